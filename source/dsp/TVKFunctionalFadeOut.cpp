@@ -1,0 +1,80 @@
+#include "dsp/TVKFunctionalFadeOut.h"
+
+#include <algorithm>
+
+void TVKFunctionalFadeOut::prepare (float newSampleRate, float maximumBlockSize)
+{
+    // Only the rate changes: a fade in progress continues.
+    sampleRate = newSampleRate;
+    halfSampleRate = newSampleRate * 0.5f;
+    blockSize = static_cast<int> (maximumBlockSize);
+    prepared = true;
+}
+
+int TVKFunctionalFadeOut::getFadeLengthSamples() const noexcept
+{
+    return static_cast<int> (fadeSeconds * sampleRate);
+}
+
+void TVKFunctionalFadeOut::requestFadeOut() noexcept
+{
+    if (isSilent())
+        return;
+
+    faded = false;
+    fadingOut = true;
+    sampleCount = 0;
+}
+
+void TVKFunctionalFadeOut::requestFadeIn() noexcept
+{
+    if (! faded && ! fadingOut)
+        return;
+
+    faded = true;
+    fadingOut = false;
+    sampleCount = 0;
+}
+
+void TVKFunctionalFadeOut::process (float* left, float* right, int numSamples) noexcept
+{
+    const auto length = getFadeLengthSamples();
+    const auto lengthF = static_cast<float> (length);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (faded != fadingOut)
+        {
+            float gain;
+
+            if (faded) // fading in
+                gain = sampleCount < holdSamples ? 0.0f : static_cast<float> (sampleCount - holdSamples) / lengthF;
+            else
+                gain = 1.0f - static_cast<float> (sampleCount) / lengthF;
+
+            gain = std::clamp (gain, 0.0f, 1.0f);
+            left[i] *= gain;
+            right[i] *= gain;
+            ++sampleCount;
+
+            if (sampleCount >= length)
+            {
+                if (fadingOut)
+                {
+                    fadeOutFinished = true;
+                    faded = true;
+                }
+                else if (sampleCount >= length + holdSamples)
+                {
+                    fadeOutFinished = false;
+                    faded = false;
+                }
+            }
+        }
+        else if (faded)
+        {
+            left[i] = 0.0f;
+            right[i] = 0.0f;
+        }
+    }
+}

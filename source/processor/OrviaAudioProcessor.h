@@ -1,0 +1,16 @@
+#pragma once
+
+#include "processor/TVKProcessorBase.h"
+
+/** The product class the plug-in factory creates. */
+class OrviaAudioProcessor final : public TVKProcessorBase
+{
+public:
+    OrviaAudioProcessor() = default;
+    ~OrviaAudioProcessor() override = default;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrviaAudioProcessor)
+};

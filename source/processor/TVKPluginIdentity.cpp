@@ -1,0 +1,6 @@
+#include "processor/TVKPluginIdentity.h"
+
+juce::String getPluginVersionString()
+{
+    return juce::String (TVKPluginIdentity::versionNumber) + "r" + juce::String (TVKPluginIdentity::buildNumber);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+
+#include "dsp/TVKFunctionalFadeOut.h"
+#include "processor/TVKBusWorkBuffer.h"
+#include "processor/TVKCpuLoadMeasurer.h"
+#include "processor/TVKProcessorManagers.h"
+
+/** The processing layer: prepare, block processing, the bypassed path, the
+    plug-in state and the processor's own services of the interface.
+
+    Threads: prepareToPlay on the host's thread outside processing;
+    processBlock and processBlockBypassed on the audio thread under the
+    callback lock; the fade pair on the message thread. */
+class TVKProcessorBase : public TVKProcessorManagers
+{
+public:
+    static constexpr float processorFadeSeconds = 0.04f;
+    static constexpr int fadeOutWaitMilliseconds = 200;
+
+    TVKProcessorBase();
+    ~TVKProcessorBase() override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void endChangeAndFadeIn() override;
+    void beginChangeWithFadeOut() override;
+    float getCpuLoad() override;
+    void setCpuLoadMeasuring (bool shouldMeasure) override;
+    float getHostBpm() override;
+    bool didPlayheadJump() override;
+    void checkForUpdates() override;
+    void setOutputClippingEnabled (bool shouldClip) override;
+    void setInternalMidiOutputEnabled (bool shouldOutput) override;
+
+    /** Work-buffer channel indices of the host buffer, -1 where absent. */
+    struct BusChannelMap
+    {
+        int mainLeft = -1;
+        int mainRight = -1;
+        int sideLeft = -1;
+        int sideRight = -1;
+    };
+
+    BusChannelMap mapBuses (int numBufferChannels) const;
+
+protected:
+    juce::WaitableEvent fadeOutFinished { false };
+    std::unique_ptr<TVKCpuLoadMeasurer> cpuLoadMeasurer;
+    std::unique_ptr<TVKFunctionalFadeOut> fadeOut;
+    std::unique_ptr<TVKBusWorkBuffer> busWorkBuffer;
+    bool outputClippingEnabled = false;
+    bool internalMidiOutputEnabled = false;
+    bool audioHasRun = false;
+    float hostBpm = 120.0f;
+    juce::int64 lastPlayheadEnd = 0;
+    bool playheadJumped = false;
+    juce::AudioBuffer<float> dryDelayBuffer;
+    int dryDelaySamples = 0;
+    int dryWriteIndex = 0;
+    int dryBufferLength = 0;
+    bool dryBufferClearRequest = false;
+    int preparedBlockSize = 0;
+
+private:
+    void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
+    void resetDryDelay (int delaySamples);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKProcessorBase)
+};

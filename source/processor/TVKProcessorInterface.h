@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TVKProcessingSettings;
+class TVKActionableIssueManager;
+class TVKAudioGraphManagerInterface;
+class TVKGlobalInfo;
+class TVKMessageManagerInterface;
+class TVKModulationManager;
+class TVKParameterManager;
+class TVKPresetManager;
+class TVKRequestManager;
+class TVKAnalyticsManager;
+class TVKSessionInfo;
+class TVKThreadPoolManager;
+class TVKLogger;
+
+/** The one interface through which managers, nodes, DSP objects and components
+    reach the processor and its managers.
+
+    Threads: the getters return pointers fixed after construction and may be
+    called from any thread. The fade pair runs on the message thread; the CPU
+    switches are read by the audio thread at its next block; getHostBpm and
+    didPlayheadJump are for the audio thread during a block.
+
+    The order of the operations is part of the interface. */
+class TVKProcessorInterface
+{
+public:
+    virtual ~TVKProcessorInterface() = default;
+
+    virtual juce::AudioProcessor* getAudioProcessor() = 0;
+    virtual TVKProcessingSettings* getProcessingSettings() = 0;
+    virtual TVKActionableIssueManager* getActionableIssueManager() = 0;
+    virtual TVKAudioGraphManagerInterface* getAudioGraphManager() = 0;
+    virtual TVKGlobalInfo* getGlobalInfo() = 0;
+    virtual TVKMessageManagerInterface* getMessageManager() = 0;
+    virtual TVKModulationManager* getModulationManager() = 0;
+    virtual TVKParameterManager* getParameterManager() = 0;
+    virtual TVKPresetManager* getPresetManager() = 0;
+    virtual TVKRequestManager* getRequestManager() = 0;
+    virtual TVKAnalyticsManager* getAnalyticsManager() = 0;
+    virtual TVKSessionInfo* getSessionInfo() = 0;
+    virtual TVKThreadPoolManager* getThreadPoolManager() = 0;
+    virtual juce::AudioFormatManager* getAudioFormatManager() = 0;
+    virtual TVKLogger* getLogger() = 0;
+
+    /** Resumes processing and starts the fade-in after a change. */
+    virtual void endChangeAndFadeIn() = 0;
+
+    /** Starts a fade-out and, on the message thread once audio has run, waits
+        at most 200 ms for it to finish. */
+    virtual void beginChangeWithFadeOut() = 0;
+
+    virtual float getCpuLoad() = 0;
+    virtual void setCpuLoadMeasuring (bool shouldMeasure) = 0;
+    virtual float getHostBpm() = 0;
+    virtual bool didPlayheadJump() = 0;
+    virtual void checkForUpdates() = 0;
+    virtual void setOutputClippingEnabled (bool shouldClip) = 0;
+    virtual void setInternalMidiOutputEnabled (bool shouldOutput) = 0;
+};
+
+/** Base of every object that reaches the processor. Holds the interface but
+    never owns it: an object deriving from it must not outlive the processor. */
+class TVKProcessorAccess
+{
+public:
+    explicit TVKProcessorAccess (TVKProcessorInterface* processorInterface) noexcept
+        : processor (processorInterface)
+    {
+    }
+
+    TVKProcessorInterface* getProcessorInterface() const noexcept { return processor; }
+
+protected:
+    TVKProcessorInterface* processor;
+};

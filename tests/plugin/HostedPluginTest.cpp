@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "TVKHostedPlugin.h"
+
+// The built plug-ins, loaded through JUCE's hosting as a DAW loads them.
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+using Format = TVKHostedPlugin::Format;
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (GetParam()), GetParam(), sampleRate, blockSize);
+        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+        plugin = std::move (loaded.instance);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+std::string formatName (const ::testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "VST3" : "VST2";
+}
+
+TEST_P (HostedPlugin, ReportsItsIdentity)
+{
+    const auto description = plugin->getPluginDescription();
+    EXPECT_EQ (plugin->getName(), "Orvia");
+    EXPECT_EQ (description.name, "Orvia");
+    EXPECT_EQ (description.manufacturerName, "Tolvane");
+    // VST2 carries the version as one number, which hosts show in four parts.
+    EXPECT_EQ (description.version, GetParam() == Format::vst3 ? "1.2.0" : "1.2.0.0");
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_LE (plugin->getNumPrograms(), 1);
+    if (plugin->getNumPrograms() == 1)
+    {
+        EXPECT_EQ (plugin->getProgramName (0), "None");
+    }
+
+    if (GetParam() == Format::vst3)
+    {
+        EXPECT_EQ (description.category, "Fx|Pitch Shift|Vocals");
+    }
+}
+
+TEST_P (HostedPlugin, BusLayouts)
+{
+    const auto disabled = juce::AudioChannelSet::disabled();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    struct Case
+    {
+        const char* name;
+        juce::AudioChannelSet main, sidechain, output;
+        bool accepted;
+    };
+    const Case cases[] {
+        { "stereo, stereo sidechain", stereo, stereo, stereo, true },
+        { "mono, mono sidechain", mono, mono, stereo, true },
+        { "stereo, no sidechain", stereo, disabled, stereo, true },
+        { "mono, no sidechain", mono, disabled, stereo, true },
+        { "mono output", stereo, stereo, mono, false },
+        { "5.1 main input", juce::AudioChannelSet::create5point1(), disabled, stereo, false },
+    };
+
+    if (GetParam() == Format::vst2)
+        GTEST_SKIP() << "VST2 fixes its channel counts when it is loaded";
+
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = { c.main, c.sidechain };
+        layout.outputBuses = { c.output };
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.accepted) << c.name;
+    }
+}
+
+TEST_P (HostedPlugin, PassesAudioThroughSampleExact)
+{
+    plugin->prepareToPlay (sampleRate, blockSize);
+    const auto channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    ASSERT_GE (channels, 2);
+
+    juce::Random random (7);
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> input (channels, blockSize);
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i))
+                    << "block " << block << " channel " << channel << " sample " << i;
+    }
+    plugin->releaseResources();
+}
+
+TEST_P (HostedPlugin, EmptyStateSavesAndRestores)
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    juce::MemoryBlock again;
+    plugin->getStateInformation (again);
+    EXPECT_EQ (state, again);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::vst2), formatName);
+} // namespace

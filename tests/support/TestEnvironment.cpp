@@ -1,0 +1,38 @@
+#include "support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <juce_events/juce_events.h>
+
+namespace orvia::test
+{
+namespace
+{
+    juce::File& dataHome()
+    {
+        static juce::File folder;
+        return folder;
+    }
+} // namespace
+
+void isolateUserFolders()
+{
+    auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("orvia-tests-" + juce::String (juce::Time::currentTimeMillis())
+                                   + "-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    root.getChildFile ("data").createDirectory();
+    root.getChildFile ("home").createDirectory();
+    dataHome() = root.getChildFile ("data");
+    ::setenv ("XDG_DATA_HOME", dataHome().getFullPathName().toRawUTF8(), 1);
+    ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+}
+
+juce::File getTestDataHome()
+{
+    return dataHome();
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace orvia::test

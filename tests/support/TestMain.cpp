@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include "support/TestEnvironment.h"
+
+// The message manager is created here, on the test's main thread, before any
+// test can post from another thread.
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    orvia::test::isolateUserFolders();
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,68 @@
+#include "TVKHostedPlugin.h"
+
+namespace TVKHostedPlugin
+{
+juce::File getBuiltPluginFile (Format format)
+{
+    return juce::File (format == Format::vst3 ? ORVIA_DEFAULT_VST3_PATH : ORVIA_DEFAULT_VST2_PATH);
+}
+
+Format formatForFile (const juce::File& pluginFile)
+{
+    return pluginFile.hasFileExtension (".vst3") ? Format::vst3 : Format::vst2;
+}
+
+LoadResult load (const juce::File& pluginFile, Format format, double sampleRate, int blockSize)
+{
+    LoadResult result;
+
+    if (! pluginFile.exists())
+    {
+        result.error = "plug-in not found: " + pluginFile.getFullPathName();
+        return result;
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
+    if (format == Format::vst3)
+        pluginFormat = std::make_unique<juce::VST3PluginFormat>();
+    else
+        pluginFormat = std::make_unique<juce::VSTPluginFormat>();
+
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    pluginFormat->findAllTypesForFile (descriptions, pluginFile.getFullPathName());
+
+    if (descriptions.isEmpty())
+    {
+        result.error = "no plug-in could be loaded from " + pluginFile.getFullPathName();
+        return result;
+    }
+
+    juce::String error;
+    result.instance = pluginFormat->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+
+    if (result.instance == nullptr)
+        result.error = "the plug-in failed to load: " + (error.isNotEmpty() ? error : juce::String ("no reason given"));
+
+    return result;
+}
+
+juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID();
+
+    if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (&parameter))
+        return withId->paramID;
+
+    return juce::String (parameter.getParameterIndex());
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& identifier)
+{
+    for (auto* parameter : instance.getParameters())
+        if (getParameterIdentifier (*parameter) == identifier)
+            return parameter;
+
+    return nullptr;
+}
+} // namespace TVKHostedPlugin

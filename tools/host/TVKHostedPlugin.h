@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loads a built plug-in file through JUCE's hosting, the way a DAW does.
+    Message thread only. */
+namespace TVKHostedPlugin
+{
+enum class Format
+{
+    vst3,
+    vst2
+};
+
+struct LoadResult
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
+};
+
+/** The plug-in file the build made for the format. */
+juce::File getBuiltPluginFile (Format format);
+
+/** Guesses the format from the file name: ".vst3" is VST3, anything else VST2. */
+Format formatForFile (const juce::File& pluginFile);
+
+/** Loads the first plug-in in the file; on failure the instance is null and
+    the error says why. */
+LoadResult load (const juce::File& pluginFile, Format format, double sampleRate, int blockSize);
+
+/** Finds a host parameter by its identifier; null when there is none. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& identifier);
+
+/** The identifier a host sees for the parameter (its index when it has none). */
+juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter);
+} // namespace TVKHostedPlugin
