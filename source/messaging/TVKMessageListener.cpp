@@ -1,0 +1,44 @@
+#include "messaging/TVKMessageListener.h"
+
+#include "messaging/TVKMessageManagerInterface.h"
+#include "processor/TVKProcessorInterface.h"
+
+void addStringIfAbsent (juce::Array<juce::String>& names, const juce::String& text)
+{
+    names.addIfNotAlreadyThere (text);
+}
+
+TVKMessageListener::TVKMessageListener (TVKProcessorInterface* processorInterfaceToUse)
+    : processorInterface (processorInterfaceToUse)
+{
+    jassert (processorInterface != nullptr);
+    masterReference.getSharedPointer (this);
+}
+
+TVKMessageListener::~TVKMessageListener()
+{
+    if (auto* bus = processorInterface->getMessageManager())
+        for (const auto& name : subscribedNames)
+            bus->removeListener (name, this);
+
+    // References still held elsewhere (a delivery in progress) now read as null.
+    masterReference.clear();
+}
+
+void TVKMessageListener::handleMessage (const TVKMessage* message)
+{
+    if (callback)
+        callback (message);
+}
+
+void TVKMessageListener::subscribe (const juce::String& name)
+{
+    auto* bus = processorInterface->getMessageManager();
+    jassert (bus != nullptr); // the bus is made before anything that listens to it
+
+    if (bus == nullptr)
+        return;
+
+    bus->addListener (name, this);
+    addStringIfAbsent (subscribedNames, name);
+}
