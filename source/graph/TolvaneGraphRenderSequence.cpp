@@ -1,0 +1,434 @@
+#include "graph/TolvaneGraphRenderSequence.h"
+
+#include <type_traits>
+#include <vector>
+
+namespace TolvaneAudio
+{
+namespace
+{
+    // Room reserved in every MIDI buffer so that ordinary blocks never grow one.
+    constexpr size_t midiBufferReserveBytes = 512;
+
+    template <typename FloatType, typename Function>
+    class LambdaOp final : public GraphRenderSequence<FloatType>::RenderingOp
+    {
+    public:
+        explicit LambdaOp (Function functionToRun) : function (std::move (functionToRun)) {}
+
+        void run (const typename GraphRenderSequence<FloatType>::RenderContext& context) override
+        {
+            function (context);
+        }
+
+    private:
+        Function function;
+    };
+} // namespace
+
+//==============================================================================
+// Runs one node on its slots. The channel pointers are bound once, when the
+// sequence's buffers are allocated; per block only the buffer's length changes.
+template <typename FloatType>
+class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
+{
+public:
+    ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
+        : node (nodeToRun),
+          processor (*nodeToRun->getProcessor()),
+          channelSlots (slots),
+          channelCount (juce::jmax (1, count)),
+          midiSlot (midiSlotToUse)
+    {
+        // A node with no audio channels still gets one: the silent slot 0.
+        while (channelSlots.size() < channelCount)
+            channelSlots.add (0);
+
+        channelPointers.calloc ((size_t) channelCount);
+    }
+
+    void bind (FloatType* const* channels, int blockSize)
+    {
+        for (int i = 0; i < channelCount; ++i)
+            channelPointers[i] = channels[channelSlots.getUnchecked (i)];
+
+        fullBuffer.setDataToReferTo (channelPointers.get(), channelCount, blockSize);
+        partBuffer.setDataToReferTo (channelPointers.get(), channelCount, blockSize);
+        bound = true;
+    }
+
+    void unbind() noexcept { bound = false; }
+
+    void run (const RenderContext& context) override
+    {
+        processor.setPlayHead (context.playHead);
+
+        if (! bound)
+            bind (context.channels, context.numSamples);
+
+        auto& buffer = bufferFor (context.numSamples);
+        // The processor may have cleared it last block; the slots hold fresh data now.
+        buffer.setNotClear();
+
+        if (processor.isSuspended())
+        {
+            buffer.clear();
+            return;
+        }
+
+        auto& midi = context.midiBuffers[midiSlot];
+        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
+
+        const juce::ScopedLock nodeLock (node->nodeLock);
+
+        if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+    }
+
+private:
+    // A referring AudioBuffer can shrink without allocating but not grow, so full-size
+    // blocks use a buffer that is never shrunk and shorter ones a second buffer. The
+    // second one re-binds only when a short block is longer than every short block
+    // before it, which costs nothing below 32 channels (the framework keeps that many
+    // channel pointers inline) and one small channel list above.
+    juce::AudioBuffer<FloatType>& bufferFor (int numSamples)
+    {
+        if (numSamples == fullBuffer.getNumSamples())
+            return fullBuffer;
+
+        if (numSamples > partBuffer.getNumSamples())
+            partBuffer.setDataToReferTo (channelPointers.get(), channelCount, numSamples);
+        else if (numSamples < partBuffer.getNumSamples())
+            partBuffer.setSize (channelCount, numSamples, true, false, true);
+
+        return partBuffer;
+    }
+
+    const typename Node::Ptr node;
+    juce::AudioProcessor& processor;
+    juce::Array<int> channelSlots;
+    juce::HeapBlock<FloatType*> channelPointers;
+    juce::AudioBuffer<FloatType> fullBuffer;
+    juce::AudioBuffer<FloatType> partBuffer;
+    const int channelCount;
+    const int midiSlot;
+    bool bound = false;
+};
+
+//==============================================================================
+template <typename FloatType>
+class GraphRenderSequence<FloatType>::DelayChannelOp final : public RenderingOp
+{
+public:
+    DelayChannelOp (int slotToDelay, int delaySamples)
+        : ring ((size_t) juce::jmax (0, delaySamples) + 1, FloatType()),
+          slot (slotToDelay),
+          ringSize (juce::jmax (0, delaySamples) + 1),
+          writeIndex (juce::jmax (0, delaySamples))
+    {
+    }
+
+    void run (const RenderContext& context) override
+    {
+        if (context.numSamples <= 0)
+            return;
+
+        auto* data = context.channels[slot];
+
+        for (int i = 0; i < context.numSamples; ++i)
+        {
+            ring[(size_t) writeIndex] = data[i];
+            data[i] = ring[(size_t) readIndex];
+
+            if (++readIndex == ringSize)
+                readIndex = 0;
+
+            if (++writeIndex == ringSize)
+                writeIndex = 0;
+        }
+    }
+
+private:
+    std::vector<FloatType> ring;
+    const int slot;
+    const int ringSize;
+    int readIndex = 0;
+    int writeIndex;
+};
+
+//==============================================================================
+template <typename FloatType>
+class GraphRenderSequence<FloatType>::DelayMidiOp final : public RenderingOp
+{
+public:
+    DelayMidiOp (int slotToDelay, int delay) : midiSlot (slotToDelay), delaySamples (delay)
+    {
+        pending.ensureSize (midiBufferReserveBytes);
+        scratch.ensureSize (midiBufferReserveBytes);
+    }
+
+    void run (const RenderContext& context) override
+    {
+        const int numSamples = context.numSamples;
+        auto& buffer = context.midiBuffers[midiSlot];
+
+        // Pending positions are relative to the start of the current block.
+        for (const auto metadata : buffer)
+            if (metadata.samplePosition >= 0 && metadata.samplePosition < numSamples)
+                pending.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + delaySamples);
+
+        buffer.clear();
+        buffer.addEvents (pending, 0, numSamples, 0);
+
+        scratch.clear();
+        scratch.addEvents (pending, numSamples, -1, -numSamples);
+        pending.swapWith (scratch);
+    }
+
+private:
+    juce::MidiBuffer pending;
+    juce::MidiBuffer scratch;
+    const int midiSlot;
+    const int delaySamples;
+};
+
+//==============================================================================
+template <typename FloatType>
+GraphRenderSequence<FloatType>::GraphRenderSequence() = default;
+
+template <typename FloatType>
+GraphRenderSequence<FloatType>::~GraphRenderSequence() = default;
+
+template <typename FloatType>
+template <typename Function>
+void GraphRenderSequence<FloatType>::createOp (Function&& function)
+{
+    renderOps.add (new LambdaOp<FloatType, std::decay_t<Function>> (std::forward<Function> (function)));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
+{
+    createOp ([slot] (const RenderContext& c) { juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples); });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int destinationSlot)
+{
+    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
+              { juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destinationSlot)
+{
+    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
+              { juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addClearMidiBufferOp (int slot)
+{
+    createOp ([slot] (const RenderContext& c) { c.midiBuffers[slot].clear(); });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
+{
+    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
+              {
+                  auto& destination = c.midiBuffers[destinationSlot];
+                  destination.clear();
+                  destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
+              });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
+{
+    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
+              { c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0); });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addDelayChannelOp (int slot, int delaySamples)
+{
+    renderOps.add (new DelayChannelOp (slot, delaySamples));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addDelayMidiOp (int midiSlot, int delaySamples)
+{
+    renderOps.add (new DelayMidiOp (midiSlot, delaySamples));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& node,
+                                                   const juce::Array<int>& channelSlots,
+                                                   int channelCount,
+                                                   int midiSlot)
+{
+    jassert (node != nullptr && node->getProcessor() != nullptr);
+
+    auto* op = new ProcessOp (node, channelSlots, channelCount, midiSlot);
+    renderOps.add (op);
+    processOps.add (op);
+
+    if (buffersAllocated)
+        op->bind (channelBuffers.getArrayOfWritePointers(), channelBuffers.getNumSamples());
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::setBufferCounts (int audioSlots, int midiSlots) noexcept
+{
+    // Slot 0 of each kind always exists.
+    audioBufferCount = juce::jmax (1, audioSlots);
+    midiBufferCount = juce::jmax (1, midiSlots);
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimumOutputChannels)
+{
+    audioBufferCount = juce::jmax (1, audioBufferCount);
+    midiBufferCount = juce::jmax (1, midiBufferCount);
+
+    // A zero block size would make chunked rendering loop forever.
+    const int samples = juce::jmax (1, blockSize);
+
+    channelBuffers.setSize (audioBufferCount + 1, samples);
+    channelBuffers.clear();
+    outputBuffer.setSize (juce::jmax (audioBufferCount + 1, minimumOutputChannels), samples);
+    outputBuffer.clear();
+
+    currentInput = nullptr;
+    currentMidiInput = nullptr;
+    midiOutput.clear();
+
+    midiBuffers.clear();
+
+    for (int i = 0; i < midiBufferCount; ++i)
+        midiBuffers.add (juce::MidiBuffer());
+
+    midiOutput.ensureSize (midiBufferReserveBytes);
+    chunkMidi.ensureSize (midiBufferReserveBytes);
+    chunkedMidiOutput.ensureSize (midiBufferReserveBytes);
+
+    for (auto& buffer : midiBuffers)
+        buffer.ensureSize (midiBufferReserveBytes);
+
+    auto* const* channels = channelBuffers.getArrayOfWritePointers();
+
+    for (auto* op : processOps)
+        op->bind (channels, samples);
+
+    buffersAllocated = true;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::freeBuffers()
+{
+    buffersAllocated = false;
+
+    channelBuffers.setSize (1, 1);
+    outputBuffer.setSize (1, 1);
+    currentInput = nullptr;
+    currentMidiInput = nullptr;
+    midiOutput.clear();
+    midiBuffers.clear();
+
+    for (auto* op : processOps)
+        op->unbind();
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& buffer,
+                                                  juce::MidiBuffer& midi,
+                                                  juce::AudioPlayHead* playHead)
+{
+    // The graph never renders a freed sequence; should it happen, give silence
+    // rather than run operations whose slots are gone.
+    if (! buffersAllocated)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    const int numSamples = buffer.getNumSamples();
+    const int blockSize = channelBuffers.getNumSamples();
+
+    if (numSamples > blockSize)
+    {
+        renderChunked (buffer, midi, playHead, blockSize);
+        return;
+    }
+
+    currentInput = &buffer;
+
+    if (outputBuffer.getNumSamples() < numSamples || outputBuffer.getNumChannels() < buffer.getNumChannels())
+        outputBuffer.setSize (juce::jmax (1, buffer.getNumChannels()), numSamples);
+
+    outputBuffer.clear (0, numSamples);
+
+    currentMidiInput = &midi;
+    midiOutput.clear();
+    channelBuffers.setNotClear();
+
+    const RenderContext context { channelBuffers.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(),
+                                  playHead, numSamples };
+
+    for (auto* op : renderOps)
+        op->run (context);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        buffer.copyFrom (channel, 0, outputBuffer, channel, 0, numSamples);
+
+    midi.clear();
+    midi.addEvents (midiOutput, 0, numSamples, 0);
+
+    currentInput = nullptr;
+    currentMidiInput = nullptr;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::renderChunked (juce::AudioBuffer<FloatType>& buffer,
+                                                    juce::MidiBuffer& midi,
+                                                    juce::AudioPlayHead* playHead,
+                                                    int chunkSize)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    // Each chunk's host MIDI is replaced by what the graph produced for it. The result
+    // is collected aside because removing a range from a MidiBuffer shrinks its storage.
+    chunkedMidiOutput.clear();
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int length = juce::jmin (chunkSize, numSamples - start);
+
+        // Refers to the host's memory; getArrayOfWritePointers marks the host buffer as not clear.
+        juce::AudioBuffer<FloatType> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        chunkMidi.clear();
+        chunkMidi.addEvents (midi, start, length, -start);
+
+        renderBlock (chunk, chunkMidi, playHead);
+
+        chunkedMidiOutput.addEvents (chunkMidi, 0, length, start);
+    }
+
+    // Host events outside the block stay as they were.
+    for (const auto metadata : midi)
+        if (metadata.samplePosition < 0 || metadata.samplePosition >= numSamples)
+            chunkedMidiOutput.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    midi.clear();
+
+    for (const auto metadata : chunkedMidiOutput)
+        midi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+}
+
+template class GraphRenderSequence<float>;
+} // namespace TolvaneAudio

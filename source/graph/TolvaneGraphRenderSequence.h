@@ -1,0 +1,104 @@
+#pragma once
+
+#include "graph/TolvaneAudioProcessorGraph.h"
+
+// The compiled form of the graph: a flat list of operations over numbered audio
+// and MIDI buffer slots (slot 0 of each kind is always silent/empty). Built and
+// sized by the rebuild off the audio path; rendered by the graph's processBlock
+// with the callback lock held. Blocks longer than the sized block are rendered in
+// chunks that refer to the host's memory. Rendering allocates nothing in the usual
+// case: every buffer is sized by allocateBuffers and MIDI buffers reserve room.
+namespace TolvaneAudio
+{
+template <typename FloatType>
+class GraphRenderSequence
+{
+public:
+    using Node = AudioProcessorGraph::Node;
+
+    // What every operation receives: channel pointers and MIDI buffers indexed by
+    // slot, the play head (may be null) and the number of samples of this block.
+    struct RenderContext
+    {
+        FloatType* const* channels = nullptr;
+        juce::MidiBuffer* midiBuffers = nullptr;
+        juce::AudioPlayHead* playHead = nullptr;
+        int numSamples = 0;
+    };
+
+    class RenderingOp
+    {
+    public:
+        virtual ~RenderingOp() = default;
+        virtual void run (const RenderContext& context) = 0;
+    };
+
+    GraphRenderSequence();
+    ~GraphRenderSequence();
+
+    // Adders, used by the sequence builder; each appends one operation.
+    void addClearChannelOp (int slot);
+    void addCopyChannelOp (int sourceSlot, int destinationSlot);
+    void addAddChannelOp (int sourceSlot, int destinationSlot);
+    void addClearMidiBufferOp (int slot);
+    void addCopyMidiBufferOp (int sourceSlot, int destinationSlot);
+    void addAddMidiBufferOp (int sourceSlot, int destinationSlot);
+    void addDelayChannelOp (int slot, int delaySamples);
+    void addDelayMidiOp (int midiSlot, int delaySamples);
+    void addProcessOp (const typename Node::Ptr& node, const juce::Array<int>& channelSlots,
+                       int channelCount, int midiSlot);
+
+    // Slot counts as the builder used them, slot 0 included.
+    void setBufferCounts (int audioSlots, int midiSlots) noexcept;
+    int getAudioBufferCount() const noexcept { return audioBufferCount; }
+    int getMidiBufferCount() const noexcept { return midiBufferCount; }
+    int getNumOperations() const noexcept { return renderOps.size(); }
+
+    // Sizes every buffer for blocks of up to blockSize samples; the output buffer gets
+    // at least minimumOutputChannels so that host blocks of that width never resize it.
+    void allocateBuffers (int blockSize, int minimumOutputChannels = 0);
+    // Shrinks the buffers when the graph releases resources. A freed sequence renders
+    // silence until it is replaced.
+    void freeBuffers();
+
+    // Audio thread, callback lock held.
+    void renderBlock (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
+                      juce::AudioPlayHead* playHead);
+
+    // Current-block state for the graph's input/output nodes; valid only while rendering.
+    juce::AudioBuffer<FloatType>* getCurrentInput() const noexcept { return currentInput; }
+    juce::MidiBuffer* getCurrentMidiInput() const noexcept { return currentMidiInput; }
+    juce::AudioBuffer<FloatType>& getOutputBuffer() noexcept { return outputBuffer; }
+    juce::MidiBuffer& getMidiOutput() noexcept { return midiOutput; }
+
+private:
+    class ProcessOp;
+    class DelayChannelOp;
+    class DelayMidiOp;
+
+    template <typename Function>
+    void createOp (Function&& function);
+
+    void renderChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
+                        juce::AudioPlayHead* playHead, int chunkSize);
+
+    int audioBufferCount = 0;
+    int midiBufferCount = 0;
+    juce::AudioBuffer<FloatType> channelBuffers;
+    juce::AudioBuffer<FloatType> outputBuffer;
+    juce::AudioBuffer<FloatType>* currentInput = nullptr;
+    juce::MidiBuffer* currentMidiInput = nullptr;
+    juce::MidiBuffer midiOutput;
+    juce::Array<juce::MidiBuffer> midiBuffers;
+    juce::MidiBuffer chunkMidi;
+    juce::MidiBuffer chunkedMidiOutput;
+    juce::OwnedArray<RenderingOp> renderOps;
+    // Non-owning: the process operations, bound to the channel memory by allocateBuffers.
+    juce::Array<ProcessOp*> processOps;
+    bool buffersAllocated = false;
+
+    JUCE_DECLARE_NON_COPYABLE (GraphRenderSequence)
+};
+
+extern template class GraphRenderSequence<float>;
+} // namespace TolvaneAudio

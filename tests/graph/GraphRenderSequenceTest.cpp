@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "AllocationCounter.h"
+#include "GraphTestProcessors.h"
+#include "graph/TolvaneGraphRenderSequence.h"
+
+#include <cstdlib>
+#include <thread>
+
+using namespace orvia::test;
+using Sequence = TolvaneAudio::GraphRenderSequence<float>;
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 256;
+
+juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples)
+{
+    juce::Random random (7);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+    return buffer;
+}
+
+void addNote (juce::MidiBuffer& midi, int position)
+{
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), position);
+}
+
+std::vector<int> positionsOf (const juce::MidiBuffer& midi)
+{
+    std::vector<int> positions;
+
+    for (const auto metadata : midi)
+        positions.push_back (metadata.samplePosition);
+
+    return positions;
+}
+
+bool channelsEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        if (a.getSample (channel, i) != b.getSample (channel, i))
+            return false;
+
+    return true;
+}
+
+// Owns the nodes of a sequence that a test builds by hand.
+struct HandBuiltSequence
+{
+    template <typename ProcessorType>
+    std::pair<ProcessorType*, Graph::Node::Ptr> add (std::unique_ptr<ProcessorType> processor)
+    {
+        auto* raw = processor.get();
+        return { raw, owner.addNode (std::move (processor)) };
+    }
+
+    void render (int numBlocks, int numSamples)
+    {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            juce::AudioBuffer<float> buffer (1, numSamples);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            sequence.renderBlock (buffer, midi, nullptr);
+        }
+    }
+
+    TestGraph owner;
+    Sequence sequence;
+};
+} // namespace
+
+TEST (GraphRenderSequenceOps, DelayChannelOpDelaysBySamplesAcrossBlocks)
+{
+    HandBuiltSequence s;
+    const auto [ramp, rampNode] = s.add (std::make_unique<RampSource>());
+    const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+    juce::ignoreUnused (ramp);
+
+    s.sequence.addProcessOp (rampNode, { 1 }, 1, 0);
+    s.sequence.addDelayChannelOp (1, 3);
+    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+    s.sequence.setBufferCounts (2, 1);
+    s.sequence.allocateBuffers (5);
+
+    s.render (2, 5);
+
+    ASSERT_EQ (recorder->recordedInput.size(), 1u);
+    EXPECT_EQ (recorder->recordedInput[0], (std::vector<float> { 0, 0, 0, 1, 2, 3, 4, 5, 6, 7 }));
+}
+
+TEST (GraphRenderSequenceOps, DelayMidiOpCarriesEventsIntoLaterBlocks)
+{
+    constexpr int delay = 100;
+    constexpr int midiBlock = 64;
+
+    HandBuiltSequence s;
+    const auto [emitter, emitterNode] = s.add (std::make_unique<MidiEchoProcessor>());
+    const auto [recorder, recorderNode] = s.add (std::make_unique<MidiEchoProcessor>());
+    // 10 + 100 lands at 46 of block 1; 28 + 100 lands exactly on a block boundary.
+    emitter->emissions = { { 0, 10 }, { 0, 28 } };
+
+    s.sequence.addClearMidiBufferOp (1);
+    s.sequence.addProcessOp (emitterNode, {}, 0, 1);
+    s.sequence.addDelayMidiOp (1, delay);
+    s.sequence.addProcessOp (recorderNode, {}, 0, 1);
+    s.sequence.setBufferCounts (1, 2);
+    s.sequence.allocateBuffers (midiBlock);
+
+    s.render (3, midiBlock);
+
+    EXPECT_EQ (recorder->midiEvents, (std::vector<std::pair<int, int>> { { 1, 46 }, { 2, 0 } }));
+}
+
+TEST (GraphRenderSequenceChunks, LongBlocksRenderInChunksWithRetimedMidi)
+{
+    constexpr int hostBlock = 1000;
+    IOGraph io;
+    auto& echo = io.add (std::make_unique<MidiEchoProcessor> (1));
+    echo.emissions = { { 1, 10 } };
+
+    io.connect (IOGraph::audioIn, 0, io.idOf (echo), 0);
+    io.connect (io.idOf (echo), 0, IOGraph::audioOut, 0);
+    io.connect (IOGraph::midiIn, midiChannel, io.idOf (echo), midiChannel);
+    io.connect (io.idOf (echo), midiChannel, IOGraph::midiOut, midiChannel);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+
+    const auto input = makeNoise (2, hostBlock);
+    juce::MidiBuffer midi;
+    addNote (midi, 300);
+    const auto output = renderBlock (io.graph, input, midi);
+
+    EXPECT_EQ (echo.blockLengths, (std::vector<int> { 256, 256, 256, 232 }));
+    // Host 300 is 44 into the second chunk; the note made at 10 of that chunk is host 266.
+    EXPECT_EQ (echo.midiEvents, (std::vector<std::pair<int, int>> { { 1, 44 } }));
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 266, 300 }));
+    EXPECT_TRUE (channelsEqual (output, input, 0));
+    EXPECT_EQ (output.getMagnitude (1, 0, hostBlock), 0.0f);
+
+    // A block of exactly the prepared size renders in one pass.
+    juce::MidiBuffer noMidi;
+    renderBlock (io.graph, makeNoise (2, blockSize), noMidi);
+    EXPECT_EQ (echo.blockLengths.size(), 5u);
+    EXPECT_EQ (echo.blockLengths.back(), blockSize);
+}
+
+TEST (GraphRenderSequenceChunks, HostMidiThatTheGraphDropsIsGoneButLaterEventsStay)
+{
+    constexpr int hostBlock = 1000;
+    IOGraph io;
+    io.connect (IOGraph::audioIn, 0, IOGraph::audioOut, 0);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+    addNote (midi, 300);
+    addNote (midi, 1200);
+    renderBlock (io.graph, makeNoise (2, hostBlock), midi);
+
+    EXPECT_EQ (positionsOf (midi), (std::vector<int> { 1200 }));
+}
+
+TEST (GraphRenderSequenceChunks, ExtraHostChannelsComeOutSilent)
+{
+    IOGraph io;
+    io.connect (IOGraph::audioIn, 0, IOGraph::audioOut, 0);
+    io.connect (IOGraph::audioIn, 1, IOGraph::audioOut, 1);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+    renderBlock (io.graph, makeNoise (2, blockSize), midi);
+
+    const auto wide = makeNoise (6, blockSize);
+    const auto output = renderBlock (io.graph, wide, midi);
+
+    EXPECT_TRUE (channelsEqual (output, wide, 0));
+    EXPECT_TRUE (channelsEqual (output, wide, 1));
+
+    for (int c = 2; c < 6; ++c)
+        EXPECT_EQ (output.getMagnitude (c, 0, blockSize), 0.0f) << c;
+}
+
+TEST (GraphRenderSequenceRealtime, RenderingAllocatesNothingAfterPrepare)
+{
+    constexpr int latency = 64;
+    constexpr int wideChannels = 40; // more channel pointers than an AudioBuffer keeps inline
+    constexpr int blocksPerSize = 20;
+
+    IOGraph io (4, 2);
+    auto& gain = io.add (std::make_unique<GainProcessor> (0.5f));
+    auto& wide = io.add (std::make_unique<TestProcessor> (wideChannels, wideChannels));
+    auto& delay = io.add (std::make_unique<LatencyProcessor> (latency));
+    auto& echo = io.add (std::make_unique<MidiEchoProcessor> (1));
+
+    for (TestProcessor* p : std::initializer_list<TestProcessor*> { &gain, &wide, &delay, &echo })
+        p->record = false;
+
+    io.connect (IOGraph::audioIn, 0, io.idOf (gain), 0);
+    io.connect (gain, 0, wide, 0);
+    io.connect (wide, 0, delay, 0);
+    io.connect (io.idOf (delay), 0, IOGraph::audioOut, 0);
+    io.connect (IOGraph::audioIn, 1, IOGraph::audioOut, 1); // delayed to match: a delay op
+    io.connect (delay, 0, echo, 0);
+    io.connect (IOGraph::midiIn, midiChannel, io.idOf (echo), midiChannel); // a MIDI delay op
+    io.connect (io.idOf (echo), midiChannel, IOGraph::midiOut, midiChannel);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+    ASSERT_EQ (io.graph.getLatencySamples(), latency);
+
+    // Longer than the prepared size (chunked), exactly it, and shorter.
+    std::vector<juce::AudioBuffer<float>> buffers;
+    for (int size : { 1000, blockSize, 100 })
+        buffers.push_back (makeNoise (4, size));
+
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+
+    long allocations = -1;
+    long selfCheck = -1;
+
+    std::thread audioThread ([&]
+                             {
+                                 AllocationCounter counter;
+
+                                 counter.start();
+                                 void* volatile probe = std::malloc (16);
+                                 std::free (probe);
+                                 selfCheck = counter.stop();
+
+                                 counter.start();
+
+                                 for (auto& buffer : buffers)
+                                 {
+                                     for (int block = 0; block < blocksPerSize; ++block)
+                                     {
+                                         midi.clear();
+                                         addNote (midi, 10);
+                                         io.graph.processBlock (buffer, midi);
+                                     }
+                                 }
+
+                                 allocations = counter.stop();
+                             });
+    audioThread.join();
+
+    EXPECT_GE (selfCheck, 1) << "the allocation counter does not count";
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (wide.processCount.load(), blocksPerSize * (4 + 1 + 1));
+}
