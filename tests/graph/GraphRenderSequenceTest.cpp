@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "GraphTestProcessors.h"
 #include "graph/TolvaneGraphRenderSequence.h"
 
