@@ -14,21 +14,64 @@ TVKProcessorBase::TVKProcessorBase()
     fadeOut->fadeSeconds = processorFadeSeconds;
     fadeOut->holdSamples = 0;
 
+    oversampling = std::make_unique<TVKOversamplingState> (this);
     cpuLoadMeasurer = std::make_unique<TVKCpuLoadMeasurer>();
     busWorkBuffer = std::make_unique<TVKBusWorkBuffer> (this);
 
     checkForUpdates();
+
+    graph = std::make_unique<TolvaneAudio::AudioProcessorGraph>();
+    graph->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(),
+                                 TVKProcessingSettings::referenceSampleRate, defaultGraphBlockSize);
+
+    using IO = TolvaneAudio::AudioProcessorGraph::AudioGraphIOProcessor;
+    constexpr auto midi = TolvaneAudio::AudioProcessorGraph::midiChannelIndex;
+    graph->addNode (std::make_unique<IO> (IO::audioInputNode), audioInputNodeId);
+    graph->addNode (std::make_unique<IO> (IO::midiInputNode), midiInputNodeId);
+    graph->addNode (std::make_unique<IO> (IO::audioOutputNode), audioOutputNodeId);
+    graph->addNode (std::make_unique<IO> (IO::midiOutputNode), midiOutputNodeId);
+
+    for (int channel = 0; channel < 2; ++channel)
+        graph->addGraphConnection ({ audioInputNodeId, channel, audioOutputNodeId, channel });
+    graph->addGraphConnection ({ midiInputNodeId, midi, midiOutputNodeId, midi });
+
+    chunkInputMidi.ensureSize (chunkMidiBytes);
+    chunkOutputMidi.ensureSize (chunkMidiBytes);
+    midiScratch.ensureSize (chunkMidiBytes);
 }
 
-TVKProcessorBase::~TVKProcessorBase() = default;
+TVKProcessorBase::~TVKProcessorBase()
+{
+    // Every node goes before anything it uses.
+    graph->releaseResources();
+}
 
 void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     preparedBlockSize = juce::jmax (0, samplesPerBlock);
+
+    oversampling->prepare (sampleRate, preparedBlockSize, processingSettings->getOversamplingExponent());
     fadeOut->prepare (static_cast<float> (sampleRate), static_cast<float> (samplesPerBlock));
+    graph->setNonRealtime (isNonRealtime());
+    prepareGraph();
+    reportLatency();
     cpuLoadMeasurer->reset (sampleRate, samplesPerBlock);
-    busWorkBuffer->workBuffer.setSize (TVKBusWorkBuffer::numWorkChannels, juce::jmax (0, samplesPerBlock), false, false, false);
+    busWorkBuffer->workBuffer.setSize (TVKBusWorkBuffer::numWorkChannels, preparedBlockSize, false, false, false);
     resetDryDelay (getLatencySamples());
+}
+
+void TVKProcessorBase::prepareGraph()
+{
+    const auto graphBlockSize = TVKProcessingSettings::graphBlockSizeFor (processingSettings->getInternalBlockSizeIndex(),
+                                                                          oversampling->oversampledRate,
+                                                                          oversampling->oversampledBlockSize);
+    graph->prepareToPlay (oversampling->oversampledRate, graphBlockSize);
+}
+
+void TVKProcessorBase::reportLatency()
+{
+    const auto graphLatency = static_cast<float> (graph->getLatencySamples()) / static_cast<float> (oversampling->factor);
+    setLatencySamples (juce::roundToInt (graphLatency + oversampling->getTotalLatency()));
 }
 
 void TVKProcessorBase::releaseResources()
@@ -38,6 +81,7 @@ void TVKProcessorBase::releaseResources()
 void TVKProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    graph->setNonRealtime (isNonRealtime);
 }
 
 void TVKProcessorBase::resetDryDelay (int delaySamples)
@@ -56,7 +100,7 @@ TVKProcessorBase::BusChannelMap TVKProcessorBase::mapBuses (int numBufferChannel
     for (int busIndex = 0; busIndex < getBusCount (true); ++busIndex)
     {
         const auto* bus = getBus (true, busIndex);
-        const auto layout = bus->getCurrentLayout();
+        const auto& layout = bus->getCurrentLayout();
         const auto isMono = layout == juce::AudioChannelSet::mono();
         const auto isStereo = layout == juce::AudioChannelSet::stereo();
 
@@ -104,8 +148,157 @@ void TVKProcessorBase::fillWorkBuffer (const juce::AudioBuffer<float>& buffer, i
 
 void TVKProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ignoreUnused (midi);
-    const auto numSamples = juce::jmin (buffer.getNumSamples(), busWorkBuffer->workBuffer.getNumSamples());
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples <= preparedBlockSize)
+    {
+        processChunk (buffer, midi);
+        return;
+    }
+
+    if (preparedBlockSize < 1)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // A host block beyond the prepared size is run in prepared-size pieces, so
+    // no buffer is ever overrun.
+    chunkOutputMidi.clear();
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        chunkInputMidi.clear();
+        chunkInputMidi.addEvents (midi, start, length, -start);
+        processChunk (piece, chunkInputMidi);
+        chunkOutputMidi.addEvents (chunkInputMidi, 0, length, start);
+    }
+
+    midi.swapWith (chunkOutputMidi);
+}
+
+void TVKProcessorBase::detectPlayheadJump (int numSamples)
+{
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+    if (! position.hasValue() || ! position->getIsPlaying())
+        return;
+
+    const auto reportedTime = position->getTimeInSamples();
+    const auto time = reportedTime.hasValue() ? *reportedTime : juce::int64 { 0 };
+
+    if (! reportedTime.hasValue() || time >= 0)
+    {
+        if (lastPlayheadEnd < time - numSamples || lastPlayheadEnd > time + numSamples)
+        {
+            playheadJumped = true;
+            graph->reset();
+        }
+    }
+
+    lastPlayheadEnd = time + numSamples;
+}
+
+void TVKProcessorBase::retimeInputMidi (const juce::MidiBuffer& hostMidi, int numHostSamples, int numGraphSamples)
+{
+    auto& state = *oversampling;
+    state.graphMidi.clear();
+    midiScratch.clear();
+
+    // Events carried from the last block; any still beyond this block wait again.
+    for (const auto event : state.pendingInputMidi)
+    {
+        if (event.samplePosition < 0)
+            continue;
+
+        if (event.samplePosition >= numGraphSamples)
+            midiScratch.addEvent (event.data, event.numBytes, event.samplePosition - numGraphSamples);
+        else
+            state.graphMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+    }
+
+    state.pendingInputMidi.swapWith (midiScratch);
+
+    if (state.factor != 1)
+    {
+        for (const auto event : hostMidi)
+        {
+            const auto time = (event.samplePosition + state.upLatency) * state.factor;
+
+            if (time >= numGraphSamples)
+                state.pendingInputMidi.addEvent (event.data, event.numBytes, time - numGraphSamples);
+            else
+                state.graphMidi.addEvent (event.data, event.numBytes, time);
+        }
+    }
+    else
+    {
+        juce::ignoreUnused (numHostSamples);
+
+        for (const auto event : hostMidi)
+        {
+            if (event.samplePosition < 0)
+                continue;
+            if (event.samplePosition >= numGraphSamples)
+                break;
+            state.graphMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        }
+    }
+}
+
+void TVKProcessorBase::retimeOutputMidi (juce::MidiBuffer& hostMidi, int numHostSamples)
+{
+    auto& state = *oversampling;
+    hostMidi.clear();
+    midiScratch.clear();
+
+    for (const auto event : state.pendingOutputMidi)
+    {
+        if (event.samplePosition < 0)
+            continue;
+
+        if (event.samplePosition >= numHostSamples)
+            midiScratch.addEvent (event.data, event.numBytes, event.samplePosition - numHostSamples);
+        else
+            hostMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+    }
+
+    state.pendingOutputMidi.swapWith (midiScratch);
+
+    if (state.factor != 1)
+    {
+        for (const auto event : state.graphMidi)
+        {
+            const auto time = event.samplePosition / state.factor + state.downLatency;
+
+            if (time >= numHostSamples)
+                state.pendingOutputMidi.addEvent (event.data, event.numBytes, time - numHostSamples);
+            else
+                hostMidi.addEvent (event.data, event.numBytes, time);
+        }
+    }
+    else
+    {
+        for (const auto event : state.graphMidi)
+        {
+            if (event.samplePosition < 0)
+                continue;
+            if (event.samplePosition >= numHostSamples)
+                break;
+            hostMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        }
+    }
+}
+
+void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
 
     audioHasRun = true;
     playheadJumped = false;
@@ -122,17 +315,82 @@ void TVKProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const juce::ScopedNoDenormals flushDenormals;
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+        buffer.clear (channel, 0, numSamples);
 
     fillWorkBuffer (buffer, numSamples);
+    auto& work = busWorkBuffer->workBuffer;
+    juce::AudioBuffer<float> workView (work.getArrayOfWritePointers(), TVKBusWorkBuffer::numWorkChannels, numSamples);
 
-    // Until the graph runs, the main input passes straight to the output.
-    const auto& work = busWorkBuffer->workBuffer;
-    const auto outputs = juce::jmin (2, buffer.getNumChannels());
-    for (int channel = 0; channel < outputs; ++channel)
-        buffer.copyFrom (channel, 0, work, channel, 0, numSamples);
+    if (processingSettings->blockSizeChanged)
+    {
+        prepareGraph();
+        processingSettings->blockSizeChanged = false;
+    }
+
+    if (processingSettings->oversamplingChanged)
+    {
+        prepareToPlay (getSampleRate(), getBlockSize());
+        processingSettings->oversamplingChanged = false;
+    }
+
+    if (graph->sequenceRebuilt.exchange (false))
+    {
+        reportLatency();
+        resetDryDelay (getLatencySamples());
+    }
+
+    if (graph->latencyChanged.exchange (false))
+    {
+        graph->requestRebuild();
+        resetDryDelay (getLatencySamples());
+    }
 
     fadeOut->holdSamples = getLatencySamples();
+
+    detectPlayheadJump (numSamples);
+    graph->setPlayHead (getPlayHead());
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        const auto position = hostPlayHead->getPosition();
+        lastTransportState = position.hasValue() && position->getIsPlaying() ? 1 : 0;
+    }
+
+    auto& state = *oversampling;
+    const auto upChannels = juce::jmin (TVKBusWorkBuffer::numWorkChannels, state.upChannels);
+    int numGraphSamples = 0;
+
+    if (numSamples >= 1)
+    {
+        const juce::dsp::AudioBlock<float> input (workView.getArrayOfWritePointers(), static_cast<size_t> (upChannels),
+                                                  static_cast<size_t> (numSamples));
+        auto upsampled = state.oversampler->processSamplesUp (input);
+        numGraphSamples = static_cast<int> (upsampled.getNumSamples());
+
+        for (int channel = 0; channel < upChannels; ++channel)
+            state.channelPointers[static_cast<size_t> (channel)] = upsampled.getChannelPointer (static_cast<size_t> (channel));
+    }
+
+    juce::AudioBuffer<float> graphView (state.channelPointers.data(), upChannels, numGraphSamples);
+
+    retimeInputMidi (midi, numSamples, numGraphSamples);
+    graph->processBlock (graphView, state.graphMidi);
+
+    if (numSamples >= 1)
+    {
+        const auto downChannels = juce::jmin (buffer.getNumChannels(), state.downChannels);
+        juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(), static_cast<size_t> (downChannels),
+                                             static_cast<size_t> (numSamples));
+        state.oversampler->processSamplesDown (output);
+    }
+
+    if (internalMidiOutputEnabled)
+        retimeOutputMidi (midi, numSamples);
+
+    if (state.factor >= 2 && outputClippingEnabled && numSamples >= 1)
+        for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+            juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
+                                               -outputClipLevel, outputClipLevel, numSamples);
 
     if (buffer.getNumChannels() >= 2)
         fadeOut->process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);

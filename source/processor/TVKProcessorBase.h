@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "dsp/TVKFunctionalFadeOut.h"
+#include "graph/TolvaneAudioProcessorGraph.h"
 #include "processor/TVKBusWorkBuffer.h"
 #include "processor/TVKCpuLoadMeasurer.h"
+#include "processor/TVKOversamplingState.h"
 #include "processor/TVKProcessorManagers.h"
 
 /** The processing layer: prepare, block processing, the bypassed path, the
@@ -18,6 +20,15 @@ class TVKProcessorBase : public TVKProcessorManagers
 public:
     static constexpr float processorFadeSeconds = 0.04f;
     static constexpr int fadeOutWaitMilliseconds = 200;
+    static constexpr float outputClipLevel = 0.999f;
+    static constexpr int chunkMidiBytes = 2048;
+    static constexpr int defaultGraphBlockSize = 512;
+
+    // The graph's input and output nodes until the graph builder lays out all of them.
+    static constexpr juce::uint32 audioInputNodeId = 1;
+    static constexpr juce::uint32 midiInputNodeId = 2;
+    static constexpr juce::uint32 audioOutputNodeId = 3;
+    static constexpr juce::uint32 midiOutputNodeId = 4;
 
     TVKProcessorBase();
     ~TVKProcessorBase() override;
@@ -54,10 +65,15 @@ public:
 
     BusChannelMap mapBuses (int numBufferChannels) const;
 
+    /** The graph the processor runs. */
+    TolvaneAudio::AudioProcessorGraph& getGraph() noexcept { return *graph; }
+    const TVKOversamplingState& getOversamplingState() const noexcept { return *oversampling; }
+
 protected:
     juce::WaitableEvent fadeOutFinished { false };
     std::unique_ptr<TVKCpuLoadMeasurer> cpuLoadMeasurer;
     std::unique_ptr<TVKFunctionalFadeOut> fadeOut;
+    std::unique_ptr<TVKOversamplingState> oversampling;
     std::unique_ptr<TVKBusWorkBuffer> busWorkBuffer;
     bool outputClippingEnabled = false;
     bool internalMidiOutputEnabled = false;
@@ -71,10 +87,25 @@ protected:
     int dryBufferLength = 0;
     bool dryBufferClearRequest = false;
     int preparedBlockSize = 0;
+    int lastTransportState = 0;
+
+    // Until the graph manager owns it, the processor holds its graph: the
+    // input and output nodes, connected straight through.
+    std::unique_ptr<TolvaneAudio::AudioProcessorGraph> graph;
 
 private:
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     void resetDryDelay (int delaySamples);
+    void prepareGraph();
+    void reportLatency();
+    void detectPlayheadJump (int numSamples);
+    void retimeInputMidi (const juce::MidiBuffer& hostMidi, int numHostSamples, int numGraphSamples);
+    void retimeOutputMidi (juce::MidiBuffer& hostMidi, int numHostSamples);
+
+    juce::MidiBuffer chunkInputMidi;
+    juce::MidiBuffer chunkOutputMidi;
+    juce::MidiBuffer midiScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKProcessorBase)
 };

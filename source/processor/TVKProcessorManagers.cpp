@@ -6,6 +6,7 @@
 TVKProcessorManagers::TVKProcessorManagers()
     : juce::AudioProcessor (makeBusesProperties())
 {
+    processingSettings = std::make_unique<TVKProcessingSettings> (this);
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
     audioFormatManager->registerBasicFormats();
 }
@@ -69,9 +70,9 @@ juce::String TVKProcessorManagers::getParameterID (int index)
 }
 
 juce::AudioProcessor* TVKProcessorManagers::getAudioProcessor() { return this; }
+TVKProcessingSettings* TVKProcessorManagers::getProcessingSettings() { return processingSettings.get(); }
 
 // Managers that are not built yet answer null; callers check before use.
-TVKProcessingSettings* TVKProcessorManagers::getProcessingSettings() { return nullptr; }
 TVKActionableIssueManager* TVKProcessorManagers::getActionableIssueManager() { return nullptr; }
 TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager() { return nullptr; }
 TVKGlobalInfo* TVKProcessorManagers::getGlobalInfo() { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "processor/TVKProcessingSettings.h"
 #include "processor/TVKProcessorInterface.h"
 
 /** Marks the start of the processor's own class layering; it has no members. */
@@ -66,6 +67,7 @@ public:
     static bool isLayoutSupported (const BusesLayout& layout, int numOwnInputBuses);
 
 protected:
+    std::unique_ptr<TVKProcessingSettings> processingSettings;
     std::unique_ptr<juce::AudioFormatManager> audioFormatManager;
 
 private:

@@ -13,9 +13,15 @@ constexpr int blockSize = 256;
 constexpr int warmUpBlocks = 8;
 constexpr int countedBlocks = 200;
 
-TEST (ProcessorRealtime, ProcessingAllocatesNothing)
+class ProcessorRealtime : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (ProcessorRealtime, ProcessingAllocatesNothing)
 {
     OrviaAudioProcessor processor;
+    processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor", GetParam(), nullptr);
+    processor.setInternalMidiOutputEnabled (true);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     processor.setCpuLoadMeasuring (true);
@@ -53,4 +59,6 @@ TEST (ProcessorRealtime, ProcessingAllocatesNothing)
 
     EXPECT_EQ (allocations, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (OversamplingExponents, ProcessorRealtime, ::testing::Values (0, 1, 2));
 } // namespace
