@@ -1,0 +1,379 @@
+#include "parameters/TVKParameter.h"
+
+#include <cmath>
+
+#include "constants/TVKMusicalSymbols.h"
+#include "parameters/TVKApproximatelyEqual.h"
+#include "parameters/TVKSyncConversions.h"
+#include "parameters/TVKTextToValue.h"
+
+namespace
+{
+constexpr float defaultHostBpm = 120.0f;
+
+// A record with one mapping, so a parameter built from an empty record still
+// converts.
+TVKParameterSpec withAtLeastOneMapping (TVKParameterSpec spec)
+{
+    if (spec.mappings.isEmpty())
+        spec.mappings.add (
+            makeParameterMapping<TVKTextToValue_Generic> (TVKConverterKinds::generic, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f));
+    return spec;
+}
+
+int clampMappingIndex (int index, int count) noexcept
+{
+    // Compared as unsigned: negative indices select the first mapping.
+    if (static_cast<unsigned int> (index) < static_cast<unsigned int> (count))
+        return index;
+
+    return index < 0 ? 0 : count - 1;
+}
+
+bool isTempoKind (const juce::Identifier& kind)
+{
+    namespace Kinds = TVKConverterKinds;
+    return kind == Kinds::hz || kind == Kinds::time || kind == Kinds::syncRate || kind == Kinds::syncRateZeroStart ||
+           kind == Kinds::syncRateInverted || kind == Kinds::syncRateWholeInverted ||
+           kind == Kinds::syncRateTripletInverted || kind == Kinds::syncRateDottedInverted;
+}
+// Hosts get "#" and "b" for the musical signs.
+juce::String replaceAccidentalGlyphs (const juce::String& text)
+{
+    // Double signs first: they are single code points of their own.
+    return text.replace (TVKConstants::doubleSharpGlyph, "##")
+        .replace (TVKConstants::doubleFlatGlyph, "bb")
+        .replace (TVKConstants::sharpGlyph, "#")
+        .replace (TVKConstants::flatGlyph, "b");
+}
+} // namespace
+
+//==============================================================================
+TVKParameter::TVKParameter (int index, TVKProcessorInterface* processorInterface)
+    : TVKParameter (index, getParameterSpec (index), processorInterface)
+{
+}
+
+TVKParameter::TVKParameter (int index, TVKParameterSpec specToUse, TVKProcessorInterface* processorInterface)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID (specToUse.parameterID, specToUse.versionHint),
+                                           specToUse.name),
+      TVKProcessorAccess (processorInterface), catalogueIndex (index),
+      spec (withAtLeastOneMapping (std::move (specToUse)))
+{
+    const auto mappingIndex = clampMappingIndex (spec.defaultMapping, spec.mappings.size());
+    const auto& mapping = spec.mappings.getReference (mappingIndex);
+
+    currentMapping.store (mappingIndex);
+    plainValue.store (mapping.defaultValue);
+    normalisedValue.store (convertToNormalised (mapping.defaultValue));
+}
+
+TVKParameter::~TVKParameter() = default;
+
+//==============================================================================
+const TVKParameterMapping& TVKParameter::getMapping (int index) const noexcept
+{
+    return spec.mappings.getReference (index);
+}
+
+const TVKParameterMapping& TVKParameter::getCurrentMapping() const noexcept
+{
+    return getMapping (getCurrentMappingIndex());
+}
+
+float TVKParameter::snapInMapping (const TVKParameterMapping& mapping, double plain) const noexcept
+{
+    if (!std::isfinite (plain))
+        plain = mapping.range.start;
+
+    return static_cast<float> (mapping.range.snapToLegalValue (plain));
+}
+
+float TVKParameter::toPlain (const TVKParameterMapping& mapping, float normalised) const noexcept
+{
+    return snapInMapping (mapping, mapping.range.convertFrom0to1 (static_cast<double> (normalised)));
+}
+
+float TVKParameter::convertToPlain (float normalised) const noexcept
+{
+    return toPlain (getCurrentMapping(), normalised);
+}
+
+float TVKParameter::convertToNormalised (float plain) const noexcept
+{
+    const auto& range = getCurrentMapping().range;
+
+    // The curve functions are defined only inside the range.
+    const auto limited =
+        std::isfinite (plain) ? juce::jlimit (range.start, range.end, static_cast<double> (plain)) : range.start;
+    const auto normalised = static_cast<float> (range.convertTo0to1 (limited));
+    return std::isfinite (normalised) ? normalised : 0.0f;
+}
+
+//==============================================================================
+float TVKParameter::getValue() const
+{
+    return normalisedValue.load (std::memory_order_acquire);
+}
+
+void TVKParameter::setValue (float newValue)
+{
+    setValueIgnoringListener (newValue, nullptr);
+}
+
+void TVKParameter::setValueIgnoringListener (float newValue, Listener* listenerToExclude)
+{
+    if (!std::isfinite (newValue))
+        return;
+
+    const auto value = juce::jlimit (0.0f, 1.0f, newValue);
+    normalisedValue.store (value, std::memory_order_release);
+    plainValue.store (convertToPlain (value), std::memory_order_release);
+    postTarget (value, false);
+
+    notify (listenerToExclude, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
+    needsRefresh.store (true, std::memory_order_release);
+}
+
+void TVKParameter::setPlainValue (float newPlainValue)
+{
+    setValueIgnoringListener (convertToNormalised (newPlainValue), nullptr);
+}
+
+void TVKParameter::setPlainValueNotifyingHost (float newPlainValue)
+{
+    setPlainValue (newPlainValue);
+    sendValueChangedMessageToListeners (getValue());
+}
+
+float TVKParameter::getDefaultValue() const
+{
+    return convertToNormalised (getCurrentMapping().defaultValue);
+}
+
+int TVKParameter::getNumSteps() const
+{
+    const auto& range = getCurrentMapping().range;
+
+    if (range.interval > 0.0)
+        return static_cast<int> ((range.end - range.start) / range.interval) + 1;
+
+    return INT_MAX;
+}
+
+juce::String TVKParameter::getText (float normalised, int) const
+{
+    const auto& mapping = getCurrentMapping();
+    const auto value = std::isfinite (normalised) ? normalised : 0.0f;
+    const auto plain = static_cast<float> (mapping.range.convertFrom0to1 (static_cast<double> (value)));
+    return replaceAccidentalGlyphs (mapping.valueToText (plain, true));
+}
+
+float TVKParameter::getValueForText (const juce::String& text) const
+{
+    const auto& mapping = getCurrentMapping();
+    const auto snapped = snapInMapping (mapping, static_cast<double> (mapping.textToValue (text)));
+    return convertToNormalised (snapped);
+}
+
+//==============================================================================
+float TVKParameter::getTempoTarget (const juce::Identifier& oldKind, const juce::Identifier& newKind, float oldPlain,
+                                    const TVKParameterMapping& newMapping) const
+{
+    namespace Kinds = TVKConverterKinds;
+    using namespace TVKSyncConversions;
+
+    auto* processorInterface = getProcessorInterface();
+    const auto reportedBpm = processorInterface != nullptr ? processorInterface->getHostBpm() : defaultHostBpm;
+    const auto bpm = static_cast<double> (reportedBpm > 0.0f ? reportedBpm : defaultHostBpm);
+    const auto old = static_cast<double> (oldPlain);
+
+    if (newKind == Kinds::time)
+        return static_cast<float> (syncValueToSeconds (old, oldKind, bpm));
+
+    if (oldKind == Kinds::time)
+        return static_cast<float> (secondsToSyncIndex (old, newKind, bpm));
+
+    if (newKind == Kinds::hz)
+    {
+        const auto seconds = syncValueToSeconds (old, oldKind, bpm);
+        return seconds > 0.0 ? static_cast<float> (1.0 / seconds) : newMapping.start;
+    }
+
+    if (oldKind == Kinds::hz)
+        return old > 0.0 ? static_cast<float> (secondsToSyncIndex (1.0 / old, newKind, bpm)) : newMapping.start;
+
+    return toPlain (newMapping, getValue());
+}
+
+void TVKParameter::setCurrentMappingSkipModel (int mappingIndex)
+{
+    const auto index = clampMappingIndex (mappingIndex, spec.mappings.size());
+    const auto& newMapping = getMapping (index);
+
+    if (index == getCurrentMappingIndex())
+    {
+        lastMapping.kind = newMapping.kind;
+        return;
+    }
+
+    const auto oldPlain = getPlainValue();
+    currentMapping.store (index, std::memory_order_release);
+    notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.mappingChanged (id); });
+
+    if (!convertValueOnMappingChange)
+    {
+        const auto plain = toPlain (newMapping, getValue());
+        setPlainValueNotifyingHost (plain);
+        lastMapping = {newMapping.kind, plain};
+    }
+    else if (lastMapping.kind.isNull())
+    {
+        lastMapping = {newMapping.kind, snapInMapping (newMapping, static_cast<double> (oldPlain))};
+    }
+    else
+    {
+        const auto& oldKind = lastMapping.kind;
+        const auto target = isTempoKind (oldKind) && isTempoKind (newMapping.kind)
+                                ? getTempoTarget (oldKind, newMapping.kind, oldPlain, newMapping)
+                                : toPlain (newMapping, getValue());
+        const auto plain = snapInMapping (newMapping, static_cast<double> (target));
+        setPlainValueNotifyingHost (plain);
+        lastMapping = {newMapping.kind, plain};
+    }
+
+    postTarget (getValue(), true);
+}
+
+//==============================================================================
+void TVKParameter::postTarget (float target, bool jump) noexcept
+{
+    pendingTarget.store (target, std::memory_order_relaxed);
+
+    if (jump)
+        pendingJump.store (true, std::memory_order_relaxed);
+
+    pendingSerial.fetch_add (1, std::memory_order_release);
+}
+
+void TVKParameter::takePendingTarget() noexcept
+{
+    const auto serial = pendingSerial.load (std::memory_order_acquire);
+
+    if (serial == takenSerial)
+        return;
+
+    takenSerial = serial;
+    const auto target = pendingTarget.load (std::memory_order_relaxed);
+
+    if (pendingJump.exchange (false, std::memory_order_relaxed))
+    {
+        rampCurrent = rampTarget = target;
+        rampSamplesLeft = 0;
+        return;
+    }
+
+    // The same target again leaves a running ramp alone.
+    if (tvkApproximatelyEqual (target, rampTarget))
+        return;
+
+    const auto length = rampLength.load (std::memory_order_relaxed);
+
+    if (length < 1)
+    {
+        rampCurrent = rampTarget = target;
+        rampSamplesLeft = 0;
+        return;
+    }
+
+    // Restarts from the present position over a full length.
+    rampTarget = target;
+    rampSamplesLeft = length;
+    rampStep = (target - rampCurrent) / static_cast<float> (length);
+}
+
+float TVKParameter::advanceRamp (int numSamples) noexcept
+{
+    takePendingTarget();
+
+    if (numSamples < rampSamplesLeft)
+    {
+        rampSamplesLeft -= numSamples;
+        rampCurrent += static_cast<float> (numSamples) * rampStep;
+        return rampCurrent;
+    }
+
+    rampSamplesLeft = 0;
+    rampCurrent = rampTarget;
+    return rampTarget;
+}
+
+float TVKParameter::getNextSmoothedPlainValue (int numSamples) noexcept
+{
+    return convertToPlain (advanceRamp (numSamples));
+}
+
+void TVKParameter::jumpRampToValue() noexcept
+{
+    takenSerial = pendingSerial.load (std::memory_order_acquire);
+    pendingJump.store (false, std::memory_order_relaxed);
+    rampCurrent = rampTarget = getValue();
+    rampSamplesLeft = 0;
+}
+
+void TVKParameter::setRampLength (int lengthInSamples) noexcept
+{
+    rampLength.store (lengthInSamples, std::memory_order_relaxed);
+}
+
+//==============================================================================
+juce::Identifier TVKParameter::getModulationPropertyID (int kind, int modulatorIndex) const
+{
+    const auto& slotKeys = spec.modulationSlotKeys;
+
+    if (modulatorIndex >= 0 && static_cast<size_t> (modulatorIndex) < slotKeys.size() && kind >= 0 &&
+        kind < TVKConstants::numModulationPropertyKinds)
+    {
+        const auto& slotName = slotKeys[static_cast<size_t> (modulatorIndex)].names[static_cast<size_t> (kind)];
+
+        if (slotName.isNotEmpty())
+            return slotName;
+    }
+
+    return spec.getModulationKey (kind) + juce::String (modulatorIndex);
+}
+
+void TVKParameter::addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    listeners.add (listener);
+    hasListeners.store (true, std::memory_order_release);
+}
+
+void TVKParameter::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void TVKParameter::sendModulatorConnectionChangedMessage (int modulatorIndex)
+{
+    notify (nullptr, [id = getParameterID(), modulatorIndex] (Listener& listener)
+            { listener.modulatorConnectionChanged (id, modulatorIndex); });
+    needsRefresh.store (true, std::memory_order_release);
+}
+
+void TVKParameter::sendLockStateChangedMessage()
+{
+    notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.lockStateChanged (id); });
+}
+
+void TVKParameter::notify (Listener* listenerToExclude, TVKSafeListenerList<Listener>::Callback callback)
+{
+    // No listener ever added: nothing to tell, and nothing is posted.
+    if (!hasListeners.load (std::memory_order_acquire))
+        return;
+
+    listeners.callExcludingOnMessageThread (listenerToExclude, std::move (callback), true);
+}

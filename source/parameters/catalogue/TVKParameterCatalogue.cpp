@@ -1,0 +1,393 @@
+#include "parameters/catalogue/TVKParameterCatalogue.h"
+
+#include <vector>
+
+#include "constants/TVKNodeNames.h"
+#include "constants/TVKParameterIdentifiers.h"
+#include "parameters/TVKTextToValue.h"
+
+namespace TVKParameterCatalogue
+{
+namespace
+{
+namespace Kinds = TVKConverterKinds;
+
+constexpr int glideTimeIndex = 1148;
+constexpr int unvoicedAmountIndex = 1149;
+constexpr int appendedVersionHint = 2;
+constexpr int modulationChannelsPerParameter = 40;
+
+constexpr float hzCurve = 3.0f;
+constexpr float timeInvertedCurve = 1.204f;
+constexpr float audioLowHz = 20.0f;
+constexpr float audioHighHz = 20000.0f;
+constexpr float defaultFilterHz = 1000.0f;
+
+struct CatalogueSlot
+{
+    int nodeID = 0;
+    int indexInNode = 0;
+};
+
+// Node and row of every index, inverted from the node lists once.
+const std::vector<CatalogueSlot>& getCatalogueSlots()
+{
+    static const std::vector<CatalogueSlot> slots = []
+    {
+        std::vector<CatalogueSlot> table (static_cast<size_t> (numCatalogueParameters));
+
+        for (int node = 1; node <= TVKConstants::numGraphNodes; ++node)
+        {
+            const auto indices = getCatalogueIndicesForNode (node);
+
+            for (int position = 0; position < indices.size(); ++position)
+                table[static_cast<size_t> (indices[position])] = {node, position};
+        }
+
+        // Glide time was appended to the pitch detection node as its row 2.
+        constexpr int referenceNoteShiftIndex = 62;
+        table[static_cast<size_t> (glideTimeIndex)].indexInNode = 2;
+        table[static_cast<size_t> (referenceNoteShiftIndex)].indexInNode = 3;
+        return table;
+    }();
+
+    return slots;
+}
+
+bool isEffectNode (int node) noexcept
+{
+    using namespace TVKConstants;
+
+    for (int slot = 0; slot < numEffectSlots; ++slot)
+        if (node >= getEffectNode (slot, 0) && node < getEffectNode (slot, 0) + numEffectKinds)
+            return true;
+
+    return false;
+}
+
+int getFixedInputCount (int node) noexcept
+{
+    using namespace TVKConstants;
+
+    constexpr int twoFixedInputs = 2;
+    constexpr int modulatorProcessorInputs = 3;
+    constexpr int lpcAndOutputInputs = 4;
+    constexpr int carrierInputs = 6;
+
+    switch (node)
+    {
+        case modulatorInputNode:
+        case pitchDetectionNode:
+            return twoFixedInputs;
+        case modulatorProcessorNode:
+            return modulatorProcessorInputs;
+        case lpcVocoderNode:
+        case vocoderOutputNode:
+            return lpcAndOutputInputs;
+        case carrierProcessorNode:
+            return carrierInputs;
+        default:
+            break;
+    }
+
+    const auto lastModulatorNode = firstModulatorSlotNode + numModulatorSlots * nodesPerModulatorSlot;
+
+    if (node >= firstModulatorSlotNode && node < lastModulatorNode)
+    {
+        const auto isFollower = (node - firstModulatorSlotNode) % nodesPerModulatorSlot == 2;
+        return isFollower ? twoFixedInputs : 0;
+    }
+
+    return isEffectNode (node) ? twoFixedInputs : 0;
+}
+
+bool isModulatableKey (int node, const juce::String& key)
+{
+    using namespace TVKConstants;
+
+    if (node == modulatorInputNode)
+        return key != "InputGain" && key != "GateAmount";
+
+    if (node == pitchDetectionNode)
+        return key != "ReferenceNoteShift";
+
+    const auto isCompressorFixed =
+        key.startsWith ("CrossoverFreq") || key.contains ("Threshold_Band") || key.contains ("Ratio_Band");
+    return !(isEffectNode (node) && isCompressorFixed);
+}
+
+TVKParameterMapping percent (float start = 0.0f, float end = 1.0f, float defaultValue = 0.0f)
+{
+    return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, start, end, 0.0f, 1.0f, defaultValue);
+}
+
+TVKParameterMapping hzCurveMapping (float start, float end, float defaultValue)
+{
+    return makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (Kinds::hz, start, end, hzCurve,
+                                                                                     defaultValue);
+}
+
+TVKParameterMapping timeInvertedCurveMapping (float defaultValue)
+{
+    constexpr float longestTime = 0.25f;
+    return makeCurveParameterMapping<TVKTextToValue_TimeInverted, TVKParameterCustomCurve_TimeInverted> (
+        Kinds::timeInverted, 0.0f, longestTime, timeInvertedCurve, defaultValue);
+}
+
+template <typename Converter>
+TVKParameterMapping stepped (const juce::Identifier& kind, float start, float end, float defaultValue)
+{
+    return makeParameterMapping<Converter> (kind, start, end, 1.0f, 1.0f, defaultValue);
+}
+
+template <typename Converter>
+TVKParameterMapping continuous (const juce::Identifier& kind, float start, float end, float defaultValue)
+{
+    return makeParameterMapping<Converter> (kind, start, end, 0.0f, 1.0f, defaultValue);
+}
+
+// Mappings of the voice-chain nodes; false when the key is not one of them.
+bool addVoiceChainMappings (TVKParameterSpec& spec)
+{
+    using namespace TVKConstants;
+    auto& mappings = spec.mappings;
+    const auto& key = spec.key;
+
+    if (spec.nodeID == modulatorInputNode)
+    {
+        if (key == "InputGain")
+            mappings.add (continuous<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, -24.0f, 24.0f, 0.0f));
+        else if (key == "GateAmount")
+            mappings.add (percent());
+        else if (key == "Freeze")
+            mappings.add (stepped<TVKTextToValue_Generic> (Kinds::generic, 0.0f, 1.0f, 0.0f));
+        else
+        {
+            mappings.add (continuous<TVKTextToValue_Time> (Kinds::time, 0.05f, 10.0f, 0.5f));
+            mappings.add (stepped<TVKTextToValue_SyncRate> (Kinds::syncRate, 6.0f, 27.0f, 12.0f));
+            spec.defaultMapping = 1;
+        }
+
+        return true;
+    }
+
+    if (spec.nodeID == pitchDetectionNode)
+    {
+        constexpr float defaultRetuneSeconds = 0.05f;
+
+        if (key == "RetuneAmount")
+            mappings.add (percent (0.0f, 1.0f, 1.0f));
+        else if (key == "ReferenceNoteShift")
+            mappings.add (continuous<TVKTextToValue_PitchReferenceHzToSemitone> (Kinds::pitchReferenceHzToSemitone,
+                                                                                 -12.0f, 12.0f, 0.0f));
+        else
+            mappings.add (timeInvertedCurveMapping (defaultRetuneSeconds));
+
+        return true;
+    }
+
+    if (spec.nodeID == carrierProcessorNode)
+    {
+        if (key.endsWith ("Interval") || key == "OscillatorIntervalShift")
+        {
+            const auto isShift = key == "OscillatorIntervalShift";
+            const auto degrees = isShift ? 14.0f : 7.0f;
+            const auto semitones = isShift ? 24.0f : 12.0f;
+            mappings.add (stepped<TVKTextToValue_ScaleDegrees> (Kinds::scaleDegrees, -degrees, degrees, 0.0f));
+            mappings.add (stepped<TVKTextToValue_GenericSigned> (Kinds::genericSigned, -semitones, semitones, 0.0f));
+            spec.defaultMapping = 1;
+        }
+        else if (key.endsWith ("Pan"))
+            mappings.add (continuous<TVKTextToValue_Pan> (Kinds::pan, -1.0f, 1.0f, 0.0f));
+        else if (key.endsWith ("OctaveTune"))
+            mappings.add (stepped<TVKTextToValue_GenericSigned> (Kinds::genericSigned, -2.0f, 2.0f, 0.0f));
+        else
+            mappings.add (percent());
+
+        return true;
+    }
+
+    if (spec.nodeID == modulatorProcessorNode)
+    {
+        if (key == "Mod_FormantShift")
+            mappings.add (continuous<TVKTextToValue_GenericSigned> (Kinds::genericSigned, -12.0f, 12.0f, 0.0f));
+        else if (key == "Mod_EqOffset")
+            mappings.add (percent (-1.0f, 1.0f, 0.0f));
+        else if (key == "Mod_EqScale")
+            mappings.add (percent (0.0f, 2.0f, 1.0f));
+        else
+            mappings.add (
+                continuous<TVKTextToValue_PercentScaledBipolar> (Kinds::percentScaledBipolar, -24.0f, 24.0f, 0.0f));
+        return true;
+    }
+
+    if (spec.nodeID == lpcVocoderNode)
+    {
+        mappings.add (percent (0.0f, 1.0f, 1.0f));
+        return true;
+    }
+
+    if (spec.nodeID == vocoderOutputNode)
+    {
+        if (key == "OutputGain")
+            mappings.add (continuous<TVKTextToValue_Decibel> (Kinds::decibel, -60.0f, 24.0f, 0.0f));
+        else
+            mappings.add (percent (0.0f, 1.0f, 1.0f));
+
+        return true;
+    }
+
+    return false;
+}
+
+void addModulatorMappings (TVKParameterSpec& spec)
+{
+    auto& mappings = spec.mappings;
+    const auto& key = spec.key;
+    const auto nodeInSlot = (spec.nodeID - TVKConstants::firstModulatorSlotNode) % TVKConstants::nodesPerModulatorSlot;
+
+    constexpr float highestRateHz = 40.0f;
+    constexpr float defaultRateHz = 1.0f;
+    constexpr float fastestInvertedDivision = 27.0f;
+    constexpr float defaultInvertedDivision = 15.0f;
+
+    if (key == "Rate")
+    {
+        mappings.add (hzCurveMapping (0.0f, highestRateHz, defaultRateHz));
+        mappings.add (stepped<TVKTextToValue_SyncRateInverted> (Kinds::syncRateInverted, 0.0f, fastestInvertedDivision,
+                                                                defaultInvertedDivision));
+
+        if (nodeInSlot == 0)
+        {
+            mappings.add (
+                stepped<TVKTextToValue_SyncRateWholeInverted> (Kinds::syncRateWholeInverted, 0.0f, 15.0f, 10.0f));
+            mappings.add (
+                stepped<TVKTextToValue_SyncRateTripletInverted> (Kinds::syncRateTripletInverted, 0.0f, 7.0f, 2.0f));
+            mappings.add (
+                stepped<TVKTextToValue_SyncRateDottedInverted> (Kinds::syncRateDottedInverted, 0.0f, 7.0f, 2.0f));
+        }
+
+        spec.defaultMapping = 1;
+    }
+    else if (key == "Shape")
+    {
+        constexpr float lastShape = 3.0f;
+        mappings.add (continuous<TVKTextToValue_Generic> (Kinds::generic, 0.0f, lastShape, 0.0f));
+        mappings.add (stepped<TVKTextToValue_LFOShapes> (Kinds::lfoShapes, 0.0f, lastShape, 0.0f));
+        spec.defaultMapping = 1;
+    }
+    else if (key == "Attack" || key == "Release")
+    {
+        constexpr float longestFollowSeconds = 2.0f;
+        constexpr float lastDivision = 31.0f;
+        mappings.add (continuous<TVKTextToValue_Time> (Kinds::time, 0.001f, longestFollowSeconds, 0.05f));
+        mappings.add (stepped<TVKTextToValue_SyncRateZeroStart> (Kinds::syncRateZeroStart, 0.0f, lastDivision, 0.0f));
+    }
+    else
+    {
+        mappings.add (percent (0.0f, 1.0f, key == "Level" ? 1.0f : 0.0f));
+    }
+}
+
+void addEffectMappings (TVKParameterSpec& spec)
+{
+    auto& mappings = spec.mappings;
+    const auto& key = spec.key;
+
+    if (key == "InputGain" || key == "OutputGain")
+        mappings.add (continuous<TVKTextToValue_Decibel> (Kinds::decibel, -48.0f, 12.0f, 0.0f));
+    else if (key == "DelayTime")
+    {
+        constexpr float longestDelaySeconds = 2.0f;
+        mappings.add (continuous<TVKTextToValue_Time> (Kinds::time, 0.001f, longestDelaySeconds, 0.25f));
+        mappings.add (stepped<TVKTextToValue_SyncRate> (Kinds::syncRate, 0.0f, 30.0f, 15.0f));
+        spec.defaultMapping = 1;
+    }
+    else if (key == "RingShiftFrequency")
+    {
+        constexpr float widestShiftHz = 5000.0f;
+        constexpr float lastBipolarDivision = 56.0f;
+        constexpr float zeroBipolarDivision = 28.0f;
+        mappings.add (hzCurveMapping (-widestShiftHz, widestShiftHz, 0.0f));
+        mappings.add (stepped<TVKTextToValue_SyncRateBipolar> (Kinds::syncRateBipolar, 0.0f, lastBipolarDivision,
+                                                               zeroBipolarDivision));
+    }
+    else if (key == "ChorusRate")
+        mappings.add (hzCurveMapping (0.0f, 20.0f, 1.0f));
+    else if (key.contains ("Freq") || key.endsWith ("Hz") || key == "FilterCutoff")
+        mappings.add (hzCurveMapping (audioLowHz, audioHighHz, defaultFilterHz));
+    else if (key.contains ("Threshold_Band"))
+        mappings.add (continuous<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, -60.0f, 0.0f, 0.0f));
+    else if (key.contains ("Ratio_Band"))
+        mappings.add (continuous<TVKTextToValue_ValueOverOne> (Kinds::valueOverOne, 1.0f, 64.0f, 1.0f));
+    else if (key.startsWith ("MakeupGain") || (key.startsWith ("Filter") && key.endsWith ("Gain")))
+        mappings.add (continuous<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, -24.0f, 24.0f, 0.0f));
+    else if (key == "DriveDb")
+        mappings.add (continuous<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, 0.0f, 24.0f, 0.0f));
+    else if (key == "AttackSec" || key == "ReleaseSec" || key.endsWith ("DuckTime"))
+        mappings.add (continuous<TVKTextToValue_Time> (Kinds::time, 0.001f, 1.0f, 0.1f));
+    else if (key.startsWith ("Filter") && key.endsWith ("Q"))
+        mappings.add (continuous<TVKTextToValue_PercentScaledBipolar> (Kinds::percentScaledBipolar, -1.0f, 1.0f, 0.0f));
+    else
+        mappings.add (percent (0.0f, 1.0f, key.endsWith ("Mix") ? 1.0f : 0.0f));
+}
+
+int getModulatablePosition (int node, int row)
+{
+    int position = 0;
+
+    for (const auto index : getCatalogueIndicesForNode (node))
+    {
+        const auto& slot = getCatalogueSlots()[static_cast<size_t> (index)];
+
+        if (slot.indexInNode < row)
+        {
+            const auto id = TVKConstants::allParameterIDs[index];
+            const auto key = id.fromFirstOccurrenceOf (TVKConstants::getNodeName (node) + "_", false, false);
+
+            if (isModulatableKey (node, key))
+                ++position;
+        }
+    }
+
+    return position;
+}
+} // namespace
+
+TVKParameterSpec makeParameterSpec (int catalogueIndex)
+{
+    const auto& slot = getCatalogueSlots()[static_cast<size_t> (catalogueIndex)];
+    const auto nodeName = TVKConstants::getNodeName (slot.nodeID);
+
+    TVKParameterSpec spec;
+    spec.parameterID = TVKConstants::allParameterIDs[catalogueIndex];
+    spec.nodeID = slot.nodeID;
+    spec.indexInNode = slot.indexInNode;
+    spec.key = spec.parameterID.fromFirstOccurrenceOf (nodeName + "_", false, false);
+    spec.shortName = spec.key;
+    spec.name = (TVKConstants::getNodeDisplayName (slot.nodeID).trim() + " " + spec.key).trim();
+    spec.versionHint =
+        (catalogueIndex == glideTimeIndex || catalogueIndex == unvoicedAmountIndex) ? appendedVersionHint : 1;
+    spec.isModulatable = isModulatableKey (slot.nodeID, spec.key);
+
+    if (spec.isModulatable)
+        spec.firstModulationChannel =
+            getFixedInputCount (slot.nodeID) +
+            modulationChannelsPerParameter * getModulatablePosition (slot.nodeID, slot.indexInNode);
+
+    spec.setModulationKeysFromKey();
+
+    const auto lastModulatorNode =
+        TVKConstants::firstModulatorSlotNode + TVKConstants::numModulatorSlots * TVKConstants::nodesPerModulatorSlot;
+
+    if (slot.nodeID >= TVKConstants::firstMacroNode && slot.nodeID < TVKConstants::firstModulatorSlotNode)
+        spec.mappings.add (percent());
+    else if (slot.nodeID >= TVKConstants::firstModulatorSlotNode && slot.nodeID < lastModulatorNode)
+        addModulatorMappings (spec);
+    else if (!addVoiceChainMappings (spec))
+        addEffectMappings (spec);
+
+    spec.setMappingFactsFromMappings();
+    return spec;
+}
+} // namespace TVKParameterCatalogue
