@@ -1,5 +1,7 @@
 #include "parameters/catalogue/TVKParameterCatalogue.h"
 
+#include "parameters/catalogue/TVKCatalogueEntries.h"
+
 #include <vector>
 
 #include "constants/TVKNodeNames.h"
@@ -289,7 +291,49 @@ void addModulatorMappings (TVKParameterSpec& spec)
     }
 }
 
-void addEffectMappings (TVKParameterSpec& spec)
+// Effect k of slot s is node firstEffectNode + 11 s + k.
+void fillEffectEntry (TVKParameterSpec& spec)
+{
+    constexpr int firstEffectNode = 32;
+    constexpr int nodesPerSlot = 11;
+    using Filler = void (*) (TVKParameterSpec&, int);
+    static constexpr Filler fillers[] { fillCrushDistortionEntry, fillReverbEntry, fillChorusEntry,
+                                        fillDelayEntry, fillRingShiftEntry, fillMorphingFilterEntry,
+                                        fillMultiBandCompressorEntry, fillEqEntry };
+
+    const auto offset = spec.nodeID - firstEffectNode;
+    const auto slot = offset / nodesPerSlot;
+    const auto kind = offset % nodesPerSlot;
+
+    if (offset >= 0 && juce::isPositiveAndBelow (kind, static_cast<int> (std::size (fillers))))
+        fillers[kind] (spec, slot);
+    else
+        addProvisionalEffectMappings (spec);
+}
+
+int getModulatablePosition (int node, int row)
+{
+    int position = 0;
+
+    for (const auto index : getCatalogueIndicesForNode (node))
+    {
+        const auto& slot = getCatalogueSlots()[static_cast<size_t> (index)];
+
+        if (slot.indexInNode < row)
+        {
+            const auto id = TVKConstants::allParameterIDs[index];
+            const auto key = id.fromFirstOccurrenceOf (TVKConstants::getNodeName (node) + "_", false, false);
+
+            if (isModulatableKey (node, key))
+                ++position;
+        }
+    }
+
+    return position;
+}
+} // namespace
+
+void addProvisionalEffectMappings (TVKParameterSpec& spec)
 {
     auto& mappings = spec.mappings;
     const auto& key = spec.key;
@@ -332,28 +376,6 @@ void addEffectMappings (TVKParameterSpec& spec)
         mappings.add (percent (0.0f, 1.0f, key.endsWith ("Mix") ? 1.0f : 0.0f));
 }
 
-int getModulatablePosition (int node, int row)
-{
-    int position = 0;
-
-    for (const auto index : getCatalogueIndicesForNode (node))
-    {
-        const auto& slot = getCatalogueSlots()[static_cast<size_t> (index)];
-
-        if (slot.indexInNode < row)
-        {
-            const auto id = TVKConstants::allParameterIDs[index];
-            const auto key = id.fromFirstOccurrenceOf (TVKConstants::getNodeName (node) + "_", false, false);
-
-            if (isModulatableKey (node, key))
-                ++position;
-        }
-    }
-
-    return position;
-}
-} // namespace
-
 TVKParameterSpec makeParameterSpec (int catalogueIndex)
 {
     const auto& slot = getCatalogueSlots()[static_cast<size_t> (catalogueIndex)];
@@ -385,7 +407,7 @@ TVKParameterSpec makeParameterSpec (int catalogueIndex)
     else if (slot.nodeID >= TVKConstants::firstModulatorSlotNode && slot.nodeID < lastModulatorNode)
         addModulatorMappings (spec);
     else if (!addVoiceChainMappings (spec))
-        addEffectMappings (spec);
+        fillEffectEntry (spec);
 
     spec.setMappingFactsFromMappings();
     return spec;

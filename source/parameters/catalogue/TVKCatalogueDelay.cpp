@@ -1,0 +1,10 @@
+#include "parameters/catalogue/TVKCatalogueEntries.h"
+
+namespace TVKParameterCatalogue
+{
+void fillDelayEntry (TVKParameterSpec& spec, int slot)
+{
+    juce::ignoreUnused (slot);
+    addProvisionalEffectMappings (spec);
+}
+} // namespace TVKParameterCatalogue
