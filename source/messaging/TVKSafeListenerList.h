@@ -9,7 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "messaging/TVKWriteLogLine.h"
+#include "services/TVKLogFile.h"
 
 /** The notification list of a shared state object.
 

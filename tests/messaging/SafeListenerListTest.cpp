@@ -8,11 +8,42 @@
 
 #include "messaging/MessagingTestSupport.h"
 #include "messaging/TVKSafeListenerList.h"
+#include "services/TVKLogFile.h"
 
 namespace
 {
-using orvia::test::CapturingLogger;
 using orvia::test::pumpUntil;
+
+// Reads what was written to the log file since it was created; each line
+// without its time stamp.
+class CapturingLogger final
+{
+public:
+    CapturingLogger() { (void) getLogFile().deleteFile(); }
+
+    juce::StringArray getLines() const
+    {
+        juce::StringArray lines;
+        lines.addLines (getLogFile().loadFileAsString());
+        lines.removeEmptyStrings();
+
+        for (auto& line : lines)
+            line = line.fromFirstOccurrenceOf ("]", false, false);
+
+        return lines;
+    }
+
+    int countLinesContaining (const juce::String& text) const
+    {
+        int count = 0;
+
+        for (const auto& line : getLines())
+            if (line.contains (text))
+                ++count;
+
+        return count;
+    }
+};
 
 const juce::String afterDeletionLine = "[ERROR] TVKSafeListenerList reports an attempted list call after deletion.";
 

@@ -1,0 +1,197 @@
+#include "services/TVKAppFolders.h"
+
+#include "platform/TVKPlatformAccess.h"
+#include "platform/TVKPlatformFolders.h"
+#include "services/TVKLogFile.h"
+
+namespace
+{
+constexpr const char* presetsFolderName = "Presets";
+constexpr const char* updatesFolderName = "Updates";
+constexpr const char* changelogFileName = "Changelog.txt";
+constexpr const char* subPresetsFolderName = "SubPresets";
+constexpr const char* userFolderName = "User";
+constexpr const char* favoritesFileName = "Favorites";
+constexpr const char* forbiddenNameCharacters = "<>:\"/\\|?*";
+
+juce::Array<juce::File> listSubFolders (const juce::File& folder)
+{
+    auto folders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    sortFilesByName (folders);
+    return folders;
+}
+
+struct NameComparator
+{
+    static int compareElements (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compareNatural (b.getFileName(), false);
+    }
+};
+
+bool checkAndRepairAccess (const juce::File& item, bool isParent)
+{
+    const auto suffix = ": " + item.getFullPathName();
+
+    if (! TVKPlatformAccess::canRead (item))
+    {
+        writeLogLine ((isParent ? "Parent missing read access" : "Missing read access") + suffix, TVKLogLevel::error);
+        return false;
+    }
+
+    if (TVKPlatformAccess::canWrite (item))
+        return true;
+
+    writeLogLine ((isParent ? "Parent missing write access" : "Missing write access") + suffix, TVKLogLevel::warn);
+
+    if (item.setReadOnly (false) && TVKPlatformAccess::canWrite (item))
+        return true;
+
+    writeLogLine ((isParent ? "Parent failed to add write access" : "Failed to add write access") + suffix, TVKLogLevel::error);
+    return false;
+}
+} // namespace
+
+juce::File ensureFolderExists (const juce::File& folder, bool create)
+{
+    if (create && ! folder.isDirectory())
+        (void) folder.createDirectory();
+
+    return folder;
+}
+
+juce::File getMakerDataFolder()
+{
+    return ensureFolderExists (TVKPlatformFolders::getCommonApplicationDataFolder().getChildFile (TVKPlatformFolders::makerFolderName), true);
+}
+
+juce::File getProductDataFolder()
+{
+    return ensureFolderExists (getMakerDataFolder().getChildFile (productFolderName), true);
+}
+
+juce::File getProductDataFile (const juce::String& name)
+{
+    return getProductDataFolder().getChildFile (name);
+}
+
+juce::File getPresetsFolder()
+{
+    return ensureFolderExists (getProductDataFolder().getChildFile (presetsFolderName), true);
+}
+
+juce::File getUpdatesFolder()
+{
+    return ensureFolderExists (getProductDataFolder().getChildFile (updatesFolderName), true);
+}
+
+juce::File getChangelogFile (const juce::String& version)
+{
+    return getUpdatesFolder().getChildFile (version).getChildFile (changelogFileName);
+}
+
+juce::File getSubPresetsFolder()
+{
+    return ensureFolderExists (getProductDataFolder().getChildFile (subPresetsFolderName), true);
+}
+
+juce::File getSubPresetTypeFolder (const juce::String& typeName)
+{
+    return ensureFolderExists (getSubPresetsFolder().getChildFile (typeName), true);
+}
+
+juce::File getUserSubPresetFolder (const juce::String& typeName)
+{
+    return ensureFolderExists (getSubPresetTypeFolder (typeName).getChildFile (userFolderName), true);
+}
+
+juce::File getFavoritesFile()
+{
+    return getProductDataFolder().getChildFile (favoritesFileName);
+}
+
+void sortFilesByName (juce::Array<juce::File>& files)
+{
+    if (files.size() < 2)
+        return;
+
+    NameComparator comparator;
+    files.sort (comparator, false);
+}
+
+juce::Array<juce::File> listPackDirectories()
+{
+    return listSubFolders (getPresetsFolder());
+}
+
+juce::Array<juce::File> listSubPresetPackFolders (const juce::String& typeName)
+{
+    return listSubFolders (getSubPresetTypeFolder (typeName));
+}
+
+juce::Array<juce::File> listPresetFilesRecursively (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    if (! folder.isDirectory())
+        return files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+
+        if (file.getFileName().matchesWildcard ("*.xml", true))
+            files.add (file);
+    }
+
+    sortFilesByName (files);
+    return files;
+}
+
+juce::String findForbiddenNameCharacters (const juce::String& name)
+{
+    juce::String found;
+
+    for (const auto* c = forbiddenNameCharacters; *c != 0; ++c)
+        if (name.containsChar (static_cast<juce::juce_wchar> (*c)))
+            found += juce::String::charToString (static_cast<juce::juce_wchar> (*c));
+
+    return found;
+}
+
+bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes)
+{
+    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream output (temporary.getFile());
+
+        if (output.failedToOpen() || ! output.write (data, numBytes))
+            return false;
+
+        output.flush();
+
+        if (output.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool checkFolderAccess (const juce::File& folder)
+{
+    const auto parent = folder.getParentDirectory();
+
+    if (! parent.isDirectory())
+    {
+        writeLogLine ("Parent does not exist or is not a directory: " + parent.getFullPathName(), TVKLogLevel::error);
+        return false;
+    }
+
+    if (! checkAndRepairAccess (parent, true))
+        return false;
+
+    if (folder.getFullPathName().isNotEmpty() && folder.exists())
+        return checkAndRepairAccess (folder, false);
+
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The machine-wide folders and files of the product, shared by every instance
+    and plug-in format, and the access checks made before writing into them.
+
+    Paths are computed afresh on every call. Getters create the folders they
+    ensure, silently: a failure shows up at the caller's later access check or
+    write. Everything here is stateless and may be called from any thread. */
+
+inline constexpr const char* productFolderName = "Orvia";
+inline constexpr const char* settingsFileName = "global.settings";
+
+/** Returns folder, first creating it with its missing parents when create is
+    set and it does not exist. */
+juce::File ensureFolderExists (const juce::File& folder, bool create);
+
+juce::File getMakerDataFolder();
+juce::File getProductDataFolder();
+/** The child of the product data folder (the folder is ensured, the file not). */
+juce::File getProductDataFile (const juce::String& name);
+juce::File getPresetsFolder();
+juce::File getUpdatesFolder();
+/** Updates / version / "Changelog.txt"; only the updates folder is ensured. */
+juce::File getChangelogFile (const juce::String& version);
+juce::File getSubPresetsFolder();
+juce::File getSubPresetTypeFolder (const juce::String& typeName);
+juce::File getUserSubPresetFolder (const juce::String& typeName);
+juce::File getFavoritesFile();
+
+/** Sorts by file name, case-insensitive natural order ("Pack 2" before "Pack 10"). */
+void sortFilesByName (juce::Array<juce::File>& files);
+
+/** The immediate sub-folders of the presets folder, sorted by name. */
+juce::Array<juce::File> listPackDirectories();
+/** The immediate sub-folders of the sub-preset type folder (ensured), sorted by name. */
+juce::Array<juce::File> listSubPresetPackFolders (const juce::String& typeName);
+/** Every "*.xml" file below folder at any depth (any case), sorted by file name. */
+juce::Array<juce::File> listPresetFilesRecursively (const juce::File& folder);
+
+/** Each character of < > : " / \ | ? * found in name, once, in that order; empty
+    when the name is acceptable. */
+juce::String findForbiddenNameCharacters (const juce::String& name);
+
+/** Writes the bytes to a hidden temporary file beside file, then renames it
+    over file, so a reader sees the old content or the new, never a mix. The
+    target is left alone when the temporary file cannot be written. */
+[[nodiscard]] bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes);
+
+/** Whether the program may read and write in folder: its parent must be a
+    usable folder, and folder itself, when it exists, too. Missing write access
+    is repaired where the system allows; every problem writes a log line. */
+[[nodiscard]] bool checkFolderAccess (const juce::File& folder);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+
+#include "processor/TVKProcessorInterface.h"
+#include "services/TVKGlobalInfoInterface.h"
+
+/** The machine-wide settings: one "GLOBAL_INFO" value tree loaded from and
+    saved to "global.settings" in the product data folder, the editor's frame
+    rate derived from FRAME_RATE_INDEX, and the developer feature flags.
+
+    Every change of a value saves the whole tree at once. Saving replaces the
+    file through a temporary file and a rename, so a reader never sees half a
+    file; one process-wide lock serialises loads, saves and changes from every
+    instance and thread. Instances do not see each other's changes until they
+    load again; the last save wins.
+
+    Threads: built on the processor's construction thread; used mostly on the
+    message thread, and by update jobs on pool threads. getProperty takes no
+    lock (the audio thread reads settings through it); listeners of the tree
+    are called on the thread that changes a value. */
+class TVKGlobalInfo final : public TVKGlobalInfoInterface,
+                            public TVKProcessorAccess,
+                            private juce::ValueTree::Listener
+{
+public:
+    explicit TVKGlobalInfo (TVKProcessorInterface* processorInterface);
+    ~TVKGlobalInfo() override;
+
+    void loadFromFile() override;
+    void saveToFile() override;
+    [[nodiscard]] juce::var getProperty (const juce::Identifier& key, const juce::var& defaultValue) const override;
+    [[nodiscard]] bool isPointingToStaging() const override;
+    void setProperty (const juce::Identifier& key, const juce::var& value) override;
+    void setPropertyIfAbsent (const juce::Identifier& key, const juce::var& value) override;
+    juce::ValueTree& getValueTree() override;
+    [[nodiscard]] double getMsPerFrame() const override;
+    [[nodiscard]] double getFramesPerSecond() const override;
+    [[nodiscard]] bool isDevFeaturesMode() const override;
+    [[nodiscard]] bool hasDevFeature (const juce::Identifier& key) const override;
+    [[nodiscard]] bool getDevFeature (const juce::Identifier& key) const override;
+    void setDevFeature (const juce::Identifier& key, bool value) override;
+    [[nodiscard]] juce::File getSettingsFile() const override;
+
+    /** Frames per second for a FRAME_RATE_INDEX; an index outside 0..2 counts
+        as the nearest valid one. */
+    [[nodiscard]] static double getFramesPerSecondForIndex (int index) noexcept;
+
+    static constexpr double defaultFramesPerSecond = 60.0;
+    static constexpr double millisecondsPerSecond = 1000.0;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
+    void updateFrameRate();
+
+    juce::ValueTree settings;
+    // Read by editor code on other threads while a change may update them.
+    std::atomic<double> framesPerSecond { defaultFramesPerSecond };
+    std::atomic<double> msPerFrame { millisecondsPerSecond / defaultFramesPerSecond };
+    std::atomic<bool> devFeaturesMode { false };
+
+    JUCE_DECLARE_NON_COPYABLE (TVKGlobalInfo)
+};

@@ -1,0 +1,149 @@
+#include "services/TVKTextCase.h"
+
+#include <cwctype>
+
+#include "processor/TVKPluginIdentity.h"
+#include "services/TVKServiceKeys.h"
+
+namespace
+{
+enum TextCaseKind
+{
+    lowerCase = 1,
+    upperCase = 2,
+    titleCase = 3,
+    titleCaseWithSpellings = 4,
+    sentenceCase = 5,
+    sentenceCaseWithSpellings = 6
+};
+
+// Split at every single space, so neighbouring spaces keep their empty words.
+juce::String applyFixedSpellings (const juce::String& text)
+{
+    juce::StringArray words;
+    int start = 0;
+
+    for (;;)
+    {
+        const auto space = text.indexOfChar (start, ' ');
+        words.add (space < 0 ? text.substring (start) : text.substring (start, space));
+
+        if (space < 0)
+            break;
+
+        start = space + 1;
+    }
+
+    for (auto& word : words)
+    {
+        for (const auto& spelling : TVKServiceKeys::fixedWordSpellings)
+        {
+            if (word.equalsIgnoreCase (spelling))
+            {
+                word = spelling;
+                break;
+            }
+        }
+    }
+
+    return words.joinIntoString (" ");
+}
+
+bool isAsciiLetter (juce::juce_wchar c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+} // namespace
+
+juce::String toSentenceCase (const juce::String& text, bool applySpellings)
+{
+    auto result = text.toLowerCase().trim();
+
+    if (result.isEmpty())
+        return result;
+
+    for (int i = 0; i < result.length(); ++i)
+    {
+        const auto c = result[i];
+
+        if (isAsciiLetter (c))
+        {
+            result = result.substring (0, i) + juce::String::charToString (juce::CharacterFunctions::toUpperCase (c))
+                   + result.substring (i + 1);
+            break;
+        }
+    }
+
+    if (applySpellings)
+        result = applyFixedSpellings (result.trim());
+
+    return result.trim();
+}
+
+juce::String toTitleCase (const juce::String& text, bool applySpellings, bool trim)
+{
+    auto lower = text.toLowerCase();
+
+    if (trim)
+        lower = lower.trim();
+
+    juce::String result;
+    bool atWordStart = true;
+
+    for (auto p = lower.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (juce::CharacterFunctions::isWhitespace (c) || std::iswpunct (static_cast<wint_t> (c)))
+        {
+            atWordStart = true;
+            result += juce::String::charToString (c);
+        }
+        else if (atWordStart)
+        {
+            atWordStart = false;
+            result += juce::String::charToString (juce::CharacterFunctions::toUpperCase (c));
+        }
+        else
+        {
+            result += juce::String::charToString (c);
+        }
+    }
+
+    if (applySpellings)
+    {
+        if (trim)
+            result = result.trim();
+
+        result = applyFixedSpellings (result);
+
+        if (trim)
+            result = result.trim();
+    }
+
+    return result;
+}
+
+juce::String applyTextCase (const juce::String& text, int kind)
+{
+    switch (kind)
+    {
+        case lowerCase:                 return text.toLowerCase();
+        case upperCase:                 return text.toUpperCase();
+        case titleCase:                 return toTitleCase (text, false, true);
+        case titleCaseWithSpellings:    return toTitleCase (text, true, true);
+        case sentenceCase:              return toSentenceCase (text, false);
+        case sentenceCaseWithSpellings: return toSentenceCase (text, true);
+        default:                        return text;
+    }
+}
+
+juce::URL getProductManualPage()
+{
+    return juce::URL (TVKServiceKeys::makerWebSiteAddress + "/" + juce::String (TVKPluginIdentity::productName).toLowerCase() + "-manual");
+}
+
+void openProductManualPage()
+{
+    (void) getProductManualPage().launchInDefaultBrowser();
+}

@@ -1,0 +1,234 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "services/ServicesTestSupport.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/TVKServiceKeys.h"
+
+namespace
+{
+using namespace orvia::test;
+namespace Keys = TVKServiceKeys;
+
+class GlobalInfoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { (void) getLogFile().deleteFile(); }
+
+    juce::File settingsFile() const { return home.getChildFile ("Tolvane/Orvia/global.settings"); }
+
+    void writeSettings (const juce::String& text) const
+    {
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+    }
+
+    std::unique_ptr<juce::XmlElement> readSettingsXml() const { return juce::parseXML (settingsFile()); }
+
+    static juce::StringArray attributesOf (const juce::XmlElement& element)
+    {
+        juce::StringArray pairs;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            pairs.add (element.getAttributeName (i) + "=" + element.getAttributeValue (i));
+
+        return pairs;
+    }
+
+    const juce::File home = makeFreshDataHome ("settings");
+    ScopedDataHome scopedHome { home };
+    StubProcessor processor;
+};
+
+const juce::StringArray constructionDefaults { "TOOLTIP_STATE=1", "FRAME_RATE_INDEX=2", "CRASH_LOG=0", "ENABLE_OPEN_GL=0" };
+
+TEST_F (GlobalInfoTest, FirstStartWritesTheFourDefaultsInOrder)
+{
+    TVKGlobalInfo info (&processor);
+
+    EXPECT_EQ (info.getSettingsFile(), settingsFile());
+    const auto xml = readSettingsXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "GLOBAL_INFO");
+    EXPECT_EQ (attributesOf (*xml), constructionDefaults);
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 60.0);
+
+    const auto text = settingsFile().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO")) << text;
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+    EXPECT_TRUE (readLogLines().isEmpty());
+}
+
+TEST_F (GlobalInfoTest, FrameRateFollowsTheIndexAtLoadAndOnChange)
+{
+    writeSettings ("<GLOBAL_INFO FRAME_RATE_INDEX=\"1\"/>");
+    TVKGlobalInfo info (&processor);
+
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 30.0);
+    EXPECT_DOUBLE_EQ (info.getMsPerFrame(), 1000.0 / 30.0);
+
+    info.setProperty (Keys::FRAME_RATE_INDEX, 0);
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 15.0);
+    EXPECT_DOUBLE_EQ (info.getMsPerFrame(), 1000.0 / 15.0);
+
+    // Out of range from an edited file or a caller: the nearest valid index.
+    info.setProperty (Keys::FRAME_RATE_INDEX, 7);
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 60.0);
+    info.setProperty (Keys::FRAME_RATE_INDEX, -3);
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 15.0);
+}
+
+TEST_F (GlobalInfoTest, SavesOnlyWhenAValueChangesOrANewKeyArrives)
+{
+    TVKGlobalInfo info (&processor);
+    ASSERT_TRUE (settingsFile().deleteFile());
+
+    info.setProperty (Keys::CRASH_LOG, false);
+    EXPECT_FALSE (settingsFile().exists());
+
+    info.setPropertyIfAbsent (Keys::TOOLTIP_STATE, false);
+    EXPECT_FALSE (settingsFile().exists());
+    EXPECT_TRUE (static_cast<bool> (info.getProperty (Keys::TOOLTIP_STATE, false)));
+
+    info.setProperty (Keys::STANDALONE_TEST_SAMPLE_PATH_ID, juce::String());
+    ASSERT_TRUE (settingsFile().exists());
+    EXPECT_TRUE (readSettingsXml()->hasAttribute ("STANDALONE_TEST_SAMPLE_PATH_ID"));
+
+    // An absent key gives exactly the default and stores nothing.
+    EXPECT_EQ (info.getProperty (Keys::LOG_LEVEL, 3), juce::var (3));
+    EXPECT_FALSE (info.getValueTree().hasProperty (Keys::LOG_LEVEL));
+    EXPECT_FALSE (info.isPointingToStaging());
+}
+
+TEST_F (GlobalInfoTest, ValuesSurviveANewInstanceAsText)
+{
+    {
+        TVKGlobalInfo info (&processor);
+        info.setProperty (Keys::EDITOR_SCALE_FACTOR, 1.25);
+        info.setProperty (Keys::POINT_TO_STAGING, true);
+    }
+
+    TVKGlobalInfo reloaded (&processor);
+    EXPECT_EQ (reloaded.getProperty (Keys::EDITOR_SCALE_FACTOR, {}).toString(), "1.25");
+    EXPECT_TRUE (reloaded.isPointingToStaging());
+}
+
+TEST_F (GlobalInfoTest, DeveloperFeaturesNeedTheModeFromTheFile)
+{
+    {
+        writeSettings ("<GLOBAL_INFO DEV_FEATURES_MODE=\"1\"/>");
+        TVKGlobalInfo info (&processor);
+
+        EXPECT_TRUE (info.isDevFeaturesMode());
+        EXPECT_TRUE (info.getValueTree().getChildWithName (Keys::DEV_FEATURES_VALUE_TREE).isValid());
+        EXPECT_FALSE (info.getDevFeature (Keys::PROCESSOR_PROFILING));
+        EXPECT_FALSE (info.hasDevFeature (Keys::PROCESSOR_PROFILING));
+
+        info.setDevFeature (Keys::PROCESSOR_PROFILING, true);
+        EXPECT_TRUE (info.getDevFeature (Keys::PROCESSOR_PROFILING));
+        const auto settingsXml = readSettingsXml();
+        const auto* features = settingsXml->getChildByName ("DEV_FEATURES_VALUE_TREE");
+        ASSERT_NE (features, nullptr);
+        EXPECT_EQ (features->getStringAttribute ("PROCESSOR_PROFILING"), "1");
+    }
+
+    writeSettings ("<GLOBAL_INFO><DEV_FEATURES_VALUE_TREE CARRIER_PASSTHROUGH=\"1\"/></GLOBAL_INFO>");
+    TVKGlobalInfo info (&processor);
+
+    EXPECT_FALSE (info.isDevFeaturesMode());
+    EXPECT_FALSE (info.getDevFeature (Keys::CARRIER_PASSTHROUGH));
+    EXPECT_FALSE (info.hasDevFeature (Keys::CARRIER_PASSTHROUGH));
+    info.setDevFeature (Keys::CARRIER_PASSTHROUGH, false);
+    EXPECT_EQ (info.getValueTree().getChildWithName (Keys::DEV_FEATURES_VALUE_TREE).getProperty (Keys::CARRIER_PASSTHROUGH).toString(), "1");
+}
+
+TEST_F (GlobalInfoTest, CorruptFileIsLoggedAndReplacedByTheDefaults)
+{
+    writeSettings ("this is { not XML");
+    TVKGlobalInfo info (&processor);
+
+    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Failed to parse global.settings file. path=" + settingsFile().getFullPathName() });
+    const auto xml = readSettingsXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (attributesOf (*xml), constructionDefaults);
+}
+
+TEST_F (GlobalInfoTest, UnwritableFolderLogsBothErrorsAndKeepsTheValuesInMemory)
+{
+    if (! isRoot())
+        GTEST_SKIP() << "needs a folder that the test user does not own";
+
+    const auto product = home.getChildFile ("Tolvane/Orvia");
+    ASSERT_TRUE (getLogFile().create());
+    ::chmod (getLogFile().getParentDirectory().getFullPathName().toRawUTF8(), 0777);
+    ::chmod (getLogFile().getFullPathName().toRawUTF8(), 0666);
+    ::chmod (product.getFullPathName().toRawUTF8(), 0555);
+
+    const auto result = runInUnprivilegedChild ([this]
+    {
+        TVKGlobalInfo info (&processor);
+        info.setProperty (TVKServiceKeys::LOG_LEVEL, 3);
+        return static_cast<int> (info.getProperty (TVKServiceKeys::LOG_LEVEL, 0)) == 3 ? 0 : 1;
+    });
+    ::chmod (product.getFullPathName().toRawUTF8(), 0755);
+
+    EXPECT_EQ (result, 0);
+    EXPECT_FALSE (settingsFile().exists());
+
+    // One failed save per stored default and one for the new value.
+    constexpr int numSaves = 5;
+    EXPECT_EQ (countLogLinesContaining ("[ERROR] Global settings file is not accessible: " + settingsFile().getFullPathName()), numSaves);
+    EXPECT_EQ (countLogLinesContaining ("[ERROR] Failed to write global settings file: " + settingsFile().getFullPathName()), numSaves);
+}
+
+TEST_F (GlobalInfoTest, InstancesSavingAtOnceLeaveOneCompleteFile)
+{
+    constexpr int numInstances = 4;
+    constexpr int savesPerInstance = 50;
+    std::vector<std::unique_ptr<TVKGlobalInfo>> instances;
+
+    for (int i = 0; i < numInstances; ++i)
+        instances.push_back (std::make_unique<TVKGlobalInfo> (&processor));
+
+    std::vector<std::thread> writers;
+
+    for (int i = 0; i < numInstances; ++i)
+        writers.emplace_back ([&instances, i]
+        {
+            const juce::Identifier key ("WRITER_" + juce::String (i));
+
+            for (int n = 1; n <= savesPerInstance; ++n)
+                instances[static_cast<size_t> (i)]->setProperty (key, n);
+        });
+
+    // Meanwhile every read of the file finds a whole document.
+    int reads = 0;
+
+    while (reads < 200)
+    {
+        if (settingsFile().existsAsFile())
+        {
+            EXPECT_NE (readSettingsXml(), nullptr);
+        }
+
+        ++reads;
+    }
+
+    for (auto& writer : writers)
+        writer.join();
+
+    const auto xml = readSettingsXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (readLogLines().isEmpty());
+
+    // The last save wins: whichever instance saved last, its own value is final.
+    int finalValues = 0;
+
+    for (int i = 0; i < numInstances; ++i)
+        if (xml->getIntAttribute ("WRITER_" + juce::String (i)) == savesPerInstance)
+            ++finalValues;
+
+    EXPECT_GE (finalValues, 1);
+}
+} // namespace
