@@ -1,6 +1,7 @@
 #include "processor/TVKProcessorBase.h"
 
 #include "processor/TVKStateBlock.h"
+#include "services/TVKLogger.h"
 
 namespace
 {
@@ -47,6 +48,18 @@ TVKProcessorBase::~TVKProcessorBase()
 }
 
 void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto* mainInput = getBus (true, 0);
+    const auto* mainOutput = getBus (false, 0);
+    log() << TVKLogLevel::info << "prepareToPlay: sampleRate=" << juce::String (sampleRate, 2)
+          << " blockSize=" << samplesPerBlock << " inputs=" << (mainInput != nullptr ? mainInput->getNumberOfChannels() : 0)
+          << " outputs=" << (mainOutput != nullptr ? mainOutput->getNumberOfChannels() : 0)
+          << " oversampling=" << processingSettings->getOversamplingExponent() << " nonRealtime=" << (isNonRealtime() ? 1 : 0);
+
+    prepare (sampleRate, samplesPerBlock);
+}
+
+void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock)
 {
     preparedBlockSize = juce::jmax (0, samplesPerBlock);
 
@@ -329,7 +342,8 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (processingSettings->oversamplingChanged)
     {
-        prepareToPlay (getSampleRate(), getBlockSize());
+        // Inside a block: the same preparation, without the log line's file write.
+        prepare (getSampleRate(), getBlockSize());
         processingSettings->oversamplingChanged = false;
     }
 

@@ -94,6 +94,7 @@ protected:
     std::unique_ptr<TolvaneAudio::AudioProcessorGraph> graph;
 
 private:
+    void prepare (double sampleRate, int samplesPerBlock);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     void resetDryDelay (int delaySamples);

@@ -16,6 +16,7 @@ class TVKAnalyticsManager;
 class TVKSessionInfo;
 class TVKThreadPoolManager;
 class TVKLogger;
+class TVKLogStream;
 
 /** The one interface through which managers, nodes, DSP objects and components
     reach the processor and its managers.
@@ -46,6 +47,10 @@ public:
     virtual TVKThreadPoolManager* getThreadPoolManager() = 0;
     virtual juce::AudioFormatManager* getAudioFormatManager() = 0;
     virtual TVKLogger* getLogger() = 0;
+
+    /** A stream for one statement of log entries, written when it ends:
+        log() << TVKLogLevel::info << "text" << number. Any thread. */
+    virtual TVKLogStream log();
 
     /** Resumes processing and starts the fade-in after a change. */
     virtual void endChangeAndFadeIn() = 0;

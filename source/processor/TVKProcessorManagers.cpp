@@ -1,17 +1,91 @@
 #include "processor/TVKProcessorManagers.h"
 
+#include "constants/TVKParameterIdentifiers.h"
+#include "messaging/TVKMessageManager.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
 #include "processor/TVKParameterIDs.h"
 #include "processor/TVKPluginIdentity.h"
+#include "services/TVKActionableIssueManager.h"
+#include "services/TVKAppFolders.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/TVKIssues.h"
+#include "services/TVKLogger.h"
+#include "services/TVKServiceKeys.h"
+#include "services/TVKSessionInfo.h"
+#include "services/TVKThreadPoolManager.h"
+
+namespace
+{
+constexpr int defaultFrameRateIndex = 2;
+} // namespace
 
 TVKProcessorManagers::TVKProcessorManagers()
     : juce::AudioProcessor (makeBusesProperties())
 {
+    if (! checkFolderAccess (getProductDataFolder()))
+        writeLogLine ("App support folder is not accessible: " + getProductDataFolder().getFullPathName(), TVKLogLevel::error);
+
     processingSettings = std::make_unique<TVKProcessingSettings> (this);
+
+    globalInfo = std::make_unique<TVKGlobalInfo> (this);
+    globalInfo->setPropertyIfAbsent (TVKServiceKeys::TOOLTIP_STATE, true);
+    globalInfo->setPropertyIfAbsent (TVKServiceKeys::FRAME_RATE_INDEX, defaultFrameRateIndex);
+    globalInfo->setPropertyIfAbsent (TVKServiceKeys::CRASH_LOG, false);
+    globalInfo->setPropertyIfAbsent (TVKServiceKeys::ENABLE_OPEN_GL, false);
+
+    sessionInfo = std::make_unique<TVKSessionInfo> (this);
+    sessionInfo->setMissingDefaults();
+
+    issueManager = std::make_unique<TVKActionableIssueManager> (this);
+    logger = std::make_unique<TVKLogger> (this);
+    threadPoolManager = std::make_unique<TVKThreadPoolManager> (this);
+    messageManager = std::make_unique<TVKMessageManager> (this);
+
+    createParameters();
+
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
     audioFormatManager->registerBasicFormats();
+
+    const auto makerFolder = getMakerDataFolder();
+    if (makerFolder.getFullPathName().isEmpty() || ! makerFolder.exists())
+        issueManager->addIssue (std::make_shared<TVKIssues::NoDiskAccess> (this), true, true);
 }
 
-TVKProcessorManagers::~TVKProcessorManagers() = default;
+TVKProcessorManagers::~TVKProcessorManagers()
+{
+    threadPoolManager->removeAllJobs();
+}
+
+void TVKProcessorManagers::createParameters()
+{
+    parameterManager = std::make_unique<TVKParameterManager> (this);
+
+    auto* session = sessionInfo.get();
+    parameterManager->setLockQuery ([session] (const juce::String& parameterID) { return session->isParameterLocked (parameterID); });
+
+    auto* manager = parameterManager.get();
+    sessionInfo->setParameterLockNotifier ([manager] (const juce::String& parameterID)
+    {
+        if (auto* parameter = manager->getParameterByID (parameterID))
+            parameter->sendLockStateChangedMessage();
+    });
+
+    for (int index = 0; index < TVKConstants::numHostParameters; ++index)
+    {
+        auto* parameter = new TVKParameter (index, this);
+        addParameter (parameter); // the framework processor owns it from here
+        parameterManager->addParameter (parameter);
+    }
+}
+
+TVKLogStream TVKProcessorManagers::log()
+{
+    if (logger == nullptr)
+        logger = std::make_unique<TVKLogger> (this);
+
+    return TVKLogStream (logger.get());
+}
 
 juce::AudioProcessor::BusesProperties TVKProcessorManagers::makeBusesProperties()
 {
@@ -72,17 +146,18 @@ juce::String TVKProcessorManagers::getParameterID (int index)
 juce::AudioProcessor* TVKProcessorManagers::getAudioProcessor() { return this; }
 TVKProcessingSettings* TVKProcessorManagers::getProcessingSettings() { return processingSettings.get(); }
 
+TVKActionableIssueManager* TVKProcessorManagers::getActionableIssueManager() { return issueManager.get(); }
+TVKGlobalInfo* TVKProcessorManagers::getGlobalInfo() { return globalInfo.get(); }
+TVKMessageManagerInterface* TVKProcessorManagers::getMessageManager() { return messageManager.get(); }
+TVKParameterManager* TVKProcessorManagers::getParameterManager() { return parameterManager.get(); }
+TVKSessionInfo* TVKProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
+TVKThreadPoolManager* TVKProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
+juce::AudioFormatManager* TVKProcessorManagers::getAudioFormatManager() { return audioFormatManager.get(); }
+TVKLogger* TVKProcessorManagers::getLogger() { return logger.get(); }
+
 // Managers that are not built yet answer null; callers check before use.
-TVKActionableIssueManager* TVKProcessorManagers::getActionableIssueManager() { return nullptr; }
 TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager() { return nullptr; }
-TVKGlobalInfo* TVKProcessorManagers::getGlobalInfo() { return nullptr; }
-TVKMessageManagerInterface* TVKProcessorManagers::getMessageManager() { return nullptr; }
 TVKModulationManager* TVKProcessorManagers::getModulationManager() { return nullptr; }
-TVKParameterManager* TVKProcessorManagers::getParameterManager() { return nullptr; }
 TVKPresetManager* TVKProcessorManagers::getPresetManager() { return nullptr; }
 TVKRequestManager* TVKProcessorManagers::getRequestManager() { return nullptr; }
 TVKAnalyticsManager* TVKProcessorManagers::getAnalyticsManager() { return nullptr; }
-TVKSessionInfo* TVKProcessorManagers::getSessionInfo() { return nullptr; }
-TVKThreadPoolManager* TVKProcessorManagers::getThreadPoolManager() { return nullptr; }
-juce::AudioFormatManager* TVKProcessorManagers::getAudioFormatManager() { return audioFormatManager.get(); }
-TVKLogger* TVKProcessorManagers::getLogger() { return nullptr; }

@@ -5,6 +5,8 @@
 #include "processor/TVKProcessingSettings.h"
 #include "processor/TVKProcessorInterface.h"
 
+class TVKMessageManager;
+
 /** Marks the start of the processor's own class layering; it has no members. */
 class TVKProcessorOverrides
 {
@@ -61,17 +63,28 @@ public:
     TVKThreadPoolManager* getThreadPoolManager() override;
     juce::AudioFormatManager* getAudioFormatManager() override;
     TVKLogger* getLogger() override;
+    TVKLogStream log() override;
 
     /** The bus layouts the processor can run: main input mono or stereo, output
         stereo, sidechain disabled, mono or stereo. */
     static bool isLayoutSupported (const BusesLayout& layout, int numOwnInputBuses);
 
 protected:
+    // Declared in this order and freed in reverse; built in the order their
+    // dependencies need (see the constructor).
+    std::unique_ptr<TVKGlobalInfo> globalInfo;
+    std::unique_ptr<TVKMessageManager> messageManager;
     std::unique_ptr<TVKProcessingSettings> processingSettings;
+    std::unique_ptr<TVKLogger> logger;
+    std::unique_ptr<TVKActionableIssueManager> issueManager;
+    std::unique_ptr<TVKParameterManager> parameterManager;
+    std::unique_ptr<TVKSessionInfo> sessionInfo;
+    std::unique_ptr<TVKThreadPoolManager> threadPoolManager;
     std::unique_ptr<juce::AudioFormatManager> audioFormatManager;
 
 private:
     static BusesProperties makeBusesProperties();
+    void createParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKProcessorManagers)
 };

@@ -96,20 +96,26 @@ TEST (ProcessorIdentity, AaxParameterIdTransform)
 TEST (ProcessorIdentity, ParameterIdsInTheHostWrappers)
 {
     OrviaAudioProcessor processor;
-    processor.addParameter (new juce::AudioParameterFloat (juce::ParameterID { "TVKVocoderOutputNode_Main_OutputGain", 1 },
-                                                           "Output Gain", 0.0f, 1.0f, 0.5f));
-
     using Wrapper = juce::AudioProcessor::WrapperType;
+    const juce::String outputGain = "TVKVocoderOutputNode_Main_OutputGain";
+
+    int outputGainIndex = -1;
+    for (const auto* parameter : processor.getParameters())
+        if (dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter)->paramID == outputGain)
+            outputGainIndex = parameter->getParameterIndex();
+    ASSERT_GE (outputGainIndex, 0);
 
     for (const auto wrapper : { Wrapper::wrapperType_VST3, Wrapper::wrapperType_VST })
-        EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, 0, wrapper), "TVKVocoderOutputNode_Main_OutputGain");
+        EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, outputGainIndex, wrapper), outputGain);
 
-    EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, 0, Wrapper::wrapperType_AAX), "niaGtuptuO_niaM_edoNtuptuOredoc");
+    // 36 characters: reversed, the first five lost.
+    EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, outputGainIndex, Wrapper::wrapperType_AAX),
+               "niaGtuptuO_niaM_edoNtuptuOredoc");
 
     // Outside the list the index comes back as decimal text, in every wrapper.
     for (const auto wrapper : { Wrapper::wrapperType_VST3, Wrapper::wrapperType_AAX })
     {
-        EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, 1, wrapper), "1");
+        EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, 1150, wrapper), "1150");
         EXPECT_EQ (TVKParameterIDs::getHostParameterId (processor, -3, wrapper), "-3");
     }
 }

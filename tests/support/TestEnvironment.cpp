@@ -12,6 +12,17 @@ namespace
         static juce::File folder;
         return folder;
     }
+
+    juce::File& testRoot()
+    {
+        static juce::File folder;
+        return folder;
+    }
+
+    void removeTestRoot()
+    {
+        testRoot().deleteRecursively();
+    }
 } // namespace
 
 void isolateUserFolders()
@@ -22,6 +33,8 @@ void isolateUserFolders()
     root.getChildFile ("data").createDirectory();
     root.getChildFile ("home").createDirectory();
     dataHome() = root.getChildFile ("data");
+    testRoot() = root;
+    std::atexit (removeTestRoot);
     ::setenv ("XDG_DATA_HOME", dataHome().getFullPathName().toRawUTF8(), 1);
     ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
 }

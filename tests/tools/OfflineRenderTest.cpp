@@ -104,10 +104,14 @@ TEST_F (OfflineRender, ReportsBadInputClearly)
     EXPECT_TRUE (TVKOfflineRender::parseArguments ({ "--set", "novalue" }, options).contains ("ID=TEXT"));
 }
 
-TEST_F (OfflineRender, ListsTheHostParameters)
+TEST_F (OfflineRender, ListsTheHostParametersAfterSettingThemByText)
 {
-    const auto report = render ({ "--list-params" });
+    const auto report = render ({ "--set", "TVKVocoderOutputNode_Main_OutputGain=-6 dB", "--list-params" });
     ASSERT_EQ (report.exitCode, 0) << err.toString();
-    EXPECT_TRUE (out.toString().startsWith ("0\t"));
+
+    const auto lines = juce::StringArray::fromLines (out.toString().trim());
+    EXPECT_TRUE (lines[0].startsWith ("0\tTVKMacroNode_Macro_1_Macro\t"));
+    EXPECT_TRUE (lines[1146].startsWith ("1146\tTVKVocoderOutputNode_Main_OutputGain\t")) << lines[1146];
+    EXPECT_TRUE (lines[1146].endsWith ("\t-6.0 dB")) << lines[1146];
 }
 } // namespace

@@ -1,5 +1,9 @@
 #include "TVKHostedPlugin.h"
 
+#include <map>
+
+#include "constants/TVKParameterIdentifiers.h"
+
 namespace TVKHostedPlugin
 {
 juce::File getBuiltPluginFile (Format format)
@@ -46,10 +50,38 @@ LoadResult load (const juce::File& pluginFile, Format format, double sampleRate,
     return result;
 }
 
+namespace
+{
+// A VST3 host sees each parameter under a number that JUCE's wrapper derives
+// from its text identifier; the product's identifier list turns it back.
+juce::String vst3NumberFor (const juce::String& identifier)
+{
+    constexpr juce::uint32 highBit = 0x80000000u;
+    return juce::String (static_cast<juce::uint32> (identifier.hashCode()) & ~highBit);
+}
+
+const std::map<juce::String, juce::String>& identifiersByVst3Number()
+{
+    static const auto table = []
+    {
+        std::map<juce::String, juce::String> result;
+        for (const auto& identifier : TVKConstants::allParameterIDs)
+            result.emplace (vst3NumberFor (identifier), identifier);
+        return result;
+    }();
+    return table;
+}
+} // namespace
+
 juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter)
 {
     if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
-        return hosted->getParameterID();
+    {
+        const auto hostId = hosted->getParameterID();
+        const auto& known = identifiersByVst3Number();
+        const auto found = known.find (hostId);
+        return found != known.end() ? found->second : hostId;
+    }
 
     if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (&parameter))
         return withId->paramID;

@@ -1,0 +1,8 @@
+#include "processor/TVKProcessorInterface.h"
+
+#include "services/TVKLogger.h"
+
+TVKLogStream TVKProcessorInterface::log()
+{
+    return TVKLogStream (getLogger());
+}
