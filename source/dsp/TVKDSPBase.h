@@ -4,9 +4,14 @@
 
 #include "dsp/TVKParameterSmoother.h"
 
-/** Base of every DSP block: its parameter smoothers and the prepared rate and
-    block size. Allocation belongs in prepare; process stays allocation-free. */
-template <int NumSmoothers>
+/** Base of every DSP block a graph node owns: N parameter smoothers, the
+    prepared state, the rate, the Nyquist frequency and the maximum block size.
+
+    Lifecycle: prepare allocates and sizes (where the graph prepares nodes, under
+    the node lock); setters and processing run on the audio thread and never
+    allocate. Overrides of prepare run the base's steps first. Derived setters
+    jump their smoothers when `immediate` is set or smoothParameters is false. */
+template <int N>
 class TVKDSPBase
 {
 public:
@@ -14,33 +19,42 @@ public:
 
     virtual ~TVKDSPBase() = default;
 
-    virtual void prepare (float newSampleRate, float maximumBlockSize)
+    virtual void prepare (float newSampleRate, float newMaxBlockSize)
     {
         sampleRate = newSampleRate;
-        halfSampleRate = newSampleRate * 0.5f;
-        blockSize = static_cast<int> (maximumBlockSize);
+        nyquist = 0.5f * newSampleRate;
+        maxBlockSize = newMaxBlockSize;
 
-        const auto rampLength = TVKParameterSmoother::rampLengthFor (newSampleRate);
-
-        for (auto& smoother : smoothers)
+        if constexpr (N > 0)
         {
-            smoother.setRampLength (rampLength);
-            smoother.reset (1.0f);
+            const auto rampLength = TVKParameterSmoother::rampLengthFor (newSampleRate);
+
+            for (auto& smoother : smoothers)
+            {
+                smoother.setRampLength (rampLength);
+                smoother.setCurrentAndTargetValue (1.0f);
+            }
         }
 
-        prepared = true;
+        isPrepared = true;
     }
 
-    bool isPrepared() const noexcept { return prepared; }
-    float getSampleRate() const noexcept { return sampleRate; }
-    int getBlockSize() const noexcept { return blockSize; }
+    /** Jumps or ramps one smoother by the setter convention. */
+    void setSmoothed (int index, float value, bool immediate) noexcept
+    {
+        auto& smoother = smoothers[static_cast<size_t> (index)];
 
-protected:
-    // A block declared without smoothers still reserves one.
-    std::array<TVKParameterSmoother, (NumSmoothers > 0 ? NumSmoothers : 1)> smoothers {};
-    bool prepared = false;
-    int blockSize = 0;
+        if (immediate || ! smoothParameters)
+            smoother.setCurrentAndTargetValue (value);
+        else
+            smoother.setTargetValue (value);
+    }
+
+    // With N = 0 the room of one record is kept and never used.
+    std::array<TVKParameterSmoother, (N > 0 ? N : 1)> smoothers {};
+    bool isPrepared = false;
+    float maxBlockSize = 0.0f;
     float sampleRate = defaultSampleRate;
-    float halfSampleRate = defaultSampleRate * 0.5f;
+    float nyquist = 0.5f * defaultSampleRate;
     bool smoothParameters = true;
 };

@@ -5,10 +5,7 @@
 void TVKFunctionalFadeOut::prepare (float newSampleRate, float maximumBlockSize)
 {
     // Only the rate changes: a fade in progress continues.
-    sampleRate = newSampleRate;
-    halfSampleRate = newSampleRate * 0.5f;
-    blockSize = static_cast<int> (maximumBlockSize);
-    prepared = true;
+    TVKDSPBase<0>::prepare (newSampleRate, maximumBlockSize);
 }
 
 int TVKFunctionalFadeOut::getFadeLengthSamples() const noexcept

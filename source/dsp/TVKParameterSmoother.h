@@ -1,91 +1,94 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
-/** One smoothed value of a DSP block: a linear or multiplicative ramp of a
-    fixed length. Audio thread only. */
-class TVKParameterSmoother
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** One smoothed parameter of a DSP block: a linear or a multiplicative ramp of a
+    fixed length. The owner picks the mode once after construction and never
+    switches it while running; every operation but the ramp-length set-up acts
+    on the active ramp only.
+
+    Audio thread only (prepared and processed under the owning node's lock). */
+struct TVKParameterSmoother
 {
-public:
-    /** The ramp length in seconds; floored to whole samples (255 at 44.1 kHz). */
+    /** 256/44100 s rounded to single precision and widened to double: the floor
+        of rate x this is 255 at 44.1 kHz, not 256. */
     static constexpr double rampSeconds = 0.00580498855561018;
 
-    static int rampLengthFor (double sampleRate) noexcept
+    /** Ramp length in samples for a rate; the product is formed in double from
+        the single-precision rate, which decides the rounding. */
+    [[nodiscard]] static int rampLengthFor (float sampleRate) noexcept
     {
-        return static_cast<int> (std::floor (sampleRate * rampSeconds));
+        return static_cast<int> (std::floor (static_cast<double> (sampleRate) * rampSeconds));
     }
 
-    void setMultiplicative (bool shouldBeMultiplicative) noexcept { multiplicative = shouldBeMultiplicative; }
-    bool isMultiplicative() const noexcept { return multiplicative; }
-
-    void setRampLength (int numSamples) noexcept { rampLength = numSamples; }
-    int getRampLength() const noexcept { return rampLength; }
-
-    /** Jumps to the value with no ramp pending. */
-    void reset (float value) noexcept
+    /** The comparison that keeps a running ramp undisturbed: non-finite values
+        only match exactly (a NaN never does), others within one normal float or
+        one epsilon relative. */
+    [[nodiscard]] static bool approximatelyEqual (float a, float b) noexcept
     {
-        current = value;
-        target = value;
-        step = multiplicative ? 1.0f : 0.0f;
-        remaining = 0;
+        if (! std::isfinite (a) || ! std::isfinite (b))
+            return a == b;
+
+        const auto difference = std::abs (a - b);
+        return difference <= std::numeric_limits<float>::min()
+            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 
-    /** Starts a ramp towards the target; returns the samples the ramp will take. */
-    int setTargetValue (float newTarget) noexcept
+    void setTargetValue (float newTarget) noexcept
     {
-        constexpr float relativeTolerance = 1.1920929e-7f;
-
-        if (std::abs (newTarget - target) <= relativeTolerance * std::max (std::abs (newTarget), std::abs (target)))
-            return remaining;
-
-        target = newTarget;
-
-        if (rampLength < 1)
-        {
-            current = target;
-            remaining = 0;
-            return 0;
-        }
-
-        const auto length = static_cast<float> (rampLength);
-
-        if (multiplicative)
-            step = std::exp ((std::log (std::abs (target)) - std::log (std::abs (current))) / length);
+        if (isMultiplicative)
+            setTargetOn (multiplicative, newTarget);
         else
-            step = (target - current) / length;
-
-        remaining = rampLength;
-        return remaining;
+            setTargetOn (linear, newTarget);
     }
 
-    float getNextValue() noexcept
+    void setCurrentAndTargetValue (float value) noexcept
     {
-        if (remaining <= 0)
-            return current = target;
-
-        --remaining;
-
-        if (remaining == 0)
-            current = target;
-        else if (multiplicative)
-            current *= step;
+        if (isMultiplicative)
+            multiplicative.setCurrentAndTargetValue (value);
         else
-            current += step;
-
-        return current;
+            linear.setCurrentAndTargetValue (value);
     }
 
-    float getCurrentValue() const noexcept { return current; }
-    float getTargetValue() const noexcept { return target; }
-    bool isRamping() const noexcept { return remaining > 0; }
-    int getSamplesRemaining() const noexcept { return remaining; }
+    [[nodiscard]] float getNextValue() noexcept
+    {
+        return isMultiplicative ? multiplicative.getNextValue() : linear.getNextValue();
+    }
+
+    [[nodiscard]] bool isSmoothing() const noexcept
+    {
+        return isMultiplicative ? multiplicative.isSmoothing() : linear.isSmoothing();
+    }
+
+    [[nodiscard]] float getCurrentValue() const noexcept
+    {
+        return isMultiplicative ? multiplicative.getCurrentValue() : linear.getCurrentValue();
+    }
+
+    [[nodiscard]] float getTargetValue() const noexcept
+    {
+        return isMultiplicative ? multiplicative.getTargetValue() : linear.getTargetValue();
+    }
+
+    /** Sizes both ramps and ends any ramp in progress at its target. */
+    void setRampLength (int numSamples) noexcept
+    {
+        linear.reset (numSamples);
+        multiplicative.reset (numSamples);
+    }
+
+    bool isMultiplicative = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> linear;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> multiplicative;
 
 private:
-    bool multiplicative = false;
-    float current = 1.0f;
-    float target = 1.0f;
-    float step = 0.0f;
-    int remaining = 0;
-    int rampLength = 0;
+    template <typename Ramp>
+    static void setTargetOn (Ramp& ramp, float newTarget) noexcept
+    {
+        if (! approximatelyEqual (newTarget, ramp.getTargetValue()))
+            ramp.setTargetValue (newTarget);
+    }
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+/** Real FFT of size 2^order (FFTW single precision underneath).
+
+    Spectrum layout, in place in `size` floats: [0] bin 0 (real), [1] the Nyquist
+    bin (real), then re/im pairs of bins 1 .. size/2 - 1. The inverse takes that
+    layout back and scales by 1 / size, so forward then inverse is the identity.
+
+    Threads: construct (which may plan) on any thread but the audio thread;
+    plans are shared process-wide per order and made under one mutex. The
+    transforms are real-time safe and may run concurrently on different objects;
+    one object is used by one thread at a time. */
+class TVKFFT
+{
+public:
+    static constexpr int minOrder = 1;
+    static constexpr int maxOrder = 16;
+
+    /** An order outside minOrder .. maxOrder is clamped (and asserted). */
+    explicit TVKFFT (int order);
+    ~TVKFFT();
+
+    TVKFFT (const TVKFFT&) = delete;
+    TVKFFT& operator= (const TVKFFT&) = delete;
+
+    [[nodiscard]] int getOrder() const noexcept { return order; }
+    [[nodiscard]] int getSize() const noexcept { return size; }
+
+    /** `size` real samples in, packed spectrum out. */
+    void performForward (float* data) noexcept;
+
+    /** Packed spectrum in, `size` real samples (scaled by 1 / size) out. */
+    void performInverse (float* data) noexcept;
+
+    struct Setup;
+
+private:
+    int order = 0;
+    int size = 0;
+    std::shared_ptr<const Setup> setup;
+    float* realBuffer = nullptr;
+    float* complexBuffer = nullptr; // size / 2 + 1 interleaved re/im pairs
+};

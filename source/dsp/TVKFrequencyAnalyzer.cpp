@@ -1,0 +1,208 @@
+#include "dsp/TVKFrequencyAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int hopSamples = TVKFrequencyAnalyzer::fftSize / 4;
+constexpr int frameWaitMs = 16;
+constexpr float releasePerFrameDb = 1.5f; // how fast a falling bin sinks
+constexpr float tiltDbPerOctave = 1.5f;
+constexpr double twoPi = 6.283185307179586;
+} // namespace
+
+TVKFrequencyAnalyzer::TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface)
+    : TVKProcessorAccess (processorInterface),
+      juce::Thread ("TVKFrequencyAnalyzerThread")
+{
+    ring.setSize (2, ringCapacity);
+    window.resize (fftSize);
+    frame.resize (fftSize);
+    smoothedDb.assign (fftSize / 2 + 1, minDb);
+
+    for (int i = 0; i < fftSize; ++i)
+        window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * i / fftSize));
+}
+
+TVKFrequencyAnalyzer::~TVKFrequencyAnalyzer()
+{
+    stopThread (stopTimeoutMs);
+}
+
+void TVKFrequencyAnalyzer::prepare (float newSampleRate)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (newSampleRate != sampleRate)
+    {
+        sampleRate = newSampleRate;
+        tiltTable.setNumBins (fftSize / 2 + 1, fftSize);
+        setFrequencyRange (minimumHz, maximumHz);
+        rebuildDisplayTables();
+    }
+
+    tiltTable.update (tiltDbPerOctave, 0.0f, sampleRate);
+    clearInput();
+    prepared = true;
+}
+
+void TVKFrequencyAnalyzer::clearInput() noexcept
+{
+    ring.isClear = false;
+    ring.clear();
+    writePosition = 0;
+    samplesSinceAnalysis = 0;
+    std::fill (smoothedDb.begin(), smoothedDb.end(), minDb);
+}
+
+void TVKFrequencyAnalyzer::pushSamples (int numSamples, const float* const* channels) noexcept
+{
+    if (! active.load (std::memory_order_relaxed) || numSamples <= 0 || channels == nullptr || channels[0] == nullptr)
+        return;
+
+    // The thread only ever reads the newest frame, so the ring just wraps.
+    const auto* right = channels[1] != nullptr ? channels[1] : channels[0];
+    auto write = writePosition.load (std::memory_order_relaxed);
+    auto* ringLeft = ring.channelPointers[0];
+    auto* ringRight = ring.channelPointers[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        ringLeft[write] = channels[0][i];
+        ringRight[write] = right[i];
+        write = write + 1 < ringCapacity ? write + 1 : 0;
+    }
+
+    writePosition.store (write, std::memory_order_release);
+    samplesSinceAnalysis.fetch_add (numSamples, std::memory_order_release);
+}
+
+void TVKFrequencyAnalyzer::setFrequencyRange (float newMinimumHz, float newMaximumHz)
+{
+    const juce::ScopedLock scopedLock (lock);
+    minimumHz = std::max (1.0f, std::min (newMinimumHz, newMaximumHz));
+    maximumHz = std::max (newMinimumHz, newMaximumHz);
+
+    const auto binWidth = (sampleRate > 0.0f ? sampleRate : 44100.0f) / static_cast<float> (fftSize);
+    const auto bins = std::min (fftSize / 2, static_cast<int> (maximumHz / binWidth));
+
+    if (bins != numBinsShown)
+    {
+        numBinsShown = bins;
+        rebuildDisplayTables();
+    }
+}
+
+void TVKFrequencyAnalyzer::rebuildDisplayTables()
+{
+    binX.assign (static_cast<size_t> (numBinsShown + 1), 0.0f);
+    const auto binWidth = (sampleRate > 0.0f ? sampleRate : 44100.0f) / static_cast<float> (fftSize);
+    const auto span = std::log (maximumHz / minimumHz);
+
+    for (int k = 0; k <= numBinsShown; ++k)
+    {
+        const auto frequency = std::max (static_cast<float> (k) * binWidth, minimumHz);
+        const auto proportion = span > 0.0f ? std::log (frequency / minimumHz) / span : 0.0f;
+        binX[static_cast<size_t> (k)] = static_cast<float> (displayBounds.getX()) + proportion * static_cast<float> (displayBounds.getWidth());
+    }
+}
+
+bool TVKFrequencyAnalyzer::getConsumerFlag (const void* consumer, juce::Rectangle<int> bounds, bool visible)
+{
+    {
+        const juce::ScopedLock scopedLock (lock);
+
+        if (visible && bounds != displayBounds)
+        {
+            displayBounds = bounds;
+            rebuildDisplayTables();
+        }
+
+        consumers[consumer] = visible;
+    }
+
+    const auto anyVisible = std::any_of (consumers.begin(), consumers.end(), [] (const auto& entry) { return entry.second; });
+
+    if (! anyVisible && isThreadRunning())
+    {
+        active = false;
+        stopThread (stopTimeoutMs);
+        const juce::ScopedLock scopedLock (lock);
+        clearInput();
+    }
+    else if (anyVisible && ! isThreadRunning())
+    {
+        {
+            const juce::ScopedLock scopedLock (lock);
+            clearInput();
+        }
+        active = true;
+        startThread();
+    }
+
+    return anyVisible;
+}
+
+void TVKFrequencyAnalyzer::getSpectrumSnapshot (juce::Path& destination)
+{
+    const juce::ScopedLock scopedLock (lock);
+    destination = currentPath;
+    newPath = false;
+}
+
+bool TVKFrequencyAnalyzer::analyseLatest()
+{
+    if (! prepared || samplesSinceAnalysis.load (std::memory_order_acquire) < hopSamples)
+        return false;
+
+    samplesSinceAnalysis = 0;
+    const auto end = writePosition.load (std::memory_order_acquire);
+
+    for (int i = 0; i < fftSize; ++i)
+    {
+        const auto index = (end - fftSize + i + ringCapacity) % ringCapacity;
+        frame[static_cast<size_t> (i)] = 0.5f * (ring.channelPointers[0][index] + ring.channelPointers[1][index]) * window[static_cast<size_t> (i)];
+    }
+
+    fft.performForward (frame.data());
+
+    juce::Path path;
+    {
+        const juce::ScopedLock scopedLock (lock);
+        const auto scale = 4.0f / static_cast<float> (fftSize); // Hann-windowed sine of amplitude 1 reads 0 dB
+        const auto height = static_cast<float> (displayBounds.getHeight());
+        const auto top = static_cast<float> (displayBounds.getY());
+
+        for (int k = 1; k <= numBinsShown && k < fftSize / 2; ++k)
+        {
+            const auto re = frame[static_cast<size_t> (2 * k)];
+            const auto im = frame[static_cast<size_t> (2 * k + 1)];
+            const auto db = juce::Decibels::gainToDecibels (std::sqrt (re * re + im * im) * scale, minDb) + tiltTable.dbAt (k);
+            auto& smoothed = smoothedDb[static_cast<size_t> (k)];
+            smoothed = std::max (db, smoothed - releasePerFrameDb);
+
+            const auto y = top + height * (maxDb - juce::jlimit (minDb, maxDb, smoothed)) / (maxDb - minDb);
+            const auto x = binX[static_cast<size_t> (k)];
+
+            if (k == 1)
+                path.startNewSubPath (x, y);
+            else
+                path.lineTo (x, y);
+        }
+
+        currentPath.swapWithPath (path);
+        newPath = true;
+    }
+
+    return true;
+}
+
+void TVKFrequencyAnalyzer::run()
+{
+    while (! threadShouldExit())
+    {
+        analyseLatest();
+        wait (frameWaitMs);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "dsp/TVKChannelBuffer.h"
+#include "dsp/TVKFFT.h"
+#include "dsp/TVKSpectralTiltTable.h"
+#include "processor/TVKProcessorInterface.h"
+
+/** Spectrum analyser behind the rack's response displays: the owning node
+    pushes its output, a background thread turns the latest frame into a
+    smoothed, tilted dB spectrum and a path in the display's pixel space.
+
+    Threads: pushSamples on the audio thread (lock-free ring, drops when the
+    ring is full or no display is open); prepare where the node prepares;
+    setFrequencyRange, getConsumerFlag and getSpectrumSnapshot on the message
+    thread; the analyser thread builds paths and swaps them in under the lock. */
+class TVKFrequencyAnalyzer : public TVKProcessorAccess, private juce::Thread
+{
+public:
+    static constexpr int fftOrder = 11;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int ringCapacity = 4 * fftSize;
+    static constexpr int stopTimeoutMs = 1000;
+    static constexpr float minDb = -90.0f;
+    static constexpr float maxDb = 6.0f;
+
+    explicit TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface);
+    ~TVKFrequencyAnalyzer() override;
+
+    void prepare (float newSampleRate);
+
+    /** Copies two channels (or one, twice) into the ring while a display is open. */
+    void pushSamples (int numSamples, const float* const* channels) noexcept;
+
+    void setFrequencyRange (float minimumHz, float maximumHz);
+
+    /** Records a display's visibility (and, when visible, its bounds); starts
+        the thread for the first visible display and stops it after the last. */
+    bool getConsumerFlag (const void* consumer, juce::Rectangle<int> bounds, bool visible);
+
+    /** Copies the newest spectrum path and clears the new-path flag. */
+    void getSpectrumSnapshot (juce::Path& destination);
+
+    /** One analysis step (what the thread runs); false when too little input is queued. */
+    bool analyseLatest();
+
+    TVKSpectralTiltTable tiltTable;
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> newPath { false };
+    std::atomic<bool> active { false };
+
+    [[nodiscard]] int getNumBinsShown() const noexcept { return numBinsShown; }
+    [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
+    [[nodiscard]] bool isRunning() const noexcept { return isThreadRunning(); }
+
+private:
+    void run() override;
+    void clearInput() noexcept;
+    void rebuildDisplayTables();
+
+    juce::CriticalSection lock;
+    float sampleRate = 0.0f;
+    float minimumHz = 20.0f;
+    float maximumHz = 20000.0f;
+    int numBinsShown = fftSize / 2;
+    juce::Rectangle<int> displayBounds;
+    std::map<const void*, bool> consumers;
+
+    TVKChannelBuffer ring; // 2 x ringCapacity
+    std::atomic<int> writePosition { 0 };
+    std::atomic<int> samplesSinceAnalysis { 0 };
+
+    TVKFFT fft { fftOrder };
+    std::vector<float> window, frame, smoothedDb, binX;
+    juce::Path currentPath;
+};

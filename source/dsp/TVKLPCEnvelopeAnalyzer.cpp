@@ -1,0 +1,217 @@
+#include "dsp/TVKLPCEnvelopeAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double referenceRate = 44100.0;
+
+int orderOf (int powerOfTwo) noexcept
+{
+    int result = 0;
+    while ((1 << result) < powerOfTwo)
+        ++result;
+    return result;
+}
+
+float decibelsToGain (float db) noexcept
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+} // namespace
+
+TVKLPCEnvelopeAnalyzer::TVKLPCEnvelopeAnalyzer() = default;
+
+void TVKLPCEnvelopeAnalyzer::prepare (float newAnalyserValue, double newSampleRate, int newFftSize)
+{
+    analyserValue = newAnalyserValue;
+    sampleRate = newSampleRate;
+    fftSize = std::max (4, newFftSize);
+
+    const auto fftOrder = orderOf (fftSize);
+    if (fft == nullptr || fft->getOrder() != fftOrder)
+        fft = std::make_unique<TVKFFT> (fftOrder);
+
+    const auto bins = static_cast<size_t> (fftSize / 2 + 1);
+    work.assign (static_cast<size_t> (fftSize), 0.0f);
+    envelope.assign (bins, 1.0f);
+    previousEnvelope.assign (bins, 1.0f);
+    binMap.sourceBin.assign (bins, 0);
+    binMap.fraction.assign (bins, 0.0f);
+    binMap.shift = 0.0f;
+    hasPrevious = false;
+    prepared = true;
+    refreshDerivedValues();
+}
+
+void TVKLPCEnvelopeAnalyzer::refreshDerivedValues() noexcept
+{
+    settings.dynamicRangeDb = std::max (0.0f, settings.dynamicRangeDb);
+    settings.gainLimitDb = std::max (0.0f, settings.gainLimitDb);
+
+    const auto rateScale = sampleRate / referenceRate;
+    shortLength = static_cast<int> (std::lround (rateScale * (settings.smoothing * 64.0 + 32.0)));
+    longLength = static_cast<int> (std::lround (rateScale * (settings.smoothing * 140.0 + 60.0)));
+    inverseOrderScale = 1.0f / std::max (settings.orderScale, 1.0f);
+    blend = std::clamp (settings.attackBlend * 0.5f + (1.0f - settings.attackBlend), 0.5f, 1.0f);
+
+    const auto scaledOrder = std::min (settings.maxOrder, static_cast<float> (settings.orderAt44k * rateScale)) * inverseOrderScale;
+    order = std::clamp (static_cast<int> (std::lround (scaledOrder)), 1, maxOrderLimit);
+
+    if (prepared && settings.binShift != binMap.shift)
+        buildPitchShiftBinMap (binMap, sampleRate, fftSize, settings.binShift);
+
+    binMap.interpolate = settings.interpolate;
+}
+
+void TVKLPCEnvelopeAnalyzer::buildPitchShiftBinMap (BinMap& map, double, int size, float shift) noexcept
+{
+    const auto bins = size / 2 + 1;
+    if (static_cast<int> (map.sourceBin.size()) < bins || static_cast<int> (map.fraction.size()) < bins)
+        return; // sized by prepare; never allocates here
+
+    for (int k = 0; k < bins; ++k)
+    {
+        const auto position = std::clamp (static_cast<float> (k) * shift, 0.0f, static_cast<float> (bins - 1));
+        const auto index = static_cast<int> (position);
+        map.sourceBin[static_cast<size_t> (k)] = index;
+        map.fraction[static_cast<size_t> (k)] = position - static_cast<float> (index);
+    }
+
+    map.shift = shift;
+}
+
+void TVKLPCEnvelopeAnalyzer::computeEnvelope (const float* magnitudes, int numBins) noexcept
+{
+    // Autocorrelation from the power spectrum, then Levinson-Durbin.
+    const auto bins = fftSize / 2 + 1;
+    std::fill (work.begin(), work.end(), 0.0f);
+
+    for (int k = 0; k < std::min (numBins, bins); ++k)
+    {
+        const auto power = magnitudes[k] * magnitudes[k];
+        if (k == 0)
+            work[0] = power;
+        else if (k == bins - 1)
+            work[1] = power;
+        else
+            work[static_cast<size_t> (2 * k)] = power;
+    }
+
+    fft->performInverse (work.data());
+
+    for (int i = 0; i <= order; ++i)
+        autocorrelation[static_cast<size_t> (i)] = work[static_cast<size_t> (i)];
+
+    // A little white-noise correction keeps the recursion stable.
+    autocorrelation[0] *= 1.0 + 1.0e-6;
+    coefficients.fill (0.0);
+    coefficients[0] = 1.0;
+    auto error = autocorrelation[0];
+
+    for (int i = 1; i <= order && error > 0.0; ++i)
+    {
+        double acc = autocorrelation[static_cast<size_t> (i)];
+        for (int j = 1; j < i; ++j)
+            acc += coefficients[static_cast<size_t> (j)] * autocorrelation[static_cast<size_t> (i - j)];
+
+        const auto reflection = -acc / error;
+        scratch = coefficients;
+        for (int j = 1; j < i; ++j)
+            coefficients[static_cast<size_t> (j)] = scratch[static_cast<size_t> (j)] + reflection * scratch[static_cast<size_t> (i - j)];
+        coefficients[static_cast<size_t> (i)] = reflection;
+        error *= 1.0 - reflection * reflection;
+    }
+
+    // Envelope = gain / |A(e^jw)|, A evaluated by one FFT of its coefficients.
+    std::fill (work.begin(), work.end(), 0.0f);
+    for (int i = 0; i <= order; ++i)
+        work[static_cast<size_t> (i)] = static_cast<float> (coefficients[static_cast<size_t> (i)]);
+
+    fft->performForward (work.data());
+    const auto gain = static_cast<float> (std::sqrt (std::max (error, 0.0) * fftSize));
+    float peak = 0.0f;
+
+    for (int k = 0; k < bins; ++k)
+    {
+        float re, im;
+        if (k == 0)
+        {
+            re = work[0];
+            im = 0.0f;
+        }
+        else if (k == bins - 1)
+        {
+            re = work[1];
+            im = 0.0f;
+        }
+        else
+        {
+            re = work[static_cast<size_t> (2 * k)];
+            im = work[static_cast<size_t> (2 * k + 1)];
+        }
+
+        const auto value = gain / std::max (1.0e-9f, std::sqrt (re * re + im * im));
+        envelope[static_cast<size_t> (k)] = value;
+        peak = std::max (peak, value);
+    }
+
+    const auto floor = peak * decibelsToGain (-settings.dynamicRangeDb);
+
+    for (int k = 0; k < bins; ++k)
+    {
+        auto& value = envelope[static_cast<size_t> (k)];
+        value = std::max (value, floor);
+
+        if (hasPrevious)
+            value = blend * value + (1.0f - blend) * previousEnvelope[static_cast<size_t> (k)];
+
+        previousEnvelope[static_cast<size_t> (k)] = value;
+    }
+
+    hasPrevious = true;
+}
+
+void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
+{
+    if (! prepared || pitchRatio <= 0.0f)
+        return;
+
+    const auto bins = std::min (numBins, fftSize / 2 + 1);
+    const auto amount = std::clamp (settings.preservation * settings.correctionMix, 0.0f, 1.0f);
+
+    if (amount <= 0.0f || std::abs (pitchRatio - 1.0f) < 1.0e-4f)
+        return;
+
+    float frameLevel = 0.0f;
+    for (int k = 0; k < bins; ++k)
+        frameLevel = std::max (frameLevel, magnitudes[k]);
+
+    if (frameLevel <= 0.0f)
+        return;
+
+    computeEnvelope (magnitudes, bins);
+
+    // After resampling by the ratio, bin k of this frame sounds at k x ratio;
+    // giving it the envelope of bin k x ratio keeps the formants in place.
+    const auto maxGain = decibelsToGain (settings.gainLimitDb);
+    const auto binFloor = frameLevel * decibelsToGain (settings.binFloorDb);
+    const auto lastBin = static_cast<float> (fftSize / 2);
+
+    for (int k = 1; k < bins; ++k)
+    {
+        const auto position = std::min (static_cast<float> (k) * pitchRatio, lastBin);
+        const auto index = static_cast<int> (position);
+        const auto fraction = binMap.interpolate != 0 ? position - static_cast<float> (index) : 0.0f;
+        const auto next = std::min (index + 1, fftSize / 2);
+        const auto target = envelope[static_cast<size_t> (index)] * (1.0f - fraction) + envelope[static_cast<size_t> (next)] * fraction;
+        const auto own = envelope[static_cast<size_t> (k)];
+
+        if (magnitudes[k] < binFloor || own <= 0.0f)
+            continue;
+
+        const auto correction = std::min (target / own, maxGain);
+        magnitudes[k] *= 1.0f + amount * (correction - 1.0f);
+    }
+}

@@ -1,0 +1,252 @@
+#include "dsp/TVKPhaseVocoderBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+constexpr double baseRate = 48000.0;
+constexpr double twoPi = 6.283185307179586;
+constexpr int minFrame = 8;
+
+int roundDownTo (int value, int multiple) noexcept
+{
+    return multiple > 0 ? (value / multiple) * multiple : value;
+}
+
+int orderOf (int powerOfTwo) noexcept
+{
+    int order = 0;
+    while ((1 << order) < powerOfTwo)
+        ++order;
+    return order;
+}
+} // namespace
+
+void applyWindowToFrame (const float* samples, const float* window, float* fftInput, int frame, int fftSize) noexcept
+{
+    const auto half = frame / 2;
+    const auto upper = frame - half;
+
+    for (int i = 0; i < upper; ++i)
+        fftInput[i] = samples[half + i] * window[half + i];
+
+    std::fill (fftInput + upper, fftInput + (fftSize - half), 0.0f);
+
+    for (int i = 0; i < half; ++i)
+        fftInput[fftSize - half + i] = samples[i] * window[i];
+}
+
+int TVKPhaseVocoderBase::fftSizeFor (double seconds, double rate, int multiple, int shift) noexcept
+{
+    auto reference = baseRate;
+    while (reference < rate)
+        reference *= 2.0;
+
+    const auto length = std::max (minFrame, roundDownTo (static_cast<int> (std::floor (seconds * reference)), multiple));
+    int size = 1;
+    while (size < length)
+        size *= 2;
+
+    return size << std::clamp (shift, 0, 4);
+}
+
+void TVKPhaseVocoderBase::prepare (double newSampleRate, int /*blockSize*/, int channels, float /*option*/)
+{
+    sampleRate = newSampleRate;
+    numChannels = std::max (1, channels);
+    overlap = std::max (1, overlap);
+
+    const auto multiple = std::lcm (overlap, 2);
+    frame = std::max (std::max (minFrame, multiple), roundDownTo (static_cast<int> (std::floor (frameSeconds * sampleRate)), multiple));
+    hop = frame / overlap;
+    outputGain = static_cast<float> (1.0 / (overlap * hannSquaredMean));
+
+    fftSize = std::max (fftSizeFor (frameSeconds, sampleRate, multiple, zeroPaddingShift), 1 << orderOf (frame));
+    numBins = fftSize / 2 + 1;
+
+    const auto order = orderOf (fftSize);
+    if (fft == nullptr || fft->getOrder() != order)
+        fft = std::make_unique<TVKFFT> (order);
+
+    fftBuffer.assign (static_cast<size_t> (fftSize), 0.0f);
+    window.resize (static_cast<size_t> (frame));
+
+    for (int i = 0; i < frame; ++i)
+        window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * i / frame));
+
+    inputFifo.setSize (numChannels, frame);
+    frames.resize (static_cast<size_t> (overlap));
+
+    for (auto& queued : frames)
+        queued.samples.setSize (numChannels, frame);
+
+    prepared = true;
+    reset();
+}
+
+void TVKPhaseVocoderBase::reset() noexcept
+{
+    inputFifo.isClear = false;
+    inputFifo.clear();
+
+    for (auto& queued : frames)
+    {
+        queued.samples.isClear = false;
+        queued.samples.clear();
+        queued.position = frame; // finished
+    }
+
+    newestFrame = 0;
+    samplesUntilNextFrame = 0;
+    fraction = 0.0;
+    plannedStretch = stretch;
+    pendingPush = 0;
+    pendingSkip = 0;
+    setCutoff (static_cast<float> (sampleRate * 0.5));
+}
+
+void TVKPhaseVocoderBase::setCutoff (float hz) noexcept
+{
+    const auto nyquist = static_cast<float> (sampleRate * 0.5);
+
+    if (hz <= 0.0f || hz >= nyquist || fftSize == 0)
+    {
+        cutoff = nyquist;
+        processedBins = numBins;
+        return;
+    }
+
+    cutoff = hz;
+    processedBins = std::clamp (static_cast<int> (std::ceil (hz / sampleRate * fftSize)), 1, numBins);
+}
+
+int TVKPhaseVocoderBase::nextAdvance (double& runningFraction, double stretchToUse) const noexcept
+{
+    const auto exact = hop * stretchToUse + runningFraction;
+    const auto advance = std::max (0, static_cast<int> (std::lround (exact)));
+    runningFraction = exact - advance;
+    return advance;
+}
+
+TVKPhaseVocoderBase::InputRequirement TVKPhaseVocoderBase::getInputRequirement (int count, double newStretch) noexcept
+{
+    plannedStretch = std::clamp (newStretch, 0.0, stretchLimit);
+    pendingPush = 0;
+    pendingSkip = 0;
+
+    if (! prepared || count <= samplesUntilNextFrame)
+        return {};
+
+    const auto framesNeeded = 1 + (count - 1 - samplesUntilNextFrame) / hop;
+    auto runningFraction = fraction;
+    int total = 0;
+
+    for (int i = 0; i < framesNeeded; ++i)
+    {
+        const auto advance = nextAdvance (runningFraction, plannedStretch);
+
+        // Samples older than the first frame's window are never seen.
+        if (i == 0)
+            pendingSkip = std::max (0, advance - frame);
+
+        total += advance;
+    }
+
+    pendingPush = total - pendingSkip;
+    return { pendingPush, pendingSkip };
+}
+
+void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance, int skipped) noexcept
+{
+    // Advance the FIFO; missing input (a caller that pushed too little) reads as silence.
+    const auto fresh = std::min (advance - skipped, std::max (0, available));
+    const auto shift = std::min (advance - skipped, frame);
+    const auto dropped = (advance - skipped) - shift; // consumed but older than the window
+    inputFifo.isClear = false;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* fifo = inputFifo.channelPointers[c];
+        std::copy (fifo + shift, fifo + frame, fifo);
+        const auto* source = c < input.numChannels ? input.channelPointers[c] : nullptr;
+
+        for (int i = 0; i < shift; ++i)
+        {
+            const auto index = readPosition + dropped + i;
+            fifo[frame - shift + i] = (source != nullptr && dropped + i < fresh && index < input.samplesPerChannel) ? source[index] : 0.0f;
+        }
+    }
+
+    readPosition += advance - skipped;
+    available -= advance - skipped;
+
+    beginFrame (advance);
+
+    // The oldest queued frame is finished; it takes the new one.
+    newestFrame = (newestFrame + 1) % static_cast<int> (frames.size());
+    auto& target = frames[static_cast<size_t> (newestFrame)];
+    target.samples.isClear = false;
+    target.position = 0;
+    const auto half = frame / 2;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        applyWindowToFrame (inputFifo.channelPointers[c], window.data(), fftBuffer.data(), frame, fftSize);
+        fft->performForward (fftBuffer.data());
+        processFrame (c, fftBuffer.data());
+        fft->performInverse (fftBuffer.data());
+
+        auto* out = target.samples.channelPointers[c];
+
+        for (int j = 0; j < frame; ++j)
+        {
+            const auto value = j >= half ? fftBuffer[static_cast<size_t> (j - half)] : fftBuffer[static_cast<size_t> (fftSize - half + j)];
+            out[j] = value * window[static_cast<size_t> (j)] * outputGain;
+        }
+    }
+}
+
+void TVKPhaseVocoderBase::process (const TVKChannelBuffer& input, TVKChannelBuffer& output) noexcept
+{
+    if (! prepared)
+        return;
+
+    const auto count = std::min (outputCount, output.samplesPerChannel);
+    auto readPosition = 0;
+    auto available = std::min (pendingPush, input.samplesPerChannel);
+    auto skipped = pendingSkip;
+    output.isClear = false;
+
+    for (int n = 0; n < count; ++n)
+    {
+        if (samplesUntilNextFrame <= 0)
+        {
+            makeFrame (input, readPosition, available, nextAdvance (fraction, plannedStretch), skipped);
+            skipped = 0;
+            samplesUntilNextFrame = hop;
+        }
+
+        for (int c = 0; c < output.numChannels; ++c)
+        {
+            float sum = 0.0f;
+
+            if (c < numChannels)
+                for (const auto& queued : frames)
+                    if (queued.position < frame)
+                        sum += queued.samples.channelPointers[c][queued.position];
+
+            output.channelPointers[c][n] = sum;
+        }
+
+        for (auto& queued : frames)
+            if (queued.position < frame)
+                ++queued.position;
+
+        --samplesUntilNextFrame;
+    }
+
+    pendingPush = 0;
+    pendingSkip = 0;
+}

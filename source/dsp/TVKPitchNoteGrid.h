@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+
+/** Candidate tracker of the pitch estimator: keeps the pitch candidates of the
+    last frames and chooses, by a fixed-lag Viterbi search, the path of
+    candidates (or unvoiced) that best joins good periodicity with smooth pitch
+    movement. Its answer is the frame `historyLength` frames back, which is why
+    the estimator's latency counts history length x hop.
+
+    Audio thread only (inside the estimator); configure allocates nothing. */
+class TVKPitchNoteGrid
+{
+public:
+    static constexpr int maxCandidateSlots = 8;
+    static constexpr int maxHistoryLength = 16;
+    static constexpr int defaultCandidateCount = 5;
+    static constexpr float defaultGlideSemitonesPerSecond = 35.92f;
+
+    struct Candidate
+    {
+        float frequency = 0.0f;    // Hz
+        float aperiodicity = 1.0f; // dip value of the normalised difference
+        float cost = 1.0f;         // local cost, aperiodicity plus any octave bias
+    };
+
+    struct Decision
+    {
+        float frequency = 0.0f; // 0 when unvoiced
+        float aperiodicity = 1.0f;
+    };
+
+    /** Grid range and timing; the frame length follows from the lowest pitch. */
+    void configure (float minHz, float maxHz, double analysisRate, int hopSamples) noexcept;
+
+    /** Analysis frame (in analysis-rate samples) that holds two periods of the
+        grid's lowest pitch, a power of two. */
+    [[nodiscard]] int getFrameLength() const noexcept { return frameLength; }
+
+    void setHistoryLength (int frames) noexcept;
+    [[nodiscard]] int getHistoryLength() const noexcept { return historyLength; }
+
+    /** Candidates kept per frame (the first `candidateCount` best ones). */
+    int candidateCount = defaultCandidateCount;
+    /** Pitch movement per second that costs nothing; faster moves cost more. */
+    float glideSemitonesPerSecond = defaultGlideSemitonesPerSecond;
+    /** Local cost of the unvoiced state: frames whose best dip is above it fall silent. */
+    float unvoicedCost = 0.45f;
+    /** Cost of switching between voiced and unvoiced. */
+    float voicingSwitchCost = 0.25f;
+    /** Cost per semitone of pitch movement beyond the free glide. */
+    float jumpCostPerSemitone = 0.3f;
+    /** Ceiling of a jump's cost, so that a sung interval is cheaper than a
+        dropout into unvoiced and back. */
+    float maxJumpCost = 0.6f;
+
+    void reset() noexcept;
+
+    /** Adds one analysed frame and returns the decision for the frame
+        historyLength frames back. */
+    Decision push (const Candidate* candidates, int numCandidates) noexcept;
+
+    [[nodiscard]] float getMinHz() const noexcept { return minHz; }
+    [[nodiscard]] float getMaxHz() const noexcept { return maxHz; }
+
+private:
+    static constexpr int stateSlots = maxCandidateSlots + 1; // state 0: unvoiced
+
+    struct Frame
+    {
+        std::array<float, stateSlots> semitones {};
+        std::array<float, stateSlots> frequency {};
+        std::array<float, stateSlots> aperiodicity {};
+        std::array<float, stateSlots> pathCost {};
+        std::array<int, stateSlots> backPointer {};
+        int numStates = 1;
+    };
+
+    [[nodiscard]] float transitionCost (const Frame& from, int fromState, const Frame& to, int toState) const noexcept;
+
+    std::array<Frame, maxHistoryLength + 1> frames {};
+    int newest = -1;
+    int framesSeen = 0;
+    int historyLength = 2;
+    int frameLength = 2048;
+    float minHz = 60.0f;
+    float maxHz = 2500.0f;
+    float freeGlidePerHop = 0.18f;
+};

@@ -1,0 +1,191 @@
+#include "dsp/TVKPitchRangeAnalyzer.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float lowLimitHz = 100.0f;
+constexpr float midLimitHz = 220.0f;
+constexpr float highLimitHz = 5500.0f;
+// The widest preset's limits (preset 0).
+constexpr float widestMinHz = 21.205399f;
+constexpr float widestMaxHz = 5428.582f;
+constexpr int idleWaitMs = 100;
+} // namespace
+
+TVKPitchRangeAnalyzer::TVKPitchRangeAnalyzer (TVKProcessorInterface* processorInterface)
+    : TVKProcessorAccess (processorInterface),
+      juce::Thread ("TVKPitchRangeAnalyzerThread"),
+      estimator (processorInterface, false)
+{
+}
+
+TVKPitchRangeAnalyzer::~TVKPitchRangeAnalyzer()
+{
+    stopThread (stopTimeoutMs);
+}
+
+void TVKPitchRangeAnalyzer::prepare (double sampleRate)
+{
+    {
+        const juce::ScopedLock scopedLock (lock);
+
+        if (inputRing == nullptr)
+        {
+            inputRing = std::make_unique<InputRing>();
+            inputRing->buffer.setSize (1, ringCapacity);
+            inputRing->blockBuffer.setSize (1, blockSize);
+        }
+
+        if (sampleRate != lastRate || ! everPrepared)
+        {
+            lastRate = sampleRate;
+            estimator.setFrequencyRange (widestMinHz, widestMaxHz);
+            estimator.setThreshold (settings.threshold);
+            estimator.setHopSeconds (settings.hopSeconds);
+            estimator.prepare (sampleRate, estimatorTargetRate);
+            samplePeriod = 1.0 / sampleRate;
+        }
+
+        everPrepared = true;
+        prepared = true;
+        resetUnlocked();
+    }
+
+    if (! isThreadRunning())
+        startThread();
+}
+
+void TVKPitchRangeAnalyzer::reset()
+{
+    const juce::ScopedLock scopedLock (lock);
+    resetUnlocked();
+}
+
+void TVKPitchRangeAnalyzer::resetUnlocked() noexcept
+{
+    if (inputRing != nullptr)
+    {
+        inputRing->buffer.isClear = false;
+        inputRing->buffer.clear();
+        inputRing->blockBuffer.isClear = false;
+        inputRing->blockBuffer.clear();
+        inputRing->readPosition = 0;
+        inputRing->writePosition = 0;
+    }
+
+    estimateCounts.fill (0);
+    suggestedRange = -1;
+    estimator.reset();
+    unvoicedTime = 0.0;
+}
+
+int TVKPitchRangeAnalyzer::pushSamples (const float* samples, int numSamples) noexcept
+{
+    if (inputRing == nullptr || numSamples <= 0)
+        return 0;
+
+    auto& ring = *inputRing;
+    const auto read = ring.readPosition.load (std::memory_order_acquire);
+    const auto write = ring.writePosition.load (std::memory_order_relaxed);
+    const auto free = (read - write - 1 + ringCapacity) % ringCapacity;
+    const auto count = std::min (free, numSamples);
+    auto* data = ring.buffer.channelPointers[0];
+    ring.buffer.isClear = false;
+
+    for (int i = 0; i < count; ++i)
+        data[(write + i) % ringCapacity] = samples[i];
+
+    const auto newWrite = (write + count) % ringCapacity;
+    ring.writePosition.store (newWrite, std::memory_order_release);
+
+    if (queuedSamples (read, newWrite) >= blockSize)
+        notify();
+
+    return count;
+}
+
+void TVKPitchRangeAnalyzer::classify (float pitchHz) noexcept
+{
+    if (pitchHz <= 0.0f)
+        return;
+
+    if (pitchHz < lowLimitHz)
+        ++estimateCounts[3];
+    else if (pitchHz < midLimitHz)
+        ++estimateCounts[2];
+    else if (pitchHz < highLimitHz)
+        ++estimateCounts[1];
+}
+
+bool TVKPitchRangeAnalyzer::analyseQueuedBlock()
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (inputRing == nullptr || ! prepared)
+        return false;
+
+    auto& ring = *inputRing;
+    const auto read = ring.readPosition.load (std::memory_order_relaxed);
+    const auto write = ring.writePosition.load (std::memory_order_acquire);
+
+    if (queuedSamples (read, write) < blockSize)
+        return false;
+
+    const auto* source = ring.buffer.channelPointers[0];
+    auto* block = ring.blockBuffer.getWritePointer (0);
+
+    for (int i = 0; i < blockSize; ++i)
+        block[i] = source[(read + i) % ringCapacity];
+
+    ring.readPosition.store ((read + blockSize) % ringCapacity, std::memory_order_release);
+
+    auto voicedInBlock = false;
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const auto before = estimator.getAnalysisCount();
+        float pitch = 0.0f, confidence = 0.0f;
+        estimator.processSample (block[i], pitch, confidence);
+
+        if (estimator.getAnalysisCount() != before && pitch > 0.0f)
+        {
+            classify (pitch);
+            voicedInBlock = true;
+        }
+    }
+
+    // A phrase ends after the hold time without voice; its estimates are dropped,
+    // the suggestion stays.
+    if (voicedInBlock)
+    {
+        unvoicedTime = 0.0;
+    }
+    else
+    {
+        unvoicedTime += blockSize * samplePeriod;
+
+        if (unvoicedTime >= settings.unvoicedTimeLimit)
+            estimateCounts.fill (0);
+    }
+
+    // The lowest range the phrase has reached decides; between phrases the
+    // last suggestion stays.
+    if (estimateCounts[3] >= settings.lowCount)
+        suggestedRange = 3;
+    else if (estimateCounts[2] >= settings.midCount)
+        suggestedRange = 2;
+    else if (estimateCounts[1] >= settings.highCount)
+        suggestedRange = 1;
+
+    return true;
+}
+
+void TVKPitchRangeAnalyzer::run()
+{
+    while (! threadShouldExit())
+    {
+        if (! analyseQueuedBlock())
+            wait (idleWaitMs);
+    }
+}

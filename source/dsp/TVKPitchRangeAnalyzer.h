@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include <juce_core/juce_core.h>
+
+#include "dsp/TVKChannelBuffer.h"
+#include "dsp/TVKPitchEstimator.h"
+#include "processor/TVKProcessorInterface.h"
+
+/** Background analyser of the pitch detection node: finds which pitch-range
+    preset fits the singer and publishes it (1 to 3, -1 for none).
+
+    Threads: the node (audio thread) writes the input ring and notifies; the
+    analyser thread reads it (single producer, single consumer, atomic
+    positions, data copied outside any lock). prepare and reset run under the
+    analyser's lock, which the thread holds while it analyses one block. The
+    editor reads the suggestion (atomic) on the message thread. */
+class TVKPitchRangeAnalyzer : public TVKProcessorAccess, public juce::Thread
+{
+public:
+    static constexpr int blockSize = 1024;
+    static constexpr int ringCapacity = 4096;
+    static constexpr int stopTimeoutMs = 500;
+    static constexpr double estimatorTargetRate = 24000.0;
+
+    /** Estimates per preset, lowest first: how many voiced estimates below
+        each limit make that preset the suggestion. */
+    struct Settings
+    {
+        double unvoicedTimeLimit = 0.5; // seconds without voice that end a phrase
+        float hopSeconds = 0.03f;
+        float threshold = 0.1f;
+        int lowCount = 2;  // estimates below 100 Hz for preset 3
+        int midCount = 1;  // below 220 Hz for preset 2
+        int highCount = 1; // below 5500 Hz for preset 1
+    };
+
+    struct InputRing
+    {
+        TVKChannelBuffer buffer;      // 1 x ringCapacity
+        TVKChannelBuffer blockBuffer; // 1 x blockSize
+        std::atomic<int> readPosition { 0 };
+        std::atomic<int> writePosition { 0 };
+    };
+
+    explicit TVKPitchRangeAnalyzer (TVKProcessorInterface* processorInterface);
+    ~TVKPitchRangeAnalyzer() override;
+
+    /** Makes the input ring (once), re-prepares the estimator when the rate
+        changed, resets and starts the thread. Not on the audio thread's hot path. */
+    void prepare (double sampleRate);
+
+    /** Clears both ring buffers and positions, the collected estimates, the
+        suggestion and the estimator. Takes the lock. */
+    void reset();
+
+    /** Audio thread: copies what fits into the ring (the rest is dropped) and
+        wakes the thread once a block is queued; returns the samples taken. */
+    int pushSamples (const float* samples, int numSamples) noexcept;
+
+    [[nodiscard]] int getSuggestedRange() const noexcept { return suggestedRange.load (std::memory_order_relaxed); }
+    [[nodiscard]] bool isPrepared() const noexcept { return prepared.load(); }
+
+    [[nodiscard]] static int queuedSamples (int readPosition, int writePosition) noexcept
+    {
+        return (writePosition - readPosition + ringCapacity) % ringCapacity;
+    }
+
+    /** Analyses one queued block if there is one; what the thread runs. */
+    bool analyseQueuedBlock();
+
+    void run() override;
+
+    Settings settings;
+    std::unique_ptr<InputRing> inputRing;
+    juce::CriticalSection lock;
+
+private:
+    void resetUnlocked() noexcept;
+    void classify (float pitchHz) noexcept;
+
+    TVKPitchEstimator estimator;
+    std::atomic<int> suggestedRange { -1 };
+    double lastRate = 48000.0;
+    double samplePeriod = 1.0 / 48000.0;
+    double unvoicedTime = 0.0;
+    std::array<int, 4> estimateCounts {};
+    std::atomic<bool> prepared { false };
+    bool everPrepared = false;
+};

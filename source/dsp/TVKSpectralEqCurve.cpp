@@ -1,0 +1,129 @@
+#include "dsp/TVKSpectralEqCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float halfPi = 1.57079632679f;
+}
+
+TVKSpectralEqCurve::TVKSpectralEqCurve()
+{
+    bandFrequencies.reserve (reservedBands);
+    bandGainsDb.reserve (reservedBands);
+    bandPositions.reserve (reservedBands);
+}
+
+void TVKSpectralEqCurve::setSampleRate (double newSampleRate)
+{
+    if (newSampleRate == sampleRate)
+        return;
+
+    sampleRate = newSampleRate;
+
+    if (fftSize > 0)
+        rebuildBinPositions();
+
+    for (size_t i = 0; i < bandFrequencies.size(); ++i)
+        bandPositions[i] = positionOf (bandFrequencies[i]);
+}
+
+void TVKSpectralEqCurve::setFFTSize (int newFftSize)
+{
+    if (newFftSize == fftSize || newFftSize <= 0)
+        return;
+
+    fftSize = newFftSize;
+    numBins = fftSize / 2 + 1;
+    perBinGain.assign (static_cast<size_t> (numBins), 1.0f);
+    perBinPositions.resize (static_cast<size_t> (numBins));
+    rebuildBinPositions();
+
+    for (size_t i = 0; i < bandFrequencies.size(); ++i)
+        bandPositions[i] = positionOf (bandFrequencies[i]);
+}
+
+void TVKSpectralEqCurve::rebuildBinPositions()
+{
+    const auto binWidth = static_cast<float> (sampleRate / fftSize);
+
+    for (int k = 0; k < numBins; ++k)
+        perBinPositions[static_cast<size_t> (k)] = positionOf (static_cast<float> (k) * binWidth);
+}
+
+float TVKSpectralEqCurve::positionOf (float x) const noexcept
+{
+    if (x <= 0.0f || fftSize <= 0)
+        return 0.0f;
+
+    return std::log2 (x * static_cast<float> (sampleRate / fftSize));
+}
+
+void TVKSpectralEqCurve::setBands (const float* frequencies, const float* gainsDb, int count) noexcept
+{
+    const auto n = std::clamp (count, 0, reservedBands);
+    bandFrequencies.assign (frequencies, frequencies + n);
+    bandGainsDb.assign (gainsDb, gainsDb + n);
+    bandPositions.resize (static_cast<size_t> (n));
+
+    for (int i = 0; i < n; ++i)
+        bandPositions[static_cast<size_t> (i)] = positionOf (frequencies[i]);
+}
+
+float TVKSpectralEqCurve::gainDbAt (float c, int& band) const noexcept
+{
+    const auto count = static_cast<int> (bandPositions.size());
+
+    if (count == 0)
+        return 0.0f;
+
+    if (c <= bandPositions.front())
+        return bandGainsDb.front();
+
+    if (c >= bandPositions.back())
+        return bandGainsDb.back();
+
+    band = std::clamp (band, 0, count - 2);
+    while (band > 0 && c < bandPositions[static_cast<size_t> (band)])
+        --band;
+    while (band < count - 2 && c >= bandPositions[static_cast<size_t> (band + 1)])
+        ++band;
+
+    const auto p0 = bandPositions[static_cast<size_t> (band)];
+    const auto p1 = bandPositions[static_cast<size_t> (band + 1)];
+    const auto g0 = bandGainsDb[static_cast<size_t> (band)];
+    const auto g1 = bandGainsDb[static_cast<size_t> (band + 1)];
+
+    if (p1 <= p0)
+        return g1;
+
+    const auto s = std::clamp (std::sin (halfPi * (c - p0) / (p1 - p0)), 0.0f, 1.0f);
+    return g0 + (g1 - g0) * s * s;
+}
+
+float TVKSpectralEqCurve::linearGainFor (float db) const noexcept
+{
+    if (db <= floorDb)
+        return 0.0f;
+
+    const auto gain = std::pow (10.0f, db / 20.0f);
+
+    if (db < floorDb + fadeWidthDb && fadeWidthDb > 0.0f)
+        return gain * (db - floorDb) / fadeWidthDb;
+
+    return gain;
+}
+
+void TVKSpectralEqCurve::computeBinGains (int numBinsToProcess) noexcept
+{
+    const auto bins = std::min (numBinsToProcess, numBins);
+    const auto offset = ratio > 0.0f ? std::log2 (ratio) : 0.0f;
+    int band = 0;
+
+    for (int k = 0; k < bins; ++k)
+    {
+        const auto c = perBinPositions[static_cast<size_t> (k)] + offset;
+        perBinGain[static_cast<size_t> (k)] = linearGainFor (gainDbAt (c, band));
+    }
+}

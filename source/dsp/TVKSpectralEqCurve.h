@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+/** A drawn gain curve over the spectrum: bands (frequency, gain in dB) on a
+    log2 frequency axis, sampled per FFT bin with a sine-squared blend between
+    neighbouring bands and a floor below which bins are silenced.
+
+    Threads: setFFTSize and prepare allocate (where the owner prepares); the
+    band setters (within the reserved room) and computeBinGains are real-time safe. */
+class TVKSpectralEqCurve
+{
+public:
+    static constexpr int reservedBands = 64;
+
+    TVKSpectralEqCurve();
+
+    /** Rate of the curve; rebuilds the bin positions when an FFT size is known. */
+    void setSampleRate (double newSampleRate);
+
+    /** bins = fftSize / 2 + 1; resizes per-bin positions and gains when the size changes. */
+    void setFFTSize (int newFftSize);
+
+    /** Up to reservedBands bands, in ascending frequency; extra bands are ignored. */
+    void setBands (const float* frequencies, const float* gainsDb, int count) noexcept;
+
+    /** Position on the curve's axis: log2(x x rate / fftSize), 0 for x = 0. */
+    [[nodiscard]] float positionOf (float x) const noexcept;
+
+    /** Fills perBinGain for numBinsToProcess bins (linear gains). */
+    void computeBinGains (int numBinsToProcess) noexcept;
+
+    [[nodiscard]] float gainDbAt (float position, int& bandHint) const noexcept;
+    [[nodiscard]] float linearGainFor (float db) const noexcept;
+
+    std::vector<float> bandFrequencies;
+    std::vector<float> bandGainsDb;
+    std::vector<float> bandPositions;
+    std::vector<float> perBinPositions;
+    std::vector<float> perBinGain;
+    double sampleRate = 44100.0;
+    int fftSize = 0;
+    int numBins = 0;
+    float ratio = 1.0f;
+    float floorDb = -96.0f;
+    float fadeWidthDb = 24.0f;
+    bool spectrumFilterActive = false;
+
+private:
+    void rebuildBinPositions();
+};

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "dsp/TVKFFT.h"
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+}
+
+class FFTSizes : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (FFTSizes, RoundTripIsTheIdentity)
+{
+    const auto order = GetParam();
+    TVKFFT fft (order);
+    const auto size = fft.getSize();
+    ASSERT_EQ (size, 1 << order);
+
+    std::mt19937 generator (static_cast<unsigned> (order));
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::vector<float> input (static_cast<size_t> (size));
+    for (auto& v : input)
+        v = uniform (generator);
+
+    auto data = input;
+    fft.performForward (data.data());
+    fft.performInverse (data.data());
+
+    for (int i = 0; i < size; ++i)
+        ASSERT_NEAR (data[static_cast<size_t> (i)], input[static_cast<size_t> (i)], 1.0e-5f) << i;
+}
+
+TEST_P (FFTSizes, KnownSpectrumInPackedLayout)
+{
+    const auto order = GetParam();
+    TVKFFT fft (order);
+    const auto size = fft.getSize();
+    const int bin = 37;
+    const float dc = 0.25f, cosine = 0.5f, sine = 0.75f, nyquist = 0.125f;
+
+    std::vector<float> data (static_cast<size_t> (size));
+    for (int n = 0; n < size; ++n)
+    {
+        const auto phase = 2.0 * pi * bin * n / size;
+        data[static_cast<size_t> (n)] = static_cast<float> (dc + cosine * std::cos (phase) + sine * std::sin (phase)
+                                                            + nyquist * ((n % 2 == 0) ? 1.0 : -1.0));
+    }
+
+    fft.performForward (data.data());
+    const auto n = static_cast<float> (size);
+    const auto tolerance = 1.0e-3f * n;
+
+    EXPECT_NEAR (data[0], dc * n, tolerance);
+    EXPECT_NEAR (data[1], nyquist * n, tolerance);
+    EXPECT_NEAR (data[2 * bin], cosine * n / 2.0f, tolerance);
+    EXPECT_NEAR (data[2 * bin + 1], -sine * n / 2.0f, tolerance);
+
+    for (int k = 1; k < size / 2; ++k)
+    {
+        if (k == bin)
+            continue;
+        ASSERT_NEAR (data[static_cast<size_t> (2 * k)], 0.0f, tolerance) << k;
+        ASSERT_NEAR (data[static_cast<size_t> (2 * k + 1)], 0.0f, tolerance) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Orders10To13, FFTSizes, ::testing::Values (10, 11, 12, 13));
+
+TEST (FFT, ObjectsOfOneOrderShareAPlanAcrossThreads)
+{
+    // Plans are made under one lock; transforms on separate objects may overlap.
+    std::vector<std::thread> threads;
+    std::vector<float> errors (4, 1.0f);
+
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back ([t, &errors]
+        {
+            TVKFFT fft (9 + t % 2);
+            std::vector<float> data (static_cast<size_t> (fft.getSize()));
+            for (size_t i = 0; i < data.size(); ++i)
+                data[i] = std::sin (static_cast<float> (i) * 0.1f);
+            const auto input = data;
+
+            float worst = 0.0f;
+            for (int repeat = 0; repeat < 50; ++repeat)
+            {
+                data = input;
+                fft.performForward (data.data());
+                fft.performInverse (data.data());
+                for (size_t i = 0; i < data.size(); ++i)
+                    worst = std::max (worst, std::abs (data[i] - input[i]));
+            }
+            errors[static_cast<size_t> (t)] = worst;
+        });
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (auto error : errors)
+        EXPECT_LT (error, 1.0e-5f);
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DspTestSignals.h"
+#include "dsp/TVKFrequencyAnalyzer.h"
+
+using namespace orvia::test;
+
+TEST (SpectralTiltTable, TiltsAroundThePivot)
+{
+    TVKSpectralTiltTable table;
+    table.setNumBins (1025, 2048);
+    table.update (1.5f, 0.0f, 48000.0f); // pivot 0: 1 kHz
+
+    const auto binAt = [] (float hz) { return static_cast<int> (hz / (48000.0f / 2048.0f) + 0.5f); };
+    EXPECT_NEAR (table.dbAt (binAt (4000.0f)), 3.0f, 0.05f);
+    EXPECT_NEAR (table.dbAt (binAt (1000.0f)), 0.0f, 0.05f);
+    EXPECT_NEAR (table.dbAt (binAt (500.0f)), -1.5f, 0.05f);
+    EXPECT_EQ (table.dbAt (5000), 0.0f); // outside the table
+}
+
+TEST (FrequencyAnalyzer, RangeSetsTheBinsShown)
+{
+    TVKFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepare (44100.0f);
+    EXPECT_TRUE (analyzer.prepared);
+    analyzer.setFrequencyRange (20.0f, 20000.0f);
+    EXPECT_EQ (analyzer.getNumBinsShown(), static_cast<int> (20000.0f / (44100.0f / 2048.0f)));
+    analyzer.setFrequencyRange (20.0f, 40000.0f);
+    EXPECT_EQ (analyzer.getNumBinsShown(), 1024); // at most half the FFT size
+}
+
+TEST (FrequencyAnalyzer, PeakOfAToneLandsOnItsFrequency)
+{
+    TVKFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepare (48000.0f);
+    analyzer.setFrequencyRange (20.0f, 20000.0f);
+    const juce::Rectangle<int> bounds (0, 0, 600, 192);
+
+    // Inactive: pushes are dropped.
+    const auto tone = renderSine ([] (double) { return 1000.0; }, 48000.0, 8192, 1.0f);
+    const float* channels[] = { tone.data(), tone.data() };
+    analyzer.pushSamples (8192, channels);
+    EXPECT_FALSE (analyzer.analyseLatest());
+
+    ASSERT_TRUE (analyzer.getConsumerFlag (&bounds, bounds, true));
+    EXPECT_TRUE (analyzer.isRunning());
+    analyzer.getConsumerFlag (&bounds, bounds, false);
+    EXPECT_FALSE (analyzer.isRunning());
+
+    analyzer.active = true; // analysed on this thread
+    analyzer.getConsumerFlag (&analyzer, bounds, false); // takes the bounds only when visible
+    analyzer.pushSamples (8192, channels);
+    ASSERT_TRUE (analyzer.analyseLatest());
+    EXPECT_TRUE (analyzer.newPath);
+
+    juce::Path path;
+    analyzer.getSpectrumSnapshot (path);
+    EXPECT_FALSE (analyzer.newPath);
+    ASSERT_FALSE (path.isEmpty());
+
+    // Highest point of the path: x of 1 kHz on the log axis, level about 0 dB.
+    juce::Path::Iterator iterator (path);
+    float bestX = 0.0f, bestY = 1.0e9f;
+    while (iterator.next())
+    {
+        if (iterator.y1 < bestY)
+        {
+            bestY = iterator.y1;
+            bestX = iterator.x1;
+        }
+    }
+
+    const auto expectedX = 600.0f * std::log (1000.0f / 20.0f) / std::log (20000.0f / 20.0f);
+    EXPECT_NEAR (bestX, expectedX, 6.0f);
+    const auto expectedY = 192.0f * TVKFrequencyAnalyzer::maxDb / (TVKFrequencyAnalyzer::maxDb - TVKFrequencyAnalyzer::minDb);
+    EXPECT_NEAR (bestY, expectedY, 192.0f * 2.0f / 96.0f); // within 2 dB
+}
+
+TEST (FrequencyAnalyzer, ThreadRunsWhileAnyDisplayIsVisible)
+{
+    TVKFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepare (44100.0f);
+    int first = 0, second = 0;
+    const juce::Rectangle<int> bounds (0, 0, 100, 50);
+
+    analyzer.getConsumerFlag (&first, bounds, true);
+    analyzer.getConsumerFlag (&second, bounds, true);
+    analyzer.getConsumerFlag (&first, bounds, false);
+    EXPECT_TRUE (analyzer.isRunning());
+    EXPECT_TRUE (analyzer.active);
+
+    analyzer.getConsumerFlag (&second, bounds, false);
+    EXPECT_FALSE (analyzer.isRunning());
+    EXPECT_FALSE (analyzer.active);
+}

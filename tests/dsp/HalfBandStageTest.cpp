@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/TVKHalfBandStage.h"
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+/** Output amplitude and phase (radians) of a decimated tone, measured against
+    the tone at the output's times. */
+std::pair<double, double> measure (double frequency, double inputRate)
+{
+    TVKHalfBandStage stage;
+    stage.setCoefficients (TVKHalfBandStage::designCoefficients (500.0 / 44100.0));
+
+    constexpr int numInputs = 16384;
+    double sumCos = 0.0, sumSin = 0.0;
+    int outputs = 0;
+
+    for (int n = 0; n < numInputs; ++n)
+    {
+        float out = 0.0f;
+        if (stage.push (static_cast<float> (std::sin (twoPi * frequency * n / inputRate)), out) && n >= numInputs / 2)
+        {
+            // Output time is that of the later input sample n.
+            const auto phase = twoPi * frequency * n / inputRate;
+            sumCos += out * std::cos (phase);
+            sumSin += out * std::sin (phase);
+            ++outputs;
+        }
+    }
+
+    const auto amplitude = 2.0 * std::sqrt (sumCos * sumCos + sumSin * sumSin) / outputs;
+    return { amplitude, std::atan2 (sumCos, sumSin) };
+}
+} // namespace
+
+TEST (HalfBandStage, PassbandKeepsLevelAndMatchesThePhaseDelay)
+{
+    const auto coefficients = TVKHalfBandStage::designCoefficients (500.0 / 44100.0);
+    const auto [amplitude, phase] = measure (4000.0, 44100.0);
+    EXPECT_NEAR (amplitude, 1.0, 0.01);
+
+    const auto delaySamples = TVKHalfBandStage::phaseDelay (coefficients, 4000.0 / 44100.0);
+    EXPECT_GT (delaySamples, 0.0);
+    const auto predicted = -twoPi * 4000.0 / 44100.0 * delaySamples;
+    EXPECT_NEAR (std::remainder (phase - predicted, twoPi), 0.0, 0.01);
+}
+
+TEST (HalfBandStage, StopbandIsRejected)
+{
+    for (double f : { 12000.0, 15000.0, 20000.0 })
+        EXPECT_LT (measure (f, 44100.0).first, 1.0e-3) << f; // below -60 dB
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "DspTestSignals.h"
+#include "PitchAccuracy.h"
+#include "dsp/TVKPitchEstimator.h"
+
+using namespace orvia::test;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr double targetRate = 24000.0;
+
+struct Track
+{
+    std::vector<float> pitch;
+};
+
+Track run (TVKPitchEstimator& estimator, const std::vector<float>& signal)
+{
+    Track track;
+    track.pitch.resize (signal.size());
+
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        float confidence = 0.0f;
+        estimator.processSample (signal[i], track.pitch[i], confidence);
+    }
+
+    return track;
+}
+
+std::unique_ptr<TVKPitchEstimator> makeEstimator()
+{
+    auto estimator = std::make_unique<TVKPitchEstimator> (nullptr, true);
+    estimator->prepare (rate, targetRate);
+    estimator->getNoteGrid()->setHistoryLength (2);
+    return estimator;
+}
+} // namespace
+
+TEST (PitchEstimator, ConstructionDefaults)
+{
+    TVKPitchEstimator estimator (nullptr, true);
+    EXPECT_FALSE (estimator.isPrepared());
+    EXPECT_EQ (estimator.getSampleRate(), 44100.0);
+    EXPECT_EQ (estimator.getTargetRate(), 44100.0);
+    EXPECT_EQ (estimator.getAnalysisRate(), 22050.0);
+    EXPECT_EQ (estimator.getFrameLength(), 2048);
+    EXPECT_EQ (estimator.getHopSamples(), 1024);
+    EXPECT_EQ (estimator.getHopSeconds(), 0.005f);
+    EXPECT_EQ (estimator.getThreshold(), 0.1f);
+    EXPECT_EQ (estimator.getSearchRange(), (TVKPitchEstimator::FrequencyRange { 50.0f, 2500.0f }));
+    EXPECT_EQ (estimator.getNoteGridRange(), (TVKPitchEstimator::FrequencyRange { 60.0f, 2500.0f }));
+    EXPECT_EQ (estimator.getNoteGrid()->candidateCount, 5);
+    EXPECT_EQ (estimator.getNoteGrid()->glideSemitonesPerSecond, 35.92f);
+
+    float pitch = 0.0f, confidence = 1.0f;
+    estimator.processSample (0.5f, pitch, confidence); // unprepared: no work
+    EXPECT_EQ (pitch, -1.0f);
+    EXPECT_EQ (confidence, 0.0f);
+
+    TVKPitchEstimator withoutGrid (nullptr, false);
+    EXPECT_EQ (withoutGrid.getNoteGrid(), nullptr);
+}
+
+TEST (PitchEstimator, PrepareHalvesToTheTargetRateAndReportsLatencyParts)
+{
+    const struct
+    {
+        double rate;
+        int stages;
+        double analysisRate;
+    } cases[] = { { 44100.0, 1, 22050.0 }, { 48000.0, 1, 24000.0 }, { 96000.0, 2, 24000.0 },
+                  { 192000.0, 3, 24000.0 }, { 22050.0, 0, 22050.0 } };
+
+    for (const auto& c : cases)
+    {
+        TVKPitchEstimator estimator (nullptr, true);
+        estimator.getNoteGrid()->setHistoryLength (2);
+        estimator.prepare (c.rate, targetRate);
+
+        EXPECT_TRUE (estimator.isPrepared());
+        EXPECT_EQ (estimator.getNumDecimatorStages(), c.stages) << c.rate;
+        EXPECT_EQ (estimator.getAnalysisRate(), c.analysisRate) << c.rate;
+        EXPECT_EQ (estimator.getHopSamples(), static_cast<int> (std::lround (0.005 * c.analysisRate)));
+        EXPECT_EQ (estimator.getHalfFrame() * 2, estimator.getFrameLength());
+        EXPECT_EQ (estimator.getHistoryLength(), 2);
+
+        // Two periods of the grid's lowest pitch (60 Hz) fit in the frame.
+        EXPECT_GE (estimator.getFrameLength(), 2.0 * c.analysisRate / 60.0);
+        EXPECT_EQ (c.stages == 0, estimator.getDecimatorDelay() == 0.0);
+
+        const auto factor = static_cast<int> (c.rate / c.analysisRate);
+        const auto expected = static_cast<int> (std::lround (estimator.getDecimatorDelay()))
+                              + factor * (estimator.getHalfFrame() + estimator.getHopSamples() * 2);
+        EXPECT_EQ (estimator.getLatencySamples(), expected) << c.rate;
+    }
+}
+
+TEST (PitchEstimator, SettingsThatReshapeTheAnalysis)
+{
+    auto estimator = makeEstimator();
+    const auto frameBefore = estimator->getFrameLength();
+
+    estimator->setNoteGridRange (21.205399f, 5428.582f); // the widest preset needs a longer frame
+    EXPECT_TRUE (estimator->isPrepared());
+    EXPECT_GT (estimator->getFrameLength(), frameBefore);
+    EXPECT_GE (estimator->getFrameLength(), 2.0 * 22050.0 / 21.205399);
+
+    estimator->setHopSeconds (0.03f);
+    EXPECT_EQ (estimator->getHopSamples(), static_cast<int> (std::lround (0.03f * 22050.0)));
+
+    // An unprepared estimator only stores the range.
+    TVKPitchEstimator fresh (nullptr, true);
+    fresh.setFrequencyRange (84.821594f, 1077.1671f);
+    EXPECT_FALSE (fresh.isPrepared());
+    EXPECT_EQ (fresh.getSearchRange(), (TVKPitchEstimator::FrequencyRange { 84.821594f, 1077.1671f }));
+    EXPECT_EQ (fresh.getNoteGridRange(), fresh.getSearchRange());
+}
+
+TEST (PitchEstimator, SteadyTonesAndPulseTrainsAreTrackedWithinHalfAPercent)
+{
+    constexpr double seconds = 0.6;
+    constexpr double settle = 0.25;
+
+    for (double f : { 60.0, 82.0, 110.0, 220.0, 440.0, 880.0, 1200.0, 1500.0 })
+    {
+        for (int kind = 0; kind < 2; ++kind)
+        {
+            const auto contour = [f] (double) { return f; };
+            const auto signal = kind == 0 ? renderSine (contour, rate, static_cast<int> (seconds * rate))
+                                          : renderPulseTrain (contour, rate, static_cast<int> (seconds * rate));
+            auto estimator = makeEstimator();
+            const auto track = run (*estimator, signal);
+
+            double worst = 0.0;
+            for (auto i = static_cast<size_t> (settle * rate); i < track.pitch.size(); ++i)
+                worst = std::max (worst, std::abs (track.pitch[i] / f - 1.0));
+
+            EXPECT_LT (worst, 0.005) << (kind == 0 ? "sine " : "pulses ") << f << " Hz";
+        }
+    }
+}
+
+TEST (PitchEstimator, SilenceAndWhiteNoiseAreUnvoiced)
+{
+    constexpr int numSamples = static_cast<int> (rate);
+    auto estimator = makeEstimator();
+
+    const auto silence = run (*estimator, std::vector<float> (numSamples, 0.0f));
+    EXPECT_TRUE (std::all_of (silence.pitch.begin(), silence.pitch.end(), [] (float p) { return p == -1.0f; }));
+
+    for (unsigned seed : { 1u, 2u, 3u })
+    {
+        estimator->reset();
+        const auto noise = run (*estimator, renderWhiteNoise (numSamples, 0.5f, seed));
+        EXPECT_TRUE (std::all_of (noise.pitch.begin(), noise.pitch.end(), [] (float p) { return p == -1.0f; })) << seed;
+    }
+
+    float pitch = 0.0f, confidence = 1.0f;
+    estimator->processSample (0.0f, pitch, confidence);
+    EXPECT_EQ (confidence, 0.0f);
+}
+
+TEST (PitchEstimator, GlideAndSungIntervalAreFollowedWithoutDropouts)
+{
+    auto estimator = makeEstimator();
+    const auto latency = estimator->getLatencySamples() / rate;
+    constexpr double seconds = 2.6;
+
+    // 110 Hz to 440 Hz over two seconds (an octave a second), then a leap down a fifth.
+    const auto contour = [] (double t)
+    {
+        if (t < 0.2)
+            return 110.0;
+        if (t < 2.2)
+            return 110.0 * std::pow (2.0, t - 0.2);
+        return t < 2.4 ? 440.0 : 293.66;
+    };
+
+    const auto track = run (*estimator, renderPulseTrain (contour, rate, static_cast<int> (seconds * rate)));
+    int dropouts = 0;
+    double worstCents = 0.0;
+
+    for (auto i = static_cast<size_t> ((0.15 + latency) * rate); i < track.pitch.size(); i += 100)
+    {
+        const auto reference = i / rate - latency;
+        if (std::abs (reference - 2.4) < 0.05) // the leap itself: 440 and 293.66 Hz share a period
+            continue;
+
+        if (track.pitch[i] <= 0.0f)
+            ++dropouts;
+        else
+            worstCents = std::max (worstCents, std::abs (centsBetween (track.pitch[i], contour (reference))));
+    }
+
+    EXPECT_EQ (dropouts, 0);
+    EXPECT_LT (worstCents, 15.0);
+}
+
+TEST (PitchEstimator, ConfidenceAndResetFollowTheAnalysis)
+{
+    auto estimator = makeEstimator();
+    const auto tone = renderPulseTrain ([] (double) { return 200.0; }, rate, static_cast<int> (0.4 * rate));
+    float pitch = 0.0f, confidence = 0.0f;
+
+    for (auto x : tone)
+        estimator->processSample (x, pitch, confidence);
+
+    EXPECT_NEAR (pitch, 200.0f, 1.0f);
+    EXPECT_GT (confidence, 0.9f);
+
+    estimator->reset();
+    estimator->processSample (0.0f, pitch, confidence);
+    EXPECT_EQ (pitch, -1.0f);
+    EXPECT_EQ (confidence, 0.0f);
+}
+
+TEST (PitchEstimator, WithoutNoteGridTheFirstDipRuleTracks)
+{
+    TVKPitchEstimator estimator (nullptr, false);
+    estimator.setFrequencyRange (21.205399f, 5428.582f);
+    estimator.setHopSeconds (0.03f);
+    estimator.prepare (48000.0, targetRate);
+    EXPECT_EQ (estimator.getHistoryLength(), 0);
+
+    const auto track = run (estimator, renderPulseTrain ([] (double) { return 150.0; }, 48000.0, 48000));
+    EXPECT_NEAR (track.pitch.back(), 150.0f, 0.5f);
+
+    estimator.reset();
+    const auto quiet = run (estimator, std::vector<float> (24000, 0.0f));
+    EXPECT_EQ (quiet.pitch.back(), -1.0f);
+}
+
+TEST (PitchEstimator, LabelledSungVowelSet)
+{
+    // Gross errors, median fine error and voicing false positives per noise
+    // condition (the benchmark prints the same figures).
+    const struct
+    {
+        double snrDb; // < 0: no noise
+        double maxGrossPercent;
+        double maxMedianCents;
+    } conditions[] = { { -1.0, 1.0, 1.5 }, { 40.0, 1.0, 1.5 }, { 20.0, 1.0, 1.5 }, { 10.0, 10.0, 1.5 } };
+
+    const auto clips = makeLabelledSet();
+
+    for (const auto& condition : conditions)
+    {
+        PitchScore total;
+        unsigned seed = 1;
+
+        for (const auto& clip : clips)
+            total.add (scoreClip (clip, condition.snrDb, seed++));
+
+        SCOPED_TRACE (condition.snrDb);
+        ASSERT_GT (total.voicedFrames, 5000);
+        ASSERT_GT (total.unvoicedFrames, 1000);
+        EXPECT_LT (total.grossPercent(), condition.maxGrossPercent);
+        EXPECT_LE (total.medianFineCents(), condition.maxMedianCents);
+        EXPECT_LT (total.falsePositivePercent(), 5.0);
+        EXPECT_LT (total.missPercent(), 5.0);
+    }
+}
