@@ -1,0 +1,119 @@
+#include "dsp/dynamics/TVKDynamicsAmp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+void TVKDynamicsAmp::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<3>::prepare (newSampleRate, maximumBlockSize);
+    resetDetectors();
+}
+
+void TVKDynamicsAmp::resetDetectors() noexcept
+{
+    for (auto& detector : detectors)
+        detector.reset();
+
+    // Forget the times so the next setter recomputes the coefficients.
+    lastAttack = -1.0f;
+    lastRelease = -1.0f;
+    lastDetectorMode = -1;
+}
+
+void TVKDynamicsAmp::setOne (int index, float value, bool jump) noexcept
+{
+    auto& smoother = smoothers[static_cast<size_t> (index)];
+
+    if (jump)
+        smoother.setCurrentAndTargetValue (value);
+    else
+        smoother.setTargetValue (value);
+}
+
+void TVKDynamicsAmp::setParameters (int newMode, float attackSeconds, float releaseSeconds, float thresholdDb, float ratio,
+                                    float stereoLink, int detectorMode, bool immediate) noexcept
+{
+    if (! std::isfinite (attackSeconds) || ! std::isfinite (releaseSeconds) || ! std::isfinite (thresholdDb)
+        || std::isnan (ratio) || ! std::isfinite (stereoLink))
+        return; // keep the last settings
+
+    const auto previousMode = mode;
+    mode = std::clamp (newMode, 0, 4);
+    const auto safeRatio = std::max (ratio, 1.0f);
+    float exponent;
+
+    switch (mode)
+    {
+        case compress:
+        case upwardCompress:
+            exponent = safeRatio >= limitingRatio ? -1.0f : 1.0f / safeRatio - 1.0f;
+            break;
+        case limit:
+            exponent = -1.0f;
+            break;
+        default:
+            exponent = safeRatio >= limitingRatio ? std::numeric_limits<float>::max() : safeRatio - 1.0f;
+            break;
+    }
+
+    if (attackSeconds != lastAttack || releaseSeconds != lastRelease || detectorMode != lastDetectorMode)
+    {
+        const auto release = detectorMode == 1 ? attackSeconds + releaseSeconds : releaseSeconds;
+
+        for (auto& detector : detectors)
+            detector.setTimes (std::max (attackSeconds, 0.0f), std::max (release, 0.0f), sampleRate);
+
+        lastAttack = attackSeconds;
+        lastRelease = releaseSeconds;
+        lastDetectorMode = detectorMode;
+    }
+
+    const auto jump = immediate || ! smoothParameters;
+    setOne (thresholdSmoother, std::pow (10.0f, thresholdDb * 0.05f), jump);
+    // The exponent never ramps through huge values ("infinite" gating) nor
+    // across a change of gain law.
+    const auto huge = std::numeric_limits<float>::max();
+    const auto previousExponent = smoothers[exponentSmoother].getTargetValue();
+    setOne (exponentSmoother, exponent, jump || exponent == huge || previousExponent == huge || mode != previousMode);
+    setOne (linkSmoother, std::clamp (stereoLink, 0.0f, 1.0f), jump);
+}
+
+float TVKDynamicsAmp::gainFor (int mode, float level, float threshold, float exponent) noexcept
+{
+    if (threshold <= 0.0f)
+        return 1.0f;
+
+    const auto g = level / threshold;
+
+    switch (mode)
+    {
+        case compress:
+        case limit:
+            return g > 1.0f ? std::pow (g, exponent) : 1.0f;
+        case upwardCompress:
+            return g < 1.0f ? std::min (std::pow (std::max (g, 1.0e-9f), exponent), maximumBoost) : 1.0f;
+        case expand:
+            return g < 1.0f ? std::pow (g, exponent) : 1.0f;
+        case upwardExpand:
+            return g > 1.0f ? std::min (std::pow (g, exponent), maximumBoost) : 1.0f;
+        default:
+            return 1.0f;
+    }
+}
+
+void TVKDynamicsAmp::processSample (float& left, float& right, float& sideLeft, float& sideRight) noexcept
+{
+    const auto threshold = smoothers[thresholdSmoother].getNextValue();
+    const auto exponent = smoothers[exponentSmoother].getNextValue();
+    const auto link = smoothers[linkSmoother].getNextValue();
+
+    const auto levelL = detectors[0].processSample (sideLeft);
+    const auto levelR = detectors[1].processSample (sideRight);
+    const auto louder = std::max (levelL, levelR);
+    const auto linkedL = levelL + link * (louder - levelL);
+    const auto linkedR = levelR + link * (louder - levelR);
+
+    left *= gainFor (mode, linkedL, threshold, exponent);
+    right *= gainFor (mode, linkedR, threshold, exponent);
+}

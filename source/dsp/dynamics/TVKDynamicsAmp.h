@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+
+#include "dsp/TVKDSPBase.h"
+#include "dsp/dynamics/TVKEnvelopeDetector.h"
+
+/** Feed-forward compressor/expander with a side-chain input, used for
+    ducking. Gain laws by mode, with g = level / threshold and exponent e:
+    0 downward compression, g^e above the threshold (e = 1/ratio - 1);
+    1 limiting, g^-1 above the threshold; 2 upward compression, g^e below the
+    threshold (e = 1/ratio - 1, boost capped); 3 downward expansion, g^e below
+    the threshold (e = ratio - 1; ratio 64 or more gates); 4 upward expansion,
+    g^e above the threshold (boost capped).
+
+    Audio thread only; prepare sizes nothing and may run there too. */
+class TVKDynamicsAmp final : public TVKDSPBase<3>
+{
+public:
+    static constexpr float limitingRatio = 64.0f;
+    /** Upward modes never raise the level by more than +24 dB. */
+    static constexpr float maximumBoost = 15.848932f;
+
+    enum Mode
+    {
+        compress = 0,
+        limit = 1,
+        upwardCompress = 2,
+        expand = 3,
+        upwardExpand = 4
+    };
+
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    void setParameters (int newMode, float attackSeconds, float releaseSeconds, float thresholdDb, float ratio,
+                        float stereoLink, int detectorMode, bool immediate) noexcept;
+
+    void processSample (float& left, float& right, float& sideLeft, float& sideRight) noexcept;
+
+    void resetDetectors() noexcept;
+
+    /** Gain of a mode for a level against a threshold. */
+    [[nodiscard]] static float gainFor (int mode, float level, float threshold, float exponent) noexcept;
+
+private:
+    enum SmootherIndex
+    {
+        thresholdSmoother = 0,
+        exponentSmoother = 1,
+        linkSmoother = 2
+    };
+
+    void setOne (int index, float value, bool jump) noexcept;
+
+    std::array<TVKEnvelopeDetector, 2> detectors;
+    int mode = compress;
+    float lastAttack = -1.0f;
+    float lastRelease = -1.0f;
+    int lastDetectorMode = -1;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <algorithm>
+
+#include "dsp/TVKDSPBase.h"
+
+/** Smoothed pan position, -1 (left) to 1 (right); the owner reads one value
+    per sample and applies its own pan law. Audio thread only. */
+class TVKPan final : public TVKDSPBase<1>
+{
+public:
+    void prepare (float newSampleRate, float maximumBlockSize) override
+    {
+        TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
+        smoothers[0].setCurrentAndTargetValue (position);
+    }
+
+    void setPan (float newPosition, bool immediate) noexcept
+    {
+        position = std::clamp (newPosition, -1.0f, 1.0f);
+
+        if (immediate || ! smoothParameters)
+            smoothers[0].setCurrentAndTargetValue (position);
+        else
+            smoothers[0].setTargetValue (position);
+    }
+
+    [[nodiscard]] float getNextValue() noexcept { return smoothers[0].getNextValue(); }
+    [[nodiscard]] float getTarget() const noexcept { return position; }
+
+private:
+    float position = 0.0f;
+};

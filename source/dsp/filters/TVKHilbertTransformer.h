@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+
+/** Hilbert transformer pair: the polyphase IIR design of O. Niemitalo, two
+    chains of eight all-pass sections (c - z^-2) / (1 - c z^-2), whose
+    coefficients are those of a 16-coefficient elliptic half-band filter
+    shifted by a quarter of the rate (the first chain takes the odd ones, the
+    second the even ones). The first chain's output is delayed by one sample; the second leads it by 90 degrees (within 0.01 degrees) from
+    15 Hz to Nyquist minus 15 Hz at 44.1 kHz, wider in hertz at higher rates
+    for the same transition.
+
+    Plain state and functions; real-time safe, one thread at a time. */
+struct TVKHilbertTransformerState
+{
+    static constexpr int sectionsPerChain = 8;
+    static constexpr int numCoefficients = 2 * sectionsPerChain;
+    /** Transition of the underlying half-band design, as a fraction of the rate. */
+    static constexpr double transition = 0.0007;
+
+    std::array<std::array<float, sectionsPerChain>, 2> coefficients {};
+    // Per chain and section: the inputs and outputs one and two samples back.
+    std::array<std::array<float, sectionsPerChain>, 2> x1 {}, x2 {}, y1 {}, y2 {};
+    float firstDelay = 0.0f;
+};
+
+/** Zeroes the state and designs the coefficients. */
+void hilbertTransformerInit (TVKHilbertTransformerState& state);
+
+/** n samples: firstOut the first chain delayed by one sample, secondOut the
+    second chain, a quarter period ahead of firstOut. */
+void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut, int n);

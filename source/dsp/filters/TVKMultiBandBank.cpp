@@ -1,0 +1,135 @@
+#include "dsp/filters/TVKMultiBandBank.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float defaultCrossoversHz[] { 200.0f, 2000.0f, 8000.0f };
+}
+
+void TVKMultiBandBank::setNumBands (int n) noexcept
+{
+    numBands = std::clamp (n, 1, maxBands);
+    numActiveUnits = numBands - 1;
+}
+
+void TVKMultiBandBank::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<0>::prepare (newSampleRate, maximumBlockSize);
+
+    for (size_t k = 0; k < units.size(); ++k)
+    {
+        auto& unit = units[k];
+        unit.lowPass.prepare (newSampleRate, maximumBlockSize);
+        unit.highPass.prepare (newSampleRate, maximumBlockSize);
+
+        for (auto& allPass : unit.allPasses)
+            allPass.prepare (newSampleRate, maximumBlockSize);
+
+        setCrossover (static_cast<int> (k), defaultCrossoversHz[k], true);
+    }
+
+    bands.setSize (2 * maxBands, std::max (1, static_cast<int> (maximumBlockSize)), false, true, false);
+}
+
+void TVKMultiBandBank::setCrossover (int unit, float frequencyHz, bool immediate) noexcept
+{
+    if (unit < 0 || unit >= maxUnits)
+        return;
+
+    auto& u = units[static_cast<size_t> (unit)];
+    u.lowPass.setParameters (TVKIIRFilter::lowPass, frequencyHz, immediate);
+    u.highPass.setParameters (TVKIIRFilter::highPass, frequencyHz, immediate);
+
+    for (auto& allPass : u.allPasses)
+        allPass.setParameters (TVKIIRFilter::allPass, frequencyHz, TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
+}
+
+void TVKMultiBandBank::processBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    numSamples = std::min (numSamples, bands.getNumSamples());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto restL = left[i];
+        auto restR = right[i];
+
+        for (int k = 0; k < numActiveUnits; ++k)
+        {
+            auto& unit = units[static_cast<size_t> (k)];
+            auto lowL = restL, lowR = restR;
+            unit.lowPass.processSample (lowL, lowR);
+            unit.highPass.processSample (restL, restR);
+
+            // Bands below this split get its phase so that all bands stay aligned.
+            for (int b = 0; b < k; ++b)
+            {
+                auto* bandL = bands.getWritePointer (2 * b);
+                auto* bandR = bands.getWritePointer (2 * b + 1);
+                unit.allPasses[static_cast<size_t> (b)].processSample (bandL[i], bandR[i]);
+            }
+
+            bands.getWritePointer (2 * k)[i] = lowL;
+            bands.getWritePointer (2 * k + 1)[i] = lowR;
+        }
+
+        bands.getWritePointer (2 * numActiveUnits)[i] = restL;
+        bands.getWritePointer (2 * numActiveUnits + 1)[i] = restR;
+    }
+}
+
+void TVKMultiBandBank::reset() noexcept
+{
+    for (auto& unit : units)
+    {
+        unit.lowPass.reset();
+        unit.highPass.reset();
+
+        for (auto& allPass : unit.allPasses)
+            allPass.reset();
+    }
+
+    bands.clear();
+}
+
+void TVKMultiBandGainDifference::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<0>::prepare (newSampleRate, maximumBlockSize);
+    workBuffer.setSize (numWorkChannels, std::max (1, static_cast<int> (maximumBlockSize)), false, true, false);
+    workBuffer.clear();
+    ready = true;
+}
+
+void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>& afterCompression) noexcept
+{
+    if (! ready || afterCompression.getNumChannels() < workBuffer.getNumChannels()
+        || afterCompression.getNumSamples() < workBuffer.getNumSamples())
+        return;
+
+    const auto n = workBuffer.getNumSamples();
+    const auto outputCleared = afterCompression.hasBeenCleared();
+    Published next;
+    next.numBands = workBuffer.getNumChannels() / 2;
+
+    for (int k = 0; k < next.numBands; ++k)
+    {
+        auto& info = next.bands[static_cast<size_t> (k)];
+        info.inputPeakLeft = workBuffer.getMagnitude (2 * k, 0, n);
+        info.inputPeakRight = workBuffer.getMagnitude (2 * k + 1, 0, n);
+        info.outputPeakLeft = outputCleared ? 0.0f : afterCompression.getMagnitude (2 * k, 0, n);
+        info.outputPeakRight = outputCleared ? 0.0f : afterCompression.getMagnitude (2 * k + 1, 0, n);
+        info.differenceRight = info.outputPeakRight - info.inputPeakRight;
+        info.differenceLeft = info.outputPeakLeft - info.inputPeakLeft;
+    }
+
+    const juce::ScopedTryLock tryLock (lock);
+
+    if (tryLock.isLocked())
+        published = next;
+}
+
+TVKMultiBandGainDifference::Published TVKMultiBandGainDifference::getGainInfo() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return published;
+}

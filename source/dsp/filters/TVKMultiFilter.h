@@ -1,0 +1,302 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <complex>
+#include <utility>
+
+#include "dsp/TVKDSPBase.h"
+#include "dsp/filters/TVKIIRFilter.h"
+#include "dsp/filters/TVKTPTFilter.h"
+
+/** Stereo multi-mode filter with smoothed cut-off, Q, gain and spread, built on
+    a channel type (TVKIIRFilter biquads or TVKTPTFilter state-variable
+    sections). ExtraStages = 1 cascades two identical sections per channel,
+    which gives the fourth-order Linkwitz-Riley crossover slopes when used as
+    Butterworth low- and high-pass at one cut-off.
+
+    Threads: prepare, setters and processing run on the audio thread (under the
+    owning node's lock). getComplexResponse may run on the message thread: it
+    reads coefficient copies published through relaxed atomics. */
+template <int ExtraStages, typename Filter>
+class TVKMultiFilter final : public TVKDSPBase<4>
+{
+public:
+    static_assert (ExtraStages == 0 || ExtraStages == 1, "one or two sections per channel");
+
+    static constexpr int numSections = ExtraStages + 1;
+    static constexpr float defaultCutoffHz = 22000.0f;
+    static constexpr float minimumCutoffHz = 1.0f;
+    /** A gain at or below this many dB is silence. */
+    static constexpr float silentGainDb = -100.0f;
+
+    enum SmootherIndex
+    {
+        cutoffSmoother = 0,
+        qSmoother = 1,
+        gainSmoother = 2,
+        spreadSmoother = 3
+    };
+
+    TVKMultiFilter() noexcept
+    {
+        smoothers[cutoffSmoother].isMultiplicative = true;
+        publishCoefficients();
+    }
+
+    void prepare (float newSampleRate, float maximumBlockSize) override
+    {
+        TVKDSPBase<4>::prepare (newSampleRate, maximumBlockSize);
+        smoothers[cutoffSmoother].setCurrentAndTargetValue (defaultCutoffHz);
+        smoothers[qSmoother].setCurrentAndTargetValue (TVKFilterMath::butterworthQ);
+        smoothers[gainSmoother].setCurrentAndTargetValue (1.0f);
+        smoothers[spreadSmoother].setCurrentAndTargetValue (0.0f);
+        reset();
+        needsUpdate = true;
+        updateCoefficients (false);
+    }
+
+    /** Full setter: type, cut-off (clamped to 1 Hz .. Nyquist), Q, spread -1..1
+        and gain in dB (peak and shelf types). */
+    void setParameters (int newType, float cutoffHz, float q, float spread, float gainDb, bool immediate) noexcept
+    {
+        // A non-finite setting would poison the recursive state: keep the last ones.
+        if (! std::isfinite (cutoffHz) || ! std::isfinite (q) || ! std::isfinite (spread) || std::isnan (gainDb))
+            return;
+
+        type = newType;
+        const auto cutoff = std::clamp (cutoffHz, minimumCutoffHz, 0.5f * sampleRate);
+        const auto gain = gainDb <= silentGainDb ? 0.0f : TVKFilterMath::decibelsToGain (gainDb);
+        const auto jump = immediate || ! smoothParameters;
+
+        setOne (cutoffSmoother, cutoff, jump);
+        setOne (qSmoother, std::max (q, 1.0e-3f), jump);
+        setOne (gainSmoother, gain, jump);
+        setOne (spreadSmoother, std::clamp (spread, -1.0f, 1.0f), jump);
+        needsUpdate = true;
+
+        if (jump)
+            updateCoefficients (false);
+    }
+
+    void setParameters (int newType, float cutoffHz, float q, float spread, bool immediate) noexcept
+    {
+        setParameters (newType, cutoffHz, q, spread, 0.0f, immediate);
+    }
+
+    /** Crossover form: Butterworth Q, unity gain, no spread. */
+    void setParameters (int newType, float cutoffHz, bool immediate) noexcept
+    {
+        setParameters (newType, cutoffHz, TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
+    }
+
+    /** Advances the ramps one step (when asked) and recomputes both channels'
+        coefficients; a spread of zero copies the left channel's. */
+    void updateCoefficients (bool advance) noexcept
+    {
+        float cutoff, q, gain, spread;
+
+        if (advance)
+        {
+            cutoff = smoothers[cutoffSmoother].getNextValue();
+            q = smoothers[qSmoother].getNextValue();
+            gain = smoothers[gainSmoother].getNextValue();
+            spread = smoothers[spreadSmoother].getNextValue();
+        }
+        else
+        {
+            cutoff = smoothers[cutoffSmoother].getCurrentValue();
+            q = smoothers[qSmoother].getCurrentValue();
+            gain = smoothers[gainSmoother].getCurrentValue();
+            spread = smoothers[spreadSmoother].getCurrentValue();
+        }
+
+        const auto factors = TVKFilterMath::spreadFactors (spread);
+        const auto left = designFor (cutoff * factors.left, q, gain);
+        const auto right = spread == 0.0f ? left : designFor (cutoff * factors.right, q, gain);
+
+        for (int s = 0; s < numSections; ++s)
+        {
+            sections[0][static_cast<size_t> (s)].coefficients = left;
+            sections[1][static_cast<size_t> (s)].coefficients = right;
+        }
+
+        moving = isRamping();
+        needsUpdate = false;
+        publishCoefficients();
+        coefficientsUpdated.store (true, std::memory_order_relaxed);
+    }
+
+    void processSample (float& left, float& right) noexcept
+    {
+        advanceIfNeeded();
+
+        left = run (0, left);
+        right = run (1, right);
+    }
+
+    void processBlock (float* left, float* right, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processSample (left[i], right[i]);
+    }
+
+    /** Left and right transfer values at a frequency from the current
+        coefficients (both sections included); the filter does not move. */
+    [[nodiscard]] std::pair<std::complex<double>, std::complex<double>> getComplexResponse (float frequencyHz) const noexcept
+    {
+        const auto rate = static_cast<double> (publishedRate.load (std::memory_order_relaxed));
+        const auto left = channelResponse (readPublished (0), frequencyHz, rate);
+        const auto right = channelResponse (readPublished (1), frequencyHz, rate);
+        return { left, right };
+    }
+
+    /** Clears the memories and takes the targets as current coefficients. */
+    void reset() noexcept
+    {
+        for (auto& smoother : smoothers)
+            smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+
+        for (auto& channel : sections)
+            for (auto& section : channel)
+                section.reset();
+
+        needsUpdate = true;
+        updateCoefficients (false);
+    }
+
+    /** Advances the ramps and recomputes when anything ramps or changed; for
+        owners that run the sections themselves. */
+    void advanceIfNeeded() noexcept
+    {
+        if (needsUpdate || moving)
+            updateCoefficients (true);
+    }
+
+    [[nodiscard]] Filter& getSection (int channel, int section) noexcept
+    {
+        return sections[static_cast<size_t> (channel)][static_cast<size_t> (section)];
+    }
+
+    [[nodiscard]] int getType() const noexcept { return type; }
+    [[nodiscard]] bool isMoving() const noexcept { return moving; }
+    [[nodiscard]] const Filter& getSection (int channel, int section) const noexcept
+    {
+        return sections[static_cast<size_t> (channel)][static_cast<size_t> (section)];
+    }
+
+    /** Set whenever the audio thread recomputes coefficients; displays clear it. */
+    std::atomic<bool> coefficientsUpdated { false };
+
+private:
+    static constexpr int maxPublished = 5;
+
+    void setOne (int index, float value, bool jump) noexcept
+    {
+        auto& smoother = smoothers[static_cast<size_t> (index)];
+
+        if (jump)
+            smoother.setCurrentAndTargetValue (value);
+        else
+            smoother.setTargetValue (value);
+    }
+
+    [[nodiscard]] bool isRamping() const noexcept
+    {
+        for (const auto& smoother : smoothers)
+            if (smoother.isSmoothing())
+                return true;
+
+        return false;
+    }
+
+    [[nodiscard]] typename Filter::Coefficients designFor (float cutoff, float q, float gain) const noexcept
+    {
+        if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+            return TVKIIRFilter::design (type, cutoff, q, gain, sampleRate);
+        else
+            return TVKTPTFilter::design (cutoff, q, sampleRate);
+    }
+
+    float run (int channel, float x) noexcept
+    {
+        auto& chain = sections[static_cast<size_t> (channel)];
+
+        for (auto& section : chain)
+        {
+            if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+                x = section.processSample (x);
+            else
+                x = section.processSample (type, x);
+        }
+
+        return x;
+    }
+
+    [[nodiscard]] std::complex<double> channelResponse (const typename Filter::Coefficients& c, double frequencyHz, double rate) const noexcept
+    {
+        std::complex<double> one;
+
+        if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+            one = TVKIIRFilter::response (c, frequencyHz, rate);
+        else
+            one = TVKTPTFilter::response (type, c, frequencyHz, rate);
+
+        return numSections == 2 ? one * one : one;
+    }
+
+    void publishCoefficients() noexcept
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto& c = sections[ch][0].coefficients;
+            auto& out = published[ch];
+
+            if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+            {
+                const double values[maxPublished] { c.b0, c.b1, c.b2, c.a1, c.a2 };
+                for (size_t i = 0; i < maxPublished; ++i)
+                    out[i].store (values[i], std::memory_order_relaxed);
+            }
+            else
+            {
+                out[0].store (c.g, std::memory_order_relaxed);
+                out[1].store (c.k, std::memory_order_relaxed);
+                out[2].store (c.h, std::memory_order_relaxed);
+            }
+        }
+
+        publishedRate.store (sampleRate, std::memory_order_relaxed);
+    }
+
+    [[nodiscard]] typename Filter::Coefficients readPublished (int channel) const noexcept
+    {
+        const auto& in = published[static_cast<size_t> (channel)];
+        typename Filter::Coefficients c;
+
+        if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+        {
+            c.b0 = in[0].load (std::memory_order_relaxed);
+            c.b1 = in[1].load (std::memory_order_relaxed);
+            c.b2 = in[2].load (std::memory_order_relaxed);
+            c.a1 = in[3].load (std::memory_order_relaxed);
+            c.a2 = in[4].load (std::memory_order_relaxed);
+        }
+        else
+        {
+            c.g = in[0].load (std::memory_order_relaxed);
+            c.k = in[1].load (std::memory_order_relaxed);
+            c.h = in[2].load (std::memory_order_relaxed);
+        }
+
+        return c;
+    }
+
+    int type = 0;
+    bool needsUpdate = true;
+    bool moving = false;
+    std::array<std::array<Filter, numSections>, 2> sections {};
+    std::array<std::array<std::atomic<double>, maxPublished>, 2> published {};
+    std::atomic<float> publishedRate { defaultSampleRate };
+};

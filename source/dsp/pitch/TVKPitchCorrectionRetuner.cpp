@@ -1,0 +1,235 @@
+#include "dsp/pitch/TVKPitchCorrectionRetuner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double semitonesPerOctave = 12.0;
+}
+
+void TVKPitchCorrectionRetuner::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
+    smoothers[0].setCurrentAndTargetValue (parameters.retuneAmount);
+    setParameters (parameters, true);
+    reset();
+}
+
+void TVKPitchCorrectionRetuner::reset() noexcept
+{
+    targetNote = -1;
+    candidateNote = -1;
+    samplesOnNote = 0;
+    unvoicedSamples = 0;
+    lastDetectedNote = -1.0;
+    lastPitch = -1.0f;
+    rampStartRatio = 1.0f;
+    rampProgress = 1.0f;
+    currentRatio = 1.0f;
+    glideNote = -1.0;
+    glideStep = 0.0;
+    glideRemaining = 0;
+}
+
+double TVKPitchCorrectionRetuner::noteToFrequency (double note) const noexcept
+{
+    return referencePitchHz * std::pow (2.0, (note + parameters.referenceShift - referenceNote) / semitonesPerOctave);
+}
+
+double TVKPitchCorrectionRetuner::frequencyToNote (double hz) const noexcept
+{
+    return referenceNote + semitonesPerOctave * std::log2 (hz / referencePitchHz) - parameters.referenceShift;
+}
+
+void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, bool immediate) noexcept
+{
+    const auto& n = newParameters;
+    const float times[] { n.retuneAmount, n.retuneSpeed, n.referenceShift, n.minimumNoteTime, n.switchHysteresis,
+                          n.glideTime, n.minimumRatio, n.maximumRatio };
+
+    for (auto value : times)
+        if (! std::isfinite (value))
+            return; // keep the last settings
+
+    if (std::isnan (n.releaseTime))
+        return;
+
+    const auto scaleChanged = newParameters.scale != parameters.scale;
+    const auto shiftChanged = newParameters.referenceShift != parameters.referenceShift;
+
+    parameters = newParameters;
+    parameters.snapMode = std::clamp (parameters.snapMode, 0, 2);
+    parameters.retuneAmount = std::clamp (parameters.retuneAmount, 0.0f, 1.0f);
+    scale.snapMode = parameters.snapMode;
+
+    if (scaleChanged)
+        scale.setSettings (parameters.scale);
+
+    if (immediate || ! smoothParameters)
+        smoothers[0].setCurrentAndTargetValue (parameters.retuneAmount);
+    else
+        smoothers[0].setTargetValue (parameters.retuneAmount);
+
+    const auto rate = static_cast<double> (sampleRate);
+    glideRampLength = static_cast<int> (std::floor (std::max (0.0f, parameters.glideTime) * rate));
+    ratioRampLength = parameters.glideActive ? glideRampLength
+                                             : static_cast<int> (std::floor (std::max (0.0f, parameters.retuneSpeed) * rate));
+
+    if (scaleChanged || shiftChanged)
+        reselectTarget();
+}
+
+void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) noexcept
+{
+    if (settings == parameters.scale)
+        return;
+
+    parameters.scale = settings;
+    scale.setSettings (settings);
+    reselectTarget();
+}
+
+void TVKPitchCorrectionRetuner::reselectTarget() noexcept
+{
+    if (lastDetectedNote < 0.0 || targetNote < 0)
+        return;
+
+    const auto next = nearestAllowedNote (lastDetectedNote);
+
+    if (next != targetNote)
+        startNoteChange (next);
+}
+
+int TVKPitchCorrectionRetuner::nearestAllowedNote (double note) const noexcept
+{
+    if (! scale.hasNotes())
+        return -1;
+
+    if (parameters.snapThroughScale)
+        return scale.snapNote (static_cast<int> (std::lround (note)));
+
+    // Own search: the allowed notes on either side of the fractional pitch.
+    const auto below = static_cast<int> (std::floor (note));
+    const auto lower = scale.isNoteAllowed (below) ? below : scale.getAdjacentNote (below, false);
+    const auto upper = scale.getAdjacentNote (lower, true);
+    return (note - lower) <= (upper - note) ? lower : upper;
+}
+
+void TVKPitchCorrectionRetuner::startNoteChange (int newTarget) noexcept
+{
+    const auto previous = targetNote;
+    targetNote = newTarget;
+    samplesOnNote = 0;
+    rampStartRatio = currentRatio;
+    rampProgress = ratioRampLength > 0 ? 0.0f : 1.0f;
+    rampIncrement = ratioRampLength > 0 ? 1.0f / static_cast<float> (ratioRampLength) : 1.0f;
+
+    if (newTarget < 0)
+        return;
+
+    if (parameters.glideActive && previous >= 0 && glideRampLength > 0)
+    {
+        if (glideNote < 0.0)
+            glideNote = previous;
+
+        glideRemaining = glideRampLength;
+        glideStep = (newTarget - glideNote) / glideRampLength;
+        // The glide itself moves the ratio; no extra crossfade on top of it.
+        rampProgress = 1.0f;
+    }
+    else
+    {
+        glideNote = newTarget;
+        glideRemaining = 0;
+        glideStep = 0.0;
+    }
+}
+
+void TVKPitchCorrectionRetuner::selectTarget (double detectedNote) noexcept
+{
+    candidateNote = nearestAllowedNote (detectedNote);
+
+    if (candidateNote < 0)
+    {
+        if (targetNote >= 0)
+            startNoteChange (-1);
+
+        return;
+    }
+
+    if (targetNote < 0)
+    {
+        startNoteChange (candidateNote);
+        return;
+    }
+
+    if (candidateNote == targetNote)
+        return;
+
+    const auto heldLongEnough = samplesOnNote >= static_cast<int> (parameters.minimumNoteTime * sampleRate);
+    const auto midpoint = 0.5 * (targetNote + candidateNote);
+    const auto beyond = candidateNote > targetNote ? detectedNote - midpoint : midpoint - detectedNote;
+
+    if (heldLongEnough && beyond > parameters.switchHysteresis)
+        startNoteChange (candidateNote);
+}
+
+TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitchHz) noexcept
+{
+    const auto amount = smoothers[0].getNextValue();
+    const auto voiced = pitchHz > 0.0f && std::isfinite (pitchHz);
+
+    if (voiced)
+    {
+        unvoicedSamples = 0;
+        lastPitch = pitchHz;
+        lastDetectedNote = frequencyToNote (pitchHz);
+        selectTarget (lastDetectedNote);
+    }
+    else
+    {
+        ++unvoicedSamples;
+
+        if (targetNote >= 0 && parameters.releaseTime >= 0.0
+            && unvoicedSamples > static_cast<int> (parameters.releaseTime * sampleRate))
+            startNoteChange (-1);
+    }
+
+    if (targetNote >= 0)
+        ++samplesOnNote;
+
+    if (glideRemaining > 0)
+    {
+        glideNote += glideStep;
+
+        if (--glideRemaining == 0)
+            glideNote = targetNote;
+    }
+
+    float liveRatio = currentRatio;
+
+    if (targetNote >= 0 && lastPitch > 0.0f)
+    {
+        const auto goal = parameters.glideActive ? glideNote : static_cast<double> (targetNote);
+        liveRatio = static_cast<float> (noteToFrequency (goal) / lastPitch);
+    }
+    else if (targetNote < 0 && parameters.returnToUnity)
+    {
+        liveRatio = 1.0f;
+    }
+
+    if (rampProgress < 1.0f)
+    {
+        rampProgress = std::min (1.0f, rampProgress + rampIncrement);
+        currentRatio = rampStartRatio + (liveRatio - rampStartRatio) * rampProgress;
+    }
+    else
+    {
+        currentRatio = liveRatio;
+    }
+
+    auto ratio = std::pow (std::max (currentRatio, 1.0e-6f), amount);
+    ratio = std::clamp (ratio, parameters.minimumRatio, std::max (parameters.minimumRatio, parameters.maximumRatio));
+    return { targetNote, ratio };
+}

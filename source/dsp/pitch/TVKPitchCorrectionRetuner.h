@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dsp/TVKDSPBase.h"
+#include "dsp/pitch/TVKScale.h"
+
+/** Pitch-correction retune core: turns a detected pitch into a target note on
+    its scale and a correction ratio (target frequency / pitch). The target
+    switches only after the minimum note time and once the pitch has passed
+    the midpoint to the new note by the hysteresis; it is released after the
+    release time without a pitch. The ratio moves from its value at a note
+    change to the new note's ratio over the retune speed (a linear crossfade,
+    so speed 0 is hard tuning), or follows a target frequency that glides in
+    semitones over the glide time; it is then raised to the retune amount and
+    limited to the ratio range.
+
+    Audio thread only: prepare, setters and process run under the owning
+    node's lock; nothing allocates. */
+class TVKPitchCorrectionRetuner final : public TVKDSPBase<1>
+{
+public:
+    static constexpr float referencePitchHz = 440.0f;
+    static constexpr int referenceNote = 69;
+
+    struct Parameters
+    {
+        TVKScale::Settings scale;
+        float retuneAmount = 1.0f;     // exponent 0..1 of the correction ratio
+        float retuneSpeed = 0.0f;      // seconds
+        float referenceShift = 0.0f;   // semitones added to the note grid
+        float minimumNoteTime = 0.0f;  // seconds on a note before it may switch
+        float switchHysteresis = 0.0f; // semitones beyond the midpoint
+        double releaseTime = 0.05;     // seconds unvoiced before release; negative = never
+        bool returnToUnity = true;
+        int unused = 0;
+        bool glideActive = false;
+        float glideTime = 0.0f; // seconds
+        float minimumRatio = 0.5f;
+        float maximumRatio = 2.0f;
+        bool snapThroughScale = true;
+        int snapMode = 1;
+    };
+
+    struct Result
+    {
+        int targetNote = -1;
+        float ratio = 1.0f;
+    };
+
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    void setParameters (const Parameters& newParameters, bool immediate) noexcept;
+    void setScale (const TVKScale::Settings& settings) noexcept;
+
+    /** One detected pitch (Hz; 0 or less means none). */
+    Result process (float pitchHz) noexcept;
+
+    void reset() noexcept;
+
+    /** Frequency of a grid note with the reference shift applied. */
+    [[nodiscard]] double noteToFrequency (double note) const noexcept;
+    /** Grid note (fractional) of a frequency, reference shift removed. */
+    [[nodiscard]] double frequencyToNote (double hz) const noexcept;
+
+    [[nodiscard]] const TVKScale& getScale() const noexcept { return scale; }
+    [[nodiscard]] const Parameters& getParameters() const noexcept { return parameters; }
+    [[nodiscard]] int getTargetNote() const noexcept { return targetNote; }
+
+private:
+    /** Nearest allowed note to a fractional note; -1 when the scale has none. */
+    [[nodiscard]] int nearestAllowedNote (double note) const noexcept;
+    void selectTarget (double detectedNote) noexcept;
+    void startNoteChange (int newTarget) noexcept;
+    void reselectTarget() noexcept;
+
+    TVKScale scale;
+    Parameters parameters;
+
+    int targetNote = -1;
+    int candidateNote = -1;
+    int samplesOnNote = 0;
+    int unvoicedSamples = 0;
+    double lastDetectedNote = -1.0;
+    float lastPitch = -1.0f;
+
+    // Ratio crossfade at a note change: from `rampStartRatio` to the live ratio.
+    float rampStartRatio = 1.0f;
+    float rampProgress = 1.0f;
+    float rampIncrement = 1.0f;
+    float currentRatio = 1.0f;
+
+    // Glided target frequency, in grid semitones.
+    double glideNote = -1.0;
+    double glideStep = 0.0;
+    int glideRemaining = 0;
+    int ratioRampLength = 0;
+    int glideRampLength = 0;
+};

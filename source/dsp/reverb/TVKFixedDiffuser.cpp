@@ -1,0 +1,279 @@
+#include "dsp/reverb/TVKFixedDiffuser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/filters/TVKFilterMath.h"
+
+namespace
+{
+int nextPowerOfTwo (int n) noexcept
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+/** Unnormalised Walsh-Hadamard transform in place, by butterflies on halves. */
+template <size_t N>
+void hadamard (std::array<float, N>& x) noexcept
+{
+    for (size_t half = N / 2; half >= 1; half /= 2)
+        for (size_t start = 0; start < N; start += 2 * half)
+            for (size_t i = start; i < start + half; ++i)
+            {
+                const auto a = x[i];
+                const auto b = x[i + half];
+                x[i] = a + b;
+                x[i + half] = a - b;
+            }
+}
+
+template <size_t N>
+void carveLines (std::vector<float>& store, std::array<TVKDiffuserLine, N>& lines, const std::array<int, N>& lengths)
+{
+    size_t total = 0;
+    for (auto length : lengths)
+        total += static_cast<size_t> (length);
+
+    store.assign (total, 0.0f);
+    size_t offset = 0;
+
+    for (size_t k = 0; k < N; ++k)
+    {
+        lines[k].data = store.data() + offset;
+        lines[k].length = lengths[k];
+        lines[k].writeIndex = 0;
+        offset += static_cast<size_t> (lengths[k]);
+    }
+}
+} // namespace
+
+float TVKDiffuserLine::read (float delay) const noexcept
+{
+    // Whole and fractional parts apart, so long lines keep sub-sample precision.
+    const auto d = std::clamp (delay, 1.0f, static_cast<float> (length - 1));
+    const auto whole = static_cast<int> (d);
+    const auto fraction = d - static_cast<float> (whole);
+
+    auto base = writeIndex - whole;
+    if (base < 0)
+        base += length;
+
+    if (fraction <= 0.0f)
+        return data[static_cast<size_t> (base)];
+
+    // Position base - fraction lies between base - 1 and base.
+    const auto previous = base == 0 ? length - 1 : base - 1;
+    return fraction * data[static_cast<size_t> (previous)] + (1.0f - fraction) * data[static_cast<size_t> (base)];
+}
+
+//==============================================================================
+void TVKFixedDiffuser<2, 4, 1>::Stage::allocate (const std::array<int, numLines>& lengths)
+{
+    carveLines (store, lines, lengths);
+}
+
+void TVKFixedDiffuser<2, 4, 1>::Stage::clear() noexcept
+{
+    std::fill (store.begin(), store.end(), 0.0f);
+
+    for (auto& line : lines)
+        line.writeIndex = 0;
+}
+
+void TVKFixedDiffuser<2, 4, 1>::Stage::process (std::array<float, numLines>& f, float scale) noexcept
+{
+    std::array<float, numLines> y {};
+
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        currentDelays[k] = scale * baseDelays[k];
+        lines[k].write (f[k]);
+    }
+
+    for (size_t k = 0; k < numLines; ++k)
+        y[k] = lines[k].read (currentDelays[k]);
+
+    f = { y[1], -y[3], y[2], -y[0] };
+    hadamard (f);
+
+    for (auto& v : f)
+        v = TVKFilterMath::flush (v * gain);
+}
+
+void TVKFixedDiffuser<2, 4, 1>::computeModulation (float depth) noexcept
+{
+    const auto m0 = static_cast<float> (std::sin (TVKFilterMath::twoPi * lfoPhase));
+    const auto m1 = static_cast<float> (std::sin (TVKFilterMath::twoPi * (lfoPhase + 0.25)));
+    lfoValues = { m0 * depth, m1 * depth, -m0 * depth, -m1 * depth };
+}
+
+void TVKFixedDiffuser<2, 4, 1>::computeProportions() noexcept
+{
+    proportions[0] = std::clamp (std::pow (2.0f, lfoValues[0]) / divisor, 0.0f, 1.0f);
+    proportions[1] = std::clamp (std::pow (2.0f, lfoValues[1] + 1.0f) / divisor, 0.0f, 1.0f);
+}
+
+void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
+    smoothers[0].setCurrentAndTargetValue (preparedSizeSeconds * newSampleRate);
+
+    lfoPhase = lfoStartPhase - std::floor (lfoStartPhase);
+    lfoPhase = std::min (lfoPhase, 0.9999999999999998);
+    lfoFrequency = 0.0;
+    rampLength = std::max (1, static_cast<int> (rampSeconds * newSampleRate));
+
+    // Lines sized for the largest scale the tilt can give (skew 1.1).
+    computeModulation (0.0f);
+    computeProportions();
+    const auto sizingSkew = 1.1f;
+    const std::array<float, 2> sizingScales { std::pow (proportions[0], 1.0f / sizingSkew),
+                                              std::pow (proportions[1], 1.0f / sizingSkew) };
+
+    for (int n = 0; n < 2; ++n)
+    {
+        auto& stage = n == 0 ? stage1 : stage2;
+        std::array<int, numLines> lengths {};
+
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const auto samples = 4.0 * maximumSize * newSampleRate * sizingScales[static_cast<size_t> (n)] * stage.baseDelays[k];
+            lengths[k] = nextPowerOfTwo (std::max (2, static_cast<int> (std::ceil (samples))));
+        }
+
+        stage.allocate (lengths);
+    }
+
+    skew = 1.0f;
+    stageScales.jumpAll (0.0f);
+    stageScales.setTarget (0, proportions[0], true, 0);
+    stageScales.setTarget (1, proportions[1], true, 0);
+    stageWeights.jumpAll (1.0f);
+    inputGains.jumpAll (1.0f);
+}
+
+void TVKFixedDiffuser<2, 4, 1>::setParameters (float sizeSeconds, float tilt, float depth, float lfoRate, int numSamples, bool immediate) noexcept
+{
+    if (! std::isfinite (sizeSeconds) || ! std::isfinite (tilt) || ! std::isfinite (depth) || ! std::isfinite (lfoRate))
+        return; // keep the last settings
+
+    const auto jump = immediate || ! smoothParameters;
+    const auto size = std::clamp (sizeSeconds, 0.0f, maximumSize) * sampleRate;
+
+    if (jump)
+        smoothers[0].setCurrentAndTargetValue (size);
+    else
+        smoothers[0].setTargetValue (size);
+
+    lfoFrequency = 0.25 * static_cast<double> (lfoRate);
+    computeModulation (depth);
+    lfoPhase += static_cast<double> (numSamples) * lfoFrequency / static_cast<double> (sampleRate);
+    lfoPhase -= std::floor (lfoPhase);
+
+    skew = std::pow (1.1f, tilt);
+    computeProportions();
+    const auto inverseSkew = 1.0f / skew;
+    stageScales.setTarget (0, std::pow (proportions[0], inverseSkew), jump, rampLength);
+    stageScales.setTarget (1, std::pow (proportions[1], inverseSkew), jump, rampLength);
+
+    const auto db = [] (float decibels) { return std::pow (10.0f, decibels * 0.05f); };
+    stageWeights.setTarget (0, db (-3.0f * tilt), jump, rampLength);
+    stageWeights.setTarget (1, db (3.0f * tilt), jump, rampLength);
+    inputGains.setTarget (0, db (-6.0f * tilt), jump, rampLength);
+    inputGains.setTarget (1, db (-2.0f * tilt), jump, rampLength);
+    inputGains.setTarget (2, db (2.0f * tilt), jump, rampLength);
+    inputGains.setTarget (3, db (6.0f * tilt), jump, rampLength);
+}
+
+void TVKFixedDiffuser<2, 4, 1>::processSample (float* left, float* right) noexcept
+{
+    const auto s = smoothers[0].getNextValue();
+    stageScales.advance();
+    stageWeights.advance();
+    inputGains.advance();
+
+    const auto l = *left;
+    const auto r = *right;
+    const auto& g = inputGains.current;
+    frame = { g[0] * l, g[1] * r, g[2] * l, g[3] * r };
+
+    stage1.process (frame, stageScales.current[0] * s);
+    for (size_t k = 0; k < numLines; ++k)
+        accumulator[k] = stageWeights.current[0] * frame[k];
+
+    stage2.process (frame, stageScales.current[1] * s);
+    for (size_t k = 0; k < numLines; ++k)
+        accumulator[k] += stageWeights.current[1] * frame[k];
+
+    *left = 0.5f * (accumulator[0] + accumulator[2]);
+    *right = 0.5f * (accumulator[1] + accumulator[3]);
+}
+
+//==============================================================================
+void TVKFixedDiffuser<4, 8, 1>::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
+    smoothers[0].setCurrentAndTargetValue (preparedSizeSeconds * newSampleRate);
+    rampLength = std::max (1, static_cast<int> (rampSeconds * newSampleRate));
+
+    for (auto& stage : stages)
+    {
+        std::array<int, numLines> lengths {};
+
+        for (size_t k = 0; k < numLines; ++k)
+            lengths[k] = std::max (2, static_cast<int> (std::ceil (maximumSizeSeconds * newSampleRate * lineFractions[k])) + 2);
+
+        carveLines (stage.store, stage.lines, lengths);
+        stage.delays.fill (1.0f);
+    }
+
+    // Initial stage values: the stages relate 1 : 2 : 4 : 8, all gains unity.
+    for (int k = 0; k < numStages; ++k)
+        stageScales.setTarget (k, static_cast<float> (1 << k) / 15.0f, true, 0);
+
+    stageGains.jumpAll (1.0f);
+    channelGains.jumpAll (1.0f);
+    modulationValues.fill (0.0f);
+    frame.fill (0.0f);
+    accumulator.fill (0.0f);
+}
+
+void TVKFixedDiffuser<4, 8, 1>::clear() noexcept
+{
+    for (auto& stage : stages)
+    {
+        std::fill (stage.store.begin(), stage.store.end(), 0.0f);
+
+        for (auto& line : stage.lines)
+            line.writeIndex = 0;
+    }
+}
+
+void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, numLines>& f, float delayScale) noexcept
+{
+    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
+
+    if (stage.store.empty())
+        return;
+
+    std::array<float, numLines> y {};
+
+    for (size_t k = 0; k < numLines; ++k)
+        stage.lines[k].write (f[k]);
+
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        stage.delays[k] = std::max (1.0f, delayScale * lineFractions[k]);
+        y[k] = stage.lines[k].read (stage.delays[k]);
+    }
+
+    // A fixed shuffle with sign flips, so a stage is not its own inverse.
+    f = { y[3], -y[6], y[1], -y[4], y[7], -y[0], y[5], -y[2] };
+    hadamard (f);
+
+    for (auto& v : f)
+        v = TVKFilterMath::flush (v * stageGain);
+}

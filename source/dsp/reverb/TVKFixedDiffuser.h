@@ -1,0 +1,194 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "dsp/TVKDSPBase.h"
+
+/** Feedback-free diffusion networks: cascaded stages of fractional delay
+    lines mixed by an orthonormal Hadamard matrix (the input diffuser of
+    Jot-style and Dattorro-style reverbs). Two forms exist:
+    TVKFixedDiffuser<2, 4, 1>, the voice's two-stage four-line diffuser, and
+    TVKFixedDiffuser<4, 8, 1>, the reverb's four-stage eight-line network whose
+    stage values the reverb drives.
+
+    Audio thread only; prepare allocates the lines, processing never does. */
+template <int NumStages, int NumChannels, int Variant>
+class TVKFixedDiffuser;
+
+/** A linear ramp that stops at its target. */
+template <int N>
+struct TVKDiffuserRamp
+{
+    std::array<float, N> current {};
+    std::array<float, N> target {};
+    std::array<float, N> step {};
+    std::array<int, N> remaining {};
+
+    void setTarget (int i, float value, bool immediate, int length) noexcept
+    {
+        const auto k = static_cast<size_t> (i);
+        target[k] = value;
+
+        if (immediate || length <= 0)
+        {
+            current[k] = value;
+            step[k] = 0.0f;
+            remaining[k] = 0;
+        }
+        else
+        {
+            step[k] = (value - current[k]) / static_cast<float> (length);
+            remaining[k] = length;
+        }
+    }
+
+    void jumpAll (float value) noexcept
+    {
+        current.fill (value);
+        target.fill (value);
+        step.fill (0.0f);
+        remaining.fill (0);
+    }
+
+    void advance() noexcept
+    {
+        for (size_t k = 0; k < static_cast<size_t> (N); ++k)
+        {
+            if (remaining[k] <= 0)
+                continue;
+
+            current[k] = --remaining[k] == 0 ? target[k] : current[k] + step[k];
+        }
+    }
+};
+
+/** One delay line in a shared store, read with linear interpolation; delays
+    are limited to the line's length. */
+struct TVKDiffuserLine
+{
+    void write (float x) noexcept
+    {
+        data[static_cast<size_t> (writeIndex)] = x;
+
+        if (++writeIndex >= length)
+            writeIndex = 0;
+    }
+
+    /** A delay of d reads the sample written d - 1 steps earlier (at least the last one). */
+    [[nodiscard]] float read (float delay) const noexcept;
+
+    float* data = nullptr;
+    int length = 1;
+    int writeIndex = 0;
+};
+
+template <>
+class TVKFixedDiffuser<2, 4, 1> final : public TVKDSPBase<1>
+{
+public:
+    static constexpr int numLines = 4;
+    static constexpr float stageGain = 0.5f; // makes the 4-point Hadamard orthonormal
+    static constexpr double rampSeconds = 0.01;
+    static constexpr float preparedSizeSeconds = 0.2f;
+
+    struct Stage
+    {
+        float gain = stageGain;
+        std::array<float, numLines> currentDelays {};
+        std::array<float, numLines> baseDelays { 2.0f / 7.0f, 3.0f / 7.0f, 5.0f / 7.0f, 1.0f };
+        std::vector<float> store;
+        std::array<TVKDiffuserLine, numLines> lines;
+
+        void process (std::array<float, numLines>& frame, float scale) noexcept;
+        void allocate (const std::array<int, numLines>& lengths);
+        void clear() noexcept;
+    };
+
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    /** Once per block: size in seconds (up to the maximum size), tilt, LFO depth
+        and rate, and the samples the LFO advances. */
+    void setParameters (float sizeSeconds, float tilt, float depth, float lfoRate, int numSamples, bool immediate) noexcept;
+
+    void processSample (float* left, float* right) noexcept;
+
+    /** Delay scale in samples. */
+    [[nodiscard]] TVKParameterSmoother& sizeSmoother() noexcept { return smoothers[0]; }
+    [[nodiscard]] const Stage& getStage (int index) const noexcept { return index == 0 ? stage1 : stage2; }
+    [[nodiscard]] const TVKDiffuserRamp<2>& getStageScales() const noexcept { return stageScales; }
+    [[nodiscard]] const TVKDiffuserRamp<2>& getStageWeights() const noexcept { return stageWeights; }
+    [[nodiscard]] const TVKDiffuserRamp<4>& getInputGains() const noexcept { return inputGains; }
+
+    float maximumSize = 2.0f;
+    float divisor = 3.0f;
+    double lfoStartPhase = 0.0;
+
+private:
+    void computeModulation (float depth) noexcept;
+    void computeProportions() noexcept;
+
+    Stage stage1, stage2;
+    std::array<float, numLines> frame {};
+    std::array<float, numLines> accumulator {};
+    std::array<float, 4> lfoValues {};
+    std::array<float, 2> proportions {};
+    TVKDiffuserRamp<2> stageScales;
+    TVKDiffuserRamp<2> stageWeights;
+    TVKDiffuserRamp<4> inputGains;
+    int rampLength = 441;
+    float skew = 1.0f;
+    double lfoPhase = 0.0;
+    double lfoFrequency = 0.0;
+};
+
+template <>
+class TVKFixedDiffuser<4, 8, 1> final : public TVKDSPBase<1>
+{
+public:
+    static constexpr int numStages = 4;
+    static constexpr int numLines = 8;
+    static constexpr float stageGain = 0.35355338f; // 1 / sqrt 8
+    static constexpr float maximumSizeSeconds = 2.0f;
+    static constexpr float preparedSizeSeconds = 0.2f;
+    static constexpr double rampSeconds = 0.01;
+
+    /** Each line's share of the stage's delay scale: spread, never equal, so
+        the echoes of one stage do not pile up. */
+    static constexpr std::array<float, numLines> lineFractions { 0.2969f, 0.3719f, 0.4531f, 0.5281f,
+                                                                 0.6094f, 0.7031f, 0.8281f, 1.0f };
+
+    struct Stage
+    {
+        std::vector<float> store;
+        std::array<TVKDiffuserLine, numLines> lines;
+        std::array<float, numLines> delays {}; // samples, last processed
+    };
+
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    /** One stage on the eight-channel frame in place at a delay scale in samples. */
+    void processStage (int stage, std::array<float, numLines>& frameInOut, float delayScale) noexcept;
+
+    void clear() noexcept;
+
+    [[nodiscard]] TVKParameterSmoother& sizeSmoother() noexcept { return smoothers[0]; }
+    [[nodiscard]] const Stage& getStage (int index) const noexcept { return stages[static_cast<size_t> (index)]; }
+    [[nodiscard]] int getRampLength() const noexcept { return rampLength; }
+
+    /** Driven by the reverb: stage scales and gains, channel gains, their ramps,
+        the slow modulation's phase and values, and the working frames. */
+    TVKDiffuserRamp<numStages> stageScales;
+    TVKDiffuserRamp<numStages> stageGains;
+    TVKDiffuserRamp<numLines> channelGains;
+    std::array<float, numStages> modulationValues {};
+    double modulationPhase = 0.0;
+    double modulationFrequency = 0.0;
+    float stageShapeSkew = 1.0f;
+    std::array<float, numLines> frame {};
+    std::array<float, numLines> accumulator {};
+
+private:
+    std::array<Stage, numStages> stages;
+    int rampLength = 441;
+};

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/dynamics/TVKDynamicsAmp.h"
+#include "dsp/dynamics/TVKPan.h"
+#include "dsp/dynamics/TVKSoftClipLimiter.h"
+
+namespace
+{
+constexpr float rate = 48000.0f;
+
+float toDb (float x)
+{
+    return 20.0f * std::log10 (std::max (std::abs (x), 1.0e-12f));
+}
+
+std::vector<float> sine (float amplitude, float hz, int n)
+{
+    std::vector<float> out (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        out[static_cast<size_t> (i)] = amplitude * std::sin (6.2831853f * hz * static_cast<float> (i) / rate);
+    return out;
+}
+} // namespace
+
+TEST (SoftClipLimiter, NeverExceedsTheCeilingOnATwentyDecibelOverload)
+{
+    constexpr int n = 48000;
+    const float overload = std::pow (10.0f, 20.0f / 20.0f);
+
+    for (int mode : { 1, 2 })
+    {
+        for (float hz : { 50.0f, 997.0f, 12000.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << mode << " at " << hz << " Hz");
+            TVKSoftClipLimiter limiter;
+            limiter.prepare (rate, 512.0f);
+            limiter.setMode (mode);
+
+            auto left = sine (overload, hz, n);
+            auto right = sine (-overload, hz * 1.01f, n);
+
+            // Start with a step to full overload so the first samples are tested too.
+            left[0] = overload;
+            right[0] = -overload;
+
+            for (int start = 0; start < n; start += 512)
+                limiter.processBlock (left.data() + start, right.data() + start, std::min (512, n - start));
+
+            float peak = 0.0f;
+            for (int i = 0; i < n; ++i)
+                peak = std::max ({ peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
+
+            EXPECT_LE (peak, TVKSoftClipLimiter::ceiling);
+            EXPECT_GT (peak, 0.5f) << "the limiter still passes a loud signal";
+        }
+    }
+}
+
+TEST (SoftClipLimiter, QuietSignalsPassAndModeZeroIsTransparent)
+{
+    for (int mode : { 0, 1, 2, 7 })
+    {
+        SCOPED_TRACE (mode);
+        TVKSoftClipLimiter limiter;
+        limiter.prepare (rate, 512.0f);
+        limiter.setMode (mode);
+        const auto input = sine (mode == 0 || mode == 7 ? 4.0f : 0.3f, 440.0f, 4800);
+        auto left = input, right = input;
+        limiter.processBlock (left.data(), right.data(), static_cast<int> (left.size()));
+
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ (left[i], input[i]) << i;
+    }
+
+    EXPECT_EQ (TVKSoftClipLimiter::softClip (0.5f, 0.8f), 0.5f);
+    EXPECT_LT (TVKSoftClipLimiter::softClip (1.0e6f, 0.8f), 1.0f + 1.0e-6f);
+    EXPECT_EQ (TVKSoftClipLimiter::softClip (-1.0e6f, 0.8f), -TVKSoftClipLimiter::softClip (1.0e6f, 0.8f));
+}
+
+TEST (DynamicsAmp, SteadyGainsFollowEachModesLaw)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float thresholdDb;
+        float ratio;
+        float sideDb;
+        float expectedGainDb;
+    };
+
+    const Case cases[] {
+        { "compression 4:1", TVKDynamicsAmp::compress, -20.0f, 4.0f, 0.0f, -15.0f },
+        { "compression below threshold", TVKDynamicsAmp::compress, -20.0f, 4.0f, -30.0f, 0.0f },
+        { "compression at 64:1 limits", TVKDynamicsAmp::compress, -20.0f, 64.0f, 0.0f, -20.0f },
+        { "limiting", TVKDynamicsAmp::limit, -12.0f, 2.0f, 0.0f, -12.0f },
+        { "upward compression", TVKDynamicsAmp::upwardCompress, -20.0f, 2.0f, -40.0f, 10.0f },
+        { "downward expansion", TVKDynamicsAmp::expand, -20.0f, 2.0f, -40.0f, -20.0f },
+        { "expansion above threshold", TVKDynamicsAmp::expand, -20.0f, 2.0f, -10.0f, 0.0f },
+        { "upward expansion capped", TVKDynamicsAmp::upwardExpand, -20.0f, 3.0f, 0.0f, 24.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TVKDynamicsAmp amp;
+        amp.prepare (rate, 512.0f);
+        amp.setParameters (c.mode, 0.001f, 0.05f, c.thresholdDb, c.ratio, 1.0f, 0, true);
+        const auto side = std::pow (10.0f, c.sideDb / 20.0f);
+        float l = 0.0f, r = 0.0f;
+
+        for (int i = 0; i < 48000; ++i)
+        {
+            l = 0.1f;
+            r = 0.1f;
+            float sl = side, sr = side;
+            amp.processSample (l, r, sl, sr);
+        }
+
+        EXPECT_NEAR (toDb (l / 0.1f), c.expectedGainDb, 0.05f);
+        EXPECT_NEAR (toDb (r / 0.1f), c.expectedGainDb, 0.05f);
+    }
+}
+
+TEST (DynamicsAmp, StereoLinkAndDucking)
+{
+    for (float link : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (link);
+        TVKDynamicsAmp amp;
+        amp.prepare (rate, 512.0f);
+        amp.setParameters (TVKDynamicsAmp::compress, 0.001f, 0.05f, -20.0f, 4.0f, link, 0, true);
+        float l = 0.0f, r = 0.0f;
+
+        for (int i = 0; i < 24000; ++i)
+        {
+            l = r = 0.5f;
+            float sl = 1.0f, sr = 0.01f; // only the left side-chain is loud
+            amp.processSample (l, r, sl, sr);
+        }
+
+        EXPECT_NEAR (toDb (l / 0.5f), -15.0f, 0.05f);
+        EXPECT_NEAR (toDb (r / 0.5f), link > 0.5f ? -15.0f : 0.0f, 0.05f);
+    }
+
+    // Ducking: the gain recovers after the side-chain falls silent.
+    TVKDynamicsAmp amp;
+    amp.prepare (rate, 512.0f);
+    amp.setParameters (TVKDynamicsAmp::compress, 0.001f, 0.02f, -30.0f, 10.0f, 1.0f, 0, true);
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < 4800; ++i)
+    {
+        l = r = 0.5f;
+        float sl = 1.0f, sr = 1.0f;
+        amp.processSample (l, r, sl, sr);
+    }
+    EXPECT_LT (l, 0.05f);
+    for (int i = 0; i < 24000; ++i)
+    {
+        l = r = 0.5f;
+        float sl = 0.0f, sr = 0.0f;
+        amp.processSample (l, r, sl, sr);
+    }
+    EXPECT_NEAR (l, 0.5f, 1.0e-4f);
+}
+
+TEST (Pan, RampsToItsClampedTarget)
+{
+    TVKPan pan;
+    pan.prepare (rate, 512.0f);
+    EXPECT_EQ (pan.getNextValue(), 0.0f);
+
+    pan.setPan (3.0f, false);
+    EXPECT_EQ (pan.getTarget(), 1.0f);
+    const auto first = pan.getNextValue();
+    EXPECT_GT (first, 0.0f);
+    EXPECT_LT (first, 0.1f);
+
+    float last = first;
+    for (int i = 0; i < 1000; ++i)
+        last = pan.getNextValue();
+    EXPECT_EQ (last, 1.0f);
+
+    pan.setPan (-0.5f, true);
+    EXPECT_EQ (pan.getNextValue(), -0.5f);
+}

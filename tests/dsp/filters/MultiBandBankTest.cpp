@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "dsp/filters/FilterMeasure.h"
+#include "dsp/filters/TVKMultiBandBank.h"
+
+using namespace orvia::test;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int length = 16384;
+
+} // namespace
+
+TEST (MultiBandBank, BandsSumFlatAndSplitAtTheCrossovers)
+{
+    struct Case
+    {
+        int bands;
+        std::vector<float> crossovers;
+    };
+
+    const Case cases[] {
+        { 2, { 1000.0f } },
+        { 3, { 150.0f, 2500.0f } },
+        { 4, { 100.0f, 1000.0f, 8000.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bands);
+        TVKMultiBandBank bank;
+        bank.setNumBands (c.bands);
+        bank.prepare (static_cast<float> (rate), static_cast<float> (length));
+
+        for (size_t k = 0; k < c.crossovers.size(); ++k)
+            bank.setCrossover (static_cast<int> (k), c.crossovers[k], true);
+
+        std::vector<float> left (length, 0.0f), right (length, 0.0f);
+        left[0] = 1.0f;
+        right[0] = 1.0f;
+        bank.processBlock (left.data(), right.data(), length);
+
+        const auto& buffer = bank.getBands();
+        std::vector<float> sum (length, 0.0f);
+        std::vector<std::vector<float>> bands (static_cast<size_t> (c.bands), std::vector<float> (length));
+
+        for (int b = 0; b < c.bands; ++b)
+            for (int i = 0; i < length; ++i)
+            {
+                bands[static_cast<size_t> (b)][static_cast<size_t> (i)] = buffer.getSample (2 * b, i);
+                sum[static_cast<size_t> (i)] += buffer.getSample (2 * b, i);
+                EXPECT_EQ (buffer.getSample (2 * b, i), buffer.getSample (2 * b + 1, i));
+            }
+
+        for (double f = 20.0; f < 20000.0; f *= 1.25)
+            EXPECT_NEAR (responseDb (sum, f, rate), 0.0, 0.1) << "at " << f << " Hz";
+
+        // Linkwitz-Riley: both neighbours are -6 dB at their split.
+        for (size_t k = 0; k < c.crossovers.size(); ++k)
+        {
+            EXPECT_NEAR (responseDb (bands[k], c.crossovers[k], rate), -6.02, 0.1);
+            EXPECT_NEAR (responseDb (bands[k + 1], c.crossovers[k], rate), -6.02, 0.1);
+        }
+
+        // Far from its splits a band is well below the others.
+        EXPECT_LT (responseDb (bands.back(), 20.0, rate), -40.0);
+        EXPECT_LT (responseDb (bands.front(), 19000.0, rate), -40.0);
+    }
+}
+
+TEST (MultiBandBank, OneBandPassesTheInput)
+{
+    TVKMultiBandBank bank;
+    bank.setNumBands (1);
+    bank.prepare (static_cast<float> (rate), 64.0f);
+    std::vector<float> left (64, 0.25f), right (64, -0.5f);
+    bank.processBlock (left.data(), right.data(), 64);
+    EXPECT_EQ (bank.getBands().getSample (0, 10), 0.25f);
+    EXPECT_EQ (bank.getBands().getSample (1, 10), -0.5f);
+
+    bank.setNumBands (9);
+    EXPECT_EQ (bank.getNumBands(), TVKMultiBandBank::maxBands);
+}
+
+TEST (MultiBandGainDifference, PublishesPeaksPerBand)
+{
+    TVKMultiBandGainDifference meter;
+    constexpr int block = 32;
+    meter.prepare (static_cast<float> (rate), static_cast<float> (block));
+
+    juce::AudioBuffer<float> after (8, block);
+    after.clear();
+
+    for (int ch = 0; ch < 8; ++ch)
+        for (int i = 0; i < block; ++i)
+        {
+            meter.workBuffer.setSample (ch, i, (i == 3 ? 0.8f : 0.1f) * (ch + 1) / 8.0f);
+            after.setSample (ch, i, i == 5 ? -0.4f * (ch + 1) / 8.0f : 0.0f);
+        }
+
+    meter.updateGainInfo (after);
+    const auto info = meter.getGainInfo();
+    ASSERT_EQ (info.numBands, 4);
+    EXPECT_FLOAT_EQ (info.bands[1].inputPeakLeft, 0.8f * 3.0f / 8.0f);
+    EXPECT_FLOAT_EQ (info.bands[1].inputPeakRight, 0.8f * 4.0f / 8.0f);
+    EXPECT_FLOAT_EQ (info.bands[1].outputPeakLeft, 0.4f * 3.0f / 8.0f);
+    EXPECT_FLOAT_EQ (info.bands[1].differenceRight, 0.4f * 4.0f / 8.0f - 0.8f * 4.0f / 8.0f);
+
+    // A buffer too small for the work buffer is ignored.
+    juce::AudioBuffer<float> small (2, block);
+    small.clear();
+    meter.updateGainInfo (small);
+    EXPECT_FLOAT_EQ (meter.getGainInfo().bands[1].inputPeakLeft, 0.8f * 3.0f / 8.0f);
+
+    // A buffer marked clear reports silent outputs.
+    juce::AudioBuffer<float> cleared (8, block);
+    cleared.clear();
+    meter.updateGainInfo (cleared);
+    EXPECT_EQ (meter.getGainInfo().bands[2].outputPeakLeft, 0.0f);
+}

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dsp/pitch/TVKPitchCorrectionRetuner.h"
+
+namespace
+{
+constexpr float rate = 44100.0f;
+
+TVKScale::Settings chromatic()
+{
+    TVKScale::Settings s;
+    s.scaleType = TVKScale::customScaleType;
+    s.noteActive.fill (true);
+    return s;
+}
+
+TVKScale::Settings onlyCEG()
+{
+    TVKScale::Settings s;
+    s.scaleType = TVKScale::customScaleType;
+    s.noteActive.fill (false);
+    s.noteActive[0] = s.noteActive[4] = s.noteActive[7] = true;
+    return s;
+}
+
+struct Retuned
+{
+    int note;
+    float ratio;
+};
+
+Retuned run (TVKPitchCorrectionRetuner& retuner, float pitchHz, int samples)
+{
+    TVKPitchCorrectionRetuner::Result result;
+    for (int i = 0; i < samples; ++i)
+        result = retuner.process (pitchHz);
+    return { result.targetNote, result.ratio };
+}
+
+TVKPitchCorrectionRetuner makeRetuner (const TVKPitchCorrectionRetuner::Parameters& p)
+{
+    TVKPitchCorrectionRetuner retuner;
+    retuner.setParameters (p, true);
+    retuner.prepare (rate, 1.0f);
+    return retuner;
+}
+} // namespace
+
+TEST (PitchCorrectionRetuner, TargetsTheNearestAllowedNote)
+{
+    struct Case
+    {
+        const char* name;
+        TVKScale::Settings scale;
+        float pitchHz;
+        float referenceShift;
+        bool snapThroughScale;
+        int expectedNote;
+        double expectedTargetHz;
+    };
+
+    const Case cases[] {
+        { "chromatic 450 Hz", chromatic(), 450.0f, 0.0f, true, 69, 440.0 },
+        { "C E G 400 Hz", onlyCEG(), 400.0f, 0.0f, true, 67, 391.99543598174927 },
+        { "C E G 400 Hz own search", onlyCEG(), 400.0f, 0.0f, false, 67, 391.99543598174927 },
+        { "C E G 350 Hz", onlyCEG(), 350.0f, 0.0f, true, 64, 329.62755691286992 },
+        { "C major 270 Hz", TVKScale::Settings(), 270.0f, 0.0f, true, 60, 261.6255653005986 },
+        { "quarter-tone grid", chromatic(), 452.89299f, 0.5f, true, 69, 452.89298412 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TVKPitchCorrectionRetuner::Parameters p;
+        p.scale = c.scale;
+        p.referenceShift = c.referenceShift;
+        p.snapThroughScale = c.snapThroughScale;
+        auto retuner = makeRetuner (p);
+
+        const auto result = run (retuner, c.pitchHz, 16);
+        EXPECT_EQ (result.note, c.expectedNote);
+        EXPECT_NEAR (result.ratio * c.pitchHz, c.expectedTargetHz, 1.0e-3 * c.expectedTargetHz);
+    }
+}
+
+TEST (PitchCorrectionRetuner, RetuneSpeedAmountAndLimits)
+{
+    TVKPitchCorrectionRetuner::Parameters p;
+    p.scale = chromatic();
+    p.retuneSpeed = 0.01f; // 441 samples
+    auto retuner = makeRetuner (p);
+
+    const auto first = retuner.process (450.0f);
+    EXPECT_NEAR (first.ratio, 1.0f + (440.0f / 450.0f - 1.0f) / 441.0f, 1.0e-5f);
+    const auto halfway = run (retuner, 450.0f, 219);
+    EXPECT_NEAR (halfway.ratio, 1.0f + (440.0f / 450.0f - 1.0f) * 0.5f, 1.0e-3f);
+    EXPECT_NEAR (run (retuner, 450.0f, 300).ratio, 440.0f / 450.0f, 1.0e-6f);
+
+    p.retuneSpeed = 0.0f;
+    p.retuneAmount = 0.5f;
+    retuner.setParameters (p, true);
+    EXPECT_NEAR (run (retuner, 450.0f, 4).ratio, std::sqrt (440.0f / 450.0f), 1.0e-5f);
+
+    p.retuneAmount = 1.0f;
+    p.minimumRatio = 0.99f;
+    retuner.setParameters (p, true);
+    EXPECT_FLOAT_EQ (run (retuner, 450.0f, 4).ratio, 0.99f);
+}
+
+TEST (PitchCorrectionRetuner, ReleaseReturnsToUnityAndHysteresisHoldsTheNote)
+{
+    TVKPitchCorrectionRetuner::Parameters p;
+    p.scale = chromatic();
+    auto retuner = makeRetuner (p);
+
+    EXPECT_EQ (run (retuner, 450.0f, 10).note, 69);
+    // Unvoiced: the target holds for the release time (0.05 s), then goes.
+    EXPECT_EQ (run (retuner, 0.0f, 2205).note, 69);
+    const auto released = run (retuner, -1.0f, 2);
+    EXPECT_EQ (released.note, -1);
+    EXPECT_FLOAT_EQ (released.ratio, 1.0f);
+
+    // Hysteresis: 0.3 semitones beyond the midpoint before switching.
+    p.switchHysteresis = 0.3f;
+    retuner.setParameters (p, true);
+    const auto a4 = 440.0f;
+    EXPECT_EQ (run (retuner, a4, 4).note, 69);
+    EXPECT_EQ (run (retuner, a4 * std::pow (2.0f, 0.7f / 12.0f), 4).note, 69);
+    EXPECT_EQ (run (retuner, a4 * std::pow (2.0f, 0.9f / 12.0f), 4).note, 70);
+
+    // Minimum note time: a new note must wait.
+    p.switchHysteresis = 0.0f;
+    p.minimumNoteTime = 0.01f;
+    retuner.setParameters (p, true);
+    retuner.reset();
+    EXPECT_EQ (run (retuner, a4, 4).note, 69);
+    EXPECT_EQ (run (retuner, a4 * 1.12f, 100).note, 69);
+    EXPECT_EQ (run (retuner, a4 * 1.12f, 400).note, 71);
+}
+
+TEST (PitchCorrectionRetuner, GlideMovesTheTargetInSemitones)
+{
+    TVKPitchCorrectionRetuner::Parameters p;
+    p.scale = chromatic();
+    p.glideActive = true;
+    p.glideTime = 0.01f; // 441 samples
+    auto retuner = makeRetuner (p);
+
+    EXPECT_NEAR (run (retuner, 440.0f, 4).ratio, 1.0f, 1.0e-6f);
+    const auto pitch = 440.0f * std::pow (2.0f, 2.1f / 12.0f); // nearest 71
+    const auto mid = run (retuner, pitch, 220);
+    EXPECT_EQ (mid.note, 71);
+    EXPECT_NEAR (12.0f * std::log2 (mid.ratio * pitch / 440.0f), 1.0f, 0.02f);
+    const auto end = run (retuner, pitch, 300);
+    EXPECT_NEAR (end.ratio * pitch, 440.0f * std::pow (2.0f, 2.0f / 12.0f), 1.0e-2f);
+}
+
+TEST (PitchCorrectionRetuner, ScaleChangesReselectAndResetRestoresUnity)
+{
+    TVKPitchCorrectionRetuner::Parameters p;
+    p.scale = chromatic();
+    auto retuner = makeRetuner (p);
+    EXPECT_EQ (run (retuner, 415.0f, 4).note, 68);
+
+    retuner.setScale (onlyCEG());
+    EXPECT_EQ (retuner.getTargetNote(), 67);
+    EXPECT_EQ (run (retuner, 415.0f, 2).note, 67);
+
+    TVKScale::Settings none = onlyCEG();
+    none.noteActive.fill (false);
+    retuner.setScale (none);
+    const auto silent = run (retuner, 400.0f, 2);
+    EXPECT_EQ (silent.note, -1) << "no allowed note: no target";
+    EXPECT_FLOAT_EQ (silent.ratio, 1.0f);
+
+    retuner.setScale (chromatic());
+    run (retuner, 450.0f, 4);
+    retuner.reset();
+    EXPECT_EQ (retuner.getTargetNote(), -1);
+
+    p.snapMode = 9;
+    retuner.setParameters (p, true);
+    EXPECT_EQ (retuner.getScale().snapMode, 2);
+}
