@@ -1,6 +1,7 @@
 #include "parameters/catalogue/TVKParameterCatalogue.h"
 
 #include "parameters/catalogue/TVKCatalogueEntries.h"
+#include "parameters/catalogue/TVKCatalogueVoiceChain.h"
 
 #include <vector>
 
@@ -20,7 +21,6 @@ constexpr int appendedVersionHint = 2;
 constexpr int modulationChannelsPerParameter = 40;
 
 constexpr float hzCurve = 3.0f;
-constexpr float timeInvertedCurve = 1.204f;
 constexpr float audioLowHz = 20.0f;
 constexpr float audioHighHz = 20000.0f;
 constexpr float defaultFilterHz = 1000.0f;
@@ -129,13 +129,6 @@ TVKParameterMapping hzCurveMapping (float start, float end, float defaultValue)
                                                                                      defaultValue);
 }
 
-TVKParameterMapping timeInvertedCurveMapping (float defaultValue)
-{
-    constexpr float longestTime = 0.25f;
-    return makeCurveParameterMapping<TVKTextToValue_TimeInverted, TVKParameterCustomCurve_TimeInverted> (
-        Kinds::timeInverted, 0.0f, longestTime, timeInvertedCurve, defaultValue);
-}
-
 template <typename Converter>
 TVKParameterMapping stepped (const juce::Identifier& kind, float start, float end, float defaultValue)
 {
@@ -148,165 +141,27 @@ TVKParameterMapping continuous (const juce::Identifier& kind, float start, float
     return makeParameterMapping<Converter> (kind, start, end, 0.0f, 1.0f, defaultValue);
 }
 
-// Mappings of the voice-chain nodes; false when the key is not one of them.
-bool addVoiceChainMappings (TVKParameterSpec& spec)
-{
-    using namespace TVKConstants;
-    auto& mappings = spec.mappings;
-    const auto& key = spec.key;
-
-    if (spec.nodeID == modulatorInputNode)
-    {
-        if (key == "InputGain")
-            mappings.add (continuous<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, -24.0f, 24.0f, 0.0f));
-        else if (key == "GateAmount")
-            mappings.add (percent());
-        else if (key == "Freeze")
-            mappings.add (stepped<TVKTextToValue_Generic> (Kinds::generic, 0.0f, 1.0f, 0.0f));
-        else
-        {
-            mappings.add (continuous<TVKTextToValue_Time> (Kinds::time, 0.05f, 10.0f, 0.5f));
-            mappings.add (stepped<TVKTextToValue_SyncRate> (Kinds::syncRate, 6.0f, 27.0f, 12.0f));
-            spec.defaultMapping = 1;
-        }
-
-        return true;
-    }
-
-    if (spec.nodeID == pitchDetectionNode)
-    {
-        constexpr float defaultRetuneSeconds = 0.05f;
-
-        if (key == "RetuneAmount")
-            mappings.add (percent (0.0f, 1.0f, 1.0f));
-        else if (key == "ReferenceNoteShift")
-            mappings.add (continuous<TVKTextToValue_PitchReferenceHzToSemitone> (Kinds::pitchReferenceHzToSemitone,
-                                                                                 -12.0f, 12.0f, 0.0f));
-        else
-            mappings.add (timeInvertedCurveMapping (defaultRetuneSeconds));
-
-        return true;
-    }
-
-    if (spec.nodeID == carrierProcessorNode)
-    {
-        if (key.endsWith ("Interval") || key == "OscillatorIntervalShift")
-        {
-            const auto isShift = key == "OscillatorIntervalShift";
-            const auto degrees = isShift ? 14.0f : 7.0f;
-            const auto semitones = isShift ? 24.0f : 12.0f;
-            mappings.add (stepped<TVKTextToValue_ScaleDegrees> (Kinds::scaleDegrees, -degrees, degrees, 0.0f));
-            mappings.add (stepped<TVKTextToValue_GenericSigned> (Kinds::genericSigned, -semitones, semitones, 0.0f));
-            spec.defaultMapping = 1;
-        }
-        else if (key.endsWith ("Pan"))
-            mappings.add (continuous<TVKTextToValue_Pan> (Kinds::pan, -1.0f, 1.0f, 0.0f));
-        else if (key.endsWith ("OctaveTune"))
-            mappings.add (stepped<TVKTextToValue_GenericSigned> (Kinds::genericSigned, -2.0f, 2.0f, 0.0f));
-        else
-            mappings.add (percent());
-
-        return true;
-    }
-
-    if (spec.nodeID == modulatorProcessorNode)
-    {
-        if (key == "Mod_FormantShift")
-            mappings.add (continuous<TVKTextToValue_GenericSigned> (Kinds::genericSigned, -12.0f, 12.0f, 0.0f));
-        else if (key == "Mod_EqOffset")
-            mappings.add (percent (-1.0f, 1.0f, 0.0f));
-        else if (key == "Mod_EqScale")
-            mappings.add (percent (0.0f, 2.0f, 1.0f));
-        else
-            mappings.add (
-                continuous<TVKTextToValue_PercentScaledBipolar> (Kinds::percentScaledBipolar, -24.0f, 24.0f, 0.0f));
-        return true;
-    }
-
-    if (spec.nodeID == lpcVocoderNode)
-    {
-        mappings.add (percent (0.0f, 1.0f, 1.0f));
-        return true;
-    }
-
-    if (spec.nodeID == vocoderOutputNode)
-    {
-        if (key == "OutputGain")
-            mappings.add (continuous<TVKTextToValue_Decibel> (Kinds::decibel, -60.0f, 24.0f, 0.0f));
-        else
-            mappings.add (percent (0.0f, 1.0f, 1.0f));
-
-        return true;
-    }
-
-    return false;
-}
-
-void addModulatorMappings (TVKParameterSpec& spec)
-{
-    auto& mappings = spec.mappings;
-    const auto& key = spec.key;
-    const auto nodeInSlot = (spec.nodeID - TVKConstants::firstModulatorSlotNode) % TVKConstants::nodesPerModulatorSlot;
-
-    constexpr float highestRateHz = 40.0f;
-    constexpr float defaultRateHz = 1.0f;
-    constexpr float fastestInvertedDivision = 27.0f;
-    constexpr float defaultInvertedDivision = 15.0f;
-
-    if (key == "Rate")
-    {
-        mappings.add (hzCurveMapping (0.0f, highestRateHz, defaultRateHz));
-        mappings.add (stepped<TVKTextToValue_SyncRateInverted> (Kinds::syncRateInverted, 0.0f, fastestInvertedDivision,
-                                                                defaultInvertedDivision));
-
-        if (nodeInSlot == 0)
-        {
-            mappings.add (
-                stepped<TVKTextToValue_SyncRateWholeInverted> (Kinds::syncRateWholeInverted, 0.0f, 15.0f, 10.0f));
-            mappings.add (
-                stepped<TVKTextToValue_SyncRateTripletInverted> (Kinds::syncRateTripletInverted, 0.0f, 7.0f, 2.0f));
-            mappings.add (
-                stepped<TVKTextToValue_SyncRateDottedInverted> (Kinds::syncRateDottedInverted, 0.0f, 7.0f, 2.0f));
-        }
-
-        spec.defaultMapping = 1;
-    }
-    else if (key == "Shape")
-    {
-        constexpr float lastShape = 3.0f;
-        mappings.add (continuous<TVKTextToValue_Generic> (Kinds::generic, 0.0f, lastShape, 0.0f));
-        mappings.add (stepped<TVKTextToValue_LFOShapes> (Kinds::lfoShapes, 0.0f, lastShape, 0.0f));
-        spec.defaultMapping = 1;
-    }
-    else if (key == "Attack" || key == "Release")
-    {
-        constexpr float longestFollowSeconds = 2.0f;
-        constexpr float lastDivision = 31.0f;
-        mappings.add (continuous<TVKTextToValue_Time> (Kinds::time, 0.001f, longestFollowSeconds, 0.05f));
-        mappings.add (stepped<TVKTextToValue_SyncRateZeroStart> (Kinds::syncRateZeroStart, 0.0f, lastDivision, 0.0f));
-    }
-    else
-    {
-        mappings.add (percent (0.0f, 1.0f, key == "Level" ? 1.0f : 0.0f));
-    }
-}
-
 // Effect k of slot s is node firstEffectNode + 11 s + k.
 void fillEffectEntry (TVKParameterSpec& spec)
 {
     constexpr int firstEffectNode = 32;
     constexpr int nodesPerSlot = 11;
     using Filler = void (*) (TVKParameterSpec&, int);
-    static constexpr Filler fillers[] { fillCrushDistortionEntry, fillReverbEntry, fillChorusEntry,
-                                        fillDelayEntry, fillRingShiftEntry, fillMorphingFilterEntry,
-                                        fillMultiBandCompressorEntry, fillEqEntry };
+    static constexpr Filler fillers[]{fillCrushDistortionEntry,
+                                      fillReverbEntry,
+                                      fillChorusEntry,
+                                      fillDelayEntry,
+                                      fillRingShiftEntry,
+                                      fillMorphingFilterEntry,
+                                      fillMultiBandCompressorEntry,
+                                      fillEqEntry};
 
     const auto offset = spec.nodeID - firstEffectNode;
     const auto slot = offset / nodesPerSlot;
     const auto kind = offset % nodesPerSlot;
 
     if (offset >= 0 && juce::isPositiveAndBelow (kind, static_cast<int> (std::size (fillers))))
-        fillers[kind] (spec, slot);
+        fillers[kind](spec, slot);
     else
         addProvisionalEffectMappings (spec);
 }
@@ -402,11 +257,9 @@ TVKParameterSpec makeParameterSpec (int catalogueIndex)
     const auto lastModulatorNode =
         TVKConstants::firstModulatorSlotNode + TVKConstants::numModulatorSlots * TVKConstants::nodesPerModulatorSlot;
 
-    if (slot.nodeID >= TVKConstants::firstMacroNode && slot.nodeID < TVKConstants::firstModulatorSlotNode)
-        spec.mappings.add (percent());
-    else if (slot.nodeID >= TVKConstants::firstModulatorSlotNode && slot.nodeID < lastModulatorNode)
-        addModulatorMappings (spec);
-    else if (!addVoiceChainMappings (spec))
+    if (slot.nodeID >= TVKConstants::firstMacroNode && slot.nodeID < lastModulatorNode)
+        fillModulationSourceEntry (spec);
+    else if (!fillVoiceChainEntry (spec, catalogueIndex))
         fillEffectEntry (spec);
 
     spec.setMappingFactsFromMappings();

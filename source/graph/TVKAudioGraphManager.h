@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TolvaneAudioProcessorGraph.h"
+#include "messaging/TVKSafeListenerList.h"
+#include "processor/TVKProcessorInterface.h"
+
+class TVKProcessorGroup;
+class TVKEffectsBank;
+struct ChannelLinks;
+
+/** The plug-in's audio graph: the graph with node lookup by number, connection
+    editing that keeps the nodes' channel links (from which nodes learn which
+    inputs are modulated), node bypass, the rebuild hold, connections saved to
+    and loaded from a tree of names, the processor groups and the effects bank,
+    listeners told after every rebuild, and the latency flag.
+
+    Threads: connection editing, queries, bypass, saving and loading, the hold,
+    group access and listener registration run on the message thread; a rebuild
+    requested elsewhere is posted there. prepareNode and releaseNode take the
+    node's lock and may run on the audio thread from within the node's own
+    rendering. The latency flag is atomic. Listeners are always told on the
+    message thread, through a weak reference to the list. */
+class TVKAudioGraphManager : public TolvaneAudio::AudioProcessorGraph,
+                             public TVKAudioGraphManagerInterface,
+                             public TVKProcessorAccess
+{
+public:
+    using GraphConnection = TolvaneAudio::GraphConnection;
+
+    static constexpr int numProcessorGroups = 18;
+
+    explicit TVKAudioGraphManager (TVKProcessorInterface* processorInterface);
+    ~TVKAudioGraphManager() override;
+
+    //==============================================================================
+    TVKProcessorNodeBase* getNodeProcessor (int node) override;
+    juce::Array<TVKProcessorNodeBase*> getAllNodeProcessors() override;
+    void addConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
+                        bool stereo) override;
+    void removeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
+                           bool stereo) override;
+    bool isConnected (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel) override;
+    bool feedsDirectly (int sourceNode, int destinationNode) override;
+    bool isInputConnected (int node, int inputChannel) override;
+    void disconnectInput (int node, int inputChannel) override;
+    int getInputSourceNode (int node, int inputChannel) override;
+    void setNodeBypassed (int node, bool bypassed) override;
+    bool isNodeBypassed (int node) override;
+    TVKProcessorGroup* getProcessorGroup (int index) override;
+    TVKEffectsBank* getEffectsBank (int index) override;
+    juce::ValueTree saveConnections (const juce::String& treeTypeName) override;
+    void loadConnections (juce::ValueTree tree) override;
+    void setRebuildsEnabled (bool enabled) override;
+    void resetGraph() override;
+    void prepareNode (int node) override;
+    void releaseNode (int node) override;
+    bool hasBeenPrepared() override { return hasBeenPreparedOnce; }
+    void rebuildNow() override;
+    bool markLatencyChanged() override;
+    bool hasLatencyChanged() override;
+    void addGraphListener (GraphListener* listener) override;
+    void removeGraphListener (GraphListener* listener) override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void renderingSequenceRebuilt() override;
+
+    /** The graph builder hands over the groups (in index order) and the bank. */
+    void addProcessorGroup (std::unique_ptr<TVKProcessorGroup> group);
+    void addEffectsBank (std::unique_ptr<TVKEffectsBank> bank);
+    [[nodiscard]] int getNumProcessorGroups() const noexcept { return processorGroups.size(); }
+
+    /** The host's transport as the previous block saw it (1 playing, 0 not). */
+    int lastTransportState = 0;
+
+    /** The connections sorted by source node, destination node, source channel,
+        destination channel, without duplicates. */
+    [[nodiscard]] std::vector<GraphConnection> getSortedConnections() const;
+
+    [[nodiscard]] int getRebuildHold() const noexcept { return rebuildHold.load(); }
+
+private:
+    void removeConnectionEntry (const GraphConnection& connection);
+    void updateChannelLinks (TVKProcessorNodeBase& node, bool outputSide, bool remove, int channel,
+                             std::pair<int, int> peer);
+
+    juce::OwnedArray<TVKProcessorGroup> processorGroups;
+    juce::OwnedArray<TVKEffectsBank> effectsBanks;
+    TVKSafeListenerList<GraphListener> graphListeners;
+    bool hasBeenPreparedOnce = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKAudioGraphManager)
+};

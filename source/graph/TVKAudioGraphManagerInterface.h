@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class TVKProcessorNodeBase;
+class TVKProcessorGroup;
+class TVKEffectsBank;
+class TVKProcessorInterface;
+
+/** The audio graph as the rest of the system sees it. Node numbers are the
+    graph's 1-based node IDs; channel 4096 stands for a node's MIDI stream.
+
+    Threads: everything runs on the message thread except prepareNode and
+    releaseNode (also called by a node on the audio thread, under its own node
+    lock), getNodeProcessor (a plain lookup, any thread) and the latency flag
+    (atomic, any thread). The order of the operations is part of the interface. */
+class TVKAudioGraphManagerInterface
+{
+public:
+    /** Told on the message thread after every rebuild of the render sequence. */
+    class GraphListener
+    {
+    public:
+        virtual ~GraphListener() = default;
+        virtual void audioGraphRebuilt() = 0;
+    };
+
+    virtual ~TVKAudioGraphManagerInterface() = default;
+
+    virtual TVKProcessorNodeBase* getNodeProcessor (int node) = 0;
+    virtual juce::Array<TVKProcessorNodeBase*> getAllNodeProcessors() = 0;
+    virtual void addConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
+                                bool stereo) = 0;
+    virtual void removeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
+                                   bool stereo) = 0;
+    virtual bool isConnected (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel) = 0;
+    virtual bool feedsDirectly (int sourceNode, int destinationNode) = 0;
+    virtual bool isInputConnected (int node, int inputChannel) = 0;
+    virtual void disconnectInput (int node, int inputChannel) = 0;
+    virtual int getInputSourceNode (int node, int inputChannel) = 0;
+    virtual void setNodeBypassed (int node, bool bypassed) = 0;
+    virtual bool isNodeBypassed (int node) = 0;
+    virtual TVKProcessorGroup* getProcessorGroup (int index) = 0;
+    virtual TVKEffectsBank* getEffectsBank (int index) = 0;
+    virtual juce::ValueTree saveConnections (const juce::String& treeTypeName) = 0;
+    virtual void loadConnections (juce::ValueTree tree) = 0;
+    virtual void setRebuildsEnabled (bool enabled) = 0;
+    virtual void resetGraph() = 0;
+    virtual void prepareNode (int node) = 0;
+    virtual void releaseNode (int node) = 0;
+    virtual bool hasBeenPrepared() = 0;
+    virtual void rebuildNow() = 0;
+    virtual bool markLatencyChanged() = 0;
+    virtual bool hasLatencyChanged() = 0;
+    virtual void addGraphListener (GraphListener* listener) = 0;
+    virtual void removeGraphListener (GraphListener* listener) = 0;
+};
+
+/** Lifts one rebuild hold on the processor's graph manager; for every exit path
+    of an action that began with setRebuildsEnabled (false). */
+void resumeGraphRebuilds (TVKProcessorInterface* processorInterface);

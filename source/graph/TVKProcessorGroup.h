@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class TVKAudioGraphManagerInterface;
+class TVKProcessorNodeBase;
+class TVKProcessorAccess;
+
+/** A slot of alternative nodes of which exactly one runs: the modulator slots
+    (morphing LFO, curve envelope, envelope follower; no audio routing) and the
+    effect slots (an empty pass-through and the eight effects, wired between the
+    slot's input and output send nodes).
+
+    State lives in `state` ("Bypassed", "ActiveSlot"), which the preset system
+    saves and restores before it calls updateRouting.
+
+    Threads: message thread only; graph changes go through the graph manager,
+    each routing update inside one rebuild hold. */
+class TVKProcessorGroup
+{
+public:
+    static constexpr int numModulatorSlotGroups = 6;
+    static constexpr int numGroups = 18;
+
+    TVKProcessorGroup (int groupIndex, TVKAudioGraphManagerInterface* graphManager);
+
+    /** Name (type of `state`) and paste category of a group index; "ERROR" above 17. */
+    [[nodiscard]] static juce::String getGroupName (int groupIndex);
+    [[nodiscard]] static juce::String getGroupCategory (int groupIndex);
+
+    /** Builder: the alternatives in slot order, then the send nodes (effect slots). */
+    void addNode (TVKProcessorNodeBase* node);
+    void setSendNodes (TVKProcessorNodeBase* input, TVKProcessorNodeBase* output) noexcept;
+
+    void setActiveSlot (int slot);
+    void setBypassed (bool bypassed);
+    void updateRouting();
+
+    [[nodiscard]] bool isBypassed() const;
+    [[nodiscard]] int getActiveSlot() const;
+    [[nodiscard]] TVKProcessorNodeBase* getActiveProcessor() const;
+    /** -1 when the active slot names no node. */
+    [[nodiscard]] int getActiveNodeId() const;
+    [[nodiscard]] int getActiveNodeKind() const;
+
+    bool pasteProcessorSettings (TVKProcessorNodeBase* sourceNode, bool checkOnly);
+
+    [[nodiscard]] int getGroupIndex() const noexcept { return groupIndex; }
+    [[nodiscard]] juce::ValueTree& getState() noexcept { return state; }
+    [[nodiscard]] const juce::Array<TVKProcessorNodeBase*>& getNodes() const noexcept { return nodes; }
+    [[nodiscard]] TVKProcessorNodeBase* getInputNode() const noexcept { return inputNode; }
+    [[nodiscard]] TVKProcessorNodeBase* getOutputNode() const noexcept { return outputNode; }
+
+    /** The stored active slot clamped into the node range (written back and
+        logged when it was outside). */
+    int clampActiveSlot();
+
+    const juce::Identifier bypassedKey{"Bypassed"};
+    const juce::Identifier activeSlotKey{"ActiveSlot"};
+
+private:
+    const int groupIndex;
+    TVKProcessorNodeBase* inputNode = nullptr;
+    TVKProcessorNodeBase* outputNode = nullptr;
+    juce::Array<TVKProcessorNodeBase*> nodes;
+    juce::ValueTree state;
+    TVKAudioGraphManagerInterface* graphManager = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (TVKProcessorGroup)
+};
+
+/** Copies the active node of one group into another group of the same category,
+    takes over the source's bypass and posts "PROCESSOR_GROUP_COPIED_SETTINGS"
+    with the destination's index. With checkOnly nothing changes. */
+bool pasteProcessorGroupSettings (TVKProcessorAccess& access, TVKProcessorGroup& destination, TVKProcessorGroup& source,
+                                  bool checkOnly);

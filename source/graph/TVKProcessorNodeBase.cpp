@@ -1,0 +1,335 @@
+#include "graph/TVKProcessorNodeBase.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "constants/TVKNodeNames.h"
+#include "constants/TVKPresetStateKeys.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
+#include "services/TVKServiceKeys.h"
+#include "services/TVKSessionInfo.h"
+
+namespace
+{
+// Rows of the parameter handler by node kind 0 to 19.
+constexpr std::array<int, TVKProcessorNodeBase::numNodeKinds> rowCountsByKind{4,  4, 0,  23, 4,  1, 2, 0, 10, 9,
+                                                                              10, 7, 15, 7,  23, 7, 2, 3, 1,  4};
+
+constexpr float historyWindowSeconds = 0.01f;
+
+TVKAudioGraphManagerInterface* getGraphManager (TVKProcessorInterface* processor)
+{
+    return processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+}
+} // namespace
+
+const juce::Identifier TVKProcessorNodeBase::bypassedProperty{TVKConstants::nodeStateKeys[TVKConstants::bypassedKey]};
+const juce::Identifier TVKProcessorNodeBase::subPresetNameProperty{
+    TVKConstants::nodeStateKeys[TVKConstants::subPresetNameKey]};
+const juce::String TVKProcessorNodeBase::defaultSubPresetName{"DEFAULT"};
+
+TVKNodeHistoryBuffer::TVKNodeHistoryBuffer (TVKNodeHistoryBuffer&& other) noexcept
+    : capacity (other.capacity), numChannels (other.numChannels), numReady (other.numReady.load()),
+      writePosition (other.writePosition), readPosition (other.readPosition), numWritten (other.numWritten),
+      samples (std::move (other.samples))
+{
+}
+
+//==============================================================================
+int TVKProcessorNodeBase::getRowCountForKind (int kind) noexcept
+{
+    if (kind < 0 || kind >= numNodeKinds)
+        return -1;
+
+    return rowCountsByKind[static_cast<size_t> (kind)];
+}
+
+TVKProcessorNodeBase::TVKProcessorNodeBase (int nodeIdToUse, int nodeKindToUse,
+                                            juce::AudioProcessor::BusesProperties buses,
+                                            TVKProcessorInterface* processorInterface)
+    : TVKProcessorNodeDeepBase (std::move (buses)), TVKProcessorAccess (processorInterface),
+      inputChannelLinks (static_cast<size_t> (juce::jmax (0, getTotalNumInputChannels()))),
+      outputChannelLinks (static_cast<size_t> (juce::jmax (0, getTotalNumOutputChannels()))), nodeId (nodeIdToUse),
+      nodeKind (nodeKindToUse), state (juce::Identifier (TVKConstants::getNodeName (nodeIdToUse)))
+{
+    const auto rowCount = getRowCountForKind (nodeKind);
+
+    if (rowCount < 0)
+        throw std::length_error ("node kind outside 0 to 19");
+
+    parameterHandler = std::make_unique<TVKNodeHandler_Parameters> (*this, rowCount);
+    voicedModsHandler = std::make_unique<TVKNodeHandler_VoicedMods> (this);
+
+    if (processor != nullptr)
+        if (auto* session = processor->getSessionInfo())
+            bpmScalar.referTo (session->getValueTree(), TVKServiceKeys::GLOBAL_BPM_SCALAR,
+                               TVKSessionInfo::defaultBpmScalar);
+
+    state.setProperty (subPresetNameProperty, defaultSubPresetName, nullptr);
+}
+
+TVKProcessorNodeBase::~TVKProcessorNodeBase()
+{
+    parameterHandler.reset();
+    voicedModsHandler.reset();
+}
+
+//==============================================================================
+void TVKProcessorNodeBase::prepareToPlay (double sampleRate, int)
+{
+    parameterHandler->prepare();
+
+    for (auto& history : historyBuffers)
+    {
+        history.writePosition = 0;
+        history.capacity = juce::jmax (0, static_cast<int> (sampleRate));
+        history.numChannels = 1;
+        history.numReady.exchange (0);
+        history.numWritten = 0;
+        history.samples.setSize (history.numChannels, history.capacity, false, false, false);
+        history.samples.clear();
+        history.readPosition = 0;
+    }
+
+    for (auto& counter : historySampleCounters)
+        counter = 0;
+}
+
+void TVKProcessorNodeBase::finishPrepare()
+{
+    auto& voiced = *voicedModsHandler;
+
+    if (voiced.numVoices > 0)
+    {
+        voiced.voiceList.clear();
+        std::fill (voiced.valuesThisBlock.begin(), voiced.valuesThisBlock.end(), voiced.noValue);
+        std::fill (voiced.heldValues.begin(), voiced.heldValues.end(), voiced.noValue);
+
+        if (voiced.prepareVoices)
+            voiced.prepareVoices();
+    }
+
+    isNodePrepared.store (true, std::memory_order_release);
+}
+
+void TVKProcessorNodeBase::releaseResources()
+{
+    isNodePrepared.store (false, std::memory_order_release);
+}
+
+void TVKProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    if (!isPreparedNode())
+        return;
+
+    if (auto* manager = getGraphManager (processor))
+        manager->releaseNode (nodeId);
+}
+
+void TVKProcessorNodeBase::reset()
+{
+    resetRequested.store (true, std::memory_order_relaxed);
+}
+
+void TVKProcessorNodeBase::requestUpdate (int kind)
+{
+    if (kind == 0)
+        stopRequested.store (true, std::memory_order_relaxed);
+    else if (kind == 1)
+        startRequested.store (true, std::memory_order_relaxed);
+}
+
+juce::String TVKProcessorNodeBase::getDisplayName()
+{
+    return TVKConstants::getNodeDisplayName (nodeId);
+}
+
+void TVKProcessorNodeBase::validateLoadedState (bool)
+{
+    refreshCurrentMappings();
+}
+
+//==============================================================================
+void TVKProcessorNodeBase::beginBlock (juce::AudioBuffer<float>& buffer)
+{
+    if (!isPreparedNode())
+        if (auto* manager = getGraphManager (processor))
+            manager->prepareNode (nodeId);
+
+    stateValuesUpdated();
+
+    lastBlockBpm = blockBpm;
+    lastBlockHasBpm = blockHasBpm;
+    lastBlockTimeInSamples = blockTimeInSamples;
+    lastBlockHasTime = blockHasTime;
+    blockHasBpm = false;
+    blockHasTime = false;
+
+    tempoScaleChangedThisBlock = tempoScaleChanged.load (std::memory_order_relaxed);
+
+    if (startRequested.load (std::memory_order_relaxed) || tempoScaleChangedThisBlock)
+    {
+        setOutputValue (noOutputValue);
+        pullParameters();
+        applyParametersImmediately();
+    }
+
+    tempoScaleChanged.store (false, std::memory_order_relaxed);
+    startRequested.store (false, std::memory_order_relaxed);
+
+    if (resetRequested.load (std::memory_order_relaxed) || bypassEnded.load (std::memory_order_relaxed))
+    {
+        resetState (processor != nullptr && processor->didPlayheadJump());
+        resetRequested.store (false, std::memory_order_relaxed);
+        bypassEnded.store (false, std::memory_order_relaxed);
+    }
+
+    pullParametersForBlock (buffer);
+
+    if (stopRequested.load (std::memory_order_relaxed))
+    {
+        playbackStopped();
+        stopRequested.store (false, std::memory_order_relaxed);
+    }
+}
+
+float TVKProcessorNodeBase::getEffectiveBpm()
+{
+    const auto scalar = bpmScalar.get();
+    float bpm = defaultBpm;
+
+    if (blockHasBpm)
+    {
+        bpm = blockBpm;
+    }
+    else if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            const auto tempo = position->getBpm();
+            bpm = tempo.hasValue() ? static_cast<float> (*tempo) : defaultBpm;
+            blockBpm = bpm;
+            blockHasBpm = true;
+        }
+        else if (lastBlockHasBpm)
+        {
+            bpm = lastBlockBpm;
+        }
+    }
+    else if (lastBlockHasBpm)
+    {
+        bpm = lastBlockBpm;
+    }
+
+    return static_cast<float> (scalar * static_cast<double> (bpm));
+}
+
+juce::int64 TVKProcessorNodeBase::getHostTimeInSamples()
+{
+    if (blockHasTime)
+        return blockTimeInSamples;
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            const auto time = position->getTimeInSamples();
+            blockTimeInSamples = time.hasValue() ? *time : 0;
+            blockHasTime = true;
+            return blockTimeInSamples;
+        }
+    }
+
+    return lastBlockHasTime ? lastBlockTimeInSamples : 0;
+}
+
+//==============================================================================
+void TVKProcessorNodeBase::setNumHistoryBuffers (int numBuffers)
+{
+    const auto size = static_cast<size_t> (juce::jmax (0, numBuffers));
+
+    if (size < historyBuffers.size())
+    {
+        while (historyBuffers.size() > size)
+            historyBuffers.pop_back();
+    }
+    else
+    {
+        historyBuffers.reserve (size);
+
+        while (historyBuffers.size() < size)
+            historyBuffers.emplace_back();
+    }
+
+    historySampleCounters.resize (size, 0);
+}
+
+const TVKNodeHistoryBuffer* TVKProcessorNodeBase::getHistoryBuffer (int buffer) const noexcept
+{
+    if (buffer < 0 || static_cast<size_t> (buffer) >= historyBuffers.size())
+        return nullptr;
+
+    return &historyBuffers[static_cast<size_t> (buffer)];
+}
+
+void TVKProcessorNodeBase::pushHistoryValue (int buffer, float value, int numSamples) noexcept
+{
+    if (buffer < 0 || static_cast<size_t> (buffer) >= historyBuffers.size())
+        return;
+
+    const auto window = static_cast<int> (std::roundf (static_cast<float> (getSampleRate()) * historyWindowSeconds));
+    auto& counter = historySampleCounters[static_cast<size_t> (buffer)];
+    counter += numSamples;
+
+    if (counter < window)
+    {
+        historyPeak = historyHasPeak ? juce::jmax (historyPeak, value) : value;
+        historyHasPeak = true;
+        return;
+    }
+
+    auto& history = historyBuffers[static_cast<size_t> (buffer)];
+    const auto entry = historyHasPeak ? juce::jmax (value, historyPeak) : value;
+
+    // An unprepared buffer has no room; the window still restarts.
+    if (history.capacity > 0 && history.samples.getNumSamples() >= history.capacity)
+    {
+        history.samples.setSample (0, history.writePosition, entry);
+        history.samples.setNotClear();
+        history.writePosition = (history.writePosition + 1) % history.capacity;
+
+        if (history.writePosition == history.readPosition)
+            history.readPosition = (history.readPosition + 1) % history.capacity;
+
+        const auto advance = [&history] (int old) { return old < -1 ? 0 : juce::jmin (history.capacity, old + 1); };
+        history.numReady.exchange (advance (history.numReady.load()));
+        history.numWritten = advance (history.numWritten);
+    }
+
+    counter = 0;
+    historyHasPeak = value != entry;
+    historyPeak = value;
+}
+
+//==============================================================================
+void TVKProcessorNodeBase::addMeterValue (const juce::String& name, float initialValue)
+{
+    meterValues.try_emplace (name, initialValue);
+}
+
+void TVKProcessorNodeBase::setMeterValue (const juce::String& name, float value) noexcept
+{
+    const auto found = meterValues.find (name);
+
+    if (found != meterValues.end())
+        found->second.store (value, std::memory_order_relaxed);
+}
+
+float TVKProcessorNodeBase::getMeterValue (const juce::String& name) const noexcept
+{
+    const auto found = meterValues.find (name);
+    return found != meterValues.end() ? found->second.load (std::memory_order_relaxed) : 0.0f;
+}

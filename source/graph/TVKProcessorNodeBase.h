@@ -1,0 +1,247 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "graph/TVKAtomicWrapper.h"
+#include "graph/TVKChannelLinks.h"
+#include "graph/TVKNodeHandler_Parameters.h"
+#include "graph/TVKReadOnlyCachedValue.h"
+#include "processor/TVKProcessorInterface.h"
+
+class TVKParameter;
+struct TVKVoiceNoteOnState;
+struct TVKNoteLevelModulationInfo;
+
+/** Node base: every graph node other than the graph's own input and output
+    nodes. It knows its node number and kind, owns the node's state tree, its
+    parameter handler and per-voice modulation holder, and gives every node the
+    same start of block with its requests, the host tempo and position of the
+    block, level-history ring buffers and named meter values.
+
+    Threads:
+    - message thread: construction, the state operations (resetToDefaults,
+      resetParameter, loadStateKeepingLockedProperties, copySettingsFrom,
+      refreshCurrentMappings), bindStateValues, addMeterValue.
+    - audio thread, inside processBlock under the node's callback lock:
+      beginBlock, getEffectiveBpm, getHostTimeInSamples, pushHistoryValue,
+      setMeterValue and the parameter pulls.
+    - any thread: the request flags (requestUpdate, reset, the bypass-ended and
+      tempo-scale requests) are atomics consumed at the next beginBlock;
+      getMeterValue reads an atomic. */
+
+/** Fixed answers for the framework operations a graph node does not use. */
+class TVKProcessorNodeDeepBase : public juce::AudioProcessor
+{
+public:
+    using juce::AudioProcessor::AudioProcessor;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override = 0;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override = 0;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    const juce::String getProgramName (int) override { return {}; }
+    void setCurrentProgram (int) override {}
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** One level-history ring buffer, one entry per 10 ms of audio. Only numReady
+    is for readers on other threads. */
+struct TVKNodeHistoryBuffer
+{
+    TVKNodeHistoryBuffer() = default;
+    TVKNodeHistoryBuffer (TVKNodeHistoryBuffer&& other) noexcept;
+    TVKNodeHistoryBuffer& operator= (TVKNodeHistoryBuffer&&) = delete;
+
+    int capacity = 0;
+    int numChannels = 1;
+    std::atomic<int> numReady{0};
+    int writePosition = 0;
+    int readPosition = 0;
+    int numWritten = 0;
+    juce::AudioBuffer<float> samples;
+};
+
+/** Per-voice outputs of a modulation source. Nothing raises numVoices above 0
+    yet, so the vectors stay empty and the modulators run their single-voice
+    paths. */
+class TVKNodeHandler_VoicedMods
+{
+public:
+    explicit TVKNodeHandler_VoicedMods (TVKProcessorNodeBase* owner) noexcept : ownerNode (owner) {}
+    virtual ~TVKNodeHandler_VoicedMods() = default;
+
+    std::function<void (int)> setVoiceCount;
+    std::function<void()> prepareVoices;
+    std::function<void (int, const juce::MPENote&, const TVKVoiceNoteOnState&)> voiceNoteOn;
+    std::function<void (int, const juce::MPENote&)> voiceNoteReleased;
+    std::function<void (int, const juce::MPENote&)> voiceNoteChanged;
+    std::function<void (int, const TVKNoteLevelModulationInfo&)> voiceBlockValue;
+    std::function<void (int, int)> copyVoice;
+
+    int numVoices = 0;
+    std::vector<float> valuesThisBlock;
+    std::vector<float> lastValues;
+    std::vector<float> heldValues;
+    std::list<int> voiceList;
+    TVKProcessorNodeBase* ownerNode = nullptr;
+    float noValue = -10000.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (TVKNodeHandler_VoicedMods)
+};
+
+class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase, public TVKProcessorAccess
+{
+public:
+    static constexpr int noProcessorGroup = 18;
+    static constexpr float noOutputValue = -2342351273984.0f;
+    static constexpr float defaultBpm = 120.0f;
+    static constexpr int numNodeKinds = 20;
+
+    /** Rows of the parameter handler of node kind 0 to 19; -1 for any other kind. */
+    [[nodiscard]] static int getRowCountForKind (int kind) noexcept;
+
+    TVKProcessorNodeBase (int nodeId, int nodeKind, juce::AudioProcessor::BusesProperties buses,
+                          TVKProcessorInterface* processorInterface);
+    ~TVKProcessorNodeBase() override;
+
+    using TVKProcessorNodeDeepBase::processBlock;
+    using TVKProcessorNodeDeepBase::processBlockBypassed;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void reset() override;
+
+    //==============================================================================
+    // The node interface.
+    virtual void storeStateToTree() = 0;
+    virtual void prepareForStateLoad() {}
+    /** The shared version (call it last) re-applies the stored current mappings. */
+    virtual void validateLoadedState (bool fromHostSession) = 0;
+    virtual void requestUpdate (int kind);
+    virtual void applyParametersImmediately() = 0;
+    virtual void playbackStopped() = 0;
+    virtual void resetState (bool playheadJumped) = 0;
+    virtual void pullParameters() = 0;
+    virtual void pullParametersForBlock (juce::AudioBuffer<float>& buffer) = 0;
+    virtual void pullParametersForVoice (int voice) = 0;
+    virtual void pullParametersForVoiceAlt (int voice) = 0;
+    virtual void bindStateValues() = 0;
+    virtual juce::String getDisplayName();
+    virtual void stateValuesUpdated() = 0;
+
+    //==============================================================================
+    /** Ends every node class's prepareToPlay. */
+    void finishPrepare();
+
+    /** The first step of every node class's processBlock (audio thread). */
+    void beginBlock (juce::AudioBuffer<float>& buffer);
+
+    [[nodiscard]] float getEffectiveBpm();
+    [[nodiscard]] juce::int64 getHostTimeInSamples();
+
+    void setNumHistoryBuffers (int numBuffers);
+    void pushHistoryValue (int buffer, float value, int numSamples) noexcept;
+    [[nodiscard]] const TVKNodeHistoryBuffer* getHistoryBuffer (int buffer) const noexcept;
+
+    /** Meter entries are created before processing only. */
+    void addMeterValue (const juce::String& name, float initialValue = 0.0f);
+    void setMeterValue (const juce::String& name, float value) noexcept;
+    [[nodiscard]] float getMeterValue (const juce::String& name) const noexcept;
+    [[nodiscard]] bool hasMeterValue (const juce::String& name) const { return meterValues.count (name) > 0; }
+
+    //==============================================================================
+    // State operations (message thread).
+    void resetToDefaults();
+    void resetParameter (TVKParameter* parameter, bool restoreDefaultMapping);
+    void loadStateKeepingLockedProperties (juce::ValueTree newState, bool ignoreLocks);
+    /** Copies another node of the same kind; a node copied onto itself is left
+        as it is. False, changing nothing, when the kinds differ. */
+    bool copySettingsFrom (TVKProcessorNodeBase& other);
+    void refreshCurrentMappings();
+
+    //==============================================================================
+    [[nodiscard]] int getNodeId() const noexcept { return nodeId; }
+    [[nodiscard]] int getNodeKind() const noexcept { return nodeKind; }
+    [[nodiscard]] juce::ValueTree& getState() noexcept { return state; }
+    [[nodiscard]] TVKNodeHandler_Parameters& getParameterHandler() noexcept { return *parameterHandler; }
+    [[nodiscard]] TVKNodeHandler_VoicedMods& getVoicedModsHandler() noexcept { return *voicedModsHandler; }
+    [[nodiscard]] bool isPreparedNode() const noexcept { return isNodePrepared.load (std::memory_order_acquire); }
+
+    [[nodiscard]] int getProcessorGroupIndex() const noexcept { return processorGroupIndex; }
+    void setProcessorGroupIndex (int index) noexcept { processorGroupIndex = index; }
+
+    [[nodiscard]] float getOutputValue() const noexcept { return outputValue.load (std::memory_order_relaxed); }
+    void setOutputValue (float value) noexcept { outputValue.store (value, std::memory_order_relaxed); }
+
+    /** Written by the graph manager's bypass (un-bypassed: reset at the next block). */
+    void setBypassEnded (bool ended) noexcept { bypassEnded.store (ended, std::memory_order_relaxed); }
+    /** Set by block processing when the tempo scale changed. */
+    void setTempoScaleChanged() noexcept { tempoScaleChanged.store (true, std::memory_order_relaxed); }
+    [[nodiscard]] bool didTempoScaleChangeThisBlock() const noexcept { return tempoScaleChangedThisBlock; }
+
+    std::vector<ChannelLinks>& getInputChannelLinks() noexcept { return inputChannelLinks; }
+    std::vector<ChannelLinks>& getOutputChannelLinks() noexcept { return outputChannelLinks; }
+    const std::vector<ChannelLinks>& getInputChannelLinks() const noexcept { return inputChannelLinks; }
+
+    static const juce::Identifier bypassedProperty;
+    static const juce::Identifier subPresetNameProperty;
+    static const juce::String defaultSubPresetName;
+
+protected:
+    std::vector<ChannelLinks> inputChannelLinks;
+    std::vector<ChannelLinks> outputChannelLinks;
+    std::unique_ptr<TVKNodeHandler_Parameters> parameterHandler;
+    std::unique_ptr<TVKNodeHandler_VoicedMods> voicedModsHandler;
+    std::map<juce::String, std::atomic<float>> meterValues;
+    std::vector<TVKNodeHistoryBuffer> historyBuffers;
+    std::vector<int> historySampleCounters;
+    float historyPeak = 0.0f;
+    bool historyHasPeak = false;
+    std::atomic<bool> isNodePrepared{false};
+    const int nodeId;
+    const int nodeKind;
+    juce::ValueTree state;
+    int processorGroupIndex = noProcessorGroup;
+    std::atomic<bool> startRequested{true};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> bypassEnded{false};
+    std::atomic<bool> tempoScaleChanged{false};
+    bool tempoScaleChangedThisBlock = false;
+    std::atomic<float> outputValue{noOutputValue};
+    float lastBlockBpm = 0.0f;
+    bool lastBlockHasBpm = false;
+    float blockBpm = 0.0f;
+    bool blockHasBpm = false;
+    juce::int64 lastBlockTimeInSamples = 0;
+    bool lastBlockHasTime = false;
+    juce::int64 blockTimeInSamples = 0;
+    bool blockHasTime = false;
+
+    // The session's tempo scale, read on the audio thread without touching the tree.
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<double>> bpmScalar;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKProcessorNodeBase)
+};

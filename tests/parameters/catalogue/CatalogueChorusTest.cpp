@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "constants/TVKModulationKeys.h"
+#include "constants/TVKParameterIdentifiers.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterSpec.h"
+#include "parameters/TVKTextToValue.h"
+#include "parameters/channel_maps/TVKChannelNameTables.h"
+
+namespace
+{
+namespace Kinds = TVKConverterKinds;
+
+constexpr int firstChorusIndex = 109;
+constexpr int firstChorusNode = 34;
+constexpr int indicesPerSlot = 88;
+constexpr int nodesPerSlot = 11;
+constexpr int numSlots = 12;
+constexpr int rowsPerChorus = 7;
+constexpr int rateRow = 6;
+
+int chorusIndex (int slot, int row)
+{
+    return firstChorusIndex + indicesPerSlot * slot + row;
+}
+
+juce::String slotLetter (int slot)
+{
+    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+}
+
+const juce::String silenceText = juce::String::fromUTF8 ("-\xe2\x88\x9e dB");
+
+struct ExpectedRow
+{
+    const char* key;
+    const char* shortName;
+    juce::Identifier kind;
+    float start, end, skew, defaultValue;
+    double normalisedDefault;
+    juce::String defaultText, startText, endText;
+};
+
+const std::vector<ExpectedRow>& expectedRows()
+{
+    static const std::vector<ExpectedRow> rows {
+        {"InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+        {"OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+        {"ChorusMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        {"ChorusSizeNorm", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        {"ChorusFeedbackNorm", "Feedback", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
+        {"ChorusWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
+        {"ChorusRate", "Rate", Kinds::hz, 0.0f, 20.0f, 3.0f, 0.25f, 0.3766, "0.25 Hz", "0.00 Hz", "20.0 Hz"},
+    };
+    return rows;
+}
+
+// Half the last shown digit of each converter's text near a value.
+float halfTextStep (const juce::Identifier& kind, float value)
+{
+    if (kind == Kinds::percent)
+        return 0.005f;
+
+    if (kind == Kinds::hz)
+    {
+        const auto magnitude = std::abs (value);
+        return magnitude < 10.0f ? 0.005f : magnitude < 100.0f ? 0.05f : magnitude < 1000.0f ? 0.5f : 50.0f;
+    }
+
+    return 0.05f;
+}
+
+// Both text functions hold a converter of the class, each its own object.
+template <typename Converter>
+bool holdsTwoConverters (const TVKParameterMapping& mapping)
+{
+    const auto* toText = mapping.valueToText.target<Converter>();
+    const auto* toValue = mapping.textToValue.target<Converter>();
+    return toText != nullptr && toValue != nullptr && static_cast<const void*> (toText) != toValue;
+}
+
+bool sharesText (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
+}
+} // namespace
+
+TEST (CatalogueChorus, EveryEntryOfEverySlot)
+{
+    std::map<juce::String, int> mappingsByKind;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto letter = slotLetter (slot);
+        const auto node = firstChorusNode + nodesPerSlot * slot;
+        const auto nodeIndices = getCatalogueIndicesForNode (node);
+        ASSERT_EQ (nodeIndices.size(), rowsPerChorus);
+
+        for (int row = 0; row < rowsPerChorus; ++row)
+        {
+            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
+            const auto& expected = expectedRows()[static_cast<size_t> (row)];
+            const auto index = chorusIndex (slot, row);
+            const auto spec = getParameterSpec (index);
+            const juce::String key (expected.key);
+
+            EXPECT_EQ (nodeIndices[row], index);
+            EXPECT_EQ (spec.parameterID, "TVKSimpleChorusNode_Slot" + letter + "_" + key);
+            EXPECT_EQ (spec.parameterID, TVKConstants::allParameterIDs[index]);
+            EXPECT_EQ (spec.shortName, expected.shortName);
+            EXPECT_EQ (spec.name, "Chorus " + letter + " " + expected.shortName);
+            EXPECT_EQ (spec.key, key);
+            EXPECT_EQ (spec.nodeID, node);
+            EXPECT_EQ (spec.indexInNode, row);
+            EXPECT_EQ (spec.versionHint, 1);
+            EXPECT_TRUE (spec.isModulatable);
+            EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
+            EXPECT_EQ (spec.firstModulationChannel, TVKChannelMaps::getInputChannelIndex (node, key + "ModIn0"));
+            EXPECT_EQ (spec.firstModulationChannel + 20,
+                       TVKChannelMaps::getInputChannelIndex (node, key + "ModDepthIn0"));
+
+            const auto& sharedKeys = TVKConstants::simpleChorusModulationKeys[static_cast<size_t> (row)];
+            const char* suffixes[] {"ModAmount", "ModBypass", "ModBiPolar", "ModRemapSkew", "DepthModRange"};
+
+            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
+            {
+                EXPECT_EQ (spec.getModulationKey (kind), key + suffixes[kind]);
+                EXPECT_TRUE (sharesText (spec.getModulationKey (kind), sharedKeys[static_cast<size_t> (kind)]));
+            }
+
+            EXPECT_EQ (spec.defaultMapping, 0);
+            EXPECT_FALSE (spec.hasMultipleMappings);
+            EXPECT_TRUE (spec.currentMappingKey.isNull());
+            EXPECT_TRUE (spec.modulationSlotKeys.empty());
+            ASSERT_EQ (spec.mappings.size(), 1);
+
+            const auto& mapping = spec.mappings.getReference (0);
+            ++mappingsByKind[mapping.kind.toString()];
+            EXPECT_EQ (mapping.kind, expected.kind);
+            EXPECT_EQ (mapping.start, expected.start);
+            EXPECT_EQ (mapping.end, expected.end);
+            EXPECT_EQ (mapping.interval, 0.0f);
+            EXPECT_EQ (mapping.skew, expected.skew);
+            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
+            EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
+            EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
+            EXPECT_EQ (mapping.range.interval, 0.0);
+            EXPECT_EQ (mapping.range.skew, 1.0);
+            EXPECT_FALSE (mapping.range.symmetricSkew);
+            EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-4);
+
+            if (expected.kind == Kinds::decibel)
+            {
+                ASSERT_TRUE (holdsTwoConverters<TVKTextToValue_Decibel> (mapping));
+                EXPECT_EQ (mapping.valueToText.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
+                EXPECT_EQ (mapping.textToValue.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
+            }
+            else if (expected.kind == Kinds::percent)
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Percent> (mapping));
+            else
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Hz> (mapping));
+
+            EXPECT_GE (mapping.defaultValue, mapping.start);
+            EXPECT_LE (mapping.defaultValue, mapping.end);
+            EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
+            EXPECT_EQ (mapping.valueToText (mapping.start, true), expected.startText);
+            EXPECT_EQ (mapping.valueToText (mapping.end, true), expected.endText);
+            EXPECT_NEAR (mapping.textToValue (expected.defaultText), mapping.defaultValue,
+                         halfTextStep (mapping.kind, mapping.defaultValue));
+        }
+    }
+
+    const std::map<juce::String, int> expectedCounts {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}};
+    EXPECT_EQ (mappingsByKind, expectedCounts);
+}
+
+TEST (CatalogueChorus, QuotedEntriesAndNeighbours)
+{
+    const auto first = getParameterSpec (109);
+    EXPECT_EQ (first.parameterID, "TVKSimpleChorusNode_SlotA_InputGain");
+    EXPECT_EQ (first.nodeID, 34);
+    EXPECT_EQ (first.indexInNode, 0);
+    EXPECT_EQ (first.firstModulationChannel, 2);
+
+    const auto last = getParameterSpec (1083);
+    EXPECT_EQ (last.parameterID, "TVKSimpleChorusNode_SlotL_ChorusRate");
+    EXPECT_EQ (last.name, "Chorus L Rate");
+    EXPECT_EQ (last.nodeID, 155);
+    EXPECT_EQ (last.indexInNode, 6);
+    EXPECT_EQ (last.firstModulationChannel, 242);
+
+    EXPECT_EQ (getParameterSpec (108).parameterID, "TVKSimpleReverbNode_SlotA_ReverbFilterWidth");
+    EXPECT_EQ (getParameterSpec (116).parameterID, "TVKSimpleDelayNode_SlotA_InputGain");
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto mix = getParameterSpec (chorusIndex (slot, 2));
+        EXPECT_EQ (mix.modAmountKey, "ChorusMixModAmount");
+        EXPECT_EQ (mix.firstModulationChannel, 82);
+    }
+
+    // The chorus keeps its own gain key strings, equal in text to the reverb's.
+    const auto reverbInput = getParameterSpec (99);
+    EXPECT_EQ (first.modAmountKey, reverbInput.modAmountKey);
+}
+
+TEST (CatalogueChorus, RateFollowsTheHertzCurveFromZero)
+{
+    const auto rate = getParameterSpec (chorusIndex (2, rateRow)).mappings[0];
+    const auto& range = rate.range;
+
+    EXPECT_DOUBLE_EQ (range.convertFrom0to1 (0.0), 0.0);
+    EXPECT_NEAR (range.convertFrom0to1 (1.0), 20.0, 1.0e-5);
+    EXPECT_NEAR (range.convertFrom0to1 (0.5), 0.613, 1.0e-3);
+    EXPECT_NEAR (range.convertTo0to1 (0.25), 0.3766, 1.0e-4);
+    EXPECT_NEAR (range.convertTo0to1 (1.0), 0.569, 1.0e-3);
+
+    EXPECT_EQ (rate.valueToText (1.0f, true), "1.00 Hz");
+    EXPECT_EQ (rate.valueToText (12.5f, false), "12.5");
+    EXPECT_FLOAT_EQ (rate.textToValue ("3.5 Hz"), 3.5f);
+    EXPECT_FLOAT_EQ (rate.textToValue ("1k"), 20.0f);
+    EXPECT_FLOAT_EQ (rate.textToValue ("-2"), 0.0f);
+
+    const auto gain = getParameterSpec (chorusIndex (0, 0)).mappings[0];
+    EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-\xe2\x88\x9e"));
+    EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
+    EXPECT_FLOAT_EQ (gain.textToValue ("abc"), 0.0f);
+}
+
+TEST (CatalogueChorus, HostParametersAtTheirDefaults)
+{
+    for (const auto slot : {0, numSlots - 1})
+    {
+        for (int row = 0; row < rowsPerChorus; ++row)
+        {
+            SCOPED_TRACE (("slot " + slotLetter (slot) + " row " + juce::String (row)).toStdString());
+            const auto& expected = expectedRows()[static_cast<size_t> (row)];
+            const TVKParameter parameter (chorusIndex (slot, row), nullptr);
+
+            EXPECT_EQ (parameter.getName (100), "Chorus " + slotLetter (slot) + " " + expected.shortName);
+            EXPECT_TRUE (parameter.getLabel().isEmpty());
+            EXPECT_EQ (parameter.getNumSteps(), INT_MAX);
+            EXPECT_NEAR (parameter.getDefaultValue(), expected.normalisedDefault, 1.0e-4);
+            EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 0), expected.defaultText);
+            EXPECT_NEAR (parameter.getValueForText (expected.defaultText), parameter.getDefaultValue(), 1.0e-4);
+        }
+    }
+}
+
+TEST (CatalogueChorus, RecordsShareNoConverter)
+{
+    const auto index = chorusIndex (10, rateRow);
+    auto first = std::make_unique<TVKParameterSpec> (getParameterSpec (index));
+    const auto second = getParameterSpec (index);
+
+    const auto& kept = second.mappings.getReference (0);
+    EXPECT_NE (static_cast<const void*> (first->mappings.getReference (0).valueToText.target<TVKTextToValue_Hz>()),
+               static_cast<const void*> (kept.valueToText.target<TVKTextToValue_Hz>()));
+
+    auto copy = first->mappings[0];
+    first.reset();
+
+    EXPECT_EQ (kept.valueToText (0.25f, true), "0.25 Hz");
+    EXPECT_FLOAT_EQ (copy.textToValue ("20 Hz"), 20.0f);
+    EXPECT_NEAR (copy.range.convertTo0to1 (0.25), 0.3766, 1.0e-4);
+}

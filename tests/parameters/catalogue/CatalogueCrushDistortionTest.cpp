@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "constants/TVKModulationKeys.h"
+#include "constants/TVKParameterIdentifiers.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterSpec.h"
+#include "parameters/TVKTextToValue.h"
+#include "parameters/channel_maps/TVKChannelNameTables.h"
+
+namespace
+{
+namespace Kinds = TVKConverterKinds;
+
+constexpr int firstDistortionIndex = 90;
+constexpr int firstDistortionNode = 32;
+constexpr int indicesPerSlot = 88;
+constexpr int nodesPerSlot = 11;
+constexpr int numSlots = 12;
+constexpr int rowsPerDistortion = 9;
+constexpr int frequencyRow = 7;
+
+int distortionIndex (int slot, int row)
+{
+    return firstDistortionIndex + indicesPerSlot * slot + row;
+}
+
+juce::String slotLetter (int slot)
+{
+    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+}
+
+const juce::String silenceText = juce::String::fromUTF8 ("-\xe2\x88\x9e dB");
+
+struct ExpectedRow
+{
+    const char* key;
+    const char* shortName;
+    juce::Identifier kind;
+    float start, end, skew, defaultValue;
+    double normalisedDefault;
+    juce::String defaultText, startText, endText;
+};
+
+const std::vector<ExpectedRow>& expectedRows()
+{
+    static const std::vector<ExpectedRow> rows {
+        {"InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+        {"OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+        {"CrushMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
+        {"DriveDb", "Drive", Kinds::decibelNoSilence, 0.0f, 24.0f, 1.0f, 0.0f, 0.0, "0.0 dB", "0.0 dB", "24.0 dB"},
+        {"CrushNorm", "Crush", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
+        {"BiasNorm", "Bias", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
+        {"Tone", "Tone", Kinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%", "-100%", "100%"},
+        {"CrushFilterFrequency", "Frequency", Kinds::hz, 20.0f, 20000.0f, 3.0f, 650.0f, 0.50396, "650 Hz", "20.0 Hz",
+         "20.0 kHz"},
+        {"CrushFilterBandWidth", "Band Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
+    };
+    return rows;
+}
+
+// Half the last shown digit of each converter's text near a value.
+float halfTextStep (const juce::Identifier& kind, float value)
+{
+    if (kind == Kinds::percent)
+        return 0.005f;
+
+    if (kind == Kinds::hz)
+    {
+        const auto magnitude = std::abs (value);
+        return magnitude < 10.0f ? 0.005f : magnitude < 100.0f ? 0.05f : magnitude < 1000.0f ? 0.5f : 50.0f;
+    }
+
+    return 0.05f;
+}
+
+// Both text functions hold a converter of the class, each its own object.
+template <typename Converter>
+bool holdsTwoConverters (const TVKParameterMapping& mapping)
+{
+    const auto* toText = mapping.valueToText.target<Converter>();
+    const auto* toValue = mapping.textToValue.target<Converter>();
+    return toText != nullptr && toValue != nullptr && static_cast<const void*> (toText) != toValue;
+}
+
+bool sharesText (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
+}
+} // namespace
+
+TEST (CatalogueCrushDistortion, EveryEntryOfEverySlot)
+{
+    std::map<juce::String, int> mappingsByKind;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto letter = slotLetter (slot);
+        const auto node = firstDistortionNode + nodesPerSlot * slot;
+        const auto nodeIndices = getCatalogueIndicesForNode (node);
+        ASSERT_EQ (nodeIndices.size(), rowsPerDistortion);
+
+        for (int row = 0; row < rowsPerDistortion; ++row)
+        {
+            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
+            const auto& expected = expectedRows()[static_cast<size_t> (row)];
+            const auto index = distortionIndex (slot, row);
+            const auto spec = getParameterSpec (index);
+            const juce::String key (expected.key);
+
+            EXPECT_EQ (nodeIndices[row], index);
+            EXPECT_EQ (spec.parameterID, "TVKCrushDistortionNode_Slot" + letter + "_" + key);
+            EXPECT_EQ (spec.parameterID, TVKConstants::allParameterIDs[index]);
+            EXPECT_EQ (spec.shortName, expected.shortName);
+            EXPECT_EQ (spec.name, "Distortion " + letter + " " + expected.shortName);
+            EXPECT_EQ (spec.key, key);
+            EXPECT_EQ (spec.nodeID, node);
+            EXPECT_EQ (spec.indexInNode, row);
+            EXPECT_EQ (spec.versionHint, 1);
+            EXPECT_TRUE (spec.isModulatable);
+            EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
+            EXPECT_EQ (spec.firstModulationChannel, TVKChannelMaps::getInputChannelIndex (node, key + "ModIn0"));
+            EXPECT_EQ (spec.firstModulationChannel + 20,
+                       TVKChannelMaps::getInputChannelIndex (node, key + "ModDepthIn0"));
+
+            const auto& sharedKeys = TVKConstants::crushDistortionModulationKeys[static_cast<size_t> (row)];
+            const char* suffixes[] {"ModAmount", "ModBypass", "ModBiPolar", "ModRemapSkew", "DepthModRange"};
+
+            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
+            {
+                EXPECT_EQ (spec.getModulationKey (kind), key + suffixes[kind]);
+                EXPECT_TRUE (sharesText (spec.getModulationKey (kind), sharedKeys[static_cast<size_t> (kind)]));
+            }
+
+            EXPECT_EQ (spec.defaultMapping, 0);
+            EXPECT_FALSE (spec.hasMultipleMappings);
+            EXPECT_TRUE (spec.currentMappingKey.isNull());
+            EXPECT_TRUE (spec.modulationSlotKeys.empty());
+            ASSERT_EQ (spec.mappings.size(), 1);
+
+            const auto& mapping = spec.mappings.getReference (0);
+            ++mappingsByKind[mapping.kind.toString()];
+            EXPECT_EQ (mapping.kind, expected.kind);
+            EXPECT_EQ (mapping.start, expected.start);
+            EXPECT_EQ (mapping.end, expected.end);
+            EXPECT_EQ (mapping.interval, 0.0f);
+            EXPECT_EQ (mapping.skew, expected.skew);
+            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
+            EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
+            EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
+            EXPECT_EQ (mapping.range.interval, 0.0);
+            EXPECT_EQ (mapping.range.skew, 1.0);
+            EXPECT_FALSE (mapping.range.symmetricSkew);
+            EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-5);
+
+            if (expected.kind == Kinds::decibel)
+            {
+                ASSERT_TRUE (holdsTwoConverters<TVKTextToValue_Decibel> (mapping));
+                EXPECT_EQ (mapping.valueToText.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
+                EXPECT_EQ (mapping.textToValue.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
+            }
+            else if (expected.kind == Kinds::decibelNoSilence)
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_DecibelNoSilence> (mapping));
+            else if (expected.kind == Kinds::percent)
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Percent> (mapping));
+            else
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Hz> (mapping));
+
+            EXPECT_GE (mapping.defaultValue, mapping.start);
+            EXPECT_LE (mapping.defaultValue, mapping.end);
+            EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
+            EXPECT_EQ (mapping.valueToText (mapping.start, true), expected.startText);
+            EXPECT_EQ (mapping.valueToText (mapping.end, true), expected.endText);
+            EXPECT_NEAR (mapping.textToValue (expected.defaultText), mapping.defaultValue,
+                         halfTextStep (mapping.kind, mapping.defaultValue));
+        }
+    }
+
+    const std::map<juce::String, int> expectedCounts {
+        {"Decibel", 24}, {"DecibelNoSilence", 12}, {"Percent", 60}, {"Hz", 12}};
+    EXPECT_EQ (mappingsByKind, expectedCounts);
+
+    EXPECT_EQ (getCatalogueIndicesForNode (153).getFirst(), 1058);
+    EXPECT_EQ (getCatalogueIndicesForNode (153).getLast(), 1066);
+}
+
+TEST (CatalogueCrushDistortion, QuotedEntries)
+{
+    const auto first = getParameterSpec (90);
+    EXPECT_EQ (first.parameterID, "TVKCrushDistortionNode_SlotA_InputGain");
+    EXPECT_EQ (first.name, "Distortion A Input");
+    EXPECT_EQ (first.nodeID, 32);
+
+    const auto last = getParameterSpec (1066);
+    EXPECT_EQ (last.parameterID, "TVKCrushDistortionNode_SlotL_CrushFilterBandWidth");
+    EXPECT_EQ (last.name, "Distortion L Band Width");
+    EXPECT_EQ (last.nodeID, 153);
+    EXPECT_EQ (last.indexInNode, 8);
+    EXPECT_EQ (last.firstModulationChannel, 322);
+
+    const auto slotB = getParameterSpec (178);
+    EXPECT_EQ (slotB.name, "Distortion B Input");
+    EXPECT_EQ (slotB.parameterID, "TVKCrushDistortionNode_SlotB_InputGain");
+    EXPECT_EQ (slotB.nodeID, 43);
+    EXPECT_EQ (slotB.modAmountKey, first.modAmountKey);
+    EXPECT_EQ (slotB.depthModRangeKey, "InputGainDepthModRange");
+
+    EXPECT_EQ (getParameterSpec (274).name, "Distortion C Band Width");
+    EXPECT_NE (getParameterSpec (99).parameterID.indexOf ("Reverb"), -1);
+}
+
+TEST (CatalogueCrushDistortion, ConverterTexts)
+{
+    const auto gain = getParameterSpec (distortionIndex (0, 0)).mappings[0];
+    EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-\xe2\x88\x9e"));
+    EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
+    EXPECT_EQ (gain.valueToText (-0.04f, true), "0.0 dB");
+
+    const struct
+    {
+        const char* text;
+        float value;
+    } gainTexts[] = {{"6 dB", 6.0f}, {"100", 12.0f}, {"-100", -48.0f}, {"abc", 0.0f}};
+
+    for (const auto& t : gainTexts)
+        EXPECT_FLOAT_EQ (gain.textToValue (t.text), t.value) << t.text;
+
+    const auto drive = getParameterSpec (distortionIndex (0, 3)).mappings[0];
+    EXPECT_EQ (drive.valueToText (3.7f, true), "3.7 dB");
+    EXPECT_EQ (drive.valueToText (0.0f, false), "0.0");
+    EXPECT_FLOAT_EQ (drive.textToValue ("30"), 24.0f);
+    EXPECT_FLOAT_EQ (drive.textToValue ("-5"), 0.0f);
+    EXPECT_FLOAT_EQ (drive.textToValue ("12.5 dB"), 12.5f);
+
+    const auto tone = getParameterSpec (distortionIndex (0, 6)).mappings[0];
+    EXPECT_FLOAT_EQ (tone.textToValue ("-50%"), -0.5f);
+    EXPECT_FLOAT_EQ (tone.textToValue ("-150"), -1.0f);
+
+    const auto frequency = getParameterSpec (distortionIndex (0, frequencyRow)).mappings[0];
+    EXPECT_FLOAT_EQ (frequency.textToValue ("1.5 kHz"), 1500.0f);
+    EXPECT_FLOAT_EQ (frequency.textToValue ("abc"), 20.0f);
+    EXPECT_FLOAT_EQ (frequency.textToValue ("50k"), 20000.0f);
+}
+
+TEST (CatalogueCrushDistortion, FrequencyFollowsTheHertzCurve)
+{
+    const auto mapping = getParameterSpec (distortionIndex (0, frequencyRow)).mappings[0];
+    const auto& range = mapping.range;
+
+    EXPECT_NEAR (range.convertFrom0to1 (0.0), 20.0, 1.0e-3);
+    EXPECT_NEAR (range.convertFrom0to1 (0.25), 112.47, 0.01);
+    EXPECT_NEAR (range.convertFrom0to1 (0.5), 632.46, 0.01);
+    EXPECT_NEAR (range.convertFrom0to1 (1.0), 20000.0, 0.01);
+    EXPECT_NEAR (range.convertTo0to1 (650.0), 0.50396, 1.0e-5);
+    EXPECT_NEAR (range.convertTo0to1 (1000.0), 0.56632, 1.0e-5);
+    EXPECT_NEAR (range.convertTo0to1 (range.convertFrom0to1 (0.3)), 0.3, 1.0e-5);
+}
+
+TEST (CatalogueCrushDistortion, HostParametersAtTheirDefaults)
+{
+    for (const auto slot : {0, numSlots - 1})
+    {
+        for (int row = 0; row < rowsPerDistortion; ++row)
+        {
+            SCOPED_TRACE (("slot " + slotLetter (slot) + " row " + juce::String (row)).toStdString());
+            const auto& expected = expectedRows()[static_cast<size_t> (row)];
+            const TVKParameter parameter (distortionIndex (slot, row), nullptr);
+
+            EXPECT_EQ (parameter.getParameterID(), TVKConstants::allParameterIDs[distortionIndex (slot, row)]);
+            EXPECT_EQ (parameter.getName (100), "Distortion " + slotLetter (slot) + " " + expected.shortName);
+            EXPECT_TRUE (parameter.getLabel().isEmpty());
+            EXPECT_EQ (parameter.getNumSteps(), INT_MAX);
+            EXPECT_NEAR (parameter.getDefaultValue(), expected.normalisedDefault, 1.0e-5);
+            EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 0), expected.defaultText);
+            EXPECT_NEAR (parameter.getValueForText (expected.defaultText), expected.normalisedDefault, 1.0e-4);
+        }
+    }
+}
+
+TEST (CatalogueCrushDistortion, RecordsShareNoConverter)
+{
+    const auto index = distortionIndex (4, frequencyRow);
+    auto first = std::make_unique<TVKParameterSpec> (getParameterSpec (index));
+    const auto second = getParameterSpec (index);
+
+    const auto& kept = second.mappings.getReference (0);
+    EXPECT_NE (static_cast<const void*> (first->mappings.getReference (0).valueToText.target<TVKTextToValue_Hz>()),
+               static_cast<const void*> (kept.valueToText.target<TVKTextToValue_Hz>()));
+
+    auto copy = first->mappings[0];
+    first.reset();
+
+    EXPECT_EQ (kept.valueToText (650.0f, true), "650 Hz");
+    EXPECT_EQ (copy.valueToText (1500.0f, true), "1.50 kHz");
+    EXPECT_FLOAT_EQ (copy.textToValue ("1.5k"), 1500.0f);
+    EXPECT_NEAR (copy.range.convertTo0to1 (650.0), 0.50396, 1.0e-5);
+}

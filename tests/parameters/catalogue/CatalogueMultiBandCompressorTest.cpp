@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterSpec.h"
+#include "parameters/TVKTextToValue.h"
+
+namespace
+{
+constexpr int firstCompressorIndex = 140;
+constexpr int firstCompressorNode = 38;
+constexpr int indicesPerSlot = 88;
+constexpr int nodesPerSlot = 11;
+constexpr int numSlots = 12;
+constexpr int rowsPerCompressor = 23;
+constexpr int crossover1Row = 6;
+constexpr int upwardThreshold1Row = 8;
+constexpr int downwardRatio1Row = 17;
+
+int compressorIndex (int slot, int row)
+{
+    return firstCompressorIndex + indicesPerSlot * slot + row;
+}
+
+juce::String slotLetter (int slot)
+{
+    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+}
+
+const TVKParameterMapping& onlyMapping (const TVKParameterSpec& spec)
+{
+    return spec.mappings.getReference (0);
+}
+
+TVKParameterMapping slotAMapping (int row)
+{
+    return getParameterSpec (compressorIndex (0, row)).mappings[0];
+}
+
+// Texts keep about three significant figures.
+float shownPrecision (float value)
+{
+    return 0.005f * std::max (1.0f, std::abs (value));
+}
+} // namespace
+
+TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)
+{
+    namespace Kinds = TVKConverterKinds;
+    const struct
+    {
+        const char* key;
+        const char* shortName;
+        int firstChannel;
+        juce::Identifier kind;
+        float start, end, skew, defaultValue;
+        double normalisedDefault;
+        const char* defaultText;
+    } rows[] = {
+        {"InputGain", "Input", 2, Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
+        {"OutputGain", "Output", 42, Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
+        {"CompressorMix", "Mix", 82, Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%"},
+        {"AttackSec", "Attack", 122, Kinds::time, 0.0001f, 0.5f, 0.25f, 0.001f, 0.20598702, "1.00 ms"},
+        {"ReleaseSec", "Release", 162, Kinds::time, 0.001f, 2.0f, 0.25f, 0.05f, 0.39568156, "50.0 ms"},
+        {"CompressorDepth", "Depth", 202, Kinds::percent, 0.0f, 2.0f, 1.0f, 1.0f, 0.5, "100%"},
+        {"CrossoverFreq1", "Crossover 1", -1, Kinds::hz, 40.0f, 10000.0f, 3.0f, 120.0f, 0.318468, "120 Hz"},
+        {"CrossoverFreq2", "Crossover 2", -1, Kinds::hz, 40.0f, 10000.0f, 3.0f, 2500.0f, 0.797999, "2.50 kHz"},
+        {"UpwardThreshold_Band0", "Band 1 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4, "-36.0 dB"},
+        {"UpwardThreshold_Band1", "Band 2 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4, "-36.0 dB"},
+        {"UpwardThreshold_Band2", "Band 3 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4, "-36.0 dB"},
+        {"DownwardThreshold_Band0", "Band 1 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f, 0.7, "-18.0 dB"},
+        {"DownwardThreshold_Band1", "Band 2 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f, 0.7, "-18.0 dB"},
+        {"DownwardThreshold_Band2", "Band 3 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f, 0.7, "-18.0 dB"},
+        {"UpwardRatio_Band0", "Band 1 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1"},
+        {"UpwardRatio_Band1", "Band 2 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1"},
+        {"UpwardRatio_Band2", "Band 3 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1"},
+        {"DownwardRatio_Band0", "Band 1 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532, "4.00 : 1"},
+        {"DownwardRatio_Band1", "Band 2 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532, "4.00 : 1"},
+        {"DownwardRatio_Band2", "Band 3 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532, "4.00 : 1"},
+        {"MakeupGain_Band0", "Band 1 Gain", 242, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB"},
+        {"MakeupGain_Band1", "Band 2 Gain", 282, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB"},
+        {"MakeupGain_Band2", "Band 3 Gain", 322, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB"},
+    };
+    static_assert (std::size (rows) == rowsPerCompressor);
+
+    for (int row = 0; row < rowsPerCompressor; ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto& expected = rows[row];
+        const auto spec = getParameterSpec (compressorIndex (0, row));
+        const juce::String key (expected.key);
+        const auto modulatable = expected.firstChannel >= 0;
+        const auto isCrossover = expected.kind == Kinds::hz;
+
+        EXPECT_EQ (spec.key, key);
+        EXPECT_EQ (spec.shortName, expected.shortName);
+        EXPECT_EQ (spec.name, "Compressor A " + juce::String (expected.shortName));
+        EXPECT_EQ (spec.parameterID, "TVKMultiBandCompressorNode_SlotA_" + key);
+        EXPECT_EQ (spec.nodeID, firstCompressorNode);
+        EXPECT_EQ (spec.indexInNode, row);
+        EXPECT_EQ (spec.versionHint, 1);
+        EXPECT_EQ (spec.isModulatable, modulatable);
+        EXPECT_EQ (spec.firstModulationChannel, expected.firstChannel);
+        EXPECT_EQ (spec.modAmountKey, modulatable ? key + "ModAmount" : "");
+        EXPECT_EQ (spec.modBypassKey, modulatable ? key + "ModBypass" : "");
+        EXPECT_EQ (spec.modBiPolarKey, modulatable ? key + "ModBiPolar" : "");
+        EXPECT_EQ (spec.modRemapSkewKey, modulatable ? key + "ModRemapSkew" : "");
+        EXPECT_EQ (spec.depthModRangeKey, modulatable ? key + "DepthModRange" : "");
+        EXPECT_EQ (spec.defaultMapping, 0);
+        EXPECT_FALSE (spec.hasMultipleMappings);
+        EXPECT_TRUE (spec.currentMappingKey.isNull());
+        EXPECT_TRUE (spec.modulationSlotKeys.empty());
+        ASSERT_EQ (spec.mappings.size(), 1);
+
+        const auto& mapping = onlyMapping (spec);
+        EXPECT_EQ (mapping.kind, expected.kind);
+        EXPECT_EQ (mapping.start, expected.start);
+        EXPECT_EQ (mapping.end, expected.end);
+        EXPECT_EQ (mapping.interval, 0.0f);
+        EXPECT_EQ (mapping.skew, expected.skew);
+        EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
+
+        // Single-precision numbers widened, the curve's exponent kept out of the range.
+        EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
+        EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
+        EXPECT_EQ (mapping.range.interval, 0.0);
+        EXPECT_EQ (mapping.range.skew, isCrossover ? 1.0 : static_cast<double> (expected.skew));
+        EXPECT_FALSE (mapping.range.symmetricSkew);
+
+        // Plain ranges follow the framework's skew; nothing snaps to a step.
+        const auto middle = mapping.range.convertFrom0to1 (0.5);
+        if (!isCrossover)
+        {
+            const auto span = mapping.range.end - mapping.range.start;
+            EXPECT_NEAR (middle, mapping.range.start + span * std::pow (0.5, 1.0 / mapping.range.skew), 1.0e-9);
+        }
+        EXPECT_EQ (mapping.range.snapToLegalValue (middle), middle);
+
+        EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-6);
+        EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
+    }
+
+    EXPECT_EQ (getParameterSpec (compressorIndex (0, 5)).depthModRangeKey, "CompressorDepthDepthModRange");
+    EXPECT_EQ (getParameterSpec (compressorIndex (0, 22)).modRemapSkewKey, "MakeupGain_Band2ModRemapSkew");
+}
+
+TEST (CatalogueMultiBandCompressor, CrossoverCurveAndFrequencyTexts)
+{
+    const auto crossover = slotAMapping (crossover1Row);
+
+    const struct
+    {
+        double proportion;
+        double hz;
+        const char* text;
+    } points[] = {{0.0, 40.0, "40.0 Hz"},
+                  {0.25, 86.1, "86.1 Hz"},
+                  {0.5, 345.3, "345 Hz"},
+                  {0.75, 1803.0, "1.80 kHz"},
+                  {1.0, 10000.0, "10.0 kHz"}};
+
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE (p.proportion);
+        const auto hz = crossover.range.convertFrom0to1 (p.proportion);
+        EXPECT_NEAR (hz, p.hz, 0.1 + 1.0e-4 * p.hz);
+        EXPECT_EQ (crossover.valueToText (static_cast<float> (hz), true), p.text);
+        EXPECT_NEAR (crossover.range.convertTo0to1 (hz), p.proportion, 1.0e-5);
+    }
+
+    EXPECT_EQ (crossover.valueToText (999.7f, true), "1000 Hz");
+    EXPECT_EQ (crossover.valueToText (2500.0f, false), "2.50");
+
+    const struct
+    {
+        const char* text;
+        float hz;
+    } typed[] = {{"500", 500.0f}, {"2.5k", 2500.0f}, {"2.5K", 2500.0f}, {"2.5 kHz", 2500.0f},
+                 {"20", 40.0f},   {"50000", 10000.0f}, {"abc", 40.0f}};
+
+    for (const auto& t : typed)
+        EXPECT_FLOAT_EQ (crossover.textToValue (t.text), t.hz) << t.text;
+
+    TVKParameter parameter (compressorIndex (0, crossover1Row), nullptr);
+    EXPECT_EQ (parameter.getNumSteps(), 2147483647);
+    EXPECT_NEAR (parameter.getDefaultValue(), 0.318468f, 1.0e-5f);
+    EXPECT_EQ (parameter.getText (0.5f, 0), "345 Hz");
+}
+
+TEST (CatalogueMultiBandCompressor, LevelRatioAndTimeTexts)
+{
+    const auto gain = slotAMapping (0);
+    EXPECT_EQ (gain.valueToText (-48.0f, true), juce::String::fromUTF8 ("-∞ dB"));
+    EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-∞"));
+    EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
+    EXPECT_EQ (gain.valueToText (-0.04f, true), "0.0 dB");
+    EXPECT_FLOAT_EQ (gain.textToValue ("20"), 12.0f);
+    EXPECT_FLOAT_EQ (gain.textToValue ("-60 dB"), -48.0f);
+
+    TVKParameter input (compressorIndex (0, 0), nullptr);
+    EXPECT_EQ (input.getText (0.0f, 0), juce::String::fromUTF8 ("-∞ dB"));
+    EXPECT_NEAR (input.getDefaultValue(), 0.8f, 1.0e-6f);
+
+    // No silence floor: the bottom of a threshold reads as a number.
+    const auto threshold = slotAMapping (upwardThreshold1Row);
+    EXPECT_EQ (threshold.valueToText (-60.0f, true), "-60.0 dB");
+    EXPECT_EQ (threshold.valueToText (-0.04f, true), "-0.0 dB");
+    EXPECT_FLOAT_EQ (threshold.textToValue ("-75"), -60.0f);
+    EXPECT_FLOAT_EQ (threshold.textToValue ("3"), 0.0f);
+    EXPECT_FLOAT_EQ (threshold.textToValue ("-12.34"), -12.34f);
+
+    const auto ratio = slotAMapping (downwardRatio1Row);
+    EXPECT_EQ (ratio.valueToText (64.0f, true), juce::String::fromUTF8 ("∞ : 1"));
+    EXPECT_EQ (ratio.valueToText (64.0f, false), juce::String::fromUTF8 ("∞ : 1"));
+    EXPECT_EQ (ratio.valueToText (9.999f, true), "10.00 : 1");
+    EXPECT_EQ (ratio.valueToText (10.0f, true), "10.0 : 1");
+    EXPECT_EQ (ratio.valueToText (static_cast<float> (ratio.range.convertFrom0to1 (0.5)), true), "7.25 : 1");
+    EXPECT_EQ (ratio.valueToText (static_cast<float> (ratio.range.convertFrom0to1 (0.99999994)), true), "64.0 : 1");
+    EXPECT_NEAR (ratio.range.convertTo0to1 (8.0), 0.51728183, 1.0e-6);
+    EXPECT_FLOAT_EQ (ratio.textToValue ("8.00 : 1"), 8.0f);
+    EXPECT_FLOAT_EQ (ratio.textToValue ("100"), 64.0f);
+    EXPECT_FLOAT_EQ (ratio.textToValue ("-2"), 1.0f);
+    EXPECT_FLOAT_EQ (ratio.textToValue ("none"), 1.0f);
+
+    const auto makeup = slotAMapping (22);
+    EXPECT_EQ (makeup.valueToText (-24.0f, true), "-24.0 dB");
+    EXPECT_FLOAT_EQ (makeup.textToValue ("6 dB"), 6.0f);
+    EXPECT_FLOAT_EQ (makeup.textToValue ("30"), 24.0f);
+
+    const auto attack = slotAMapping (3);
+    EXPECT_EQ (attack.valueToText (static_cast<float> (attack.range.convertFrom0to1 (0.0)), true), "0.10 ms");
+    EXPECT_EQ (attack.valueToText (static_cast<float> (attack.range.convertFrom0to1 (0.5)), true), "31.3 ms");
+    EXPECT_EQ (attack.valueToText (static_cast<float> (attack.range.convertFrom0to1 (1.0)), true), "500 ms");
+    EXPECT_FLOAT_EQ (attack.textToValue ("20"), 0.02f);
+    EXPECT_FLOAT_EQ (attack.textToValue ("0.05"), 0.0001f);
+
+    const auto release = slotAMapping (4);
+    EXPECT_EQ (release.valueToText (static_cast<float> (release.range.convertFrom0to1 (0.25)), true), "8.81 ms");
+    EXPECT_EQ (release.valueToText (1.0f, true), "1.00 sec");
+    EXPECT_EQ (release.valueToText (static_cast<float> (release.range.convertFrom0to1 (1.0)), true), "2.00 sec");
+    EXPECT_FLOAT_EQ (release.textToValue ("1500 ms"), 1.5f);
+
+    const auto depth = slotAMapping (5);
+    EXPECT_FLOAT_EQ (depth.textToValue ("150%"), 1.5f);
+    EXPECT_FLOAT_EQ (depth.textToValue ("250"), 2.0f);
+    EXPECT_EQ (depth.valueToText (2.0f, true), "200%");
+    EXPECT_FLOAT_EQ (slotAMapping (2).textToValue ("0.5"), 0.005f);
+}
+
+TEST (CatalogueMultiBandCompressor, EverySlotRepeatsSlotA)
+{
+    std::map<juce::String, int> mappingsByKind;
+    int notModulatable = 0;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto letter = slotLetter (slot);
+        const auto node = firstCompressorNode + nodesPerSlot * slot;
+        EXPECT_EQ (getCatalogueIndicesForNode (node).size(), rowsPerCompressor);
+        EXPECT_FALSE (getParameterSpec (compressorIndex (slot, -1)).parameterID.startsWith ("TVKMultiBandCompressor"));
+        EXPECT_FALSE (getParameterSpec (compressorIndex (slot, rowsPerCompressor))
+                          .parameterID.startsWith ("TVKMultiBandCompressor"));
+
+        for (int row = 0; row < rowsPerCompressor; ++row)
+        {
+            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
+            const auto spec = getParameterSpec (compressorIndex (slot, row));
+            const auto reference = getParameterSpec (compressorIndex (0, row));
+
+            EXPECT_EQ (spec.parameterID, "TVKMultiBandCompressorNode_Slot" + letter + "_" + reference.key);
+            EXPECT_EQ (spec.name, "Compressor " + letter + " " + reference.shortName);
+            EXPECT_EQ (spec.nodeID, node);
+            EXPECT_EQ (spec.indexInNode, row);
+            EXPECT_EQ (spec.shortName, reference.shortName);
+            EXPECT_EQ (spec.key, reference.key);
+            EXPECT_EQ (spec.isModulatable, reference.isModulatable);
+            EXPECT_EQ (spec.firstModulationChannel, reference.firstModulationChannel);
+
+            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
+                EXPECT_EQ (spec.getModulationKey (kind), reference.getModulationKey (kind));
+
+            ASSERT_EQ (spec.mappings.size(), 1);
+            const auto& mapping = onlyMapping (spec);
+            const auto& expected = onlyMapping (reference);
+            EXPECT_EQ (mapping.kind, expected.kind);
+            EXPECT_EQ (mapping.start, expected.start);
+            EXPECT_EQ (mapping.end, expected.end);
+            EXPECT_EQ (mapping.skew, expected.skew);
+            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
+            EXPECT_EQ (mapping.range.skew, expected.range.skew);
+            EXPECT_EQ (mapping.range.convertTo0to1 (mapping.defaultValue),
+                       expected.range.convertTo0to1 (expected.defaultValue));
+
+            ++mappingsByKind[mapping.kind.toString()];
+            notModulatable += spec.isModulatable ? 0 : 1;
+
+            EXPECT_GE (mapping.defaultValue, mapping.start);
+            EXPECT_LE (mapping.defaultValue, mapping.end);
+            const auto readBack = mapping.textToValue (mapping.valueToText (mapping.defaultValue, true));
+            EXPECT_NEAR (readBack, mapping.defaultValue, shownPrecision (mapping.defaultValue));
+        }
+    }
+
+    const auto slotF = getParameterSpec (602);
+    EXPECT_EQ (slotF.name, "Compressor F Band 3 Gain");
+    EXPECT_EQ (slotF.parameterID, "TVKMultiBandCompressorNode_SlotF_MakeupGain_Band2");
+    EXPECT_EQ (slotF.nodeID, 93);
+    EXPECT_EQ (slotF.firstModulationChannel, 322);
+    EXPECT_EQ (getParameterSpec (668).parameterID, "TVKMultiBandCompressorNode_SlotG_InputGain");
+    EXPECT_EQ (getParameterSpec (668).nodeID, 104);
+    EXPECT_EQ (getParameterSpec (1127).name, "Compressor L Band 3 Down Ratio");
+    EXPECT_EQ (getParameterSpec (1130).nodeID, 159);
+
+    EXPECT_EQ (notModulatable, 14 * numSlots);
+    const std::map<juce::String, int> expected {{"Decibel", 24},          {"Percent", 24}, {"Time", 24}, {"Hz", 24},
+                                                {"DecibelNoSilence", 108}, {"ValueOverOne", 72}};
+    EXPECT_EQ (mappingsByKind, expected);
+}

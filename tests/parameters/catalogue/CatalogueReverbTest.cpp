@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "constants/TVKModulationKeys.h"
+#include "constants/TVKParameterIdentifiers.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterSpec.h"
+#include "parameters/TVKTextToValue.h"
+#include "parameters/channel_maps/TVKChannelNameTables.h"
+
+namespace
+{
+namespace Kinds = TVKConverterKinds;
+
+constexpr int firstReverbIndex = 99;
+constexpr int firstReverbNode = 33;
+constexpr int indicesPerSlot = 88;
+constexpr int nodesPerSlot = 11;
+constexpr int numSlots = 12;
+constexpr int rowsPerReverb = 10;
+constexpr int decayRow = 4;
+constexpr int filterRow = 8;
+
+int reverbIndex (int slot, int row)
+{
+    return firstReverbIndex + indicesPerSlot * slot + row;
+}
+
+juce::String slotLetter (int slot)
+{
+    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+}
+
+const juce::String silenceText = juce::String::fromUTF8 ("-\xe2\x88\x9e dB");
+
+struct ExpectedRow
+{
+    const char* key;
+    const char* shortName;
+    juce::Identifier kind;
+    float start, end, skew, defaultValue;
+    double normalisedDefault;
+    juce::String defaultText, startText, endText;
+};
+
+const std::vector<ExpectedRow>& expectedRows()
+{
+    static const std::vector<ExpectedRow> rows {
+        {"InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+        {"OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+        {"ReverbMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        {"ReverbSize", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        {"ReverbDecay", "Decay", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.3f, 0.3, "30%", "0%", "100%"},
+        {"ReverbModulation", "Modulation", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        {"ReverbDuckAmount", "Duck Amount", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
+        {"ReverbDuckTime", "Duck Time", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        {"ReverbFilterHz", "Freq", Kinds::hz, 20.0f, 20000.0f, 3.0f, 650.0f, 0.50396, "650 Hz", "20.0 Hz",
+         "20.0 kHz"},
+        {"ReverbFilterWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+    };
+    return rows;
+}
+
+// Half the last shown digit of each converter's text near a value.
+float halfTextStep (const juce::Identifier& kind, float value)
+{
+    if (kind == Kinds::percent)
+        return 0.005f;
+
+    if (kind == Kinds::hz)
+    {
+        const auto magnitude = std::abs (value);
+        return magnitude < 10.0f ? 0.005f : magnitude < 100.0f ? 0.05f : magnitude < 1000.0f ? 0.5f : 50.0f;
+    }
+
+    return 0.05f;
+}
+
+// Both text functions hold a converter of the class, each its own object.
+template <typename Converter>
+bool holdsTwoConverters (const TVKParameterMapping& mapping)
+{
+    const auto* toText = mapping.valueToText.target<Converter>();
+    const auto* toValue = mapping.textToValue.target<Converter>();
+    return toText != nullptr && toValue != nullptr && static_cast<const void*> (toText) != toValue;
+}
+
+bool sharesText (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
+}
+} // namespace
+
+// Slots A to D and E to L carry the same ten rows.
+TEST (CatalogueReverb, EveryEntryOfEverySlot)
+{
+    std::map<juce::String, int> mappingsByKind;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto letter = slotLetter (slot);
+        const auto node = firstReverbNode + nodesPerSlot * slot;
+        const auto nodeIndices = getCatalogueIndicesForNode (node);
+        ASSERT_EQ (nodeIndices.size(), rowsPerReverb);
+
+        for (int row = 0; row < rowsPerReverb; ++row)
+        {
+            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
+            const auto& expected = expectedRows()[static_cast<size_t> (row)];
+            const auto index = reverbIndex (slot, row);
+            const auto spec = getParameterSpec (index);
+            const juce::String key (expected.key);
+
+            EXPECT_EQ (nodeIndices[row], index);
+            EXPECT_EQ (spec.parameterID, "TVKSimpleReverbNode_Slot" + letter + "_" + key);
+            EXPECT_EQ (spec.parameterID, TVKConstants::allParameterIDs[index]);
+            EXPECT_EQ (spec.shortName, expected.shortName);
+            EXPECT_EQ (spec.name, "Reverb " + letter + " " + expected.shortName);
+            EXPECT_EQ (spec.key, key);
+            EXPECT_EQ (spec.nodeID, node);
+            EXPECT_EQ (spec.indexInNode, row);
+            EXPECT_EQ (spec.versionHint, 1);
+            EXPECT_TRUE (spec.isModulatable);
+            EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
+            EXPECT_EQ (spec.firstModulationChannel, TVKChannelMaps::getInputChannelIndex (node, key + "ModIn0"));
+            EXPECT_EQ (spec.firstModulationChannel + 20,
+                       TVKChannelMaps::getInputChannelIndex (node, key + "ModDepthIn0"));
+
+            const auto& sharedKeys = TVKConstants::simpleReverbModulationKeys[static_cast<size_t> (row)];
+            const char* suffixes[] {"ModAmount", "ModBypass", "ModBiPolar", "ModRemapSkew", "DepthModRange"};
+
+            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
+            {
+                EXPECT_EQ (spec.getModulationKey (kind), key + suffixes[kind]);
+                EXPECT_TRUE (sharesText (spec.getModulationKey (kind), sharedKeys[static_cast<size_t> (kind)]));
+            }
+
+            EXPECT_EQ (spec.defaultMapping, 0);
+            EXPECT_FALSE (spec.hasMultipleMappings);
+            EXPECT_TRUE (spec.currentMappingKey.isNull());
+            EXPECT_TRUE (spec.modulationSlotKeys.empty());
+            ASSERT_EQ (spec.mappings.size(), 1);
+
+            const auto& mapping = spec.mappings.getReference (0);
+            ++mappingsByKind[mapping.kind.toString()];
+            EXPECT_EQ (mapping.kind, expected.kind);
+            EXPECT_EQ (mapping.start, expected.start);
+            EXPECT_EQ (mapping.end, expected.end);
+            EXPECT_EQ (mapping.interval, 0.0f);
+            EXPECT_EQ (mapping.skew, expected.skew);
+            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
+            EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
+            EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
+            EXPECT_EQ (mapping.range.interval, 0.0);
+            EXPECT_EQ (mapping.range.skew, 1.0);
+            EXPECT_FALSE (mapping.range.symmetricSkew);
+            EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-5);
+
+            if (expected.kind == Kinds::decibel)
+            {
+                ASSERT_TRUE (holdsTwoConverters<TVKTextToValue_Decibel> (mapping));
+                EXPECT_EQ (mapping.valueToText.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
+                EXPECT_EQ (mapping.textToValue.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
+            }
+            else if (expected.kind == Kinds::percent)
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Percent> (mapping));
+            else
+                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Hz> (mapping));
+
+            EXPECT_GE (mapping.defaultValue, mapping.start);
+            EXPECT_LE (mapping.defaultValue, mapping.end);
+            EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
+            EXPECT_EQ (mapping.valueToText (mapping.start, true), expected.startText);
+            EXPECT_EQ (mapping.valueToText (mapping.end, true), expected.endText);
+            EXPECT_NEAR (mapping.textToValue (expected.defaultText), mapping.defaultValue,
+                         halfTextStep (mapping.kind, mapping.defaultValue));
+        }
+    }
+
+    const std::map<juce::String, int> expectedCounts {{"Decibel", 24}, {"Percent", 84}, {"Hz", 12}};
+    EXPECT_EQ (mappingsByKind, expectedCounts);
+}
+
+TEST (CatalogueReverb, QuotedEntries)
+{
+    const struct
+    {
+        int index;
+        const char* parameterID;
+        const char* name;
+        int nodeID, indexInNode, firstModulationChannel;
+    } entries[] = {
+        {99, "TVKSimpleReverbNode_SlotA_InputGain", "Reverb A Input", 33, 0, 2},
+        {187, "TVKSimpleReverbNode_SlotB_InputGain", "Reverb B Input", 44, 0, 2},
+        {282, "TVKSimpleReverbNode_SlotC_ReverbDuckTime", "Reverb C Duck Time", 55, 7, 282},
+        {372, "TVKSimpleReverbNode_SlotD_ReverbFilterWidth", "Reverb D Width", 66, 9, 362},
+        {451, "TVKSimpleReverbNode_SlotE_InputGain", "Reverb E Input", 77, 0, 2},
+        {539, "TVKSimpleReverbNode_SlotF_InputGain", "Reverb F Input", 88, 0, 2},
+        {1076, "TVKSimpleReverbNode_SlotL_ReverbFilterWidth", "Reverb L Width", 154, 9, 362},
+    };
+
+    for (const auto& e : entries)
+    {
+        SCOPED_TRACE (e.index);
+        const auto spec = getParameterSpec (e.index);
+        EXPECT_EQ (spec.parameterID, e.parameterID);
+        EXPECT_EQ (spec.name, e.name);
+        EXPECT_EQ (spec.nodeID, e.nodeID);
+        EXPECT_EQ (spec.indexInNode, e.indexInNode);
+        EXPECT_EQ (spec.firstModulationChannel, e.firstModulationChannel);
+    }
+
+    EXPECT_EQ (getParameterSpec (187).modAmountKey, getParameterSpec (99).modAmountKey);
+    EXPECT_EQ (getParameterSpec (282).modRemapSkewKey, "ReverbDuckTimeModRemapSkew");
+    EXPECT_EQ (getParameterSpec (98).parameterID, "TVKCrushDistortionNode_SlotA_CrushFilterBandWidth");
+    EXPECT_EQ (getParameterSpec (109).parameterID, "TVKSimpleChorusNode_SlotA_InputGain");
+}
+
+TEST (CatalogueReverb, DefaultsAndConverterTexts)
+{
+    // The decay default is the float nearest 0.3.
+    const auto decay = getParameterSpec (reverbIndex (5, decayRow)).mappings[0];
+    EXPECT_EQ (static_cast<double> (decay.defaultValue), static_cast<double> (0.3f));
+    EXPECT_NE (static_cast<double> (decay.defaultValue), 0.3);
+    EXPECT_NEAR (static_cast<double> (decay.defaultValue), 0.300000011920929, 1.0e-15);
+
+    const auto gain = getParameterSpec (reverbIndex (0, 1)).mappings[0];
+    EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-\xe2\x88\x9e"));
+    EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
+    EXPECT_FLOAT_EQ (gain.textToValue ("6 dB"), 6.0f);
+    EXPECT_FLOAT_EQ (gain.textToValue ("100"), 12.0f);
+    EXPECT_FLOAT_EQ (gain.textToValue ("-100"), -48.0f);
+
+    const auto duckTime = getParameterSpec (reverbIndex (9, 7)).mappings[0];
+    EXPECT_EQ (duckTime.valueToText (0.25f, true), "25%");
+    EXPECT_FLOAT_EQ (duckTime.textToValue ("150"), 1.0f);
+    EXPECT_FLOAT_EQ (duckTime.textToValue ("-5"), 0.0f);
+
+    const auto filter = getParameterSpec (reverbIndex (0, filterRow)).mappings[0];
+    EXPECT_FLOAT_EQ (filter.textToValue ("1.5 kHz"), 1500.0f);
+    EXPECT_FLOAT_EQ (filter.textToValue ("abc"), 20.0f);
+    EXPECT_NEAR (filter.range.convertFrom0to1 (0.0), 20.0, 1.0e-3);
+    EXPECT_NEAR (filter.range.convertFrom0to1 (0.5), 632.46, 0.01);
+    EXPECT_NEAR (filter.range.convertFrom0to1 (1.0), 20000.0, 0.01);
+    EXPECT_NEAR (filter.range.convertTo0to1 (650.0), std::log10 (32.5) / 3.0, 1.0e-5);
+}
+
+TEST (CatalogueReverb, HostParametersAtTheirDefaults)
+{
+    for (const auto slot : {0, 3, 4, numSlots - 1})
+    {
+        for (int row = 0; row < rowsPerReverb; ++row)
+        {
+            SCOPED_TRACE (("slot " + slotLetter (slot) + " row " + juce::String (row)).toStdString());
+            const auto& expected = expectedRows()[static_cast<size_t> (row)];
+            const TVKParameter parameter (reverbIndex (slot, row), nullptr);
+
+            EXPECT_EQ (parameter.getName (100), "Reverb " + slotLetter (slot) + " " + expected.shortName);
+            EXPECT_TRUE (parameter.getLabel().isEmpty());
+            EXPECT_EQ (parameter.getNumSteps(), INT_MAX);
+            EXPECT_NEAR (parameter.getDefaultValue(), expected.normalisedDefault, 1.0e-5);
+            EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 0), expected.defaultText);
+            EXPECT_NEAR (parameter.getValueForText (expected.defaultText), expected.normalisedDefault, 1.0e-4);
+        }
+    }
+}
+
+TEST (CatalogueReverb, RecordsShareNoConverter)
+{
+    const auto index = reverbIndex (7, filterRow);
+    auto first = std::make_unique<TVKParameterSpec> (getParameterSpec (index));
+    const auto second = getParameterSpec (index);
+
+    const auto& kept = second.mappings.getReference (0);
+    EXPECT_NE (static_cast<const void*> (first->mappings.getReference (0).textToValue.target<TVKTextToValue_Hz>()),
+               static_cast<const void*> (kept.textToValue.target<TVKTextToValue_Hz>()));
+
+    auto copy = first->mappings[0];
+    first.reset();
+
+    EXPECT_EQ (kept.valueToText (20000.0f, true), "20.0 kHz");
+    EXPECT_FLOAT_EQ (copy.textToValue ("650 Hz"), 650.0f);
+    EXPECT_NEAR (copy.range.convertTo0to1 (650.0), 0.50396, 1.0e-5);
+}
