@@ -50,12 +50,15 @@ protected:
 
 TEST_F (OfflineRender, RendersMonoAndStereoFilesThroughThePlugin)
 {
+    for (const auto* format : { "vst3", "vst2" })
     for (const auto channels : { 1, 2 })
     {
+        SCOPED_TRACE (juce::String (format) + ", " + juce::String (channels) + " channels");
         const auto input = writeTone (folder.getChildFile ("in.wav"), channels, 3000);
         const auto output = folder.getChildFile ("out.wav");
 
-        const auto report = render ({ input.getFullPathName(), output.getFullPathName(), "--block", "256" });
+        out.reset();
+        const auto report = render ({ input.getFullPathName(), output.getFullPathName(), "--block", "256", "--format", format });
         ASSERT_EQ (report.exitCode, 0) << err.toString();
         EXPECT_EQ (report.latencySamples, 0);
         EXPECT_TRUE (out.toString().contains ("latency: 0 samples"));
@@ -106,12 +109,16 @@ TEST_F (OfflineRender, ReportsBadInputClearly)
 
 TEST_F (OfflineRender, ListsTheHostParametersAfterSettingThemByText)
 {
-    const auto report = render ({ "--set", "TVKVocoderOutputNode_Main_OutputGain=-6 dB", "--list-params" });
-    ASSERT_EQ (report.exitCode, 0) << err.toString();
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        out.reset();
+        const auto report = render ({ "--format", format, "--set", "TVKVocoderOutputNode_Main_OutputGain=-6 dB", "--list-params" });
+        ASSERT_EQ (report.exitCode, 0) << format << ": " << err.toString();
 
-    const auto lines = juce::StringArray::fromLines (out.toString().trim());
-    EXPECT_TRUE (lines[0].startsWith ("0\tTVKMacroNode_Macro_1_Macro\t"));
-    EXPECT_TRUE (lines[1146].startsWith ("1146\tTVKVocoderOutputNode_Main_OutputGain\t")) << lines[1146];
-    EXPECT_TRUE (lines[1146].endsWith ("\t-6.0 dB")) << lines[1146];
+        const auto lines = juce::StringArray::fromLines (out.toString().trim());
+        EXPECT_TRUE (lines[0].startsWith ("0\tTVKMacroNode_Macro_1_Macro\t")) << format << ": " << lines[0];
+        EXPECT_TRUE (lines[1146].startsWith ("1146\tTVKVocoderOutputNode_Main_OutputGain\t")) << format << ": " << lines[1146];
+        EXPECT_TRUE (lines[1146].endsWith ("\t-6.0 dB")) << format << ": " << lines[1146];
+    }
 }
 } // namespace

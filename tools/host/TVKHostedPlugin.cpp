@@ -80,7 +80,16 @@ juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter)
         const auto hostId = hosted->getParameterID();
         const auto& known = identifiersByVst3Number();
         const auto found = known.find (hostId);
-        return found != known.end() ? found->second : hostId;
+
+        if (found != known.end())
+            return found->second;
+
+        // VST2 knows parameters only by index, which is the catalogue index.
+        const auto index = parameter.getParameterIndex();
+        if (hostId == juce::String (index) && juce::isPositiveAndBelow (index, TVKConstants::allParameterIDs.size()))
+            return TVKConstants::allParameterIDs[index];
+
+        return hostId;
     }
 
     if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (&parameter))

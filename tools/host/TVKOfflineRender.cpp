@@ -4,6 +4,8 @@
 
 #include "processor/TVKStateBlock.h"
 
+#include <pluginterfaces/vst2.x/aeffect.h>
+
 namespace TVKOfflineRender
 {
 namespace
@@ -180,7 +182,26 @@ juce::String applySettings (juce::AudioPluginInstance& instance, const Options& 
         if (parameter == nullptr)
             return "unknown parameter: " + identifier;
 
-        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        if (options.format == TVKHostedPlugin::Format::vst2)
+        {
+            // A VST2 host hands the text to the plug-in, which reads it with
+            // the parameter's own converter.
+            struct EffectFinder final : juce::ExtensionsVisitor
+            {
+                void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+                AEffect* effect = nullptr;
+            } finder;
+            instance.getExtensions (finder);
+            auto* effect = finder.effect;
+            juce::MemoryBlock textBytes (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+            if (effect == nullptr
+                || effect->dispatcher (effect, effString2Parameter, parameter->getParameterIndex(), 0, textBytes.getData(), 0.0f) == 0)
+                return "the plug-in did not take the text \"" + text + "\" for " + identifier;
+        }
+        else
+        {
+            parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        }
     }
 
     return {};
@@ -239,8 +260,12 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
                                                  ? juce::AudioChannelSet::canonicalChannelSet (static_cast<int> (sidechainReader->numChannels))
                                                  : juce::AudioChannelSet::disabled();
 
-    if (! plugin.setBusesLayout (layout))
+    // A VST2 plug-in keeps the channel counts it was loaded with, as in any
+    // VST2 host: its stereo input takes the file and the sidechain is silent.
+    if (options.format != TVKHostedPlugin::Format::vst2 && ! plugin.setBusesLayout (layout))
         return fail ("the plug-in refused the bus layout for " + juce::String (inputChannels) + " input channels");
+
+    layout = plugin.getBusesLayout();
 
     if (const auto settingsError = applySettings (plugin, options); settingsError.isNotEmpty())
         return fail (settingsError);
@@ -288,6 +313,11 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         return fail ("cannot write " + options.output.getFullPathName());
     stream.release(); // the writer owns it now
 
+    // VST2 pins come without their stereo flags through fst, so every pin is
+    // its own bus there: the main input is the first two inputs.
+    const auto mainInputChannels = options.format == TVKHostedPlugin::Format::vst2
+                                       ? juce::jmin (2, plugin.getTotalNumInputChannels())
+                                       : plugin.getMainBusNumInputChannels();
     juce::AudioBuffer<float> buffer (numBufferChannels, options.blockSize);
     juce::AudioBuffer<float> mainBlock (2, options.blockSize);
     juce::AudioBuffer<float> sidechainBlock (2, options.blockSize);
@@ -305,7 +335,8 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         // Reading past the end gives silence: the tail that latency compensation needs.
         mainBlock.clear();
         reader->read (&mainBlock, 0, numSamples, position, true, inputChannels > 1);
-        for (int channel = 0; channel < plugin.getMainBusNumInputChannels() && channel < numBufferChannels; ++channel)
+        const auto mainChannels = juce::jmin (2, mainInputChannels);
+        for (int channel = 0; channel < mainChannels && channel < numBufferChannels; ++channel)
             buffer.copyFrom (channel, 0, mainBlock, juce::jmin (channel, inputChannels - 1), 0, numSamples);
 
         if (sidechainReader != nullptr && layout.inputBuses.size() > 1)
@@ -313,7 +344,7 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
             const auto sidechainChannels = static_cast<int> (sidechainReader->numChannels);
             sidechainBlock.clear();
             sidechainReader->read (&sidechainBlock, 0, numSamples, position, true, sidechainChannels > 1);
-            const auto firstSidechainChannel = plugin.getChannelCountOfBus (true, 0);
+            const auto firstSidechainChannel = mainInputChannels;
             for (int channel = 0; channel < sidechainChannels && firstSidechainChannel + channel < numBufferChannels; ++channel)
                 buffer.copyFrom (firstSidechainChannel + channel, 0, sidechainBlock, channel, 0, numSamples);
         }
