@@ -1,71 +1,40 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 #include <iterator>
 
-#include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
-#include "parameters/TVKTextToValue.h"
 
 namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class ChorusMapping
-{
-    gain,
-    fraction,
-    rate
-};
+using C = TVKCatalogueConverter;
 
 struct ChorusRow
 {
     const char* shortName;
-    ChorusMapping mapping;
-    float defaultValue;
+    TVKCatalogueMappingData mapping;
 };
-
-// The gain range starts at the Decibel converter's silence floor, so its
-// bottom reads as silence.
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
 
 constexpr float fastestRateHz = 20.0f;
-constexpr float rateCurve = 3.0f;
 
 // In row order, beside TVKConstants::simpleChorusParameterKeys. The voice
-// count is a node state value, not a parameter.
+// count is a node state value, not a parameter. Slow rates get most of the
+// travel: the hertz curve from 0 Hz.
+// clang-format off
 constexpr ChorusRow chorusRows[] {
-    {"Input", ChorusMapping::gain, 0.0f},
-    {"Output", ChorusMapping::gain, 0.0f},
-    {"Mix", ChorusMapping::fraction, 0.5f},
-    {"Size", ChorusMapping::fraction, 0.5f},
-    {"Feedback", ChorusMapping::fraction, 0.0f},
-    {"Width", ChorusMapping::fraction, 1.0f},
-    {"Rate", ChorusMapping::rate, 0.25f},
+    {"Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"Size", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"Feedback", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"Width", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
+    {"Rate", {C::hzCurve, 0.0f, fastestRateHz, 0.0f, hertzCurveExponent, 0.25f}},
 };
+// clang-format on
 
 static_assert (std::size (chorusRows) == TVKConstants::simpleChorusParameterKeys.size());
-
-TVKParameterMapping makeChorusMapping (const ChorusRow& row)
-{
-    switch (row.mapping)
-    {
-        case ChorusMapping::gain:
-            return makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, gainFloorDb, gainCeilingDb, 0.0f,
-                                                                 1.0f, row.defaultValue);
-        case ChorusMapping::fraction:
-            return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f,
-                                                                 row.defaultValue);
-        case ChorusMapping::rate:
-            break;
-    }
-
-    // Slow rates get most of the travel: the hertz curve from 0 Hz.
-    return makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-        Kinds::hz, 0.0f, fastestRateHz, rateCurve, row.defaultValue);
-}
 } // namespace
 
 void fillChorusEntry (TVKParameterSpec& spec, int slot)
@@ -86,16 +55,7 @@ void fillChorusEntry (TVKParameterSpec& spec, int slot)
     spec.name = "Chorus " + slotLetter + " " + spec.shortName;
 
     // One set of key strings serves the chorus of every slot.
-    if (spec.isModulatable)
-    {
-        const auto& modulationKeys = TVKConstants::simpleChorusModulationKeys[row];
-        spec.modAmountKey = modulationKeys[0];
-        spec.modBypassKey = modulationKeys[1];
-        spec.modBiPolarKey = modulationKeys[2];
-        spec.modRemapSkewKey = modulationKeys[3];
-        spec.depthModRangeKey = modulationKeys[4];
-    }
-
-    spec.mappings.add (makeChorusMapping (chorusRows[row]));
+    setSharedModulationKeys (spec, TVKConstants::simpleChorusModulationKeys[row]);
+    spec.mappings.add (makeCatalogueMapping (chorusRows[row].mapping));
 }
 } // namespace TVKParameterCatalogue

@@ -1,82 +1,41 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 #include <iterator>
 
-#include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
-#include "parameters/TVKTextToValue.h"
 
 namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class CrushMapping
-{
-    gain,
-    drive,
-    fraction,
-    signedFraction,
-    filterFrequency
-};
+using C = TVKCatalogueConverter;
 
 struct CrushRow
 {
     const char* shortName;
-    CrushMapping mapping;
-    float defaultValue;
+    TVKCatalogueMappingData mapping;
 };
 
-// The gain range starts at the Decibel converter's silence floor, so its
-// bottom reads as silence.
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
 constexpr float highestDriveDb = 24.0f;
 
-constexpr float filterLowHz = 20.0f;
-constexpr float filterHighHz = 20000.0f;
-constexpr float filterCurve = 3.0f;
-
-// In row order, beside TVKConstants::crushDistortionParameterKeys.
+// In row order, beside TVKConstants::crushDistortionParameterKeys. The filter
+// frequency follows the hertz curve rather than a skew.
+// clang-format off
 constexpr CrushRow crushRows[] {
-    {"Input", CrushMapping::gain, 0.0f},
-    {"Output", CrushMapping::gain, 0.0f},
-    {"Mix", CrushMapping::fraction, 1.0f},
-    {"Drive", CrushMapping::drive, 0.0f},
-    {"Crush", CrushMapping::fraction, 0.0f},
-    {"Bias", CrushMapping::fraction, 0.0f},
-    {"Tone", CrushMapping::signedFraction, 0.0f},
-    {"Frequency", CrushMapping::filterFrequency, 650.0f},
-    {"Band Width", CrushMapping::fraction, 1.0f},
+    {"Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
+    {"Drive", {C::decibelNoSilence, 0.0f, highestDriveDb, 0.0f, 1.0f, 0.0f}},
+    {"Crush", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"Bias", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"Tone", {C::percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"Frequency", {C::hzCurve, audioBandLowHz, audioBandHighHz, 0.0f, hertzCurveExponent, 650.0f}},
+    {"Band Width", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
 };
+// clang-format on
 
 static_assert (std::size (crushRows) == TVKConstants::crushDistortionParameterKeys.size());
-
-TVKParameterMapping makeCrushMapping (const CrushRow& row)
-{
-    switch (row.mapping)
-    {
-        case CrushMapping::gain:
-            return makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, gainFloorDb, gainCeilingDb, 0.0f,
-                                                                 1.0f, row.defaultValue);
-        case CrushMapping::drive:
-            return makeParameterMapping<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, 0.0f,
-                                                                          highestDriveDb, 0.0f, 1.0f, row.defaultValue);
-        case CrushMapping::fraction:
-            return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f,
-                                                                 row.defaultValue);
-        case CrushMapping::signedFraction:
-            return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f,
-                                                                 row.defaultValue);
-        case CrushMapping::filterFrequency:
-            break;
-    }
-
-    // The filter frequency follows the hertz curve rather than a skew.
-    return makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-        Kinds::hz, filterLowHz, filterHighHz, filterCurve, row.defaultValue);
-}
 } // namespace
 
 void fillCrushDistortionEntry (TVKParameterSpec& spec, int slot)
@@ -97,16 +56,7 @@ void fillCrushDistortionEntry (TVKParameterSpec& spec, int slot)
     spec.name = "Distortion " + slotLetter + " " + spec.shortName;
 
     // One set of key strings serves the distortion of every slot.
-    if (spec.isModulatable)
-    {
-        const auto& modulationKeys = TVKConstants::crushDistortionModulationKeys[row];
-        spec.modAmountKey = modulationKeys[0];
-        spec.modBypassKey = modulationKeys[1];
-        spec.modBiPolarKey = modulationKeys[2];
-        spec.modRemapSkewKey = modulationKeys[3];
-        spec.depthModRangeKey = modulationKeys[4];
-    }
-
-    spec.mappings.add (makeCrushMapping (crushRows[row]));
+    setSharedModulationKeys (spec, TVKConstants::crushDistortionModulationKeys[row]);
+    spec.mappings.add (makeCatalogueMapping (crushRows[row].mapping));
 }
 } // namespace TVKParameterCatalogue

@@ -1,31 +1,19 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
-
-#include "parameters/TVKTextToValue.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class DelayMappings
-{
-    gain,
-    fraction,
-    timeAndSync,
-    filterFrequency
-};
+using C = TVKCatalogueConverter;
 
 struct DelayRow
 {
     const char* key;
     const char* shortName;
-    DelayMappings mappings;
-    float defaultValue; // of a single mapping; the delay time has two defaults of its own
+    TVKCatalogueMappingData mapping;
+    bool synced = false; // free time first, then the synced divisions, current by default
 };
-
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
 
 constexpr float shortestDelaySeconds = 0.001f;
 constexpr float longestDelaySeconds = 2.0f;
@@ -36,24 +24,24 @@ constexpr float defaultDelaySeconds = 0.125f;
 constexpr float lastDelayDivision = 22.0f;
 constexpr float defaultDelayDivision = 12.0f;
 constexpr int syncRateMappingIndex = 1;
-
-constexpr float filterLowHz = 20.0f;
-constexpr float filterHighHz = 20000.0f;
-constexpr float filterCurve = 3.0f;
+constexpr TVKCatalogueMappingData delayDivisions{C::syncRate, 0.0f, lastDelayDivision, 1.0f, 1.0f,
+                                                 defaultDelayDivision};
 
 // In row order; the width and the filter bandwidth share their short name.
+// clang-format off
 constexpr DelayRow delayRows[] {
-    {"InputGain", "Input", DelayMappings::gain, 0.0f},
-    {"OutputGain", "Output", DelayMappings::gain, 0.0f},
-    {"DelayMix", "Mix", DelayMappings::fraction, 0.5f},
-    {"DelayTime", "Time", DelayMappings::timeAndSync, 0.0f},
-    {"DelayFeedbackNorm", "Feedback", DelayMappings::fraction, 0.5f},
-    {"DelayWidth", "Width", DelayMappings::fraction, 0.0f},
-    {"DelayFilterFrequency", "Freq", DelayMappings::filterFrequency, 650.0f},
-    {"DelayFilterBandWidth", "Width", DelayMappings::fraction, 0.5f},
-    {"DelayDuckAmount", "Duck Amount", DelayMappings::fraction, 0.0f},
-    {"DelayDuckTime", "Duck Time", DelayMappings::fraction, 0.5f},
+    {"InputGain", "Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"OutputGain", "Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"DelayMix", "Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"DelayTime", "Time", {C::time, shortestDelaySeconds, longestDelaySeconds, 0.0f, delayTimeSkew, defaultDelaySeconds}, true},
+    {"DelayFeedbackNorm", "Feedback", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"DelayWidth", "Width", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"DelayFilterFrequency", "Freq", {C::hzCurve, audioBandLowHz, audioBandHighHz, 0.0f, hertzCurveExponent, 650.0f}},
+    {"DelayFilterBandWidth", "Width", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"DelayDuckAmount", "Duck Amount", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"DelayDuckTime", "Duck Time", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
 };
+// clang-format on
 
 const DelayRow* findDelayRow (const juce::String& key)
 {
@@ -66,30 +54,12 @@ const DelayRow* findDelayRow (const juce::String& key)
 
 void addDelayMappings (TVKParameterSpec& spec, const DelayRow& row)
 {
-    auto& mappings = spec.mappings;
+    spec.mappings.add (makeCatalogueMapping (row.mapping));
 
-    switch (row.mappings)
+    if (row.synced)
     {
-        case DelayMappings::gain:
-            mappings.add (makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, gainFloorDb, gainCeilingDb,
-                                                                        0.0f, 1.0f, row.defaultValue));
-            break;
-        case DelayMappings::fraction:
-            mappings.add (
-                makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, row.defaultValue));
-            break;
-        case DelayMappings::timeAndSync:
-            mappings.add (makeParameterMapping<TVKTextToValue_Time> (Kinds::time, shortestDelaySeconds,
-                                                                     longestDelaySeconds, 0.0f, delayTimeSkew,
-                                                                     defaultDelaySeconds));
-            mappings.add (makeParameterMapping<TVKTextToValue_SyncRate> (Kinds::syncRate, 0.0f, lastDelayDivision,
-                                                                         1.0f, 1.0f, defaultDelayDivision));
-            spec.defaultMapping = syncRateMappingIndex;
-            break;
-        case DelayMappings::filterFrequency:
-            mappings.add (makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-                Kinds::hz, filterLowHz, filterHighHz, filterCurve, row.defaultValue));
-            break;
+        spec.mappings.add (makeCatalogueMapping (delayDivisions));
+        spec.defaultMapping = syncRateMappingIndex;
     }
 }
 } // namespace

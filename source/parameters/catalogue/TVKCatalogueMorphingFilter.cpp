@@ -1,47 +1,31 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
-
-#include "parameters/TVKTextToValue.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class FilterMapping
-{
-    gain,
-    fraction,
-    signedFraction,
-    cutoff
-};
+using C = TVKCatalogueConverter;
 
 struct FilterRow
 {
     const char* key;
     const char* shortName;
-    FilterMapping mapping;
-    float defaultValue;
+    TVKCatalogueMappingData mapping;
 };
 
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
-
-// Three decades, so the curve is plainly logarithmic.
-constexpr float cutoffLowHz = 20.0f;
-constexpr float cutoffHighHz = 20000.0f;
-constexpr float cutoffCurve = 3.0f;
-
-// In row order; the same in every slot.
+// In row order; the same in every slot. The cutoff spans the audio band.
+// clang-format off
 constexpr FilterRow filterRows[] {
-    {"InputGain", "Input", FilterMapping::gain, 0.0f},
-    {"OutputGain", "Output", FilterMapping::gain, 0.0f},
-    {"FilterMix", "Mix", FilterMapping::fraction, 1.0f},
-    {"FilterCutoff", "Cutoff", FilterMapping::cutoff, 2500.0f},
-    {"FilterResonanceNorm", "Resonance", FilterMapping::fraction, 0.1f},
-    {"FilterSpread", "Spread", FilterMapping::signedFraction, 0.0f},
-    {"FilterMorph", "Morph", FilterMapping::fraction, 0.0f},
+    {"InputGain", "Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"OutputGain", "Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"FilterMix", "Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
+    {"FilterCutoff", "Cutoff", {C::hzCurve, audioBandLowHz, audioBandHighHz, 0.0f, hertzCurveExponent, 2500.0f}},
+    {"FilterResonanceNorm", "Resonance", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f}},
+    {"FilterSpread", "Spread", {C::percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"FilterMorph", "Morph", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
 };
+// clang-format on
 
 const FilterRow* findFilterRow (const juce::String& key)
 {
@@ -50,26 +34,6 @@ const FilterRow* findFilterRow (const juce::String& key)
             return &row;
 
     return nullptr;
-}
-
-TVKParameterMapping makeFilterMapping (const FilterRow& row)
-{
-    switch (row.mapping)
-    {
-        case FilterMapping::gain:
-            return makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, gainFloorDb, gainCeilingDb, 0.0f, 1.0f,
-                                                                 row.defaultValue);
-        case FilterMapping::signedFraction:
-            return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f,
-                                                                 row.defaultValue);
-        case FilterMapping::cutoff:
-            return makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-                Kinds::hz, cutoffLowHz, cutoffHighHz, cutoffCurve, row.defaultValue);
-        case FilterMapping::fraction:
-            break;
-    }
-
-    return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, row.defaultValue);
 }
 } // namespace
 
@@ -88,6 +52,6 @@ void fillMorphingFilterEntry (TVKParameterSpec& spec, int slot)
     const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
     spec.shortName = row->shortName;
     spec.name = "Filter " + slotLetter + " " + spec.shortName;
-    spec.mappings.add (makeFilterMapping (*row));
+    spec.mappings.add (makeCatalogueMapping (row->mapping));
 }
 } // namespace TVKParameterCatalogue

@@ -1,40 +1,20 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 #include <iterator>
-
-#include "constants/TVKModulationKeys.h"
-#include "parameters/TVKTextToValue.h"
 
 namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class CompressorConverter
-{
-    decibel,
-    percent,
-    time,
-    hzCurve,
-    decibelNoSilence,
-    valueOverOne
-};
-
 struct CompressorRow
 {
     const char* key;
     const char* shortName;
     bool modulatable;
-    CompressorConverter converter;
-    float start;
-    float end;
-    float skew; // the curve exponent for hzCurve
-    float defaultValue;
+    TVKCatalogueMappingData mapping;
 };
 
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
 constexpr float shortestAttackSeconds = 0.0001f;
 constexpr float longestAttackSeconds = 0.5f;
 constexpr float shortestReleaseSeconds = 0.001f;
@@ -43,7 +23,6 @@ constexpr float timeSkew = 0.25f;
 constexpr float deepestDepth = 2.0f;
 constexpr float lowestCrossoverHz = 40.0f;
 constexpr float highestCrossoverHz = 10000.0f;
-constexpr float crossoverCurve = 3.0f;
 constexpr float thresholdFloorDb = -60.0f;
 constexpr float upwardThresholdDb = -36.0f;
 constexpr float downwardThresholdDb = -18.0f;
@@ -52,34 +31,34 @@ constexpr float ratioSkew = 0.3f;
 constexpr float downwardRatio = 4.0f;
 constexpr float makeupRangeDb = 24.0f;
 
-using C = CompressorConverter;
+using C = TVKCatalogueConverter;
 
 // In row order; the crossovers, thresholds and ratios take no modulation.
 // clang-format off
 constexpr CompressorRow compressorRows[] {
-    {"InputGain", "Input", true, C::decibel, gainFloorDb, gainCeilingDb, 1.0f, 0.0f},
-    {"OutputGain", "Output", true, C::decibel, gainFloorDb, gainCeilingDb, 1.0f, 0.0f},
-    {"CompressorMix", "Mix", true, C::percent, 0.0f, 1.0f, 1.0f, 1.0f},
-    {"AttackSec", "Attack", true, C::time, shortestAttackSeconds, longestAttackSeconds, timeSkew, 0.001f},
-    {"ReleaseSec", "Release", true, C::time, shortestReleaseSeconds, longestReleaseSeconds, timeSkew, 0.05f},
-    {"CompressorDepth", "Depth", true, C::percent, 0.0f, deepestDepth, 1.0f, 1.0f},
-    {"CrossoverFreq1", "Crossover 1", false, C::hzCurve, lowestCrossoverHz, highestCrossoverHz, crossoverCurve, 120.0f},
-    {"CrossoverFreq2", "Crossover 2", false, C::hzCurve, lowestCrossoverHz, highestCrossoverHz, crossoverCurve, 2500.0f},
-    {"UpwardThreshold_Band0", "Band 1 Up Threshold", false, C::decibelNoSilence, thresholdFloorDb, 0.0f, 1.0f, upwardThresholdDb},
-    {"UpwardThreshold_Band1", "Band 2 Up Threshold", false, C::decibelNoSilence, thresholdFloorDb, 0.0f, 1.0f, upwardThresholdDb},
-    {"UpwardThreshold_Band2", "Band 3 Up Threshold", false, C::decibelNoSilence, thresholdFloorDb, 0.0f, 1.0f, upwardThresholdDb},
-    {"DownwardThreshold_Band0", "Band 1 Down Threshold", false, C::decibelNoSilence, thresholdFloorDb, 0.0f, 1.0f, downwardThresholdDb},
-    {"DownwardThreshold_Band1", "Band 2 Down Threshold", false, C::decibelNoSilence, thresholdFloorDb, 0.0f, 1.0f, downwardThresholdDb},
-    {"DownwardThreshold_Band2", "Band 3 Down Threshold", false, C::decibelNoSilence, thresholdFloorDb, 0.0f, 1.0f, downwardThresholdDb},
-    {"UpwardRatio_Band0", "Band 1 Up Ratio", false, C::valueOverOne, 1.0f, highestRatio, ratioSkew, 1.0f},
-    {"UpwardRatio_Band1", "Band 2 Up Ratio", false, C::valueOverOne, 1.0f, highestRatio, ratioSkew, 1.0f},
-    {"UpwardRatio_Band2", "Band 3 Up Ratio", false, C::valueOverOne, 1.0f, highestRatio, ratioSkew, 1.0f},
-    {"DownwardRatio_Band0", "Band 1 Down Ratio", false, C::valueOverOne, 1.0f, highestRatio, ratioSkew, downwardRatio},
-    {"DownwardRatio_Band1", "Band 2 Down Ratio", false, C::valueOverOne, 1.0f, highestRatio, ratioSkew, downwardRatio},
-    {"DownwardRatio_Band2", "Band 3 Down Ratio", false, C::valueOverOne, 1.0f, highestRatio, ratioSkew, downwardRatio},
-    {"MakeupGain_Band0", "Band 1 Gain", true, C::decibelNoSilence, -makeupRangeDb, makeupRangeDb, 1.0f, 0.0f},
-    {"MakeupGain_Band1", "Band 2 Gain", true, C::decibelNoSilence, -makeupRangeDb, makeupRangeDb, 1.0f, 0.0f},
-    {"MakeupGain_Band2", "Band 3 Gain", true, C::decibelNoSilence, -makeupRangeDb, makeupRangeDb, 1.0f, 0.0f},
+    {"InputGain", "Input", true, {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"OutputGain", "Output", true, {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"CompressorMix", "Mix", true, {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
+    {"AttackSec", "Attack", true, {C::time, shortestAttackSeconds, longestAttackSeconds, 0.0f, timeSkew, 0.001f}},
+    {"ReleaseSec", "Release", true, {C::time, shortestReleaseSeconds, longestReleaseSeconds, 0.0f, timeSkew, 0.05f}},
+    {"CompressorDepth", "Depth", true, {C::percent, 0.0f, deepestDepth, 0.0f, 1.0f, 1.0f}},
+    {"CrossoverFreq1", "Crossover 1", false, {C::hzCurve, lowestCrossoverHz, highestCrossoverHz, 0.0f, hertzCurveExponent, 120.0f}},
+    {"CrossoverFreq2", "Crossover 2", false, {C::hzCurve, lowestCrossoverHz, highestCrossoverHz, 0.0f, hertzCurveExponent, 2500.0f}},
+    {"UpwardThreshold_Band0", "Band 1 Up Threshold", false, {C::decibelNoSilence, thresholdFloorDb, 0.0f, 0.0f, 1.0f, upwardThresholdDb}},
+    {"UpwardThreshold_Band1", "Band 2 Up Threshold", false, {C::decibelNoSilence, thresholdFloorDb, 0.0f, 0.0f, 1.0f, upwardThresholdDb}},
+    {"UpwardThreshold_Band2", "Band 3 Up Threshold", false, {C::decibelNoSilence, thresholdFloorDb, 0.0f, 0.0f, 1.0f, upwardThresholdDb}},
+    {"DownwardThreshold_Band0", "Band 1 Down Threshold", false, {C::decibelNoSilence, thresholdFloorDb, 0.0f, 0.0f, 1.0f, downwardThresholdDb}},
+    {"DownwardThreshold_Band1", "Band 2 Down Threshold", false, {C::decibelNoSilence, thresholdFloorDb, 0.0f, 0.0f, 1.0f, downwardThresholdDb}},
+    {"DownwardThreshold_Band2", "Band 3 Down Threshold", false, {C::decibelNoSilence, thresholdFloorDb, 0.0f, 0.0f, 1.0f, downwardThresholdDb}},
+    {"UpwardRatio_Band0", "Band 1 Up Ratio", false, {C::valueOverOne, 1.0f, highestRatio, 0.0f, ratioSkew, 1.0f}},
+    {"UpwardRatio_Band1", "Band 2 Up Ratio", false, {C::valueOverOne, 1.0f, highestRatio, 0.0f, ratioSkew, 1.0f}},
+    {"UpwardRatio_Band2", "Band 3 Up Ratio", false, {C::valueOverOne, 1.0f, highestRatio, 0.0f, ratioSkew, 1.0f}},
+    {"DownwardRatio_Band0", "Band 1 Down Ratio", false, {C::valueOverOne, 1.0f, highestRatio, 0.0f, ratioSkew, downwardRatio}},
+    {"DownwardRatio_Band1", "Band 2 Down Ratio", false, {C::valueOverOne, 1.0f, highestRatio, 0.0f, ratioSkew, downwardRatio}},
+    {"DownwardRatio_Band2", "Band 3 Down Ratio", false, {C::valueOverOne, 1.0f, highestRatio, 0.0f, ratioSkew, downwardRatio}},
+    {"MakeupGain_Band0", "Band 1 Gain", true, {C::decibelNoSilence, -makeupRangeDb, makeupRangeDb, 0.0f, 1.0f, 0.0f}},
+    {"MakeupGain_Band1", "Band 2 Gain", true, {C::decibelNoSilence, -makeupRangeDb, makeupRangeDb, 0.0f, 1.0f, 0.0f}},
+    {"MakeupGain_Band2", "Band 3 Gain", true, {C::decibelNoSilence, -makeupRangeDb, makeupRangeDb, 0.0f, 1.0f, 0.0f}},
 };
 // clang-format on
 
@@ -100,36 +79,6 @@ int getModulationBlock (int row) noexcept
             ++block;
 
     return block;
-}
-
-TVKParameterMapping makeCompressorMapping (const CompressorRow& row)
-{
-    constexpr float continuous = 0.0f;
-
-    switch (row.converter)
-    {
-        case C::decibel:
-            return makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, row.start, row.end, continuous,
-                                                                 row.skew, row.defaultValue);
-        case C::percent:
-            return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, row.start, row.end, continuous,
-                                                                 row.skew, row.defaultValue);
-        case C::time:
-            return makeParameterMapping<TVKTextToValue_Time> (Kinds::time, row.start, row.end, continuous, row.skew,
-                                                              row.defaultValue);
-        case C::hzCurve:
-            return makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-                Kinds::hz, row.start, row.end, row.skew, row.defaultValue);
-        case C::decibelNoSilence:
-            return makeParameterMapping<TVKTextToValue_DecibelNoSilence> (Kinds::decibelNoSilence, row.start, row.end,
-                                                                          continuous, row.skew, row.defaultValue);
-        case C::valueOverOne:
-            return makeParameterMapping<TVKTextToValue_ValueOverOne> (Kinds::valueOverOne, row.start, row.end,
-                                                                      continuous, row.skew, row.defaultValue);
-    }
-
-    jassertfalse;
-    return {};
 }
 } // namespace
 
@@ -155,13 +104,8 @@ void fillMultiBandCompressorEntry (TVKParameterSpec& spec, int slot)
     if (row.modulatable)
     {
         const auto block = getModulationBlock (spec.indexInNode);
-        const auto& keys = TVKConstants::multiBandCompressorModulationKeys[static_cast<size_t> (block)];
         spec.firstModulationChannel = audioInputChannels + channelsPerModulatableRow * block;
-        spec.modAmountKey = keys[0];
-        spec.modBypassKey = keys[1];
-        spec.modBiPolarKey = keys[2];
-        spec.modRemapSkewKey = keys[3];
-        spec.depthModRangeKey = keys[4];
+        setSharedModulationKeys (spec, TVKConstants::multiBandCompressorModulationKeys[static_cast<size_t> (block)]);
     }
     else
     {
@@ -169,6 +113,6 @@ void fillMultiBandCompressorEntry (TVKParameterSpec& spec, int slot)
         spec.setModulationKeysFromKey(); // clears the five keys
     }
 
-    spec.mappings.add (makeCompressorMapping (row));
+    spec.mappings.add (makeCatalogueMapping (row.mapping));
 }
 } // namespace TVKParameterCatalogue

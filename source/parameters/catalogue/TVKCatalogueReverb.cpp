@@ -1,75 +1,41 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 #include <iterator>
 
-#include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
-#include "parameters/TVKTextToValue.h"
 
 namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class ReverbMapping
-{
-    gain,
-    fraction,
-    filterFrequency
-};
+using C = TVKCatalogueConverter;
 
 struct ReverbRow
 {
     const char* shortName;
-    ReverbMapping mapping;
-    float defaultValue;
+    TVKCatalogueMappingData mapping;
 };
-
-// The gain range starts at the Decibel converter's silence floor, so its
-// bottom reads as silence.
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
-
-constexpr float filterLowHz = 20.0f;
-constexpr float filterHighHz = 20000.0f;
-constexpr float filterCurve = 3.0f;
 
 // In row order, beside TVKConstants::simpleReverbParameterKeys; every slot
-// has the same rows. Duck time is a plain fraction, shown in percent.
+// has the same rows. Duck time is a plain fraction, shown in percent; the
+// filter frequency follows the hertz curve rather than a skew.
+// clang-format off
 constexpr ReverbRow reverbRows[] {
-    {"Input", ReverbMapping::gain, 0.0f},
-    {"Output", ReverbMapping::gain, 0.0f},
-    {"Mix", ReverbMapping::fraction, 0.5f},
-    {"Size", ReverbMapping::fraction, 0.5f},
-    {"Decay", ReverbMapping::fraction, 0.3f},
-    {"Modulation", ReverbMapping::fraction, 0.5f},
-    {"Duck Amount", ReverbMapping::fraction, 0.0f},
-    {"Duck Time", ReverbMapping::fraction, 0.5f},
-    {"Freq", ReverbMapping::filterFrequency, 650.0f},
-    {"Width", ReverbMapping::fraction, 0.5f},
+    {"Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"Size", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"Decay", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.3f}},
+    {"Modulation", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"Duck Amount", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"Duck Time", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"Freq", {C::hzCurve, audioBandLowHz, audioBandHighHz, 0.0f, hertzCurveExponent, 650.0f}},
+    {"Width", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
 };
+// clang-format on
 
 static_assert (std::size (reverbRows) == TVKConstants::simpleReverbParameterKeys.size());
-
-TVKParameterMapping makeReverbMapping (const ReverbRow& row)
-{
-    switch (row.mapping)
-    {
-        case ReverbMapping::gain:
-            return makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, gainFloorDb, gainCeilingDb, 0.0f,
-                                                                 1.0f, row.defaultValue);
-        case ReverbMapping::fraction:
-            return makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f,
-                                                                 row.defaultValue);
-        case ReverbMapping::filterFrequency:
-            break;
-    }
-
-    // The filter frequency follows the hertz curve rather than a skew.
-    return makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-        Kinds::hz, filterLowHz, filterHighHz, filterCurve, row.defaultValue);
-}
 } // namespace
 
 void fillReverbEntry (TVKParameterSpec& spec, int slot)
@@ -90,16 +56,7 @@ void fillReverbEntry (TVKParameterSpec& spec, int slot)
     spec.name = "Reverb " + slotLetter + " " + spec.shortName;
 
     // One set of key strings serves the reverb of every slot.
-    if (spec.isModulatable)
-    {
-        const auto& modulationKeys = TVKConstants::simpleReverbModulationKeys[row];
-        spec.modAmountKey = modulationKeys[0];
-        spec.modBypassKey = modulationKeys[1];
-        spec.modBiPolarKey = modulationKeys[2];
-        spec.modRemapSkewKey = modulationKeys[3];
-        spec.depthModRangeKey = modulationKeys[4];
-    }
-
-    spec.mappings.add (makeReverbMapping (reverbRows[row]));
+    setSharedModulationKeys (spec, TVKConstants::simpleReverbModulationKeys[row]);
+    spec.mappings.add (makeCatalogueMapping (reverbRows[row].mapping));
 }
 } // namespace TVKParameterCatalogue

@@ -1,4 +1,5 @@
 #include "parameters/catalogue/TVKCatalogueEntries.h"
+#include "parameters/catalogue/TVKCatalogueMappings.h"
 
 #include "parameters/TVKTextToValue.h"
 
@@ -6,29 +7,17 @@ namespace TVKParameterCatalogue
 {
 namespace
 {
-namespace Kinds = TVKConverterKinds;
-
-enum class RingShiftMappings
-{
-    gain,
-    fraction,
-    signedFraction,
-    shiftFrequency
-};
+using C = TVKCatalogueConverter;
 
 struct RingShiftRow
 {
     const char* key;
     const char* shortName;
-    RingShiftMappings mappings;
-    float defaultValue;
+    TVKCatalogueMappingData mapping;
+    bool withDivisions = false; // free hertz first and current by default; the synced divisions second
 };
 
-constexpr float gainFloorDb = -48.0f;
-constexpr float gainCeilingDb = 12.0f;
-
 constexpr float widestShiftHz = 5000.0f;
-constexpr float shiftCurve = 3.0f;
 
 // Signed divisions "-1/128" to "1/128" around "0 Bar"; the skew spreads the
 // slow middle steps out on both sides alike.
@@ -37,15 +26,17 @@ constexpr float noShiftDivision = 28.0f;
 constexpr float bipolarDivisionSkew = 0.75f;
 
 // In row order.
+// clang-format off
 constexpr RingShiftRow ringShiftRows[] {
-    {"InputGain", "Input", RingShiftMappings::gain, 0.0f},
-    {"OutputGain", "Output", RingShiftMappings::gain, 0.0f},
-    {"RingModMix", "Mix", RingShiftMappings::fraction, 0.5f},
-    {"RingShiftFrequency", "Frequency", RingShiftMappings::shiftFrequency, 0.0f},
-    {"RingShiftFeedback", "Feedback", RingShiftMappings::fraction, 0.0f},
-    {"RingShiftMod", "FM", RingShiftMappings::fraction, 0.0f},
-    {"RingShiftStereo", "Phase", RingShiftMappings::signedFraction, 0.0f},
+    {"InputGain", "Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"OutputGain", "Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
+    {"RingModMix", "Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+    {"RingShiftFrequency", "Frequency", {C::hzCurve, -widestShiftHz, widestShiftHz, 0.0f, hertzCurveExponent, 0.0f}, true},
+    {"RingShiftFeedback", "Feedback", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"RingShiftMod", "FM", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    {"RingShiftStereo", "Phase", {C::percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
 };
+// clang-format on
 
 const RingShiftRow* findRingShiftRow (const juce::String& key)
 {
@@ -60,7 +51,7 @@ const RingShiftRow* findRingShiftRow (const juce::String& key)
 TVKParameterMapping makeBipolarDivisionMapping()
 {
     TVKParameterMapping mapping;
-    mapping.kind = Kinds::syncRateBipolar;
+    mapping.kind = TVKConverterKinds::syncRateBipolar;
     mapping.start = 0.0f;
     mapping.end = lastBipolarDivision;
     mapping.interval = 1.0f;
@@ -74,29 +65,12 @@ TVKParameterMapping makeBipolarDivisionMapping()
 
 void addRingShiftMappings (TVKParameterSpec& spec, const RingShiftRow& row)
 {
-    auto& mappings = spec.mappings;
+    spec.mappings.add (makeCatalogueMapping (row.mapping));
 
-    switch (row.mappings)
+    if (row.withDivisions)
     {
-        case RingShiftMappings::gain:
-            mappings.add (makeParameterMapping<TVKTextToValue_Decibel> (Kinds::decibel, gainFloorDb, gainCeilingDb,
-                                                                        0.0f, 1.0f, row.defaultValue));
-            break;
-        case RingShiftMappings::fraction:
-            mappings.add (
-                makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, row.defaultValue));
-            break;
-        case RingShiftMappings::signedFraction:
-            mappings.add (makeParameterMapping<TVKTextToValue_Percent> (Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f,
-                                                                        row.defaultValue));
-            break;
-        case RingShiftMappings::shiftFrequency:
-            // Free hertz first and current by default; the synced divisions second.
-            mappings.add (makeCurveParameterMapping<TVKTextToValue_Hz, TVKParameterCustomCurve_Hz> (
-                Kinds::hz, -widestShiftHz, widestShiftHz, shiftCurve, row.defaultValue));
-            mappings.add (makeBipolarDivisionMapping());
-            spec.defaultMapping = 0;
-            break;
+        spec.mappings.add (makeBipolarDivisionMapping());
+        spec.defaultMapping = 0;
     }
 }
 } // namespace

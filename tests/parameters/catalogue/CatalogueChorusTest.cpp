@@ -12,9 +12,12 @@
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
 #include "parameters/channel_maps/TVKChannelNameTables.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
+using namespace orvia::test::catalogue;
+
 namespace Kinds = TVKConverterKinds;
 
 constexpr int firstChorusIndex = 109;
@@ -29,13 +32,6 @@ int chorusIndex (int slot, int row)
 {
     return firstChorusIndex + indicesPerSlot * slot + row;
 }
-
-juce::String slotLetter (int slot)
-{
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-}
-
-const juce::String silenceText = juce::String::fromUTF8 ("-\xe2\x88\x9e dB");
 
 struct ExpectedRow
 {
@@ -61,34 +57,6 @@ const std::vector<ExpectedRow>& expectedRows()
     return rows;
 }
 
-// Half the last shown digit of each converter's text near a value.
-float halfTextStep (const juce::Identifier& kind, float value)
-{
-    if (kind == Kinds::percent)
-        return 0.005f;
-
-    if (kind == Kinds::hz)
-    {
-        const auto magnitude = std::abs (value);
-        return magnitude < 10.0f ? 0.005f : magnitude < 100.0f ? 0.05f : magnitude < 1000.0f ? 0.5f : 50.0f;
-    }
-
-    return 0.05f;
-}
-
-// Both text functions hold a converter of the class, each its own object.
-template <typename Converter>
-bool holdsTwoConverters (const TVKParameterMapping& mapping)
-{
-    const auto* toText = mapping.valueToText.target<Converter>();
-    const auto* toValue = mapping.textToValue.target<Converter>();
-    return toText != nullptr && toValue != nullptr && static_cast<const void*> (toText) != toValue;
-}
-
-bool sharesText (const juce::String& a, const juce::String& b)
-{
-    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
-}
 } // namespace
 
 TEST (CatalogueChorus, EveryEntryOfEverySlot)

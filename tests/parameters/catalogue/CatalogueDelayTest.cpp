@@ -8,9 +8,12 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
+using namespace orvia::test::catalogue;
+
 constexpr int firstDelayIndex = 116;
 constexpr int firstDelayNode = 35;
 constexpr int indicesPerSlot = 88;
@@ -22,18 +25,6 @@ constexpr int delayTimeRow = 3;
 int delayIndex (int slot, int row)
 {
     return firstDelayIndex + indicesPerSlot * slot + row;
-}
-
-juce::String slotLetter (int slot)
-{
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-}
-
-// Texts keep about three significant figures; a default read back from its own
-// text lands within that.
-float shownPrecision (float value)
-{
-    return 0.005f * std::max (1.0f, std::abs (value));
 }
 
 void expectSameMapping (const TVKParameterMapping& mapping, const TVKParameterMapping& reference,

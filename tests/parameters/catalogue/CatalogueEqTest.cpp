@@ -7,9 +7,12 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
+using namespace orvia::test::catalogue;
+
 constexpr int firstEqIndex = 163;
 constexpr int firstEqNode = 39;
 constexpr int indicesPerSlot = 88;
@@ -25,21 +28,11 @@ int eqIndex (int slot, int row)
     return firstEqIndex + indicesPerSlot * slot + row;
 }
 
-juce::String slotLetter (int slot)
-{
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-}
-
 TVKParameterMapping slotAMapping (int row)
 {
     return getParameterSpec (eqIndex (0, row)).mappings[0];
 }
 
-// Texts keep about three significant figures.
-float shownPrecision (float value)
-{
-    return 0.005f * std::max (1.0f, std::abs (value));
-}
 } // namespace
 
 TEST (CatalogueEq, SlotAEntriesAndMappings)

@@ -8,9 +8,12 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
+using namespace orvia::test::catalogue;
+
 constexpr int firstFilterIndex = 133;
 constexpr int firstFilterNode = 37;
 constexpr int indicesPerSlot = 88;
@@ -22,17 +25,6 @@ constexpr int cutoffRow = 3;
 int filterIndex (int slot, int row)
 {
     return firstFilterIndex + indicesPerSlot * slot + row;
-}
-
-juce::String slotLetter (int slot)
-{
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-}
-
-// Texts keep about three significant figures.
-float shownPrecision (float value)
-{
-    return 0.005f * std::max (1.0f, std::abs (value));
 }
 
 struct FilterRowFacts

@@ -7,9 +7,12 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
+using namespace orvia::test::catalogue;
+
 constexpr int firstCompressorIndex = 140;
 constexpr int firstCompressorNode = 38;
 constexpr int indicesPerSlot = 88;
@@ -25,11 +28,6 @@ int compressorIndex (int slot, int row)
     return firstCompressorIndex + indicesPerSlot * slot + row;
 }
 
-juce::String slotLetter (int slot)
-{
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-}
-
 const TVKParameterMapping& onlyMapping (const TVKParameterSpec& spec)
 {
     return spec.mappings.getReference (0);
@@ -40,11 +38,6 @@ TVKParameterMapping slotAMapping (int row)
     return getParameterSpec (compressorIndex (0, row)).mappings[0];
 }
 
-// Texts keep about three significant figures.
-float shownPrecision (float value)
-{
-    return 0.005f * std::max (1.0f, std::abs (value));
-}
 } // namespace
 
 TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)

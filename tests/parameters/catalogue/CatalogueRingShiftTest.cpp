@@ -7,9 +7,12 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
+using namespace orvia::test::catalogue;
+
 constexpr int firstShifterIndex = 126;
 constexpr int firstShifterNode = 36;
 constexpr int indicesPerSlot = 88;
@@ -21,17 +24,6 @@ constexpr int frequencyRow = 3;
 int shifterIndex (int slot, int row)
 {
     return firstShifterIndex + indicesPerSlot * slot + row;
-}
-
-juce::String slotLetter (int slot)
-{
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-}
-
-// Texts keep about three significant figures.
-float shownPrecision (float value)
-{
-    return 0.005f * std::max (1.0f, std::abs (value));
 }
 
 void expectSameMapping (const TVKParameterMapping& mapping, const TVKParameterMapping& reference)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "constants/TVKModulationKeys.h"
+#include "parameters/TVKParameterSpec.h"
+
+/** The mapping form every catalogue filler lists its rows in, and the values
+    the effect kinds share.
+
+    Threads: any thread (no shared mutable state), like getParameterSpec. */
+namespace TVKParameterCatalogue
+{
+/** Converter class (and range form) of one catalogue mapping. */
+enum class TVKCatalogueConverter
+{
+    percent,
+    percentScaledBipolar,
+    decibel,
+    decibelNoSilence,
+    generic,
+    genericSigned,
+    pan,
+    lfoShapes,
+    scaleDegrees,
+    pitchReferenceHzToSemitone,
+    time,
+    valueOverOne,
+    syncRate,
+    syncRateZeroStart,
+    syncRateInverted,
+    syncRateWholeInverted,
+    syncRateTripletInverted,
+    syncRateDottedInverted,
+    hzCurve,          // skew holds the curve exponent
+    timeInvertedCurve // skew holds the curve exponent
+};
+
+/** One mapping as the catalogue lists it: the declared floats. */
+struct TVKCatalogueMappingData
+{
+    TVKCatalogueConverter converter = TVKCatalogueConverter::percent;
+    float start = 0.0f;
+    float end = 1.0f;
+    float interval = 0.0f;
+    float skew = 1.0f;
+    float defaultValue = 0.0f;
+};
+
+[[nodiscard]] TVKParameterMapping makeCatalogueMapping (const TVKCatalogueMappingData& data);
+
+// The effect gain range starts at the Decibel converter's silence floor, so
+// its bottom reads as silence.
+inline constexpr float effectGainFloorDb = -48.0f;
+inline constexpr float effectGainCeilingDb = 12.0f;
+
+/** The exponent of the hertz curve the effect frequencies follow. */
+inline constexpr float hertzCurveExponent = 3.0f;
+
+// The audio band, three decades, so the hertz curve is plainly logarithmic.
+inline constexpr float audioBandLowHz = 20.0f;
+inline constexpr float audioBandHighHz = 20000.0f;
+
+/** Copies a row's five shared modulation keys into spec, if it is modulatable. */
+void setSharedModulationKeys (TVKParameterSpec& spec, const TVKConstants::TVKModulationKeys& keys);
+} // namespace TVKParameterCatalogue
