@@ -33,15 +33,7 @@ int distortionIndex (int slot, int row)
     return firstDistortionIndex + indicesPerSlot * slot + row;
 }
 
-struct ExpectedRow
-{
-    const char* key;
-    const char* shortName;
-    juce::Identifier kind;
-    float start, end, skew, defaultValue;
-    double normalisedDefault;
-    juce::String defaultText, startText, endText;
-};
+using ExpectedRow = SingleMappingRow;
 
 const std::vector<ExpectedRow>& expectedRows()
 {
@@ -64,94 +56,9 @@ const std::vector<ExpectedRow>& expectedRows()
 
 TEST (CatalogueCrushDistortion, EveryEntryOfEverySlot)
 {
-    std::map<juce::String, int> mappingsByKind;
-
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        const auto letter = slotLetter (slot);
-        const auto node = firstDistortionNode + nodesPerSlot * slot;
-        const auto nodeIndices = getCatalogueIndicesForNode (node);
-        ASSERT_EQ (nodeIndices.size(), rowsPerDistortion);
-
-        for (int row = 0; row < rowsPerDistortion; ++row)
-        {
-            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
-            const auto& expected = expectedRows()[static_cast<size_t> (row)];
-            const auto index = distortionIndex (slot, row);
-            const auto spec = getParameterSpec (index);
-            const juce::String key (expected.key);
-
-            EXPECT_EQ (nodeIndices[row], index);
-            EXPECT_EQ (spec.parameterID, "TVKCrushDistortionNode_Slot" + letter + "_" + key);
-            EXPECT_EQ (spec.parameterID, TVKConstants::allParameterIDs[index]);
-            EXPECT_EQ (spec.shortName, expected.shortName);
-            EXPECT_EQ (spec.name, "Distortion " + letter + " " + expected.shortName);
-            EXPECT_EQ (spec.key, key);
-            EXPECT_EQ (spec.nodeID, node);
-            EXPECT_EQ (spec.indexInNode, row);
-            EXPECT_EQ (spec.versionHint, 1);
-            EXPECT_TRUE (spec.isModulatable);
-            EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
-            EXPECT_EQ (spec.firstModulationChannel, TVKChannelMaps::getInputChannelIndex (node, key + "ModIn0"));
-            EXPECT_EQ (spec.firstModulationChannel + 20,
-                       TVKChannelMaps::getInputChannelIndex (node, key + "ModDepthIn0"));
-
-            const auto& sharedKeys = TVKConstants::crushDistortionModulationKeys[static_cast<size_t> (row)];
-            const char* suffixes[] {"ModAmount", "ModBypass", "ModBiPolar", "ModRemapSkew", "DepthModRange"};
-
-            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
-            {
-                EXPECT_EQ (spec.getModulationKey (kind), key + suffixes[kind]);
-                EXPECT_TRUE (sharesText (spec.getModulationKey (kind), sharedKeys[static_cast<size_t> (kind)]));
-            }
-
-            EXPECT_EQ (spec.defaultMapping, 0);
-            EXPECT_FALSE (spec.hasMultipleMappings);
-            EXPECT_TRUE (spec.currentMappingKey.isNull());
-            EXPECT_TRUE (spec.modulationSlotKeys.empty());
-            ASSERT_EQ (spec.mappings.size(), 1);
-
-            const auto& mapping = spec.mappings.getReference (0);
-            ++mappingsByKind[mapping.kind.toString()];
-            EXPECT_EQ (mapping.kind, expected.kind);
-            EXPECT_EQ (mapping.start, expected.start);
-            EXPECT_EQ (mapping.end, expected.end);
-            EXPECT_EQ (mapping.interval, 0.0f);
-            EXPECT_EQ (mapping.skew, expected.skew);
-            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-            EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
-            EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
-            EXPECT_EQ (mapping.range.interval, 0.0);
-            EXPECT_EQ (mapping.range.skew, 1.0);
-            EXPECT_FALSE (mapping.range.symmetricSkew);
-            EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-5);
-
-            if (expected.kind == Kinds::decibel)
-            {
-                ASSERT_TRUE (holdsTwoConverters<TVKTextToValue_Decibel> (mapping));
-                EXPECT_EQ (mapping.valueToText.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
-                EXPECT_EQ (mapping.textToValue.target<TVKTextToValue_Decibel>()->silenceFloor, -48.0f);
-            }
-            else if (expected.kind == Kinds::decibelNoSilence)
-                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_DecibelNoSilence> (mapping));
-            else if (expected.kind == Kinds::percent)
-                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Percent> (mapping));
-            else
-                EXPECT_TRUE (holdsTwoConverters<TVKTextToValue_Hz> (mapping));
-
-            EXPECT_GE (mapping.defaultValue, mapping.start);
-            EXPECT_LE (mapping.defaultValue, mapping.end);
-            EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
-            EXPECT_EQ (mapping.valueToText (mapping.start, true), expected.startText);
-            EXPECT_EQ (mapping.valueToText (mapping.end, true), expected.endText);
-            EXPECT_NEAR (mapping.textToValue (expected.defaultText), mapping.defaultValue,
-                         halfTextStep (mapping.kind, mapping.defaultValue));
-        }
-    }
-
-    const std::map<juce::String, int> expectedCounts {
-        {"Decibel", 24}, {"DecibelNoSilence", 12}, {"Percent", 60}, {"Hz", 12}};
-    EXPECT_EQ (mappingsByKind, expectedCounts);
+    expectEveryEntryOfEverySlot ({ "TVKCrushDistortionNode", "Distortion", firstDistortionIndex, firstDistortionNode, expectedRows(),
+                                   TVKConstants::crushDistortionModulationKeys.data(), 1.0e-5,
+                                   { {"Decibel", 24}, {"DecibelNoSilence", 12}, {"Percent", 60}, {"Hz", 12}} });
 
     EXPECT_EQ (getCatalogueIndicesForNode (153).getFirst(), 1058);
     EXPECT_EQ (getCatalogueIndicesForNode (153).getLast(), 1066);
