@@ -11,18 +11,12 @@ namespace
 {
 using C = TVKCatalogueConverter;
 
-struct CrushRow
-{
-    const char* shortName;
-    TVKCatalogueMappingData mapping;
-};
-
 constexpr float highestDriveDb = 24.0f;
 
 // In row order, beside TVKConstants::crushDistortionParameterKeys. The filter
 // frequency follows the hertz curve rather than a skew.
 // clang-format off
-constexpr CrushRow crushRows[] {
+constexpr TVKSingleMappingRow crushRows[] {
     {"Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
     {"Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
     {"Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
@@ -40,23 +34,7 @@ static_assert (std::size (crushRows) == TVKConstants::crushDistortionParameterKe
 
 void fillCrushDistortionEntry (TVKParameterSpec& spec, int slot)
 {
-    const auto row = static_cast<size_t> (spec.indexInNode);
-    const auto& keys = TVKConstants::crushDistortionParameterKeys;
-
-    if (! juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots) || row >= keys.size()
-        || spec.key != keys[row])
-    {
-        jassertfalse;
-        addProvisionalEffectMappings (spec);
-        return;
-    }
-
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-    spec.shortName = crushRows[row].shortName;
-    spec.name = "Distortion " + slotLetter + " " + spec.shortName;
-
-    // One set of key strings serves the distortion of every slot.
-    setSharedModulationKeys (spec, TVKConstants::crushDistortionModulationKeys[row]);
-    spec.mappings.add (makeCatalogueMapping (crushRows[row].mapping));
+    fillSingleMappingEntry (spec, slot, { "Distortion", TVKConstants::crushDistortionParameterKeys.data(), crushRows,
+                                          TVKConstants::crushDistortionModulationKeys.data(), std::size (crushRows) });
 }
 } // namespace TVKParameterCatalogue

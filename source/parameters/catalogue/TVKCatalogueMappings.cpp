@@ -1,6 +1,8 @@
 #include "parameters/catalogue/TVKCatalogueMappings.h"
 
+#include "constants/TVKNodeNames.h"
 #include "parameters/TVKTextToValue.h"
+#include "parameters/catalogue/TVKCatalogueEntries.h"
 
 namespace TVKParameterCatalogue
 {
@@ -79,5 +81,26 @@ void setSharedModulationKeys (TVKParameterSpec& spec, const TVKConstants::TVKMod
     spec.modBiPolarKey = keys[2];
     spec.modRemapSkewKey = keys[3];
     spec.depthModRangeKey = keys[4];
+}
+
+void fillSingleMappingEntry (TVKParameterSpec& spec, int slot, const TVKSingleMappingKind& kind)
+{
+    const auto row = static_cast<size_t> (spec.indexInNode);
+
+    if (! juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots) || row >= kind.numRows
+        || spec.key != kind.parameterKeys[row])
+    {
+        jassertfalse;
+        addProvisionalEffectMappings (spec);
+        return;
+    }
+
+    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+    spec.shortName = kind.rows[row].shortName;
+    spec.name = juce::String (kind.displayWord) + " " + slotLetter + " " + spec.shortName;
+
+    // One set of key strings serves the kind in every slot.
+    setSharedModulationKeys (spec, kind.modulationKeys[row]);
+    spec.mappings.add (makeCatalogueMapping (kind.rows[row].mapping));
 }
 } // namespace TVKParameterCatalogue

@@ -61,4 +61,25 @@ inline constexpr float audioBandHighHz = 20000.0f;
 
 /** Copies a row's five shared modulation keys into spec, if it is modulatable. */
 void setSharedModulationKeys (TVKParameterSpec& spec, const TVKConstants::TVKModulationKeys& keys);
+
+/** A row of an effect kind whose every row has one mapping. */
+struct TVKSingleMappingRow
+{
+    const char* shortName;
+    TVKCatalogueMappingData mapping;
+};
+
+/** The rows of such a kind, beside its parameter keys and shared modulation keys. */
+struct TVKSingleMappingKind
+{
+    const char* displayWord; // host names read displayWord + slot letter + short name
+    const char* const* parameterKeys;
+    const TVKSingleMappingRow* rows;
+    const TVKConstants::TVKModulationKeys* modulationKeys;
+    size_t numRows;
+};
+
+/** Fills the row of spec's key; an unexpected slot, row or key gets the
+    stand-in mappings. */
+void fillSingleMappingEntry (TVKParameterSpec& spec, int slot, const TVKSingleMappingKind& kind);
 } // namespace TVKParameterCatalogue

@@ -11,17 +11,11 @@ namespace
 {
 using C = TVKCatalogueConverter;
 
-struct ReverbRow
-{
-    const char* shortName;
-    TVKCatalogueMappingData mapping;
-};
-
 // In row order, beside TVKConstants::simpleReverbParameterKeys; every slot
 // has the same rows. Duck time is a plain fraction, shown in percent; the
 // filter frequency follows the hertz curve rather than a skew.
 // clang-format off
-constexpr ReverbRow reverbRows[] {
+constexpr TVKSingleMappingRow reverbRows[] {
     {"Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
     {"Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
     {"Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
@@ -40,23 +34,7 @@ static_assert (std::size (reverbRows) == TVKConstants::simpleReverbParameterKeys
 
 void fillReverbEntry (TVKParameterSpec& spec, int slot)
 {
-    const auto row = static_cast<size_t> (spec.indexInNode);
-    const auto& keys = TVKConstants::simpleReverbParameterKeys;
-
-    if (! juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots) || row >= keys.size()
-        || spec.key != keys[row])
-    {
-        jassertfalse;
-        addProvisionalEffectMappings (spec);
-        return;
-    }
-
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
-    spec.shortName = reverbRows[row].shortName;
-    spec.name = "Reverb " + slotLetter + " " + spec.shortName;
-
-    // One set of key strings serves the reverb of every slot.
-    setSharedModulationKeys (spec, TVKConstants::simpleReverbModulationKeys[row]);
-    spec.mappings.add (makeCatalogueMapping (reverbRows[row].mapping));
+    fillSingleMappingEntry (spec, slot, { "Reverb", TVKConstants::simpleReverbParameterKeys.data(), reverbRows,
+                                          TVKConstants::simpleReverbModulationKeys.data(), std::size (reverbRows) });
 }
 } // namespace TVKParameterCatalogue
