@@ -332,7 +332,7 @@ void TVKAudioGraphManager::setRebuildsEnabled (bool enabled)
 {
     const auto hold = rebuildHold.fetch_add (enabled ? 1 : -1) + (enabled ? 1 : -1);
 
-    if (hold != 0 || !isPrepared())
+    if (hold != 0 || !configured.load())
         return;
 
     if (isOnMessageThread())

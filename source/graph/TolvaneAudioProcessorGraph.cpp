@@ -51,6 +51,8 @@ AudioProcessorGraph::AudioProcessorGraph() = default;
 
 AudioProcessorGraph::~AudioProcessorGraph()
 {
+    // No rebuild while the nodes go.
+    configured = false;
     cancelPendingUpdate();
 
     std::unique_ptr<GraphRenderSequence<float>> oldSequence;
@@ -142,7 +144,7 @@ void AudioProcessorGraph::clear()
 
 void AudioProcessorGraph::requestRebuild()
 {
-    if (rebuildHold.load() != 0 || ! prepared.load())
+    if (rebuildHold.load() != 0 || ! configured.load())
         return;
 
     if (isMessageThread())
@@ -288,6 +290,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumBlockSize
         }
 
         oldSequence = std::move (renderSequence);
+        configured = true;
     }
 
     oldSequence.reset();
@@ -301,6 +304,7 @@ void AudioProcessorGraph::releaseResources()
     cancelPendingUpdate();
     preparedSettings.valid = false;
     prepared = false;
+    configured = false;
     releaseAllNodes();
 
     if (renderSequence != nullptr)

@@ -239,6 +239,10 @@ private:
 
 protected:
     std::atomic<bool> prepared { false };
+    // Set from prepareToPlay until releaseResources. A prepare that a rebuild hold
+    // kept from finishing leaves the graph unprepared but configured: lifting the
+    // hold or a rebuild request must still finish it.
+    std::atomic<bool> configured { false };
     // Rebuilds run only while this is 0; the graph manager moves it by +1 (enable)
     // and -1 (disable) around batches of topology changes.
     std::atomic<int> rebuildHold { 0 };

@@ -1,7 +1,13 @@
 #include "processor/TVKProcessorBase.h"
 
+#include <cmath>
+#include <utility>
+
+#include "graph/TVKProcessorNodeBase.h"
 #include "processor/TVKStateBlock.h"
 #include "services/TVKLogger.h"
+#include "services/TVKServiceKeys.h"
+#include "services/TVKSessionInfo.h"
 
 namespace
 {
@@ -21,7 +27,9 @@ TVKProcessorBase::TVKProcessorBase()
 
     checkForUpdates();
 
-    graph = std::make_unique<TolvaneAudio::AudioProcessorGraph>();
+    sessionBpmScalar.referTo (sessionInfo->getValueTree(), TVKServiceKeys::GLOBAL_BPM_SCALAR, 1.0);
+
+    auto* graph = audioGraphManager.get();
     graph->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(),
                                  TVKProcessingSettings::referenceSampleRate, defaultGraphBlockSize);
 
@@ -44,7 +52,7 @@ TVKProcessorBase::TVKProcessorBase()
 TVKProcessorBase::~TVKProcessorBase()
 {
     // Every node goes before anything it uses.
-    graph->releaseResources();
+    audioGraphManager->releaseResources();
 }
 
 void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -62,10 +70,11 @@ void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
 void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock)
 {
     preparedBlockSize = juce::jmax (0, samplesPerBlock);
+    preparedSampleRate = sampleRate;
 
     oversampling->prepare (sampleRate, preparedBlockSize, processingSettings->getOversamplingExponent());
     fadeOut->prepare (static_cast<float> (sampleRate), static_cast<float> (samplesPerBlock));
-    graph->setNonRealtime (isNonRealtime());
+    audioGraphManager->setNonRealtime (isNonRealtime());
     prepareGraph();
     reportLatency();
     cpuLoadMeasurer->reset (sampleRate, samplesPerBlock);
@@ -78,12 +87,12 @@ void TVKProcessorBase::prepareGraph()
     const auto graphBlockSize = TVKProcessingSettings::graphBlockSizeFor (processingSettings->getInternalBlockSizeIndex(),
                                                                           oversampling->oversampledRate,
                                                                           oversampling->oversampledBlockSize);
-    graph->prepareToPlay (oversampling->oversampledRate, graphBlockSize);
+    audioGraphManager->prepareToPlay (oversampling->oversampledRate, graphBlockSize);
 }
 
 void TVKProcessorBase::reportLatency()
 {
-    const auto graphLatency = static_cast<float> (graph->getLatencySamples()) / static_cast<float> (oversampling->factor);
+    const auto graphLatency = static_cast<float> (audioGraphManager->getLatencySamples()) / static_cast<float> (oversampling->factor);
     setLatencySamples (juce::roundToInt (graphLatency + oversampling->getTotalLatency()));
 }
 
@@ -94,7 +103,7 @@ void TVKProcessorBase::releaseResources()
 void TVKProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
-    graph->setNonRealtime (isNonRealtime);
+    audioGraphManager->setNonRealtime (isNonRealtime);
 }
 
 void TVKProcessorBase::resetDryDelay (int delaySamples)
@@ -211,11 +220,47 @@ void TVKProcessorBase::detectPlayheadJump (int numSamples)
         if (lastPlayheadEnd < time - numSamples || lastPlayheadEnd > time + numSamples)
         {
             playheadJumped = true;
-            graph->reset();
+            audioGraphManager->reset();
         }
     }
 
     lastPlayheadEnd = time + numSamples;
+}
+
+// Walks the graph's nodes directly: the manager's node list would allocate.
+template <typename Visitor>
+static void forEachPreparedNode (TVKAudioGraphManager& graph, Visitor&& visit)
+{
+    for (auto* graphNode : graph.getNodes())
+        if (auto* node = dynamic_cast<TVKProcessorNodeBase*> (graphNode->getProcessor()))
+            if (node->isPreparedNode())
+                visit (*node);
+}
+
+void TVKProcessorBase::followTempoScale()
+{
+    const auto scalar = static_cast<float> (sessionBpmScalar.get());
+    auto& last = processingSettings->lastBpmScalar;
+
+    if (scalar == last && ! std::isnan (scalar) && ! std::isnan (last))
+        return;
+
+    forEachPreparedNode (*audioGraphManager, [] (TVKProcessorNodeBase& node) { node.setTempoScaleChanged(); });
+    last = scalar;
+}
+
+void TVKProcessorBase::followTransport()
+{
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+    const auto playing = position.hasValue() && position->getIsPlaying() ? 1 : 0;
+    const auto previous = std::exchange (audioGraphManager->lastTransportState, playing);
+
+    if (playing != previous)
+        forEachPreparedNode (*audioGraphManager, [playing] (TVKProcessorNodeBase& node) { node.requestUpdate (playing); });
 }
 
 void TVKProcessorBase::retimeInputMidi (const juce::MidiBuffer& hostMidi, int numHostSamples, int numGraphSamples)
@@ -330,10 +375,6 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    fillWorkBuffer (buffer, numSamples);
-    auto& work = busWorkBuffer->workBuffer;
-    juce::AudioBuffer<float> workView (work.getArrayOfWritePointers(), TVKBusWorkBuffer::numWorkChannels, numSamples);
-
     if (processingSettings->blockSizeChanged)
     {
         prepareGraph();
@@ -343,32 +384,42 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     if (processingSettings->oversamplingChanged)
     {
         // Inside a block: the same preparation, without the log line's file write.
-        prepare (getSampleRate(), getBlockSize());
+        // A framework that never reported its rate or block size keeps the last ones.
+        prepare (getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate,
+                 getBlockSize() > 0 ? getBlockSize() : preparedBlockSize);
         processingSettings->oversamplingChanged = false;
     }
 
-    if (graph->sequenceRebuilt.exchange (false))
+    // The work buffer is filled and wrapped only now: a re-prepare above may have
+    // reallocated it. A block longer than the new size would overrun it.
+    if (numSamples > preparedBlockSize)
+    {
+        buffer.clear();
+        return;
+    }
+
+    fillWorkBuffer (buffer, numSamples);
+    auto& work = busWorkBuffer->workBuffer;
+    juce::AudioBuffer<float> workView (work.getArrayOfWritePointers(), TVKBusWorkBuffer::numWorkChannels, numSamples);
+
+    if (audioGraphManager->sequenceRebuilt.exchange (false))
     {
         reportLatency();
         resetDryDelay (getLatencySamples());
     }
 
-    if (graph->latencyChanged.exchange (false))
+    if (audioGraphManager->latencyChanged.exchange (false))
     {
-        graph->requestRebuild();
+        audioGraphManager->rebuildNow();
         resetDryDelay (getLatencySamples());
     }
 
     fadeOut->holdSamples = getLatencySamples();
 
+    followTempoScale();
     detectPlayheadJump (numSamples);
-    graph->setPlayHead (getPlayHead());
-
-    if (auto* hostPlayHead = getPlayHead())
-    {
-        const auto position = hostPlayHead->getPosition();
-        lastTransportState = position.hasValue() && position->getIsPlaying() ? 1 : 0;
-    }
+    audioGraphManager->setPlayHead (getPlayHead());
+    followTransport();
 
     auto& state = *oversampling;
     const auto upChannels = juce::jmin (TVKBusWorkBuffer::numWorkChannels, state.upChannels);
@@ -388,7 +439,7 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     juce::AudioBuffer<float> graphView (state.channelPointers.data(), upChannels, numGraphSamples);
 
     retimeInputMidi (midi, numSamples, numGraphSamples);
-    graph->processBlock (graphView, state.graphMidi);
+    audioGraphManager->processBlock (graphView, state.graphMidi);
 
     if (numSamples >= 1)
     {

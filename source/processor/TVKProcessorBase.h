@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "dsp/TVKFunctionalFadeOut.h"
-#include "graph/TolvaneAudioProcessorGraph.h"
+#include "graph/TVKAtomicWrapper.h"
+#include "graph/TVKAudioGraphManager.h"
+#include "graph/TVKReadOnlyCachedValue.h"
 #include "processor/TVKBusWorkBuffer.h"
 #include "processor/TVKCpuLoadMeasurer.h"
 #include "processor/TVKOversamplingState.h"
@@ -65,8 +67,8 @@ public:
 
     BusChannelMap mapBuses (int numBufferChannels) const;
 
-    /** The graph the processor runs. */
-    TolvaneAudio::AudioProcessorGraph& getGraph() noexcept { return *graph; }
+    /** The graph the processor runs (the graph manager). */
+    TVKAudioGraphManager& getGraph() noexcept { return *audioGraphManager; }
     const TVKOversamplingState& getOversamplingState() const noexcept { return *oversampling; }
 
 protected:
@@ -87,11 +89,10 @@ protected:
     int dryBufferLength = 0;
     bool dryBufferClearRequest = false;
     int preparedBlockSize = 0;
-    int lastTransportState = 0;
+    double preparedSampleRate = TVKProcessingSettings::referenceSampleRate;
 
-    // Until the graph manager owns it, the processor holds its graph: the
-    // input and output nodes, connected straight through.
-    std::unique_ptr<TolvaneAudio::AudioProcessorGraph> graph;
+    // The session's tempo scale, read by the audio thread without touching the tree.
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<double>> sessionBpmScalar;
 
 private:
     void prepare (double sampleRate, int samplesPerBlock);
@@ -101,6 +102,8 @@ private:
     void prepareGraph();
     void reportLatency();
     void detectPlayheadJump (int numSamples);
+    void followTempoScale();
+    void followTransport();
     void retimeInputMidi (const juce::MidiBuffer& hostMidi, int numHostSamples, int numGraphSamples);
     void retimeOutputMidi (juce::MidiBuffer& hostMidi, int numHostSamples);
 

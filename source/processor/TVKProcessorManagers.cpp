@@ -1,6 +1,7 @@
 #include "processor/TVKProcessorManagers.h"
 
 #include "constants/TVKParameterIdentifiers.h"
+#include "graph/TVKAudioGraphManager.h"
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
@@ -41,6 +42,7 @@ TVKProcessorManagers::TVKProcessorManagers()
     logger = std::make_unique<TVKLogger> (this);
     threadPoolManager = std::make_unique<TVKThreadPoolManager> (this);
     messageManager = std::make_unique<TVKMessageManager> (this);
+    audioGraphManager = std::make_unique<TVKAudioGraphManager> (this);
 
     createParameters();
 
@@ -154,9 +156,9 @@ TVKSessionInfo* TVKProcessorManagers::getSessionInfo() { return sessionInfo.get(
 TVKThreadPoolManager* TVKProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
 juce::AudioFormatManager* TVKProcessorManagers::getAudioFormatManager() { return audioFormatManager.get(); }
 TVKLogger* TVKProcessorManagers::getLogger() { return logger.get(); }
+TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager() { return audioGraphManager.get(); }
 
 // Managers that are not built yet answer null; callers check before use.
-TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager() { return nullptr; }
 TVKModulationManager* TVKProcessorManagers::getModulationManager() { return nullptr; }
 TVKPresetManager* TVKProcessorManagers::getPresetManager() { return nullptr; }
 TVKRequestManager* TVKProcessorManagers::getRequestManager() { return nullptr; }

@@ -6,6 +6,7 @@
 #include "processor/TVKProcessorInterface.h"
 
 class TVKMessageManager;
+class TVKAudioGraphManager;
 
 /** Marks the start of the processor's own class layering; it has no members. */
 class TVKProcessorOverrides
@@ -76,6 +77,7 @@ protected:
     std::unique_ptr<TVKMessageManager> messageManager;
     std::unique_ptr<TVKProcessingSettings> processingSettings;
     std::unique_ptr<TVKLogger> logger;
+    std::unique_ptr<TVKAudioGraphManager> audioGraphManager;
     std::unique_ptr<TVKActionableIssueManager> issueManager;
     std::unique_ptr<TVKParameterManager> parameterManager;
     std::unique_ptr<TVKSessionInfo> sessionInfo;

@@ -342,7 +342,7 @@ TEST (AudioProcessorGraphLifecycle, ResetReachesBypassedAndUnpreparedNodes)
     EXPECT_EQ (bypassedGain.resetCount, 2);
 }
 
-TEST (AudioProcessorGraphHold, NewSettingsWhileHeldLeaveTheGraphUnprepared)
+TEST (AudioProcessorGraphHold, NewSettingsWhileHeldAreTakenOnceTheHoldLifts)
 {
     GainGraph g;
     g.io.graph.prepareToPlay (sampleRate, blockSize);
@@ -356,15 +356,22 @@ TEST (AudioProcessorGraphHold, NewSettingsWhileHeldLeaveTheGraphUnprepared)
     processOnOtherThread (g.io.graph, buffer, midi);
     EXPECT_TRUE (isSilent (buffer));
 
-    // Lifting the hold does not rebuild an unprepared graph...
+    // The held prepare finishes with the first rebuild after the hold, not with
+    // the host's next prepare, which may never come.
     g.io.graph.setHold (0);
     g.io.graph.requestRebuild();
-    EXPECT_FALSE (g.io.graph.isPrepared());
-
-    // ...the next prepare does.
-    g.io.graph.prepareToPlay (sampleRate, blockSize / 2);
     EXPECT_TRUE (g.io.graph.isPrepared());
     EXPECT_FLOAT_EQ (g.renderImpulse(), 0.5f);
+}
+
+TEST (AudioProcessorGraphHold, ReleasedGraphIsNotRebuiltByRequests)
+{
+    GainGraph g;
+    g.io.graph.prepareToPlay (sampleRate, blockSize);
+    g.io.graph.releaseResources();
+
+    g.io.graph.requestRebuild();
+    EXPECT_FALSE (g.io.graph.isPrepared());
 }
 
 TEST (AudioProcessorGraphHold, SameSettingsWhileHeldPassBlocksThroughUntilTheRebuild)

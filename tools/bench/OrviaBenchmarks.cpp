@@ -1,5 +1,8 @@
 // Speed figures of the built plug-in, loaded through JUCE's hosting as a DAW
-// loads it. Prints the real-time factor of processBlock at 44.1 kHz / 512.
+// loads it. Prints the real-time factor of processBlock at 44.1 kHz / 512 and
+// how long closing an instance takes (it must stay well under a second).
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 
 #include "TVKHostedPlugin.h"
@@ -44,9 +47,34 @@ void processBlockRealtimeFactor (benchmark::State& state)
                                                             benchmark::Counter::kIsRate);
     plugin.releaseResources();
 }
+
+// Only the instance's destruction is timed: its background work has to stop
+// promptly even with no network.
+void instanceTeardown (benchmark::State& state)
+{
+    const auto format = TVKHostedPlugin::Format::vst3;
+
+    for (auto _ : state)
+    {
+        auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (format), format, benchSampleRate, benchBlockSize);
+        if (loaded.instance == nullptr)
+        {
+            state.SkipWithError (loaded.error.toRawUTF8());
+            return;
+        }
+
+        loaded.instance->prepareToPlay (benchSampleRate, benchBlockSize);
+
+        const auto start = std::chrono::steady_clock::now();
+        loaded.instance.reset();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (elapsed.count());
+    }
+}
 } // namespace
 
 BENCHMARK (processBlockRealtimeFactor)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (instanceTeardown)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 
 int main (int argc, char** argv)
 {
