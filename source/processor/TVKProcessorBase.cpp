@@ -21,6 +21,11 @@ TVKProcessorBase::TVKProcessorBase()
     fadeOut->fadeSeconds = processorFadeSeconds;
     fadeOut->holdSamples = 0;
 
+    // Only the standalone app plays the developer's test sample.
+    testAudio = std::make_unique<TVKProcessorTestAudio> (this);
+    if (wrapperType == wrapperType_Standalone)
+        testAudio->attachStandalone();
+
     oversampling = std::make_unique<TVKOversamplingState> (this);
     cpuLoadMeasurer = std::make_unique<TVKCpuLoadMeasurer>();
     busWorkBuffer = std::make_unique<TVKBusWorkBuffer> (this);
@@ -64,10 +69,10 @@ void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
           << " outputs=" << (mainOutput != nullptr ? mainOutput->getNumberOfChannels() : 0)
           << " oversampling=" << processingSettings->getOversamplingExponent() << " nonRealtime=" << (isNonRealtime() ? 1 : 0);
 
-    prepare (sampleRate, samplesPerBlock);
+    prepare (sampleRate, samplesPerBlock, true);
 }
 
-void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock)
+void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock, bool fromHost)
 {
     preparedBlockSize = juce::jmax (0, samplesPerBlock);
     preparedSampleRate = sampleRate;
@@ -78,6 +83,10 @@ void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock)
     prepareGraph();
     reportLatency();
     cpuLoadMeasurer->reset (sampleRate, samplesPerBlock);
+
+    // The player may read a file; a re-prepare inside a block keeps its sample.
+    if (fromHost && wrapperType == wrapperType_Standalone)
+        testAudio->prepare (sampleRate);
     busWorkBuffer->workBuffer.setSize (TVKBusWorkBuffer::numWorkChannels, preparedBlockSize, false, false, false);
     resetDryDelay (getLatencySamples());
 }
@@ -386,7 +395,7 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
         // Inside a block: the same preparation, without the log line's file write.
         // A framework that never reported its rate or block size keeps the last ones.
         prepare (getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate,
-                 getBlockSize() > 0 ? getBlockSize() : preparedBlockSize);
+                 getBlockSize() > 0 ? getBlockSize() : preparedBlockSize, false);
         processingSettings->oversamplingChanged = false;
     }
 
@@ -418,6 +427,9 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
 
     followTempoScale();
     detectPlayheadJump (numSamples);
+
+    if (wrapperType == wrapperType_Standalone && numSamples >= 1)
+        testAudio->render (work.getWritePointer (0), work.getWritePointer (1), numSamples);
     audioGraphManager->setPlayHead (getPlayHead());
     followTransport();
 

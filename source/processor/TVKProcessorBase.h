@@ -10,6 +10,7 @@
 #include "processor/TVKCpuLoadMeasurer.h"
 #include "processor/TVKOversamplingState.h"
 #include "processor/TVKProcessorManagers.h"
+#include "processor/TVKProcessorTestAudio.h"
 
 /** The processing layer: prepare, block processing, the bypassed path, the
     plug-in state and the processor's own services of the interface.
@@ -70,9 +71,11 @@ public:
     /** The graph the processor runs (the graph manager). */
     TVKAudioGraphManager& getGraph() noexcept { return *audioGraphManager; }
     const TVKOversamplingState& getOversamplingState() const noexcept { return *oversampling; }
+    TVKProcessorTestAudio& getTestAudio() noexcept { return *testAudio; }
 
 protected:
     juce::WaitableEvent fadeOutFinished { false };
+    std::unique_ptr<TVKProcessorTestAudio> testAudio;
     std::unique_ptr<TVKCpuLoadMeasurer> cpuLoadMeasurer;
     std::unique_ptr<TVKFunctionalFadeOut> fadeOut;
     std::unique_ptr<TVKOversamplingState> oversampling;
@@ -95,7 +98,7 @@ protected:
     TVKReadOnlyCachedValue<TVKAtomicWrapper<double>> sessionBpmScalar;
 
 private:
-    void prepare (double sampleRate, int samplesPerBlock);
+    void prepare (double sampleRate, int samplesPerBlock, bool fromHost);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     void resetDryDelay (int delaySamples);

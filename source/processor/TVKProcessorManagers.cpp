@@ -1,6 +1,9 @@
 #include "processor/TVKProcessorManagers.h"
 
+#include "constants/TVKContentFileExtensions.h"
 #include "constants/TVKParameterIdentifiers.h"
+#include "dsp/samples/TVKTolvaneMP3Format.h"
+#include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "graph/TVKAudioGraphManager.h"
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
@@ -19,6 +22,8 @@
 namespace
 {
 constexpr int defaultFrameRateIndex = 2;
+constexpr const char* tolvaneWavFormatName = "Tolvane Audio Wav";
+constexpr const char* tolvaneMp3FormatName = "Tolvane Audio Mp3";
 } // namespace
 
 TVKProcessorManagers::TVKProcessorManagers()
@@ -46,8 +51,12 @@ TVKProcessorManagers::TVKProcessorManagers()
 
     createParameters();
 
+    // The framework's basic formats (on Linux there is no Windows Media format,
+    // so the maker's two follow MP3 directly; lookups go by extension or name).
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
     audioFormatManager->registerBasicFormats();
+    audioFormatManager->registerFormat (new TVKTolvaneWavFormat (tolvaneWavFormatName, TVKContentFileExtensions::wavFormat), false);
+    audioFormatManager->registerFormat (new TVKTolvaneMP3Format (tolvaneMp3FormatName, TVKContentFileExtensions::mp3Format), false);
 
     const auto makerFolder = getMakerDataFolder();
     if (makerFolder.getFullPathName().isEmpty() || ! makerFolder.exists())

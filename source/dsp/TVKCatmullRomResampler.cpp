@@ -1,0 +1,71 @@
+#include "dsp/TVKCatmullRomResampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInputSamples, TVKChannelBuffer& output) noexcept
+{
+    if (numOutputSamples <= 0)
+        return;
+
+    const auto channels = std::min ({ numChannels, maxChannels, input.numChannels, output.numChannels });
+    const auto count = std::min (numOutputSamples, output.samplesPerChannel);
+    const auto inputCount = std::max (0, numInputSamples);
+    const auto lastReadable = std::min (inputCount, input.samplesPerChannel) - 1;
+
+    // Keeps the cast to int defined for any position, however far out.
+    const auto lowestFloor = static_cast<double> (-historyLength);
+    const auto highestFloor = static_cast<double> (lastReadable + historyLength);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* in = input.getReadPointer (c);
+        const auto& past = history[static_cast<size_t> (c)];
+
+        const auto at = [in, &past, lastReadable] (int j) noexcept
+        {
+            j = std::clamp (j, -historyLength, std::max (lastReadable, -1));
+            return j >= 0 ? in[j] : past[static_cast<size_t> (j + historyLength)];
+        };
+
+        auto* out = output.getWritePointer (c);
+        auto p = position[static_cast<size_t> (c)];
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto whole = std::floor (p);
+            const auto n = static_cast<int> (std::clamp (whole, lowestFloor, highestFloor));
+            const auto t = static_cast<float> (p - whole);
+
+            const auto p0 = at (n - 1);
+            const auto p1 = at (n);
+            const auto p2 = at (n + 1);
+            const auto p3 = at (n + 2);
+
+            out[k] = p1 + 0.5f * t * (p2 - p0)
+                   + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)
+                   + t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
+            p += step;
+        }
+
+        // Outputs that did not fit still move the stream on.
+        p += step * (numOutputSamples - count);
+        position[static_cast<size_t> (c)] = p - inputCount;
+
+        // With fewer than four new inputs the older history shifts down.
+        for (int j = 0; j < historyLength; ++j)
+            scratch[static_cast<size_t> (j)] = at (inputCount - historyLength + j);
+
+        history[static_cast<size_t> (c)] = scratch;
+    }
+
+    output.isClear = false;
+}
+
+void TVKCatmullRomResampler::reset() noexcept
+{
+    position.fill (0.0);
+
+    for (auto& channel : history)
+        channel.fill (0.0f);
+}

@@ -1,0 +1,40 @@
+#include "dsp/oscillators/TVKOptimizedSineOsc.h"
+
+#include <algorithm>
+#include <cmath>
+
+TVKSineTable::TVKSineTable() noexcept
+{
+    constexpr double twoPi = 6.283185307179586;
+
+    // Computed in double and rounded once, so entry size / 4 is exactly 1.
+    for (int i = 0; i < size; ++i)
+        values[static_cast<size_t> (i)] = static_cast<float> (std::sin (twoPi * i / size));
+}
+
+const TVKSineTable sineTable;
+
+float TVKOptimizedSineOsc::readAt (double cycles) const noexcept
+{
+    auto x = static_cast<float> (cycles);
+
+    while (x < 0.0f)
+        x += 1.0f;
+
+    const auto y = x * static_cast<float> (TVKSineTable::size);
+    const auto i = static_cast<int> (y);
+    const auto a = y - static_cast<float> (i);
+
+    // Masking wraps reads at or above one cycle.
+    return a * table[(i + 1) & TVKSineTable::indexMask] + (1.0f - a) * table[i & TVKSineTable::indexMask];
+}
+
+void TVKOptimizedSineOsc::advance (int numSamples) noexcept
+{
+    const auto increment = static_cast<float> (numSamples) * frequency / sampleRate;
+    phase += static_cast<double> (increment);
+    phase -= std::floor (phase);
+
+    // Written so that a non-finite frequency lands on 0 rather than poisoning the phase.
+    phase = phase >= 0.0 ? std::min (phase, maximumPhase) : 0.0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "dsp/TVKDSPBase.h"
+#include "dsp/filters/TVKMultiFilter.h"
+#include "dsp/filters/TVKTPTFilter.h"
+
+/** Breath noise of a resynthesis voice: white noise of +-0.03 peak per channel,
+    high-passed (second order, Butterworth) and blended from mono (width 0) to
+    independent channels (width 1). Smoother 0 is the width, set by the owner
+    with setSmoothed; it restarts at 0 on every prepare. The owner may retune
+    or clear the high-pass through `filter`. The generator is seeded randomly
+    once, at construction.
+
+    Audio thread only (prepared under the owning node's lock); no allocation. */
+class TVKUnvoicedNoise final : public TVKDSPBase<1>
+{
+public:
+    static constexpr int widthSmoother = 0;
+    static constexpr float highpassCutoffHz = 320.0f;
+    static constexpr float peakLevel = 0.03f;
+
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    /** Writes one stereo noise sample. */
+    void processSample (float* left, float* right) noexcept;
+
+    TVKMultiFilter<0, TVKTPTFilter> filter;
+    juce::Random random;
+};
