@@ -1,0 +1,377 @@
+#include "dsp/oscillators/TVKWavetable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.14159265f;
+constexpr float twoPi = 6.28318531f;
+
+// Wave effects, at amount 1.
+constexpr float syncRatioRange = 3.0f;    // up to 4 cycles of the frame per cycle
+constexpr float bendExponentRange = 4.0f; // phase^(1 / 5) .. phase^5
+constexpr float quantiseOctaves = 10.0f;  // 2048 down to 2 phase steps
+constexpr float foldDriveRange = 7.0f;    // drive up to x8 into the folder
+constexpr float squeezeKneeRange = 0.49f; // knee from 0.5 down to 0.01
+
+// Spectral effects, at amount 1.
+constexpr float lowPassOctaves = 10.0f; // cut-off from harmonic 1024 down to 1
+constexpr float combBasePeriod = 4.0f;  // notch spacing in harmonics at amount 2 = 0
+constexpr float combPeriodRange = 12.0f;
+constexpr float peakGainDb = 18.0f;
+constexpr float peakLowestOctave = 1.0f; // centre from harmonic 2 ..
+constexpr float peakOctaveRange = 7.0f;  // .. to harmonic 256
+constexpr float peakWidthOctaves = 0.5f;
+constexpr float stretchRange = 1.0f; // harmonic spacing x1 .. x2 (x0.25 at -0.75)
+constexpr float minimumStretch = 0.25f;
+constexpr float dispersionScale = 64.0f; // phase pi x amount x (h - 1)^2 / 64
+
+constexpr float dbPerOctaveOfUnitExponent = 6.0206003f;
+constexpr float maxNormalisationGain = 16.0f;
+constexpr float silentEnergy = 1.0e-12f;
+
+float wrapUnit (float x) noexcept
+{
+    return x - std::floor (x);
+}
+
+float dbToGain (float db) noexcept
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+} // namespace
+
+TVKWavetable::TVKWavetable() = default;
+TVKWavetable::~TVKWavetable() = default;
+
+void TVKWavetable::prepare()
+{
+    if (fft == nullptr)
+        fft = std::make_unique<TVKFFT> (TVKRawWavetableFrames::frameOrder);
+
+    for (auto& cycle : cycles)
+        cycle.assign (static_cast<size_t> (guardedCycleSize), 0.0f);
+
+    source.assign (static_cast<size_t> (cycleSize), 0.0f);
+    spectrum.assign (static_cast<size_t> (cycleSize), 0.0f);
+    scratch.assign (static_cast<size_t> (cycleSize), 0.0f);
+    newestCycle = 0;
+    fade = 1.0f;
+    hasCycle = false;
+}
+
+void TVKWavetable::setFrames (std::shared_ptr<const TVKRawWavetableFrames> newFrames) noexcept
+{
+    frames.swap (newFrames);
+}
+
+void TVKWavetable::blendFrames (int first, int second, float weight) noexcept
+{
+    std::fill (source.begin(), source.end(), 0.0f);
+
+    const auto add = [this] (const juce::AudioBuffer<float>& frame, float gain)
+    {
+        if (gain == 0.0f || frame.getNumChannels() < 1)
+            return;
+
+        const auto* in = frame.getReadPointer (0);
+        const auto count = std::min (cycleSize, frame.getNumSamples());
+
+        for (int i = 0; i < count; ++i)
+            source[static_cast<size_t> (i)] += gain * in[i];
+    };
+
+    add (frames->frames[static_cast<size_t> (first)], 1.0f - weight);
+    add (frames->frames[static_cast<size_t> (second)], weight);
+}
+
+void TVKWavetable::blendSpectra (const float* first, const float* second, float weight) noexcept
+{
+    for (size_t i = 0; i < static_cast<size_t> (cycleSize); ++i)
+        spectrum[i] = first[i] + weight * (second[i] - first[i]);
+}
+
+void TVKWavetable::applyWaveEffect (const CycleSettings& settings) noexcept
+{
+    using namespace TVKWavetableEffects;
+    const auto kind = validWaveEffect (settings.waveEffect);
+    const auto amount = settings.waveEffectAmount;
+
+    if (kind == none || amount == 0.0f)
+    {
+        std::copy (source.begin(), source.end(), spectrum.begin());
+        return;
+    }
+
+    const auto a = std::clamp (amount, 0.0f, 1.0f);
+    const auto size = static_cast<float> (cycleSize);
+
+    const auto readSource = [this, size] (float phase)
+    {
+        const auto position = wrapUnit (phase) * size;
+        const auto index = std::min (static_cast<int> (position), cycleSize - 1);
+        const auto t = position - static_cast<float> (index);
+        const auto x0 = source[static_cast<size_t> (index)];
+        const auto x1 = source[static_cast<size_t> ((index + 1) & (cycleSize - 1))];
+        return x0 + t * (x1 - x0);
+    };
+
+    if (kind == waveFold)
+    {
+        const auto drive = 1.0f + foldDriveRange * a;
+        const auto bias = std::clamp (settings.waveEffectParameter, -1.0f, 1.0f) * a;
+
+        for (size_t i = 0; i < static_cast<size_t> (cycleSize); ++i)
+        {
+            const auto y = drive * source[i] + bias + 1.0f;
+            spectrum[i] = 1.0f - std::abs (y - 4.0f * std::floor (y / 4.0f) - 2.0f);
+        }
+
+        return;
+    }
+
+    const auto bipolar = std::clamp (amount, -1.0f, 1.0f);
+    const auto syncRatio = 1.0f + syncRatioRange * a;
+    const auto bendExponent =
+        bipolar >= 0.0f ? 1.0f / (1.0f + bendExponentRange * bipolar) : 1.0f - bendExponentRange * bipolar;
+    const auto steps = size * std::exp2 (-quantiseOctaves * a);
+    const auto knee = 0.5f - squeezeKneeRange * a;
+
+    for (int i = 0; i < cycleSize; ++i)
+    {
+        const auto p = static_cast<float> (i) / size;
+        auto warped = p;
+
+        switch (kind)
+        {
+            case waveSync:
+                warped = wrapUnit (p * syncRatio);
+                break;
+            case waveBend:
+                warped = std::pow (p, bendExponent);
+                break;
+            case waveMirror:
+                warped = (1.0f - a) * p + a * (p < 0.5f ? 2.0f * p : 2.0f - 2.0f * p);
+                break;
+            case waveQuantise:
+                warped = std::floor (p * steps) / steps;
+                break;
+            case waveSqueeze:
+                warped = p < knee ? 0.5f * p / knee : 0.5f + 0.5f * (p - knee) / (1.0f - knee);
+                break;
+            default:
+                break;
+        }
+
+        spectrum[static_cast<size_t> (i)] = readSource (warped);
+    }
+}
+
+void TVKWavetable::applySpectralEffect (const CycleSettings& settings, int harmonics) noexcept
+{
+    using namespace TVKWavetableEffects;
+    const auto kind = validSpectralEffect (settings.spectralEffect);
+    const auto amount = std::clamp (settings.spectralAmount, -1.0f, 1.0f);
+    const auto amount2 = std::clamp (settings.spectralAmount2, -1.0f, 1.0f);
+
+    if (kind == none || amount == 0.0f || harmonics < 1)
+        return;
+
+    auto* bins = spectrum.data();
+    const auto energy = [bins, harmonics]
+    {
+        auto sum = 0.0f;
+        for (int h = 1; h <= harmonics; ++h)
+            sum += bins[2 * h] * bins[2 * h] + bins[2 * h + 1] * bins[2 * h + 1];
+        return sum;
+    };
+    const auto energyBefore = settings.spectralOption ? energy() : 0.0f;
+
+    if (kind == spectralStretch)
+    {
+        const auto factor = std::max (minimumStretch, 1.0f + stretchRange * amount);
+        const auto mix = std::clamp (amount2, 0.0f, 1.0f);
+        std::fill (scratch.begin(), scratch.end(), 0.0f);
+
+        for (int h = 1; h <= harmonics; ++h)
+        {
+            const auto target = static_cast<int> (std::lround (1.0f + static_cast<float> (h - 1) * factor));
+
+            if (target <= harmonics)
+            {
+                scratch[static_cast<size_t> (2 * target)] += bins[2 * h];
+                scratch[static_cast<size_t> (2 * target + 1)] += bins[2 * h + 1];
+            }
+        }
+
+        for (int h = 1; h <= harmonics; ++h)
+            for (int part = 0; part < 2; ++part)
+            {
+                auto& bin = bins[2 * h + part];
+                bin += mix * (scratch[static_cast<size_t> (2 * h + part)] - bin);
+            }
+    }
+    else if (kind == spectralDispersion)
+    {
+        for (int h = 2; h <= harmonics; ++h)
+        {
+            const auto k = static_cast<float> (h - 1);
+            const auto angle = pi * amount * k * k / dispersionScale;
+            const auto c = std::cos (angle);
+            const auto s = std::sin (angle);
+            const auto re = bins[2 * h];
+            const auto im = bins[2 * h + 1];
+            bins[2 * h] = re * c - im * s;
+            bins[2 * h + 1] = re * s + im * c;
+        }
+    }
+    else
+    {
+        const auto cutoff = std::exp2 (lowPassOctaves * (1.0f - std::max (0.0f, amount)));
+        const auto tiltExponent = 2.0f * amount * settings.tiltDbPerOctave / dbPerOctaveOfUnitExponent;
+        const auto combDepth = std::min (1.0f, 2.0f * std::abs (amount));
+        const auto combPeriod = combBasePeriod + combPeriodRange * std::max (0.0f, amount2);
+        const auto oddEvenCut = std::min (1.0f, 2.0f * std::abs (amount));
+        const auto peakCentre = peakLowestOctave + peakOctaveRange * std::max (0.0f, amount2);
+
+        for (int h = 1; h <= harmonics; ++h)
+        {
+            const auto harmonic = static_cast<float> (h);
+            auto gain = 1.0f;
+
+            switch (kind)
+            {
+                case spectralLowPass:
+                {
+                    const auto ratio = harmonic / cutoff;
+                    const auto ratio2 = ratio * ratio;
+                    gain = 1.0f / std::sqrt (1.0f + ratio2 * ratio2 * ratio2 * ratio2);
+                    break;
+                }
+                case spectralTilt:
+                    gain = std::pow (harmonic, tiltExponent);
+                    break;
+                case spectralComb:
+                    gain = 1.0f - combDepth * 0.5f * (1.0f - std::cos (twoPi * (harmonic - 1.0f) / combPeriod));
+                    break;
+                case spectralOddEven:
+                {
+                    const auto even = (h % 2) == 0;
+                    if ((amount > 0.0f && even) || (amount < 0.0f && !even && h > 1))
+                        gain = 1.0f - oddEvenCut;
+                    break;
+                }
+                case spectralPeak:
+                {
+                    const auto distance = (std::log2 (harmonic) - peakCentre) / peakWidthOctaves;
+                    gain = dbToGain (peakGainDb * amount * std::exp (-0.5f * distance * distance));
+                    break;
+                }
+                default:
+                    break;
+            }
+
+            bins[2 * h] *= gain;
+            bins[2 * h + 1] *= gain;
+        }
+    }
+
+    if (settings.spectralOption)
+    {
+        const auto energyAfter = energy();
+
+        if (energyAfter > silentEnergy && energyBefore > silentEnergy)
+        {
+            const auto gain = std::min (maxNormalisationGain, std::sqrt (energyBefore / energyAfter));
+
+            for (int h = 1; h <= harmonics; ++h)
+            {
+                bins[2 * h] *= gain;
+                bins[2 * h + 1] *= gain;
+            }
+        }
+    }
+}
+
+void TVKWavetable::buildCycle (const CycleSettings& settings, int crossfadeLength) noexcept
+{
+    if (!isPrepared())
+        return;
+
+    const auto target = hasCycle ? 1 - newestCycle : newestCycle;
+    auto* out = cycles[static_cast<size_t> (target)].data();
+    const auto numFrames = frames != nullptr ? frames->getNumFrames() : 0;
+
+    if (numFrames == 0)
+    {
+        std::fill (out, out + guardedCycleSize, 0.0f);
+    }
+    else
+    {
+        const auto framePosition =
+            std::clamp (std::isfinite (settings.position) ? settings.position : 0.0f, 0.0f, 1.0f) *
+            static_cast<float> (numFrames - 1);
+        auto first = settings.interpolateFrames ? static_cast<int> (std::floor (framePosition))
+                                                : static_cast<int> (std::lround (framePosition));
+        first = std::clamp (first, 0, numFrames - 1);
+        const auto second = std::min (first + 1, numFrames - 1);
+        const auto weight = settings.interpolateFrames ? framePosition - static_cast<float> (first) : 0.0f;
+
+        const auto* firstSpectrum = frames->getSpectrum (first);
+        const auto* secondSpectrum = frames->getSpectrum (second);
+        const auto waveEffectOn =
+            TVKWavetableEffects::validWaveEffect (settings.waveEffect) != TVKWavetableEffects::none &&
+            settings.waveEffectAmount != 0.0f;
+
+        if (waveEffectOn || firstSpectrum == nullptr || secondSpectrum == nullptr)
+        {
+            blendFrames (first, second, weight);
+            applyWaveEffect (settings);
+            fft->performForward (spectrum.data());
+        }
+        else
+        {
+            blendSpectra (firstSpectrum, secondSpectrum, weight);
+        }
+
+        const auto harmonics = std::clamp (settings.harmonicLimit, 0, maxHarmonic);
+        spectrum[0] = 0.0f;
+        spectrum[1] = 0.0f;
+        std::fill (spectrum.begin() + 2 * (harmonics + 1), spectrum.end(), 0.0f);
+
+        applySpectralEffect (settings, harmonics);
+        fft->performInverse (spectrum.data());
+
+        auto peak = 0.0f;
+        auto finite = true;
+
+        for (auto x : spectrum)
+        {
+            finite = finite && std::isfinite (x);
+            peak = std::max (peak, std::abs (x));
+        }
+
+        const auto gain = peak > maxCyclePeak ? maxCyclePeak / peak : 1.0f;
+
+        for (int i = 0; i < cycleSize; ++i)
+            out[i + 1] = finite ? gain * spectrum[static_cast<size_t> (i)] : 0.0f;
+
+        out[0] = out[cycleSize];
+        out[cycleSize + 1] = out[1];
+        out[cycleSize + 2] = out[2];
+    }
+
+    if (hasCycle && crossfadeLength > 0)
+    {
+        fade = 0.0f;
+        fadeStep = 1.0f / static_cast<float> (crossfadeLength);
+    }
+    else
+    {
+        fade = 1.0f;
+    }
+
+    newestCycle = target;
+    hasCycle = true;
+}

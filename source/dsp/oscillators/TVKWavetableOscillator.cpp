@@ -1,0 +1,290 @@
+#include "dsp/oscillators/TVKWavetableOscillator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float defaultTiltDbPerOctave = 6.0206003f;
+constexpr float defaultTiltPivotHz = 5000.0f;
+constexpr float settingTolerance = 1.0e-6f;
+// A falling pitch regains top harmonics in steps of about 3 %, not one by one,
+// so a slow glide does not rebuild every segment for an inaudible harmonic.
+constexpr int harmonicSlack = 32;
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+bool differs (float a, float b) noexcept
+{
+    return std::abs (a - b) > settingTolerance;
+}
+} // namespace
+
+TVKWavetableOscillator::TVKWavetableOscillator() = default;
+
+void TVKWavetableOscillator::prepare (float newSampleRate, float newMaxBlockSize)
+{
+    TVKDSPBase<7>::prepare (newSampleRate, newMaxBlockSize);
+
+    smoothers[pitchOffsetSmoother].setCurrentAndTargetValue (parameters.pitchOffset);
+    smoothers[positionSmoother].setCurrentAndTargetValue (parameters.position);
+    smoothers[waveEffectAmountSmoother].setCurrentAndTargetValue (parameters.waveEffectAmount);
+    smoothers[spectralAmountSmoother].setCurrentAndTargetValue (parameters.spectralAmount);
+    smoothers[spectralAmount2Smoother].setCurrentAndTargetValue (parameters.spectralAmount2);
+    smoothers[modulationAmountSmoother].setCurrentAndTargetValue (parameters.modulationAmount);
+    smoothers[phaseOffsetSmoother].setCurrentAndTargetValue (parameters.phaseOffset);
+
+    internalRate = newSampleRate;
+    spectralTilt.setNumBins (TVKWavetable::cycleSize / 2 + 1, TVKWavetable::cycleSize);
+    spectralTilt.update (defaultTiltDbPerOctave, defaultTiltPivotHz, newSampleRate);
+
+    wavetable.prepare();
+    wavetable.clear();
+    unison.prepare (newSampleRate, newMaxBlockSize);
+    unison.setVoiceCount (static_cast<size_t> (parameters.unisonVoices), parameters.unisonDetune,
+                          parameters.unisonSpread, true, 0.0f, 0.0);
+
+    randomiseStartPhases();
+    clearOutputs();
+    renderCounter = 0;
+    frequencyChanged = true;
+    incrementsDirty = true;
+    effectKindsChanged = true;
+    rebuildFrames = true;
+}
+
+void TVKWavetableOscillator::setParameters (const Parameters& newParameters, bool immediate) noexcept
+{
+    const auto& old = parameters;
+    auto p = newParameters;
+
+    p.position = std::clamp (finiteOr (p.position, old.position), 0.0f, 1.0f);
+    p.waveEffect = TVKWavetableEffects::validWaveEffect (p.waveEffect);
+    p.waveEffectAmount = std::clamp (finiteOr (p.waveEffectAmount, old.waveEffectAmount), -1.0f, 1.0f);
+    p.spectralEffect = TVKWavetableEffects::validSpectralEffect (p.spectralEffect);
+    p.spectralAmount = std::clamp (finiteOr (p.spectralAmount, old.spectralAmount), -1.0f, 1.0f);
+    p.spectralAmount2 = std::clamp (finiteOr (p.spectralAmount2, old.spectralAmount2), -1.0f, 1.0f);
+    p.waveEffectParameter = std::clamp (finiteOr (p.waveEffectParameter, old.waveEffectParameter), -1.0f, 1.0f);
+    p.modulationAmount = std::clamp (finiteOr (p.modulationAmount, old.modulationAmount), -1.0f, 1.0f);
+    p.unisonVoices = std::clamp (p.unisonVoices, 1, maxUnisonVoices);
+    p.unisonDetune = std::clamp (finiteOr (p.unisonDetune, old.unisonDetune), 0.0f, TVKUnison::maxDetuneSemitones);
+    p.unisonSpread = std::clamp (finiteOr (p.unisonSpread, old.unisonSpread), 0.0f, 1.0f);
+    p.phaseOffset = std::fmod (finiteOr (p.phaseOffset, old.phaseOffset), 1.0f);
+    p.phaseRandomness = std::clamp (finiteOr (p.phaseRandomness, old.phaseRandomness), 0.0f, 1.0f);
+    p.pitchOffset =
+        std::clamp (finiteOr (p.pitchOffset, old.pitchOffset), -maxPitchOffsetSemitones, maxPitchOffsetSemitones);
+
+    if (p.waveEffect != old.waveEffect || p.spectralEffect != old.spectralEffect ||
+        p.interpolateFrames != old.interpolateFrames || p.spectralOption != old.spectralOption)
+        effectKindsChanged = true;
+
+    setSmoothed (pitchOffsetSmoother, p.pitchOffset, immediate);
+    setSmoothed (positionSmoother, p.position, immediate);
+    setSmoothed (waveEffectAmountSmoother, p.waveEffectAmount, immediate);
+    setSmoothed (spectralAmountSmoother, p.spectralAmount, immediate);
+    setSmoothed (spectralAmount2Smoother, p.spectralAmount2, immediate);
+    setSmoothed (modulationAmountSmoother, p.modulationAmount, immediate);
+    setSmoothed (phaseOffsetSmoother, p.phaseOffset, immediate);
+
+    unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f, 0.0);
+    // Random start phases decorrelate voices as detune does.
+    unison.setDecorrelation (std::max (unison.decorrelation, std::min (1.0f, 2.0f * p.phaseRandomness)));
+    incrementsDirty = true;
+
+    parameters = p;
+}
+
+void TVKWavetableOscillator::setWavetable (std::shared_ptr<const TVKRawWavetableFrames> table) noexcept
+{
+    wavetable.setFrames (std::move (table));
+    rebuildFrames = true;
+}
+
+void TVKWavetableOscillator::randomiseStartPhases() noexcept
+{
+    for (auto& phase : unisonPhases)
+    {
+        const auto x =
+            (static_cast<double> (random.nextFloat()) - 0.5) * static_cast<double> (parameters.phaseRandomness);
+        phase = wrapPhase (x);
+    }
+}
+
+void TVKWavetableOscillator::clearOutputs() noexcept
+{
+    if (outputsClear)
+        return;
+
+    voiceOutputLeft.fill (0.0f);
+    voiceOutputRight.fill (0.0f);
+    outputsClear = true;
+}
+
+double TVKWavetableOscillator::wrapPhase (double phase) noexcept
+{
+    if (!std::isfinite (phase))
+        return 0.0;
+
+    return std::clamp (phase - std::floor (phase), 0.0, maxPhase);
+}
+
+void TVKWavetableOscillator::updateIncrements (float pitchOffset) noexcept
+{
+    const auto hz = std::isfinite (frequency) && frequency > 0.0f ? std::min (frequency, sampleRate) : 0.0f;
+    const auto shifted = static_cast<double> (hz) * std::exp2 (static_cast<double> (pitchOffset) / 12.0);
+    const auto baseIncrement = shifted / static_cast<double> (sampleRate);
+    const auto voices = unison.voiceCount;
+
+    for (size_t i = 0; i < voices; ++i)
+        increments[i] = baseIncrement * static_cast<double> (unison.pitchFactors[i]);
+
+    highestFrequency = static_cast<float> (shifted * static_cast<double> (unison.pitchFactors[voices - 1]));
+    const auto ceiling = harmonicCeiling();
+    const auto fitting = highestFrequency > 0.0f ? std::floor (harmonicHeadroom * ceiling / highestFrequency)
+                                                 : static_cast<float> (TVKWavetable::maxHarmonic);
+    wantedHarmonics = static_cast<int> (std::clamp (fitting, 0.0f, static_cast<float> (TVKWavetable::maxHarmonic)));
+
+    frequencyChanged = false;
+    incrementsDirty = false;
+    lastPitchOffset = pitchOffset;
+}
+
+float TVKWavetableOscillator::harmonicCeiling() const noexcept
+{
+    const auto rate =
+        std::isfinite (internalRate) && internalRate > 0.0f ? std::min (sampleRate, internalRate) : sampleRate;
+    return 0.5f * rate;
+}
+
+TVKWavetable::CycleSettings TVKWavetableOscillator::currentCycleSettings() const noexcept
+{
+    TVKWavetable::CycleSettings settings;
+    settings.position = positionValue;
+    settings.interpolateFrames = parameters.interpolateFrames;
+    settings.waveEffect = parameters.waveEffect;
+    settings.waveEffectAmount = waveAmountValue;
+    settings.waveEffectParameter = parameters.waveEffectParameter;
+    settings.spectralEffect = parameters.spectralEffect;
+    settings.spectralAmount = spectralAmountValue;
+    settings.spectralAmount2 = spectralAmount2Value;
+    settings.spectralOption = parameters.spectralOption;
+    settings.harmonicLimit = wantedHarmonics;
+    settings.tiltDbPerOctave = finiteOr (spectralTilt.tilt, defaultTiltDbPerOctave);
+    return settings;
+}
+
+bool TVKWavetableOscillator::cycleOutOfDate (const TVKWavetable::CycleSettings& wanted) const noexcept
+{
+    return effectKindsChanged || differs (wanted.position, builtSettings.position) ||
+           differs (wanted.waveEffectAmount, builtSettings.waveEffectAmount) ||
+           differs (wanted.waveEffectParameter, builtSettings.waveEffectParameter) ||
+           differs (wanted.spectralAmount, builtSettings.spectralAmount) ||
+           differs (wanted.spectralAmount2, builtSettings.spectralAmount2) ||
+           differs (wanted.tiltDbPerOctave, builtSettings.tiltDbPerOctave) ||
+           wanted.harmonicLimit > builtSettings.harmonicLimit + builtSettings.harmonicLimit / harmonicSlack;
+}
+
+void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
+{
+    if (!isPrepared)
+        return;
+
+    const auto pitchOffset = smoothers[pitchOffsetSmoother].getNextValue();
+    positionValue = smoothers[positionSmoother].getNextValue();
+    waveAmountValue = smoothers[waveEffectAmountSmoother].getNextValue();
+    spectralAmountValue = smoothers[spectralAmountSmoother].getNextValue();
+    spectralAmount2Value = smoothers[spectralAmount2Smoother].getNextValue();
+    const auto modulationAmount = smoothers[modulationAmountSmoother].getNextValue();
+    const auto phaseOffset = static_cast<double> (smoothers[phaseOffsetSmoother].getNextValue());
+
+    auto buildNow = false;
+
+    if (rebuildFrames)
+    {
+        rebuildFrames = false;
+        buildNow = true;
+
+        if (!wavetable.hasFrames())
+            wavetable.dropCycles();
+    }
+
+    if (!wavetable.hasFrames())
+        return;
+
+    if (frequencyChanged || incrementsDirty || pitchOffset != lastPitchOffset)
+        updateIncrements (pitchOffset);
+
+    if (renderCounter < 0 || renderCounter >= segmentLength)
+        renderCounter = 0;
+
+    // Harmonics of the playing cycle that would reach the Nyquist frequency go at once.
+    buildNow = buildNow || !wavetable.hasBuiltCycle() ||
+               static_cast<float> (builtSettings.harmonicLimit) * highestFrequency >= harmonicCeiling();
+
+    if (buildNow || renderCounter == 0)
+    {
+        const auto wanted = currentCycleSettings();
+
+        if (buildNow || cycleOutOfDate (wanted))
+        {
+            wavetable.buildCycle (wanted, segmentLength);
+            builtSettings = wanted;
+            effectKindsChanged = false;
+        }
+    }
+
+    renderCounter = (renderCounter + 1) % segmentLength;
+    unison.mixToStereo (leftGains.data(), rightGains.data());
+
+    const auto voices = unison.voiceCount;
+    const auto modulated = parameters.modulationMode == 1 || !wavetable.empty;
+    const auto& modulation = wavetable.values;
+    auto outLeft = 0.0f;
+    auto outRight = 0.0f;
+
+    for (size_t i = 0; i < voices; ++i)
+    {
+        const auto phase = unisonPhases[i] + phaseOffset;
+        float sampleLeft, sampleRight;
+
+        if (modulated)
+        {
+            const auto depth = static_cast<double> (modulationAmount * phaseModulationDepth);
+            sampleLeft = wavetable.read (wrapPhase (phase + depth * modulation[TVKFMAMBase::leftBank + i]));
+            sampleRight = wavetable.read (wrapPhase (phase + depth * modulation[TVKFMAMBase::rightBank + i]));
+            const auto gainLeft = 1.0f + modulation[TVKFMAMBase::amplitudeLeftBank + i] * modulationAmount;
+            const auto gainRight = 1.0f + modulation[TVKFMAMBase::amplitudeRightBank + i] * modulationAmount;
+            sampleLeft *= std::isfinite (gainLeft)
+                              ? std::clamp (gainLeft, -amplitudeModulationLimit, amplitudeModulationLimit)
+                              : 1.0f;
+            sampleRight *= std::isfinite (gainRight)
+                               ? std::clamp (gainRight, -amplitudeModulationLimit, amplitudeModulationLimit)
+                               : 1.0f;
+        }
+        else
+        {
+            // Phases lie in [0, 1) and the offset in (-1, 1).
+            auto wrapped = phase < 0.0 ? phase + 1.0 : (phase >= 1.0 ? phase - 1.0 : phase);
+            wrapped = wrapped >= 0.0 ? std::min (wrapped, maxPhase) : 0.0; // also catches NaN
+            sampleLeft = sampleRight = wavetable.read (wrapped);
+        }
+
+        voiceOutputLeft[i] = sampleLeft;
+        voiceOutputRight[i] = sampleRight;
+        outLeft += leftGains[i] * sampleLeft;
+        outRight += rightGains[i] * sampleRight;
+
+        auto next = unisonPhases[i] + increments[i];
+        if (next >= 1.0)
+            next = next < 2.0 ? next - 1.0 : wrapPhase (next);
+        unisonPhases[i] = next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+    }
+
+    wavetable.advanceCrossfade();
+    outputsClear = false;
+    *left = outLeft;
+    *right = outRight;
+}

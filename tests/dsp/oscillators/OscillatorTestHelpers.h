@@ -1,0 +1,195 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "dsp/TVKFFT.h"
+#include "dsp/oscillators/TVKRawWavetableFrames.h"
+#include "dsp/oscillators/TVKWavetableOscillator.h"
+
+namespace orvia::test
+{
+constexpr int oscillatorFrameSize = TVKRawWavetableFrames::frameSize;
+
+/** A naive full-scale rising saw: every harmonic present, the brightest table there is. */
+inline std::vector<float> makeSawFrame()
+{
+    std::vector<float> frame (static_cast<size_t> (oscillatorFrameSize));
+    for (int i = 0; i < oscillatorFrameSize; ++i)
+        frame[static_cast<size_t> (i)] = 2.0f * static_cast<float> (i) / oscillatorFrameSize - 1.0f;
+    return frame;
+}
+
+inline std::vector<float> makeSineFrame (int harmonic, float amplitude)
+{
+    std::vector<float> frame (static_cast<size_t> (oscillatorFrameSize));
+    for (int i = 0; i < oscillatorFrameSize; ++i)
+        frame[static_cast<size_t> (i)] =
+            amplitude * static_cast<float> (std::sin (6.283185307179586 * harmonic * i / oscillatorFrameSize));
+    return frame;
+}
+
+inline std::shared_ptr<TVKRawWavetableFrames> makeTable (std::initializer_list<std::vector<float>> frames)
+{
+    std::vector<float> joined;
+    for (const auto& frame : frames)
+        joined.insert (joined.end(), frame.begin(), frame.end());
+    return TVKRawWavetableFrames::makeFromSamples (joined.data(), static_cast<int> (joined.size()));
+}
+
+/** An oscillator prepared at `rate`, holding `table`, at `hz`, settings applied at once. */
+inline std::unique_ptr<TVKWavetableOscillator>
+makeOscillator (double rate, std::shared_ptr<const TVKRawWavetableFrames> table, float hz,
+                const TVKWavetableOscillator::Parameters& parameters = {})
+{
+    auto oscillator = std::make_unique<TVKWavetableOscillator>();
+    oscillator->random.setSeed (7);
+    oscillator->prepare (static_cast<float> (rate), 512.0f);
+    oscillator->setParameters (parameters, true);
+    oscillator->randomiseStartPhases();
+    oscillator->setWavetable (std::move (table));
+    oscillator->frequency = hz;
+    oscillator->frequencyChanged = true;
+    return oscillator;
+}
+
+struct StereoSignal
+{
+    std::vector<float> left, right;
+};
+
+inline StereoSignal renderOscillator (TVKWavetableOscillator& oscillator, int numSamples)
+{
+    StereoSignal out;
+    out.left.resize (static_cast<size_t> (numSamples));
+    out.right.resize (static_cast<size_t> (numSamples));
+    for (size_t i = 0; i < out.left.size(); ++i)
+        oscillator.renderSample (&out.left[i], &out.right[i]);
+    return out;
+}
+
+inline double rms (const std::vector<float>& signal, size_t from = 0)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < signal.size(); ++i)
+        sum += static_cast<double> (signal[i]) * signal[i];
+    return std::sqrt (sum / static_cast<double> (std::max<size_t> (1, signal.size() - from)));
+}
+
+inline double toDb (double ratio)
+{
+    return 20.0 * std::log10 (std::max (ratio, 1.0e-30));
+}
+
+/** Frequency from the first and last rising zero crossings (linearly interpolated). */
+inline double zeroCrossingFrequency (const std::vector<float>& signal, double rate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+
+    for (size_t i = 1; i < signal.size(); ++i)
+    {
+        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f)
+        {
+            const auto t =
+                static_cast<double> (i - 1) + signal[i - 1] / static_cast<double> (signal[i - 1] - signal[i]);
+            if (first < 0.0)
+                first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+/** Amplitude of harmonic k of a signal whose period is exactly `period` samples,
+    over `periods` whole periods from `start`. */
+inline double harmonicAmplitude (const std::vector<float>& signal, size_t start, int period, int periods, int k)
+{
+    double re = 0.0, im = 0.0;
+    const auto length = period * periods;
+
+    for (int n = 0; n < length; ++n)
+    {
+        const auto angle = 6.283185307179586 * k * n / period;
+        re += signal[start + static_cast<size_t> (n)] * std::cos (angle);
+        im += signal[start + static_cast<size_t> (n)] * std::sin (angle);
+    }
+
+    return 2.0 * std::sqrt (re * re + im * im) / length;
+}
+
+/** Energy between lowHz and highHz relative to the whole signal's, in dB (one
+    Blackman-Harris-windowed FFT of 65536 samples from `start`). */
+inline double bandEnergyDb (const std::vector<float>& signal, size_t start, double rate, double lowHz, double highHz)
+{
+    constexpr int order = 16;
+    constexpr int size = 1 << order;
+    TVKFFT fft (order);
+    std::vector<float> data (static_cast<size_t> (size));
+
+    for (int n = 0; n < size; ++n)
+    {
+        const auto x = 6.283185307179586 * n / size;
+        const auto window =
+            0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
+        data[static_cast<size_t> (n)] = static_cast<float> (signal[start + static_cast<size_t> (n)] * window);
+    }
+
+    fft.performForward (data.data());
+    double inBand = 0.0, total = 0.0;
+
+    for (int k = 1; k < size / 2; ++k)
+    {
+        const auto power =
+            static_cast<double> (data[static_cast<size_t> (2 * k)]) * data[static_cast<size_t> (2 * k)] +
+            static_cast<double> (data[static_cast<size_t> (2 * k + 1)]) * data[static_cast<size_t> (2 * k + 1)];
+        const auto hz = k * rate / size;
+        total += power;
+        if (hz >= lowHz && hz <= highHz)
+            inBand += power;
+    }
+
+    return 10.0 * std::log10 (std::max (inBand, 1.0e-30) / std::max (total, 1.0e-30));
+}
+
+/** Energy off the harmonics of f0 relative to the energy on them, in dB: one
+    Blackman-Harris-windowed FFT of 65536 samples from `start`, bins within
+    +-8 of a multiple of f0 (DC included) count as harmonic. */
+inline double offHarmonicEnergyDb (const std::vector<float>& signal, size_t start, double rate, double f0)
+{
+    constexpr int order = 16;
+    constexpr int size = 1 << order;
+    constexpr int guardBins = 8;
+    TVKFFT fft (order);
+    std::vector<float> data (static_cast<size_t> (size));
+
+    for (int n = 0; n < size; ++n)
+    {
+        const auto x = 6.283185307179586 * n / size;
+        const auto window =
+            0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
+        data[static_cast<size_t> (n)] = static_cast<float> (signal[start + static_cast<size_t> (n)] * window);
+    }
+
+    fft.performForward (data.data());
+    double onHarmonics = 0.0, offHarmonics = 0.0;
+    const auto binHz = rate / size;
+
+    for (int k = 1; k < size / 2; ++k)
+    {
+        const auto power =
+            static_cast<double> (data[static_cast<size_t> (2 * k)]) * data[static_cast<size_t> (2 * k)] +
+            static_cast<double> (data[static_cast<size_t> (2 * k + 1)]) * data[static_cast<size_t> (2 * k + 1)];
+        const auto harmonic = std::round (k * binHz / f0);
+        const auto distance = std::abs (k - harmonic * f0 / binHz);
+        (distance <= guardBins ? onHarmonics : offHarmonics) += power;
+    }
+
+    return 10.0 * std::log10 (std::max (offHarmonics, 1.0e-30) / std::max (onHarmonics, 1.0e-30));
+}
+} // namespace orvia::test
