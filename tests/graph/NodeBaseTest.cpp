@@ -32,7 +32,7 @@ juce::AudioPlayHead::PositionInfo makePosition (std::optional<double> bpm, std::
 class NodeBaseTest : public ::testing::Test
 {
 protected:
-    StubProcessor processor;
+    StubProcessorInterface processor;
     TVKSessionInfo session{&processor};
 
     NodeBaseTest() { processor.sessionInfo = &session; }

@@ -14,7 +14,7 @@ constexpr int lfoKind = 19;
 class NodeStateTest : public ::testing::Test
 {
 protected:
-    StubProcessor processor;
+    StubProcessorInterface processor;
     TVKSessionInfo session{&processor};
     TVKParameterManager parameterManager{&processor};
     TVKModulationNameCache nameCache;

@@ -14,49 +14,12 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/channel_maps/TVKChannelNameTables.h"
-#include "processor/TVKProcessorInterface.h"
 #include "services/TVKSessionInfo.h"
+#include "support/StubProcessorInterface.h"
 
 // Stubs and small nodes for the node framework tests.
 namespace orvia::test
 {
-// A processor interface that hands out whatever the test installs.
-class StubProcessor final : public TVKProcessorInterface
-{
-public:
-    juce::AudioProcessor* hostProcessor = nullptr;
-    TVKAudioGraphManagerInterface* graphManager = nullptr;
-    TVKMessageManagerInterface* messageManager = nullptr;
-    TVKParameterManager* parameterManager = nullptr;
-    TVKSessionInfo* sessionInfo = nullptr;
-    bool playheadJumped = false;
-
-    juce::AudioProcessor* getAudioProcessor() override { return hostProcessor; }
-    TVKProcessingSettings* getProcessingSettings() override { return nullptr; }
-    TVKActionableIssueManager* getActionableIssueManager() override { return nullptr; }
-    TVKAudioGraphManagerInterface* getAudioGraphManager() override { return graphManager; }
-    TVKGlobalInfo* getGlobalInfo() override { return nullptr; }
-    TVKMessageManagerInterface* getMessageManager() override { return messageManager; }
-    TVKModulationManager* getModulationManager() override { return nullptr; }
-    TVKParameterManager* getParameterManager() override { return parameterManager; }
-    TVKPresetManager* getPresetManager() override { return nullptr; }
-    TVKRequestManager* getRequestManager() override { return nullptr; }
-    TVKAnalyticsManager* getAnalyticsManager() override { return nullptr; }
-    TVKSessionInfo* getSessionInfo() override { return sessionInfo; }
-    TVKThreadPoolManager* getThreadPoolManager() override { return nullptr; }
-    juce::AudioFormatManager* getAudioFormatManager() override { return nullptr; }
-    TVKLogger* getLogger() override { return nullptr; }
-    void endChangeAndFadeIn() override {}
-    void beginChangeWithFadeOut() override {}
-    float getCpuLoad() override { return 0.0f; }
-    void setCpuLoadMeasuring (bool) override {}
-    float getHostBpm() override { return 120.0f; }
-    bool didPlayheadJump() override { return playheadJumped; }
-    void checkForUpdates() override {}
-    void setOutputClippingEnabled (bool) override {}
-    void setInternalMidiOutputEnabled (bool) override {}
-};
-
 // Records the messages posted to the bus.
 class RecordingMessageBus final : public TVKMessageManagerInterface
 {
@@ -119,6 +82,7 @@ public:
         ++releaseCount;
     }
 
+    using TVKProcessorNodeBase::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         const juce::ScopedLock lock (getCallbackLock());
@@ -203,7 +167,7 @@ public:
 // TestNode of each node's kind. Node inputs default to 2; nodesWithInputs can widen some.
 struct FullGraph
 {
-    StubProcessor processor;
+    StubProcessorInterface processor;
     std::unique_ptr<CountingGraphManager> manager;
 
     explicit FullGraph (std::function<int (int)> inputsForNode = {})

@@ -21,7 +21,7 @@ constexpr double sampleRate = 44100.0;
 class ParameterHandlerTest : public ::testing::Test
 {
 protected:
-    StubProcessor processor;
+    StubProcessorInterface processor;
     TestProcessor host{2, 2};
     std::unique_ptr<CountingGraphManager> manager;
     TestNode* source = nullptr;
@@ -34,7 +34,7 @@ protected:
     ParameterHandlerTest()
     {
         host.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.hostProcessor = &host;
+        processor.audioProcessor = &host;
         manager = std::make_unique<CountingGraphManager> (&processor);
         processor.graphManager = manager.get();
         manager->setPlayConfigDetails (2, 2, sampleRate, blockSize);

@@ -10,7 +10,7 @@
 
 namespace
 {
-using orvia::test::BusOnlyProcessor;
+using orvia::test::StubProcessorInterface;
 using orvia::test::pumpUntil;
 
 struct Delivery
@@ -47,7 +47,7 @@ private:
 class MessageBusTest : public ::testing::Test
 {
 protected:
-    MessageBusTest() { processor.bus = &bus; }
+    MessageBusTest() { processor.messageManager = &bus; }
 
     std::unique_ptr<RecordingListener> makeListener (const juce::String& id, std::initializer_list<const char*> names)
     {
@@ -70,7 +70,7 @@ protected:
         return trace;
     }
 
-    BusOnlyProcessor processor;
+    StubProcessorInterface processor;
     TVKMessageManager bus { &processor };
     std::vector<Delivery> deliveries;
 };
@@ -312,9 +312,9 @@ TEST_F (MessageBusTest, DefaultHandlerCallsTheCallback)
 
 TEST (MessageBus, QueuedPostIsDroppedWhenTheBusIsGone)
 {
-    BusOnlyProcessor processor;
+    StubProcessorInterface processor;
     auto bus = std::make_unique<TVKMessageManager> (&processor);
-    processor.bus = bus.get();
+    processor.messageManager = bus.get();
 
     std::vector<Delivery> deliveries;
     auto listener = std::make_unique<RecordingListener> (&processor, "a", deliveries);
@@ -323,7 +323,7 @@ TEST (MessageBus, QueuedPostIsDroppedWhenTheBusIsGone)
     std::thread poster ([&] { bus->postMessage ("NETWORK_CONNECTION_LOST"); });
     poster.join();
 
-    processor.bus = nullptr;
+    processor.messageManager = nullptr;
     bus.reset();
     orvia::test::pumpMessages (50);
     EXPECT_TRUE (deliveries.empty());

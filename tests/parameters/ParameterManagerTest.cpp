@@ -50,7 +50,7 @@ protected:
         return tree;
     }
 
-    TempoOnlyProcessor processor;
+    StubProcessorInterface processor;
     TVKParameterManager manager;
     std::vector<std::unique_ptr<TVKParameter>> ownedParameters;
     juce::ValueTree sessionTree{"SessionInfo"};

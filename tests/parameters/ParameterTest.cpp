@@ -210,7 +210,7 @@ TEST (Parameter, SwitchingMappingKeepsTheNormalisedPositionSnapped)
 
 TEST (Parameter, SwitchingTempoMappingsKeepsTheMusicalTime)
 {
-    TempoOnlyProcessor processor;
+    StubProcessorInterface processor;
     TVKParameter delayTime (TestIndices::delayTimeSlotA, &processor);
     delayTime.setConvertValueOnMappingChange (true);
 
@@ -223,7 +223,7 @@ TEST (Parameter, SwitchingTempoMappingsKeepsTheMusicalTime)
     EXPECT_EQ (delayTime.getCurrentMappingIndex(), 0);
     EXPECT_NEAR (delayTime.getPlainValue(), 0.5f, 1.0e-5f);
 
-    processor.bpm = 60.0f;
+    processor.hostBpm = 60.0f;
     delayTime.setPlainValue (0.5f);
     delayTime.setCurrentMappingSkipModel (1);
     EXPECT_FLOAT_EQ (delayTime.getPlainValue(), 12.0f); // "1/8" lasts 0.5 s at 60 bpm

@@ -5,43 +5,11 @@
 #include <juce_events/juce_events.h>
 
 #include "parameters/TVKParameter.h"
-#include "processor/TVKProcessorInterface.h"
+#include "support/StubProcessorInterface.h"
 #include "support/TestEnvironment.h"
 
 namespace orvia::test
 {
-// A processor interface that only knows its tempo.
-class TempoOnlyProcessor final : public TVKProcessorInterface
-{
-public:
-    float bpm = 120.0f;
-
-    juce::AudioProcessor* getAudioProcessor() override { return nullptr; }
-    TVKProcessingSettings* getProcessingSettings() override { return nullptr; }
-    TVKActionableIssueManager* getActionableIssueManager() override { return nullptr; }
-    TVKAudioGraphManagerInterface* getAudioGraphManager() override { return nullptr; }
-    TVKGlobalInfo* getGlobalInfo() override { return nullptr; }
-    TVKMessageManagerInterface* getMessageManager() override { return nullptr; }
-    TVKModulationManager* getModulationManager() override { return nullptr; }
-    TVKParameterManager* getParameterManager() override { return nullptr; }
-    TVKPresetManager* getPresetManager() override { return nullptr; }
-    TVKRequestManager* getRequestManager() override { return nullptr; }
-    TVKAnalyticsManager* getAnalyticsManager() override { return nullptr; }
-    TVKSessionInfo* getSessionInfo() override { return nullptr; }
-    TVKThreadPoolManager* getThreadPoolManager() override { return nullptr; }
-    juce::AudioFormatManager* getAudioFormatManager() override { return nullptr; }
-    TVKLogger* getLogger() override { return nullptr; }
-    void endChangeAndFadeIn() override {}
-    void beginChangeWithFadeOut() override {}
-    float getCpuLoad() override { return 0.0f; }
-    void setCpuLoadMeasuring (bool) override {}
-    float getHostBpm() override { return bpm; }
-    bool didPlayheadJump() override { return false; }
-    void checkForUpdates() override {}
-    void setOutputClippingEnabled (bool) override {}
-    void setInternalMidiOutputEnabled (bool) override {}
-};
-
 // Records every callback of a parameter listener.
 class RecordingParameterListener final : public TVKParameter::Listener
 {

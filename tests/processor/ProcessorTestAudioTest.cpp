@@ -17,39 +17,6 @@ namespace
 using namespace orvia::test;
 namespace Keys = TVKServiceKeys;
 
-// The processor as the player sees it: settings, formats and nothing else.
-class PlayerProcessor final : public TVKProcessorInterface
-{
-public:
-    TVKGlobalInfo* globalInfo = nullptr;
-    juce::AudioFormatManager* formats = nullptr;
-
-    juce::AudioProcessor* getAudioProcessor() override { return nullptr; }
-    TVKProcessingSettings* getProcessingSettings() override { return nullptr; }
-    TVKActionableIssueManager* getActionableIssueManager() override { return nullptr; }
-    TVKAudioGraphManagerInterface* getAudioGraphManager() override { return nullptr; }
-    TVKGlobalInfo* getGlobalInfo() override { return globalInfo; }
-    TVKMessageManagerInterface* getMessageManager() override { return nullptr; }
-    TVKModulationManager* getModulationManager() override { return nullptr; }
-    TVKParameterManager* getParameterManager() override { return nullptr; }
-    TVKPresetManager* getPresetManager() override { return nullptr; }
-    TVKRequestManager* getRequestManager() override { return nullptr; }
-    TVKAnalyticsManager* getAnalyticsManager() override { return nullptr; }
-    TVKSessionInfo* getSessionInfo() override { return nullptr; }
-    TVKThreadPoolManager* getThreadPoolManager() override { return nullptr; }
-    juce::AudioFormatManager* getAudioFormatManager() override { return formats; }
-    TVKLogger* getLogger() override { return nullptr; }
-    void endChangeAndFadeIn() override {}
-    void beginChangeWithFadeOut() override {}
-    float getCpuLoad() override { return 0.0f; }
-    void setCpuLoadMeasuring (bool) override {}
-    float getHostBpm() override { return 0.0f; }
-    bool didPlayheadJump() override { return false; }
-    void checkForUpdates() override {}
-    void setOutputClippingEnabled (bool) override {}
-    void setInternalMidiOutputEnabled (bool) override {}
-};
-
 constexpr int sampleLength = 300;
 constexpr double sampleRate = 48000.0;
 
@@ -64,7 +31,7 @@ protected:
                                 false);
         formats.registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format),
                                 false);
-        processor.formats = &formats;
+        processor.audioFormatManager = &formats;
     }
 
     // Settings in developer mode with the test sample switched on and pointed at `path`.
@@ -123,7 +90,7 @@ protected:
     const juce::File home = makeFreshDataHome ("test-audio");
     ScopedDataHome scopedHome{home};
     juce::AudioFormatManager formats;
-    PlayerProcessor processor;
+    StubProcessorInterface processor;
     std::unique_ptr<TVKGlobalInfo> globalInfo;
 };
 

@@ -36,7 +36,7 @@ class ActionableIssueManagerTest : public ::testing::Test
 protected:
     ActionableIssueManagerTest()
     {
-        processor.bus = &bus;
+        processor.messageManager = &bus;
 
         for (const auto& name : { TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED, TVKServiceKeys::SHOW_ACTIONABLE_ISSUE_POPUP })
             listener.subscribe (name);
@@ -73,7 +73,7 @@ protected:
         messages.clear();
     }
 
-    StubProcessor processor;
+    StubProcessorInterface processor;
     TVKMessageManager bus { &processor };
     TVKMessageListener listener { &processor };
     juce::StringArray messages;

@@ -38,7 +38,7 @@ protected:
 
     const juce::File home = makeFreshDataHome ("settings");
     ScopedDataHome scopedHome { home };
-    StubProcessor processor;
+    StubProcessorInterface processor;
 };
 
 const juce::StringArray constructionDefaults { "TOOLTIP_STATE=1", "FRAME_RATE_INDEX=2", "CRASH_LOG=0", "ENABLE_OPEN_GL=0" };

@@ -44,7 +44,7 @@ protected:
 
     const juce::File home = makeFreshDataHome ("log");
     ScopedDataHome scopedHome { home };
-    StubProcessor processor;
+    StubProcessorInterface processor;
     std::unique_ptr<TVKGlobalInfo> globalInfo = std::make_unique<TVKGlobalInfo> (&processor);
 };
 

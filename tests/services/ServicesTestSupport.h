@@ -11,51 +11,13 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "processor/TVKProcessorInterface.h"
 #include "services/TVKAppFolders.h"
 #include "services/TVKLogFile.h"
+#include "support/StubProcessorInterface.h"
 #include "support/TestEnvironment.h"
 
 namespace orvia::test
 {
-// A processor interface that hands out only what a test gives it.
-class StubProcessor final : public TVKProcessorInterface
-{
-public:
-    juce::AudioProcessor* audioProcessor = nullptr;
-    TVKActionableIssueManager* issueManager = nullptr;
-    TVKGlobalInfo* globalInfo = nullptr;
-    TVKMessageManagerInterface* bus = nullptr;
-    TVKSessionInfo* sessionInfo = nullptr;
-    TVKThreadPoolManager* threadPoolManager = nullptr;
-    TVKLogger* logger = nullptr;
-
-    juce::AudioProcessor* getAudioProcessor() override { return audioProcessor; }
-    TVKProcessingSettings* getProcessingSettings() override { return nullptr; }
-    TVKActionableIssueManager* getActionableIssueManager() override { return issueManager; }
-    TVKAudioGraphManagerInterface* getAudioGraphManager() override { return nullptr; }
-    TVKGlobalInfo* getGlobalInfo() override { return globalInfo; }
-    TVKMessageManagerInterface* getMessageManager() override { return bus; }
-    TVKModulationManager* getModulationManager() override { return nullptr; }
-    TVKParameterManager* getParameterManager() override { return nullptr; }
-    TVKPresetManager* getPresetManager() override { return nullptr; }
-    TVKRequestManager* getRequestManager() override { return nullptr; }
-    TVKAnalyticsManager* getAnalyticsManager() override { return nullptr; }
-    TVKSessionInfo* getSessionInfo() override { return sessionInfo; }
-    TVKThreadPoolManager* getThreadPoolManager() override { return threadPoolManager; }
-    juce::AudioFormatManager* getAudioFormatManager() override { return nullptr; }
-    TVKLogger* getLogger() override { return logger; }
-    void endChangeAndFadeIn() override {}
-    void beginChangeWithFadeOut() override {}
-    float getCpuLoad() override { return 0.0f; }
-    void setCpuLoadMeasuring (bool) override {}
-    float getHostBpm() override { return 0.0f; }
-    bool didPlayheadJump() override { return false; }
-    void checkForUpdates() override {}
-    void setOutputClippingEnabled (bool) override {}
-    void setInternalMidiOutputEnabled (bool) override {}
-};
-
 // Points XDG_DATA_HOME at another folder for the life of the object.
 class ScopedDataHome
 {

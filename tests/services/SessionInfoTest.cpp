@@ -18,7 +18,7 @@ struct CountingTreeListener final : juce::ValueTree::Listener
 class SessionInfoTest : public ::testing::Test
 {
 protected:
-    StubProcessor processor;
+    StubProcessorInterface processor;
     TVKSessionInfo session { &processor };
     juce::StringArray notified;
 

@@ -55,7 +55,7 @@ class ThreadPoolManagerTest : public ::testing::Test
 protected:
     ThreadPoolManagerTest()
     {
-        processor.bus = &bus;
+        processor.messageManager = &bus;
 
         for (const auto* name : { "JOB_STARTED", "FIRST_DONE", "SECOND_DONE" })
             listener.subscribe (name);
@@ -68,7 +68,7 @@ protected:
         return std::make_shared<GatedJob> (type);
     }
 
-    StubProcessor processor;
+    StubProcessorInterface processor;
     TVKMessageManager bus { &processor };
     TVKMessageListener listener { &processor };
     juce::StringArray messages;

@@ -51,7 +51,7 @@ protected:
 
     const juce::File home = makeFreshDataHome ("versions");
     ScopedDataHome scopedHome { home };
-    StubProcessor processor;
+    StubProcessorInterface processor;
     std::unique_ptr<TVKGlobalInfo> globalInfo = std::make_unique<TVKGlobalInfo> (&processor);
 };
 

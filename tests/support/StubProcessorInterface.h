@@ -1,0 +1,58 @@
+#pragma once
+
+#include "processor/TVKProcessorInterface.h"
+
+namespace orvia::test
+{
+// A processor interface that hands out only what a test installs: every
+// manager is null until set, the switches do nothing. Set the fields before
+// the objects under test read them; they are plain fields, not guarded.
+class StubProcessorInterface : public TVKProcessorInterface
+{
+public:
+    juce::AudioProcessor* audioProcessor = nullptr;
+    TVKProcessingSettings* processingSettings = nullptr;
+    TVKActionableIssueManager* issueManager = nullptr;
+    TVKAudioGraphManagerInterface* graphManager = nullptr;
+    TVKGlobalInfo* globalInfo = nullptr;
+    TVKMessageManagerInterface* messageManager = nullptr;
+    TVKModulationManager* modulationManager = nullptr;
+    TVKParameterManager* parameterManager = nullptr;
+    TVKPresetManager* presetManager = nullptr;
+    TVKRequestManager* requestManager = nullptr;
+    TVKAnalyticsManager* analyticsManager = nullptr;
+    TVKSessionInfo* sessionInfo = nullptr;
+    TVKThreadPoolManager* threadPoolManager = nullptr;
+    juce::AudioFormatManager* audioFormatManager = nullptr;
+    TVKLogger* logger = nullptr;
+
+    float cpuLoad = 0.0f;
+    float hostBpm = 120.0f;
+    bool playheadJumped = false;
+
+    juce::AudioProcessor* getAudioProcessor() override { return audioProcessor; }
+    TVKProcessingSettings* getProcessingSettings() override { return processingSettings; }
+    TVKActionableIssueManager* getActionableIssueManager() override { return issueManager; }
+    TVKAudioGraphManagerInterface* getAudioGraphManager() override { return graphManager; }
+    TVKGlobalInfo* getGlobalInfo() override { return globalInfo; }
+    TVKMessageManagerInterface* getMessageManager() override { return messageManager; }
+    TVKModulationManager* getModulationManager() override { return modulationManager; }
+    TVKParameterManager* getParameterManager() override { return parameterManager; }
+    TVKPresetManager* getPresetManager() override { return presetManager; }
+    TVKRequestManager* getRequestManager() override { return requestManager; }
+    TVKAnalyticsManager* getAnalyticsManager() override { return analyticsManager; }
+    TVKSessionInfo* getSessionInfo() override { return sessionInfo; }
+    TVKThreadPoolManager* getThreadPoolManager() override { return threadPoolManager; }
+    juce::AudioFormatManager* getAudioFormatManager() override { return audioFormatManager; }
+    TVKLogger* getLogger() override { return logger; }
+    void endChangeAndFadeIn() override {}
+    void beginChangeWithFadeOut() override {}
+    float getCpuLoad() override { return cpuLoad; }
+    void setCpuLoadMeasuring (bool) override {}
+    float getHostBpm() override { return hostBpm; }
+    bool didPlayheadJump() override { return playheadJumped; }
+    void checkForUpdates() override {}
+    void setOutputClippingEnabled (bool) override {}
+    void setInternalMidiOutputEnabled (bool) override {}
+};
+} // namespace orvia::test
