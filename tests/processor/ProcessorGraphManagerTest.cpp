@@ -28,6 +28,33 @@ struct Transport final : juce::AudioPlayHead
     }
 };
 
+void requestOversamplingExponent (OrviaAudioProcessor& processor, int exponent)
+{
+    juce::ValueTree section (TVKProcessingSettings::treeType);
+    section.setProperty (TVKProcessingSettings::oversamplingFactorId, exponent, nullptr);
+    processor.getProcessingSettings()->applyGlobalProperties (section);
+}
+
+// Runs a steady 0.5 tone through the processor; the peak of the last block's output.
+float peakOfSteadyTone (OrviaAudioProcessor& processor, int numBlocks)
+{
+    juce::AudioBuffer<float> buffer (4, blockSize);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int channel = 0; channel < 4; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, 0.5f * std::sin (0.05f * static_cast<float> (block * blockSize + i)));
+
+        processor.processBlock (buffer, midi);
+        peak = buffer.getMagnitude (0, 0, blockSize);
+    }
+
+    return peak;
+}
+
 // The processor with one node of the node framework in its graph, run block by block.
 class ProcessorWithNode : public ::testing::Test
 {
@@ -118,9 +145,7 @@ TEST (ProcessorGraphHold, OversamplingChangedDuringAHoldIsPreparedWhenTheHoldLif
     auto& graph = processor.getGraph();
 
     graph.setRebuildsEnabled (false);
-    juce::ValueTree section (TVKProcessingSettings::treeType);
-    section.setProperty (TVKProcessingSettings::oversamplingFactorId, 1, nullptr);
-    processor.getProcessingSettings()->applyGlobalProperties (section);
+    requestOversamplingExponent (processor, 1);
 
     juce::AudioBuffer<float> buffer (4, blockSize);
     juce::MidiBuffer midi;
@@ -133,23 +158,10 @@ TEST (ProcessorGraphHold, OversamplingChangedDuringAHoldIsPreparedWhenTheHoldLif
     EXPECT_TRUE (graph.isPrepared());
 
     // A steady tone comes back out of the oversampled graph.
-    float peak = 0.0f;
-    for (int block = 0; block < 8; ++block)
-    {
-        for (int channel = 0; channel < 4; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, 0.5f * std::sin (0.05f * static_cast<float> (block * blockSize + i)));
-
-        processor.processBlock (buffer, midi);
-        peak = buffer.getMagnitude (0, 0, blockSize);
-    }
-
+    const auto peak = peakOfSteadyTone (processor, 8);
     EXPECT_NEAR (peak, 0.5f, 0.02f);
 }
-} // namespace
 
-namespace
-{
 // The re-prepare inside a block reallocates the work buffer and the oversampler;
 // the block in flight must only use the new ones.
 TEST (ProcessorGraphHold, OversamplingChangeInsideABlockKeepsProcessing)
@@ -161,23 +173,8 @@ TEST (ProcessorGraphHold, OversamplingChangeInsideABlockKeepsProcessing)
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize / 2);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        juce::ValueTree section (TVKProcessingSettings::treeType);
-        section.setProperty (TVKProcessingSettings::oversamplingFactorId, 2, nullptr);
-        processor.getProcessingSettings()->applyGlobalProperties (section);
-
-        juce::AudioBuffer<float> buffer (4, blockSize);
-        juce::MidiBuffer midi;
-        float peak = 0.0f;
-
-        for (int block = 0; block < 16; ++block)
-        {
-            for (int channel = 0; channel < 4; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (channel, i, 0.5f * std::sin (0.05f * static_cast<float> (block * blockSize + i)));
-
-            processor.processBlock (buffer, midi);
-            peak = buffer.getMagnitude (0, 0, blockSize);
-        }
+        requestOversamplingExponent (processor, 2);
+        const auto peak = peakOfSteadyTone (processor, 16);
 
         EXPECT_EQ (processor.getOversamplingState().factor, 4);
         EXPECT_NEAR (peak, 0.5f, 0.02f) << "host details " << hostReportedDetails;
