@@ -92,6 +92,33 @@ std::vector<double> renderBreathyVowel (double rate, int length)
                          });
 }
 
+/** A short burst of band-passed noise, as a pick or a strike makes. */
+struct NoiseBurst
+{
+    double centreHz, bandwidthHz, decaySeconds, level, attackSeconds;
+};
+
+/** Adds the burst from the first sample on, then fades the whole sound in over
+    the burst's attack. */
+void addNoiseBurst (std::vector<double>& out, double rate, Random& noise, const NoiseBurst& burst)
+{
+    Biquad tone;
+    tone.setBandPass (rate, burst.centreHz, burst.bandwidthHz);
+    const auto decay = std::exp (-1.0 / (burst.decaySeconds * rate));
+    auto level = burst.level;
+    const auto attack = static_cast<int> (burst.attackSeconds * rate);
+    const auto length = static_cast<int> (out.size());
+
+    for (int i = 0; i < length; ++i)
+    {
+        auto& x = out[static_cast<size_t> (i)];
+        x += level * tone.process (noise.bipolar());
+        level *= decay;
+        if (i < attack)
+            x *= static_cast<double> (i) / attack;
+    }
+}
+
 // A plucked string: stiff-string partials with frequency-dependent decay and a
 // short pick noise.
 std::vector<double> renderPluck (double rate, int length)
@@ -119,21 +146,9 @@ std::vector<double> renderPluck (double rate, int length)
         }
     }
 
+    // The pick: 2.5 kHz noise with a 6 ms decay; the sound ramps up over 2 ms.
     Random noise (401);
-    Biquad pickTone;
-    pickTone.setBandPass (rate, 2500.0, 3000.0);
-    const auto pickDecay = std::exp (-1.0 / (0.006 * rate));
-    auto pickLevel = 0.4;
-    const auto attack = static_cast<int> (0.002 * rate);
-
-    for (int i = 0; i < length; ++i)
-    {
-        auto& x = out[static_cast<size_t> (i)];
-        x += pickLevel * pickTone.process (noise.bipolar());
-        pickLevel *= pickDecay;
-        if (i < attack)
-            x *= static_cast<double> (i) / attack;
-    }
+    addNoiseBurst (out, rate, noise, {2500.0, 3000.0, 0.006, 0.4, 0.002});
 
     Biquad body;
     body.setPeak (rate, 220.0, 1.5, 4.0);
@@ -369,20 +384,8 @@ std::vector<double> renderBell (double rate, int length)
         }
     }
 
-    Biquad strikeTone;
-    strikeTone.setBandPass (rate, 3500.0, 3000.0);
-    const auto strikeDecay = std::exp (-1.0 / (0.02 * rate));
-    auto strikeLevel = 0.5;
-    const auto attack = static_cast<int> (0.001 * rate);
-
-    for (int i = 0; i < length; ++i)
-    {
-        auto& x = out[static_cast<size_t> (i)];
-        x += strikeLevel * strikeTone.process (random.bipolar());
-        strikeLevel *= strikeDecay;
-        if (i < attack)
-            x *= static_cast<double> (i) / attack;
-    }
+    // The strike: 3.5 kHz noise with a 20 ms decay; the sound ramps up over 1 ms.
+    addNoiseBurst (out, rate, random, {3500.0, 3000.0, 0.02, 0.5, 0.001});
     return out;
 }
 

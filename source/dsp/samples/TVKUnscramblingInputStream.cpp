@@ -51,7 +51,7 @@ bool TVKUnscramblingInputStream::setPosition (juce::int64 newPosition)
 
 juce::AudioFormatReader* TVKUnscramblingInputStream::createReader (juce::InputStream* sourceStream,
                                                                    bool deleteSourceIfOpeningFails,
-                                                                   std::initializer_list<juce::AudioFormat*> formats)
+                                                                   const juce::OwnedArray<juce::AudioFormat>& formats)
 {
     if (sourceStream == nullptr)
         return nullptr;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <initializer_list>
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 /** Presents a scrambled content stream as the plain bytes it holds. Every read
@@ -30,7 +28,7 @@ public:
         format is only offered data that starts like MP3 (see TVKMP3Signature). */
     [[nodiscard]] static juce::AudioFormatReader* createReader (juce::InputStream* sourceStream,
                                                                 bool deleteSourceIfOpeningFails,
-                                                                std::initializer_list<juce::AudioFormat*> formats);
+                                                                const juce::OwnedArray<juce::AudioFormat>& formats);
 
 private:
     juce::OptionalScopedPointer<juce::InputStream> source;

@@ -123,32 +123,45 @@ inline double harmonicAmplitude (const std::vector<float>& signal, size_t start,
     return 2.0 * std::sqrt (re * re + im * im) / length;
 }
 
-/** Energy between lowHz and highHz relative to the whole signal's, in dB (one
-    Blackman-Harris-windowed FFT of 65536 samples from `start`). */
-inline double bandEnergyDb (const std::vector<float>& signal, size_t start, double rate, double lowHz, double highHz)
-{
-    constexpr int order = 16;
-    constexpr int size = 1 << order;
-    TVKFFT fft (order);
-    std::vector<float> data (static_cast<size_t> (size));
+constexpr int spectrumOrder = 16;
+constexpr int spectrumSize = 1 << spectrumOrder;
 
-    for (int n = 0; n < size; ++n)
+/** Power of bins 0 .. spectrumSize / 2 - 1 of one Blackman-Harris-windowed FFT
+    of spectrumSize samples from `start`. */
+inline std::vector<double> powerSpectrum (const std::vector<float>& signal, size_t start)
+{
+    TVKFFT fft (spectrumOrder);
+    std::vector<float> data (static_cast<size_t> (spectrumSize));
+
+    for (int n = 0; n < spectrumSize; ++n)
     {
-        const auto x = 6.283185307179586 * n / size;
+        const auto x = 6.283185307179586 * n / spectrumSize;
         const auto window =
             0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
         data[static_cast<size_t> (n)] = static_cast<float> (signal[start + static_cast<size_t> (n)] * window);
     }
 
     fft.performForward (data.data());
+    std::vector<double> power (static_cast<size_t> (spectrumSize / 2));
+
+    for (size_t k = 0; k < power.size(); ++k)
+        power[k] =
+            static_cast<double> (data[2 * k]) * data[2 * k] + static_cast<double> (data[2 * k + 1]) * data[2 * k + 1];
+
+    return power;
+}
+
+/** Energy between lowHz and highHz relative to the whole signal's, in dB (one
+    Blackman-Harris-windowed FFT of 65536 samples from `start`). */
+inline double bandEnergyDb (const std::vector<float>& signal, size_t start, double rate, double lowHz, double highHz)
+{
+    const auto spectrum = powerSpectrum (signal, start);
     double inBand = 0.0, total = 0.0;
 
-    for (int k = 1; k < size / 2; ++k)
+    for (int k = 1; k < spectrumSize / 2; ++k)
     {
-        const auto power =
-            static_cast<double> (data[static_cast<size_t> (2 * k)]) * data[static_cast<size_t> (2 * k)] +
-            static_cast<double> (data[static_cast<size_t> (2 * k + 1)]) * data[static_cast<size_t> (2 * k + 1)];
-        const auto hz = k * rate / size;
+        const auto power = spectrum[static_cast<size_t> (k)];
+        const auto hz = k * rate / spectrumSize;
         total += power;
         if (hz >= lowHz && hz <= highHz)
             inBand += power;
@@ -162,29 +175,14 @@ inline double bandEnergyDb (const std::vector<float>& signal, size_t start, doub
     +-8 of a multiple of f0 (DC included) count as harmonic. */
 inline double offHarmonicEnergyDb (const std::vector<float>& signal, size_t start, double rate, double f0)
 {
-    constexpr int order = 16;
-    constexpr int size = 1 << order;
     constexpr int guardBins = 8;
-    TVKFFT fft (order);
-    std::vector<float> data (static_cast<size_t> (size));
-
-    for (int n = 0; n < size; ++n)
-    {
-        const auto x = 6.283185307179586 * n / size;
-        const auto window =
-            0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
-        data[static_cast<size_t> (n)] = static_cast<float> (signal[start + static_cast<size_t> (n)] * window);
-    }
-
-    fft.performForward (data.data());
+    const auto spectrum = powerSpectrum (signal, start);
     double onHarmonics = 0.0, offHarmonics = 0.0;
-    const auto binHz = rate / size;
+    const auto binHz = rate / spectrumSize;
 
-    for (int k = 1; k < size / 2; ++k)
+    for (int k = 1; k < spectrumSize / 2; ++k)
     {
-        const auto power =
-            static_cast<double> (data[static_cast<size_t> (2 * k)]) * data[static_cast<size_t> (2 * k)] +
-            static_cast<double> (data[static_cast<size_t> (2 * k + 1)]) * data[static_cast<size_t> (2 * k + 1)];
+        const auto power = spectrum[static_cast<size_t> (k)];
         const auto harmonic = std::round (k * binHz / f0);
         const auto distance = std::abs (k - harmonic * f0 / binHz);
         (distance <= guardBins ? onHarmonics : offHarmonics) += power;

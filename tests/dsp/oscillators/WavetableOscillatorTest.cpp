@@ -30,9 +30,7 @@ struct PitchCase
     double expectedHz;
 };
 
-class WavetablePitch : public ::testing::TestWithParam<PitchCase>
-{
-};
+using WavetablePitch = ::testing::TestWithParam<PitchCase>;
 
 TEST_P (WavetablePitch, MeasuresTheRequestedFrequency)
 {
@@ -73,9 +71,7 @@ struct AliasCase
     float hz;
 };
 
-class WavetableAliasing : public ::testing::TestWithParam<AliasCase>
-{
-};
+using WavetableAliasing = ::testing::TestWithParam<AliasCase>;
 
 TEST_P (WavetableAliasing, BrightSawKeepsEnergyOffTheHarmonicsFarDown)
 {
@@ -97,9 +93,7 @@ struct JumpCase
     float toHz;
 };
 
-class WavetablePitchJump : public ::testing::TestWithParam<JumpCase>
-{
-};
+using WavetablePitchJump = ::testing::TestWithParam<JumpCase>;
 
 TEST_P (WavetablePitchJump, CycleFollowsTheHarmonicLimitAtOnce)
 {
@@ -156,9 +150,7 @@ struct UnisonLevelCase
     float spread;
 };
 
-class WavetableUnisonLevel : public ::testing::TestWithParam<UnisonLevelCase>
-{
-};
+using WavetableUnisonLevel = ::testing::TestWithParam<UnisonLevelCase>;
 
 TEST_P (WavetableUnisonLevel, StaysSteadyFromOneToSixteenVoices)
 {

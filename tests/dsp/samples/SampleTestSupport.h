@@ -10,21 +10,11 @@
 #include "dsp/samples/TVKContentScrambler.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
+#include "support/ContentFormatsForTests.h"
 
 namespace orvia::test
 {
 inline constexpr double sampleTestTwoPi = 6.283185307179586;
-
-/** The formats in the processor's order: the framework's basic set (WAV the
-    default), then the maker's two. */
-inline std::unique_ptr<juce::AudioFormatManager> makeContentFormatManager()
-{
-    auto manager = std::make_unique<juce::AudioFormatManager>();
-    manager->registerBasicFormats();
-    manager->registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat), false);
-    manager->registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format), false);
-    return manager;
-}
 
 /** A stereo test signal: a sine on the left, a slower one of another level on
     the right, so channel swaps and offsets show. */

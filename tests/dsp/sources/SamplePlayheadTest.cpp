@@ -26,6 +26,19 @@ Playhead makePlayhead (std::int32_t playMode, std::int32_t direction, double pos
     return p;
 }
 
+// Loop mode over loopStart .. end (playing from 0), with a 200-frame crossfade.
+Playhead makeCrossfadePlayhead (std::int32_t loopStart, std::int32_t end)
+{
+    Playhead p;
+    p.start = 0;
+    p.end = end;
+    p.loopStart = loopStart;
+    p.loopLength = end - loopStart;
+    p.crossfadeLength = 200;
+    p.playMode = Playhead::loop;
+    return p;
+}
+
 float linearRead (const std::vector<float>& data, float position)
 {
     const auto i = static_cast<int> (std::floor (position));
@@ -130,13 +143,7 @@ TEST (SamplePlayhead, LongRunsStayInsideTheirRanges)
 TEST (SamplePlayhead, LoopCrossfadeIsActiveOnlyBeforeTheLoopEnd)
 {
     // Loop 1000 .. 3000, 200 frames of crossfade.
-    Playhead p;
-    p.start = 0;
-    p.end = 3000;
-    p.loopStart = 1000;
-    p.loopLength = 2000;
-    p.crossfadeLength = 200;
-    p.playMode = Playhead::loop;
+    auto p = makeCrossfadePlayhead (1000, 3000);
 
     struct Case
     {
@@ -190,13 +197,7 @@ TEST (SamplePlayhead, CrossfadedLoopWrapsWithoutAJump)
     for (size_t i = 0; i < sample.size(); ++i)
         sample[i] = std::sin (0.05f * static_cast<float> (i));
 
-    Playhead p;
-    p.start = 0;
-    p.end = 3000;
-    p.loopStart = 1000;
-    p.loopLength = 2000;
-    p.crossfadeLength = 200;
-    p.playMode = Playhead::loop;
+    auto p = makeCrossfadePlayhead (1000, 3000);
     p.position = 2500.0;
 
     const auto render = [&] (const Playhead& playhead)
@@ -235,13 +236,7 @@ TEST (SamplePlayhead, CrossfadedLoopWrapsWithoutAJump)
 TEST (SamplePlayhead, FadeOnlyWhenTheLoopStartLeavesNoRoom)
 {
     // Loop 50 .. 1050 with a 200-frame crossfade: no 200 frames before the loop start.
-    Playhead p;
-    p.start = 0;
-    p.end = 1050;
-    p.loopStart = 50;
-    p.loopLength = 1000;
-    p.crossfadeLength = 200;
-    p.playMode = Playhead::loop;
+    auto p = makeCrossfadePlayhead (50, 1050);
 
     struct Case
     {

@@ -1,25 +1,9 @@
 #pragma once
 
-#include <memory>
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include "constants/TVKContentFileExtensions.h"
-#include "dsp/samples/TVKTolvaneMP3Format.h"
-#include "dsp/samples/TVKTolvaneWavFormat.h"
+#include "support/ContentFormatsForTests.h"
 
 namespace orvia::test
 {
-/** The processor's formats, in its registration order. */
-inline std::unique_ptr<juce::AudioFormatManager> makeContentFormatManager()
-{
-    auto manager = std::make_unique<juce::AudioFormatManager>();
-    manager->registerBasicFormats();
-    manager->registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat), false);
-    manager->registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format), false);
-    return manager;
-}
-
 /** Every sample-bearing mode with its lengths at 44.1 and 48 kHz. */
 struct SampleLengths
 {
