@@ -25,6 +25,15 @@ public:
     TVKFFT (const TVKFFT&) = delete;
     TVKFFT& operator= (const TVKFFT&) = delete;
 
+    /** The smallest order whose size holds `size` samples. */
+    [[nodiscard]] static constexpr int orderFor (int size) noexcept
+    {
+        int result = 0;
+        while ((1 << result) < size)
+            ++result;
+        return result;
+    }
+
     [[nodiscard]] int getOrder() const noexcept { return order; }
     [[nodiscard]] int getSize() const noexcept { return size; }
 

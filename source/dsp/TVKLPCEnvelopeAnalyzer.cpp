@@ -7,13 +7,6 @@ namespace
 {
 constexpr double referenceRate = 44100.0;
 
-int orderOf (int powerOfTwo) noexcept
-{
-    int result = 0;
-    while ((1 << result) < powerOfTwo)
-        ++result;
-    return result;
-}
 
 float decibelsToGain (float db) noexcept
 {
@@ -29,7 +22,7 @@ void TVKLPCEnvelopeAnalyzer::prepare (float newAnalyserValue, double newSampleRa
     sampleRate = newSampleRate;
     fftSize = std::max (4, newFftSize);
 
-    const auto fftOrder = orderOf (fftSize);
+    const auto fftOrder = TVKFFT::orderFor (fftSize);
     if (fft == nullptr || fft->getOrder() != fftOrder)
         fft = std::make_unique<TVKFFT> (fftOrder);
 

@@ -14,14 +14,6 @@ int roundDownTo (int value, int multiple) noexcept
 {
     return multiple > 0 ? (value / multiple) * multiple : value;
 }
-
-int orderOf (int powerOfTwo) noexcept
-{
-    int order = 0;
-    while ((1 << order) < powerOfTwo)
-        ++order;
-    return order;
-}
 } // namespace
 
 void applyWindowToFrame (const float* samples, const float* window, float* fftInput, int frame, int fftSize) noexcept
@@ -63,10 +55,10 @@ void TVKPhaseVocoderBase::prepare (double newSampleRate, int /*blockSize*/, int 
     hop = frame / overlap;
     outputGain = static_cast<float> (1.0 / (overlap * hannSquaredMean));
 
-    fftSize = std::max (fftSizeFor (frameSeconds, sampleRate, multiple, zeroPaddingShift), 1 << orderOf (frame));
+    fftSize = std::max (fftSizeFor (frameSeconds, sampleRate, multiple, zeroPaddingShift), 1 << TVKFFT::orderFor (frame));
     numBins = fftSize / 2 + 1;
 
-    const auto order = orderOf (fftSize);
+    const auto order = TVKFFT::orderFor (fftSize);
     if (fft == nullptr || fft->getOrder() != order)
         fft = std::make_unique<TVKFFT> (order);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 namespace
 {
 constexpr double halfBandTransition = 500.0 / 44100.0;
@@ -22,21 +24,6 @@ constexpr float octaveCost = 0.15f;
 // Analysis low-pass cutoff as a fraction of the analysis rate.
 constexpr double lowPassFraction = 0.1;
 
-int nextPowerOfTwo (int value) noexcept
-{
-    int result = 1;
-    while (result < value)
-        result *= 2;
-    return result;
-}
-
-int orderOf (int powerOfTwo) noexcept
-{
-    int order = 0;
-    while ((1 << order) < powerOfTwo)
-        ++order;
-    return order;
-}
 } // namespace
 
 TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchNoteGrid::Candidate* candidates,
@@ -107,20 +94,20 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     else
     {
         const auto wanted = static_cast<int> (std::ceil (periodsPerFrame * analysisRate / std::max (1.0f, searchRange.minHz)));
-        frameLength = std::clamp (nextPowerOfTwo (wanted), minFrameLength, maxFrameLength);
+        frameLength = std::clamp (juce::nextPowerOfTwo (wanted), minFrameLength, maxFrameLength);
     }
 
     halfFrame = frameLength / 2;
     maxLagCapacity = halfFrame;
 
     // Zero padding to frame + longest lag keeps the autocorrelation linear.
-    const auto fftSize = nextPowerOfTwo (frameLength + maxLagCapacity + 1);
-    const auto order = orderOf (fftSize);
+    const auto fftSize = juce::nextPowerOfTwo (frameLength + maxLagCapacity + 1);
+    const auto order = TVKFFT::orderFor (fftSize);
 
     if (ffts[static_cast<size_t> (order)] == nullptr)
     {
         // Every order from the shortest to the longest frame, at once.
-        for (auto o = orderOf (nextPowerOfTwo (minFrameLength * 3 / 2 + 1)); o <= orderOf (nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)); ++o)
+        for (auto o = TVKFFT::orderFor (juce::nextPowerOfTwo (minFrameLength * 3 / 2 + 1)); o <= TVKFFT::orderFor (juce::nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)); ++o)
             if (ffts[static_cast<size_t> (o)] == nullptr)
                 ffts[static_cast<size_t> (o)] = std::make_unique<TVKFFT> (o);
 
@@ -132,7 +119,7 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
 
     // Room for the longest frame, so that later re-prepares stay in place.
     const auto longest = static_cast<size_t> (maxFrameLength);
-    spectrum.reserve (static_cast<size_t> (nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)));
+    spectrum.reserve (static_cast<size_t> (juce::nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)));
     ring.reserve (longest);
     frame.reserve (longest);
     energy.reserve (longest + 1);

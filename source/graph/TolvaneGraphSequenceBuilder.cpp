@@ -227,35 +227,7 @@ int SequenceBuilder::slotForAudioInput (int step, int channel, int numOuts, int 
     }
 
     // Several sources: mix into the first one that nobody reads later, or into a fresh slot.
-    size_t reused = sources.size();
-    int slot = 0;
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        const int found = findSlotHolding (sources[i]);
-
-        if (found >= 0 && ! isReadLater (step, channel, sources[i]))
-        {
-            reused = i;
-            slot = found;
-            break;
-        }
-    }
-
-    if (reused == sources.size())
-    {
-        slot = findFreeSlot (audioSlots);
-        audioSlots[(size_t) slot] = { mixTargetId, 0 };
-
-        const int firstSlot = findSlotHolding (sources.front());
-
-        if (firstSlot >= 0)
-            sequence.addCopyChannelOp (firstSlot, slot);
-        else
-            sequence.addClearChannelOp (slot);
-
-        reused = 0;
-    }
+    const auto [slot, reused] = chooseMixTarget (step, channel, sources);
 
     delayIfBehind (slot, sources[reused]);
 
@@ -285,6 +257,36 @@ int SequenceBuilder::slotForAudioInput (int step, int channel, int numOuts, int 
     }
 
     return slot;
+}
+
+std::pair<int, size_t> SequenceBuilder::chooseMixTarget (int step, int channel, const std::vector<Source>& sources)
+{
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        const int found = findSlotHolding (sources[i]);
+
+        if (found >= 0 && ! isReadLater (step, channel, sources[i]))
+            return { found, i };
+    }
+
+    const bool midi = channel == midiChannel;
+    auto& slots = midi ? midiSlots : audioSlots;
+    const int slot = findFreeSlot (slots);
+    // Marked so that the copies made while mixing never land in it.
+    slots[(size_t) slot] = { mixTargetId, 0 };
+
+    const int firstSlot = findSlotHolding (sources.front());
+
+    if (midi && firstSlot >= 0)
+        sequence.addCopyMidiBufferOp (firstSlot, slot);
+    else if (midi)
+        sequence.addClearMidiBufferOp (slot);
+    else if (firstSlot >= 0)
+        sequence.addCopyChannelOp (firstSlot, slot);
+    else
+        sequence.addClearChannelOp (slot);
+
+    return { slot, 0 };
 }
 
 int SequenceBuilder::slotForMidiInput (int step, int maxLatency, const std::vector<Source>& sources, bool handlesMidi)
@@ -333,36 +335,7 @@ int SequenceBuilder::slotForMidiInput (int step, int maxLatency, const std::vect
         return slot;
     }
 
-    size_t reused = sources.size();
-    int slot = 0;
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        const int found = findSlotHolding (sources[i]);
-
-        if (found >= 0 && ! isReadLater (step, midiChannel, sources[i]))
-        {
-            reused = i;
-            slot = found;
-            break;
-        }
-    }
-
-    if (reused == sources.size())
-    {
-        slot = findFreeSlot (midiSlots);
-        // Marked so that the copies below never land in it.
-        midiSlots[(size_t) slot] = { mixTargetId, 0 };
-
-        const int firstSlot = findSlotHolding (sources.front());
-
-        if (firstSlot >= 0)
-            sequence.addCopyMidiBufferOp (firstSlot, slot);
-        else
-            sequence.addClearMidiBufferOp (slot);
-
-        reused = 0;
-    }
+    const auto [slot, reused] = chooseMixTarget (step, midiChannel, sources);
 
     delayIfBehind (slot, sources[reused]);
 

@@ -54,6 +54,8 @@ private:
     int slotForAudioInput (int step, int channel, int numOuts, int maxLatency, const std::vector<Source>& sources,
                            std::map<Source, int>& cachedCopies, bool& assign);
     int slotForMidiInput (int step, int maxLatency, const std::vector<Source>& sources, bool handlesMidi);
+    /** With several sources: the slot to mix into and the index of the source it holds already. */
+    std::pair<int, size_t> chooseMixTarget (int step, int channel, const std::vector<Source>& sources);
 
     const AudioProcessorGraph& graph;
     GraphRenderSequence<float>& sequence;

@@ -75,7 +75,6 @@ void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
 void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock, bool fromHost)
 {
     preparedBlockSize = juce::jmax (0, samplesPerBlock);
-    preparedSampleRate = sampleRate;
 
     oversampling->prepare (sampleRate, preparedBlockSize, processingSettings->getOversamplingExponent());
     fadeOut->prepare (static_cast<float> (sampleRate), static_cast<float> (samplesPerBlock));
@@ -394,7 +393,8 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         // Inside a block: the same preparation, without the log line's file write.
         // A framework that never reported its rate or block size keeps the last ones.
-        prepare (getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate,
+        const auto preparedRate = oversampling->oversampledRate / oversampling->factor;
+        prepare (getSampleRate() > 0.0 ? getSampleRate() : preparedRate,
                  getBlockSize() > 0 ? getBlockSize() : preparedBlockSize, false);
         processingSettings->oversamplingChanged = false;
     }

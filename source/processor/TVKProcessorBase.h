@@ -92,7 +92,6 @@ protected:
     int dryBufferLength = 0;
     bool dryBufferClearRequest = false;
     int preparedBlockSize = 0;
-    double preparedSampleRate = TVKProcessingSettings::referenceSampleRate;
 
     // The session's tempo scale, read by the audio thread without touching the tree.
     TVKReadOnlyCachedValue<TVKAtomicWrapper<double>> sessionBpmScalar;

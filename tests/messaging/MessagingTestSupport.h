@@ -10,22 +10,6 @@
 
 namespace orvia::test
 {
-// Runs the message loop until the condition holds or the time is up.
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (5);
-    }
-
-    return true;
-}
-
 // Collects what is written to the framework's logger while it is installed.
 class CapturingLogger final : public juce::Logger
 {

@@ -35,21 +35,6 @@ public:
     std::atomic<bool> released { false };
 };
 
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (5);
-    }
-
-    return true;
-}
-
 class ThreadPoolManagerTest : public ::testing::Test
 {
 protected:
@@ -111,11 +96,11 @@ TEST_F (ThreadPoolManagerTest, PoolLivesWhileItHasJobsAndFinishedMessagesFollow)
     // Both finish before the next tick: handled from the last listed to the first.
     first->released = true;
     second->released = true;
-    ASSERT_TRUE (waitFor ([&] { return ! manager.containsJob (first) && ! manager.containsJob (second); }));
-    ASSERT_TRUE (waitFor ([&] { return messages.size() == 3; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! manager.containsJob (first) && ! manager.containsJob (second); }));
+    ASSERT_TRUE (pumpUntil ([&] { return messages.size() == 3; }));
     EXPECT_EQ (messages, (juce::StringArray { "JOB_STARTED", "SECOND_DONE", "FIRST_DONE" }));
 
-    EXPECT_TRUE (waitFor ([&] { return ! manager.hasPool (TVKThreadPoolType::type0); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! manager.hasPool (TVKThreadPoolType::type0); }));
     EXPECT_EQ (manager.getNumListedJobs(), 0);
 
     // A later job gets a new pool.
@@ -123,7 +108,7 @@ TEST_F (ThreadPoolManagerTest, PoolLivesWhileItHasJobsAndFinishedMessagesFollow)
     third->released = true;
     manager.addJob (third, {}, {});
     EXPECT_TRUE (manager.hasPool (TVKThreadPoolType::type0));
-    EXPECT_TRUE (waitFor ([&] { return third->started.load() && ! manager.hasPool (TVKThreadPoolType::type0); }));
+    EXPECT_TRUE (pumpUntil ([&] { return third->started.load() && ! manager.hasPool (TVKThreadPoolType::type0); }));
 }
 
 TEST_F (ThreadPoolManagerTest, RemoveJobsTouchesOnlyTheGivenJobsOfTheGivenType)
@@ -134,7 +119,7 @@ TEST_F (ThreadPoolManagerTest, RemoveJobsTouchesOnlyTheGivenJobsOfTheGivenType)
     manager.addJob (tagJob, {}, {});
     manager.addJob (otherTagJob, {}, {});
     manager.addJob (requestJob, {}, {});
-    ASSERT_TRUE (waitFor ([&] { return tagJob->started && otherTagJob->started && requestJob->started; }));
+    ASSERT_TRUE (pumpUntil ([&] { return tagJob->started && otherTagJob->started && requestJob->started; }));
 
     // No pool of type 4 exists: nothing happens.
     manager.removeJobs (TVKThreadPoolType::type4, { tagJob, requestJob }, 100);
@@ -160,7 +145,7 @@ TEST_F (ThreadPoolManagerTest, RemoveAllJobsStopsRunningAndDropsQueuedWithoutMes
         manager.addJob (jobs.back(), {}, "FIRST_DONE");
     }
 
-    ASSERT_TRUE (waitFor ([&] { return jobs.front()->started.load(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return jobs.front()->started.load(); }));
     manager.removeAllJobs();
 
     EXPECT_EQ (manager.getNumListedJobs(), 0);
@@ -191,6 +176,6 @@ TEST_F (ThreadPoolManagerTest, JobsAddedFromWorkerThreadsAllRun)
     for (auto& adder : adders)
         adder.join();
 
-    EXPECT_TRUE (waitFor ([&] { return ran.load() == numThreads * jobsPerThread && manager.getNumListedJobs() == 0; }));
+    EXPECT_TRUE (pumpUntil ([&] { return ran.load() == numThreads * jobsPerThread && manager.getNumListedJobs() == 0; }));
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_core/juce_core.h>
 
 namespace orvia::test
@@ -13,4 +15,7 @@ juce::File getTestDataHome();
 
 // Runs the message loop for about the given time, delivering posted messages.
 void pumpMessages (int milliseconds);
+
+// Runs the message loop until the condition holds (true) or the time is up (false).
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 } // namespace orvia::test

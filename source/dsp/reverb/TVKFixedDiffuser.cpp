@@ -7,14 +7,6 @@
 
 namespace
 {
-int nextPowerOfTwo (int n) noexcept
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
 /** Unnormalised Walsh-Hadamard transform in place, by butterflies on halves. */
 template <size_t N>
 void hadamard (std::array<float, N>& x) noexcept
@@ -141,7 +133,7 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
         for (size_t k = 0; k < numLines; ++k)
         {
             const auto samples = 4.0 * maximumSize * newSampleRate * sizingScales[static_cast<size_t> (n)] * stage.baseDelays[k];
-            lengths[k] = nextPowerOfTwo (std::max (2, static_cast<int> (std::ceil (samples))));
+            lengths[k] = juce::nextPowerOfTwo (std::max (2, static_cast<int> (std::ceil (samples))));
         }
 
         stage.allocate (lengths);

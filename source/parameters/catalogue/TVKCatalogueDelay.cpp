@@ -43,15 +43,6 @@ constexpr DelayRow delayRows[] {
 };
 // clang-format on
 
-const DelayRow* findDelayRow (const juce::String& key)
-{
-    for (const auto& row : delayRows)
-        if (key == row.key)
-            return &row;
-
-    return nullptr;
-}
-
 void addDelayMappings (TVKParameterSpec& spec, const DelayRow& row)
 {
     spec.mappings.add (makeCatalogueMapping (row.mapping));
@@ -67,7 +58,7 @@ void addDelayMappings (TVKParameterSpec& spec, const DelayRow& row)
 void fillDelayEntry (TVKParameterSpec& spec, int slot)
 {
     jassert (juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots));
-    const auto* row = findDelayRow (spec.key);
+    const auto* row = findRowByKey (delayRows, spec.key);
 
     if (row == nullptr)
     {
@@ -76,9 +67,8 @@ void fillDelayEntry (TVKParameterSpec& spec, int slot)
         return;
     }
 
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
     spec.shortName = row->shortName;
-    spec.name = "Delay " + slotLetter + " " + spec.shortName;
+    spec.name = makeEffectEntryName ("Delay", slot, spec.shortName);
     addDelayMappings (spec, *row);
 }
 } // namespace TVKParameterCatalogue

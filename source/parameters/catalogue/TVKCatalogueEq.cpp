@@ -89,11 +89,10 @@ void fillEqEntry (TVKParameterSpec& spec, int slot)
         return;
     }
 
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
     const auto& keys = TVKConstants::simpleEQModulationKeys[static_cast<size_t> (spec.indexInNode)];
 
     spec.shortName = resolved.row.shortName;
-    spec.name = "Equalizer " + slotLetter + " " + resolved.words;
+    spec.name = makeEffectEntryName ("Equalizer", slot, resolved.words);
     spec.isModulatable = true;
     spec.firstModulationChannel = audioInputChannels + channelsPerModulatableRow * spec.indexInNode;
     setSharedModulationKeys (spec, keys);

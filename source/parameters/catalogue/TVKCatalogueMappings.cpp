@@ -83,6 +83,12 @@ void setSharedModulationKeys (TVKParameterSpec& spec, const TVKConstants::TVKMod
     spec.depthModRangeKey = keys[4];
 }
 
+juce::String makeEffectEntryName (const char* displayWord, int slot, const juce::String& words)
+{
+    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+    return juce::String (displayWord) + " " + slotLetter + " " + words;
+}
+
 void fillSingleMappingEntry (TVKParameterSpec& spec, int slot, const TVKSingleMappingKind& kind)
 {
     const auto row = static_cast<size_t> (spec.indexInNode);
@@ -95,9 +101,8 @@ void fillSingleMappingEntry (TVKParameterSpec& spec, int slot, const TVKSingleMa
         return;
     }
 
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
     spec.shortName = kind.rows[row].shortName;
-    spec.name = juce::String (kind.displayWord) + " " + slotLetter + " " + spec.shortName;
+    spec.name = makeEffectEntryName (kind.displayWord, slot, spec.shortName);
 
     // One set of key strings serves the kind in every slot.
     setSharedModulationKeys (spec, kind.modulationKeys[row]);

@@ -59,6 +59,20 @@ inline constexpr float hertzCurveExponent = 3.0f;
 inline constexpr float audioBandLowHz = 20.0f;
 inline constexpr float audioBandHighHz = 20000.0f;
 
+/** Host name of an effect slot's parameter: displayWord, slot letter, words. */
+juce::String makeEffectEntryName (const char* displayWord, int slot, const juce::String& words);
+
+/** The row of a kind's table whose key is `key`, or null. */
+template <typename Row, size_t N>
+const Row* findRowByKey (const Row (&rows)[N], const juce::String& key)
+{
+    for (const auto& row : rows)
+        if (key == row.key)
+            return &row;
+
+    return nullptr;
+}
+
 /** Copies a row's five shared modulation keys into spec, if it is modulatable. */
 void setSharedModulationKeys (TVKParameterSpec& spec, const TVKConstants::TVKModulationKeys& keys);
 

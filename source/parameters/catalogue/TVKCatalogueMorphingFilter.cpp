@@ -26,21 +26,12 @@ constexpr FilterRow filterRows[] {
     {"FilterMorph", "Morph", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
 };
 // clang-format on
-
-const FilterRow* findFilterRow (const juce::String& key)
-{
-    for (const auto& row : filterRows)
-        if (key == row.key)
-            return &row;
-
-    return nullptr;
-}
 } // namespace
 
 void fillMorphingFilterEntry (TVKParameterSpec& spec, int slot)
 {
     jassert (juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots));
-    const auto* row = findFilterRow (spec.key);
+    const auto* row = findRowByKey (filterRows, spec.key);
 
     if (row == nullptr)
     {
@@ -49,9 +40,8 @@ void fillMorphingFilterEntry (TVKParameterSpec& spec, int slot)
         return;
     }
 
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
     spec.shortName = row->shortName;
-    spec.name = "Filter " + slotLetter + " " + spec.shortName;
+    spec.name = makeEffectEntryName ("Filter", slot, spec.shortName);
     spec.mappings.add (makeCatalogueMapping (row->mapping));
 }
 } // namespace TVKParameterCatalogue

@@ -95,10 +95,9 @@ void fillMultiBandCompressorEntry (TVKParameterSpec& spec, int slot)
     }
 
     const auto& row = compressorRows[spec.indexInNode];
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
 
     spec.shortName = row.shortName;
-    spec.name = "Compressor " + slotLetter + " " + spec.shortName;
+    spec.name = makeEffectEntryName ("Compressor", slot, spec.shortName);
     spec.isModulatable = row.modulatable;
 
     if (row.modulatable)

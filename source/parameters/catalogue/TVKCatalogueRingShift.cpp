@@ -38,14 +38,6 @@ constexpr RingShiftRow ringShiftRows[] {
 };
 // clang-format on
 
-const RingShiftRow* findRingShiftRow (const juce::String& key)
-{
-    for (const auto& row : ringShiftRows)
-        if (key == row.key)
-            return &row;
-
-    return nullptr;
-}
 
 // The stepped bipolar division mapping, skewed symmetrically about its middle.
 TVKParameterMapping makeBipolarDivisionMapping()
@@ -78,7 +70,7 @@ void addRingShiftMappings (TVKParameterSpec& spec, const RingShiftRow& row)
 void fillRingShiftEntry (TVKParameterSpec& spec, int slot)
 {
     jassert (juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots));
-    const auto* row = findRingShiftRow (spec.key);
+    const auto* row = findRowByKey (ringShiftRows, spec.key);
 
     if (row == nullptr)
     {
@@ -87,9 +79,8 @@ void fillRingShiftEntry (TVKParameterSpec& spec, int slot)
         return;
     }
 
-    const auto slotLetter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
     spec.shortName = row->shortName;
-    spec.name = "Shifter " + slotLetter + " " + spec.shortName;
+    spec.name = makeEffectEntryName ("Shifter", slot, spec.shortName);
     addRingShiftMappings (spec, *row);
 }
 } // namespace TVKParameterCatalogue
