@@ -1,5 +1,7 @@
 #include "constants/TVKContentDatabaseSchema.h"
 
+#include <initializer_list>
+
 namespace TVKContentDatabase
 {
 namespace
@@ -28,6 +30,43 @@ Constraint emptyTextByDefault()
 }
 
 constexpr std::int32_t unknownCount = -1;
+
+template <typename Row>
+std::vector<ColumnSchema<Row>> joined (std::initializer_list<std::vector<ColumnSchema<Row>>> parts)
+{
+    std::vector<ColumnSchema<Row>> columns;
+
+    for (const auto& part : parts)
+        columns.insert (columns.end(), part.begin(), part.end());
+
+    return columns;
+}
+
+// Presets, samples and wavetables describe their items alike; presets and
+// samples add a key and tempo between the naming and the stored-file columns.
+template <typename Row>
+std::vector<ColumnSchema<Row>> itemNamingColumns()
+{
+    return { column ("uuid", &Row::uuid, primaryKey()),
+             column ("taggable_type", &Row::taggableType),
+             column ("pack_id", &Row::packId),
+             column ("name", &Row::name),
+             column ("display_name", &Row::displayName) };
+}
+
+template <typename Row>
+std::vector<ColumnSchema<Row>> itemFileColumns()
+{
+    return { column ("thumbnail_levels", &Row::thumbnailLevels),
+             column ("factory", &Row::factory),
+             column ("downloaded", &Row::downloaded),
+             column ("path", &Row::path),
+             column ("primary_asset_etag", &Row::primaryAssetEtag, emptyTextByDefault()),
+             column ("preview_asset_etag", &Row::previewAssetEtag, emptyTextByDefault()),
+             column ("recently_published", &Row::recentlyPublished, byDefault (false)),
+             column ("credited", &Row::credited, byDefault (false)),
+             column ("cval_hsh", &Row::cvalHsh, emptyTextByDefault()) };
+}
 } // namespace
 
 TableSchema<FavoriteRow> makeFavoriteTableSchema (juce::String tableName)
@@ -89,23 +128,9 @@ TableSchema<ContentItemRow> makeContentItemTableSchema (juce::String tableName)
 {
     using R = ContentItemRow;
     return { std::move (tableName),
-             { column ("uuid", &R::uuid, primaryKey()),
-               column ("taggable_type", &R::taggableType),
-               column ("pack_id", &R::packId),
-               column ("name", &R::name),
-               column ("display_name", &R::displayName),
-               column ("key_root", &R::keyRoot),
-               column ("key_mode", &R::keyMode),
-               column ("bpm", &R::bpm),
-               column ("thumbnail_levels", &R::thumbnailLevels),
-               column ("factory", &R::factory),
-               column ("downloaded", &R::downloaded),
-               column ("path", &R::path),
-               column ("primary_asset_etag", &R::primaryAssetEtag, emptyTextByDefault()),
-               column ("preview_asset_etag", &R::previewAssetEtag, emptyTextByDefault()),
-               column ("recently_published", &R::recentlyPublished, byDefault (false)),
-               column ("credited", &R::credited, byDefault (false)),
-               column ("cval_hsh", &R::cvalHsh, emptyTextByDefault()) } };
+             joined<R> ({ itemNamingColumns<R>(),
+                          { column ("key_root", &R::keyRoot), column ("key_mode", &R::keyMode), column ("bpm", &R::bpm) },
+                          itemFileColumns<R>() }) };
 }
 
 TableSchema<PresetContentRow> makePackContentTableSchema (juce::String tableName)
@@ -121,20 +146,6 @@ TableSchema<PresetContentRow> makePackContentTableSchema (juce::String tableName
 TableSchema<WavetableRow> makeWavetableTableSchema (juce::String tableName)
 {
     using R = WavetableRow;
-    return { std::move (tableName),
-             { column ("uuid", &R::uuid, primaryKey()),
-               column ("taggable_type", &R::taggableType),
-               column ("pack_id", &R::packId),
-               column ("name", &R::name),
-               column ("display_name", &R::displayName),
-               column ("thumbnail_levels", &R::thumbnailLevels),
-               column ("factory", &R::factory),
-               column ("downloaded", &R::downloaded),
-               column ("path", &R::path),
-               column ("primary_asset_etag", &R::primaryAssetEtag, emptyTextByDefault()),
-               column ("preview_asset_etag", &R::previewAssetEtag, emptyTextByDefault()),
-               column ("recently_published", &R::recentlyPublished, byDefault (false)),
-               column ("credited", &R::credited, byDefault (false)),
-               column ("cval_hsh", &R::cvalHsh, emptyTextByDefault()) } };
+    return { std::move (tableName), joined<R> ({ itemNamingColumns<R>(), itemFileColumns<R>() }) };
 }
 } // namespace TVKContentDatabase

@@ -1,17 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cmath>
-#include <map>
-#include <memory>
 #include <vector>
 
-#include "constants/TVKModulationKeys.h"
-#include "constants/TVKParameterIdentifiers.h"
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
-#include "parameters/channel_maps/TVKChannelNameTables.h"
 #include "CatalogueTestSupport.h"
 
 namespace
@@ -20,42 +10,31 @@ using namespace orvia::test::catalogue;
 
 namespace Kinds = TVKConverterKinds;
 
-constexpr int firstChorusIndex = 109;
-constexpr int firstChorusNode = 34;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
-constexpr int rowsPerChorus = 7;
+constexpr SlotLayout chorus {109, 34};
 constexpr int rateRow = 6;
 
-int chorusIndex (int slot, int row)
+const SingleMappingKind& chorusKind()
 {
-    return firstChorusIndex + indicesPerSlot * slot + row;
-}
-
-using ExpectedRow = SingleMappingRow;
-
-const std::vector<ExpectedRow>& expectedRows()
-{
-    static const std::vector<ExpectedRow> rows {
-        {"InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
-        {"OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+    static const std::vector<SingleMappingRow> rows {
+        gainRow ("InputGain", "Input"),
+        gainRow ("OutputGain", "Output"),
         {"ChorusMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
         {"ChorusSizeNorm", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
         {"ChorusFeedbackNorm", "Feedback", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
         {"ChorusWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
         {"ChorusRate", "Rate", Kinds::hz, 0.0f, 20.0f, 3.0f, 0.25f, 0.3766, "0.25 Hz", "0.00 Hz", "20.0 Hz"},
     };
-    return rows;
+    static const SingleMappingKind kind {"TVKSimpleChorusNode", "Chorus", chorus, rows,
+                                         TVKConstants::simpleChorusModulationKeys.data(), 1.0e-4,
+                                         {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}}};
+    return kind;
 }
 
 } // namespace
 
 TEST (CatalogueChorus, EveryEntryOfEverySlot)
 {
-    expectEveryEntryOfEverySlot ({ "TVKSimpleChorusNode", "Chorus", firstChorusIndex, firstChorusNode, expectedRows(),
-                                   TVKConstants::simpleChorusModulationKeys.data(), 1.0e-4,
-                                   {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}} });
+    expectEveryEntryOfEverySlot (chorusKind());
 }
 
 TEST (CatalogueChorus, QuotedEntriesAndNeighbours)
@@ -78,7 +57,7 @@ TEST (CatalogueChorus, QuotedEntriesAndNeighbours)
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const auto mix = getParameterSpec (chorusIndex (slot, 2));
+        const auto mix = getParameterSpec (chorus.index (slot, 2));
         EXPECT_EQ (mix.modAmountKey, "ChorusMixModAmount");
         EXPECT_EQ (mix.firstModulationChannel, 82);
     }
@@ -90,7 +69,7 @@ TEST (CatalogueChorus, QuotedEntriesAndNeighbours)
 
 TEST (CatalogueChorus, RateFollowsTheHertzCurveFromZero)
 {
-    const auto rate = getParameterSpec (chorusIndex (2, rateRow)).mappings[0];
+    const auto rate = getParameterSpec (chorus.index (2, rateRow)).mappings[0];
     const auto& range = rate.range;
 
     EXPECT_DOUBLE_EQ (range.convertFrom0to1 (0.0), 0.0);
@@ -105,7 +84,7 @@ TEST (CatalogueChorus, RateFollowsTheHertzCurveFromZero)
     EXPECT_FLOAT_EQ (rate.textToValue ("1k"), 20.0f);
     EXPECT_FLOAT_EQ (rate.textToValue ("-2"), 0.0f);
 
-    const auto gain = getParameterSpec (chorusIndex (0, 0)).mappings[0];
+    const auto gain = getParameterSpec (chorus.index (0, 0)).mappings[0];
     EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-\xe2\x88\x9e"));
     EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
     EXPECT_FLOAT_EQ (gain.textToValue ("abc"), 0.0f);
@@ -113,38 +92,13 @@ TEST (CatalogueChorus, RateFollowsTheHertzCurveFromZero)
 
 TEST (CatalogueChorus, HostParametersAtTheirDefaults)
 {
-    for (const auto slot : {0, numSlots - 1})
-    {
-        for (int row = 0; row < rowsPerChorus; ++row)
-        {
-            SCOPED_TRACE (("slot " + slotLetter (slot) + " row " + juce::String (row)).toStdString());
-            const auto& expected = expectedRows()[static_cast<size_t> (row)];
-            const TVKParameter parameter (chorusIndex (slot, row), nullptr);
-
-            EXPECT_EQ (parameter.getName (100), "Chorus " + slotLetter (slot) + " " + expected.shortName);
-            EXPECT_TRUE (parameter.getLabel().isEmpty());
-            EXPECT_EQ (parameter.getNumSteps(), INT_MAX);
-            EXPECT_NEAR (parameter.getDefaultValue(), expected.normalisedDefault, 1.0e-4);
-            EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 0), expected.defaultText);
-            EXPECT_NEAR (parameter.getValueForText (expected.defaultText), parameter.getDefaultValue(), 1.0e-4);
-        }
-    }
+    expectHostParametersAtTheirDefaults (chorusKind(), {0, numSlots - 1});
 }
 
 TEST (CatalogueChorus, RecordsShareNoConverter)
 {
-    const auto index = chorusIndex (10, rateRow);
-    auto first = std::make_unique<TVKParameterSpec> (getParameterSpec (index));
-    const auto second = getParameterSpec (index);
-
-    const auto& kept = second.mappings.getReference (0);
-    EXPECT_NE (static_cast<const void*> (first->mappings.getReference (0).valueToText.target<TVKTextToValue_Hz>()),
-               static_cast<const void*> (kept.valueToText.target<TVKTextToValue_Hz>()));
-
-    auto copy = first->mappings[0];
-    first.reset();
-
-    EXPECT_EQ (kept.valueToText (0.25f, true), "0.25 Hz");
-    EXPECT_FLOAT_EQ (copy.textToValue ("20 Hz"), 20.0f);
-    EXPECT_NEAR (copy.range.convertTo0to1 (0.25), 0.3766, 1.0e-4);
+    const auto records = buildTwoRecordsAndDropTheFirst<TVKTextToValue_Hz> (chorus.index (10, rateRow));
+    EXPECT_EQ (records.kept().valueToText (0.25f, true), "0.25 Hz");
+    EXPECT_FLOAT_EQ (records.copy.textToValue ("20 Hz"), 20.0f);
+    EXPECT_NEAR (records.copy.range.convertTo0to1 (0.25), 0.3766, 1.0e-4);
 }

@@ -1,57 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
 #include "CatalogueTestSupport.h"
 
 namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr int firstDelayIndex = 116;
-constexpr int firstDelayNode = 35;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
+constexpr SlotLayout delay {116, 35};
 constexpr int rowsPerDelay = 10;
 constexpr int delayTimeRow = 3;
-
-int delayIndex (int slot, int row)
-{
-    return firstDelayIndex + indicesPerSlot * slot + row;
-}
-
-void expectSameMapping (const TVKParameterMapping& mapping, const TVKParameterMapping& reference,
-                        const juce::String& where)
-{
-    SCOPED_TRACE (where.toStdString());
-    EXPECT_EQ (mapping.kind, reference.kind);
-    EXPECT_EQ (mapping.start, reference.start);
-    EXPECT_EQ (mapping.end, reference.end);
-    EXPECT_EQ (mapping.interval, reference.interval);
-    EXPECT_EQ (mapping.skew, reference.skew);
-    EXPECT_EQ (mapping.defaultValue, reference.defaultValue);
-    EXPECT_EQ (mapping.range.start, reference.range.start);
-    EXPECT_EQ (mapping.range.end, reference.range.end);
-    EXPECT_EQ (mapping.range.interval, reference.range.interval);
-    EXPECT_EQ (mapping.range.skew, reference.range.skew);
-    EXPECT_EQ (mapping.range.symmetricSkew, reference.range.symmetricSkew);
-
-    for (const auto proportion : {0.0, 0.3, 0.5, 1.0})
-    {
-        const auto value = static_cast<float> (mapping.range.convertFrom0to1 (proportion));
-        EXPECT_EQ (value, static_cast<float> (reference.range.convertFrom0to1 (proportion)));
-        EXPECT_EQ (mapping.valueToText (value, true), reference.valueToText (value, true));
-        EXPECT_EQ (mapping.textToValue (reference.valueToText (value, true)),
-                   reference.textToValue (reference.valueToText (value, true)));
-    }
-}
 } // namespace
 
 TEST (CatalogueDelay, SlotAEntries)
@@ -75,22 +35,10 @@ TEST (CatalogueDelay, SlotAEntries)
     for (int row = 0; row < rowsPerDelay; ++row)
     {
         SCOPED_TRACE (row);
-        const auto spec = getParameterSpec (delayIndex (0, row));
+        const auto spec = getParameterSpec (delay.index (0, row));
         const juce::String key (rows[row].key);
-        EXPECT_EQ (spec.key, key);
-        EXPECT_EQ (spec.parameterID, "TVKSimpleDelayNode_SlotA_" + key);
-        EXPECT_EQ (spec.name, rows[row].name);
-        EXPECT_EQ (spec.shortName, rows[row].shortName);
-        EXPECT_EQ (spec.nodeID, firstDelayNode);
-        EXPECT_EQ (spec.indexInNode, row);
-        EXPECT_EQ (spec.versionHint, 1);
-        EXPECT_TRUE (spec.isModulatable);
-        EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
-        EXPECT_EQ (spec.modAmountKey, key + "ModAmount");
-        EXPECT_EQ (spec.modBypassKey, key + "ModBypass");
-        EXPECT_EQ (spec.modBiPolarKey, key + "ModBiPolar");
-        EXPECT_EQ (spec.modRemapSkewKey, key + "ModRemapSkew");
-        EXPECT_EQ (spec.depthModRangeKey, key + "DepthModRange");
+        expectEntry (spec, {"TVKSimpleDelayNode_SlotA_" + key, rows[row].name, key, rows[row].shortName,
+                            delay.firstNode, row, 2 + 40 * row});
         EXPECT_TRUE (spec.modulationSlotKeys.empty());
 
         const auto isTime = row == delayTimeRow;
@@ -129,7 +77,7 @@ TEST (CatalogueDelay, SlotAMappings)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.row);
-        const auto spec = getParameterSpec (delayIndex (0, c.row));
+        const auto spec = getParameterSpec (delay.index (0, c.row));
         ASSERT_LT (c.mapping, spec.mappings.size());
         const auto& mapping = spec.mappings.getReference (c.mapping);
         EXPECT_EQ (mapping.kind, c.kind);
@@ -146,7 +94,7 @@ TEST (CatalogueDelay, SlotAMappings)
 
 TEST (CatalogueDelay, TimeAndFilterRanges)
 {
-    const auto delayTime = getParameterSpec (delayIndex (0, delayTimeRow));
+    const auto delayTime = getParameterSpec (delay.index (0, delayTimeRow));
     const auto& seconds = delayTime.mappings.getReference (0);
     EXPECT_EQ (seconds.range.start, static_cast<double> (0.001f));
     EXPECT_EQ (seconds.range.skew, 0.5);
@@ -162,7 +110,7 @@ TEST (CatalogueDelay, TimeAndFilterRanges)
     EXPECT_EQ (divisions.valueToText (22.0f, true), "1 Bar D");
     EXPECT_FLOAT_EQ (divisions.textToValue ("1/8 T"), 10.0f);
 
-    const auto filter = getParameterSpec (delayIndex (0, 6));
+    const auto filter = getParameterSpec (delay.index (0, 6));
     const auto& hz = filter.mappings.getReference (0);
     EXPECT_EQ (hz.range.interval, 0.0);
     EXPECT_EQ (hz.range.skew, 1.0);
@@ -173,18 +121,18 @@ TEST (CatalogueDelay, TimeAndFilterRanges)
     EXPECT_FLOAT_EQ (hz.textToValue ("1.5k"), 1500.0f);
 
     // Duck time is a fraction, not seconds.
-    const auto duckTime = getParameterSpec (delayIndex (0, 9));
+    const auto duckTime = getParameterSpec (delay.index (0, 9));
     EXPECT_EQ (duckTime.mappings.getReference (0).valueToText (0.5f, false), "50");
 }
 
 TEST (CatalogueDelay, HostSeesTheDefaultsAndSteps)
 {
-    TVKParameter delayTime (delayIndex (0, delayTimeRow), nullptr);
+    TVKParameter delayTime (delay.index (0, delayTimeRow), nullptr);
     EXPECT_EQ (delayTime.getCurrentMappingIndex(), 1);
     EXPECT_EQ (delayTime.getNumSteps(), 23);
     EXPECT_EQ (delayTime.getText (delayTime.getDefaultValue(), 0), "1/8");
 
-    TVKParameter inputGain (delayIndex (0, 0), nullptr);
+    TVKParameter inputGain (delay.index (0, 0), nullptr);
     EXPECT_NEAR (inputGain.getDefaultValue(), 0.8f, 1.0e-6f);
     EXPECT_EQ (inputGain.getText (0.0f, 0), juce::String::fromUTF8 ("-∞ dB"));
 }
@@ -199,39 +147,13 @@ TEST (CatalogueDelay, EverySlotRepeatsSlotA)
 
         for (int row = 0; row < rowsPerDelay; ++row)
         {
-            const auto where = "slot " + letter + " row " + juce::String (row);
-            SCOPED_TRACE (where.toStdString());
-            const auto spec = getParameterSpec (delayIndex (slot, row));
-            const auto reference = getParameterSpec (delayIndex (0, row));
+            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
+            const auto spec = getParameterSpec (delay.index (slot, row));
+            const auto reference = getParameterSpec (delay.index (0, row));
 
-            EXPECT_EQ (spec.parameterID, "TVKSimpleDelayNode_Slot" + letter + "_" + reference.key);
             EXPECT_EQ (spec.name, "Delay " + letter + " " + reference.shortName);
-            EXPECT_EQ (spec.nodeID, firstDelayNode + nodesPerSlot * slot);
             identifiers.insert (spec.parameterID);
-
-            EXPECT_EQ (spec.shortName, reference.shortName);
-            EXPECT_EQ (spec.key, reference.key);
-            EXPECT_EQ (spec.indexInNode, row);
-            EXPECT_EQ (spec.versionHint, reference.versionHint);
-            EXPECT_EQ (spec.isModulatable, reference.isModulatable);
-            EXPECT_EQ (spec.firstModulationChannel, reference.firstModulationChannel);
-            EXPECT_EQ (spec.modAmountKey, reference.modAmountKey);
-            EXPECT_EQ (spec.depthModRangeKey, reference.depthModRangeKey);
-            EXPECT_EQ (spec.defaultMapping, reference.defaultMapping);
-            EXPECT_EQ (spec.hasMultipleMappings, reference.hasMultipleMappings);
-            EXPECT_EQ (spec.currentMappingKey, reference.currentMappingKey);
-            ASSERT_EQ (spec.mappings.size(), reference.mappings.size());
-
-            for (int m = 0; m < spec.mappings.size(); ++m)
-            {
-                const auto& mapping = spec.mappings.getReference (m);
-                expectSameMapping (mapping, reference.mappings.getReference (m), where);
-
-                EXPECT_GE (mapping.defaultValue, mapping.start);
-                EXPECT_LE (mapping.defaultValue, mapping.end);
-                const auto readBack = mapping.textToValue (mapping.valueToText (mapping.defaultValue, true));
-                EXPECT_NEAR (readBack, mapping.defaultValue, shownPrecision (mapping.defaultValue));
-            }
+            expectRepeatsSlotA (spec, reference, "TVKSimpleDelayNode", delay, slot, row);
         }
     }
 
@@ -253,22 +175,17 @@ TEST (CatalogueDelay, SlotSpotChecksAndCounts)
     EXPECT_EQ (slotL.indexInNode, 9);
 
     // Width and filter bandwidth share their display name.
-    EXPECT_EQ (getParameterSpec (delayIndex (2, 5)).name, "Delay C Width");
-    EXPECT_EQ (getParameterSpec (delayIndex (2, 7)).name, "Delay C Width");
+    EXPECT_EQ (getParameterSpec (delay.index (2, 5)).name, "Delay C Width");
+    EXPECT_EQ (getParameterSpec (delay.index (2, 7)).name, "Delay C Width");
 
     std::map<juce::String, int> mappingsByKind;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        EXPECT_EQ (getCatalogueIndicesForNode (firstDelayNode + nodesPerSlot * slot).size(), rowsPerDelay);
+        EXPECT_EQ (getCatalogueIndicesForNode (delay.node (slot)).size(), rowsPerDelay);
 
         for (int row = 0; row < rowsPerDelay; ++row)
-        {
-            const auto spec = getParameterSpec (delayIndex (slot, row));
-
-            for (const auto& mapping : spec.mappings)
-                ++mappingsByKind[mapping.kind.toString()];
-        }
+            countMappingsByKind (getParameterSpec (delay.index (slot, row)), mappingsByKind);
     }
 
     const std::map<juce::String, int> expected {

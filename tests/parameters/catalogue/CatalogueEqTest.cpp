@@ -1,37 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
 #include "CatalogueTestSupport.h"
 
 namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr int firstEqIndex = 163;
-constexpr int firstEqNode = 39;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
+constexpr SlotLayout eq {163, 39};
 constexpr int rowsPerEq = 15;
 constexpr int filter1FreqRow = 3;
 constexpr int filter1QRow = 4;
 constexpr int filter1GainRow = 5;
-
-int eqIndex (int slot, int row)
-{
-    return firstEqIndex + indicesPerSlot * slot + row;
-}
-
-TVKParameterMapping slotAMapping (int row)
-{
-    return getParameterSpec (eqIndex (0, row)).mappings[0];
-}
 
 } // namespace
 
@@ -70,42 +53,19 @@ TEST (CatalogueEq, SlotAEntriesAndMappings)
     {
         SCOPED_TRACE (row);
         const auto& expected = rows[row];
-        const auto spec = getParameterSpec (eqIndex (0, row));
+        const auto spec = getParameterSpec (eq.index (0, row));
         const juce::String key (expected.key);
         const auto isFrequency = expected.kind == Kinds::hz;
 
-        EXPECT_EQ (spec.key, key);
-        EXPECT_EQ (spec.shortName, expected.shortName);
-        EXPECT_EQ (spec.name, "Equalizer A " + juce::String (expected.words));
-        EXPECT_EQ (spec.parameterID, "TVKSimpleEQNode_SlotA_" + key);
-        EXPECT_EQ (spec.nodeID, firstEqNode);
-        EXPECT_EQ (spec.indexInNode, row);
-        EXPECT_EQ (spec.versionHint, 1);
-        EXPECT_TRUE (spec.isModulatable);
-        EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
-        EXPECT_EQ (spec.modAmountKey, key + "ModAmount");
-        EXPECT_EQ (spec.modBypassKey, key + "ModBypass");
-        EXPECT_EQ (spec.modBiPolarKey, key + "ModBiPolar");
-        EXPECT_EQ (spec.modRemapSkewKey, key + "ModRemapSkew");
-        EXPECT_EQ (spec.depthModRangeKey, key + "DepthModRange");
-        EXPECT_EQ (spec.defaultMapping, 0);
-        EXPECT_FALSE (spec.hasMultipleMappings);
-        EXPECT_TRUE (spec.currentMappingKey.isNull());
-        EXPECT_TRUE (spec.modulationSlotKeys.empty());
+        expectEntry (spec, {"TVKSimpleEQNode_SlotA_" + key, "Equalizer A " + juce::String (expected.words), key,
+                            expected.shortName, eq.firstNode, row, 2 + 40 * row});
+        expectOneMappingOnly (spec);
         ASSERT_EQ (spec.mappings.size(), 1);
 
+        // The frequency curve lives in the remap functions: the range skew stays 1.
         const auto& mapping = spec.mappings.getReference (0);
-        EXPECT_EQ (mapping.kind, expected.kind);
-        EXPECT_EQ (mapping.start, expected.start);
-        EXPECT_EQ (mapping.end, expected.end);
-        EXPECT_EQ (mapping.interval, 0.0f);
-        EXPECT_EQ (mapping.skew, expected.skew);
-        EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-        EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
-        EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
-        EXPECT_EQ (mapping.range.interval, 0.0);
-        EXPECT_EQ (mapping.range.skew, 1.0); // the frequency curve lives in the remap functions
-        EXPECT_FALSE (mapping.range.symmetricSkew);
+        expectMappingNumbers (mapping, expected.kind, expected.start, expected.end, expected.skew,
+                              expected.defaultValue);
 
         const auto middle = mapping.range.convertFrom0to1 (0.5);
         const auto linearMiddle = 0.5 * (mapping.range.start + mapping.range.end);
@@ -116,18 +76,18 @@ TEST (CatalogueEq, SlotAEntriesAndMappings)
         EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
     }
 
-    TVKParameter filter1Freq (eqIndex (0, filter1FreqRow), nullptr);
+    TVKParameter filter1Freq (eq.index (0, filter1FreqRow), nullptr);
     EXPECT_NEAR (filter1Freq.getDefaultValue(), 0.2330f, 1.0e-4f);
     EXPECT_EQ (filter1Freq.getNumSteps(), 2147483647);
 }
 
 TEST (CatalogueEq, ValueTextsAndTypedText)
 {
-    const auto gain = slotAMapping (0);
-    const auto mix = slotAMapping (2);
-    const auto frequency = slotAMapping (filter1FreqRow);
-    const auto q = slotAMapping (filter1QRow);
-    const auto bandGain = slotAMapping (filter1GainRow);
+    const auto gain = slotAMapping (eq, 0);
+    const auto mix = slotAMapping (eq, 2);
+    const auto frequency = slotAMapping (eq, filter1FreqRow);
+    const auto q = slotAMapping (eq, filter1QRow);
+    const auto bandGain = slotAMapping (eq, filter1GainRow);
 
     const struct
     {
@@ -189,7 +149,7 @@ TEST (CatalogueEq, ValueTextsAndTypedText)
         EXPECT_NEAR (frequency.range.convertTo0to1 (hz), proportion, 1.0e-5);
     }
 
-    TVKParameter input (eqIndex (0, 0), nullptr);
+    TVKParameter input (eq.index (0, 0), nullptr);
     EXPECT_EQ (input.getText (0.0f, 0), juce::String::fromUTF8 ("-\xe2\x88\x9e dB"));
     EXPECT_NEAR (input.getDefaultValue(), 0.8f, 1.0e-6f);
 }
@@ -201,45 +161,20 @@ TEST (CatalogueEq, EverySlotRepeatsSlotA)
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const auto letter = slotLetter (slot);
-        const auto node = firstEqNode + nodesPerSlot * slot;
-        EXPECT_EQ (getCatalogueIndicesForNode (node).size(), rowsPerEq);
-        EXPECT_FALSE (getParameterSpec (eqIndex (slot, -1)).parameterID.startsWith ("TVKSimpleEQNode"));
+        EXPECT_EQ (getCatalogueIndicesForNode (eq.node (slot)).size(), rowsPerEq);
+        EXPECT_FALSE (getParameterSpec (eq.index (slot, -1)).parameterID.startsWith ("TVKSimpleEQNode"));
 
         for (int row = 0; row < rowsPerEq; ++row)
         {
             SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
-            const auto spec = getParameterSpec (eqIndex (slot, row));
-            const auto reference = getParameterSpec (eqIndex (0, row));
+            const auto spec = getParameterSpec (eq.index (slot, row));
+            const auto reference = getParameterSpec (eq.index (0, row));
 
-            EXPECT_EQ (spec.parameterID, "TVKSimpleEQNode_Slot" + letter + "_" + reference.key);
             EXPECT_EQ (spec.name, reference.name.replaceSection (10, 1, letter));
-            EXPECT_EQ (spec.nodeID, node);
-            EXPECT_EQ (spec.indexInNode, row);
-            EXPECT_EQ (spec.shortName, reference.shortName);
-            EXPECT_EQ (spec.key, reference.key);
+            expectRepeatsSlotA (spec, reference, "TVKSimpleEQNode", eq, slot, row);
             EXPECT_TRUE (spec.isModulatable);
-            EXPECT_EQ (spec.firstModulationChannel, reference.firstModulationChannel);
-
-            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
-                EXPECT_EQ (spec.getModulationKey (kind), reference.getModulationKey (kind));
-
             ASSERT_EQ (spec.mappings.size(), 1);
-            const auto& mapping = spec.mappings.getReference (0);
-            const auto& expected = reference.mappings.getReference (0);
-            EXPECT_EQ (mapping.kind, expected.kind);
-            EXPECT_EQ (mapping.start, expected.start);
-            EXPECT_EQ (mapping.end, expected.end);
-            EXPECT_EQ (mapping.skew, expected.skew);
-            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-            EXPECT_EQ (mapping.range.convertTo0to1 (mapping.defaultValue),
-                       expected.range.convertTo0to1 (expected.defaultValue));
-
-            ++mappingsByKind[mapping.kind.toString()];
-
-            EXPECT_GE (mapping.defaultValue, mapping.start);
-            EXPECT_LE (mapping.defaultValue, mapping.end);
-            const auto readBack = mapping.textToValue (mapping.valueToText (mapping.defaultValue, true));
-            EXPECT_NEAR (readBack, mapping.defaultValue, shownPrecision (mapping.defaultValue));
+            countMappingsByKind (spec, mappingsByKind);
         }
     }
 

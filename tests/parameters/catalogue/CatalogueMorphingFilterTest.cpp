@@ -1,116 +1,42 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
-#include <map>
+#include <vector>
 
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
 #include "CatalogueTestSupport.h"
 
 namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr int firstFilterIndex = 133;
-constexpr int firstFilterNode = 37;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
-constexpr int rowsPerFilter = 7;
+namespace Kinds = TVKConverterKinds;
+
+constexpr SlotLayout filter {133, 37};
 constexpr int cutoffRow = 3;
 
-int filterIndex (int slot, int row)
+// The filter builds its own modulation key strings.
+const SingleMappingKind& filterKind()
 {
-    return firstFilterIndex + indicesPerSlot * slot + row;
+    static const std::vector<SingleMappingRow> rows {
+        gainRow ("InputGain", "Input"),
+        gainRow ("OutputGain", "Output"),
+        {"FilterMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
+        {"FilterCutoff", "Cutoff", Kinds::hz, 20.0f, 20000.0f, 3.0f, 2500.0f, 0.69897, "2.50 kHz", "20.0 Hz",
+         "20.0 kHz"},
+        {"FilterResonanceNorm", "Resonance", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.1f, 0.1, "10%", "0%", "100%"},
+        {"FilterSpread", "Spread", Kinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%", "-100%", "100%"},
+        {"FilterMorph", "Morph", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
+    };
+    static const SingleMappingKind kind {"TVKMorphingFilterNode", "Filter", filter, rows, nullptr, 1.0e-5,
+                                         {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}}};
+    return kind;
 }
-
-struct FilterRowFacts
-{
-    const char* key;
-    const char* shortName;
-    juce::Identifier kind;
-    float start, end, skew, defaultValue;
-    double normalisedDefault;
-    const char* defaultText;
-};
-
-const FilterRowFacts filterRows[] {
-    {"InputGain", "Input", TVKConverterKinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
-    {"OutputGain", "Output", TVKConverterKinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
-    {"FilterMix", "Mix", TVKConverterKinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%"},
-    {"FilterCutoff", "Cutoff", TVKConverterKinds::hz, 20.0f, 20000.0f, 3.0f, 2500.0f, 0.69897, "2.50 kHz"},
-    {"FilterResonanceNorm", "Resonance", TVKConverterKinds::percent, 0.0f, 1.0f, 1.0f, 0.1f, 0.1, "10%"},
-    {"FilterSpread", "Spread", TVKConverterKinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%"},
-    {"FilterMorph", "Morph", TVKConverterKinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%"},
-};
 } // namespace
 
 // Slots A to L share one template; only the letter and the node differ.
 TEST (CatalogueMorphingFilter, EverySlotFollowsTheTemplate)
 {
-    std::map<juce::String, int> mappingsByKind;
-
-    for (int slot = 0; slot < numSlots; ++slot)
-    {
-        const auto letter = slotLetter (slot);
-        const auto node = firstFilterNode + nodesPerSlot * slot;
-        EXPECT_EQ (getCatalogueIndicesForNode (node).size(), rowsPerFilter);
-
-        for (int row = 0; row < rowsPerFilter; ++row)
-        {
-            SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
-            const auto& expected = filterRows[row];
-            const juce::String key (expected.key);
-            const auto spec = getParameterSpec (filterIndex (slot, row));
-
-            EXPECT_EQ (spec.key, key);
-            EXPECT_EQ (spec.shortName, expected.shortName);
-            EXPECT_EQ (spec.name, "Filter " + letter + " " + expected.shortName);
-            EXPECT_EQ (spec.parameterID, "TVKMorphingFilterNode_Slot" + letter + "_" + key);
-            EXPECT_EQ (spec.nodeID, node);
-            EXPECT_EQ (spec.indexInNode, row);
-            EXPECT_EQ (spec.versionHint, 1);
-            EXPECT_TRUE (spec.isModulatable);
-            EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
-            EXPECT_EQ (spec.modAmountKey, key + "ModAmount");
-            EXPECT_EQ (spec.modBypassKey, key + "ModBypass");
-            EXPECT_EQ (spec.modBiPolarKey, key + "ModBiPolar");
-            EXPECT_EQ (spec.modRemapSkewKey, key + "ModRemapSkew");
-            EXPECT_EQ (spec.depthModRangeKey, key + "DepthModRange");
-            EXPECT_EQ (spec.defaultMapping, 0);
-            EXPECT_FALSE (spec.hasMultipleMappings);
-            EXPECT_TRUE (spec.currentMappingKey.isNull());
-            EXPECT_TRUE (spec.modulationSlotKeys.empty());
-            ASSERT_EQ (spec.mappings.size(), 1);
-
-            const auto& mapping = spec.mappings.getReference (0);
-            ++mappingsByKind[mapping.kind.toString()];
-            EXPECT_EQ (mapping.kind, expected.kind);
-            EXPECT_EQ (mapping.start, expected.start);
-            EXPECT_EQ (mapping.end, expected.end);
-            EXPECT_EQ (mapping.interval, 0.0f);
-            EXPECT_EQ (mapping.skew, expected.skew);
-            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-            EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
-            EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
-            EXPECT_EQ (mapping.range.interval, 0.0);
-            EXPECT_EQ (mapping.range.skew, 1.0);
-            EXPECT_FALSE (mapping.range.symmetricSkew);
-            EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-5);
-            EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
-
-            EXPECT_GE (mapping.defaultValue, mapping.start);
-            EXPECT_LE (mapping.defaultValue, mapping.end);
-            const auto readBack = mapping.textToValue (mapping.valueToText (mapping.defaultValue, true));
-            EXPECT_NEAR (readBack, mapping.defaultValue, shownPrecision (mapping.defaultValue));
-        }
-    }
-
-    const std::map<juce::String, int> expected {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}};
-    EXPECT_EQ (mappingsByKind, expected);
+    expectEveryEntryOfEverySlot (filterKind());
 }
 
 TEST (CatalogueMorphingFilter, SlotSpotChecks)
@@ -147,7 +73,7 @@ TEST (CatalogueMorphingFilter, SlotSpotChecks)
 
 TEST (CatalogueMorphingFilter, CutoffIsLogarithmic)
 {
-    const auto cutoff = getParameterSpec (filterIndex (9, cutoffRow)).mappings[0];
+    const auto cutoff = getParameterSpec (filter.index (9, cutoffRow)).mappings[0];
 
     const struct
     {
@@ -177,14 +103,14 @@ TEST (CatalogueMorphingFilter, CutoffIsLogarithmic)
 
 TEST (CatalogueMorphingFilter, GainAndPercentTextsAndHostDefaults)
 {
-    const auto gain = getParameterSpec (filterIndex (0, 1)).mappings[0];
+    const auto gain = getParameterSpec (filter.index (0, 1)).mappings[0];
     EXPECT_EQ (gain.valueToText (-48.0f, true), juce::String::fromUTF8 ("-∞ dB"));
     EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-∞"));
     EXPECT_FLOAT_EQ (gain.textToValue ("13 dB"), 12.0f);
 
-    EXPECT_FLOAT_EQ (getParameterSpec (filterIndex (0, 2)).mappings[0].textToValue ("150"), 1.0f);
+    EXPECT_FLOAT_EQ (getParameterSpec (filter.index (0, 2)).mappings[0].textToValue ("150"), 1.0f);
 
-    const auto spread = getParameterSpec (filterIndex (11, 5)).mappings[0];
+    const auto spread = getParameterSpec (filter.index (11, 5)).mappings[0];
     EXPECT_FLOAT_EQ (spread.textToValue ("-50"), -0.5f);
     EXPECT_EQ (spread.valueToText (-1.0f, true), "-100%");
     EXPECT_EQ (spread.valueToText (1.0f, true), "100%");
@@ -197,7 +123,7 @@ TEST (CatalogueMorphingFilter, GainAndPercentTextsAndHostDefaults)
 
     for (const auto& d : defaults)
     {
-        TVKParameter parameter (filterIndex (8, d.row), nullptr);
+        TVKParameter parameter (filter.index (8, d.row), nullptr);
         EXPECT_NEAR (parameter.getDefaultValue(), d.normalisedDefault, 1.0e-5f) << d.row;
         EXPECT_EQ (parameter.getNumSteps(), std::numeric_limits<int>::max()) << d.row;
     }

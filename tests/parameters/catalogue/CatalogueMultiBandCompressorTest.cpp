@@ -1,42 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
 #include "CatalogueTestSupport.h"
 
 namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr int firstCompressorIndex = 140;
-constexpr int firstCompressorNode = 38;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
+constexpr SlotLayout compressor {140, 38};
 constexpr int rowsPerCompressor = 23;
 constexpr int crossover1Row = 6;
 constexpr int upwardThreshold1Row = 8;
 constexpr int downwardRatio1Row = 17;
-
-int compressorIndex (int slot, int row)
-{
-    return firstCompressorIndex + indicesPerSlot * slot + row;
-}
-
-const TVKParameterMapping& onlyMapping (const TVKParameterSpec& spec)
-{
-    return spec.mappings.getReference (0);
-}
-
-TVKParameterMapping slotAMapping (int row)
-{
-    return getParameterSpec (compressorIndex (0, row)).mappings[0];
-}
 
 } // namespace
 
@@ -83,45 +61,19 @@ TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)
     {
         SCOPED_TRACE (row);
         const auto& expected = rows[row];
-        const auto spec = getParameterSpec (compressorIndex (0, row));
+        const auto spec = getParameterSpec (compressor.index (0, row));
         const juce::String key (expected.key);
-        const auto modulatable = expected.firstChannel >= 0;
         const auto isCrossover = expected.kind == Kinds::hz;
 
-        EXPECT_EQ (spec.key, key);
-        EXPECT_EQ (spec.shortName, expected.shortName);
-        EXPECT_EQ (spec.name, "Compressor A " + juce::String (expected.shortName));
-        EXPECT_EQ (spec.parameterID, "TVKMultiBandCompressorNode_SlotA_" + key);
-        EXPECT_EQ (spec.nodeID, firstCompressorNode);
-        EXPECT_EQ (spec.indexInNode, row);
-        EXPECT_EQ (spec.versionHint, 1);
-        EXPECT_EQ (spec.isModulatable, modulatable);
-        EXPECT_EQ (spec.firstModulationChannel, expected.firstChannel);
-        EXPECT_EQ (spec.modAmountKey, modulatable ? key + "ModAmount" : "");
-        EXPECT_EQ (spec.modBypassKey, modulatable ? key + "ModBypass" : "");
-        EXPECT_EQ (spec.modBiPolarKey, modulatable ? key + "ModBiPolar" : "");
-        EXPECT_EQ (spec.modRemapSkewKey, modulatable ? key + "ModRemapSkew" : "");
-        EXPECT_EQ (spec.depthModRangeKey, modulatable ? key + "DepthModRange" : "");
-        EXPECT_EQ (spec.defaultMapping, 0);
-        EXPECT_FALSE (spec.hasMultipleMappings);
-        EXPECT_TRUE (spec.currentMappingKey.isNull());
-        EXPECT_TRUE (spec.modulationSlotKeys.empty());
+        expectEntry (spec, {"TVKMultiBandCompressorNode_SlotA_" + key, "Compressor A " + juce::String (expected.shortName),
+                            key, expected.shortName, compressor.firstNode, row, expected.firstChannel});
+        expectOneMappingOnly (spec);
         ASSERT_EQ (spec.mappings.size(), 1);
 
-        const auto& mapping = onlyMapping (spec);
-        EXPECT_EQ (mapping.kind, expected.kind);
-        EXPECT_EQ (mapping.start, expected.start);
-        EXPECT_EQ (mapping.end, expected.end);
-        EXPECT_EQ (mapping.interval, 0.0f);
-        EXPECT_EQ (mapping.skew, expected.skew);
-        EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-
         // Single-precision numbers widened, the curve's exponent kept out of the range.
-        EXPECT_EQ (mapping.range.start, static_cast<double> (expected.start));
-        EXPECT_EQ (mapping.range.end, static_cast<double> (expected.end));
-        EXPECT_EQ (mapping.range.interval, 0.0);
-        EXPECT_EQ (mapping.range.skew, isCrossover ? 1.0 : static_cast<double> (expected.skew));
-        EXPECT_FALSE (mapping.range.symmetricSkew);
+        const auto& mapping = spec.mappings.getReference (0);
+        expectMappingNumbers (mapping, expected.kind, expected.start, expected.end, expected.skew,
+                              expected.defaultValue, isCrossover ? 1.0 : static_cast<double> (expected.skew));
 
         // Plain ranges follow the framework's skew; nothing snaps to a step.
         const auto middle = mapping.range.convertFrom0to1 (0.5);
@@ -136,13 +88,13 @@ TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)
         EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
     }
 
-    EXPECT_EQ (getParameterSpec (compressorIndex (0, 5)).depthModRangeKey, "CompressorDepthDepthModRange");
-    EXPECT_EQ (getParameterSpec (compressorIndex (0, 22)).modRemapSkewKey, "MakeupGain_Band2ModRemapSkew");
+    EXPECT_EQ (getParameterSpec (compressor.index (0, 5)).depthModRangeKey, "CompressorDepthDepthModRange");
+    EXPECT_EQ (getParameterSpec (compressor.index (0, 22)).modRemapSkewKey, "MakeupGain_Band2ModRemapSkew");
 }
 
 TEST (CatalogueMultiBandCompressor, CrossoverCurveAndFrequencyTexts)
 {
-    const auto crossover = slotAMapping (crossover1Row);
+    const auto crossover = slotAMapping (compressor, crossover1Row);
 
     const struct
     {
@@ -177,7 +129,7 @@ TEST (CatalogueMultiBandCompressor, CrossoverCurveAndFrequencyTexts)
     for (const auto& t : typed)
         EXPECT_FLOAT_EQ (crossover.textToValue (t.text), t.hz) << t.text;
 
-    TVKParameter parameter (compressorIndex (0, crossover1Row), nullptr);
+    TVKParameter parameter (compressor.index (0, crossover1Row), nullptr);
     EXPECT_EQ (parameter.getNumSteps(), 2147483647);
     EXPECT_NEAR (parameter.getDefaultValue(), 0.318468f, 1.0e-5f);
     EXPECT_EQ (parameter.getText (0.5f, 0), "345 Hz");
@@ -185,7 +137,7 @@ TEST (CatalogueMultiBandCompressor, CrossoverCurveAndFrequencyTexts)
 
 TEST (CatalogueMultiBandCompressor, LevelRatioAndTimeTexts)
 {
-    const auto gain = slotAMapping (0);
+    const auto gain = slotAMapping (compressor, 0);
     EXPECT_EQ (gain.valueToText (-48.0f, true), juce::String::fromUTF8 ("-∞ dB"));
     EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-∞"));
     EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
@@ -193,19 +145,19 @@ TEST (CatalogueMultiBandCompressor, LevelRatioAndTimeTexts)
     EXPECT_FLOAT_EQ (gain.textToValue ("20"), 12.0f);
     EXPECT_FLOAT_EQ (gain.textToValue ("-60 dB"), -48.0f);
 
-    TVKParameter input (compressorIndex (0, 0), nullptr);
+    TVKParameter input (compressor.index (0, 0), nullptr);
     EXPECT_EQ (input.getText (0.0f, 0), juce::String::fromUTF8 ("-∞ dB"));
     EXPECT_NEAR (input.getDefaultValue(), 0.8f, 1.0e-6f);
 
     // No silence floor: the bottom of a threshold reads as a number.
-    const auto threshold = slotAMapping (upwardThreshold1Row);
+    const auto threshold = slotAMapping (compressor, upwardThreshold1Row);
     EXPECT_EQ (threshold.valueToText (-60.0f, true), "-60.0 dB");
     EXPECT_EQ (threshold.valueToText (-0.04f, true), "-0.0 dB");
     EXPECT_FLOAT_EQ (threshold.textToValue ("-75"), -60.0f);
     EXPECT_FLOAT_EQ (threshold.textToValue ("3"), 0.0f);
     EXPECT_FLOAT_EQ (threshold.textToValue ("-12.34"), -12.34f);
 
-    const auto ratio = slotAMapping (downwardRatio1Row);
+    const auto ratio = slotAMapping (compressor, downwardRatio1Row);
     EXPECT_EQ (ratio.valueToText (64.0f, true), juce::String::fromUTF8 ("∞ : 1"));
     EXPECT_EQ (ratio.valueToText (64.0f, false), juce::String::fromUTF8 ("∞ : 1"));
     EXPECT_EQ (ratio.valueToText (9.999f, true), "10.00 : 1");
@@ -218,29 +170,29 @@ TEST (CatalogueMultiBandCompressor, LevelRatioAndTimeTexts)
     EXPECT_FLOAT_EQ (ratio.textToValue ("-2"), 1.0f);
     EXPECT_FLOAT_EQ (ratio.textToValue ("none"), 1.0f);
 
-    const auto makeup = slotAMapping (22);
+    const auto makeup = slotAMapping (compressor, 22);
     EXPECT_EQ (makeup.valueToText (-24.0f, true), "-24.0 dB");
     EXPECT_FLOAT_EQ (makeup.textToValue ("6 dB"), 6.0f);
     EXPECT_FLOAT_EQ (makeup.textToValue ("30"), 24.0f);
 
-    const auto attack = slotAMapping (3);
+    const auto attack = slotAMapping (compressor, 3);
     EXPECT_EQ (attack.valueToText (static_cast<float> (attack.range.convertFrom0to1 (0.0)), true), "0.10 ms");
     EXPECT_EQ (attack.valueToText (static_cast<float> (attack.range.convertFrom0to1 (0.5)), true), "31.3 ms");
     EXPECT_EQ (attack.valueToText (static_cast<float> (attack.range.convertFrom0to1 (1.0)), true), "500 ms");
     EXPECT_FLOAT_EQ (attack.textToValue ("20"), 0.02f);
     EXPECT_FLOAT_EQ (attack.textToValue ("0.05"), 0.0001f);
 
-    const auto release = slotAMapping (4);
+    const auto release = slotAMapping (compressor, 4);
     EXPECT_EQ (release.valueToText (static_cast<float> (release.range.convertFrom0to1 (0.25)), true), "8.81 ms");
     EXPECT_EQ (release.valueToText (1.0f, true), "1.00 sec");
     EXPECT_EQ (release.valueToText (static_cast<float> (release.range.convertFrom0to1 (1.0)), true), "2.00 sec");
     EXPECT_FLOAT_EQ (release.textToValue ("1500 ms"), 1.5f);
 
-    const auto depth = slotAMapping (5);
+    const auto depth = slotAMapping (compressor, 5);
     EXPECT_FLOAT_EQ (depth.textToValue ("150%"), 1.5f);
     EXPECT_FLOAT_EQ (depth.textToValue ("250"), 2.0f);
     EXPECT_EQ (depth.valueToText (2.0f, true), "200%");
-    EXPECT_FLOAT_EQ (slotAMapping (2).textToValue ("0.5"), 0.005f);
+    EXPECT_FLOAT_EQ (slotAMapping (compressor, 2).textToValue ("0.5"), 0.005f);
 }
 
 TEST (CatalogueMultiBandCompressor, EverySlotRepeatsSlotA)
@@ -251,49 +203,22 @@ TEST (CatalogueMultiBandCompressor, EverySlotRepeatsSlotA)
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const auto letter = slotLetter (slot);
-        const auto node = firstCompressorNode + nodesPerSlot * slot;
-        EXPECT_EQ (getCatalogueIndicesForNode (node).size(), rowsPerCompressor);
-        EXPECT_FALSE (getParameterSpec (compressorIndex (slot, -1)).parameterID.startsWith ("TVKMultiBandCompressor"));
-        EXPECT_FALSE (getParameterSpec (compressorIndex (slot, rowsPerCompressor))
+        EXPECT_EQ (getCatalogueIndicesForNode (compressor.node (slot)).size(), rowsPerCompressor);
+        EXPECT_FALSE (getParameterSpec (compressor.index (slot, -1)).parameterID.startsWith ("TVKMultiBandCompressor"));
+        EXPECT_FALSE (getParameterSpec (compressor.index (slot, rowsPerCompressor))
                           .parameterID.startsWith ("TVKMultiBandCompressor"));
 
         for (int row = 0; row < rowsPerCompressor; ++row)
         {
             SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
-            const auto spec = getParameterSpec (compressorIndex (slot, row));
-            const auto reference = getParameterSpec (compressorIndex (0, row));
+            const auto spec = getParameterSpec (compressor.index (slot, row));
+            const auto reference = getParameterSpec (compressor.index (0, row));
 
-            EXPECT_EQ (spec.parameterID, "TVKMultiBandCompressorNode_Slot" + letter + "_" + reference.key);
             EXPECT_EQ (spec.name, "Compressor " + letter + " " + reference.shortName);
-            EXPECT_EQ (spec.nodeID, node);
-            EXPECT_EQ (spec.indexInNode, row);
-            EXPECT_EQ (spec.shortName, reference.shortName);
-            EXPECT_EQ (spec.key, reference.key);
-            EXPECT_EQ (spec.isModulatable, reference.isModulatable);
-            EXPECT_EQ (spec.firstModulationChannel, reference.firstModulationChannel);
-
-            for (int kind = 0; kind < TVKConstants::numModulationPropertyKinds; ++kind)
-                EXPECT_EQ (spec.getModulationKey (kind), reference.getModulationKey (kind));
-
+            expectRepeatsSlotA (spec, reference, "TVKMultiBandCompressorNode", compressor, slot, row);
             ASSERT_EQ (spec.mappings.size(), 1);
-            const auto& mapping = onlyMapping (spec);
-            const auto& expected = onlyMapping (reference);
-            EXPECT_EQ (mapping.kind, expected.kind);
-            EXPECT_EQ (mapping.start, expected.start);
-            EXPECT_EQ (mapping.end, expected.end);
-            EXPECT_EQ (mapping.skew, expected.skew);
-            EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-            EXPECT_EQ (mapping.range.skew, expected.range.skew);
-            EXPECT_EQ (mapping.range.convertTo0to1 (mapping.defaultValue),
-                       expected.range.convertTo0to1 (expected.defaultValue));
-
-            ++mappingsByKind[mapping.kind.toString()];
+            countMappingsByKind (spec, mappingsByKind);
             notModulatable += spec.isModulatable ? 0 : 1;
-
-            EXPECT_GE (mapping.defaultValue, mapping.start);
-            EXPECT_LE (mapping.defaultValue, mapping.end);
-            const auto readBack = mapping.textToValue (mapping.valueToText (mapping.defaultValue, true));
-            EXPECT_NEAR (readBack, mapping.defaultValue, shownPrecision (mapping.defaultValue));
         }
     }
 

@@ -1,17 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
-#include <map>
-#include <memory>
 #include <vector>
 
-#include "constants/TVKModulationKeys.h"
-#include "constants/TVKParameterIdentifiers.h"
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
-#include "parameters/channel_maps/TVKChannelNameTables.h"
 #include "CatalogueTestSupport.h"
 
 namespace
@@ -20,27 +11,15 @@ using namespace orvia::test::catalogue;
 
 namespace Kinds = TVKConverterKinds;
 
-constexpr int firstReverbIndex = 99;
-constexpr int firstReverbNode = 33;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
-constexpr int rowsPerReverb = 10;
+constexpr SlotLayout reverb {99, 33};
 constexpr int decayRow = 4;
 constexpr int filterRow = 8;
 
-int reverbIndex (int slot, int row)
+const SingleMappingKind& reverbKind()
 {
-    return firstReverbIndex + indicesPerSlot * slot + row;
-}
-
-using ExpectedRow = SingleMappingRow;
-
-const std::vector<ExpectedRow>& expectedRows()
-{
-    static const std::vector<ExpectedRow> rows {
-        {"InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
-        {"OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"},
+    static const std::vector<SingleMappingRow> rows {
+        gainRow ("InputGain", "Input"),
+        gainRow ("OutputGain", "Output"),
         {"ReverbMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
         {"ReverbSize", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
         {"ReverbDecay", "Decay", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.3f, 0.3, "30%", "0%", "100%"},
@@ -51,7 +30,10 @@ const std::vector<ExpectedRow>& expectedRows()
          "20.0 kHz"},
         {"ReverbFilterWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
     };
-    return rows;
+    static const SingleMappingKind kind {"TVKSimpleReverbNode", "Reverb", reverb, rows,
+                                         TVKConstants::simpleReverbModulationKeys.data(), 1.0e-5,
+                                         {{"Decibel", 24}, {"Percent", 84}, {"Hz", 12}}};
+    return kind;
 }
 
 } // namespace
@@ -59,9 +41,7 @@ const std::vector<ExpectedRow>& expectedRows()
 // Slots A to D and E to L carry the same ten rows.
 TEST (CatalogueReverb, EveryEntryOfEverySlot)
 {
-    expectEveryEntryOfEverySlot ({ "TVKSimpleReverbNode", "Reverb", firstReverbIndex, firstReverbNode, expectedRows(),
-                                   TVKConstants::simpleReverbModulationKeys.data(), 1.0e-5,
-                                   {{"Decibel", 24}, {"Percent", 84}, {"Hz", 12}} });
+    expectEveryEntryOfEverySlot (reverbKind());
 }
 
 TEST (CatalogueReverb, QuotedEntries)
@@ -102,24 +82,24 @@ TEST (CatalogueReverb, QuotedEntries)
 TEST (CatalogueReverb, DefaultsAndConverterTexts)
 {
     // The decay default is the float nearest 0.3.
-    const auto decay = getParameterSpec (reverbIndex (5, decayRow)).mappings[0];
+    const auto decay = getParameterSpec (reverb.index (5, decayRow)).mappings[0];
     EXPECT_EQ (static_cast<double> (decay.defaultValue), static_cast<double> (0.3f));
     EXPECT_NE (static_cast<double> (decay.defaultValue), 0.3);
     EXPECT_NEAR (static_cast<double> (decay.defaultValue), 0.300000011920929, 1.0e-15);
 
-    const auto gain = getParameterSpec (reverbIndex (0, 1)).mappings[0];
+    const auto gain = getParameterSpec (reverb.index (0, 1)).mappings[0];
     EXPECT_EQ (gain.valueToText (-48.0f, false), juce::String::fromUTF8 ("-\xe2\x88\x9e"));
     EXPECT_EQ (gain.valueToText (-47.96f, true), "-48.0 dB");
     EXPECT_FLOAT_EQ (gain.textToValue ("6 dB"), 6.0f);
     EXPECT_FLOAT_EQ (gain.textToValue ("100"), 12.0f);
     EXPECT_FLOAT_EQ (gain.textToValue ("-100"), -48.0f);
 
-    const auto duckTime = getParameterSpec (reverbIndex (9, 7)).mappings[0];
+    const auto duckTime = getParameterSpec (reverb.index (9, 7)).mappings[0];
     EXPECT_EQ (duckTime.valueToText (0.25f, true), "25%");
     EXPECT_FLOAT_EQ (duckTime.textToValue ("150"), 1.0f);
     EXPECT_FLOAT_EQ (duckTime.textToValue ("-5"), 0.0f);
 
-    const auto filter = getParameterSpec (reverbIndex (0, filterRow)).mappings[0];
+    const auto filter = getParameterSpec (reverb.index (0, filterRow)).mappings[0];
     EXPECT_FLOAT_EQ (filter.textToValue ("1.5 kHz"), 1500.0f);
     EXPECT_FLOAT_EQ (filter.textToValue ("abc"), 20.0f);
     EXPECT_NEAR (filter.range.convertFrom0to1 (0.0), 20.0, 1.0e-3);
@@ -130,38 +110,13 @@ TEST (CatalogueReverb, DefaultsAndConverterTexts)
 
 TEST (CatalogueReverb, HostParametersAtTheirDefaults)
 {
-    for (const auto slot : {0, 3, 4, numSlots - 1})
-    {
-        for (int row = 0; row < rowsPerReverb; ++row)
-        {
-            SCOPED_TRACE (("slot " + slotLetter (slot) + " row " + juce::String (row)).toStdString());
-            const auto& expected = expectedRows()[static_cast<size_t> (row)];
-            const TVKParameter parameter (reverbIndex (slot, row), nullptr);
-
-            EXPECT_EQ (parameter.getName (100), "Reverb " + slotLetter (slot) + " " + expected.shortName);
-            EXPECT_TRUE (parameter.getLabel().isEmpty());
-            EXPECT_EQ (parameter.getNumSteps(), INT_MAX);
-            EXPECT_NEAR (parameter.getDefaultValue(), expected.normalisedDefault, 1.0e-5);
-            EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 0), expected.defaultText);
-            EXPECT_NEAR (parameter.getValueForText (expected.defaultText), expected.normalisedDefault, 1.0e-4);
-        }
-    }
+    expectHostParametersAtTheirDefaults (reverbKind(), {0, 3, 4, numSlots - 1});
 }
 
 TEST (CatalogueReverb, RecordsShareNoConverter)
 {
-    const auto index = reverbIndex (7, filterRow);
-    auto first = std::make_unique<TVKParameterSpec> (getParameterSpec (index));
-    const auto second = getParameterSpec (index);
-
-    const auto& kept = second.mappings.getReference (0);
-    EXPECT_NE (static_cast<const void*> (first->mappings.getReference (0).textToValue.target<TVKTextToValue_Hz>()),
-               static_cast<const void*> (kept.textToValue.target<TVKTextToValue_Hz>()));
-
-    auto copy = first->mappings[0];
-    first.reset();
-
-    EXPECT_EQ (kept.valueToText (20000.0f, true), "20.0 kHz");
-    EXPECT_FLOAT_EQ (copy.textToValue ("650 Hz"), 650.0f);
-    EXPECT_NEAR (copy.range.convertTo0to1 (650.0), 0.50396, 1.0e-5);
+    const auto records = buildTwoRecordsAndDropTheFirst<TVKTextToValue_Hz> (reverb.index (7, filterRow));
+    EXPECT_EQ (records.kept().valueToText (20000.0f, true), "20.0 kHz");
+    EXPECT_FLOAT_EQ (records.copy.textToValue ("650 Hz"), 650.0f);
+    EXPECT_NEAR (records.copy.range.convertTo0to1 (650.0), 0.50396, 1.0e-5);
 }

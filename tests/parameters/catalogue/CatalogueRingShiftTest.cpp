@@ -1,52 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <map>
 
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterSpec.h"
-#include "parameters/TVKTextToValue.h"
 #include "CatalogueTestSupport.h"
 
 namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr int firstShifterIndex = 126;
-constexpr int firstShifterNode = 36;
-constexpr int indicesPerSlot = 88;
-constexpr int nodesPerSlot = 11;
-constexpr int numSlots = 12;
+constexpr SlotLayout shifter {126, 36};
 constexpr int rowsPerShifter = 7;
 constexpr int frequencyRow = 3;
-
-int shifterIndex (int slot, int row)
-{
-    return firstShifterIndex + indicesPerSlot * slot + row;
-}
-
-void expectSameMapping (const TVKParameterMapping& mapping, const TVKParameterMapping& reference)
-{
-    EXPECT_EQ (mapping.kind, reference.kind);
-    EXPECT_EQ (mapping.start, reference.start);
-    EXPECT_EQ (mapping.end, reference.end);
-    EXPECT_EQ (mapping.interval, reference.interval);
-    EXPECT_EQ (mapping.skew, reference.skew);
-    EXPECT_EQ (mapping.defaultValue, reference.defaultValue);
-    EXPECT_EQ (mapping.range.interval, reference.range.interval);
-    EXPECT_EQ (mapping.range.skew, reference.range.skew);
-    EXPECT_EQ (mapping.range.symmetricSkew, reference.range.symmetricSkew);
-
-    for (const auto proportion : {0.0, 0.25, 0.5, 0.8, 1.0})
-    {
-        const auto value = static_cast<float> (mapping.range.convertFrom0to1 (proportion));
-        EXPECT_EQ (value, static_cast<float> (reference.range.convertFrom0to1 (proportion)));
-        EXPECT_EQ (mapping.valueToText (value, true), reference.valueToText (value, true));
-        EXPECT_EQ (mapping.textToValue (reference.valueToText (value, true)),
-                   reference.textToValue (reference.valueToText (value, true)));
-    }
-}
 } // namespace
 
 TEST (CatalogueRingShift, SlotAEntriesAndMappings)
@@ -74,23 +38,11 @@ TEST (CatalogueRingShift, SlotAEntriesAndMappings)
     {
         SCOPED_TRACE (row);
         const auto& expected = rows[row];
-        const auto spec = getParameterSpec (shifterIndex (0, row));
+        const auto spec = getParameterSpec (shifter.index (0, row));
         const juce::String key (expected.key);
 
-        EXPECT_EQ (spec.key, key);
-        EXPECT_EQ (spec.shortName, expected.shortName);
-        EXPECT_EQ (spec.name, "Shifter A " + juce::String (expected.shortName));
-        EXPECT_EQ (spec.parameterID, "TVKRingShiftNode_SlotA_" + key);
-        EXPECT_EQ (spec.nodeID, firstShifterNode);
-        EXPECT_EQ (spec.indexInNode, row);
-        EXPECT_EQ (spec.versionHint, 1);
-        EXPECT_TRUE (spec.isModulatable);
-        EXPECT_EQ (spec.firstModulationChannel, 2 + 40 * row);
-        EXPECT_EQ (spec.modAmountKey, key + "ModAmount");
-        EXPECT_EQ (spec.modBypassKey, key + "ModBypass");
-        EXPECT_EQ (spec.modBiPolarKey, key + "ModBiPolar");
-        EXPECT_EQ (spec.modRemapSkewKey, key + "ModRemapSkew");
-        EXPECT_EQ (spec.depthModRangeKey, key + "DepthModRange");
+        expectEntry (spec, {"TVKRingShiftNode_SlotA_" + key, "Shifter A " + juce::String (expected.shortName), key,
+                            expected.shortName, shifter.firstNode, row, 2 + 40 * row});
         EXPECT_EQ (spec.defaultMapping, 0);
 
         const auto isFrequency = row == frequencyRow;
@@ -99,25 +51,18 @@ TEST (CatalogueRingShift, SlotAEntriesAndMappings)
         EXPECT_EQ (spec.currentMappingKey.toString(), isFrequency ? "RingShiftFrequencyCurrentMapping" : "");
 
         const auto& mapping = spec.mappings.getReference (0);
-        EXPECT_EQ (mapping.kind, expected.kind);
-        EXPECT_EQ (mapping.start, expected.start);
-        EXPECT_EQ (mapping.end, expected.end);
-        EXPECT_EQ (mapping.interval, 0.0f);
-        EXPECT_EQ (mapping.skew, isFrequency ? 3.0f : 1.0f);
-        EXPECT_EQ (mapping.defaultValue, expected.defaultValue);
-        EXPECT_EQ (mapping.range.interval, 0.0);
-        EXPECT_EQ (mapping.range.skew, 1.0);
-        EXPECT_FALSE (mapping.range.symmetricSkew);
+        expectMappingNumbers (mapping, expected.kind, expected.start, expected.end, isFrequency ? 3.0f : 1.0f,
+                              expected.defaultValue);
         EXPECT_NEAR (mapping.range.convertTo0to1 (mapping.defaultValue), expected.normalisedDefault, 1.0e-6);
         EXPECT_EQ (mapping.valueToText (mapping.defaultValue, true), expected.defaultText);
     }
 
-    EXPECT_EQ (getParameterSpec (shifterIndex (0, 5)).modAmountKey, "RingShiftModModAmount");
+    EXPECT_EQ (getParameterSpec (shifter.index (0, 5)).modAmountKey, "RingShiftModModAmount");
 }
 
 TEST (CatalogueRingShift, FrequencyCurveAndDivisions)
 {
-    const auto spec = getParameterSpec (shifterIndex (0, frequencyRow));
+    const auto spec = getParameterSpec (shifter.index (0, frequencyRow));
     const auto& hz = spec.mappings.getReference (0);
 
     const struct
@@ -162,7 +107,7 @@ TEST (CatalogueRingShift, FrequencyCurveAndDivisions)
     EXPECT_EQ (divisions.valueToText (56.0f, true), "1/128");
     EXPECT_FLOAT_EQ (divisions.textToValue ("1 bar"), 35.0f);
 
-    TVKParameter frequency (shifterIndex (0, frequencyRow), nullptr);
+    TVKParameter frequency (shifter.index (0, frequencyRow), nullptr);
     EXPECT_EQ (frequency.getCurrentMappingIndex(), 0);
     EXPECT_NEAR (frequency.getDefaultValue(), 0.5f, 1.0e-6f);
     EXPECT_EQ (frequency.getText (frequency.getDefaultValue(), 0), "0.00 Hz");
@@ -172,14 +117,14 @@ TEST (CatalogueRingShift, FrequencyCurveAndDivisions)
 
 TEST (CatalogueRingShift, GainAndPercentTexts)
 {
-    const auto gain = getParameterSpec (shifterIndex (0, 0)).mappings[0];
+    const auto gain = getParameterSpec (shifter.index (0, 0)).mappings[0];
     EXPECT_EQ (gain.valueToText (-48.0f, true), juce::String::fromUTF8 ("-∞ dB"));
     EXPECT_EQ (gain.valueToText (-47.9f, true), "-47.9 dB");
     EXPECT_FLOAT_EQ (gain.textToValue ("20"), 12.0f);
 
-    EXPECT_FLOAT_EQ (getParameterSpec (shifterIndex (0, 2)).mappings[0].textToValue ("150"), 1.0f);
+    EXPECT_FLOAT_EQ (getParameterSpec (shifter.index (0, 2)).mappings[0].textToValue ("150"), 1.0f);
 
-    const auto phase = getParameterSpec (shifterIndex (0, 6)).mappings[0];
+    const auto phase = getParameterSpec (shifter.index (0, 6)).mappings[0];
     EXPECT_FLOAT_EQ (phase.textToValue ("-50"), -0.5f);
     EXPECT_EQ (phase.valueToText (-1.0f, true), "-100%");
     EXPECT_EQ (phase.valueToText (1.0f, true), "100%");
@@ -192,38 +137,17 @@ TEST (CatalogueRingShift, EverySlotRepeatsSlotA)
     for (int slot = 0; slot < numSlots; ++slot)
     {
         const auto letter = slotLetter (slot);
-        EXPECT_EQ (getCatalogueIndicesForNode (firstShifterNode + nodesPerSlot * slot).size(), rowsPerShifter);
+        EXPECT_EQ (getCatalogueIndicesForNode (shifter.node (slot)).size(), rowsPerShifter);
 
         for (int row = 0; row < rowsPerShifter; ++row)
         {
             SCOPED_TRACE (("slot " + letter + " row " + juce::String (row)).toStdString());
-            const auto spec = getParameterSpec (shifterIndex (slot, row));
-            const auto reference = getParameterSpec (shifterIndex (0, row));
+            const auto spec = getParameterSpec (shifter.index (slot, row));
+            const auto reference = getParameterSpec (shifter.index (0, row));
 
-            EXPECT_EQ (spec.parameterID, "TVKRingShiftNode_Slot" + letter + "_" + reference.key);
             EXPECT_EQ (spec.name, "Shifter " + letter + " " + reference.shortName);
-            EXPECT_EQ (spec.nodeID, firstShifterNode + nodesPerSlot * slot);
-            EXPECT_EQ (spec.shortName, reference.shortName);
-            EXPECT_EQ (spec.key, reference.key);
-            EXPECT_EQ (spec.indexInNode, row);
-            EXPECT_EQ (spec.firstModulationChannel, reference.firstModulationChannel);
-            EXPECT_EQ (spec.modAmountKey, reference.modAmountKey);
-            EXPECT_EQ (spec.depthModRangeKey, reference.depthModRangeKey);
-            EXPECT_EQ (spec.defaultMapping, reference.defaultMapping);
-            EXPECT_EQ (spec.currentMappingKey, reference.currentMappingKey);
-            ASSERT_EQ (spec.mappings.size(), reference.mappings.size());
-
-            for (int m = 0; m < spec.mappings.size(); ++m)
-            {
-                const auto& mapping = spec.mappings.getReference (m);
-                expectSameMapping (mapping, reference.mappings.getReference (m));
-                ++mappingsByKind[mapping.kind.toString()];
-
-                EXPECT_GE (mapping.defaultValue, mapping.start);
-                EXPECT_LE (mapping.defaultValue, mapping.end);
-                const auto readBack = mapping.textToValue (mapping.valueToText (mapping.defaultValue, true));
-                EXPECT_NEAR (readBack, mapping.defaultValue, shownPrecision (mapping.defaultValue));
-            }
+            expectRepeatsSlotA (spec, reference, "TVKRingShiftNode", shifter, slot, row);
+            countMappingsByKind (spec, mappingsByKind);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
+#include "CatalogueTestSupport.h"
 
 namespace
 {
@@ -128,15 +129,9 @@ void expectSameMappings (const TVKParameterSpec& spec, const TVKParameterSpec& r
 
     for (int position = 0; position < spec.mappings.size(); ++position)
     {
-        const auto& mapping = spec.mappings.getReference (position);
-        const auto& other = reference.mappings.getReference (position);
-        EXPECT_EQ (mapping.kind, other.kind);
-        EXPECT_EQ (mapping.start, other.start);
-        EXPECT_EQ (mapping.end, other.end);
-        EXPECT_EQ (mapping.interval, other.interval);
-        EXPECT_EQ (mapping.skew, other.skew);
-
-        EXPECT_EQ (mapping.defaultValue, other.defaultValue);
+        SCOPED_TRACE ("mapping " + std::to_string (position));
+        orvia::test::catalogue::expectSameMapping (spec.mappings.getReference (position),
+                                                   reference.mappings.getReference (position));
     }
 }
 
