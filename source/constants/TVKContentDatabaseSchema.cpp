@@ -47,10 +47,8 @@ std::vector<ColumnSchema<Row>> joined (std::initializer_list<std::vector<ColumnS
 template <typename Row>
 std::vector<ColumnSchema<Row>> itemNamingColumns()
 {
-    return { column ("uuid", &Row::uuid, primaryKey()),
-             column ("taggable_type", &Row::taggableType),
-             column ("pack_id", &Row::packId),
-             column ("name", &Row::name),
+    return { column ("uuid", &Row::uuid, primaryKey()), column ("taggable_type", &Row::taggableType),
+             column ("pack_id", &Row::packId), column ("name", &Row::name),
              column ("display_name", &Row::displayName) };
 }
 
@@ -73,8 +71,7 @@ TableSchema<FavoriteRow> makeFavoriteTableSchema (juce::String tableName)
 {
     using R = FavoriteRow;
     return { std::move (tableName),
-             { column ("taggable_uuid", &R::taggableUuid),
-               column ("taggable_type", &R::taggableType),
+             { column ("taggable_uuid", &R::taggableUuid), column ("taggable_type", &R::taggableType),
                column ("needs_sync", &R::needsSync, byDefault (true)) } };
 }
 
@@ -89,8 +86,7 @@ TableSchema<TaggingRow> makeTaggingTableSchema (juce::String tableName)
 {
     using R = TaggingRow;
     return { std::move (tableName),
-             { column ("tag_uuid", &R::tagUuid),
-               column ("taggable_uuid", &R::taggableUuid),
+             { column ("tag_uuid", &R::tagUuid), column ("taggable_uuid", &R::taggableUuid),
                column ("taggable_type", &R::taggableType) } };
 }
 
@@ -98,8 +94,7 @@ TableSchema<AuthorRow> makeAuthorTableSchema (juce::String tableName)
 {
     using R = AuthorRow;
     return { std::move (tableName),
-             { column ("uuid", &R::uuid, primaryKey()),
-               column ("name", &R::name),
+             { column ("uuid", &R::uuid, primaryKey()), column ("name", &R::name),
                column ("taggable_type", &R::taggableType),
                column ("primary_image_etag", &R::primaryImageEtag, emptyTextByDefault()) } };
 }
@@ -108,13 +103,9 @@ TableSchema<PackRow> makePackTableSchema (juce::String tableName)
 {
     using R = PackRow;
     return { std::move (tableName),
-             { column ("uuid", &R::uuid, primaryKey()),
-               column ("author_id", &R::authorId),
-               column ("name", &R::name),
-               column ("tagline", &R::tagline),
-               column ("description", &R::description),
-               column ("taggable_type", &R::taggableType),
-               column ("factory", &R::factory),
+             { column ("uuid", &R::uuid, primaryKey()), column ("author_id", &R::authorId), column ("name", &R::name),
+               column ("tagline", &R::tagline), column ("description", &R::description),
+               column ("taggable_type", &R::taggableType), column ("factory", &R::factory),
                column ("default_content", &R::defaultContent, byDefault (false)),
                column ("primary_image_etag", &R::primaryImageEtag, emptyTextByDefault()),
                column ("recently_published", &R::recentlyPublished, byDefault (false)),
@@ -127,20 +118,18 @@ TableSchema<PackRow> makePackTableSchema (juce::String tableName)
 TableSchema<ContentItemRow> makeContentItemTableSchema (juce::String tableName)
 {
     using R = ContentItemRow;
-    return { std::move (tableName),
-             joined<R> ({ itemNamingColumns<R>(),
-                          { column ("key_root", &R::keyRoot), column ("key_mode", &R::keyMode), column ("bpm", &R::bpm) },
-                          itemFileColumns<R>() }) };
+    return { std::move (tableName), joined<R> ({ itemNamingColumns<R>(),
+                                                 { column ("key_root", &R::keyRoot), column ("key_mode", &R::keyMode),
+                                                   column ("bpm", &R::bpm) },
+                                                 itemFileColumns<R>() }) };
 }
 
 TableSchema<PresetContentRow> makePackContentTableSchema (juce::String tableName)
 {
     using R = PresetContentRow;
     return { std::move (tableName),
-             { column ("preset_uuid", &R::presetUuid),
-               column ("preset_type", &R::presetType),
-               column ("content_uuid", &R::contentUuid),
-               column ("content_type", &R::contentType) } };
+             { column ("preset_uuid", &R::presetUuid), column ("preset_type", &R::presetType),
+               column ("content_uuid", &R::contentUuid), column ("content_type", &R::contentType) } };
 }
 
 TableSchema<WavetableRow> makeWavetableTableSchema (juce::String tableName)

@@ -139,11 +139,7 @@ using Constraint = std::variant<std::monostate, PrimaryKey, DefaultValue>;
 template <typename Row>
 struct ColumnSchema
 {
-    using Field = std::variant<juce::String Row::*,
-                               bool Row::*,
-                               std::int32_t Row::*,
-                               float Row::*,
-                               double Row::*,
+    using Field = std::variant<juce::String Row::*, bool Row::*, std::int32_t Row::*, float Row::*, double Row::*,
                                std::vector<float> Row::*>;
 
     juce::String name;

@@ -11,8 +11,8 @@
 namespace TVKContentFileExtensions
 {
 /** Scrambled WAV data: samples and wavetables. */
-inline const juce::StringArray wavFormat{".tv_wav", ".tv_table"};
+inline const juce::StringArray wavFormat { ".tv_wav", ".tv_table" };
 
 /** Scrambled MP3 data. */
-inline const juce::StringArray mp3Format{".tv_mp3"};
+inline const juce::StringArray mp3Format { ".tv_mp3" };
 } // namespace TVKContentFileExtensions

@@ -21,7 +21,8 @@ void addRange (juce::StringArray& target, const juce::StringArray& names, int fi
 }
 } // namespace
 
-juce::StringArray makeSyncRateBipolarNames (const juce::StringArray& forwardNames, const juce::StringArray& invertedNames)
+juce::StringArray makeSyncRateBipolarNames (const juce::StringArray& forwardNames,
+                                            const juce::StringArray& invertedNames)
 {
     juce::StringArray names;
     addNegated (names, forwardNames, 0, forwardEightBars);

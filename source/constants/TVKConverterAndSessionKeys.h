@@ -32,32 +32,27 @@ inline const juce::Identifier syncRateDottedInverted { "SyncRateDottedInverted" 
 // Tempo divisions, read by position ("T" triplet, "D" dotted). The forward and
 // the inverted family name the dotted and the triplet bar differently
 // ("1 Bar D" / "1.5 Bar", "1 Bar T" / "1/1 T").
-inline const juce::StringArray syncRateNames {
-    "1/128", "1/64 T", "1/128 D", "1/64", "1/32 T", "1/64 D", "1/32", "1/16 T",
-    "1/32 D", "1/16", "1/8 T", "1/16 D", "1/8", "1/4 T", "1/8 D", "1/4",
-    "1/2 T", "1/4 D", "1/2", "1 Bar T", "1/2 D", "1 Bar", "1 Bar D", "2 Bar",
-    "3 Bar", "4 Bar", "6 Bar", "8 Bar", "12 Bar", "16 Bar", "32 Bar"
-};
+inline const juce::StringArray syncRateNames { "1/128",  "1/64 T",  "1/128 D", "1/64",  "1/32 T", "1/64 D",  "1/32",
+                                               "1/16 T", "1/32 D",  "1/16",    "1/8 T", "1/16 D", "1/8",     "1/4 T",
+                                               "1/8 D",  "1/4",     "1/2 T",   "1/4 D", "1/2",    "1 Bar T", "1/2 D",
+                                               "1 Bar",  "1 Bar D", "2 Bar",   "3 Bar", "4 Bar",  "6 Bar",   "8 Bar",
+                                               "12 Bar", "16 Bar",  "32 Bar" };
 
 inline const juce::StringArray syncRateInvertedNames {
-    "32 Bar", "16 Bar", "12 Bar", "8 Bar", "6 Bar", "4 Bar", "3 Bar", "2 Bar",
-    "1.5 Bar", "1 Bar", "1/2 D", "1/1 T", "1/2", "1/4 D", "1/2 T", "1/4",
-    "1/8 D", "1/4 T", "1/8", "1/16 D", "1/8 T", "1/16", "1/32 D", "1/16 T",
-    "1/32", "1/64 D", "1/32 T", "1/64", "1/128 D", "1/64 T", "1/128"
+    "32 Bar", "16 Bar", "12 Bar", "8 Bar",  "6 Bar",  "4 Bar", "3 Bar",   "2 Bar",  "1.5 Bar", "1 Bar", "1/2 D",
+    "1/1 T",  "1/2",    "1/4 D",  "1/2 T",  "1/4",    "1/8 D", "1/4 T",   "1/8",    "1/16 D",  "1/8 T", "1/16",
+    "1/32 D", "1/16 T", "1/32",   "1/64 D", "1/32 T", "1/64",  "1/128 D", "1/64 T", "1/128"
 };
 
-inline const juce::StringArray syncRateWholeInvertedNames {
-    "32 Bar", "16 Bar", "12 Bar", "8 Bar", "6 Bar", "4 Bar", "3 Bar", "2 Bar",
-    "1 Bar", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128"
-};
+inline const juce::StringArray syncRateWholeInvertedNames { "32 Bar", "16 Bar", "12 Bar", "8 Bar", "6 Bar", "4 Bar",
+                                                            "3 Bar",  "2 Bar",  "1 Bar",  "1/2",   "1/4",   "1/8",
+                                                            "1/16",   "1/32",   "1/64",   "1/128" };
 
-inline const juce::StringArray syncRateTripletInvertedNames {
-    "1 Bar T", "1/2 T", "1/4 T", "1/8 T", "1/16 T", "1/32 T", "1/64 T", "1/128 T"
-};
+inline const juce::StringArray syncRateTripletInvertedNames { "1 Bar T", "1/2 T",  "1/4 T",  "1/8 T",
+                                                              "1/16 T",  "1/32 T", "1/64 T", "1/128 T" };
 
-inline const juce::StringArray syncRateDottedInvertedNames {
-    "1 Bar D", "1/2 D", "1/4 D", "1/8 D", "1/16 D", "1/32 D", "1/64 D", "1/128 D"
-};
+inline const juce::StringArray syncRateDottedInvertedNames { "1 Bar D", "1/2 D",  "1/4 D",  "1/8 D",
+                                                             "1/16 D",  "1/32 D", "1/64 D", "1/128 D" };
 
 /** Symmetric about index 28 ("0 Bar"): the forward divisions up to "8 Bar"
     negated, then the inverted ones from "8 Bar" down. */
@@ -81,10 +76,10 @@ inline const juce::Identifier modulatorPassthroughSwitch { "MODULATOR_PASSTHROUG
 inline const juce::Identifier carrierPassthroughSwitch { "CARRIER_PASSTHROUGH" };
 
 /** Resynthesis character names by character number; 0 and 16 are empty. */
-inline const juce::StringArray resynthCharacterNames {
-    "",       "Unison", "Poly-Sync", "Pulsar",  "Choral", "Vocoid", "Harmonic", "Droid", "Mecha",
-    "Oracle", "Contour", "Corrupt",  "Static",  "Liquid", "Alloy",  "Data",     ""
-};
+inline const juce::StringArray resynthCharacterNames { "",        "Unison",   "Poly-Sync", "Pulsar", "Choral",
+                                                       "Vocoid",  "Harmonic", "Droid",     "Mecha",  "Oracle",
+                                                       "Contour", "Corrupt",  "Static",    "Liquid", "Alloy",
+                                                       "Data",    "" };
 
 // The element that records the last loaded preset in the plug-in state.
 inline const juce::String sessionPresetMetaName { "session_preset_meta" };

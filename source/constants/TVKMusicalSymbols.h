@@ -22,15 +22,15 @@ inline const juce::String upDownArrowGlyph = juce::String::fromUTF8 ("\xe2\x86\x
 
 /** Name of scale type t (0 to 18), the value of the "ScaleType" property. */
 inline const juce::StringArray scaleTypeNames {
-    "Major",           "Minor",            "Harmonic Major",    "Harmonic Minor",  "Dorian",
-    "Phrygian",        "Lydian",           "Mixolydian",        "Locrian",         "Pentatonic Major",
-    "Pentatonic Minor", "Phrygian Dominant", "Lydian Dominant", "Hungarian Minor", "Minor Blues",
-    "Major Blues",     "Hirajoshi",        "Melodic Minor",     "Super Locrian"
+    "Major",           "Minor",           "Harmonic Major", "Harmonic Minor",   "Dorian",           "Phrygian",
+    "Lydian",          "Mixolydian",      "Locrian",        "Pentatonic Major", "Pentatonic Minor", "Phrygian Dominant",
+    "Lydian Dominant", "Hungarian Minor", "Minor Blues",    "Major Blues",      "Hirajoshi",        "Melodic Minor",
+    "Super Locrian"
 };
 
 /** Pitch class p (0 = C) written with sharps. */
 inline const juce::StringArray sharpNoteNames {
-    "C", "C" + sharpGlyph, "D", "D" + sharpGlyph, "E", "F",
-    "F" + sharpGlyph, "G", "G" + sharpGlyph, "A", "A" + sharpGlyph, "B"
+    "C", "C" + sharpGlyph, "D", "D" + sharpGlyph, "E", "F", "F" + sharpGlyph,
+    "G", "G" + sharpGlyph, "A", "A" + sharpGlyph, "B"
 };
 } // namespace TVKConstants

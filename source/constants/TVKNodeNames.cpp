@@ -95,7 +95,8 @@ std::array<NodeEntry, numGraphNodes> makeNodeEntries()
         for (int position = 0; position < nodesPerModulatorSlot; ++position)
         {
             const auto& kind = modulatorSlotNodeKinds[position];
-            entryFor (getMorphingLFONode (slot) + position) = { juce::String (kind.className) + "_Mod_Slot_" + juce::String (slot),
+            entryFor (getMorphingLFONode (slot) + position) = { juce::String (kind.className) + "_Mod_Slot_" +
+                                                                    juce::String (slot),
                                                                 kind.displayPrefix + juce::String (slot) };
         }
 
@@ -107,8 +108,9 @@ std::array<NodeEntry, numGraphNodes> makeNodeEntries()
         {
             const auto& kind = effectSlotNodeKinds[position];
             const auto letter = getSlotLetter (slot);
-            entryFor (getEffectSlotNode (slot, position)) = { juce::String (kind.className) + "_Slot" + letter + kind.instanceSuffix,
-                                                              kind.displayPrefix + letter };
+            entryFor (getEffectSlotNode (slot, position)) = {
+                juce::String (kind.className) + "_Slot" + letter + kind.instanceSuffix, kind.displayPrefix + letter
+            };
         }
 
     return entries;

@@ -76,8 +76,14 @@ constexpr int getMorphingLFONode (int modulatorSlot) noexcept
     return firstModulatorSlotNode + nodesPerModulatorSlot * (modulatorSlot - 1);
 }
 
-constexpr int getClickableEnvelopeNode (int modulatorSlot) noexcept { return getMorphingLFONode (modulatorSlot) + 1; }
-constexpr int getEnvelopeFollowerNode (int modulatorSlot) noexcept { return getMorphingLFONode (modulatorSlot) + 2; }
+constexpr int getClickableEnvelopeNode (int modulatorSlot) noexcept
+{
+    return getMorphingLFONode (modulatorSlot) + 1;
+}
+constexpr int getEnvelopeFollowerNode (int modulatorSlot) noexcept
+{
+    return getMorphingLFONode (modulatorSlot) + 2;
+}
 
 /** Built by rule, node number n at position n - 1. */
 std::array<juce::String, numGraphNodes> makeNodeNames();
@@ -93,15 +99,26 @@ inline const std::array<juce::String, numGraphNodes> nodeDisplayNames = makeNode
 inline const std::map<juce::String, int> nodeNumbersByName = makeNodeNumbersByName();
 
 /** Class name of node kind k (0 to 19); the kind order is not the node order. */
-inline const juce::StringArray nodeKindNames {
-    "TVKModulatorInputNode",         "TVKPitchDetectionNode",        "TVKVocoderPitchCorrectionNode",
-    "TVKCarrierProcessorNode",       "TVKModulatorProcessorNode",    "TVKLPCVocoderNode",
-    "TVKVocoderOutputNode",          "TVKStereoSendNode",            "TVKSimpleDelayNode",
-    "TVKCrushDistortionNode",        "TVKSimpleReverbNode",          "TVKSimpleChorusNode",
-    "TVKSimpleEQNode",               "TVKMorphingFilterNode",        "TVKMultiBandCompressorNode",
-    "TVKRingShiftNode",              "TVKSynthClickableEnvelopeNode", "TVKSynthEnvelopeFollowerNode",
-    "TVKMacroNode",                  "TVKSynthMorphingLFONode"
-};
+inline const juce::StringArray nodeKindNames { "TVKModulatorInputNode",
+                                               "TVKPitchDetectionNode",
+                                               "TVKVocoderPitchCorrectionNode",
+                                               "TVKCarrierProcessorNode",
+                                               "TVKModulatorProcessorNode",
+                                               "TVKLPCVocoderNode",
+                                               "TVKVocoderOutputNode",
+                                               "TVKStereoSendNode",
+                                               "TVKSimpleDelayNode",
+                                               "TVKCrushDistortionNode",
+                                               "TVKSimpleReverbNode",
+                                               "TVKSimpleChorusNode",
+                                               "TVKSimpleEQNode",
+                                               "TVKMorphingFilterNode",
+                                               "TVKMultiBandCompressorNode",
+                                               "TVKRingShiftNode",
+                                               "TVKSynthClickableEnvelopeNode",
+                                               "TVKSynthEnvelopeFollowerNode",
+                                               "TVKMacroNode",
+                                               "TVKSynthMorphingLFONode" };
 
 /** The saved connection: child type and its four properties, in writing order. */
 inline const juce::Identifier connectionId { "Connection" };

@@ -30,12 +30,12 @@ inline constexpr std::array<const char*, 2> clickableEnvelopeParameterKeys { "Ra
 inline constexpr std::array<const char*, 3> envelopeFollowerParameterKeys { "Attack", "Release", "Level" };
 
 inline constexpr std::array<const char*, 9> crushDistortionParameterKeys {
-    "InputGain", "OutputGain", "CrushMix", "DriveDb", "CrushNorm",
-    "BiasNorm", "Tone", "CrushFilterFrequency", "CrushFilterBandWidth"
+    "InputGain",           "OutputGain", "CrushMix", "DriveDb", "CrushNorm", "BiasNorm", "Tone", "CrushFilterFrequency",
+    "CrushFilterBandWidth"
 };
 
 inline constexpr std::array<const char*, 10> simpleReverbParameterKeys {
-    "InputGain", "OutputGain", "ReverbMix", "ReverbSize", "ReverbDecay",
+    "InputGain",        "OutputGain",       "ReverbMix",      "ReverbSize",     "ReverbDecay",
     "ReverbModulation", "ReverbDuckAmount", "ReverbDuckTime", "ReverbFilterHz", "ReverbFilterWidth"
 };
 
@@ -43,33 +43,53 @@ inline constexpr std::array<const char*, 7> simpleChorusParameterKeys {
     "InputGain", "OutputGain", "ChorusMix", "ChorusSizeNorm", "ChorusFeedbackNorm", "ChorusWidth", "ChorusRate"
 };
 
-inline constexpr std::array<const char*, 10> simpleDelayParameterKeys {
-    "InputGain", "OutputGain", "DelayMix", "DelayTime", "DelayFeedbackNorm",
-    "DelayWidth", "DelayFilterFrequency", "DelayFilterBandWidth", "DelayDuckAmount", "DelayDuckTime"
-};
+inline constexpr std::array<const char*, 10> simpleDelayParameterKeys { "InputGain",
+                                                                        "OutputGain",
+                                                                        "DelayMix",
+                                                                        "DelayTime",
+                                                                        "DelayFeedbackNorm",
+                                                                        "DelayWidth",
+                                                                        "DelayFilterFrequency",
+                                                                        "DelayFilterBandWidth",
+                                                                        "DelayDuckAmount",
+                                                                        "DelayDuckTime" };
 
-inline constexpr std::array<const char*, 7> ringShiftParameterKeys {
-    "InputGain", "OutputGain", "RingModMix", "RingShiftFrequency", "RingShiftFeedback", "RingShiftMod", "RingShiftStereo"
-};
+inline constexpr std::array<const char*, 7> ringShiftParameterKeys { "InputGain",         "OutputGain",
+                                                                     "RingModMix",        "RingShiftFrequency",
+                                                                     "RingShiftFeedback", "RingShiftMod",
+                                                                     "RingShiftStereo" };
 
 inline constexpr std::array<const char*, 7> morphingFilterParameterKeys {
     "InputGain", "OutputGain", "FilterMix", "FilterCutoff", "FilterResonanceNorm", "FilterSpread", "FilterMorph"
 };
 
-inline constexpr std::array<const char*, 23> multiBandCompressorParameterKeys {
-    "InputGain", "OutputGain", "CompressorMix", "AttackSec", "ReleaseSec", "CompressorDepth",
-    "CrossoverFreq1", "CrossoverFreq2",
-    "UpwardThreshold_Band0", "UpwardThreshold_Band1", "UpwardThreshold_Band2",
-    "DownwardThreshold_Band0", "DownwardThreshold_Band1", "DownwardThreshold_Band2",
-    "UpwardRatio_Band0", "UpwardRatio_Band1", "UpwardRatio_Band2",
-    "DownwardRatio_Band0", "DownwardRatio_Band1", "DownwardRatio_Band2",
-    "MakeupGain_Band0", "MakeupGain_Band1", "MakeupGain_Band2"
-};
+inline constexpr std::array<const char*, 23> multiBandCompressorParameterKeys { "InputGain",
+                                                                                "OutputGain",
+                                                                                "CompressorMix",
+                                                                                "AttackSec",
+                                                                                "ReleaseSec",
+                                                                                "CompressorDepth",
+                                                                                "CrossoverFreq1",
+                                                                                "CrossoverFreq2",
+                                                                                "UpwardThreshold_Band0",
+                                                                                "UpwardThreshold_Band1",
+                                                                                "UpwardThreshold_Band2",
+                                                                                "DownwardThreshold_Band0",
+                                                                                "DownwardThreshold_Band1",
+                                                                                "DownwardThreshold_Band2",
+                                                                                "UpwardRatio_Band0",
+                                                                                "UpwardRatio_Band1",
+                                                                                "UpwardRatio_Band2",
+                                                                                "DownwardRatio_Band0",
+                                                                                "DownwardRatio_Band1",
+                                                                                "DownwardRatio_Band2",
+                                                                                "MakeupGain_Band0",
+                                                                                "MakeupGain_Band1",
+                                                                                "MakeupGain_Band2" };
 
 inline constexpr std::array<const char*, 15> simpleEQParameterKeys {
-    "InputGain", "OutputGain", "Mix",
-    "Filter1Freq", "Filter1Q", "Filter1Gain", "Filter2Freq", "Filter2Q", "Filter2Gain",
-    "Filter3Freq", "Filter3Q", "Filter3Gain", "Filter4Freq", "Filter4Q", "Filter4Gain"
+    "InputGain",   "OutputGain",  "Mix",      "Filter1Freq", "Filter1Q",    "Filter1Gain", "Filter2Freq", "Filter2Q",
+    "Filter2Gain", "Filter3Freq", "Filter3Q", "Filter3Gain", "Filter4Freq", "Filter4Q",    "Filter4Gain"
 };
 
 /** Offset of the first parameter of effect kind k (0 distortion to 7 EQ) within
@@ -79,8 +99,8 @@ inline constexpr std::array<int, numEffectKinds> effectParameterOffsets { 0, 9, 
 /** Host index of parameter n of the effect of kind k in slot s. */
 constexpr int getEffectParameterIndex (int slot, int effectKind, int parameterInNode) noexcept
 {
-    return firstEffectSlotParameter + parametersPerEffectSlot * slot
-         + effectParameterOffsets[static_cast<size_t> (effectKind)] + parameterInNode;
+    return firstEffectSlotParameter + parametersPerEffectSlot * slot +
+           effectParameterOffsets[static_cast<size_t> (effectKind)] + parameterInNode;
 }
 
 template <typename Keys>
@@ -89,9 +109,9 @@ constexpr int getKeyCount (const Keys& keys) noexcept
     return static_cast<int> (keys.size());
 }
 
-static_assert (parametersPerModulatorSlot
-               == getKeyCount (morphingLFOParameterKeys) + getKeyCount (clickableEnvelopeParameterKeys)
-                      + getKeyCount (envelopeFollowerParameterKeys));
+static_assert (parametersPerModulatorSlot == getKeyCount (morphingLFOParameterKeys) +
+                                                 getKeyCount (clickableEnvelopeParameterKeys) +
+                                                 getKeyCount (envelopeFollowerParameterKeys));
 static_assert (effectParameterOffsets[1] == getKeyCount (crushDistortionParameterKeys));
 static_assert (effectParameterOffsets[2] - effectParameterOffsets[1] == getKeyCount (simpleReverbParameterKeys));
 static_assert (effectParameterOffsets[3] - effectParameterOffsets[2] == getKeyCount (simpleChorusParameterKeys));

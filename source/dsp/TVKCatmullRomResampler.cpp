@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInputSamples, TVKChannelBuffer& output) noexcept
+void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInputSamples,
+                                      TVKChannelBuffer& output) noexcept
 {
     if (numOutputSamples <= 0)
         return;
@@ -42,9 +43,8 @@ void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInpu
             const auto p2 = at (n + 1);
             const auto p3 = at (n + 2);
 
-            out[k] = p1 + 0.5f * t * (p2 - p0)
-                   + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)
-                   + t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
+            out[k] = p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                     t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
             p += step;
         }
 

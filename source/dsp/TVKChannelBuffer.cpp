@@ -3,9 +3,7 @@
 #include <algorithm>
 
 TVKChannelBuffer::TVKChannelBuffer (const TVKChannelBuffer& other)
-    : numChannels (other.numChannels),
-      samplesPerChannel (other.samplesPerChannel),
-      samples (other.samples),
+    : numChannels (other.numChannels), samplesPerChannel (other.samplesPerChannel), samples (other.samples),
       isClear (other.isClear)
 {
     if (numChannels > maxInlineChannels)

@@ -10,7 +10,8 @@ void TVKEnvelopeFollowerDetector::prepare (float newSampleRate) noexcept
     updateCoefficients (true);
 }
 
-void TVKEnvelopeFollowerDetector::setParameters (float newAttackSeconds, float newReleaseSeconds, float newAmount) noexcept
+void TVKEnvelopeFollowerDetector::setParameters (float newAttackSeconds, float newReleaseSeconds,
+                                                 float newAmount) noexcept
 {
     attackSeconds = newAttackSeconds;
     releaseSeconds = newReleaseSeconds;

@@ -16,7 +16,11 @@ public:
     /** One sample of both channels at a decimation (samples per call). */
     [[nodiscard]] float process (float left, float right, int newDecimation) noexcept;
 
-    void reset() noexcept { follower.reset(); level = 0.0f; }
+    void reset() noexcept
+    {
+        follower.reset();
+        level = 0.0f;
+    }
 
     float level = 0.0f;
     float lastLeft = 0.0f;

@@ -14,7 +14,8 @@ struct TVKFFT::Setup
         // Planned once on scratch arrays; objects execute on their own arrays of
         // the same (fftwf_malloc) alignment through the new-array interface.
         auto* real = static_cast<float*> (fftwf_malloc (sizeof (float) * static_cast<size_t> (sizeToPlan)));
-        auto* spectrum = static_cast<fftwf_complex*> (fftwf_malloc (sizeof (fftwf_complex) * static_cast<size_t> (sizeToPlan / 2 + 1)));
+        auto* spectrum = static_cast<fftwf_complex*> (
+            fftwf_malloc (sizeof (fftwf_complex) * static_cast<size_t> (sizeToPlan / 2 + 1)));
         forward = fftwf_plan_dft_r2c_1d (sizeToPlan, real, spectrum, FFTW_ESTIMATE);
         inverse = fftwf_plan_dft_c2r_1d (sizeToPlan, spectrum, real, FFTW_ESTIMATE);
         fftwf_free (spectrum);

@@ -13,8 +13,7 @@ constexpr double twoPi = 6.283185307179586;
 } // namespace
 
 TVKFrequencyAnalyzer::TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface),
-      juce::Thread ("TVKFrequencyAnalyzerThread")
+    : TVKProcessorAccess (processorInterface), juce::Thread ("TVKFrequencyAnalyzerThread")
 {
     ring.setSize (2, ringCapacity);
     window.resize (fftSize);
@@ -104,7 +103,8 @@ void TVKFrequencyAnalyzer::rebuildDisplayTables()
     {
         const auto frequency = std::max (static_cast<float> (k) * binWidth, minimumHz);
         const auto proportion = span > 0.0f ? std::log (frequency / minimumHz) / span : 0.0f;
-        binX[static_cast<size_t> (k)] = static_cast<float> (displayBounds.getX()) + proportion * static_cast<float> (displayBounds.getWidth());
+        binX[static_cast<size_t> (k)] =
+            static_cast<float> (displayBounds.getX()) + proportion * static_cast<float> (displayBounds.getWidth());
     }
 }
 
@@ -122,7 +122,8 @@ bool TVKFrequencyAnalyzer::getConsumerFlag (const void* consumer, juce::Rectangl
         consumers[consumer] = visible;
     }
 
-    const auto anyVisible = std::any_of (consumers.begin(), consumers.end(), [] (const auto& entry) { return entry.second; });
+    const auto anyVisible =
+        std::any_of (consumers.begin(), consumers.end(), [] (const auto& entry) { return entry.second; });
 
     if (! anyVisible && isThreadRunning())
     {
@@ -162,7 +163,8 @@ bool TVKFrequencyAnalyzer::analyseLatest()
     for (int i = 0; i < fftSize; ++i)
     {
         const auto index = (end - fftSize + i + ringCapacity) % ringCapacity;
-        frame[static_cast<size_t> (i)] = 0.5f * (ring.channelPointers[0][index] + ring.channelPointers[1][index]) * window[static_cast<size_t> (i)];
+        frame[static_cast<size_t> (i)] =
+            0.5f * (ring.channelPointers[0][index] + ring.channelPointers[1][index]) * window[static_cast<size_t> (i)];
     }
 
     fft.performForward (frame.data());
@@ -178,7 +180,8 @@ bool TVKFrequencyAnalyzer::analyseLatest()
         {
             const auto re = frame[static_cast<size_t> (2 * k)];
             const auto im = frame[static_cast<size_t> (2 * k + 1)];
-            const auto db = juce::Decibels::gainToDecibels (std::sqrt (re * re + im * im) * scale, minDb) + tiltTable.dbAt (k);
+            const auto db =
+                juce::Decibels::gainToDecibels (std::sqrt (re * re + im * im) * scale, minDb) + tiltTable.dbAt (k);
             auto& smoothed = smoothedDb[static_cast<size_t> (k)];
             smoothed = std::max (db, smoothed - releasePerFrameDb);
 

@@ -77,7 +77,8 @@ std::array<double, TVKHalfBandStage::numCoefficients> TVKHalfBandStage::designCo
     return result;
 }
 
-double TVKHalfBandStage::phaseDelay (const std::array<double, numCoefficients>& coefficients, double normalisedFrequency)
+double TVKHalfBandStage::phaseDelay (const std::array<double, numCoefficients>& coefficients,
+                                     double normalisedFrequency)
 {
     // H(z) = 0.5 (A_even(z^2) + z^-1 A_odd(z^2)), timed from the later sample.
     const auto response = [&coefficients] (double w)
@@ -115,7 +116,8 @@ void TVKHalfBandStage::setCoefficients (const std::array<double, numCoefficients
     for (int s = 0; s < sectionsPerPath; ++s)
     {
         evenPath.coefficient[static_cast<size_t> (s)] = static_cast<float> (coefficients[static_cast<size_t> (2 * s)]);
-        oddPath.coefficient[static_cast<size_t> (s)] = static_cast<float> (coefficients[static_cast<size_t> (2 * s + 1)]);
+        oddPath.coefficient[static_cast<size_t> (s)] =
+            static_cast<float> (coefficients[static_cast<size_t> (2 * s + 1)]);
     }
 }
 

@@ -20,7 +20,8 @@ public:
 
     /** Phase delay, in input samples, of the stage at a normalised frequency
         (cycles per input sample). */
-    [[nodiscard]] static double phaseDelay (const std::array<double, numCoefficients>& coefficients, double normalisedFrequency);
+    [[nodiscard]] static double phaseDelay (const std::array<double, numCoefficients>& coefficients,
+                                            double normalisedFrequency);
 
     void setCoefficients (const std::array<double, numCoefficients>& coefficients) noexcept;
     void reset() noexcept;
@@ -53,8 +54,9 @@ private:
     {
         for (int s = 0; s < sectionsPerPath; ++s)
         {
-            const auto y = (x - path.memory[static_cast<std::size_t> (s + 1)]) * path.coefficient[static_cast<std::size_t> (s)]
-                           + path.memory[static_cast<std::size_t> (s)];
+            const auto y =
+                (x - path.memory[static_cast<std::size_t> (s + 1)]) * path.coefficient[static_cast<std::size_t> (s)] +
+                path.memory[static_cast<std::size_t> (s)];
             path.memory[static_cast<std::size_t> (s)] = x;
             x = y;
         }

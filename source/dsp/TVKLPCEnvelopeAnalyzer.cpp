@@ -7,7 +7,6 @@ namespace
 {
 constexpr double referenceRate = 44100.0;
 
-
 float decibelsToGain (float db) noexcept
 {
     return std::pow (10.0f, db / 20.0f);
@@ -49,7 +48,8 @@ void TVKLPCEnvelopeAnalyzer::refreshDerivedValues() noexcept
     inverseOrderScale = 1.0f / std::max (settings.orderScale, 1.0f);
     blend = std::clamp (settings.attackBlend * 0.5f + (1.0f - settings.attackBlend), 0.5f, 1.0f);
 
-    const auto scaledOrder = std::min (settings.maxOrder, static_cast<float> (settings.orderAt44k * rateScale)) * inverseOrderScale;
+    const auto scaledOrder =
+        std::min (settings.maxOrder, static_cast<float> (settings.orderAt44k * rateScale)) * inverseOrderScale;
     order = std::clamp (static_cast<int> (std::lround (scaledOrder)), 1, maxOrderLimit);
 
     if (prepared && settings.binShift != binMap.shift)
@@ -112,7 +112,8 @@ void TVKLPCEnvelopeAnalyzer::computeEnvelope (const float* magnitudes, int numBi
         const auto reflection = -acc / error;
         scratch = coefficients;
         for (int j = 1; j < i; ++j)
-            coefficients[static_cast<size_t> (j)] = scratch[static_cast<size_t> (j)] + reflection * scratch[static_cast<size_t> (i - j)];
+            coefficients[static_cast<size_t> (j)] =
+                scratch[static_cast<size_t> (j)] + reflection * scratch[static_cast<size_t> (i - j)];
         coefficients[static_cast<size_t> (i)] = reflection;
         error *= 1.0 - reflection * reflection;
     }
@@ -198,7 +199,8 @@ void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
         const auto index = static_cast<int> (position);
         const auto fraction = binMap.interpolate != 0 ? position - static_cast<float> (index) : 0.0f;
         const auto next = std::min (index + 1, fftSize / 2);
-        const auto target = envelope[static_cast<size_t> (index)] * (1.0f - fraction) + envelope[static_cast<size_t> (next)] * fraction;
+        const auto target =
+            envelope[static_cast<size_t> (index)] * (1.0f - fraction) + envelope[static_cast<size_t> (next)] * fraction;
         const auto own = envelope[static_cast<size_t> (k)];
 
         if (magnitudes[k] < binFloor || own <= 0.0f)

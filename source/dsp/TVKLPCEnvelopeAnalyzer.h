@@ -20,23 +20,23 @@ public:
     /** 17 values: floats but the 13th and 14th (ints). */
     struct Settings
     {
-        float preservation = 1.0f;      // 1: how much of the envelope correction is applied
-        float correctionMix = 0.0f;     // 2: wet share of the corrected magnitudes
-        float smoothing = 0.5f;         // 3: sets the two analysis lengths
-        float tiltCompensation = 0.0f;  // 4: dB per octave removed before the analysis
-        float dynamicRangeDb = 60.0f;   // 5: envelope floor below its peak (>= 0)
-        float gainLimitDb = 40.0f;      // 6: largest boost a bin may get (>= 0)
-        float attackBlend = 1.0f;       // 7: frame-to-frame envelope blend, mapped to 0.5 .. 1
-        float orderScale = 1.0f;        // 8: its reciprocal (at least 1) divides the order
-        float noiseFloorDb = -60.0f;    // 9: frames below this level are left alone
-        float binFloorDb = -60.0f;      // 10: bins below this level are left alone
-        float maxOrder = 48.0f;         // 11: largest prediction order
-        float orderAt44k = 48.0f;       // 12: order at 44.1 kHz, scaled with the rate
-        int mode = 0;                   // 13: 0 correction from the analysed envelope
-        int interpolate = 1;            // 14: the bin map interpolates between bins
-        float binShift = 1.0f;          // 15: the bin map's fixed shift
-        float lowCutDb = -3.0f;         // 16: gain below the lowest analysed bin
-        float reserved = 0.0f;          // 17
+        float preservation = 1.0f;     // 1: how much of the envelope correction is applied
+        float correctionMix = 0.0f;    // 2: wet share of the corrected magnitudes
+        float smoothing = 0.5f;        // 3: sets the two analysis lengths
+        float tiltCompensation = 0.0f; // 4: dB per octave removed before the analysis
+        float dynamicRangeDb = 60.0f;  // 5: envelope floor below its peak (>= 0)
+        float gainLimitDb = 40.0f;     // 6: largest boost a bin may get (>= 0)
+        float attackBlend = 1.0f;      // 7: frame-to-frame envelope blend, mapped to 0.5 .. 1
+        float orderScale = 1.0f;       // 8: its reciprocal (at least 1) divides the order
+        float noiseFloorDb = -60.0f;   // 9: frames below this level are left alone
+        float binFloorDb = -60.0f;     // 10: bins below this level are left alone
+        float maxOrder = 48.0f;        // 11: largest prediction order
+        float orderAt44k = 48.0f;      // 12: order at 44.1 kHz, scaled with the rate
+        int mode = 0;                  // 13: 0 correction from the analysed envelope
+        int interpolate = 1;           // 14: the bin map interpolates between bins
+        float binShift = 1.0f;         // 15: the bin map's fixed shift
+        float lowCutDb = -3.0f;        // 16: gain below the lowest analysed bin
+        float reserved = 0.0f;         // 17
     };
 
     struct BinMap

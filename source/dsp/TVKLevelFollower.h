@@ -62,7 +62,8 @@ struct TVKLevelFollower
                 break;
 
             case 3:
-                secondState = std::max (magnitude, releaseCoefficient * secondState + (1.0f - releaseCoefficient) * magnitude);
+                secondState =
+                    std::max (magnitude, releaseCoefficient * secondState + (1.0f - releaseCoefficient) * magnitude);
                 state = attackCoefficient * state + (1.0f - attackCoefficient) * secondState;
                 break;
 

@@ -1,9 +1,6 @@
 #include "dsp/TVKPVDRSpectralEq.h"
 
-TVKPVDRSpectralEq::TVKPVDRSpectralEq (bool withEnvelopeAnalyser)
-    : TVKPhaseVocoderDoneRight (withEnvelopeAnalyser)
-{
-}
+TVKPVDRSpectralEq::TVKPVDRSpectralEq (bool withEnvelopeAnalyser) : TVKPhaseVocoderDoneRight (withEnvelopeAnalyser) {}
 
 void TVKPVDRSpectralEq::prepare (double newSampleRate, int blockSize, int channels, float analyserValue)
 {

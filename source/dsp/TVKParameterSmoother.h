@@ -33,8 +33,8 @@ struct TVKParameterSmoother
             return a == b;
 
         const auto difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min()
-            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+        return difference <= std::numeric_limits<float>::min() ||
+               difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 
     void setTargetValue (float newTarget) noexcept

@@ -36,7 +36,8 @@ int TVKPhaseVocoderBase::fftSizeFor (double seconds, double rate, int multiple, 
     while (reference < rate)
         reference *= 2.0;
 
-    const auto length = std::max (minFrame, roundDownTo (static_cast<int> (std::floor (seconds * reference)), multiple));
+    const auto length =
+        std::max (minFrame, roundDownTo (static_cast<int> (std::floor (seconds * reference)), multiple));
     int size = 1;
     while (size < length)
         size *= 2;
@@ -51,11 +52,13 @@ void TVKPhaseVocoderBase::prepare (double newSampleRate, int /*blockSize*/, int 
     overlap = std::max (1, overlap);
 
     const auto multiple = std::lcm (overlap, 2);
-    frame = std::max (std::max (minFrame, multiple), roundDownTo (static_cast<int> (std::floor (frameSeconds * sampleRate)), multiple));
+    frame = std::max (std::max (minFrame, multiple),
+                      roundDownTo (static_cast<int> (std::floor (frameSeconds * sampleRate)), multiple));
     hop = frame / overlap;
     outputGain = static_cast<float> (1.0 / (overlap * hannSquaredMean));
 
-    fftSize = std::max (fftSizeFor (frameSeconds, sampleRate, multiple, zeroPaddingShift), 1 << TVKFFT::orderFor (frame));
+    fftSize =
+        std::max (fftSizeFor (frameSeconds, sampleRate, multiple, zeroPaddingShift), 1 << TVKFFT::orderFor (frame));
     numBins = fftSize / 2 + 1;
 
     const auto order = TVKFFT::orderFor (fftSize);
@@ -150,7 +153,8 @@ TVKPhaseVocoderBase::InputRequirement TVKPhaseVocoderBase::getInputRequirement (
     return { pendingPush, pendingSkip };
 }
 
-void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance, int skipped) noexcept
+void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance,
+                                     int skipped) noexcept
 {
     // Advance the FIFO; missing input (a caller that pushed too little) reads as silence.
     const auto fresh = std::min (advance - skipped, std::max (0, available));
@@ -167,7 +171,8 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
         for (int i = 0; i < shift; ++i)
         {
             const auto index = readPosition + dropped + i;
-            fifo[frame - shift + i] = (source != nullptr && dropped + i < fresh && index < input.samplesPerChannel) ? source[index] : 0.0f;
+            fifo[frame - shift + i] =
+                (source != nullptr && dropped + i < fresh && index < input.samplesPerChannel) ? source[index] : 0.0f;
         }
     }
 
@@ -194,7 +199,8 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
 
         for (int j = 0; j < frame; ++j)
         {
-            const auto value = j >= half ? fftBuffer[static_cast<size_t> (j - half)] : fftBuffer[static_cast<size_t> (fftSize - half + j)];
+            const auto value = j >= half ? fftBuffer[static_cast<size_t> (j - half)]
+                                         : fftBuffer[static_cast<size_t> (fftSize - half + j)];
             out[j] = value * window[static_cast<size_t> (j)] * outputGain;
         }
     }

@@ -47,7 +47,10 @@ public:
         (after skipping `skip` that no frame would see); {0, 0} when the queued
         frames still cover them. */
     [[nodiscard]] InputRequirement getInputRequirement (int count, double newStretch) noexcept;
-    void getInputRequirement (InputRequirement& result, int count, double newStretch) noexcept { result = getInputRequirement (count, newStretch); }
+    void getInputRequirement (InputRequirement& result, int count, double newStretch) noexcept
+    {
+        result = getInputRequirement (count, newStretch);
+    }
 
     /** Writes outputCount samples of every channel to `output`, taking the
         pushed samples from the start of `input`. */
@@ -97,7 +100,8 @@ private:
     };
 
     [[nodiscard]] int nextAdvance (double& fraction, double stretchToUse) const noexcept;
-    void makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance, int skipped) noexcept;
+    void makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance,
+                    int skipped) noexcept;
 
     TVKChannelBuffer inputFifo;
     std::vector<QueuedFrame> frames;

@@ -73,9 +73,7 @@ void TVKPhaseVocoderDoneRight::beginFrame (int advance) noexcept
     analysisAdvance = advance;
 }
 
-void TVKPhaseVocoderDoneRight::processSpectrum (int, float*, int) noexcept
-{
-}
+void TVKPhaseVocoderDoneRight::processSpectrum (int, float*, int) noexcept {}
 
 int TVKPhaseVocoderDoneRight::bucketOf (float value, float reference) const noexcept
 {
@@ -162,7 +160,9 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
         for (int k = 0; k < bins; ++k)
         {
             const auto binFrequency = twoPi * static_cast<float> (k) / static_cast<float> (fftSize);
-            const auto deviation = princarg (phase[static_cast<size_t> (k)] - state.previousAnalysisPhase[static_cast<size_t> (k)] - binFrequency * advance);
+            const auto deviation =
+                princarg (phase[static_cast<size_t> (k)] - state.previousAnalysisPhase[static_cast<size_t> (k)] -
+                          binFrequency * advance);
             frequency[static_cast<size_t> (k)] = binFrequency + deviation / advance;
         }
 
@@ -188,7 +188,8 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
 
         const auto timeStep = [&] (int k)
         {
-            synthesisPhase[static_cast<size_t> (k)] = state.previousSynthesisPhase[static_cast<size_t> (k)] + synthesisHop * frequency[static_cast<size_t> (k)];
+            synthesisPhase[static_cast<size_t> (k)] = state.previousSynthesisPhase[static_cast<size_t> (k)] +
+                                                      synthesisHop * frequency[static_cast<size_t> (k)];
             assigned[static_cast<size_t> (k)] = 1;
             --remaining;
             push (numBins + k, bucketOf (magnitude[static_cast<size_t> (k)], reference));
@@ -203,7 +204,8 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
                 // A new partial: start it from time integration at its strongest bin.
                 int best = -1;
                 for (int k = 0; k < bins; ++k)
-                    if (! assigned[static_cast<size_t> (k)] && (best < 0 || magnitude[static_cast<size_t> (k)] > magnitude[static_cast<size_t> (best)]))
+                    if (! assigned[static_cast<size_t> (k)] &&
+                        (best < 0 || magnitude[static_cast<size_t> (k)] > magnitude[static_cast<size_t> (best)]))
                         best = k;
 
                 timeStep (best);
@@ -224,8 +226,9 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
                 if (neighbour < 0 || neighbour >= bins || assigned[static_cast<size_t> (neighbour)])
                     continue;
 
-                synthesisPhase[static_cast<size_t> (neighbour)] = synthesisPhase[static_cast<size_t> (bin)]
-                    + princarg (phase[static_cast<size_t> (neighbour)] - phase[static_cast<size_t> (bin)]);
+                synthesisPhase[static_cast<size_t> (neighbour)] =
+                    synthesisPhase[static_cast<size_t> (bin)] +
+                    princarg (phase[static_cast<size_t> (neighbour)] - phase[static_cast<size_t> (bin)]);
                 assigned[static_cast<size_t> (neighbour)] = 1;
                 --remaining;
                 push (numBins + neighbour, bucketOf (magnitude[static_cast<size_t> (neighbour)], reference));
@@ -234,7 +237,8 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
 
         for (int k = 0; k < bins; ++k)
             if (magnitude[static_cast<size_t> (k)] <= tolerance)
-                synthesisPhase[static_cast<size_t> (k)] = state.previousSynthesisPhase[static_cast<size_t> (k)] + synthesisHop * frequency[static_cast<size_t> (k)];
+                synthesisPhase[static_cast<size_t> (k)] = state.previousSynthesisPhase[static_cast<size_t> (k)] +
+                                                          synthesisHop * frequency[static_cast<size_t> (k)];
     }
 
     // DC and Nyquist are real: they keep their analysis phase (0 or pi).

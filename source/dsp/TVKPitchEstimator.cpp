@@ -27,8 +27,7 @@ constexpr double lowPassFraction = 0.1;
 } // namespace
 
 TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchNoteGrid::Candidate* candidates,
-                                                                 int count,
-                                                                 int yinChoice) const noexcept
+                                                                 int count, int yinChoice) const noexcept
 {
     if (count <= 0 || yinChoice < 0 || yinChoice >= count)
         return {};
@@ -78,7 +77,8 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     {
         const auto stageRate = sampleRate / static_cast<double> (1 << s);
         decimators[static_cast<size_t> (s)].setCoefficients (coefficients);
-        const auto delay = TVKHalfBandStage::phaseDelay (coefficients, std::min (maxPhaseDelayFrequency, phaseDelayFrequencyHz / stageRate));
+        const auto delay = TVKHalfBandStage::phaseDelay (
+            coefficients, std::min (maxPhaseDelayFrequency, phaseDelayFrequencyHz / stageRate));
         decimatorDelay += delay * static_cast<double> (1 << s);
     }
 
@@ -93,7 +93,8 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     }
     else
     {
-        const auto wanted = static_cast<int> (std::ceil (periodsPerFrame * analysisRate / std::max (1.0f, searchRange.minHz)));
+        const auto wanted =
+            static_cast<int> (std::ceil (periodsPerFrame * analysisRate / std::max (1.0f, searchRange.minHz)));
         frameLength = std::clamp (juce::nextPowerOfTwo (wanted), minFrameLength, maxFrameLength);
     }
 
@@ -107,7 +108,8 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     if (ffts[static_cast<size_t> (order)] == nullptr)
     {
         // Every order from the shortest to the longest frame, at once.
-        for (auto o = TVKFFT::orderFor (juce::nextPowerOfTwo (minFrameLength * 3 / 2 + 1)); o <= TVKFFT::orderFor (juce::nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)); ++o)
+        for (auto o = TVKFFT::orderFor (juce::nextPowerOfTwo (minFrameLength * 3 / 2 + 1));
+             o <= TVKFFT::orderFor (juce::nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)); ++o)
             if (ffts[static_cast<size_t> (o)] == nullptr)
                 ffts[static_cast<size_t> (o)] = std::make_unique<TVKFFT> (o);
 
@@ -285,12 +287,15 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     energy[0] = 0.0;
     for (int i = 0; i < length; ++i)
-        energy[static_cast<size_t> (i + 1)] = energy[static_cast<size_t> (i)]
-                                              + static_cast<double> (frame[static_cast<size_t> (i)]) * frame[static_cast<size_t> (i)];
+        energy[static_cast<size_t> (i + 1)] =
+            energy[static_cast<size_t> (i)] +
+            static_cast<double> (frame[static_cast<size_t> (i)]) * frame[static_cast<size_t> (i)];
 
     const auto totalEnergy = energy[static_cast<size_t> (length)];
-    const auto lagLow = std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
-    const auto lagHigh = std::min (maxLagCapacity, static_cast<int> (std::ceil (analysisRate / std::max (1.0f, searchRange.minHz))));
+    const auto lagLow =
+        std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
+    const auto lagHigh =
+        std::min (maxLagCapacity, static_cast<int> (std::ceil (analysisRate / std::max (1.0f, searchRange.minHz))));
 
     std::array<TVKPitchNoteGrid::Candidate, TVKPitchNoteGrid::maxCandidateSlots> candidates {};
     std::array<int, TVKPitchNoteGrid::maxCandidateSlots> candidateLags {};
@@ -329,7 +334,8 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
         for (int lag = 1; lag <= lagHigh + 1; ++lag)
         {
-            const auto d = (cumulative[length - lag] + (totalEnergy - cumulative[lag]) - 2.0 * correlation[lag]) * perTerm[lag];
+            const auto d =
+                (cumulative[length - lag] + (totalEnergy - cumulative[lag]) - 2.0 * correlation[lag]) * perTerm[lag];
             difference[static_cast<size_t> (lag)] = static_cast<float> (std::max (0.0, d));
         }
 
@@ -339,18 +345,21 @@ void TVKPitchEstimator::analyseFrame() noexcept
         {
             const auto d = difference[static_cast<size_t> (lag)];
             runningSum += d;
-            normalised[static_cast<size_t> (lag)] = runningSum > 0.0f ? d * static_cast<float> (lag) / runningSum : 1.0f;
+            normalised[static_cast<size_t> (lag)] =
+                runningSum > 0.0f ? d * static_cast<float> (lag) / runningSum : 1.0f;
         }
 
         // Dips, keeping the best few by value.
-        const auto slots = noteGrid != nullptr ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
-                                               : TVKPitchNoteGrid::maxCandidateSlots;
+        const auto slots = noteGrid != nullptr
+                               ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
+                               : TVKPitchNoteGrid::maxCandidateSlots;
 
         for (int lag = lagLow; lag <= lagHigh; ++lag)
         {
             const auto value = normalised[static_cast<size_t> (lag)];
 
-            if (! (value < normalised[static_cast<size_t> (lag - 1)] && value <= normalised[static_cast<size_t> (lag + 1)]))
+            if (! (value < normalised[static_cast<size_t> (lag - 1)] &&
+                   value <= normalised[static_cast<size_t> (lag + 1)]))
                 continue;
 
             if (yinChoice < 0 && value < threshold)
@@ -367,12 +376,15 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 for (int i = 0; i < numCandidates; ++i)
                 {
                     const auto held = candidateLags[static_cast<size_t> (i)];
-                    if (held != yinChoice
-                        && (worst < 0 || normalised[static_cast<size_t> (held)] > normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (worst)])]))
+                    if (held != yinChoice &&
+                        (worst < 0 || normalised[static_cast<size_t> (held)] >
+                                          normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (worst)])]))
                         worst = i;
                 }
 
-                if (worst >= 0 && (lag == yinChoice || value < normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (worst)])]))
+                if (worst >= 0 &&
+                    (lag == yinChoice ||
+                     value < normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (worst)])]))
                     candidateLags[static_cast<size_t> (worst)] = lag;
             }
         }
@@ -381,7 +393,8 @@ void TVKPitchEstimator::analyseFrame() noexcept
         {
             yinChoice = candidateLags[0];
             for (int i = 1; i < numCandidates; ++i)
-                if (normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (i)])] < normalised[static_cast<size_t> (yinChoice)])
+                if (normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (i)])] <
+                    normalised[static_cast<size_t> (yinChoice)])
                     yinChoice = candidateLags[static_cast<size_t> (i)];
         }
 

@@ -33,7 +33,10 @@ public:
         float minHz = 0.0f;
         float maxHz = 0.0f;
 
-        bool operator== (const FrequencyRange& other) const noexcept { return minHz == other.minHz && maxHz == other.maxHz; }
+        bool operator== (const FrequencyRange& other) const noexcept
+        {
+            return minHz == other.minHz && maxHz == other.maxHz;
+        }
         bool operator!= (const FrequencyRange& other) const noexcept { return ! operator== (other); }
     };
 
@@ -75,7 +78,10 @@ public:
     [[nodiscard]] int getHalfFrame() const noexcept { return halfFrame; }
     [[nodiscard]] int getFrameLength() const noexcept { return frameLength; }
     [[nodiscard]] int getHopSamples() const noexcept { return hopSamples; }
-    [[nodiscard]] int getHistoryLength() const noexcept { return noteGrid != nullptr ? noteGrid->getHistoryLength() : 0; }
+    [[nodiscard]] int getHistoryLength() const noexcept
+    {
+        return noteGrid != nullptr ? noteGrid->getHistoryLength() : 0;
+    }
     [[nodiscard]] double getSampleRate() const noexcept { return sampleRate; }
     [[nodiscard]] double getTargetRate() const noexcept { return targetRate; }
     [[nodiscard]] double getAnalysisRate() const noexcept { return analysisRate; }
@@ -99,7 +105,8 @@ private:
     /** Plain YIN choice for an estimator without note grid. */
     struct DipPicker
     {
-        TVKPitchNoteGrid::Decision choose (const TVKPitchNoteGrid::Candidate* candidates, int count, int yinChoice) const noexcept;
+        TVKPitchNoteGrid::Decision choose (const TVKPitchNoteGrid::Candidate* candidates, int count,
+                                           int yinChoice) const noexcept;
     };
 
     void analyseFrame() noexcept;
@@ -149,7 +156,7 @@ private:
 
     LowPass lowPass;
 
-    std::vector<float> ring;      // frameLength analysis-rate samples
+    std::vector<float> ring; // frameLength analysis-rate samples
     int ringWrite = 0;
     int hopCounter = 0;
 
@@ -157,11 +164,11 @@ private:
     // prepare, so a range change that re-prepares never allocates or plans.
     std::array<std::unique_ptr<TVKFFT>, TVKFFT::maxOrder + 1> ffts;
     TVKFFT* fft = nullptr;
-    std::vector<float> spectrum;    // fft size
-    std::vector<float> frame;       // frameLength, linearised
-    std::vector<double> energy;     // frameLength + 1 running sums of squares
-    std::vector<float> difference;  // per-term difference, 0 .. maxLag + 1
-    std::vector<float> normalised;  // cumulative-mean normalised, 0 .. maxLag + 1
+    std::vector<float> spectrum;          // fft size
+    std::vector<float> frame;             // frameLength, linearised
+    std::vector<double> energy;           // frameLength + 1 running sums of squares
+    std::vector<float> difference;        // per-term difference, 0 .. maxLag + 1
+    std::vector<float> normalised;        // cumulative-mean normalised, 0 .. maxLag + 1
     std::vector<double> inverseTermCount; // 1 / (frame - lag)
     int maxLagCapacity = 0;
 };

@@ -60,7 +60,8 @@ float TVKPitchNoteGrid::transitionCost (const Frame& from, int fromState, const 
     if (! fromVoiced)
         return 0.0f;
 
-    const auto move = std::abs (to.semitones[static_cast<size_t> (toState)] - from.semitones[static_cast<size_t> (fromState)]);
+    const auto move =
+        std::abs (to.semitones[static_cast<size_t> (toState)] - from.semitones[static_cast<size_t> (fromState)]);
     return std::min (maxJumpCost, jumpCostPerSemitone * std::max (0.0f, move - freeGlidePerHop));
 }
 

@@ -14,8 +14,7 @@ constexpr int idleWaitMs = 100;
 } // namespace
 
 TVKPitchRangeAnalyzer::TVKPitchRangeAnalyzer (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface),
-      juce::Thread ("TVKPitchRangeAnalyzerThread"),
+    : TVKProcessorAccess (processorInterface), juce::Thread ("TVKPitchRangeAnalyzerThread"),
       estimator (processorInterface, false)
 {
 }

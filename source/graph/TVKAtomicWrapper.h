@@ -9,7 +9,8 @@
 
     Threads: copy, assignment and reads are single atomic operations and may
     happen on any thread. */
-template <typename T> class TVKAtomicWrapper
+template <typename T>
+class TVKAtomicWrapper
 {
 public:
     TVKAtomicWrapper() noexcept = default;
@@ -23,19 +24,20 @@ public:
     }
 
     bool operator== (const TVKAtomicWrapper& other) const noexcept { return load() == other.load(); }
-    bool operator!= (const TVKAtomicWrapper& other) const noexcept { return !(*this == other); }
+    bool operator!= (const TVKAtomicWrapper& other) const noexcept { return ! (*this == other); }
 
     operator T() const noexcept { return load(); }
 
     [[nodiscard]] T load() const noexcept { return value.load (std::memory_order_relaxed); }
 
 private:
-    std::atomic<T> value{T()};
+    std::atomic<T> value { T() };
 };
 
 namespace juce
 {
-template <typename T> struct VariantConverter<TVKAtomicWrapper<T>>
+template <typename T>
+struct VariantConverter<TVKAtomicWrapper<T>>
 {
     static TVKAtomicWrapper<T> fromVar (const var& v) { return TVKAtomicWrapper<T> (static_cast<T> (v)); }
     static var toVar (const TVKAtomicWrapper<T>& wrapper) { return var (wrapper.load()); }

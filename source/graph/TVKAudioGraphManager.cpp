@@ -116,15 +116,15 @@ void TVKAudioGraphManager::addConnection (int s, int sc, int d, int dc, bool ste
     // mirror the stored connections.
     if (s > 0 && d > 0 && sc >= 0 && dc >= 0)
     {
-        const GraphConnection connection{static_cast<juce::uint32> (s), sc, static_cast<juce::uint32> (d), dc};
+        const GraphConnection connection { static_cast<juce::uint32> (s), sc, static_cast<juce::uint32> (d), dc };
 
-        if (addGraphConnection (connection) && !isMidi (dc))
+        if (addGraphConnection (connection) && ! isMidi (dc))
         {
             if (auto* source = getNodeProcessor (s))
-                updateChannelLinks (*source, true, false, sc, {d, dc});
+                updateChannelLinks (*source, true, false, sc, { d, dc });
 
             if (auto* destination = getNodeProcessor (d))
-                updateChannelLinks (*destination, false, false, dc, {s, sc});
+                updateChannelLinks (*destination, false, false, dc, { s, sc });
         }
     }
 
@@ -134,7 +134,7 @@ void TVKAudioGraphManager::addConnection (int s, int sc, int d, int dc, bool ste
 
 void TVKAudioGraphManager::removeConnection (int s, int sc, int d, int dc, bool stereo)
 {
-    const GraphConnection wanted{static_cast<juce::uint32> (s), sc, static_cast<juce::uint32> (d), dc};
+    const GraphConnection wanted { static_cast<juce::uint32> (s), sc, static_cast<juce::uint32> (d), dc };
 
     for (const auto& connection : getSortedConnections())
         if (connection == wanted)
@@ -146,7 +146,7 @@ void TVKAudioGraphManager::removeConnection (int s, int sc, int d, int dc, bool 
 
 void TVKAudioGraphManager::removeConnectionEntry (const GraphConnection& connection)
 {
-    if (!removeGraphConnection (connection))
+    if (! removeGraphConnection (connection))
         return;
 
     if (isMidi (connection.destinationChannel))
@@ -156,10 +156,10 @@ void TVKAudioGraphManager::removeConnectionEntry (const GraphConnection& connect
     const auto d = static_cast<int> (connection.destinationNodeId);
 
     if (auto* source = getNodeProcessor (s))
-        updateChannelLinks (*source, true, true, connection.sourceChannel, {d, connection.destinationChannel});
+        updateChannelLinks (*source, true, true, connection.sourceChannel, { d, connection.destinationChannel });
 
     if (auto* destination = getNodeProcessor (d))
-        updateChannelLinks (*destination, false, true, connection.destinationChannel, {s, connection.sourceChannel});
+        updateChannelLinks (*destination, false, true, connection.destinationChannel, { s, connection.sourceChannel });
 }
 
 void TVKAudioGraphManager::updateChannelLinks (TVKProcessorNodeBase& node, bool outputSide, bool remove, int channel,
@@ -167,7 +167,7 @@ void TVKAudioGraphManager::updateChannelLinks (TVKProcessorNodeBase& node, bool 
 {
     auto& records = outputSide ? node.getOutputChannelLinks() : node.getInputChannelLinks();
 
-    if (!juce::isPositiveAndBelow (channel, static_cast<int> (records.size())))
+    if (! juce::isPositiveAndBelow (channel, static_cast<int> (records.size())))
         return;
 
     auto& record = records[static_cast<size_t> (channel)];
@@ -191,7 +191,7 @@ void TVKAudioGraphManager::updateChannelLinks (TVKProcessorNodeBase& node, bool 
 
 bool TVKAudioGraphManager::isConnected (int s, int sc, int d, int dc)
 {
-    const GraphConnection wanted{static_cast<juce::uint32> (s), sc, static_cast<juce::uint32> (d), dc};
+    const GraphConnection wanted { static_cast<juce::uint32> (s), sc, static_cast<juce::uint32> (d), dc };
     const auto& stored = getConnections();
     return std::find (stored.begin(), stored.end(), wanted) != stored.end();
 }
@@ -263,7 +263,7 @@ void TVKAudioGraphManager::setNodeBypassed (int n, bool bypassed)
     {
         if (bypassed && processorNode->isPreparedNode())
             releaseNode (n);
-        else if (!bypassed && !processorNode->isPreparedNode())
+        else if (! bypassed && ! processorNode->isPreparedNode())
             prepareNode (n);
     }
 
@@ -274,7 +274,7 @@ void TVKAudioGraphManager::setNodeBypassed (int n, bool bypassed)
         bypassParameter->sendValueChangedMessageToListeners (value);
     }
 
-    processorNode->setBypassEnded (!bypassed);
+    processorNode->setBypassEnded (! bypassed);
     graphNode->bypassed = bypassed;
 }
 
@@ -320,7 +320,7 @@ void TVKAudioGraphManager::releaseNode (int n)
 
     const juce::ScopedLock lock (graphNode->nodeLock);
 
-    if (!graphNode->prepared.load())
+    if (! graphNode->prepared.load())
         return;
 
     graphNode->prepared = false;
@@ -332,7 +332,7 @@ void TVKAudioGraphManager::setRebuildsEnabled (bool enabled)
 {
     const auto hold = rebuildHold.fetch_add (enabled ? 1 : -1) + (enabled ? 1 : -1);
 
-    if (hold != 0 || !configured.load())
+    if (hold != 0 || ! configured.load())
         return;
 
     if (isOnMessageThread())
@@ -364,13 +364,14 @@ bool TVKAudioGraphManager::hasLatencyChanged()
 //==============================================================================
 juce::ValueTree TVKAudioGraphManager::saveConnections (const juce::String& treeTypeName)
 {
-    juce::ValueTree tree{juce::Identifier (treeTypeName)};
+    juce::ValueTree tree { juce::Identifier (treeTypeName) };
 
     for (const auto& connection : getSortedConnections())
     {
-        const TVKChannelMaps::TVKConnectionEnds ends{
-            static_cast<int> (connection.sourceNodeId), connection.sourceChannel,
-            static_cast<int> (connection.destinationNodeId), connection.destinationChannel};
+        const TVKChannelMaps::TVKConnectionEnds ends { static_cast<int> (connection.sourceNodeId),
+                                                       connection.sourceChannel,
+                                                       static_cast<int> (connection.destinationNodeId),
+                                                       connection.destinationChannel };
         tree.appendChild (TVKChannelMaps::makeSavedConnection (ends), nullptr);
     }
 

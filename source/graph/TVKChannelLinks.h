@@ -16,12 +16,12 @@ struct ChannelLinks
 {
     using Peer = std::pair<int, int>;
 
-    std::atomic<bool> connected{false};
+    std::atomic<bool> connected { false };
     std::vector<Peer> peers;
 
     // Copies of peers.front(), valid while connected.
-    std::atomic<int> firstPeerNode{-1};
-    std::atomic<int> firstPeerChannel{-1};
+    std::atomic<int> firstPeerNode { -1 };
+    std::atomic<int> firstPeerChannel { -1 };
 
     [[nodiscard]] bool isConnected() const noexcept { return connected.load (std::memory_order_relaxed); }
     [[nodiscard]] int getFirstPeerNode() const noexcept { return firstPeerNode.load (std::memory_order_relaxed); }
@@ -29,7 +29,7 @@ struct ChannelLinks
     /** Message thread: refreshes the atomics from `peers`. */
     void publish() noexcept
     {
-        const bool any = !peers.empty();
+        const bool any = ! peers.empty();
         firstPeerNode.store (any ? peers.front().first : -1, std::memory_order_relaxed);
         firstPeerChannel.store (any ? peers.front().second : -1, std::memory_order_relaxed);
         connected.store (any, std::memory_order_relaxed);

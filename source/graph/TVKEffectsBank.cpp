@@ -63,7 +63,7 @@ void TVKEffectsBank::updateRouting()
     if (graphManager == nullptr || inputNode == nullptr || outputNode == nullptr)
         return;
 
-    if (!isPermutationOfSlots (slotOrder))
+    if (! isPermutationOfSlots (slotOrder))
     {
         writeLogLine ("Effects bank " + getBankName() + ": slot order " + toRoutingText (slotOrder) +
                           " is not an order of its slots; keeping " + toRoutingText (lastAppliedOrder),
@@ -126,7 +126,7 @@ void TVKEffectsBank::setSlotOrder (const juce::Array<int>& newOrder)
 
     for (const auto entry : newOrder)
     {
-        if (!slotOrder.contains (entry))
+        if (! slotOrder.contains (entry))
             return;
 
         // A slot named twice would be wired after itself.
@@ -142,10 +142,10 @@ void TVKEffectsBank::setSlotOrder (const juce::Array<int>& newOrder)
     }
 
     for (const auto entry : slotOrder)
-        if (!result.contains (entry))
+        if (! result.contains (entry))
             result.add (entry);
 
-    if (!isPermutationOfSlots (result))
+    if (! isPermutationOfSlots (result))
         return;
 
     slotOrder = result;

@@ -49,15 +49,15 @@ public:
     /** Integers of a stored JSON array; entries that are not numbers are dropped. */
     [[nodiscard]] static juce::Array<int> fromRoutingText (const juce::String& text);
 
-    const juce::String routingKey{"Routing"};
-    const juce::String globallyBypassedKey{"GloballyBypassed"};
-    const juce::String subPresetNameKey{"FullRackSubPresetName"};
+    const juce::String routingKey { "Routing" };
+    const juce::String globallyBypassedKey { "GloballyBypassed" };
+    const juce::String subPresetNameKey { "FullRackSubPresetName" };
 
 private:
     [[nodiscard]] bool isPermutationOfSlots (const juce::Array<int>& order) const;
     [[nodiscard]] TVKProcessorGroup* findGroup (int groupIndex) const;
 
-    juce::String subPresetName{"Default"};
+    juce::String subPresetName { "Default" };
     int bankIndex = 0;
     bool globallyBypassed = false;
     TVKProcessorNodeBase* inputNode = nullptr;

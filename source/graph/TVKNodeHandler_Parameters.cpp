@@ -115,7 +115,7 @@ void TVKNodeHandler_Parameters::bindParameter (int row, TVKParameter* parameter,
     if (spec.hasMultipleMappings && spec.currentMappingKey.isValid())
         node.getState().setProperty (spec.currentMappingKey, parameter->getCurrentMappingIndex(), nullptr);
 
-    if (!spec.isModulatable)
+    if (! spec.isModulatable)
         return;
 
     auto& rowSlots = slots[static_cast<size_t> (row)];
@@ -166,7 +166,7 @@ void TVKNodeHandler_Parameters::prepare()
     {
         auto* parameter = rows[row];
 
-        if (parameter == nullptr || !parameter->getSpec().isModulatable)
+        if (parameter == nullptr || ! parameter->getSpec().isModulatable)
             continue;
 
         const auto firstChannel = parameter->getSpec().firstModulationChannel;
@@ -179,15 +179,15 @@ void TVKNodeHandler_Parameters::prepare()
 
             const auto& names = slot.propertyNames;
 
-            if (!slot.amount.isBoundTo (tree, names[0]))
+            if (! slot.amount.isBoundTo (tree, names[0]))
                 slot.amount.referTo (tree, names[0], 0.0f);
-            if (!slot.bypassed.isBoundTo (tree, names[1]))
+            if (! slot.bypassed.isBoundTo (tree, names[1]))
                 slot.bypassed.referTo (tree, names[1], false);
-            if (!slot.bipolar.isBoundTo (tree, names[2]))
+            if (! slot.bipolar.isBoundTo (tree, names[2]))
                 slot.bipolar.referTo (tree, names[2], false);
-            if (!slot.remapSkew.isBoundTo (tree, names[3]))
+            if (! slot.remapSkew.isBoundTo (tree, names[3]))
                 slot.remapSkew.referTo (tree, names[3], 0.0f);
-            if (!slot.depthRange.isBoundTo (tree, names[4]))
+            if (! slot.depthRange.isBoundTo (tree, names[4]))
                 slot.depthRange.referTo (tree, names[4], 0.0f);
         }
     }
@@ -240,7 +240,7 @@ void TVKNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, cons
 
         const auto& key = parameter->getSpec().currentMappingKey;
 
-        if (!key.isValid() || key != property || !tree.hasProperty (property))
+        if (! key.isValid() || key != property || ! tree.hasProperty (property))
             continue;
 
         const juce::ScopedLock lock (node.getCallbackLock());
@@ -256,7 +256,7 @@ void TVKNodeHandler_Parameters::refreshRowModulationFlags() noexcept
     {
         const auto* parameter = rows[row];
 
-        if (parameter == nullptr || !parameter->getSpec().isModulatable)
+        if (parameter == nullptr || ! parameter->getSpec().isModulatable)
             continue;
 
         const auto firstChannel = parameter->getSpec().firstModulationChannel;
@@ -316,7 +316,7 @@ void TVKNodeHandler_Parameters::takeSourceSignals (int row, SourceKind kind, int
     {
         auto& slot = *slotPointer;
 
-        if (!isInputConnected (slot.modInChannel))
+        if (! isInputConnected (slot.modInChannel))
             continue;
 
         slot.signal = readSource (slot.modInChannel, kind, voice);
@@ -349,7 +349,7 @@ float TVKNodeHandler_Parameters::computeValue (int row) noexcept
     // Applied at once: never smoothed.
     parameter->jumpRampToValue();
 
-    if (!isModulatedRow (row, *parameter))
+    if (! isModulatedRow (row, *parameter))
         return plainValue (row, *parameter, 0, true);
 
     takeSourceSignals (row, SourceKind::controlValue, 0);
@@ -365,7 +365,7 @@ float TVKNodeHandler_Parameters::computeValueFromInputs (int row, const juce::Au
 
     const auto numSamples = block.getNumSamples();
 
-    if (!isModulatedRow (row, *parameter))
+    if (! isModulatedRow (row, *parameter))
         return plainValue (row, *parameter, numSamples, true);
 
     const auto numChannels = block.getNumChannels();
@@ -376,7 +376,7 @@ float TVKNodeHandler_Parameters::computeValueFromInputs (int row, const juce::Au
     {
         auto& slot = *slotPointer;
 
-        if (!isInputConnected (slot.modInChannel))
+        if (! isInputConnected (slot.modInChannel))
             continue;
 
         slot.signal = firstSample (slot.modInChannel);
@@ -393,7 +393,7 @@ float TVKNodeHandler_Parameters::computeVoiceValue (int row, int voice) noexcept
     if (parameter == nullptr)
         return 0.0f;
 
-    if (!isModulatedRow (row, *parameter))
+    if (! isModulatedRow (row, *parameter))
         return parameter->getNextSmoothedPlainValue (0);
 
     takeSourceSignals (row, SourceKind::heldVoiceValue, voice);
@@ -407,7 +407,7 @@ float TVKNodeHandler_Parameters::computeVoiceValueThisBlock (int row, int voice)
     if (parameter == nullptr)
         return 0.0f;
 
-    if (!isModulatedRow (row, *parameter))
+    if (! isModulatedRow (row, *parameter))
         return parameter->getNextSmoothedPlainValue (0);
 
     takeSourceSignals (row, SourceKind::voiceValueThisBlock, voice);
@@ -442,7 +442,7 @@ float TVKNodeHandler_Parameters::computeModulatedValue (int row, TVKParameter& p
                 y = TVKModulationCurves::remapUnipolarSkew (slot.signal, slot.remapSkew.get());
             }
 
-            if (!slot.bypassed.get())
+            if (! slot.bypassed.get())
                 sum = sum + y * a;
         }
 

@@ -112,7 +112,7 @@ private:
     std::vector<TVKParameter*> rows;
     std::vector<std::atomic<float>> modulatedValues;
     std::vector<std::atomic<float>> modulationSums;
-    std::atomic<juce::uint32> rowModulationFlags{0};
+    std::atomic<juce::uint32> rowModulationFlags { 0 };
     std::vector<std::atomic<float>> slotAmounts;
     std::vector<std::vector<std::unique_ptr<TVKModulationSlot>>> slots;
     TVKProcessorNodeBase& node;

@@ -8,8 +8,8 @@
 
 namespace
 {
-const juce::String errorName{"ERROR"};
-const juce::String copiedSettingsMessage{"PROCESSOR_GROUP_COPIED_SETTINGS"};
+const juce::String errorName { "ERROR" };
+const juce::String copiedSettingsMessage { "PROCESSOR_GROUP_COPIED_SETTINGS" };
 constexpr int stereoChannel = 0;
 } // namespace
 
@@ -167,7 +167,7 @@ bool TVKProcessorGroup::pasteProcessorSettings (TVKProcessorNodeBase* sourceNode
     const auto kind = sourceNode->getNodeKind();
     auto target = getActiveSlot();
 
-    if (!juce::isPositiveAndBelow (target, nodes.size()) || nodes.getUnchecked (target)->getNodeKind() != kind)
+    if (! juce::isPositiveAndBelow (target, nodes.size()) || nodes.getUnchecked (target)->getNodeKind() != kind)
     {
         target = -1;
 
@@ -197,7 +197,7 @@ bool pasteProcessorGroupSettings (TVKProcessorAccess& access, TVKProcessorGroup&
 
     const auto result = destination.pasteProcessorSettings (source.getActiveProcessor(), checkOnly);
 
-    if (checkOnly || !result)
+    if (checkOnly || ! result)
         return result;
 
     destination.setBypassed (source.isBypassed());

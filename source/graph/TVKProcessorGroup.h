@@ -55,8 +55,8 @@ public:
         logged when it was outside). */
     int clampActiveSlot();
 
-    const juce::Identifier bypassedKey{"Bypassed"};
-    const juce::Identifier activeSlotKey{"ActiveSlot"};
+    const juce::Identifier bypassedKey { "Bypassed" };
+    const juce::Identifier activeSlotKey { "ActiveSlot" };
 
 private:
     const int groupIndex;

@@ -15,8 +15,8 @@
 namespace
 {
 // Rows of the parameter handler by node kind 0 to 19.
-constexpr std::array<int, TVKProcessorNodeBase::numNodeKinds> rowCountsByKind{4,  4, 0,  23, 4,  1, 2, 0, 10, 9,
-                                                                              10, 7, 15, 7,  23, 7, 2, 3, 1,  4};
+constexpr std::array<int, TVKProcessorNodeBase::numNodeKinds> rowCountsByKind { 4,  4, 0,  23, 4,  1, 2, 0, 10, 9,
+                                                                                10, 7, 15, 7,  23, 7, 2, 3, 1,  4 };
 
 constexpr float historyWindowSeconds = 0.01f;
 
@@ -26,10 +26,13 @@ TVKAudioGraphManagerInterface* getGraphManager (TVKProcessorInterface* processor
 }
 } // namespace
 
-const juce::Identifier TVKProcessorNodeBase::bypassedProperty{TVKConstants::nodeStateKeys[TVKConstants::bypassedKey]};
-const juce::Identifier TVKProcessorNodeBase::subPresetNameProperty{
-    TVKConstants::nodeStateKeys[TVKConstants::subPresetNameKey]};
-const juce::String TVKProcessorNodeBase::defaultSubPresetName{"DEFAULT"};
+const juce::Identifier TVKProcessorNodeBase::bypassedProperty {
+    TVKConstants::nodeStateKeys[TVKConstants::bypassedKey]
+};
+const juce::Identifier TVKProcessorNodeBase::subPresetNameProperty {
+    TVKConstants::nodeStateKeys[TVKConstants::subPresetNameKey]
+};
+const juce::String TVKProcessorNodeBase::defaultSubPresetName { "DEFAULT" };
 
 TVKNodeHistoryBuffer::TVKNodeHistoryBuffer (TVKNodeHistoryBuffer&& other) noexcept
     : capacity (other.capacity), numChannels (other.numChannels), numReady (other.numReady.load()),
@@ -122,7 +125,7 @@ void TVKProcessorNodeBase::releaseResources()
 
 void TVKProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    if (!isPreparedNode())
+    if (! isPreparedNode())
         return;
 
     if (auto* manager = getGraphManager (processor))
@@ -155,7 +158,7 @@ void TVKProcessorNodeBase::validateLoadedState (bool)
 //==============================================================================
 void TVKProcessorNodeBase::beginBlock (juce::AudioBuffer<float>& buffer)
 {
-    if (!isPreparedNode())
+    if (! isPreparedNode())
         if (auto* manager = getGraphManager (processor))
             manager->prepareNode (nodeId);
 

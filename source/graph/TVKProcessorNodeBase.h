@@ -73,7 +73,7 @@ struct TVKNodeHistoryBuffer
 
     int capacity = 0;
     int numChannels = 1;
-    std::atomic<int> numReady{0};
+    std::atomic<int> numReady { 0 };
     int writePosition = 0;
     int readPosition = 0;
     int numWritten = 0;
@@ -218,18 +218,18 @@ protected:
     std::vector<int> historySampleCounters;
     float historyPeak = 0.0f;
     bool historyHasPeak = false;
-    std::atomic<bool> isNodePrepared{false};
+    std::atomic<bool> isNodePrepared { false };
     const int nodeId;
     const int nodeKind;
     juce::ValueTree state;
     int processorGroupIndex = noProcessorGroup;
-    std::atomic<bool> startRequested{true};
-    std::atomic<bool> stopRequested{false};
-    std::atomic<bool> resetRequested{false};
-    std::atomic<bool> bypassEnded{false};
-    std::atomic<bool> tempoScaleChanged{false};
+    std::atomic<bool> startRequested { true };
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> bypassEnded { false };
+    std::atomic<bool> tempoScaleChanged { false };
     bool tempoScaleChangedThisBlock = false;
-    std::atomic<float> outputValue{noOutputValue};
+    std::atomic<float> outputValue { noOutputValue };
     float lastBlockBpm = 0.0f;
     bool lastBlockHasBpm = false;
     float blockBpm = 0.0f;

@@ -44,7 +44,7 @@ void TVKProcessorNodeBase::resetParameter (TVKParameter* parameter, bool restore
 
 void TVKProcessorNodeBase::loadStateKeepingLockedProperties (juce::ValueTree newState, bool ignoreLocks)
 {
-    if (!ignoreLocks && processor != nullptr)
+    if (! ignoreLocks && processor != nullptr)
     {
         if (auto* session = processor->getSessionInfo())
         {

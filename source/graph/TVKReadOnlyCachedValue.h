@@ -4,12 +4,14 @@
 
 #include "graph/TVKAtomicWrapper.h"
 
-template <typename Type> struct TVKCachedValueTraits
+template <typename Type>
+struct TVKCachedValueTraits
 {
     using ValueType = Type;
 };
 
-template <typename T> struct TVKCachedValueTraits<TVKAtomicWrapper<T>>
+template <typename T>
+struct TVKCachedValueTraits<TVKAtomicWrapper<T>>
 {
     using ValueType = T;
 };
@@ -21,7 +23,8 @@ template <typename T> struct TVKCachedValueTraits<TVKAtomicWrapper<T>>
     Threads: referTo and the tree's change notifications run on the message
     thread (or where a node prepares); with a TVKAtomicWrapper type, get() is a
     relaxed atomic load that the audio thread may call at any time. */
-template <typename Type> class TVKReadOnlyCachedValue
+template <typename Type>
+class TVKReadOnlyCachedValue
 {
 public:
     using ValueType = typename TVKCachedValueTraits<Type>::ValueType;

@@ -9,21 +9,21 @@ namespace TolvaneAudio
 {
 namespace
 {
-    // How long non-realtime processing waits for a render sequence before it gives a
-    // silent block instead (rebuilds may be held by a batch of topology changes).
-    constexpr int nonRealtimeWaitLimitMs = 2000;
+// How long non-realtime processing waits for a render sequence before it gives a
+// silent block instead (rebuilds may be held by a batch of topology changes).
+constexpr int nonRealtimeWaitLimitMs = 2000;
 
-    bool isMessageThread() noexcept
-    {
-        return juce::MessageManager::existsAndIsCurrentThread();
-    }
+bool isMessageThread() noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
 } // namespace
 
 //==============================================================================
 bool GraphConnection::operator== (const GraphConnection& other) const noexcept
 {
-    return sourceNodeId == other.sourceNodeId && sourceChannel == other.sourceChannel
-           && destinationNodeId == other.destinationNodeId && destinationChannel == other.destinationChannel;
+    return sourceNodeId == other.sourceNodeId && sourceChannel == other.sourceChannel &&
+           destinationNodeId == other.destinationNodeId && destinationChannel == other.destinationChannel;
 }
 
 bool GraphConnection::operator!= (const GraphConnection& other) const noexcept
@@ -43,8 +43,8 @@ AudioProcessorGraph::Node::~Node() = default;
 //==============================================================================
 bool AudioProcessorGraph::PreparedSettings::matches (const PreparedSettings& other) const noexcept
 {
-    return valid && other.valid && precision == other.precision
-           && sampleRate == other.sampleRate && blockSize == other.blockSize;
+    return valid && other.valid && precision == other.precision && sampleRate == other.sampleRate &&
+           blockSize == other.blockSize;
 }
 
 AudioProcessorGraph::AudioProcessorGraph() = default;
@@ -189,8 +189,8 @@ bool AudioProcessorGraph::canConnect (const GraphConnection& c) const
         return false;
 
     for (const auto& link : source->outputs)
-        if (link.otherNode == destination && link.thisChannel == c.sourceChannel
-            && link.otherChannel == c.destinationChannel)
+        if (link.otherNode == destination && link.thisChannel == c.sourceChannel &&
+            link.otherChannel == c.destinationChannel)
             return false;
 
     return true;
@@ -222,14 +222,14 @@ bool AudioProcessorGraph::removeGraphConnection (const GraphConnection& c)
 
     const auto isOutputLink = [&] (const Node::Link& link)
     {
-        return link.otherNode == destination && link.otherChannel == c.destinationChannel
-               && link.thisChannel == c.sourceChannel;
+        return link.otherNode == destination && link.otherChannel == c.destinationChannel &&
+               link.thisChannel == c.sourceChannel;
     };
 
     const auto isInputLink = [&] (const Node::Link& link)
     {
-        return link.otherNode == source && link.otherChannel == c.sourceChannel
-               && link.thisChannel == c.destinationChannel;
+        return link.otherNode == source && link.otherChannel == c.sourceChannel &&
+               link.thisChannel == c.destinationChannel;
     };
 
     if (std::none_of (source->outputs.begin(), source->outputs.end(), isOutputLink))
@@ -349,9 +349,7 @@ void AudioProcessorGraph::renderUnderLock (juce::AudioBuffer<float>& buffer, juc
         renderSequence->renderBlock (buffer, midi, getPlayHead());
 }
 
-void AudioProcessorGraph::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
-{
-}
+void AudioProcessorGraph::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
 
 void AudioProcessorGraph::reset()
 {
@@ -371,9 +369,7 @@ void AudioProcessorGraph::setNonRealtime (bool isNonRealtime) noexcept
         node->getProcessor()->setNonRealtime (isNonRealtime);
 }
 
-void AudioProcessorGraph::renderingSequenceRebuilt()
-{
-}
+void AudioProcessorGraph::renderingSequenceRebuilt() {}
 
 void AudioProcessorGraph::handleAsyncUpdate()
 {
@@ -442,9 +438,7 @@ void AudioProcessorGraph::handleAsyncUpdate()
 }
 
 //==============================================================================
-AudioProcessorGraph::AudioGraphIOProcessor::AudioGraphIOProcessor (IOType ioType) : type (ioType)
-{
-}
+AudioProcessorGraph::AudioGraphIOProcessor::AudioGraphIOProcessor (IOType ioType) : type (ioType) {}
 
 AudioProcessorGraph::AudioGraphIOProcessor::~AudioGraphIOProcessor() = default;
 
@@ -475,11 +469,16 @@ const juce::String AudioProcessorGraph::AudioGraphIOProcessor::getName() const
 {
     switch (type)
     {
-        case audioInputNode:  return "Audio Input";
-        case audioOutputNode: return "Audio Output";
-        case midiInputNode:   return "MIDI Input";
-        case midiOutputNode:  return "MIDI Output";
-        default:              break;
+        case audioInputNode:
+            return "Audio Input";
+        case audioOutputNode:
+            return "Audio Output";
+        case midiInputNode:
+            return "MIDI Input";
+        case midiOutputNode:
+            return "MIDI Output";
+        default:
+            break;
     }
 
     return {};
@@ -499,17 +498,11 @@ void AudioProcessorGraph::AudioGraphIOProcessor::fillInPluginDescription (juce::
     description.numOutputChannels = getTotalNumOutputChannels();
 }
 
-void AudioProcessorGraph::AudioGraphIOProcessor::prepareToPlay (double, int)
-{
-}
+void AudioProcessorGraph::AudioGraphIOProcessor::prepareToPlay (double, int) {}
 
-void AudioProcessorGraph::AudioGraphIOProcessor::releaseResources()
-{
-}
+void AudioProcessorGraph::AudioGraphIOProcessor::releaseResources() {}
 
-void AudioProcessorGraph::AudioGraphIOProcessor::reset()
-{
-}
+void AudioProcessorGraph::AudioGraphIOProcessor::reset() {}
 
 void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
 {
@@ -563,9 +556,7 @@ void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer
     }
 }
 
-void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
-{
-}
+void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
 
 bool AudioProcessorGraph::AudioGraphIOProcessor::acceptsMidi() const
 {

@@ -37,8 +37,7 @@ struct GraphConnection
     bool operator!= (const GraphConnection& other) const noexcept;
 };
 
-class AudioProcessorGraph : public juce::AudioProcessor,
-                            public juce::AsyncUpdater
+class AudioProcessorGraph : public juce::AudioProcessor, public juce::AsyncUpdater
 {
 public:
     // The channel index that stands for a node's MIDI stream.

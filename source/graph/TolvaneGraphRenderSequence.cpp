@@ -7,23 +7,20 @@ namespace TolvaneAudio
 {
 namespace
 {
-    // Room reserved in every MIDI buffer so that ordinary blocks never grow one.
-    constexpr size_t midiBufferReserveBytes = 512;
+// Room reserved in every MIDI buffer so that ordinary blocks never grow one.
+constexpr size_t midiBufferReserveBytes = 512;
 
-    template <typename FloatType, typename Function>
-    class LambdaOp final : public GraphRenderSequence<FloatType>::RenderingOp
-    {
-    public:
-        explicit LambdaOp (Function functionToRun) : function (std::move (functionToRun)) {}
+template <typename FloatType, typename Function>
+class LambdaOp final : public GraphRenderSequence<FloatType>::RenderingOp
+{
+public:
+    explicit LambdaOp (Function functionToRun) : function (std::move (functionToRun)) {}
 
-        void run (const typename GraphRenderSequence<FloatType>::RenderContext& context) override
-        {
-            function (context);
-        }
+    void run (const typename GraphRenderSequence<FloatType>::RenderContext& context) override { function (context); }
 
-    private:
-        Function function;
-    };
+private:
+    Function function;
+};
 } // namespace
 
 //==============================================================================
@@ -34,11 +31,8 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
 {
 public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
-        : node (nodeToRun),
-          processor (*nodeToRun->getProcessor()),
-          channelSlots (slots),
-          channelCount (juce::jmax (1, count)),
-          midiSlot (midiSlotToUse)
+        : node (nodeToRun), processor (*nodeToRun->getProcessor()), channelSlots (slots),
+          channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
@@ -123,10 +117,8 @@ class GraphRenderSequence<FloatType>::DelayChannelOp final : public RenderingOp
 {
 public:
     DelayChannelOp (int slotToDelay, int delaySamples)
-        : ring ((size_t) juce::jmax (0, delaySamples) + 1, FloatType()),
-          slot (slotToDelay),
-          ringSize (juce::jmax (0, delaySamples) + 1),
-          writeIndex (juce::jmax (0, delaySamples))
+        : ring ((size_t) juce::jmax (0, delaySamples) + 1, FloatType()), slot (slotToDelay),
+          ringSize (juce::jmax (0, delaySamples) + 1), writeIndex (juce::jmax (0, delaySamples))
     {
     }
 
@@ -217,15 +209,17 @@ void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int destinationSlot)
 {
-    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
-              { juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+    createOp (
+        [destinationSlot, sourceSlot] (const RenderContext& c)
+        { juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destinationSlot)
 {
-    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
-              { juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+    createOp (
+        [destinationSlot, sourceSlot] (const RenderContext& c)
+        { juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
 }
 
 template <typename FloatType>
@@ -237,12 +231,13 @@ void GraphRenderSequence<FloatType>::addClearMidiBufferOp (int slot)
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
-              {
-                  auto& destination = c.midiBuffers[destinationSlot];
-                  destination.clear();
-                  destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
-              });
+    createOp (
+        [destinationSlot, sourceSlot] (const RenderContext& c)
+        {
+            auto& destination = c.midiBuffers[destinationSlot];
+            destination.clear();
+            destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
+        });
 }
 
 template <typename FloatType>
@@ -265,10 +260,8 @@ void GraphRenderSequence<FloatType>::addDelayMidiOp (int midiSlot, int delaySamp
 }
 
 template <typename FloatType>
-void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& node,
-                                                   const juce::Array<int>& channelSlots,
-                                                   int channelCount,
-                                                   int midiSlot)
+void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& node, const juce::Array<int>& channelSlots,
+                                                   int channelCount, int midiSlot)
 {
     jassert (node != nullptr && node->getProcessor() != nullptr);
 
@@ -343,8 +336,7 @@ void GraphRenderSequence<FloatType>::freeBuffers()
 }
 
 template <typename FloatType>
-void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& buffer,
-                                                  juce::MidiBuffer& midi,
+void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
                                                   juce::AudioPlayHead* playHead)
 {
     // The graph never renders a freed sequence; should it happen, give silence
@@ -376,8 +368,8 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     midiOutput.clear();
     channelBuffers.setNotClear();
 
-    const RenderContext context { channelBuffers.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(),
-                                  playHead, numSamples };
+    const RenderContext context { channelBuffers.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(), playHead,
+                                  numSamples };
 
     for (auto* op : renderOps)
         op->run (context);
@@ -393,10 +385,8 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
 }
 
 template <typename FloatType>
-void GraphRenderSequence<FloatType>::renderChunked (juce::AudioBuffer<FloatType>& buffer,
-                                                    juce::MidiBuffer& midi,
-                                                    juce::AudioPlayHead* playHead,
-                                                    int chunkSize)
+void GraphRenderSequence<FloatType>::renderChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
+                                                    juce::AudioPlayHead* playHead, int chunkSize)
 {
     const int numSamples = buffer.getNumSamples();
 

@@ -45,8 +45,8 @@ public:
     void addAddMidiBufferOp (int sourceSlot, int destinationSlot);
     void addDelayChannelOp (int slot, int delaySamples);
     void addDelayMidiOp (int midiSlot, int delaySamples);
-    void addProcessOp (const typename Node::Ptr& node, const juce::Array<int>& channelSlots,
-                       int channelCount, int midiSlot);
+    void addProcessOp (const typename Node::Ptr& node, const juce::Array<int>& channelSlots, int channelCount,
+                       int midiSlot);
 
     // Slot counts as the builder used them, slot 0 included.
     void setBufferCounts (int audioSlots, int midiSlots) noexcept;
@@ -62,8 +62,7 @@ public:
     void freeBuffers();
 
     // Audio thread, callback lock held.
-    void renderBlock (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
-                      juce::AudioPlayHead* playHead);
+    void renderBlock (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
     // Current-block state for the graph's input/output nodes; valid only while rendering.
     juce::AudioBuffer<FloatType>* getCurrentInput() const noexcept { return currentInput; }
@@ -79,8 +78,8 @@ private:
     template <typename Function>
     void createOp (Function&& function);
 
-    void renderChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
-                        juce::AudioPlayHead* playHead, int chunkSize);
+    void renderChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
+                        int chunkSize);
 
     int audioBufferCount = 0;
     int midiBufferCount = 0;

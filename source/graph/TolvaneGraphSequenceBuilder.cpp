@@ -6,12 +6,12 @@ namespace TolvaneAudio
 {
 namespace
 {
-    constexpr int midiChannel = AudioProcessorGraph::midiChannelIndex;
+constexpr int midiChannel = AudioProcessorGraph::midiChannelIndex;
 
-    // Node IDs that mark a slot instead of naming a node output.
-    constexpr juce::uint32 freeSlotId = 2147483647;
-    constexpr juce::uint32 zeroSlotId = 2147483646; // slot 0: silent, never written
-    constexpr juce::uint32 mixTargetId = 2147483645; // a node input's mix, holding no node output
+// Node IDs that mark a slot instead of naming a node output.
+constexpr juce::uint32 freeSlotId = 2147483647;
+constexpr juce::uint32 zeroSlotId = 2147483646;  // slot 0: silent, never written
+constexpr juce::uint32 mixTargetId = 2147483645; // a node input's mix, holding no node output
 } // namespace
 
 SequenceBuilder::SequenceBuilder (const AudioProcessorGraph& graphToBuild, GraphRenderSequence<float>& sequenceToFill)

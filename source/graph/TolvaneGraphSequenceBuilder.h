@@ -33,7 +33,7 @@ private:
         juce::uint32 nodeId = 0;
         juce::int32 channel = 0;
 
-        bool operator< (const Source& other) const noexcept
+        bool operator<(const Source& other) const noexcept
         {
             return nodeId != other.nodeId ? nodeId < other.nodeId : channel < other.channel;
         }
@@ -43,7 +43,8 @@ private:
     using AncestorMap = std::unordered_map<const Node*, std::unordered_set<const Node*>>;
 
     void orderNodes();
-    static void collectAncestors (const Node& child, std::unordered_set<const Node*>& ancestors, const AncestorMap& map);
+    static void collectAncestors (const Node& child, std::unordered_set<const Node*>& ancestors,
+                                  const AncestorMap& map);
     void addOpsForNode (Node& node, int step);
     void releaseUnusedSlots (std::vector<BufferSlot>& slots, int step);
     bool isReadLater (int step, int ignoredInputChannel, const Source& source) const;

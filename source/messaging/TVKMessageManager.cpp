@@ -15,27 +15,15 @@ TVKMessageManager::~TVKMessageManager()
     listenersByName.clear();
 }
 
-void TVKMessageManager::postMessage (juce::String name,
-                                     juce::var arg1,
-                                     juce::var arg2,
-                                     juce::var arg3,
-                                     juce::var arg4)
+void TVKMessageManager::postMessage (juce::String name, juce::var arg1, juce::var arg2, juce::var arg3, juce::var arg4)
 {
     TVKMessageManagerInterface* bus = this;
-    bus->postMessageIgnoringListener (nullptr,
-                                      std::move (name),
-                                      std::move (arg1),
-                                      std::move (arg2),
-                                      std::move (arg3),
+    bus->postMessageIgnoringListener (nullptr, std::move (name), std::move (arg1), std::move (arg2), std::move (arg3),
                                       std::move (arg4));
 }
 
-void TVKMessageManager::postMessageIgnoringListener (TVKMessageListener* listenerToIgnore,
-                                                     juce::String name,
-                                                     juce::var arg1,
-                                                     juce::var arg2,
-                                                     juce::var arg3,
-                                                     juce::var arg4)
+void TVKMessageManager::postMessageIgnoringListener (TVKMessageListener* listenerToIgnore, juce::String name,
+                                                     juce::var arg1, juce::var arg2, juce::var arg3, juce::var arg4)
 {
     TVKMessage message { std::move (name), std::move (arg1), std::move (arg2), std::move (arg3), std::move (arg4) };
 
@@ -57,13 +45,12 @@ void TVKMessageManager::postMessageIgnoringListener (TVKMessageListener* listene
 
     // The ignored listener is only compared by address, never dereferenced.
     const TVKMessageListener* ignored = listenerToIgnore;
-    juce::MessageManager::callAsync ([bus = juce::WeakReference<TVKMessageManager> (this),
-                                      queuedMessage = std::move (message),
-                                      ignored]
-                                     {
-                                         if (auto* liveBus = bus.get())
-                                             liveBus->deliver (queuedMessage, ignored);
-                                     });
+    juce::MessageManager::callAsync (
+        [bus = juce::WeakReference<TVKMessageManager> (this), queuedMessage = std::move (message), ignored]
+        {
+            if (auto* liveBus = bus.get())
+                liveBus->deliver (queuedMessage, ignored);
+        });
 }
 
 void TVKMessageManager::deliver (const TVKMessage& message, const TVKMessageListener* listenerToIgnore)

@@ -16,25 +16,17 @@
     waits. A post from any other thread is queued to the message thread and
     never takes the lock on the posting thread. The message manager must exist
     before any thread posts. The bus is not for the audio thread. */
-class TVKMessageManager final : public TVKProcessorAccess,
-                                public TVKMessageManagerInterface
+class TVKMessageManager final : public TVKProcessorAccess, public TVKMessageManagerInterface
 {
 public:
     explicit TVKMessageManager (TVKProcessorInterface* processorInterface);
     ~TVKMessageManager() override;
 
-    void postMessage (juce::String name,
-                      juce::var arg1 = {},
-                      juce::var arg2 = {},
-                      juce::var arg3 = {},
+    void postMessage (juce::String name, juce::var arg1 = {}, juce::var arg2 = {}, juce::var arg3 = {},
                       juce::var arg4 = {}) override;
 
-    void postMessageIgnoringListener (TVKMessageListener* listenerToIgnore,
-                                      juce::String name,
-                                      juce::var arg1 = {},
-                                      juce::var arg2 = {},
-                                      juce::var arg3 = {},
-                                      juce::var arg4 = {}) override;
+    void postMessageIgnoringListener (TVKMessageListener* listenerToIgnore, juce::String name, juce::var arg1 = {},
+                                      juce::var arg2 = {}, juce::var arg3 = {}, juce::var arg4 = {}) override;
 
     void addListener (juce::String name, TVKMessageListener* listener) override;
     void removeListener (juce::String name, TVKMessageListener* listener) override;

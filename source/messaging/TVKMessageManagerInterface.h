@@ -14,19 +14,13 @@ public:
 
     /** Sends the message to every subscriber of the name. Missing arguments are
         void variants. */
-    virtual void postMessage (juce::String name,
-                              juce::var arg1 = {},
-                              juce::var arg2 = {},
-                              juce::var arg3 = {},
+    virtual void postMessage (juce::String name, juce::var arg1 = {}, juce::var arg2 = {}, juce::var arg3 = {},
                               juce::var arg4 = {}) = 0;
 
     /** Sends the message to every subscriber of the name except listenerToIgnore,
         which is compared by address only (it may be null). */
-    virtual void postMessageIgnoringListener (TVKMessageListener* listenerToIgnore,
-                                              juce::String name,
-                                              juce::var arg1 = {},
-                                              juce::var arg2 = {},
-                                              juce::var arg3 = {},
+    virtual void postMessageIgnoringListener (TVKMessageListener* listenerToIgnore, juce::String name,
+                                              juce::var arg1 = {}, juce::var arg2 = {}, juce::var arg3 = {},
                                               juce::var arg4 = {}) = 0;
 
     /** Subscribes the listener to the name; subscribing the same pair again has

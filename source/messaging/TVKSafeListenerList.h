@@ -202,8 +202,7 @@ private:
     // Keeps the walk registered for exactly the length of the walk.
     struct WalkRegistration
     {
-        WalkRegistration (SharedArray& arrayToUse, Walk& walkToRegister)
-            : array (arrayToUse), walk (walkToRegister)
+        WalkRegistration (SharedArray& arrayToUse, Walk& walkToRegister) : array (arrayToUse), walk (walkToRegister)
         {
             array.walks.push_back (&walk);
         }

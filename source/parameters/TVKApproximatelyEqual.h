@@ -11,7 +11,7 @@
     parameter comparison goes through this one. Any thread. */
 [[nodiscard]] inline bool tvkApproximatelyEqual (float a, float b) noexcept
 {
-    if (!(std::isfinite (a) && std::isfinite (b)))
+    if (! (std::isfinite (a) && std::isfinite (b)))
         return a == b;
 
     const auto difference = std::abs (a - b);

@@ -83,7 +83,7 @@ const TVKParameterMapping& TVKParameter::getCurrentMapping() const noexcept
 
 float TVKParameter::snapInMapping (const TVKParameterMapping& mapping, double plain) const noexcept
 {
-    if (!std::isfinite (plain))
+    if (! std::isfinite (plain))
         plain = mapping.range.start;
 
     return static_cast<float> (mapping.range.snapToLegalValue (plain));
@@ -123,7 +123,7 @@ void TVKParameter::setValue (float newValue)
 
 void TVKParameter::setValueIgnoringListener (float newValue, Listener* listenerToExclude)
 {
-    if (!std::isfinite (newValue))
+    if (! std::isfinite (newValue))
         return;
 
     const auto value = juce::jlimit (0.0f, 1.0f, newValue);
@@ -221,15 +221,15 @@ void TVKParameter::setCurrentMappingSkipModel (int mappingIndex)
     currentMapping.store (index, std::memory_order_release);
     notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.mappingChanged (id); });
 
-    if (!convertValueOnMappingChange)
+    if (! convertValueOnMappingChange)
     {
         const auto plain = toPlain (newMapping, getValue());
         setPlainValueNotifyingHost (plain);
-        lastMapping = {newMapping.kind, plain};
+        lastMapping = { newMapping.kind, plain };
     }
     else if (lastMapping.kind.isNull())
     {
-        lastMapping = {newMapping.kind, snapInMapping (newMapping, static_cast<double> (oldPlain))};
+        lastMapping = { newMapping.kind, snapInMapping (newMapping, static_cast<double> (oldPlain)) };
     }
     else
     {
@@ -239,7 +239,7 @@ void TVKParameter::setCurrentMappingSkipModel (int mappingIndex)
                                 : toPlain (newMapping, getValue());
         const auto plain = snapInMapping (newMapping, static_cast<double> (target));
         setPlainValueNotifyingHost (plain);
-        lastMapping = {newMapping.kind, plain};
+        lastMapping = { newMapping.kind, plain };
     }
 
     postTarget (getValue(), true);
@@ -372,7 +372,7 @@ void TVKParameter::sendLockStateChangedMessage()
 void TVKParameter::notify (Listener* listenerToExclude, TVKSafeListenerList<Listener>::Callback callback)
 {
     // No listener ever added: nothing to tell, and nothing is posted.
-    if (!hasListeners.load (std::memory_order_acquire))
+    if (! hasListeners.load (std::memory_order_acquire))
         return;
 
     listeners.callExcludingOnMessageThread (listenerToExclude, std::move (callback), true);

@@ -147,11 +147,11 @@ private:
     void notify (Listener* listenerToExclude, TVKSafeListenerList<Listener>::Callback callback);
 
     const int catalogueIndex;
-    std::atomic<float> plainValue{0.0f};
-    std::atomic<float> normalisedValue{0.0f};
-    std::atomic<int> currentMapping{0};
+    std::atomic<float> plainValue { 0.0f };
+    std::atomic<float> normalisedValue { 0.0f };
+    std::atomic<int> currentMapping { 0 };
     TVKParameterSpec spec;
-    std::atomic<bool> needsRefresh{true};
+    std::atomic<bool> needsRefresh { true };
     bool convertValueOnMappingChange = false;
 
     // Ramp: owned by the audio thread; value changes arrive as a target with a
@@ -160,13 +160,13 @@ private:
     float rampTarget = 0.0f;
     int rampSamplesLeft = 0;
     float rampStep = 0.0f;
-    std::atomic<int> rampLength{0};
-    std::atomic<float> pendingTarget{0.0f};
-    std::atomic<unsigned int> pendingSerial{0};
-    std::atomic<bool> pendingJump{false};
+    std::atomic<int> rampLength { 0 };
+    std::atomic<float> pendingTarget { 0.0f };
+    std::atomic<unsigned int> pendingSerial { 0 };
+    std::atomic<bool> pendingJump { false };
     unsigned int takenSerial = 0;
 
-    std::atomic<bool> hasListeners{false};
+    std::atomic<bool> hasListeners { false };
     TVKSafeListenerList<Listener> listeners;
     LastMapping lastMapping;
 

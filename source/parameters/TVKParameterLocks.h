@@ -7,7 +7,7 @@
     Reads take no lock and run on the calling thread. */
 namespace TVKParameterLocks
 {
-inline const juce::String lockPropertyPrefix{"PARAM_LOCK_"};
+inline const juce::String lockPropertyPrefix { "PARAM_LOCK_" };
 
 [[nodiscard]] inline juce::Identifier getLockPropertyName (const juce::String& parameterID)
 {
@@ -17,7 +17,7 @@ inline const juce::String lockPropertyPrefix{"PARAM_LOCK_"};
 /** Whether the session tree holds a true lock for the parameter. */
 [[nodiscard]] inline bool isParameterLockedInTree (const juce::ValueTree& sessionTree, const juce::String& parameterID)
 {
-    if (parameterID.isEmpty() || !sessionTree.isValid())
+    if (parameterID.isEmpty() || ! sessionTree.isValid())
         return false;
 
     return static_cast<bool> (sessionTree.getProperty (getLockPropertyName (parameterID), false));

@@ -7,9 +7,9 @@
 #include "parameters/TVKApproximatelyEqual.h"
 #include "parameters/TVKParameter.h"
 
-const juce::Identifier TVKParameterManager::parametersType{"Parameters"};
-const juce::Identifier TVKParameterManager::unmappedValueProperty{"unmapped_value"};
-const juce::Identifier TVKParameterManager::mappedValueProperty{"mapped_value"};
+const juce::Identifier TVKParameterManager::parametersType { "Parameters" };
+const juce::Identifier TVKParameterManager::unmappedValueProperty { "unmapped_value" };
+const juce::Identifier TVKParameterManager::mappedValueProperty { "mapped_value" };
 
 namespace
 {
@@ -28,7 +28,7 @@ float getChildNormalisedValue (const TVKParameter& parameter, const juce::ValueT
 {
     auto mapped = static_cast<double> (child.getProperty (TVKParameterManager::mappedValueProperty, 0.0));
 
-    if (!std::isfinite (mapped))
+    if (! std::isfinite (mapped))
         mapped = 0.0;
 
     const auto& range = parameter.getCurrentMapping().range;
@@ -150,7 +150,7 @@ void TVKParameterManager::applyChildValue (TVKParameter& parameter, const juce::
 {
     const auto normalised = getChildNormalisedValue (parameter, child);
 
-    if (!tellHost)
+    if (! tellHost)
     {
         parameter.setValue (normalised);
         return;
@@ -159,7 +159,7 @@ void TVKParameterManager::applyChildValue (TVKParameter& parameter, const juce::
     const auto previous = parameter.getValue();
     parameter.setValue (normalised);
 
-    if (!tvkApproximatelyEqual (normalised, previous))
+    if (! tvkApproximatelyEqual (normalised, previous))
         parameter.sendValueChangedMessageToListeners (normalised);
 }
 
@@ -169,11 +169,11 @@ void TVKParameterManager::setStateFromValueTree (juce::ValueTree parametersTree,
     {
         const auto parameterID = child.getType().toString();
 
-        if (!ignoreLocks && isParameterLocked (parameterID))
+        if (! ignoreLocks && isParameterLocked (parameterID))
             continue;
 
         if (auto* parameter = getParameterByID (parameterID))
-            applyChildValue (*parameter, child, !ignoreLocks);
+            applyChildValue (*parameter, child, ! ignoreLocks);
     }
 }
 

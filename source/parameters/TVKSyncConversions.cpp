@@ -101,7 +101,7 @@ int secondsToSyncIndex (double seconds, const juce::Identifier& kind, double bpm
 {
     const auto* names = getDivisionNames (kind);
 
-    if (names == nullptr || !std::isfinite (seconds))
+    if (names == nullptr || ! std::isfinite (seconds))
         return 0;
 
     const auto zeroStart = kind == TVKConverterKinds::syncRateZeroStart;

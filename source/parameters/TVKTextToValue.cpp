@@ -32,13 +32,13 @@ constexpr float millisecondLimit = 1.0f;
 constexpr float twoDecimalSecondLimit = 10.0f;
 constexpr float oneDecimalSecondLimit = 100.0f;
 
-const juce::String decibelUnit{" dB"};
-const juce::String hertzUnit{" Hz"};
-const juce::String kilohertzUnit{" kHz"};
-const juce::String millisecondUnit{" ms"};
-const juce::String secondUnit{" sec"};
-const juce::String ratioUnit{" : 1"};
-const juce::String percentUnit{"%"};
+const juce::String decibelUnit { " dB" };
+const juce::String hertzUnit { " Hz" };
+const juce::String kilohertzUnit { " kHz" };
+const juce::String millisecondUnit { " ms" };
+const juce::String secondUnit { " sec" };
+const juce::String ratioUnit { " : 1" };
+const juce::String percentUnit { "%" };
 
 // Rounds half away from zero; a negative zero becomes 0 so no text shows "-0".
 float roundValue (float value) noexcept
@@ -79,7 +79,7 @@ int clampedIndex (float value, int lastIndex) noexcept
 {
     const auto rounded = roundValue (value);
 
-    if (!(rounded > 0.0f))
+    if (! (rounded > 0.0f))
         return 0;
 
     if (rounded >= static_cast<float> (lastIndex))
@@ -120,7 +120,7 @@ juce::String formatTime (float value, bool withUnit, bool secondsAlwaysTwoDecima
     if (magnitude < millisecondLimit)
         return formatWhole (value * millisecondsPerSecond) + unit (millisecondUnit);
 
-    if (!withUnit || secondsAlwaysTwoDecimals || magnitude < twoDecimalSecondLimit)
+    if (! withUnit || secondsAlwaysTwoDecimals || magnitude < twoDecimalSecondLimit)
         return formatDecimals (value, 2) + unit (secondUnit);
 
     if (magnitude < oneDecimalSecondLimit)
@@ -367,7 +367,7 @@ float TVKTextToValue_Pan::operator() (const juce::String& text) const
 //==============================================================================
 juce::String TVKTextToValue_LFOShapes::operator() (float value, bool) const
 {
-    static const juce::StringArray shapeNames{"Sine", "Triangle", "Ramp", "Square"};
+    static const juce::StringArray shapeNames { "Sine", "Triangle", "Ramp", "Square" };
     const auto rounded = roundValue (value);
 
     if (rounded >= 0.0f && rounded < static_cast<float> (shapeNames.size()))
@@ -423,7 +423,7 @@ float TVKTextToValue_PitchReferenceHzToSemitone::operator() (const juce::String&
     const auto hertz = readLeadingNumber (text);
 
     // No pitch lies at or below 0 Hz: take the lowest shift instead of a NaN.
-    if (!(hertz > 0.0f))
+    if (! (hertz > 0.0f))
         return getStart();
 
     return clampToRange (semitonesPerOctave * std::log2 (hertz / referencePitchHz));

@@ -20,19 +20,19 @@
 
 namespace TVKConverterKinds
 {
-inline const juce::Identifier percent{"Percent"};
-inline const juce::Identifier percentScaledBipolar{"PercentScaledBipolar"};
-inline const juce::Identifier decibel{"Decibel"};
-inline const juce::Identifier decibelNoSilence{"DecibelNoSilence"};
-inline const juce::Identifier valueOverOne{"ValueOverOne"};
-inline const juce::Identifier generic{"Generic"};
-inline const juce::Identifier genericSigned{"GenericSigned"};
-inline const juce::Identifier degrees{"Degrees"};
+inline const juce::Identifier percent { "Percent" };
+inline const juce::Identifier percentScaledBipolar { "PercentScaledBipolar" };
+inline const juce::Identifier decibel { "Decibel" };
+inline const juce::Identifier decibelNoSilence { "DecibelNoSilence" };
+inline const juce::Identifier valueOverOne { "ValueOverOne" };
+inline const juce::Identifier generic { "Generic" };
+inline const juce::Identifier genericSigned { "GenericSigned" };
+inline const juce::Identifier degrees { "Degrees" };
 inline const juce::Identifier hz = TVKConstants::ConverterKinds::hz;
-inline const juce::Identifier pan{"Pan"};
-inline const juce::Identifier lfoShapes{"LFOShapes"};
-inline const juce::Identifier scaleDegrees{"ScaleDegrees"};
-inline const juce::Identifier pitchReferenceHzToSemitone{"PitchReferenceHzToSemitone"};
+inline const juce::Identifier pan { "Pan" };
+inline const juce::Identifier lfoShapes { "LFOShapes" };
+inline const juce::Identifier scaleDegrees { "ScaleDegrees" };
+inline const juce::Identifier pitchReferenceHzToSemitone { "PitchReferenceHzToSemitone" };
 inline const juce::Identifier time = TVKConstants::ConverterKinds::time;
 inline const juce::Identifier timeInverted = TVKConstants::ConverterKinds::timeInverted;
 inline const juce::Identifier syncRate = TVKConstants::ConverterKinds::syncRate;
@@ -41,8 +41,8 @@ inline const juce::Identifier syncRateInverted = TVKConstants::ConverterKinds::s
 inline const juce::Identifier syncRateWholeInverted = TVKConstants::ConverterKinds::syncRateWholeInverted;
 inline const juce::Identifier syncRateTripletInverted = TVKConstants::ConverterKinds::syncRateTripletInverted;
 inline const juce::Identifier syncRateDottedInverted = TVKConstants::ConverterKinds::syncRateDottedInverted;
-inline const juce::Identifier syncRateBipolar{"SyncRateBipolar"};
-inline const juce::Identifier syncRateBipolarInverted{"SyncRateBipolarInverted"};
+inline const juce::Identifier syncRateBipolar { "SyncRateBipolar" };
+inline const juce::Identifier syncRateBipolarInverted { "SyncRateBipolarInverted" };
 } // namespace TVKConverterKinds
 
 /** Holds the converter's copy of the range; only start, end and interval are

@@ -59,12 +59,18 @@ const char* getSignalName (int signalNumber) noexcept
 {
     switch (signalNumber)
     {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS:  return "SIGBUS";
-        case SIGILL:  return "SIGILL";
-        case SIGFPE:  return "SIGFPE";
-        case SIGABRT: return "SIGABRT";
-        default:      return nullptr;
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGILL:
+            return "SIGILL";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return nullptr;
     }
 }
 
@@ -80,7 +86,9 @@ bool install (ReportWriter writer)
     void* warmUp[1];
     backtrace (warmUp, 1);
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = handleFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset (&action.sa_mask);
@@ -102,11 +110,12 @@ void uninstall()
 
     for (int i = 0; i < numFatalSignals; ++i)
     {
-        struct sigaction current {};
+        struct sigaction current
+        {
+        };
 
-        if (sigaction (fatalSignals[i], nullptr, &current) == 0
-            && (current.sa_flags & SA_SIGINFO) != 0
-            && current.sa_sigaction == handleFatalSignal)
+        if (sigaction (fatalSignals[i], nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+            current.sa_sigaction == handleFatalSignal)
             sigaction (fatalSignals[i], &previousActions[i], nullptr);
     }
 
@@ -115,11 +124,12 @@ void uninstall()
 
 bool isInstalled()
 {
-    struct sigaction current {};
+    struct sigaction current
+    {
+    };
 
-    return sigaction (SIGSEGV, nullptr, &current) == 0
-        && (current.sa_flags & SA_SIGINFO) != 0
-        && current.sa_sigaction == handleFatalSignal;
+    return sigaction (SIGSEGV, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+           current.sa_sigaction == handleFatalSignal;
 }
 
 SignalSafeText::SignalSafeText (char* storageToUse, size_t capacityToUse) noexcept
@@ -220,7 +230,9 @@ void appendStackFrames (SignalSafeText& text, int maxFrames) noexcept
             text.append (moduleName).append (": ");
 
         if (info.dli_sname != nullptr && info.dli_saddr != nullptr)
-            text.append (info.dli_sname).append (" + 0x").appendHex (address - reinterpret_cast<std::uintptr_t> (info.dli_saddr));
+            text.append (info.dli_sname)
+                .append (" + 0x")
+                .appendHex (address - reinterpret_cast<std::uintptr_t> (info.dli_saddr));
         else
             text.append ("?? + 0x").appendHex (address - reinterpret_cast<std::uintptr_t> (info.dli_fbase));
 

@@ -16,7 +16,8 @@ juce::String regionFromLocaleName (const juce::String& localeName)
     const auto territory = withoutCodeset.fromFirstOccurrenceOf ("_", false, false);
     constexpr int countryCodeLength = 2;
 
-    if (territory.length() != countryCodeLength || ! territory.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+    if (territory.length() != countryCodeLength ||
+        ! territory.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
         return {};
 
     return territory.toUpperCase();

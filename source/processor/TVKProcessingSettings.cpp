@@ -39,7 +39,8 @@ int TVKProcessingSettings::internalBlockSizeForIndex (int index) noexcept
 int TVKProcessingSettings::graphBlockSizeFor (int index, double oversampledRate, int oversampledBlockSize) noexcept
 {
     const auto tableSize = internalBlockSizeForIndex (index);
-    const auto scaled = static_cast<int> (tableSize * (juce::jmax (referenceSampleRate, oversampledRate) / referenceSampleRate));
+    const auto scaled =
+        static_cast<int> (tableSize * (juce::jmax (referenceSampleRate, oversampledRate) / referenceSampleRate));
     return juce::jmin (scaled, oversampledBlockSize);
 }
 
@@ -47,7 +48,8 @@ void TVKProcessingSettings::applyGlobalProperties (const juce::ValueTree& sectio
 {
     if (section.hasProperty (oversamplingFactorId))
     {
-        const auto exponent = juce::jlimit (0, maximumOversamplingExponent, static_cast<int> (section[oversamplingFactorId]));
+        const auto exponent =
+            juce::jlimit (0, maximumOversamplingExponent, static_cast<int> (section[oversamplingFactorId]));
 
         if (exponent != getOversamplingExponent())
         {

@@ -65,9 +65,11 @@ void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
     const auto* mainInput = getBus (true, 0);
     const auto* mainOutput = getBus (false, 0);
     log() << TVKLogLevel::info << "prepareToPlay: sampleRate=" << juce::String (sampleRate, 2)
-          << " blockSize=" << samplesPerBlock << " inputs=" << (mainInput != nullptr ? mainInput->getNumberOfChannels() : 0)
+          << " blockSize=" << samplesPerBlock
+          << " inputs=" << (mainInput != nullptr ? mainInput->getNumberOfChannels() : 0)
           << " outputs=" << (mainOutput != nullptr ? mainOutput->getNumberOfChannels() : 0)
-          << " oversampling=" << processingSettings->getOversamplingExponent() << " nonRealtime=" << (isNonRealtime() ? 1 : 0);
+          << " oversampling=" << processingSettings->getOversamplingExponent()
+          << " nonRealtime=" << (isNonRealtime() ? 1 : 0);
 
     prepare (sampleRate, samplesPerBlock, true);
 }
@@ -92,21 +94,20 @@ void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock, bool fro
 
 void TVKProcessorBase::prepareGraph()
 {
-    const auto graphBlockSize = TVKProcessingSettings::graphBlockSizeFor (processingSettings->getInternalBlockSizeIndex(),
-                                                                          oversampling->oversampledRate,
-                                                                          oversampling->oversampledBlockSize);
+    const auto graphBlockSize =
+        TVKProcessingSettings::graphBlockSizeFor (processingSettings->getInternalBlockSizeIndex(),
+                                                  oversampling->oversampledRate, oversampling->oversampledBlockSize);
     audioGraphManager->prepareToPlay (oversampling->oversampledRate, graphBlockSize);
 }
 
 void TVKProcessorBase::reportLatency()
 {
-    const auto graphLatency = static_cast<float> (audioGraphManager->getLatencySamples()) / static_cast<float> (oversampling->factor);
+    const auto graphLatency =
+        static_cast<float> (audioGraphManager->getLatencySamples()) / static_cast<float> (oversampling->factor);
     setLatencySamples (juce::roundToInt (graphLatency + oversampling->getTotalLatency()));
 }
 
-void TVKProcessorBase::releaseResources()
-{
-}
+void TVKProcessorBase::releaseResources() {}
 
 void TVKProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
@@ -172,7 +173,8 @@ void TVKProcessorBase::fillWorkBuffer (const juce::AudioBuffer<float>& buffer, i
         if (source < 0 || buffer.hasBeenCleared())
             juce::FloatVectorOperations::clear (work.getWritePointer (channel), numSamples);
         else
-            juce::FloatVectorOperations::copy (work.getWritePointer (channel), buffer.getReadPointer (source), numSamples);
+            juce::FloatVectorOperations::copy (work.getWritePointer (channel), buffer.getReadPointer (source),
+                                               numSamples);
     }
 }
 
@@ -268,7 +270,8 @@ void TVKProcessorBase::followTransport()
     const auto previous = std::exchange (audioGraphManager->lastTransportState, playing);
 
     if (playing != previous)
-        forEachPreparedNode (*audioGraphManager, [playing] (TVKProcessorNodeBase& node) { node.requestUpdate (playing); });
+        forEachPreparedNode (*audioGraphManager,
+                             [playing] (TVKProcessorNodeBase& node) { node.requestUpdate (playing); });
 }
 
 void TVKProcessorBase::retimeInputMidi (const juce::MidiBuffer& hostMidi, int numHostSamples, int numGraphSamples)
@@ -445,7 +448,8 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
         numGraphSamples = static_cast<int> (upsampled.getNumSamples());
 
         for (int channel = 0; channel < upChannels; ++channel)
-            state.channelPointers[static_cast<size_t> (channel)] = upsampled.getChannelPointer (static_cast<size_t> (channel));
+            state.channelPointers[static_cast<size_t> (channel)] =
+                upsampled.getChannelPointer (static_cast<size_t> (channel));
     }
 
     juce::AudioBuffer<float> graphView (state.channelPointers.data(), upChannels, numGraphSamples);
@@ -560,10 +564,22 @@ void TVKProcessorBase::beginChangeWithFadeOut()
         fadeOutFinished.wait (fadeOutWaitMilliseconds);
 }
 
-float TVKProcessorBase::getCpuLoad() { return cpuLoadMeasurer->getLoad(); }
-void TVKProcessorBase::setCpuLoadMeasuring (bool shouldMeasure) { cpuLoadMeasurer->enabled = shouldMeasure; }
-float TVKProcessorBase::getHostBpm() { return hostBpm; }
-bool TVKProcessorBase::didPlayheadJump() { return playheadJumped; }
+float TVKProcessorBase::getCpuLoad()
+{
+    return cpuLoadMeasurer->getLoad();
+}
+void TVKProcessorBase::setCpuLoadMeasuring (bool shouldMeasure)
+{
+    cpuLoadMeasurer->enabled = shouldMeasure;
+}
+float TVKProcessorBase::getHostBpm()
+{
+    return hostBpm;
+}
+bool TVKProcessorBase::didPlayheadJump()
+{
+    return playheadJumped;
+}
 
 void TVKProcessorBase::checkForUpdates()
 {
@@ -571,5 +587,11 @@ void TVKProcessorBase::checkForUpdates()
     // they exist there is nothing to run it on.
 }
 
-void TVKProcessorBase::setOutputClippingEnabled (bool shouldClip) { outputClippingEnabled = shouldClip; }
-void TVKProcessorBase::setInternalMidiOutputEnabled (bool shouldOutput) { internalMidiOutputEnabled = shouldOutput; }
+void TVKProcessorBase::setOutputClippingEnabled (bool shouldClip)
+{
+    outputClippingEnabled = shouldClip;
+}
+void TVKProcessorBase::setInternalMidiOutputEnabled (bool shouldOutput)
+{
+    internalMidiOutputEnabled = shouldOutput;
+}

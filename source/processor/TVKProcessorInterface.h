@@ -73,10 +73,7 @@ public:
 class TVKProcessorAccess
 {
 public:
-    explicit TVKProcessorAccess (TVKProcessorInterface* processorInterface) noexcept
-        : processor (processorInterface)
-    {
-    }
+    explicit TVKProcessorAccess (TVKProcessorInterface* processorInterface) noexcept : processor (processorInterface) {}
 
     TVKProcessorInterface* getProcessorInterface() const noexcept { return processor; }
 

@@ -26,11 +26,11 @@ constexpr const char* tolvaneWavFormatName = "Tolvane Audio Wav";
 constexpr const char* tolvaneMp3FormatName = "Tolvane Audio Mp3";
 } // namespace
 
-TVKProcessorManagers::TVKProcessorManagers()
-    : juce::AudioProcessor (makeBusesProperties())
+TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesProperties())
 {
     if (! checkFolderAccess (getProductDataFolder()))
-        writeLogLine ("App support folder is not accessible: " + getProductDataFolder().getFullPathName(), TVKLogLevel::error);
+        writeLogLine ("App support folder is not accessible: " + getProductDataFolder().getFullPathName(),
+                      TVKLogLevel::error);
 
     processingSettings = std::make_unique<TVKProcessingSettings> (this);
 
@@ -55,8 +55,10 @@ TVKProcessorManagers::TVKProcessorManagers()
     // so the maker's two follow MP3 directly; lookups go by extension or name).
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
     audioFormatManager->registerBasicFormats();
-    audioFormatManager->registerFormat (new TVKTolvaneWavFormat (tolvaneWavFormatName, TVKContentFileExtensions::wavFormat), false);
-    audioFormatManager->registerFormat (new TVKTolvaneMP3Format (tolvaneMp3FormatName, TVKContentFileExtensions::mp3Format), false);
+    audioFormatManager->registerFormat (
+        new TVKTolvaneWavFormat (tolvaneWavFormatName, TVKContentFileExtensions::wavFormat), false);
+    audioFormatManager->registerFormat (
+        new TVKTolvaneMP3Format (tolvaneMp3FormatName, TVKContentFileExtensions::mp3Format), false);
 
     const auto makerFolder = getMakerDataFolder();
     if (makerFolder.getFullPathName().isEmpty() || ! makerFolder.exists())
@@ -73,14 +75,16 @@ void TVKProcessorManagers::createParameters()
     parameterManager = std::make_unique<TVKParameterManager> (this);
 
     auto* session = sessionInfo.get();
-    parameterManager->setLockQuery ([session] (const juce::String& parameterID) { return session->isParameterLocked (parameterID); });
+    parameterManager->setLockQuery ([session] (const juce::String& parameterID)
+                                    { return session->isParameterLocked (parameterID); });
 
     auto* manager = parameterManager.get();
-    sessionInfo->setParameterLockNotifier ([manager] (const juce::String& parameterID)
-    {
-        if (auto* parameter = manager->getParameterByID (parameterID))
-            parameter->sendLockStateChangedMessage();
-    });
+    sessionInfo->setParameterLockNotifier (
+        [manager] (const juce::String& parameterID)
+        {
+            if (auto* parameter = manager->getParameterByID (parameterID))
+                parameter->sendLockStateChangedMessage();
+        });
 
     for (int index = 0; index < TVKConstants::numHostParameters; ++index)
     {
@@ -106,15 +110,39 @@ juce::AudioProcessor::BusesProperties TVKProcessorManagers::makeBusesProperties(
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-const juce::String TVKProcessorManagers::getName() const { return TVKPluginIdentity::productName; }
-double TVKProcessorManagers::getTailLengthSeconds() const { return 0.0; }
-bool TVKProcessorManagers::acceptsMidi() const { return true; }
-bool TVKProcessorManagers::producesMidi() const { return false; }
-bool TVKProcessorManagers::hasEditor() const { return true; }
-int TVKProcessorManagers::getNumPrograms() { return 1; }
-int TVKProcessorManagers::getCurrentProgram() { return 0; }
+const juce::String TVKProcessorManagers::getName() const
+{
+    return TVKPluginIdentity::productName;
+}
+double TVKProcessorManagers::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool TVKProcessorManagers::acceptsMidi() const
+{
+    return true;
+}
+bool TVKProcessorManagers::producesMidi() const
+{
+    return false;
+}
+bool TVKProcessorManagers::hasEditor() const
+{
+    return true;
+}
+int TVKProcessorManagers::getNumPrograms()
+{
+    return 1;
+}
+int TVKProcessorManagers::getCurrentProgram()
+{
+    return 0;
+}
 void TVKProcessorManagers::setCurrentProgram (int) {}
-const juce::String TVKProcessorManagers::getProgramName (int) { return "None"; }
+const juce::String TVKProcessorManagers::getProgramName (int)
+{
+    return "None";
+}
 void TVKProcessorManagers::changeProgramName (int, const juce::String&) {}
 
 juce::VST3ClientExtensions* TVKProcessorManagers::getVST3ClientExtensions()
@@ -154,21 +182,66 @@ juce::String TVKProcessorManagers::getParameterID (int index)
     return TVKParameterIDs::getHostParameterId (*this, index, wrapperType);
 }
 
-juce::AudioProcessor* TVKProcessorManagers::getAudioProcessor() { return this; }
-TVKProcessingSettings* TVKProcessorManagers::getProcessingSettings() { return processingSettings.get(); }
+juce::AudioProcessor* TVKProcessorManagers::getAudioProcessor()
+{
+    return this;
+}
+TVKProcessingSettings* TVKProcessorManagers::getProcessingSettings()
+{
+    return processingSettings.get();
+}
 
-TVKActionableIssueManager* TVKProcessorManagers::getActionableIssueManager() { return issueManager.get(); }
-TVKGlobalInfo* TVKProcessorManagers::getGlobalInfo() { return globalInfo.get(); }
-TVKMessageManagerInterface* TVKProcessorManagers::getMessageManager() { return messageManager.get(); }
-TVKParameterManager* TVKProcessorManagers::getParameterManager() { return parameterManager.get(); }
-TVKSessionInfo* TVKProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
-TVKThreadPoolManager* TVKProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
-juce::AudioFormatManager* TVKProcessorManagers::getAudioFormatManager() { return audioFormatManager.get(); }
-TVKLogger* TVKProcessorManagers::getLogger() { return logger.get(); }
-TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager() { return audioGraphManager.get(); }
+TVKActionableIssueManager* TVKProcessorManagers::getActionableIssueManager()
+{
+    return issueManager.get();
+}
+TVKGlobalInfo* TVKProcessorManagers::getGlobalInfo()
+{
+    return globalInfo.get();
+}
+TVKMessageManagerInterface* TVKProcessorManagers::getMessageManager()
+{
+    return messageManager.get();
+}
+TVKParameterManager* TVKProcessorManagers::getParameterManager()
+{
+    return parameterManager.get();
+}
+TVKSessionInfo* TVKProcessorManagers::getSessionInfo()
+{
+    return sessionInfo.get();
+}
+TVKThreadPoolManager* TVKProcessorManagers::getThreadPoolManager()
+{
+    return threadPoolManager.get();
+}
+juce::AudioFormatManager* TVKProcessorManagers::getAudioFormatManager()
+{
+    return audioFormatManager.get();
+}
+TVKLogger* TVKProcessorManagers::getLogger()
+{
+    return logger.get();
+}
+TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager()
+{
+    return audioGraphManager.get();
+}
 
 // Managers that are not built yet answer null; callers check before use.
-TVKModulationManager* TVKProcessorManagers::getModulationManager() { return nullptr; }
-TVKPresetManager* TVKProcessorManagers::getPresetManager() { return nullptr; }
-TVKRequestManager* TVKProcessorManagers::getRequestManager() { return nullptr; }
-TVKAnalyticsManager* TVKProcessorManagers::getAnalyticsManager() { return nullptr; }
+TVKModulationManager* TVKProcessorManagers::getModulationManager()
+{
+    return nullptr;
+}
+TVKPresetManager* TVKProcessorManagers::getPresetManager()
+{
+    return nullptr;
+}
+TVKRequestManager* TVKProcessorManagers::getRequestManager()
+{
+    return nullptr;
+}
+TVKAnalyticsManager* TVKProcessorManagers::getAnalyticsManager()
+{
+    return nullptr;
+}

@@ -4,7 +4,7 @@
 #include "services/TVKLogger.h"
 #include "services/TVKServiceKeys.h"
 
-std::atomic<juce::int64> TVKProcessorTestAudio::playPosition{0};
+std::atomic<juce::int64> TVKProcessorTestAudio::playPosition { 0 };
 
 TVKProcessorTestAudio::TVKProcessorTestAudio (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface)
@@ -50,7 +50,7 @@ void TVKProcessorTestAudio::prepare (double hostRate)
     playing.store (readPlayingSetting(), std::memory_order_relaxed);
 
     if (sample->isLoaded() && sample->getLengthInSamples() > 0)
-        (void)sample->resampleTo (hostRate);
+        (void) sample->resampleTo (hostRate);
     else
         loadSampleFromSettings();
 }
@@ -68,7 +68,7 @@ void TVKProcessorTestAudio::loadSampleFromSettings()
     if (path.isEmpty())
         return;
 
-    if (!juce::File::isAbsolutePath (path) || !juce::File (path).existsAsFile())
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
     {
         processor->log() << TVKLogLevel::error << "Standalone test sample not found: " << path;
         return;
@@ -83,14 +83,14 @@ void TVKProcessorTestAudio::loadSampleFromSettings()
         return;
     }
 
-    if (!sample->resampleTo (hostSampleRate))
+    if (! sample->resampleTo (hostSampleRate))
         processor->log() << TVKLogLevel::error << "Standalone test sample could not be converted to "
                          << juce::String (hostSampleRate, 2) << " Hz: " << path;
 }
 
 void TVKProcessorTestAudio::render (float* left, float* right, int numSamples) noexcept
 {
-    if (numSamples < 1 || sample == nullptr || !playing.load (std::memory_order_relaxed) || !sample->isLoaded())
+    if (numSamples < 1 || sample == nullptr || ! playing.load (std::memory_order_relaxed) || ! sample->isLoaded())
         return;
 
     const auto length = static_cast<juce::int64> (sample->getLengthInSamples());

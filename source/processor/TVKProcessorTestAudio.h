@@ -50,7 +50,7 @@ private:
     void loadSampleFromSettings();
 
     double hostSampleRate = 0.0;
-    std::atomic<bool> playing{false};
+    std::atomic<bool> playing { false };
     std::unique_ptr<TVKInMemorySample> sample;
     juce::ValueTree listenedSettings;
 

@@ -44,8 +44,7 @@ protected:
     the queue, and posts its messages ("ACTIONABLE_ISSUE_QUEUE_CHANGED",
     "SHOW_ACTIONABLE_ISSUE_POPUP") while holding it; the bus hands posts from
     other threads to the message thread, so listeners read a finished change. */
-class TVKActionableIssueManager final : public TVKActionableIssueManagerInterface,
-                                        public TVKProcessorAccess
+class TVKActionableIssueManager final : public TVKActionableIssueManagerInterface, public TVKProcessorAccess
 {
 public:
     explicit TVKActionableIssueManager (TVKProcessorInterface* processorInterface);

@@ -47,7 +47,8 @@ bool checkAndRepairAccess (const juce::File& item, bool isParent)
     if (item.setReadOnly (false) && TVKPlatformAccess::canWrite (item))
         return true;
 
-    writeLogLine ((isParent ? "Parent failed to add write access" : "Failed to add write access") + suffix, TVKLogLevel::error);
+    writeLogLine ((isParent ? "Parent failed to add write access" : "Failed to add write access") + suffix,
+                  TVKLogLevel::error);
     return false;
 }
 } // namespace
@@ -62,7 +63,8 @@ juce::File ensureFolderExists (const juce::File& folder, bool create)
 
 juce::File getMakerDataFolder()
 {
-    return ensureFolderExists (TVKPlatformFolders::getCommonApplicationDataFolder().getChildFile (TVKPlatformFolders::makerFolderName), true);
+    return ensureFolderExists (
+        TVKPlatformFolders::getCommonApplicationDataFolder().getChildFile (TVKPlatformFolders::makerFolderName), true);
 }
 
 juce::File getProductDataFolder()

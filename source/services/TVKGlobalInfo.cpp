@@ -56,8 +56,8 @@ void TVKGlobalInfo::loadFromFile()
             updateFrameRate();
     }
 
-    devFeaturesMode = settings.hasProperty (TVKServiceKeys::DEV_FEATURES_MODE)
-                   && static_cast<bool> (settings.getProperty (TVKServiceKeys::DEV_FEATURES_MODE));
+    devFeaturesMode = settings.hasProperty (TVKServiceKeys::DEV_FEATURES_MODE) &&
+                      static_cast<bool> (settings.getProperty (TVKServiceKeys::DEV_FEATURES_MODE));
 
     if (devFeaturesMode && ! settings.getChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE).isValid())
         settings.appendChild (juce::ValueTree (TVKServiceKeys::DEV_FEATURES_VALUE_TREE), nullptr);
@@ -142,7 +142,8 @@ bool TVKGlobalInfo::getDevFeature (const juce::Identifier& key) const
     if (! devFeaturesMode)
         return false;
 
-    return static_cast<bool> (settings.getChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE).getProperty (key, false));
+    return static_cast<bool> (
+        settings.getChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE).getProperty (key, false));
 }
 
 void TVKGlobalInfo::setDevFeature (const juce::Identifier& key, bool value)
@@ -172,7 +173,8 @@ double TVKGlobalInfo::getFramesPerSecondForIndex (int index) noexcept
 
 void TVKGlobalInfo::updateFrameRate()
 {
-    const auto frames = getFramesPerSecondForIndex (static_cast<int> (settings.getProperty (TVKServiceKeys::FRAME_RATE_INDEX)));
+    const auto frames =
+        getFramesPerSecondForIndex (static_cast<int> (settings.getProperty (TVKServiceKeys::FRAME_RATE_INDEX)));
     framesPerSecond = frames;
     msPerFrame = millisecondsPerSecond / frames;
 }

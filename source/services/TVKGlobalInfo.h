@@ -19,9 +19,7 @@
     message thread, and by update jobs on pool threads. getProperty takes no
     lock (the audio thread reads settings through it); listeners of the tree
     are called on the thread that changes a value. */
-class TVKGlobalInfo final : public TVKGlobalInfoInterface,
-                            public TVKProcessorAccess,
-                            private juce::ValueTree::Listener
+class TVKGlobalInfo final : public TVKGlobalInfoInterface, public TVKProcessorAccess, private juce::ValueTree::Listener
 {
 public:
     explicit TVKGlobalInfo (TVKProcessorInterface* processorInterface);

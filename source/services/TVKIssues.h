@@ -70,8 +70,8 @@ public:
 class Notification : public IssueBase
 {
 public:
-    Notification (TVKProcessorInterface* processorInterface, juce::String title, juce::String message, juce::String prompt,
-                  Icon icon = getWarningIcon());
+    Notification (TVKProcessorInterface* processorInterface, juce::String title, juce::String message,
+                  juce::String prompt, Icon icon = getWarningIcon());
 
     std::vector<ButtonDescription> getButtonDescriptions() override;
     juce::String getTitle() const override;

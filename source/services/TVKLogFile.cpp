@@ -30,9 +30,8 @@ juce::String formatUtcTime()
     gmtime_r (&seconds, &utc);
 
     char text[48];
-    std::snprintf (text, sizeof (text), "%04d-%02d-%02dT%02d:%02d:%06.03fZ",
-                   utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                   utc.tm_sec + milliseconds / 1000.0);
+    std::snprintf (text, sizeof (text), "%04d-%02d-%02dT%02d:%02d:%06.03fZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec + milliseconds / 1000.0);
     return text;
 }
 
@@ -96,12 +95,18 @@ void appendCrashPrefix (TVKPlatformCrashHandler::SignalSafeText& line, const tim
 {
     const auto utc = toCivil (static_cast<long long> (now.tv_sec));
     line.append ('[')
-        .appendDecimal (static_cast<std::uint64_t> (utc.year), 4).append ('-')
-        .appendDecimal (utc.month, 2).append ('-')
-        .appendDecimal (utc.day, 2).append ('T')
-        .appendDecimal (utc.hours, 2).append (':')
-        .appendDecimal (utc.minutes, 2).append (':')
-        .appendDecimal (utc.seconds, 2).append ('.')
+        .appendDecimal (static_cast<std::uint64_t> (utc.year), 4)
+        .append ('-')
+        .appendDecimal (utc.month, 2)
+        .append ('-')
+        .appendDecimal (utc.day, 2)
+        .append ('T')
+        .appendDecimal (utc.hours, 2)
+        .append (':')
+        .appendDecimal (utc.minutes, 2)
+        .append (':')
+        .appendDecimal (utc.seconds, 2)
+        .append ('.')
         .appendDecimal (static_cast<std::uint64_t> (now.tv_nsec / 1000000), 3)
         .append ("Z][ERROR] ");
 }
@@ -112,11 +117,16 @@ void appendLocalTime (TVKPlatformCrashHandler::SignalSafeText& text, const times
     const auto local = toCivil (static_cast<long long> (now.tv_sec) + crashUtcOffsetSeconds.load());
     const auto hours12 = local.hours % 12 == 0 ? 12u : local.hours % 12;
 
-    text.appendDecimal (local.day).append (' ')
-        .append (monthNames[(local.month - 1) % 12]).append (' ')
-        .appendDecimal (static_cast<std::uint64_t> (local.year)).append (' ')
-        .appendDecimal (hours12).append (':')
-        .appendDecimal (local.minutes, 2).append (':')
+    text.appendDecimal (local.day)
+        .append (' ')
+        .append (monthNames[(local.month - 1) % 12])
+        .append (' ')
+        .appendDecimal (static_cast<std::uint64_t> (local.year))
+        .append (' ')
+        .appendDecimal (hours12)
+        .append (':')
+        .appendDecimal (local.minutes, 2)
+        .append (':')
         .appendDecimal (local.seconds, 2)
         .append (local.hours >= 12 ? "pm" : "am");
 }
@@ -203,7 +213,9 @@ juce::String formatLogText (const juce::String& text, int level, const std::opti
 
 juce::File getLogFile()
 {
-    return getProductDataFolder().getChildFile (logFolderName).getChildFile (juce::String (productFolderName) + logFileExtension);
+    return getProductDataFolder()
+        .getChildFile (logFolderName)
+        .getChildFile (juce::String (productFolderName) + logFileExtension);
 }
 
 void trimLogFile()
@@ -300,9 +312,11 @@ void writeCrashReport (const siginfo_t* info)
     clock_gettime (CLOCK_REALTIME, &now);
 
     TVKPlatformCrashHandler::SignalSafeText block (crashText, sizeof (crashText));
-    block.append (ruleLine).append ('\n')
+    block.append (ruleLine)
+        .append ('\n')
         .append ("====================       CRASH        =====================\n")
-        .append (ruleLine).append ('\n')
+        .append (ruleLine)
+        .append ('\n')
         .append ("Time: ");
     appendLocalTime (block, now);
     block.append ('\n');

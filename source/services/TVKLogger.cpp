@@ -24,7 +24,8 @@ juce::String makeInstanceId()
 
 juce::String getWrapperName (int wrapperNumber)
 {
-    static constexpr const char* names[] = { "Undefined", "VST", "VST3", "AU", "AUv3", "AAX", "Standalone", "Unity", "LV2" };
+    static constexpr const char* names[] = { "Undefined", "VST",        "VST3",  "AU", "AUv3",
+                                             "AAX",       "Standalone", "Unity", "LV2" };
 
     if (juce::isPositiveAndBelow (wrapperNumber, static_cast<int> (std::size (names))))
         return names[wrapperNumber];
@@ -53,7 +54,8 @@ TVKLogger::TVKLogger (TVKProcessorInterface* processorInterface)
             switchCrashHandler (true);
     }
 
-    const auto level = static_cast<int> (readSetting (processor, TVKServiceKeys::LOG_LEVEL, static_cast<int> (TVKLogLevel::info)));
+    const auto level =
+        static_cast<int> (readSetting (processor, TVKServiceKeys::LOG_LEVEL, static_cast<int> (TVKLogLevel::info)));
     levelThreshold.store (juce::jlimit (minLogLevel, maxLogLevel, level));
 
     trimLogFile();
@@ -96,17 +98,19 @@ juce::String TVKLogger::makeBeginBanner() const
     banner << ruleLine << "\n"
            << "====================      BEGIN LOG      ====================\n"
            << ruleLine << "\n"
-           << TVKPluginIdentity::productName << " " << getPluginVersionString() << " " << getWrapperName (wrapperNumber) << "\n"
+           << TVKPluginIdentity::productName << " " << getPluginVersionString() << " " << getWrapperName (wrapperNumber)
+           << "\n"
            << "Instance ID: " << instanceId << "\n"
            << "Machine ID: " << getMachineId() << "\n"
            << juce::SystemStats::getOperatingSystemName().trim() << "\n"
-           << (juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim()
-           << " (" << juce::SystemStats::getNumCpus() << " cores)\n"
+           << (juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim() << " ("
+           << juce::SystemStats::getNumCpus() << " cores)\n"
            << "Memory: " << memoryGigabytes << " GB\n"
            << juce::SystemStats::getDeviceDescription().trim() << "\n"
            << juce::SystemStats::getJUCEVersion() << "\n"
            << "Host App: " << juce::PluginHostType::getHostPath() << "\n"
-           << "Executable: " << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() << "\n"
+           << "Executable: " << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName()
+           << "\n"
            << "Log Level: " << levelName << " | Crash Reports: " << (crashReports ? "true" : "false") << "\n"
            << ruleLine;
     return banner;
@@ -165,10 +169,7 @@ void TVKLogger::switchCrashHandler (bool enabled)
 }
 
 //==============================================================================
-TVKLogStream::TVKLogStream (TVKLogger* loggerToUse) noexcept
-    : logger (loggerToUse)
-{
-}
+TVKLogStream::TVKLogStream (TVKLogger* loggerToUse) noexcept : logger (loggerToUse) {}
 
 TVKLogStream::TVKLogStream (TVKLogStream&& other) noexcept
     : logger (other.logger), entries (std::move (other.entries)), rememberedLevel (other.rememberedLevel)

@@ -47,11 +47,10 @@ inline const juce::String SHOW_ACTIONABLE_ISSUE_POPUP { "SHOW_ACTIONABLE_ISSUE_P
 inline const juce::String HIDE_ACTIONABLE_ISSUE_POPUP { "HIDE_ACTIONABLE_ISSUE_POPUP" };
 
 /** Words that keep this spelling whatever the text case. */
-inline const juce::StringArray fixedWordSpellings {
-    "dB", "Hz",  "kHz", "ADSR", "LFO", "SFX", "FX",  "FM",  "EQ",  "AM",
-    "EFX", "HP", "BP",  "LP",   "HPF", "BPF", "LPF", "WT",  "MP3", "OTT",
-    "MIDI", "BPM", "KBD", "PB",  "MW",  "PWM", "LR",  "MS",  "UI",  "DC"
-};
+inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR", "LFO",  "SFX", "FX",  "FM",
+                                                    "EQ",  "AM",  "EFX", "HP",   "BP",   "LP",  "HPF", "BPF",
+                                                    "LPF", "WT",  "MP3", "OTT",  "MIDI", "BPM", "KBD", "PB",
+                                                    "MW",  "PWM", "LR",  "MS",   "UI",   "DC" };
 
 /** The maker's web site (scheme and host), before the page paths. */
 inline const juce::String makerWebSiteAddress { "https://www.tolvane.com" };

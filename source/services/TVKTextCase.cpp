@@ -68,8 +68,8 @@ juce::String toSentenceCase (const juce::String& text, bool applySpellings)
 
         if (isAsciiLetter (c))
         {
-            result = result.substring (0, i) + juce::String::charToString (juce::CharacterFunctions::toUpperCase (c))
-                   + result.substring (i + 1);
+            result = result.substring (0, i) + juce::String::charToString (juce::CharacterFunctions::toUpperCase (c)) +
+                     result.substring (i + 1);
             break;
         }
     }
@@ -128,19 +128,27 @@ juce::String applyTextCase (const juce::String& text, int kind)
 {
     switch (kind)
     {
-        case lowerCase:                 return text.toLowerCase();
-        case upperCase:                 return text.toUpperCase();
-        case titleCase:                 return toTitleCase (text, false, true);
-        case titleCaseWithSpellings:    return toTitleCase (text, true, true);
-        case sentenceCase:              return toSentenceCase (text, false);
-        case sentenceCaseWithSpellings: return toSentenceCase (text, true);
-        default:                        return text;
+        case lowerCase:
+            return text.toLowerCase();
+        case upperCase:
+            return text.toUpperCase();
+        case titleCase:
+            return toTitleCase (text, false, true);
+        case titleCaseWithSpellings:
+            return toTitleCase (text, true, true);
+        case sentenceCase:
+            return toSentenceCase (text, false);
+        case sentenceCaseWithSpellings:
+            return toSentenceCase (text, true);
+        default:
+            return text;
     }
 }
 
 juce::URL getProductManualPage()
 {
-    return juce::URL (TVKServiceKeys::makerWebSiteAddress + "/" + juce::String (TVKPluginIdentity::productName).toLowerCase() + "-manual");
+    return juce::URL (TVKServiceKeys::makerWebSiteAddress + "/" +
+                      juce::String (TVKPluginIdentity::productName).toLowerCase() + "-manual");
 }
 
 void openProductManualPage()

@@ -77,7 +77,8 @@ void TVKThreadPoolManager::postMessage (const juce::String& message)
         bus->postMessage (message, {}, {}, {}, {});
 }
 
-void TVKThreadPoolManager::addJob (std::shared_ptr<TVKThreadPoolJobBase> job, const juce::String& startedMessage, const juce::String& finishedMessage)
+void TVKThreadPoolManager::addJob (std::shared_ptr<TVKThreadPoolJobBase> job, const juce::String& startedMessage,
+                                   const juce::String& finishedMessage)
 {
     if (job == nullptr || ! isValidType (job->threadPoolType))
     {
@@ -92,7 +93,8 @@ void TVKThreadPoolManager::addJob (std::shared_ptr<TVKThreadPoolJobBase> job, co
     auto& pool = pools[static_cast<size_t> (indexOf (job->threadPoolType))];
 
     if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool> (getNumThreadsForPool (job->threadPoolType, juce::SystemStats::getNumCpus()));
+        pool = std::make_unique<juce::ThreadPool> (
+            getNumThreadsForPool (job->threadPoolType, juce::SystemStats::getNumCpus()));
 
     pool->addJob (job.get(), false);
 
@@ -163,7 +165,8 @@ bool TVKThreadPoolManager::containsJob (const std::shared_ptr<TVKThreadPoolJobBa
     return false;
 }
 
-void TVKThreadPoolManager::removeJobs (TVKThreadPoolType type, const std::vector<std::shared_ptr<TVKThreadPoolJobBase>>& jobs, int timeoutMs)
+void TVKThreadPoolManager::removeJobs (TVKThreadPoolType type,
+                                       const std::vector<std::shared_ptr<TVKThreadPoolJobBase>>& jobs, int timeoutMs)
 {
     if (! isValidType (type))
         return;

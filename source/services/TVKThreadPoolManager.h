@@ -18,10 +18,12 @@ class TVKThreadPoolManagerInterface
 public:
     virtual ~TVKThreadPoolManagerInterface() = default;
 
-    virtual void addJob (std::shared_ptr<TVKThreadPoolJobBase> job, const juce::String& startedMessage, const juce::String& finishedMessage) = 0;
+    virtual void addJob (std::shared_ptr<TVKThreadPoolJobBase> job, const juce::String& startedMessage,
+                         const juce::String& finishedMessage) = 0;
     virtual void removeAllJobs() = 0;
     [[nodiscard]] virtual bool containsJob (const std::shared_ptr<TVKThreadPoolJobBase>& job) = 0;
-    virtual void removeJobs (TVKThreadPoolType type, const std::vector<std::shared_ptr<TVKThreadPoolJobBase>>& jobs, int timeoutMs) = 0;
+    virtual void removeJobs (TVKThreadPoolType type, const std::vector<std::shared_ptr<TVKThreadPoolJobBase>>& jobs,
+                             int timeoutMs) = 0;
 
 protected:
     struct JobEntry
@@ -43,18 +45,18 @@ protected:
     the timer and destruction on the message thread, the only thread that
     destroys pools. Lock order: the manager's lock, then a pool's own lock;
     removing jobs waits for them without holding the manager's lock. */
-class TVKThreadPoolManager final : public TVKThreadPoolManagerInterface,
-                                   public TVKProcessorAccess,
-                                   private juce::Timer
+class TVKThreadPoolManager final : public TVKThreadPoolManagerInterface, public TVKProcessorAccess, private juce::Timer
 {
 public:
     explicit TVKThreadPoolManager (TVKProcessorInterface* processorInterface);
     ~TVKThreadPoolManager() override;
 
-    void addJob (std::shared_ptr<TVKThreadPoolJobBase> job, const juce::String& startedMessage, const juce::String& finishedMessage) override;
+    void addJob (std::shared_ptr<TVKThreadPoolJobBase> job, const juce::String& startedMessage,
+                 const juce::String& finishedMessage) override;
     void removeAllJobs() override;
     [[nodiscard]] bool containsJob (const std::shared_ptr<TVKThreadPoolJobBase>& job) override;
-    void removeJobs (TVKThreadPoolType type, const std::vector<std::shared_ptr<TVKThreadPoolJobBase>>& jobs, int timeoutMs) override;
+    void removeJobs (TVKThreadPoolType type, const std::vector<std::shared_ptr<TVKThreadPoolJobBase>>& jobs,
+                     int timeoutMs) override;
 
     /** Threads of a new pool: min(cpus, 8), at least 4 for type 0, else at least 1. */
     [[nodiscard]] static int getNumThreadsForPool (TVKThreadPoolType type, int numCpus) noexcept;

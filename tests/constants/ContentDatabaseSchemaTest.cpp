@@ -56,15 +56,27 @@ TEST (ContentDatabaseSchema, TablesInBuildOrderWithTheirPrimaryKeys)
         { wavetablePackTable.name, getPrimaryKeys (wavetablePackTable) },
         { wavetableTable.name, getPrimaryKeys (wavetableTable) },
     };
-    const char* expectedNames[] { "favorite", "tag", "tagging", "preset_pack_author", "preset_pack", "preset",
-                                  "preset_content", "sample_pack_author", "sample_pack", "sample",
-                                  "wavetable_pack_author", "wavetable_pack", "wavetable" };
+    const char* expectedNames[] { "favorite",
+                                  "tag",
+                                  "tagging",
+                                  "preset_pack_author",
+                                  "preset_pack",
+                                  "preset",
+                                  "preset_content",
+                                  "sample_pack_author",
+                                  "sample_pack",
+                                  "sample",
+                                  "wavetable_pack_author",
+                                  "wavetable_pack",
+                                  "wavetable" };
 
     for (size_t i = 0; i < std::size (tables); ++i)
     {
         EXPECT_EQ (tables[i].first, expectedNames[i]);
-        const bool withoutKey = tables[i].first == "favorite" || tables[i].first == "tagging" || tables[i].first == "preset_content";
-        EXPECT_EQ (tables[i].second, withoutKey ? juce::StringArray() : juce::StringArray { "uuid" }) << tables[i].first;
+        const bool withoutKey =
+            tables[i].first == "favorite" || tables[i].first == "tagging" || tables[i].first == "preset_content";
+        EXPECT_EQ (tables[i].second, withoutKey ? juce::StringArray() : juce::StringArray { "uuid" })
+            << tables[i].first;
     }
 
     // Shapes that serve several tables differ only in the name.

@@ -9,7 +9,8 @@ namespace
 {
 using namespace TVKConstants;
 
-template <size_t numKeys> std::vector<juce::String> flatten (const std::array<TVKModulationKeys, numKeys>& table)
+template <size_t numKeys>
+std::vector<juce::String> flatten (const std::array<TVKModulationKeys, numKeys>& table)
 {
     std::vector<juce::String> all;
 

@@ -21,8 +21,9 @@ TEST (ParameterIdentifiers, ListHas1150UniqueEntriesThatLookUpTheirOwnIndex)
         EXPECT_EQ (getParameterIndex (id), i) << id;
 
         // node name, "_", key: the owning node is a real node.
-        const bool startsWithANodeName = std::any_of (nodeNumbersByName.begin(), nodeNumbersByName.end(),
-                                                      [&id] (const auto& entry) { return id.startsWith (entry.first + "_"); });
+        const bool startsWithANodeName =
+            std::any_of (nodeNumbersByName.begin(), nodeNumbersByName.end(),
+                         [&id] (const auto& entry) { return id.startsWith (entry.first + "_"); });
         EXPECT_TRUE (startsWithANodeName) << id;
 
         for (const auto* withoutParameters : { "AudioInputNode_", "MidiInputNode_", "TVKVocoderPitchCorrectionNode_",
@@ -90,29 +91,47 @@ TEST (ParameterIdentifiers, SampleEntries)
 TEST (ParameterIdentifiers, VoiceChainRun)
 {
     const char* expected[] {
-        "TVKModulatorInputNode_Main_InputGain", "TVKModulatorInputNode_Main_GateAmount",
-        "TVKModulatorInputNode_Main_Freeze", "TVKModulatorInputNode_Main_FreezeRate",
-        "TVKPitchDetectionNode_Main_RetuneAmount", "TVKPitchDetectionNode_Main_RetuneSpeed",
-        "TVKPitchDetectionNode_Main_ReferenceNoteShift", "TVKCarrierProcessorNode_Main_ModLPCBlur",
-        "TVKCarrierProcessorNode_Main_Osc1Interval", "TVKCarrierProcessorNode_Main_Osc1Pan",
-        "TVKCarrierProcessorNode_Main_Osc1OctaveTune", "TVKCarrierProcessorNode_Main_Osc1Weight",
-        "TVKCarrierProcessorNode_Main_Osc2Interval", "TVKCarrierProcessorNode_Main_Osc2Pan",
-        "TVKCarrierProcessorNode_Main_Osc2OctaveTune", "TVKCarrierProcessorNode_Main_Osc2Weight",
-        "TVKCarrierProcessorNode_Main_Osc3Interval", "TVKCarrierProcessorNode_Main_Osc3Pan",
-        "TVKCarrierProcessorNode_Main_Osc3OctaveTune", "TVKCarrierProcessorNode_Main_Osc3Weight",
-        "TVKCarrierProcessorNode_Main_Osc4Interval", "TVKCarrierProcessorNode_Main_Osc4Pan",
-        "TVKCarrierProcessorNode_Main_Osc4OctaveTune", "TVKCarrierProcessorNode_Main_Osc4Weight",
-        "TVKCarrierProcessorNode_Main_OscillatorShape", "TVKCarrierProcessorNode_Main_OscillatorColor",
-        "TVKCarrierProcessorNode_Main_OscillatorWidth", "TVKCarrierProcessorNode_Main_OscillatorIntervalShift",
-        "TVKCarrierProcessorNode_Main_OscillatorDrift", "TVKModulatorProcessorNode_Main_Mod_FormantShift",
-        "TVKModulatorProcessorNode_Main_Mod_EqOffset", "TVKModulatorProcessorNode_Main_Mod_EqScale",
-        "TVKModulatorProcessorNode_Main_Mod_TiltDB", "TVKLPCVocoderNode_Main_LPCResolution",
+        "TVKModulatorInputNode_Main_InputGain",
+        "TVKModulatorInputNode_Main_GateAmount",
+        "TVKModulatorInputNode_Main_Freeze",
+        "TVKModulatorInputNode_Main_FreezeRate",
+        "TVKPitchDetectionNode_Main_RetuneAmount",
+        "TVKPitchDetectionNode_Main_RetuneSpeed",
+        "TVKPitchDetectionNode_Main_ReferenceNoteShift",
+        "TVKCarrierProcessorNode_Main_ModLPCBlur",
+        "TVKCarrierProcessorNode_Main_Osc1Interval",
+        "TVKCarrierProcessorNode_Main_Osc1Pan",
+        "TVKCarrierProcessorNode_Main_Osc1OctaveTune",
+        "TVKCarrierProcessorNode_Main_Osc1Weight",
+        "TVKCarrierProcessorNode_Main_Osc2Interval",
+        "TVKCarrierProcessorNode_Main_Osc2Pan",
+        "TVKCarrierProcessorNode_Main_Osc2OctaveTune",
+        "TVKCarrierProcessorNode_Main_Osc2Weight",
+        "TVKCarrierProcessorNode_Main_Osc3Interval",
+        "TVKCarrierProcessorNode_Main_Osc3Pan",
+        "TVKCarrierProcessorNode_Main_Osc3OctaveTune",
+        "TVKCarrierProcessorNode_Main_Osc3Weight",
+        "TVKCarrierProcessorNode_Main_Osc4Interval",
+        "TVKCarrierProcessorNode_Main_Osc4Pan",
+        "TVKCarrierProcessorNode_Main_Osc4OctaveTune",
+        "TVKCarrierProcessorNode_Main_Osc4Weight",
+        "TVKCarrierProcessorNode_Main_OscillatorShape",
+        "TVKCarrierProcessorNode_Main_OscillatorColor",
+        "TVKCarrierProcessorNode_Main_OscillatorWidth",
+        "TVKCarrierProcessorNode_Main_OscillatorIntervalShift",
+        "TVKCarrierProcessorNode_Main_OscillatorDrift",
+        "TVKModulatorProcessorNode_Main_Mod_FormantShift",
+        "TVKModulatorProcessorNode_Main_Mod_EqOffset",
+        "TVKModulatorProcessorNode_Main_Mod_EqScale",
+        "TVKModulatorProcessorNode_Main_Mod_TiltDB",
+        "TVKLPCVocoderNode_Main_LPCResolution",
     };
 
     ASSERT_EQ (static_cast<int> (std::size (expected)), numVoiceChainParameters);
 
     for (int i = 0; i < numVoiceChainParameters; ++i)
-        EXPECT_EQ (getParameterID (firstVoiceChainParameter + i), expected[i]) << "entry " << firstVoiceChainParameter + i;
+        EXPECT_EQ (getParameterID (firstVoiceChainParameter + i), expected[i])
+            << "entry " << firstVoiceChainParameter + i;
 }
 
 TEST (ParameterIdentifiers, EverySlotRepeatsTheRunOfSlotA)
@@ -130,13 +149,15 @@ TEST (ParameterIdentifiers, EverySlotRepeatsTheRunOfSlotA)
 
         EXPECT_EQ (getParameterID (109 + 88 * slot), "TVKSimpleChorusNode_Slot" + letter + "_InputGain");
         EXPECT_EQ (getParameterID (108 + 88 * slot), "TVKSimpleReverbNode_Slot" + letter + "_ReverbFilterWidth");
-        EXPECT_EQ (getParameterID (getEffectParameterIndex (slot, 7, 4)), "TVKSimpleEQNode_Slot" + letter + "_Filter1Q");
+        EXPECT_EQ (getParameterID (getEffectParameterIndex (slot, 7, 4)),
+                   "TVKSimpleEQNode_Slot" + letter + "_Filter1Q");
     }
 
     for (int slot = 1; slot <= numModulatorSlots; ++slot)
         for (int i = 0; i < parametersPerModulatorSlot; ++i)
             EXPECT_EQ (getParameterID (firstModulatorSlotParameter + parametersPerModulatorSlot * (slot - 1) + i),
-                       getParameterID (firstModulatorSlotParameter + i).replace ("_Mod_Slot_1_", "_Mod_Slot_" + juce::String (slot) + "_"));
+                       getParameterID (firstModulatorSlotParameter + i)
+                           .replace ("_Mod_Slot_1_", "_Mod_Slot_" + juce::String (slot) + "_"));
 }
 
 TEST (ParameterIdentifiers, MissesGiveEmptyTextOrMinusOne)

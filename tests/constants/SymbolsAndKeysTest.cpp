@@ -23,11 +23,9 @@ struct GlyphCase
 TEST (MusicalSymbols, GlyphsAreSingleCodePoints)
 {
     const GlyphCase cases[] {
-        { sharpGlyph, 0x266F, 3 },          { flatGlyph, 0x266D, 3 },
-        { doubleSharpGlyph, 0x1D12A, 4 },   { doubleFlatGlyph, 0x1D12B, 4 },
-        { heartGlyph, 0x2665, 3 },          { degreeGlyph, 0x00B0, 2 },
-        { infinityGlyph, 0x221E, 3 },       { leftRightArrowGlyph, 0x2194, 3 },
-        { upDownArrowGlyph, 0x2195, 3 },
+        { sharpGlyph, 0x266F, 3 },       { flatGlyph, 0x266D, 3 },           { doubleSharpGlyph, 0x1D12A, 4 },
+        { doubleFlatGlyph, 0x1D12B, 4 }, { heartGlyph, 0x2665, 3 },          { degreeGlyph, 0x00B0, 2 },
+        { infinityGlyph, 0x221E, 3 },    { leftRightArrowGlyph, 0x2194, 3 }, { upDownArrowGlyph, 0x2195, 3 },
     };
 
     for (const auto& c : cases)
@@ -117,21 +115,21 @@ TEST (ConverterKeys, DivisionNameLists)
     EXPECT_EQ (syncRateDottedInvertedNames[0], "1 Bar D");
 
     const juce::StringArray bipolar {
-        "-1/128", "-1/64 T", "-1/128 D", "-1/64", "-1/32 T", "-1/64 D", "-1/32", "-1/16 T", "-1/32 D", "-1/16",
-        "-1/8 T", "-1/16 D", "-1/8", "-1/4 T", "-1/8 D", "-1/4", "-1/2 T", "-1/4 D", "-1/2", "-1 Bar T",
-        "-1/2 D", "-1 Bar", "-1 Bar D", "-2 Bar", "-3 Bar", "-4 Bar", "-6 Bar", "-8 Bar", "0 Bar", "8 Bar",
-        "6 Bar", "4 Bar", "3 Bar", "2 Bar", "1.5 Bar", "1 Bar", "1/2 D", "1/1 T", "1/2", "1/4 D",
-        "1/2 T", "1/4", "1/8 D", "1/4 T", "1/8", "1/16 D", "1/8 T", "1/16", "1/32 D", "1/16 T",
-        "1/32", "1/64 D", "1/32 T", "1/64", "1/128 D", "1/64 T", "1/128"
+        "-1/128", "-1/64 T", "-1/128 D", "-1/64",  "-1/32 T", "-1/64 D", "-1/32",  "-1/16 T", "-1/32 D", "-1/16",
+        "-1/8 T", "-1/16 D", "-1/8",     "-1/4 T", "-1/8 D",  "-1/4",    "-1/2 T", "-1/4 D",  "-1/2",    "-1 Bar T",
+        "-1/2 D", "-1 Bar",  "-1 Bar D", "-2 Bar", "-3 Bar",  "-4 Bar",  "-6 Bar", "-8 Bar",  "0 Bar",   "8 Bar",
+        "6 Bar",  "4 Bar",   "3 Bar",    "2 Bar",  "1.5 Bar", "1 Bar",   "1/2 D",  "1/1 T",   "1/2",     "1/4 D",
+        "1/2 T",  "1/4",     "1/8 D",    "1/4 T",  "1/8",     "1/16 D",  "1/8 T",  "1/16",    "1/32 D",  "1/16 T",
+        "1/32",   "1/64 D",  "1/32 T",   "1/64",   "1/128 D", "1/64 T",  "1/128"
     };
     const juce::StringArray bipolarInverted {
-        "-32 Bar", "-16 Bar", "-12 Bar", "-8 Bar", "-6 Bar", "-4 Bar", "-3 Bar", "-2 Bar", "-1.5 Bar", "-1 Bar",
-        "-1/2 D", "-1/1 T", "-1/2", "-1/4 D", "-1/2 T", "-1/4", "-1/8 D", "-1/4 T", "-1/8", "-1/16 D",
-        "-1/8 T", "-1/16", "-1/32 D", "-1/16 T", "-1/32", "-1/64 D", "-1/32 T", "-1/64", "-1/128 D", "-1/64 T",
-        "-1/128", "0", "1/128", "1/64 T", "1/128 D", "1/64", "1/32 T", "1/64 D", "1/32", "1/16 T",
-        "1/32 D", "1/16", "1/8 T", "1/16 D", "1/8", "1/4 T", "1/8 D", "1/4", "1/2 T", "1/4 D",
-        "1/2", "1 Bar T", "1/2 D", "1 Bar", "1 Bar D", "2 Bar", "3 Bar", "4 Bar", "6 Bar", "8 Bar",
-        "12 Bar", "16 Bar", "32 Bar"
+        "-32 Bar", "-16 Bar",  "-12 Bar", "-8 Bar", "-6 Bar",  "-4 Bar",  "-3 Bar",  "-2 Bar",  "-1.5 Bar",
+        "-1 Bar",  "-1/2 D",   "-1/1 T",  "-1/2",   "-1/4 D",  "-1/2 T",  "-1/4",    "-1/8 D",  "-1/4 T",
+        "-1/8",    "-1/16 D",  "-1/8 T",  "-1/16",  "-1/32 D", "-1/16 T", "-1/32",   "-1/64 D", "-1/32 T",
+        "-1/64",   "-1/128 D", "-1/64 T", "-1/128", "0",       "1/128",   "1/64 T",  "1/128 D", "1/64",
+        "1/32 T",  "1/64 D",   "1/32",    "1/16 T", "1/32 D",  "1/16",    "1/8 T",   "1/16 D",  "1/8",
+        "1/4 T",   "1/8 D",    "1/4",     "1/2 T",  "1/4 D",   "1/2",     "1 Bar T", "1/2 D",   "1 Bar",
+        "1 Bar D", "2 Bar",    "3 Bar",   "4 Bar",  "6 Bar",   "8 Bar",   "12 Bar",  "16 Bar",  "32 Bar"
     };
 
     EXPECT_EQ (syncRateBipolarNames, bipolar);
@@ -162,7 +160,7 @@ TEST (ConverterKeys, CharacterNamesSessionKeysAndBuildNumber)
 TEST (PresetStateKeys, SectionsNodeStateKeysAndLevelFloor)
 {
     const juce::StringArray sections { "Node_Properties", "Processor_Group_States", "Processor_Group_Bank_States",
-                                       "Parameters", "Global_Properties", "Connections" };
+                                       "Parameters",      "Global_Properties",      "Connections" };
     EXPECT_EQ (appStateSectionNames, sections);
     EXPECT_EQ (appStateSectionNames[connectionsSection], "Connections");
     EXPECT_EQ (appStateSectionNames[numAppStateSections], "");

@@ -56,10 +56,7 @@ inline std::vector<float> renderPulseTrain (const PitchContour& f0, double rate,
 /** Two-pole resonator used as a formant. */
 struct Resonator
 {
-    Resonator (double centreHz, double bandwidthHz, double rate)
-    {
-        tune (centreHz, bandwidthHz, rate);
-    }
+    Resonator (double centreHz, double bandwidthHz, double rate) { tune (centreHz, bandwidthHz, rate); }
 
     void tune (double centreHz, double bandwidthHz, double rate)
     {

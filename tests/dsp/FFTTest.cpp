@@ -49,8 +49,8 @@ TEST_P (FFTSizes, KnownSpectrumInPackedLayout)
     for (int n = 0; n < size; ++n)
     {
         const auto phase = 2.0 * pi * bin * n / size;
-        data[static_cast<size_t> (n)] = static_cast<float> (dc + cosine * std::cos (phase) + sine * std::sin (phase)
-                                                            + nyquist * ((n % 2 == 0) ? 1.0 : -1.0));
+        data[static_cast<size_t> (n)] = static_cast<float> (dc + cosine * std::cos (phase) + sine * std::sin (phase) +
+                                                            nyquist * ((n % 2 == 0) ? 1.0 : -1.0));
     }
 
     fft.performForward (data.data());
@@ -81,25 +81,26 @@ TEST (FFT, ObjectsOfOneOrderShareAPlanAcrossThreads)
 
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back ([t, &errors]
-        {
-            TVKFFT fft (9 + t % 2);
-            std::vector<float> data (static_cast<size_t> (fft.getSize()));
-            for (size_t i = 0; i < data.size(); ++i)
-                data[i] = std::sin (static_cast<float> (i) * 0.1f);
-            const auto input = data;
-
-            float worst = 0.0f;
-            for (int repeat = 0; repeat < 50; ++repeat)
+        threads.emplace_back (
+            [t, &errors]
             {
-                data = input;
-                fft.performForward (data.data());
-                fft.performInverse (data.data());
+                TVKFFT fft (9 + t % 2);
+                std::vector<float> data (static_cast<size_t> (fft.getSize()));
                 for (size_t i = 0; i < data.size(); ++i)
-                    worst = std::max (worst, std::abs (data[i] - input[i]));
-            }
-            errors[static_cast<size_t> (t)] = worst;
-        });
+                    data[i] = std::sin (static_cast<float> (i) * 0.1f);
+                const auto input = data;
+
+                float worst = 0.0f;
+                for (int repeat = 0; repeat < 50; ++repeat)
+                {
+                    data = input;
+                    fft.performForward (data.data());
+                    fft.performInverse (data.data());
+                    for (size_t i = 0; i < data.size(); ++i)
+                        worst = std::max (worst, std::abs (data[i] - input[i]));
+                }
+                errors[static_cast<size_t> (t)] = worst;
+            });
     }
 
     for (auto& thread : threads)

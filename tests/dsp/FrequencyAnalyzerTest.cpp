@@ -49,7 +49,7 @@ TEST (FrequencyAnalyzer, PeakOfAToneLandsOnItsFrequency)
     analyzer.getConsumerFlag (&bounds, bounds, false);
     EXPECT_FALSE (analyzer.isRunning());
 
-    analyzer.active = true; // analysed on this thread
+    analyzer.active = true;                              // analysed on this thread
     analyzer.getConsumerFlag (&analyzer, bounds, false); // takes the bounds only when visible
     analyzer.pushSamples (8192, channels);
     ASSERT_TRUE (analyzer.analyseLatest());
@@ -74,7 +74,8 @@ TEST (FrequencyAnalyzer, PeakOfAToneLandsOnItsFrequency)
 
     const auto expectedX = 600.0f * std::log (1000.0f / 20.0f) / std::log (20000.0f / 20.0f);
     EXPECT_NEAR (bestX, expectedX, 6.0f);
-    const auto expectedY = 192.0f * TVKFrequencyAnalyzer::maxDb / (TVKFrequencyAnalyzer::maxDb - TVKFrequencyAnalyzer::minDb);
+    const auto expectedY =
+        192.0f * TVKFrequencyAnalyzer::maxDb / (TVKFrequencyAnalyzer::maxDb - TVKFrequencyAnalyzer::minDb);
     EXPECT_NEAR (bestY, expectedY, 192.0f * 2.0f / 96.0f); // within 2 dB
 }
 

@@ -37,10 +37,11 @@ TEST (LPCEnvelopeAnalyzer, SettingsBlockDefaultsAndDerivedValues)
 {
     TVKLPCEnvelopeAnalyzer analyzer;
     const auto& s = analyzer.settings;
-    const float floats[] = { s.preservation, s.correctionMix, s.smoothing, s.tiltCompensation, s.dynamicRangeDb, s.gainLimitDb,
-                             s.attackBlend, s.orderScale, s.noiseFloorDb, s.binFloorDb, s.maxOrder, s.orderAt44k,
-                             s.binShift, s.lowCutDb, s.reserved };
-    const float expected[] = { 1.0f, 0.0f, 0.5f, 0.0f, 60.0f, 40.0f, 1.0f, 1.0f, -60.0f, -60.0f, 48.0f, 48.0f, 1.0f, -3.0f, 0.0f };
+    const float floats[] = { s.preservation, s.correctionMix, s.smoothing,  s.tiltCompensation, s.dynamicRangeDb,
+                             s.gainLimitDb,  s.attackBlend,   s.orderScale, s.noiseFloorDb,     s.binFloorDb,
+                             s.maxOrder,     s.orderAt44k,    s.binShift,   s.lowCutDb,         s.reserved };
+    const float expected[] = { 1.0f,   0.0f,   0.5f,  0.0f,  60.0f, 40.0f, 1.0f, 1.0f,
+                               -60.0f, -60.0f, 48.0f, 48.0f, 1.0f,  -3.0f, 0.0f };
     for (size_t i = 0; i < std::size (expected); ++i)
         EXPECT_EQ (floats[i], expected[i]) << i;
     EXPECT_EQ (s.mode, 0);

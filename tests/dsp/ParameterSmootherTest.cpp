@@ -37,7 +37,7 @@ TEST (ParameterSmoother, RampLengthFollowsTheSingleRateConstant)
     {
         float rate;
         int length;
-    } cases[] = { { 22050.0f, 127 }, { 44100.0f, 255 }, { 48000.0f, 278 }, { 88200.0f, 511 },
+    } cases[] = { { 22050.0f, 127 }, { 44100.0f, 255 },   { 48000.0f, 278 },  { 88200.0f, 511 },
                   { 96000.0f, 557 }, { 176400.0f, 1023 }, { 192000.0f, 1114 } };
 
     for (const auto& c : cases)

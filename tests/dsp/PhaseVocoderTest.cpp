@@ -21,7 +21,8 @@ struct Run
 };
 
 /** Drives a vocoder the way its owners do: requirement, skip, push, process. */
-Run runVocoder (TVKPhaseVocoderBase& vocoder, const std::vector<float>& input, int numOutputs, int perCall, double stretch)
+Run runVocoder (TVKPhaseVocoderBase& vocoder, const std::vector<float>& input, int numOutputs, int perCall,
+                double stretch)
 {
     TVKChannelBuffer in, out;
     in.setSize (vocoder.numChannels, 16384);
@@ -42,7 +43,9 @@ Run runVocoder (TVKPhaseVocoderBase& vocoder, const std::vector<float>& input, i
         {
             auto* destination = in.getWritePointer (c);
             for (int i = 0; i < requirement.push; ++i)
-                destination[i] = position + static_cast<size_t> (i) < input.size() ? input[position + static_cast<size_t> (i)] : 0.0f;
+                destination[i] = position + static_cast<size_t> (i) < input.size()
+                                     ? input[position + static_cast<size_t> (i)]
+                                     : 0.0f;
         }
 
         position += static_cast<size_t> (requirement.push);
@@ -137,7 +140,8 @@ TEST (PhaseVocoder, StretchConsumesInputAndKeepsPitch)
 
         EXPECT_NEAR (static_cast<double> (run.consumed), stretch * outputs, 2.0 * vocoder.hop * stretch) << stretch;
         EXPECT_NEAR (measuredFrequency (run.output, 4000, outputs), 440.0, 2.0) << stretch;
-        EXPECT_NEAR (20.0 * std::log10 (rms (run.output, 4000, outputs) / (0.5 / std::sqrt (2.0))), 0.0, 1.0) << stretch;
+        EXPECT_NEAR (20.0 * std::log10 (rms (run.output, 4000, outputs) / (0.5 / std::sqrt (2.0))), 0.0, 1.0)
+            << stretch;
     }
 }
 
@@ -201,7 +205,7 @@ TEST (SpectralEqCurve, BinGainsFollowTheBandInterpolation)
     curve.setBands (frequencies, gains, 2);
     curve.computeBinGains (curve.numBins);
 
-    EXPECT_FLOAT_EQ (curve.perBinGain[1], 1.0f);  // below the first band: its gain
+    EXPECT_FLOAT_EQ (curve.perBinGain[1], 1.0f); // below the first band: its gain
     EXPECT_FLOAT_EQ (curve.perBinGain[8], 1.0f);
     EXPECT_NEAR (curve.perBinGain[16], std::pow (10.0f, -3.0f / 20.0f), 1.0e-4f); // s^2 = 1/2
     EXPECT_NEAR (curve.perBinGain[200], std::pow (10.0f, -6.0f / 20.0f), 1.0e-5f);
@@ -235,5 +239,6 @@ TEST (SpectralEqCurve, VocoderAppliesTheCurveOnlyWhenActive)
 
     vocoder.reset();
     vocoder.curve.spectrumFilterActive = true;
-    EXPECT_NEAR (rms (runVocoder (vocoder, input, 16000, 6, 1.0).output, 4000, 16000) / inputRms, std::pow (10.0, -6.0 / 20.0), 0.01);
+    EXPECT_NEAR (rms (runVocoder (vocoder, input, 16000, 6, 1.0).output, 4000, 16000) / inputRms,
+                 std::pow (10.0, -6.0 / 20.0), 0.01);
 }

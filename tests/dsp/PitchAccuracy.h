@@ -61,7 +61,8 @@ constexpr double settleSeconds = 0.1;
 inline std::vector<LabelledClip> makeLabelledSet()
 {
     std::vector<LabelledClip> clips;
-    const auto gap = [] (double start, double end) { return [start, end] (double t) { return t < start || t >= end; }; };
+    const auto gap = [] (double start, double end)
+    { return [start, end] (double t) { return t < start || t >= end; }; };
 
     int vowelCount = 0;
     getVowels (vowelCount);
@@ -69,12 +70,14 @@ inline std::vector<LabelledClip> makeLabelledSet()
 
     for (double f : { 70.0, 100.0, 147.0, 220.0, 311.0, 440.0, 622.0, 1000.0 })
         for (int v = 0; v < vowelCount; ++v)
-            clips.push_back ({ "steady " + std::to_string (static_cast<int> (f)), [f] (double) { return f; }, gap (0.6, 0.85), v, 1.2 });
+            clips.push_back ({ "steady " + std::to_string (static_cast<int> (f)), [f] (double) { return f; },
+                               gap (0.6, 0.85), v, 1.2 });
 
     for (double f : { 90.0, 196.0, 392.0, 784.0 })
         for (double rate : { 5.0, 6.0 })
             clips.push_back ({ "vibrato " + std::to_string (static_cast<int> (f)),
-                               [f, rate] (double t) { return f * std::pow (2.0, (60.0 / 1200.0) * std::sin (twoPi * rate * t)); },
+                               [f, rate] (double t)
+                               { return f * std::pow (2.0, (60.0 / 1200.0) * std::sin (twoPi * rate * t)); },
                                gap (0.9, 1.15), (vowel++) % vowelCount, 1.6 });
 
     for (double f : { 70.0, 150.0, 300.0, 500.0 })
@@ -101,7 +104,8 @@ inline PitchScore scoreClip (const LabelledClip& clip, double snrDb, unsigned se
 
     if (snrDb >= 0.0)
     {
-        const auto noise = renderBreathNoise (accuracyRate, numSamples, static_cast<float> (voiceRms * std::pow (10.0, -snrDb / 20.0)), seed);
+        const auto noise = renderBreathNoise (accuracyRate, numSamples,
+                                              static_cast<float> (voiceRms * std::pow (10.0, -snrDb / 20.0)), seed);
         for (size_t i = 0; i < signal.size(); ++i)
             signal[i] += noise[i];
     }
@@ -111,7 +115,8 @@ inline PitchScore scoreClip (const LabelledClip& clip, double snrDb, unsigned se
     estimator.getNoteGrid()->setHistoryLength (2);
 
     const auto latency = estimator.getLatencySamples() / accuracyRate;
-    const auto halfWindow = estimator.getHalfFrame() * (accuracyRate / estimator.getAnalysisRate()) / accuracyRate + 0.005;
+    const auto halfWindow =
+        estimator.getHalfFrame() * (accuracyRate / estimator.getAnalysisRate()) / accuracyRate + 0.005;
     const auto hop = static_cast<int> (scoringHopSeconds * accuracyRate);
 
     PitchScore score;

@@ -74,8 +74,11 @@ TEST (PitchEstimator, PrepareHalvesToTheTargetRateAndReportsLatencyParts)
         double rate;
         int stages;
         double analysisRate;
-    } cases[] = { { 44100.0, 1, 22050.0 }, { 48000.0, 1, 24000.0 }, { 96000.0, 2, 24000.0 },
-                  { 192000.0, 3, 24000.0 }, { 22050.0, 0, 22050.0 } };
+    } cases[] = { { 44100.0, 1, 22050.0 },
+                  { 48000.0, 1, 24000.0 },
+                  { 96000.0, 2, 24000.0 },
+                  { 192000.0, 3, 24000.0 },
+                  { 22050.0, 0, 22050.0 } };
 
     for (const auto& c : cases)
     {
@@ -95,8 +98,8 @@ TEST (PitchEstimator, PrepareHalvesToTheTargetRateAndReportsLatencyParts)
         EXPECT_EQ (c.stages == 0, estimator.getDecimatorDelay() == 0.0);
 
         const auto factor = static_cast<int> (c.rate / c.analysisRate);
-        const auto expected = static_cast<int> (std::lround (estimator.getDecimatorDelay()))
-                              + factor * (estimator.getHalfFrame() + estimator.getHopSamples() * 2);
+        const auto expected = static_cast<int> (std::lround (estimator.getDecimatorDelay())) +
+                              factor * (estimator.getHalfFrame() + estimator.getHopSamples() * 2);
         EXPECT_EQ (estimator.getLatencySamples(), expected) << c.rate;
     }
 }

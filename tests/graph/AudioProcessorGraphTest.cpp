@@ -514,22 +514,23 @@ TEST (AudioProcessorGraphRendering, RenderingGoesOnWhileTheMessageThreadRebuilds
     std::atomic<bool> running { true };
     std::atomic<bool> allValid { true };
 
-    std::thread audioThread ([&]
-                             {
-                                 juce::AudioBuffer<float> buffer (2, blockSize);
-                                 juce::MidiBuffer midi;
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
 
-                                 while (running)
-                                 {
-                                     buffer.clear();
-                                     buffer.setSample (0, 0, 1.0f);
-                                     g.io.graph.processBlock (buffer, midi);
-                                     const float first = buffer.getSample (0, 0);
+            while (running)
+            {
+                buffer.clear();
+                buffer.setSample (0, 0, 1.0f);
+                g.io.graph.processBlock (buffer, midi);
+                const float first = buffer.getSample (0, 0);
 
-                                     if (first != 0.5f && first != 0.0f)
-                                         allValid = false;
-                                 }
-                             });
+                if (first != 0.5f && first != 0.0f)
+                    allValid = false;
+            }
+        });
 
     const Connection toOutput { g.io.idOf (g.gain), 0, IOGraph::audioOut, 0 };
 

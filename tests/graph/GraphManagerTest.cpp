@@ -35,7 +35,7 @@ int countLogLines (const juce::String& text)
 class GraphManagerTest : public ::testing::Test
 {
 protected:
-    FullGraph graph{chorusWide};
+    FullGraph graph { chorusWide };
     TVKAudioGraphManager& manager = *graph.manager;
 
     [[nodiscard]] size_t numConnections() const { return graph.manager->getConnections().size(); }
@@ -87,13 +87,13 @@ TEST_F (GraphManagerTest, RejectedConnectionsChangeNothingAndLeaveNoLinks)
     };
 
     const Case cases[] = {
-        {"duplicate", 23, 0, 24, 0},
-        {"MIDI to audio", 2, 4096, 24, 0},
-        {"to itself", 24, 0, 24, 1},
-        {"negative channel", 23, -1, 24, 0},
-        {"input out of range", 23, 0, 24, 2},
-        {"no such node", 23, 0, 166, 0},
-        {"node 0", 0, 0, 24, 0},
+        { "duplicate", 23, 0, 24, 0 },
+        { "MIDI to audio", 2, 4096, 24, 0 },
+        { "to itself", 24, 0, 24, 1 },
+        { "negative channel", 23, -1, 24, 0 },
+        { "input out of range", 23, 0, 24, 2 },
+        { "no such node", 23, 0, 166, 0 },
+        { "node 0", 0, 0, 24, 0 },
     };
 
     for (const auto& c : cases)
@@ -134,7 +134,7 @@ TEST_F (GraphManagerTest, QueriesFollowTheSortedConnections)
 
 TEST_F (GraphManagerTest, LookupsFailQuietly)
 {
-    for (const int n : {0, 1, 2, 164, 165, 166, -1})
+    for (const int n : { 0, 1, 2, 164, 165, 166, -1 })
         EXPECT_EQ (manager.getNodeProcessor (n), nullptr) << n;
 
     EXPECT_NE (manager.getNodeProcessor (3), nullptr);
@@ -291,7 +291,7 @@ TEST_F (GraphManagerTest, ListenersHearOfRebuildsOnTheMessageThread)
 
 TEST (GraphManagerLifetimeTest, ANotificationQueuedBeforeDestructionLogsOnce)
 {
-    (void)getLogFile().deleteFile();
+    (void) getLogFile().deleteFile();
     const juce::String line = "TVKSafeListenerList reports an attempted list call after deletion.";
     const auto before = countLogLines (line);
 

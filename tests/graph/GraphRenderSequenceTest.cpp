@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/AllocationCounter.h"
 #include "GraphTestProcessors.h"
 #include "graph/TolvaneGraphRenderSequence.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <thread>
@@ -223,29 +223,30 @@ TEST (GraphRenderSequenceRealtime, RenderingAllocatesNothingAfterPrepare)
     long allocations = -1;
     long selfCheck = -1;
 
-    std::thread audioThread ([&]
-                             {
-                                 AllocationCounter counter;
+    std::thread audioThread (
+        [&]
+        {
+            AllocationCounter counter;
 
-                                 counter.start();
-                                 void* volatile probe = std::malloc (16);
-                                 std::free (probe);
-                                 selfCheck = counter.stop();
+            counter.start();
+            void* volatile probe = std::malloc (16);
+            std::free (probe);
+            selfCheck = counter.stop();
 
-                                 counter.start();
+            counter.start();
 
-                                 for (auto& buffer : buffers)
-                                 {
-                                     for (int block = 0; block < blocksPerSize; ++block)
-                                     {
-                                         midi.clear();
-                                         addNote (midi, 10);
-                                         io.graph.processBlock (buffer, midi);
-                                     }
-                                 }
+            for (auto& buffer : buffers)
+            {
+                for (int block = 0; block < blocksPerSize; ++block)
+                {
+                    midi.clear();
+                    addNote (midi, 10);
+                    io.graph.processBlock (buffer, midi);
+                }
+            }
 
-                                 allocations = counter.stop();
-                             });
+            allocations = counter.stop();
+        });
     audioThread.join();
 
     EXPECT_GE (selfCheck, 1) << "the allocation counter does not count";

@@ -4,8 +4,8 @@ namespace orvia::test
 {
 namespace
 {
-    constexpr int noteNumber = 60;
-    constexpr juce::uint8 velocity = 100;
+constexpr int noteNumber = 60;
+constexpr juce::uint8 velocity = 100;
 } // namespace
 
 juce::AudioProcessor::BusesProperties TestProcessor::makeBuses (int numIns, int numOuts)
@@ -69,9 +69,7 @@ void TestProcessor::recordBlock (const juce::AudioBuffer<float>& buffer, const j
 }
 
 LatencyProcessor::LatencyProcessor (int latencyToReport, int numChannels, bool silentOutput)
-    : TestProcessor (numChannels, numChannels),
-      latency (latencyToReport),
-      silent (silentOutput),
+    : TestProcessor (numChannels, numChannels), latency (latencyToReport), silent (silentOutput),
       rings ((size_t) numChannels, std::vector<float> ((size_t) latencyToReport + 1, 0.0f))
 {
     setLatencySamples (latencyToReport);
@@ -151,8 +149,8 @@ juce::uint32 IOGraph::idOf (const juce::AudioProcessor& processor) const
     return 0;
 }
 
-bool IOGraph::connect (const juce::AudioProcessor& source, int sourceChannel,
-                       const juce::AudioProcessor& destination, int destinationChannel)
+bool IOGraph::connect (const juce::AudioProcessor& source, int sourceChannel, const juce::AudioProcessor& destination,
+                       int destinationChannel)
 {
     return connect (idOf (source), sourceChannel, idOf (destination), destinationChannel);
 }

@@ -94,7 +94,9 @@ class GainProcessor final : public TestProcessor
 {
 public:
     explicit GainProcessor (float gainToApply, int numChannels = 1)
-        : TestProcessor (numChannels, numChannels), gain (gainToApply) {}
+        : TestProcessor (numChannels, numChannels), gain (gainToApply)
+    {
+    }
 
 private:
     void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (gain); }
@@ -182,8 +184,8 @@ struct IOGraph
     }
 
     juce::uint32 idOf (const juce::AudioProcessor& processor) const;
-    bool connect (const juce::AudioProcessor& source, int sourceChannel,
-                  const juce::AudioProcessor& destination, int destinationChannel);
+    bool connect (const juce::AudioProcessor& source, int sourceChannel, const juce::AudioProcessor& destination,
+                  int destinationChannel);
     bool connect (juce::uint32 source, int sourceChannel, juce::uint32 destination, int destinationChannel);
 
     static constexpr juce::uint32 audioIn = 1;

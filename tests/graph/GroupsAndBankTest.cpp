@@ -118,7 +118,7 @@ TEST_F (GroupsAndBankTest, ModulatorSlotSwitchesItsNodeWithoutTouchingConnection
 {
     TVKProcessorGroup modulators (0, &manager);
 
-    for (const int n : {5, 6, 7})
+    for (const int n : { 5, 6, 7 })
         modulators.addNode (manager.getNodeProcessor (n));
 
     manager.addConnection (2, 4096, 5, 4096, false);
@@ -137,7 +137,7 @@ TEST_F (GroupsAndBankTest, ModulatorSlotSwitchesItsNodeWithoutTouchingConnection
 
 TEST_F (GroupsAndBankTest, ActiveSlotIsClampedIntoTheNodeRange)
 {
-    const std::pair<int, int> cases[] = {{42, 8}, {9, 8}, {-3, 0}};
+    const std::pair<int, int> cases[] = { { 42, 8 }, { 9, 8 }, { -3, 0 } };
 
     for (const auto& [stored, clamped] : cases)
     {
@@ -155,17 +155,17 @@ TEST_F (GroupsAndBankTest, ActiveSlotIsClampedIntoTheNodeRange)
 
 TEST_F (GroupsAndBankTest, SlotOrderKeepsAPermutation)
 {
-    const juce::Array<int> initial{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    const juce::Array<int> initial { 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 };
     EXPECT_EQ (bank().getSlotOrder(), initial);
-    expectChain ({6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+    expectChain ({ 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
 
-    bank().setSlotOrder ({8, 6});
-    const juce::Array<int> reordered{8, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    bank().setSlotOrder ({ 8, 6 });
+    const juce::Array<int> reordered { 8, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17 };
     EXPECT_EQ (bank().getSlotOrder(), reordered);
-    expectChain ({8, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+    expectChain ({ 8, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
     EXPECT_FALSE (manager.isConnected (TVKConstants::effectsBankInputNode, 0, slotInput (slotA), 0));
 
-    for (const auto& rejected : {juce::Array<int>{5, 6}, juce::Array<int>{8, 8}})
+    for (const auto& rejected : { juce::Array<int> { 5, 6 }, juce::Array<int> { 8, 8 } })
     {
         bank().setSlotOrder (rejected);
         EXPECT_EQ (bank().getSlotOrder(), reordered);
@@ -173,27 +173,27 @@ TEST_F (GroupsAndBankTest, SlotOrderKeepsAPermutation)
 
     bank().setSlotOrder ({});
     EXPECT_EQ (bank().getSlotOrder(), reordered);
-    expectChain ({8, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+    expectChain ({ 8, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
 }
 
 TEST_F (GroupsAndBankTest, AStoredOrderThatIsNoPermutationIsNotTaken)
 {
-    bank().setSlotOrder ({17});
+    bank().setSlotOrder ({ 17 });
     const auto applied = bank().getSlotOrder();
 
-    for (const auto& stored :
-         {juce::Array<int>{6, 6, 7}, juce::Array<int>{}, juce::Array<int>{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99}})
+    for (const auto& stored : { juce::Array<int> { 6, 6, 7 }, juce::Array<int> {},
+                                juce::Array<int> { 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99 } })
     {
         bank().setStoredSlotOrder (stored);
         bank().updateRouting();
         EXPECT_EQ (bank().getSlotOrder(), applied);
     }
 
-    expectChain ({17, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    expectChain ({ 17, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
 
-    const auto text = TVKEffectsBank::toRoutingText ({6, 7, 8});
+    const auto text = TVKEffectsBank::toRoutingText ({ 6, 7, 8 });
     EXPECT_EQ (text, "[6, 7, 8]");
-    EXPECT_EQ (TVKEffectsBank::fromRoutingText (text), (juce::Array<int>{6, 7, 8}));
+    EXPECT_EQ (TVKEffectsBank::fromRoutingText (text), (juce::Array<int> { 6, 7, 8 }));
     EXPECT_TRUE (TVKEffectsBank::fromRoutingText ("not json").isEmpty());
 }
 
@@ -213,7 +213,7 @@ TEST_F (GroupsAndBankTest, RackBypassWiresAroundTheBank)
     bank().setGloballyBypassed (false);
     bank().updateRouting();
     EXPECT_FALSE (manager.isConnected (TVKConstants::effectsBankInputNode, 0, TVKConstants::effectsBankOutputNode, 0));
-    expectChain ({6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+    expectChain ({ 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
     EXPECT_FALSE (manager.isNodeBypassed (34));
     EXPECT_TRUE (manager.isNodeBypassed (group (slotB).getActiveNodeId())) << "the group's own bypass stays";
     EXPECT_TRUE (isWiredStereo (34, slotOutput (slotA)));

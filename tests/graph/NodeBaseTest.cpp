@@ -33,7 +33,7 @@ class NodeBaseTest : public ::testing::Test
 {
 protected:
     StubProcessorInterface processor;
-    TVKSessionInfo session{&processor};
+    TVKSessionInfo session { &processor };
 
     NodeBaseTest() { processor.sessionInfo = &session; }
 
@@ -64,14 +64,15 @@ TEST_F (NodeBaseTest, ConstructionGivesStateTypeSubPresetAndLinkRecords)
 
 TEST_F (NodeBaseTest, DisplayNamesAndRowCounts)
 {
-    const std::pair<int, const char*> names[] = {{3, "Macro 1"}, {5, "LFO 1"},    {7, "Follow 1"},      {23, ""},
-                                                 {29, ""},       {31, "Empty A"}, {160, "Equalizer L"}, {162, ""},
-                                                 {163, ""},      {0, "ERROR"}};
+    const std::pair<int, const char*> names[] = {
+        { 3, "Macro 1" },  { 5, "LFO 1" },         { 7, "Follow 1" }, { 23, "" },  { 29, "" },
+        { 31, "Empty A" }, { 160, "Equalizer L" }, { 162, "" },       { 163, "" }, { 0, "ERROR" }
+    };
 
     for (const auto& [number, name] : names)
         EXPECT_EQ (makeNode (number)->getDisplayName(), juce::String (name)) << number;
 
-    const int rows[] = {4, 4, 0, 23, 4, 1, 2, 0, 10, 9, 10, 7, 15, 7, 23, 7, 2, 3, 1, 4};
+    const int rows[] = { 4, 4, 0, 23, 4, 1, 2, 0, 10, 9, 10, 7, 15, 7, 23, 7, 2, 3, 1, 4 };
     int total = 0;
 
     for (int kind = 0; kind < 20; ++kind)
@@ -95,11 +96,11 @@ TEST_F (NodeBaseTest, BlockStartRunsRequestsInOrderAndOnce)
     juce::AudioBuffer<float> buffer (2, 128);
 
     node->begin (buffer);
-    EXPECT_EQ (node->events, (std::vector<juce::String>{"pull", "apply", "pullBlock"}));
+    EXPECT_EQ (node->events, (std::vector<juce::String> { "pull", "apply", "pullBlock" }));
 
     node->events.clear();
     node->begin (buffer);
-    EXPECT_EQ (node->events, (std::vector<juce::String>{"pullBlock"}));
+    EXPECT_EQ (node->events, (std::vector<juce::String> { "pullBlock" }));
 
     processor.playheadJumped = true;
     node->reset();
@@ -108,18 +109,18 @@ TEST_F (NodeBaseTest, BlockStartRunsRequestsInOrderAndOnce)
     node->requestUpdate (7);
     node->events.clear();
     node->begin (buffer);
-    EXPECT_EQ (node->events, (std::vector<juce::String>{"pull", "apply", "reset", "pullBlock", "stopped"}));
+    EXPECT_EQ (node->events, (std::vector<juce::String> { "pull", "apply", "reset", "pullBlock", "stopped" }));
     EXPECT_TRUE (node->lastResetJumped);
 
     node->events.clear();
     node->begin (buffer);
-    EXPECT_EQ (node->events, (std::vector<juce::String>{"pullBlock"}));
+    EXPECT_EQ (node->events, (std::vector<juce::String> { "pullBlock" }));
 
     node->setTempoScaleChanged();
     node->events.clear();
     node->begin (buffer);
     EXPECT_TRUE (node->didTempoScaleChangeThisBlock());
-    EXPECT_EQ (node->events, (std::vector<juce::String>{"pull", "apply", "pullBlock"}));
+    EXPECT_EQ (node->events, (std::vector<juce::String> { "pull", "apply", "pullBlock" }));
 }
 
 TEST_F (NodeBaseTest, EffectiveBpmFollowsThePlayHeadForOneBlockAndTheCachedScalar)

@@ -15,8 +15,8 @@ class NodeStateTest : public ::testing::Test
 {
 protected:
     StubProcessorInterface processor;
-    TVKSessionInfo session{&processor};
-    TVKParameterManager parameterManager{&processor};
+    TVKSessionInfo session { &processor };
+    TVKParameterManager parameterManager { &processor };
     TVKModulationNameCache nameCache;
     std::unique_ptr<TestNode> node;
     std::unique_ptr<TestNode> other;

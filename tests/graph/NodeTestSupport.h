@@ -34,12 +34,12 @@ public:
 
     void postMessage (juce::String name, juce::var arg1, juce::var, juce::var, juce::var) override
     {
-        posted.push_back ({name, arg1});
+        posted.push_back ({ name, arg1 });
     }
     void postMessageIgnoringListener (TVKMessageListener*, juce::String name, juce::var arg1, juce::var, juce::var,
                                       juce::var) override
     {
-        posted.push_back ({name, arg1});
+        posted.push_back ({ name, arg1 });
     }
     void addListener (juce::String, TVKMessageListener*) override {}
     void removeListener (juce::String, TVKMessageListener*) override {}

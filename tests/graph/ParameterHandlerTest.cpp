@@ -22,7 +22,7 @@ class ParameterHandlerTest : public ::testing::Test
 {
 protected:
     StubProcessorInterface processor;
-    TestProcessor host{2, 2};
+    TestProcessor host { 2, 2 };
     std::unique_ptr<CountingGraphManager> manager;
     TestNode* source = nullptr;
     TestNode* depthSource = nullptr;
@@ -193,7 +193,7 @@ TEST_F (ParameterHandlerTest, SkewCurveAtHalfSignal)
     setSlot (0, "ModAmount", 1.0f);
 
     const std::pair<float, float> cases[] = {
-        {1.0f, 0.9999997f}, {0.5f, 0.9980733f}, {0.25f, 0.9433476f}, {0.0f, 0.5f}, {-0.5f, 0.0019267f},
+        { 1.0f, 0.9999997f }, { 0.5f, 0.9980733f }, { 0.25f, 0.9433476f }, { 0.0f, 0.5f }, { -0.5f, 0.0019267f },
     };
 
     for (const auto& [skew, expected] : cases)
@@ -208,7 +208,7 @@ TEST_F (ParameterHandlerTest, SkewCurveAtHalfSignal)
 
 TEST (ModulationCurvesTest, BipolarCurveKeepsItsFixedPoints)
 {
-    for (const float skew : {-1.0f, -0.3f, 0.0f, 0.4f, 1.0f})
+    for (const float skew : { -1.0f, -0.3f, 0.0f, 0.4f, 1.0f })
     {
         EXPECT_FLOAT_EQ (remapBipolarSkew (0.5f, skew), 0.5f) << skew;
         EXPECT_NEAR (remapBipolarSkew (1.0f, skew), 1.0f, 1.0e-6f) << skew;
@@ -233,7 +233,7 @@ TEST_F (ParameterHandlerTest, ControlRateValueReadsTheSourcesOutputAndNeverSmoot
 
     // A ramp in progress is finished at once.
     modulated->setValue (0.4f);
-    (void)modulated->advanceRamp (1);
+    (void) modulated->advanceRamp (1);
     ASSERT_GT (modulated->getRampSamplesLeft(), 0);
     EXPECT_NEAR (handler.computeValue (0), 0.55f, 1.0e-6f);
     EXPECT_EQ (modulated->getRampSamplesLeft(), 0);
@@ -255,7 +255,7 @@ TEST_F (ParameterHandlerTest, PlainRowsSmoothAndRefreshTheirReadoutsOnChangeOnly
     EXPECT_FLOAT_EQ (handler.getModulatedValue (1), 0.5f);
 
     for (int i = 0; i < 4; ++i)
-        (void)handler.computeValueFromInputs (1, block);
+        (void) handler.computeValueFromInputs (1, block);
 
     EXPECT_FLOAT_EQ (handler.computeValueFromInputs (1, block), 0.5f);
 
@@ -278,8 +278,8 @@ TEST_F (ParameterHandlerTest, VoiceValuesUseThePerVoiceTablesOfTheSource)
     EXPECT_NEAR (handler.computeVoiceValue (0, 0), 0.25f, 1.0e-6f);
 
     auto& voiced = source->getVoicedModsHandler();
-    voiced.heldValues = {1.0f};
-    voiced.valuesThisBlock = {0.5f};
+    voiced.heldValues = { 1.0f };
+    voiced.valuesThisBlock = { 0.5f };
     EXPECT_NEAR (handler.computeVoiceValue (0, 0), 0.75f, 1.0e-6f);
     EXPECT_NEAR (handler.computeVoiceValueThisBlock (0, 0), 0.5f, 1.0e-6f);
 }

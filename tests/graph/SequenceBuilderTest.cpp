@@ -43,7 +43,8 @@ TEST (SequenceBuilderOrder, EveryNodeRunsAfterTheNodesThatFeedIt)
     auto& a = io.add (std::make_unique<RampSource>());
 
     int tag = 0;
-    for (TestProcessor* p : { static_cast<TestProcessor*> (&a), static_cast<TestProcessor*> (&b), static_cast<TestProcessor*> (&c) })
+    for (TestProcessor* p :
+         { static_cast<TestProcessor*> (&a), static_cast<TestProcessor*> (&b), static_cast<TestProcessor*> (&c) })
     {
         p->runOrder = &order;
         p->orderTag = ++tag;

@@ -10,8 +10,8 @@
 
 namespace
 {
-using orvia::test::StubProcessorInterface;
 using orvia::test::pumpUntil;
+using orvia::test::StubProcessorInterface;
 
 struct Delivery
 {
@@ -88,11 +88,12 @@ TEST_F (MessageBusTest, DeliversInSubscriptionOrderOnTheMessageThreadFromAnyThre
     EXPECT_DOUBLE_EQ (static_cast<double> (deliveries[0].message.arg3), 3.5);
     EXPECT_TRUE (static_cast<bool> (deliveries[0].message.arg4));
 
-    std::thread poster ([this]
-                        {
-                            for (int i = 2; i <= 4; ++i)
-                                bus.postMessage ("OPEN_MOD_MATRIX", i);
-                        });
+    std::thread poster (
+        [this]
+        {
+            for (int i = 2; i <= 4; ++i)
+                bus.postMessage ("OPEN_MOD_MATRIX", i);
+        });
     poster.join();
 
     // Queued, not delivered inside the poster's calls.
@@ -100,10 +101,9 @@ TEST_F (MessageBusTest, DeliversInSubscriptionOrderOnTheMessageThreadFromAnyThre
     ASSERT_TRUE (pumpUntil ([this] { return deliveries.size() == 12; }));
 
     const std::vector<juce::String> expected {
-        "a:OPEN_MOD_MATRIX:1", "b:OPEN_MOD_MATRIX:1", "c:OPEN_MOD_MATRIX:1",
-        "a:OPEN_MOD_MATRIX:2", "b:OPEN_MOD_MATRIX:2", "c:OPEN_MOD_MATRIX:2",
-        "a:OPEN_MOD_MATRIX:3", "b:OPEN_MOD_MATRIX:3", "c:OPEN_MOD_MATRIX:3",
-        "a:OPEN_MOD_MATRIX:4", "b:OPEN_MOD_MATRIX:4", "c:OPEN_MOD_MATRIX:4",
+        "a:OPEN_MOD_MATRIX:1", "b:OPEN_MOD_MATRIX:1", "c:OPEN_MOD_MATRIX:1", "a:OPEN_MOD_MATRIX:2",
+        "b:OPEN_MOD_MATRIX:2", "c:OPEN_MOD_MATRIX:2", "a:OPEN_MOD_MATRIX:3", "b:OPEN_MOD_MATRIX:3",
+        "c:OPEN_MOD_MATRIX:3", "a:OPEN_MOD_MATRIX:4", "b:OPEN_MOD_MATRIX:4", "c:OPEN_MOD_MATRIX:4",
     };
     EXPECT_EQ (getTrace(), expected);
 
@@ -123,30 +123,34 @@ TEST_F (MessageBusTest, KeepsEachPostersOrderWhileOtherThreadsSubscribe)
     auto churn = makeListener ("churn", {});
 
     std::atomic<bool> stop { false };
-    std::thread subscriber ([&]
-                            {
-                                while (! stop)
-                                {
-                                    bus.addListener ("TICK", churn.get());
-                                    bus.removeListener ("TICK", churn.get());
-                                }
-                            });
+    std::thread subscriber (
+        [&]
+        {
+            while (! stop)
+            {
+                bus.addListener ("TICK", churn.get());
+                bus.removeListener ("TICK", churn.get());
+            }
+        });
 
     std::vector<std::thread> posters;
 
     for (int t = 0; t < numPosters; ++t)
-        posters.emplace_back ([this, t]
-                              {
-                                  for (int i = 0; i < postsPerThread; ++i)
-                                      bus.postMessage ("TICK", t, i);
-                              });
+        posters.emplace_back (
+            [this, t]
+            {
+                for (int i = 0; i < postsPerThread; ++i)
+                    bus.postMessage ("TICK", t, i);
+            });
 
     // Deliveries run while the threads still post and subscribe.
     const auto countFor = [this] (const juce::String& id)
     {
-        return std::count_if (deliveries.begin(), deliveries.end(), [&id] (const Delivery& d) { return d.listener == id; });
+        return std::count_if (deliveries.begin(), deliveries.end(),
+                              [&id] (const Delivery& d) { return d.listener == id; });
     };
-    const auto allArrived = [&] { return countFor ("a") == numPosters * postsPerThread && countFor ("b") == numPosters * postsPerThread; };
+    const auto allArrived = [&]
+    { return countFor ("a") == numPosters * postsPerThread && countFor ("b") == numPosters * postsPerThread; };
     const bool arrived = pumpUntil (allArrived);
 
     for (auto& poster : posters)
@@ -229,7 +233,7 @@ TEST_F (MessageBusTest, IgnoredListenerIsSkippedOnAnyThread)
     ASSERT_TRUE (pumpUntil ([this] { return deliveries.size() == 5; }));
 
     const std::vector<juce::String> expected {
-        "a:SCALE_LOCK_CHANGED:0", "b:CARRIER_MODE_CHANGED:1", "c:CARRIER_MODE_CHANGED:1",
+        "a:SCALE_LOCK_CHANGED:0",   "b:CARRIER_MODE_CHANGED:1", "c:CARRIER_MODE_CHANGED:1",
         "a:CARRIER_MODE_CHANGED:2", "c:CARRIER_MODE_CHANGED:2",
     };
     EXPECT_EQ (getTrace(), expected);
@@ -263,7 +267,10 @@ TEST_F (MessageBusTest, NestedPostFinishesBeforeTheOuterDeliveryGoesOn)
     bus.postMessage ("PRESET_LOAD_STARTED", 1);
 
     const std::vector<juce::String> expected {
-        "a:PRESET_LOAD_STARTED:1", "x:HIDE_ALL_FLOATING_PANELS:7", "y:HIDE_ALL_FLOATING_PANELS:7", "b:PRESET_LOAD_STARTED:1",
+        "a:PRESET_LOAD_STARTED:1",
+        "x:HIDE_ALL_FLOATING_PANELS:7",
+        "y:HIDE_ALL_FLOATING_PANELS:7",
+        "b:PRESET_LOAD_STARTED:1",
     };
     EXPECT_EQ (getTrace(), expected);
 }

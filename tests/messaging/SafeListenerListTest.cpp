@@ -90,7 +90,8 @@ struct Owner
 {
     void notify (int value, bool callNow, ValueListener* skip = nullptr)
     {
-        listeners.callExcludingOnMessageThread (skip, [value] (ValueListener& l) { l.valueChanged (value); }, callNow);
+        listeners.callExcludingOnMessageThread (
+            skip, [value] (ValueListener& l) { l.valueChanged (value); }, callNow);
     }
 
     TVKSafeListenerList<ValueListener> listeners;
@@ -202,8 +203,8 @@ TEST_F (SafeListenerListTest, AddingIgnoresDuplicatesAndNull)
 struct RemovalCase
 {
     const char* description;
-    int remover;               // index of the listener whose call removes
-    std::vector<int> removed;  // indices it removes, in order
+    int remover;              // index of the listener whose call removes
+    std::vector<int> removed; // indices it removes, in order
     std::vector<juce::String> expectedFirstWalk;
 };
 
@@ -285,11 +286,12 @@ TEST_F (SafeListenerListTest, ListenerThatDestroysTheOwnerEndsTheWalk)
     a.onCall = [this] { owner.reset(); };
 
     // Two queued notifications: the first ends after a; the second finds the list gone.
-    std::thread notifier ([this]
-                          {
-                              owner->notify (1, true);
-                              owner->notify (2, true);
-                          });
+    std::thread notifier (
+        [this]
+        {
+            owner->notify (1, true);
+            owner->notify (2, true);
+        });
     notifier.join();
     orvia::test::pumpMessages (50);
 
@@ -312,23 +314,24 @@ TEST_F (SafeListenerListTest, SurvivesNotificationsFromOtherThreadsWhileTheOwner
     std::vector<std::thread> notifiers;
 
     for (int t = 0; t < numNotifiers; ++t)
-        notifiers.emplace_back ([&, t]
-                                {
-                                    for (int i = 0; i < maxPostsPerNotifier && ! stop; ++i)
-                                    {
-                                        {
-                                            const std::lock_guard<std::mutex> guard (ownerMutex);
+        notifiers.emplace_back (
+            [&, t]
+            {
+                for (int i = 0; i < maxPostsPerNotifier && ! stop; ++i)
+                {
+                    {
+                        const std::lock_guard<std::mutex> guard (ownerMutex);
 
-                                            if (ownerAlive)
-                                            {
-                                                owner->notify (t, true);
-                                                ++posted;
-                                            }
-                                        }
+                        if (ownerAlive)
+                        {
+                            owner->notify (t, true);
+                            ++posted;
+                        }
+                    }
 
-                                        std::this_thread::sleep_for (std::chrono::microseconds (50));
-                                    }
-                                });
+                    std::this_thread::sleep_for (std::chrono::microseconds (50));
+                }
+            });
 
     ASSERT_TRUE (pumpUntil ([this] { return calls.size() >= 100; }));
 
@@ -353,9 +356,7 @@ TEST_F (SafeListenerListTest, SurvivesNotificationsFromOtherThreadsWhileTheOwner
     // Every notification either reached the listener or, queued before the
     // owner went, logged the error.
     const auto accounted = [&]
-    {
-        return static_cast<int> (calls.size()) + logger.countLinesContaining (afterDeletionLine) == posted.load();
-    };
+    { return static_cast<int> (calls.size()) + logger.countLinesContaining (afterDeletionLine) == posted.load(); };
     EXPECT_TRUE (pumpUntil (accounted)) << calls.size() << " calls, " << posted.load() << " posted";
     EXPECT_GT (logger.countLinesContaining (afterDeletionLine), 0);
 

@@ -11,10 +11,11 @@ namespace
 {
 constexpr double floatTolerance = 1.0e-4;
 
-template <typename Curve> juce::NormalisableRange<double> makeCurveRange (double start, double end, float curve)
+template <typename Curve>
+juce::NormalisableRange<double> makeCurveRange (double start, double end, float curve)
 {
     const Curve shape (curve);
-    return {start, end, shape.from0to1(), shape.to0to1()};
+    return { start, end, shape.from0to1(), shape.to0to1() };
 }
 
 // t(y) = (g^y - 1) / (g - 1)
@@ -62,7 +63,7 @@ TEST (CustomCurves, HzCurveOnBipolarAndNegativeRanges)
 
     const auto negative = makeCurveRange<TVKParameterCustomCurve_Hz> (-100.0, -10.0, 3.0f);
 
-    for (const auto proportion : {0.0, 0.3, 1.0})
+    for (const auto proportion : { 0.0, 0.3, 1.0 })
         EXPECT_EQ (negative.convertFrom0to1 (proportion), 0.0);
 
     EXPECT_EQ (negative.convertTo0to1 (-50.0), 0.0);

@@ -11,8 +11,8 @@ using namespace orvia::test;
 
 namespace
 {
-const juce::Identifier mappedValue{"mapped_value"};
-const juce::Identifier unmappedValue{"unmapped_value"};
+const juce::Identifier mappedValue { "mapped_value" };
+const juce::Identifier unmappedValue { "unmapped_value" };
 
 // The whole register of host parameters over a stand-in session tree.
 class ParameterManagerFixture : public ::testing::Test
@@ -41,9 +41,9 @@ protected:
     static juce::ValueTree makeTree (const juce::String& childType, const juce::var& mapped)
     {
         juce::ValueTree tree ("Parameters");
-        juce::ValueTree child{juce::Identifier (childType)};
+        juce::ValueTree child { juce::Identifier (childType) };
 
-        if (!mapped.isVoid())
+        if (! mapped.isVoid())
             child.setProperty (mappedValue, mapped, nullptr);
 
         tree.appendChild (child, nullptr);
@@ -53,7 +53,7 @@ protected:
     StubProcessorInterface processor;
     TVKParameterManager manager;
     std::vector<std::unique_ptr<TVKParameter>> ownedParameters;
-    juce::ValueTree sessionTree{"SessionInfo"};
+    juce::ValueTree sessionTree { "SessionInfo" };
 };
 } // namespace
 
@@ -64,7 +64,7 @@ TEST_F (ParameterManagerFixture, FindsParametersByIndexAndIdentifier)
     EXPECT_EQ (manager.getParameterByID ("TVKNoSuchNode_Main_Nothing"), nullptr);
     EXPECT_EQ (manager.getParameterByID (""), nullptr);
 
-    for (const auto index : {0, 90, 1149})
+    for (const auto index : { 0, 90, 1149 })
     {
         auto* byIndex = manager.getParameter (index);
         ASSERT_NE (byIndex, nullptr);
@@ -99,7 +99,7 @@ TEST_F (ParameterManagerFixture, SavedTreeRestoresTheValues)
     parameter (TestIndices::glideTime).setPlainValue (0.1f);
     const auto saved = manager.getStateAsValueTree();
 
-    for (const auto index : {TestIndices::distortionInputGainSlotA, TestIndices::freezeRate, TestIndices::glideTime})
+    for (const auto index : { TestIndices::distortionInputGainSlotA, TestIndices::freezeRate, TestIndices::glideTime })
         parameter (index).setValue (0.0f);
 
     manager.setStateFromValueTree (saved, true);

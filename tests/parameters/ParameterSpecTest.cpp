@@ -35,7 +35,7 @@ void expectEmptySpec (const TVKParameterSpec& spec)
 
 TEST (ParameterSpec, IndicesOutsideTheCatalogueGiveTheEmptySpec)
 {
-    for (const auto index : {-1, 1150, 5000, std::numeric_limits<int>::min()})
+    for (const auto index : { -1, 1150, 5000, std::numeric_limits<int>::min() })
         expectEmptySpec (getParameterSpec (index));
 }
 
@@ -49,15 +49,15 @@ TEST (ParameterSpec, VersionHints)
 
 TEST (ParameterSpec, CatalogueIndicesForNode)
 {
-    for (const auto node : {25, 29, 40, 162, 164, 0, 200, 1, 2, 30, 31, -3})
+    for (const auto node : { 25, 29, 40, 162, 164, 0, 200, 1, 2, 30, 31, -3 })
         EXPECT_TRUE (getCatalogueIndicesForNode (node).isEmpty()) << node;
 
-    EXPECT_EQ (getCatalogueIndicesForNode (3), juce::Array<int> ({0}));
-    EXPECT_EQ (getCatalogueIndicesForNode (4), juce::Array<int> ({1}));
+    EXPECT_EQ (getCatalogueIndicesForNode (3), juce::Array<int> ({ 0 }));
+    EXPECT_EQ (getCatalogueIndicesForNode (4), juce::Array<int> ({ 1 }));
     EXPECT_EQ (getCatalogueIndicesForNode (5), makeRun (2, 5));
     EXPECT_EQ (getCatalogueIndicesForNode (6), makeRun (6, 7));
     EXPECT_EQ (getCatalogueIndicesForNode (22), makeRun (53, 55));
-    EXPECT_EQ (getCatalogueIndicesForNode (24), juce::Array<int> ({60, 61, 62, 1148}));
+    EXPECT_EQ (getCatalogueIndicesForNode (24), juce::Array<int> ({ 60, 61, 62, 1148 }));
 
     auto carrier = makeRun (63, 84);
     carrier.add (1149);
@@ -159,25 +159,25 @@ TEST (ParameterSpec, FirstModulationChannels)
     {
         int index;
         int channel;
-    } cases[] = {{90, 2},
-                 {91, 42},
-                 {0, 0},
-                 {2, 0},
-                 {3, 40},
-                 {8, 2},
-                 {58, 2},
-                 {59, 42},
-                 {60, 2},
-                 {61, 42},
-                 {1148, 82},
-                 {62, -1},
-                 {63, 6},
-                 {1149, 6 + 40 * 22},
-                 {85, 3},
-                 {89, 4},
-                 {1146, 4},
-                 {1147, 44},
-                 {140 + 22, 2 + 40 * 8}};
+    } cases[] = { { 90, 2 },
+                  { 91, 42 },
+                  { 0, 0 },
+                  { 2, 0 },
+                  { 3, 40 },
+                  { 8, 2 },
+                  { 58, 2 },
+                  { 59, 42 },
+                  { 60, 2 },
+                  { 61, 42 },
+                  { 1148, 82 },
+                  { 62, -1 },
+                  { 63, 6 },
+                  { 1149, 6 + 40 * 22 },
+                  { 85, 3 },
+                  { 89, 4 },
+                  { 1146, 4 },
+                  { 1147, 44 },
+                  { 140 + 22, 2 + 40 * 8 } };
 
     for (const auto& c : cases)
         EXPECT_EQ (getParameterSpec (c.index).firstModulationChannel, c.channel) << c.index;

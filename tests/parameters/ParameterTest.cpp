@@ -283,7 +283,7 @@ TEST (Parameter, ChangesFromOtherThreadsArePosted)
 
     EXPECT_FLOAT_EQ (parameter.getValue(), 0.6f);
     EXPECT_TRUE (listener.events.empty());
-    EXPECT_TRUE (pumpUntil ([&listener] { return !listener.events.empty(); }));
+    EXPECT_TRUE (pumpUntil ([&listener] { return ! listener.events.empty(); }));
     EXPECT_EQ (listener.count ("value"), 1);
     parameter.removeListener (&listener);
 }
@@ -330,7 +330,7 @@ TEST (Parameter, EveryCatalogueMappingGivesTextAndReadsItBack)
             const auto& kind = parameter.getCurrentMapping().kind;
             const auto readsBack = kind != Kinds::time && kind != Kinds::timeInverted && kind != Kinds::scaleDegrees;
 
-            for (const auto normalised : {0.0f, 0.25f, 0.5f, 1.0f})
+            for (const auto normalised : { 0.0f, 0.25f, 0.5f, 1.0f })
             {
                 const auto text = parameter.getText (normalised, 0);
                 ASSERT_TRUE (text.isNotEmpty()) << index;

@@ -23,13 +23,13 @@ public:
 
     std::vector<Event> events;
 
-    void valueChanged (const juce::String& id) override { events.push_back ({"value", id}); }
-    void mappingChanged (const juce::String& id) override { events.push_back ({"mapping", id}); }
+    void valueChanged (const juce::String& id) override { events.push_back ({ "value", id }); }
+    void mappingChanged (const juce::String& id) override { events.push_back ({ "mapping", id }); }
     void modulatorConnectionChanged (const juce::String& id, int index) override
     {
-        events.push_back ({"modulator", id, index});
+        events.push_back ({ "modulator", id, index });
     }
-    void lockStateChanged (const juce::String& id) override { events.push_back ({"lock", id}); }
+    void lockStateChanged (const juce::String& id) override { events.push_back ({ "lock", id }); }
 
     int count (const juce::String& kind) const
     {

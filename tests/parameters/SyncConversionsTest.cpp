@@ -12,10 +12,10 @@ TEST (SyncConversions, DivisionLengthsComeFromTheirNames)
     {
         const char* name;
         double beats;
-    } cases[] = {{"1/4", 1.0},         {"1/128", 4.0 / 128.0}, {"1/128 D", 1.5 * 4.0 / 128.0},
-                 {"1/4 T", 2.0 / 3.0}, {"1 Bar", 4.0},         {"1 Bar T", 8.0 / 3.0},
-                 {"1/1 T", 8.0 / 3.0}, {"1.5 Bar", 6.0},       {"1 Bar D", 6.0},
-                 {"32 Bar", 128.0},    {"-1/4", -1.0},         {"nonsense", 0.0}};
+    } cases[] = { { "1/4", 1.0 },         { "1/128", 4.0 / 128.0 }, { "1/128 D", 1.5 * 4.0 / 128.0 },
+                  { "1/4 T", 2.0 / 3.0 }, { "1 Bar", 4.0 },         { "1 Bar T", 8.0 / 3.0 },
+                  { "1/1 T", 8.0 / 3.0 }, { "1.5 Bar", 6.0 },       { "1 Bar D", 6.0 },
+                  { "32 Bar", 128.0 },    { "-1/4", -1.0 },         { "nonsense", 0.0 } };
 
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (getDivisionBeats (c.name), c.beats) << c.name;

@@ -15,7 +15,8 @@ class HostedPlugin : public ::testing::TestWithParam<Format>
 protected:
     void SetUp() override
     {
-        auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (GetParam()), GetParam(), sampleRate, blockSize);
+        auto loaded =
+            TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (GetParam()), GetParam(), sampleRate, blockSize);
         ASSERT_NE (loaded.instance, nullptr) << loaded.error;
         plugin = std::move (loaded.instance);
     }

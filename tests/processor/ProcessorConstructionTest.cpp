@@ -21,7 +21,8 @@ class ScopedDataRoot
 {
 public:
     explicit ScopedDataRoot (const juce::String& name)
-        : root (orvia::test::getTestDataHome().getChildFile (name + juce::String (juce::Random::getSystemRandom().nextInt64())))
+        : root (orvia::test::getTestDataHome().getChildFile (
+              name + juce::String (juce::Random::getSystemRandom().nextInt64())))
     {
         root.createDirectory();
         use (root);
@@ -94,7 +95,8 @@ TEST (ProcessorConstruction, LogBannersAndTheDefaultFormat)
 
     const auto text = getLogFile().loadFileAsString();
     const auto begin = text.indexOf ("BEGIN LOG");
-    const auto prepare = text.indexOf ("prepareToPlay: sampleRate=48000.00 blockSize=256 inputs=2 outputs=2 oversampling=0 nonRealtime=0");
+    const auto prepare = text.indexOf (
+        "prepareToPlay: sampleRate=48000.00 blockSize=256 inputs=2 outputs=2 oversampling=0 nonRealtime=0");
     const auto end = text.indexOf ("END LOG");
     EXPECT_GE (begin, 0);
     EXPECT_GT (prepare, begin);

@@ -11,7 +11,8 @@ const auto disabled = juce::AudioChannelSet::disabled();
 const auto mono = juce::AudioChannelSet::mono();
 const auto stereo = juce::AudioChannelSet::stereo();
 
-Layout makeLayout (std::initializer_list<juce::AudioChannelSet> inputs, std::initializer_list<juce::AudioChannelSet> outputs)
+Layout makeLayout (std::initializer_list<juce::AudioChannelSet> inputs,
+                   std::initializer_list<juce::AudioChannelSet> outputs)
 {
     Layout layout;
     for (const auto& set : inputs)
@@ -84,7 +85,7 @@ TEST (ProcessorIdentity, AaxParameterIdTransform)
     const Case cases[] {
         { "abc", "cba" },
         { id31, "43210ZYXWVUTSRQPONMLKJIHGFEDCBA" },
-        { id31 + "5", "543210ZYXWVUTSRQPONMLKJIHGFEDCB" }, // 32 characters lose the first
+        { id31 + "5", "543210ZYXWVUTSRQPONMLKJIHGFEDCB" },  // 32 characters lose the first
         { "xy" + id31, "43210ZYXWVUTSRQPONMLKJIHGFEDCBA" }, // 33 characters lose the first two
         { "", "" },
     };

@@ -14,18 +14,15 @@ TEST (ProcessingSettings, GraphBlockSizeTable)
         int expected;
     };
     const Case cases[] {
-        { 5, 44100.0, 512, 256 },
-        { 5, 48000.0, 512, 278 },
-        { 5, 192000.0, 128, 128 }, // 96 kHz, factor 2, host block 64: 1114 capped
-        { 0, 44100.0, 512, 8 },
-        { 0, 88200.0, 512, 16 },
-        { 9, 44100.0, 512, 256 },
-        { -1, 44100.0, 512, 256 },
+        { 5, 44100.0, 512, 256 }, { 5, 48000.0, 512, 278 }, { 5, 192000.0, 128, 128 }, // 96 kHz, factor 2, host block
+                                                                                       // 64: 1114 capped
+        { 0, 44100.0, 512, 8 },   { 0, 88200.0, 512, 16 },  { 9, 44100.0, 512, 256 },  { -1, 44100.0, 512, 256 },
         { 3, 22050.0, 512, 64 }, // below 44.1 kHz the table size stands
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (TVKProcessingSettings::graphBlockSizeFor (c.index, c.oversampledRate, c.oversampledBlock), c.expected)
+        EXPECT_EQ (TVKProcessingSettings::graphBlockSizeFor (c.index, c.oversampledRate, c.oversampledBlock),
+                   c.expected)
             << "index " << c.index << " at " << c.oversampledRate;
 }
 
@@ -98,7 +95,8 @@ TEST (ProcessorPrepare, DelayAtTheOutputEqualsTheReportedLatency)
         impulse[impulseAt] = 1.0f;
 
         const auto output = fixture.render (impulse, 512);
-        const auto peak = std::max_element (output.begin(), output.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        const auto peak = std::max_element (output.begin(), output.end(),
+                                            [] (float a, float b) { return std::abs (a) < std::abs (b); });
         const auto delay = static_cast<int> (std::distance (output.begin(), peak)) - impulseAt;
 
         EXPECT_EQ (fixture.processor.getOversamplingState().factor, 1 << exponent);
@@ -251,11 +249,11 @@ TEST (ProcessorPrepare, PlayheadJumps)
         return fixture.processor.didPlayheadJump();
     };
 
-    EXPECT_FALSE (blockAt (0)); // continues from construction's 0
-    EXPECT_FALSE (blockAt (n)); // exactly where the last block ended
-    EXPECT_FALSE (blockAt (3 * n)); // n later than expected: no jump
+    EXPECT_FALSE (blockAt (0));        // continues from construction's 0
+    EXPECT_FALSE (blockAt (n));        // exactly where the last block ended
+    EXPECT_FALSE (blockAt (3 * n));    // n later than expected: no jump
     EXPECT_TRUE (blockAt (5 * n + 1)); // n + 1 later: a jump
-    EXPECT_TRUE (blockAt (0)); // backwards
+    EXPECT_TRUE (blockAt (0));         // backwards
 
     playHead.playing = false;
     EXPECT_FALSE (blockAt (100000)); // stopped: nothing changes

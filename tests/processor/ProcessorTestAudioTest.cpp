@@ -25,7 +25,7 @@ class ProcessorTestAudioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        (void)getLogFile().deleteFile();
+        (void) getLogFile().deleteFile();
         formats.registerBasicFormats();
         formats.registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat),
                                 false);
@@ -82,13 +82,13 @@ protected:
     {
         std::vector<float> left (static_cast<size_t> (n), marker), right (static_cast<size_t> (n), marker);
         player.render (left.data(), right.data(), n);
-        return {left, right};
+        return { left, right };
     }
 
     static constexpr float marker = 7.0f;
 
     const juce::File home = makeFreshDataHome ("test-audio");
-    ScopedDataHome scopedHome{home};
+    ScopedDataHome scopedHome { home };
     juce::AudioFormatManager formats;
     StubProcessorInterface processor;
     std::unique_ptr<TVKGlobalInfo> globalInfo;
@@ -194,17 +194,17 @@ TEST_F (ProcessorTestAudioTest, ABadSampleSettingIsLoggedAndPlaysNothing)
     };
 
     const SettingCase cases[] = {
-        {"", nullptr},
-        {home.getChildFile ("missing.tv_wav").getFullPathName(), "Standalone test sample not found: "},
-        {"relative/test.tv_wav", "Standalone test sample not found: "},
-        {home.getFullPathName(), "Standalone test sample not found: "}, // a folder
-        {garbageFile.getFullPathName(), "Standalone test sample could not be loaded (code 4): "},
+        { "", nullptr },
+        { home.getChildFile ("missing.tv_wav").getFullPathName(), "Standalone test sample not found: " },
+        { "relative/test.tv_wav", "Standalone test sample not found: " },
+        { home.getFullPathName(), "Standalone test sample not found: " }, // a folder
+        { garbageFile.getFullPathName(), "Standalone test sample could not be loaded (code 4): " },
     };
 
     for (const auto& [path, logged] : cases)
     {
         SCOPED_TRACE (path);
-        (void)getLogFile().deleteFile();
+        (void) getLogFile().deleteFile();
         globalInfo.reset();
         startSettings (path);
 

@@ -38,13 +38,12 @@ protected:
     {
         processor.messageManager = &bus;
 
-        for (const auto& name : { TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED, TVKServiceKeys::SHOW_ACTIONABLE_ISSUE_POPUP })
+        for (const auto& name :
+             { TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED, TVKServiceKeys::SHOW_ACTIONABLE_ISSUE_POPUP })
             listener.subscribe (name);
 
         listener.callback = [this] (const TVKMessage* message)
-        {
-            messages.add (message->name == TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED ? "changed" : "show");
-        };
+        { messages.add (message->name == TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED ? "changed" : "show"); };
     }
 
     IssuePointer make (const juce::String& title, bool urgent = false, bool active = true)
@@ -201,7 +200,8 @@ TEST_F (ActionableIssueManagerTest, ActiveUrgentAndQuestionQueries)
     EXPECT_FALSE (queue.hasUrgentIssue());
 
     bool answered = false;
-    const auto question = std::make_shared<TVKIssues::YesNo> (&processor, "Q", "sure?", "", [&] { answered = true; }, nullptr, "Yes", "No");
+    const auto question = std::make_shared<TVKIssues::YesNo> (
+        &processor, "Q", "sure?", "", [&] { answered = true; }, nullptr, "Yes", "No");
     addAll ({ question, make ("Q2", true) });
     EXPECT_TRUE (queue.hasActiveIssue());
 
@@ -227,16 +227,18 @@ TEST_F (ActionableIssueManagerTest, WorkerThreadsAddAndTheEditorRemovesUnderTheL
     std::vector<std::thread> workers;
 
     for (int w = 0; w < numWorkers; ++w)
-        workers.emplace_back ([this, w]
-        {
-            for (int i = 0; i < issuesPerWorker; ++i)
+        workers.emplace_back (
+            [this, w]
             {
-                queue.addIssue (make ("worker " + juce::String (w) + " issue " + juce::String (i), i % 7 == 0), i % 2 == 0, true);
+                for (int i = 0; i < issuesPerWorker; ++i)
+                {
+                    queue.addIssue (make ("worker " + juce::String (w) + " issue " + juce::String (i), i % 7 == 0),
+                                    i % 2 == 0, true);
 
-                // Every worker also repeats one shared notice, which stays single.
-                queue.addIssue (make ("shared"), false, true);
-            }
-        });
+                    // Every worker also repeats one shared notice, which stays single.
+                    queue.addIssue (make ("shared"), false, true);
+                }
+            });
 
     // The message thread reads and removes meanwhile.
     int removed = 0;

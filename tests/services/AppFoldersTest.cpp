@@ -104,7 +104,8 @@ TEST_F (AppFoldersTest, FolderBelowARegularFileFailsWithOneErrorNamingTheParent)
     ASSERT_TRUE (blocker.create());
 
     EXPECT_FALSE (checkFolderAccess (blocker.getChildFile ("folder")));
-    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Parent does not exist or is not a directory: " + blocker.getFullPathName() });
+    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Parent does not exist or is not a directory: " +
+                                                   blocker.getFullPathName() });
 }
 
 TEST_F (AppFoldersTest, MissingFolderBelowAUsableParentPassesAndIsNotCreated)
@@ -129,15 +130,17 @@ TEST_F (AppFoldersTest, ReadOnlyItemsOwnedByTheUserAreRepairedWithOneWarning)
     const auto settings = product.getChildFile ("global.settings");
     const auto folder = product.getChildFile ("ReadOnlyFolder");
 
-    const auto result = runInUnprivilegedChild ([&]
-    {
-        if (! settings.create() || ! settings.setReadOnly (true) || ! folder.createDirectory() || ! folder.setReadOnly (true))
-            return 2;
+    const auto result = runInUnprivilegedChild (
+        [&]
+        {
+            if (! settings.create() || ! settings.setReadOnly (true) || ! folder.createDirectory() ||
+                ! folder.setReadOnly (true))
+                return 2;
 
-        const bool fileOk = checkFolderAccess (settings) && settings.hasWriteAccess();
-        const bool folderOk = checkFolderAccess (folder) && folder.hasWriteAccess();
-        return fileOk && folderOk ? 0 : 1;
-    });
+            const bool fileOk = checkFolderAccess (settings) && settings.hasWriteAccess();
+            const bool folderOk = checkFolderAccess (folder) && folder.hasWriteAccess();
+            return fileOk && folderOk ? 0 : 1;
+        });
 
     EXPECT_EQ (result, 0);
     EXPECT_EQ (readLogLines(), (juce::StringArray { "[WARN ] Missing write access: " + settings.getFullPathName(),
@@ -155,11 +158,13 @@ TEST_F (AppFoldersTest, ParentThatCannotBeRepairedFailsWithWarningThenError)
     ::chmod (getLogFile().getFullPathName().toRawUTF8(), 0666);
     ::chmod (product.getFullPathName().toRawUTF8(), 0555);
 
-    const auto result = runInUnprivilegedChild ([&] { return checkFolderAccess (product.getChildFile ("global.settings")) ? 1 : 0; });
+    const auto result =
+        runInUnprivilegedChild ([&] { return checkFolderAccess (product.getChildFile ("global.settings")) ? 1 : 0; });
     ::chmod (product.getFullPathName().toRawUTF8(), 0755);
 
     EXPECT_EQ (result, 0);
-    EXPECT_EQ (readLogLines(), (juce::StringArray { "[WARN ] Parent missing write access: " + product.getFullPathName(),
-                                                    "[ERROR] Parent failed to add write access: " + product.getFullPathName() }));
+    EXPECT_EQ (readLogLines(),
+               (juce::StringArray { "[WARN ] Parent missing write access: " + product.getFullPathName(),
+                                    "[ERROR] Parent failed to add write access: " + product.getFullPathName() }));
 }
 } // namespace

@@ -41,7 +41,8 @@ protected:
     StubProcessorInterface processor;
 };
 
-const juce::StringArray constructionDefaults { "TOOLTIP_STATE=1", "FRAME_RATE_INDEX=2", "CRASH_LOG=0", "ENABLE_OPEN_GL=0" };
+const juce::StringArray constructionDefaults { "TOOLTIP_STATE=1", "FRAME_RATE_INDEX=2", "CRASH_LOG=0",
+                                               "ENABLE_OPEN_GL=0" };
 
 TEST_F (GlobalInfoTest, FirstStartWritesTheFourDefaultsInOrder)
 {
@@ -140,7 +141,11 @@ TEST_F (GlobalInfoTest, DeveloperFeaturesNeedTheModeFromTheFile)
     EXPECT_FALSE (info.getDevFeature (Keys::CARRIER_PASSTHROUGH));
     EXPECT_FALSE (info.hasDevFeature (Keys::CARRIER_PASSTHROUGH));
     info.setDevFeature (Keys::CARRIER_PASSTHROUGH, false);
-    EXPECT_EQ (info.getValueTree().getChildWithName (Keys::DEV_FEATURES_VALUE_TREE).getProperty (Keys::CARRIER_PASSTHROUGH).toString(), "1");
+    EXPECT_EQ (info.getValueTree()
+                   .getChildWithName (Keys::DEV_FEATURES_VALUE_TREE)
+                   .getProperty (Keys::CARRIER_PASSTHROUGH)
+                   .toString(),
+               "1");
 }
 
 TEST_F (GlobalInfoTest, CorruptFileIsLoggedAndReplacedByTheDefaults)
@@ -148,7 +153,8 @@ TEST_F (GlobalInfoTest, CorruptFileIsLoggedAndReplacedByTheDefaults)
     writeSettings ("this is { not XML");
     TVKGlobalInfo info (&processor);
 
-    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Failed to parse global.settings file. path=" + settingsFile().getFullPathName() });
+    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Failed to parse global.settings file. path=" +
+                                                   settingsFile().getFullPathName() });
     const auto xml = readSettingsXml();
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (attributesOf (*xml), constructionDefaults);
@@ -165,12 +171,13 @@ TEST_F (GlobalInfoTest, UnwritableFolderLogsBothErrorsAndKeepsTheValuesInMemory)
     ::chmod (getLogFile().getFullPathName().toRawUTF8(), 0666);
     ::chmod (product.getFullPathName().toRawUTF8(), 0555);
 
-    const auto result = runInUnprivilegedChild ([this]
-    {
-        TVKGlobalInfo info (&processor);
-        info.setProperty (TVKServiceKeys::LOG_LEVEL, 3);
-        return static_cast<int> (info.getProperty (TVKServiceKeys::LOG_LEVEL, 0)) == 3 ? 0 : 1;
-    });
+    const auto result = runInUnprivilegedChild (
+        [this]
+        {
+            TVKGlobalInfo info (&processor);
+            info.setProperty (TVKServiceKeys::LOG_LEVEL, 3);
+            return static_cast<int> (info.getProperty (TVKServiceKeys::LOG_LEVEL, 0)) == 3 ? 0 : 1;
+        });
     ::chmod (product.getFullPathName().toRawUTF8(), 0755);
 
     EXPECT_EQ (result, 0);
@@ -178,8 +185,12 @@ TEST_F (GlobalInfoTest, UnwritableFolderLogsBothErrorsAndKeepsTheValuesInMemory)
 
     // One failed save per stored default and one for the new value.
     constexpr int numSaves = 5;
-    EXPECT_EQ (countLogLinesContaining ("[ERROR] Global settings file is not accessible: " + settingsFile().getFullPathName()), numSaves);
-    EXPECT_EQ (countLogLinesContaining ("[ERROR] Failed to write global settings file: " + settingsFile().getFullPathName()), numSaves);
+    EXPECT_EQ (
+        countLogLinesContaining ("[ERROR] Global settings file is not accessible: " + settingsFile().getFullPathName()),
+        numSaves);
+    EXPECT_EQ (
+        countLogLinesContaining ("[ERROR] Failed to write global settings file: " + settingsFile().getFullPathName()),
+        numSaves);
 }
 
 TEST_F (GlobalInfoTest, InstancesSavingAtOnceLeaveOneCompleteFile)
@@ -194,13 +205,14 @@ TEST_F (GlobalInfoTest, InstancesSavingAtOnceLeaveOneCompleteFile)
     std::vector<std::thread> writers;
 
     for (int i = 0; i < numInstances; ++i)
-        writers.emplace_back ([&instances, i]
-        {
-            const juce::Identifier key ("WRITER_" + juce::String (i));
+        writers.emplace_back (
+            [&instances, i]
+            {
+                const juce::Identifier key ("WRITER_" + juce::String (i));
 
-            for (int n = 1; n <= savesPerInstance; ++n)
-                instances[static_cast<size_t> (i)]->setProperty (key, n);
-        });
+                for (int n = 1; n <= savesPerInstance; ++n)
+                    instances[static_cast<size_t> (i)]->setProperty (key, n);
+            });
 
     // Meanwhile every read of the file finds a whole document.
     int reads = 0;

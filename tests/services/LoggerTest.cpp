@@ -80,10 +80,24 @@ TEST_F (LoggerTest, StreamEntriesFollowTheirLevels)
         juce::StringArray expected;
     } cases[] {
         { "text before any level", [] (TVKLogStream& s) { s << "lost level"; }, { "[ERROR] lost level" } },
-        { "same level continues", [] (TVKLogStream& s) { s << TVKLogLevel::info << "a" << TVKLogLevel::info << "b"; }, { "[INFO ] ab" } },
-        { "new level, new line", [] (TVKLogStream& s) { s << TVKLogLevel::info << "a" << TVKLogLevel::warn << "b"; }, { "[INFO ] a", "[WARN ] b" } },
-        { "numbers", [] (TVKLogStream& s) { s << TVKLogLevel::debug << "n=" << 42 << "/" << 18446744073709551615ull << std::string (" s"); }, { "[DEBUG] n=42/18446744073709551615 s" } },
-        { "remembered level after flush", [] (TVKLogStream& s) { s << TVKLogLevel::warn << "first"; s.flush(); s << "second"; }, { "[WARN ] first", "[WARN ] second" } },
+        { "same level continues",
+          [] (TVKLogStream& s) { s << TVKLogLevel::info << "a" << TVKLogLevel::info << "b"; },
+          { "[INFO ] ab" } },
+        { "new level, new line",
+          [] (TVKLogStream& s) { s << TVKLogLevel::info << "a" << TVKLogLevel::warn << "b"; },
+          { "[INFO ] a", "[WARN ] b" } },
+        { "numbers",
+          [] (TVKLogStream& s)
+          { s << TVKLogLevel::debug << "n=" << 42 << "/" << 18446744073709551615ull << std::string (" s"); },
+          { "[DEBUG] n=42/18446744073709551615 s" } },
+        { "remembered level after flush",
+          [] (TVKLogStream& s)
+          {
+              s << TVKLogLevel::warn << "first";
+              s.flush();
+              s << "second";
+          },
+          { "[WARN ] first", "[WARN ] second" } },
     };
 
     for (const auto& c : cases)
@@ -143,7 +157,8 @@ TEST_F (LoggerTest, LevelFromTheSettingsFiltersStreamsAndBannersButNotPlainLines
         writeLogLine ("plain trace", 0);
     }
 
-    EXPECT_EQ (linesWithout (instanceId), (juce::StringArray { "[ERROR] kept", "[INFO ] plain info", "[TRACE] plain trace" }));
+    EXPECT_EQ (linesWithout (instanceId),
+               (juce::StringArray { "[ERROR] kept", "[INFO ] plain info", "[TRACE] plain trace" }));
 
     const struct
     {
@@ -194,7 +209,8 @@ TEST_F (LoggerTest, TrimKeepsTheLastMegabyteOnlyAboveTenMegabytes)
     EXPECT_EQ (std::memcmp (kept.getData(), tail, static_cast<size_t> (logFileKeptBytes)), 0);
 
     // The banner follows the kept megabyte.
-    const juce::String rest (static_cast<const char*> (kept.getData()) + logFileKeptBytes, kept.getSize() - static_cast<size_t> (logFileKeptBytes));
+    const juce::String rest (static_cast<const char*> (kept.getData()) + logFileKeptBytes,
+                             kept.getSize() - static_cast<size_t> (logFileKeptBytes));
     EXPECT_TRUE (rest.contains ("BEGIN LOG"));
 }
 
@@ -326,9 +342,11 @@ TEST_F (LoggerTest, CrashingChildWritesTheReportAndStillDiesOfItsSignal)
 
         const auto lines = readLogLines();
         const auto name = juce::String (TVKPlatformCrashHandler::getSignalName (signalNumber));
-        const auto exceptionLine = "[ERROR] Exception: 0x" + juce::String::toHexString (signalNumber) + " (" + name + ")";
+        const auto exceptionLine =
+            "[ERROR] Exception: 0x" + juce::String::toHexString (signalNumber) + " (" + name + ")";
 
-        EXPECT_EQ (lines.indexOf ("[ERROR] ====================       CRASH        ====================="), lines.indexOf (exceptionLine) - 3)
+        EXPECT_EQ (lines.indexOf ("[ERROR] ====================       CRASH        ====================="),
+                   lines.indexOf (exceptionLine) - 3)
             << lines.joinIntoString ("\n");
 
         int frames = 0;

@@ -31,7 +31,8 @@ TEST (MachineIdTest, FirstReadableNonEmptyIdentifierFileWins)
     ASSERT_TRUE (empty.replaceWithText ("  \n"));
     ASSERT_TRUE (second.replaceWithText ("0123456789abcdef0123456789abcdef\n"));
 
-    EXPECT_EQ (TVKPlatformMachineId::readFirstDeviceId ({ missing, empty, second }), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ (TVKPlatformMachineId::readFirstDeviceId ({ missing, empty, second }),
+               "0123456789abcdef0123456789abcdef");
     EXPECT_EQ (TVKPlatformMachineId::readFirstDeviceId ({ missing, empty }), "");
 }
 } // namespace

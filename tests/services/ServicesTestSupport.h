@@ -22,8 +22,7 @@ namespace orvia::test
 class ScopedDataHome
 {
 public:
-    explicit ScopedDataHome (const juce::File& folder)
-        : previous (getTestDataHome())
+    explicit ScopedDataHome (const juce::File& folder) : previous (getTestDataHome())
     {
         ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
@@ -38,7 +37,8 @@ private:
 // child without privileges can work in it.
 inline juce::File makeFreshDataHome (const juce::String& name)
 {
-    auto folder = getTestDataHome().getSiblingFile ("homes").getChildFile (name + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    auto folder = getTestDataHome().getSiblingFile ("homes").getChildFile (
+        name + juce::String (juce::Random::getSystemRandom().nextInt64()));
     (void) folder.createDirectory();
     ::chmod (folder.getParentDirectory().getFullPathName().toRawUTF8(), 0777);
     ::chmod (folder.getFullPathName().toRawUTF8(), 0777);

@@ -11,7 +11,10 @@ namespace Keys = TVKServiceKeys;
 
 struct CountingTreeListener final : juce::ValueTree::Listener
 {
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override { changes.add (property.toString()); }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+    {
+        changes.add (property.toString());
+    }
     juce::StringArray changes;
 };
 
@@ -52,7 +55,8 @@ TEST_F (SessionInfoTest, NewSessionHasItsDefaultsInOrder)
 TEST_F (SessionInfoTest, RestoredStateKeepsItsValuesAndGainsWhatIsMissing)
 {
     auto& tree = session.getValueTree();
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml ("<SessionInfo IS_NEW_SESSION=\"0\" GLOBAL_BPM_SCALAR=\"2\"/>"), nullptr);
+    tree.copyPropertiesAndChildrenFrom (
+        juce::ValueTree::fromXml ("<SessionInfo IS_NEW_SESSION=\"0\" GLOBAL_BPM_SCALAR=\"2\"/>"), nullptr);
     session.setMissingDefaults();
 
     EXPECT_FALSE (static_cast<bool> (tree[Keys::IS_NEW_SESSION]));

@@ -16,10 +16,7 @@ using namespace orvia::test;
 class GatedJob final : public TVKThreadPoolJobBase
 {
 public:
-    explicit GatedJob (TVKThreadPoolType type) : TVKThreadPoolJobBase ("Gated")
-    {
-        threadPoolType = type;
-    }
+    explicit GatedJob (TVKThreadPoolType type) : TVKThreadPoolJobBase ("Gated") { threadPoolType = type; }
 
     JobStatus runJob() override
     {
@@ -68,16 +65,13 @@ TEST (ThreadPoolSizeTest, ThreadsFollowTheCpuCountWithinLimits)
         int cpus;
         int threads;
     } cases[] {
-        { TVKThreadPoolType::type0, 2, 4 },
-        { TVKThreadPoolType::type2, 2, 2 },
-        { TVKThreadPoolType::type0, 16, 8 },
-        { TVKThreadPoolType::type5, 16, 8 },
-        { TVKThreadPoolType::type1, 1, 1 },
-        { TVKThreadPoolType::type0, 6, 6 },
+        { TVKThreadPoolType::type0, 2, 4 },  { TVKThreadPoolType::type2, 2, 2 }, { TVKThreadPoolType::type0, 16, 8 },
+        { TVKThreadPoolType::type5, 16, 8 }, { TVKThreadPoolType::type1, 1, 1 }, { TVKThreadPoolType::type0, 6, 6 },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (TVKThreadPoolManager::getNumThreadsForPool (c.type, c.cpus), c.threads) << static_cast<int> (c.type) << " / " << c.cpus;
+        EXPECT_EQ (TVKThreadPoolManager::getNumThreadsForPool (c.type, c.cpus), c.threads)
+            << static_cast<int> (c.type) << " / " << c.cpus;
 }
 
 TEST_F (ThreadPoolManagerTest, PoolLivesWhileItHasJobsAndFinishedMessagesFollow)
@@ -167,15 +161,19 @@ TEST_F (ThreadPoolManagerTest, JobsAddedFromWorkerThreadsAllRun)
     std::vector<std::thread> adders;
 
     for (int t = 0; t < numThreads; ++t)
-        adders.emplace_back ([&]
-        {
-            for (int i = 0; i < jobsPerThread; ++i)
-                manager.addJob (std::make_shared<TVKThreadPoolJobLambda> ("Count", TVKThreadPoolType::type2, [&ran] { ++ran; }), {}, {});
-        });
+        adders.emplace_back (
+            [&]
+            {
+                for (int i = 0; i < jobsPerThread; ++i)
+                    manager.addJob (
+                        std::make_shared<TVKThreadPoolJobLambda> ("Count", TVKThreadPoolType::type2, [&ran] { ++ran; }),
+                        {}, {});
+            });
 
     for (auto& adder : adders)
         adder.join();
 
-    EXPECT_TRUE (pumpUntil ([&] { return ran.load() == numThreads * jobsPerThread && manager.getNumListedJobs() == 0; }));
+    EXPECT_TRUE (
+        pumpUntil ([&] { return ran.load() == numThreads * jobsPerThread && manager.getNumListedJobs() == 0; }));
 }
 } // namespace

@@ -41,7 +41,8 @@ TEST (VersionsTest, ComparesNumbersAndRejectsMalformedVersions)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isVersionOlder (c.a, c.b, c.majorOnly), c.older) << c.a << " vs " << c.b << (c.majorOnly ? " (major)" : "");
+        EXPECT_EQ (isVersionOlder (c.a, c.b, c.majorOnly), c.older)
+            << c.a << " vs " << c.b << (c.majorOnly ? " (major)" : "");
 }
 
 class RememberedVersionsTest : public ::testing::Test

@@ -7,29 +7,29 @@ namespace orvia::test
 {
 namespace
 {
-    juce::File& dataHome()
-    {
-        static juce::File folder;
-        return folder;
-    }
+juce::File& dataHome()
+{
+    static juce::File folder;
+    return folder;
+}
 
-    juce::File& testRoot()
-    {
-        static juce::File folder;
-        return folder;
-    }
+juce::File& testRoot()
+{
+    static juce::File folder;
+    return folder;
+}
 
-    void removeTestRoot()
-    {
-        testRoot().deleteRecursively();
-    }
+void removeTestRoot()
+{
+    testRoot().deleteRecursively();
+}
 } // namespace
 
 void isolateUserFolders()
 {
     auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("orvia-tests-" + juce::String (juce::Time::currentTimeMillis())
-                                   + "-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+                    .getChildFile ("orvia-tests-" + juce::String (juce::Time::currentTimeMillis()) + "-" +
+                                   juce::String (juce::Random::getSystemRandom().nextInt64()));
     root.getChildFile ("data").createDirectory();
     root.getChildFile ("home").createDirectory();
     dataHome() = root.getChildFile ("data");

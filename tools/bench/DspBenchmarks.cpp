@@ -19,8 +19,9 @@ void pitchEstimatorRealtimeFactor (benchmark::State& state)
 {
     int numVowels = 0;
     const auto* vowels = orvia::test::getVowels (numVowels);
-    const auto signal = orvia::test::renderVowel ([] (double t) { return 180.0 * (1.0 + 0.02 * std::sin (30.0 * t)); }, vowels[0],
-                                                  dspBenchRate, static_cast<int> (dspBenchRate), [] (double) { return true; });
+    const auto signal =
+        orvia::test::renderVowel ([] (double t) { return 180.0 * (1.0 + 0.02 * std::sin (30.0 * t)); }, vowels[0],
+                                  dspBenchRate, static_cast<int> (dspBenchRate), [] (double) { return true; });
     TVKPitchEstimator estimator (nullptr, true);
     estimator.prepare (dspBenchRate, 24000.0);
     estimator.getNoteGrid()->setHistoryLength (2);
@@ -36,7 +37,8 @@ void pitchEstimatorRealtimeFactor (benchmark::State& state)
         benchmark::DoNotOptimize (sum);
     }
 
-    state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 
 /** One second of mono audio through the phase vocoder in calls of range(0)
@@ -66,14 +68,16 @@ void phaseVocoderRealtimeFactor (benchmark::State& state)
         {
             const auto requirement = vocoder.getInputRequirement (perCall, stretch);
             position = (position + static_cast<size_t> (requirement.skip)) % (input.size() / 2);
-            std::copy (input.begin() + static_cast<long> (position), input.begin() + static_cast<long> (position) + requirement.push, in.getWritePointer (0));
+            std::copy (input.begin() + static_cast<long> (position),
+                       input.begin() + static_cast<long> (position) + requirement.push, in.getWritePointer (0));
             position += static_cast<size_t> (requirement.push);
             vocoder.process (in, out);
         }
         benchmark::DoNotOptimize (out.getReadPointer (0));
     }
 
-    state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void fftForwardInverse (benchmark::State& state)
@@ -106,14 +110,19 @@ void pitchAccuracyFigures (benchmark::State& state)
             std::printf ("pitch accuracy, %s: gross %.2f %%, voicing misses %.2f %%, false positives %.2f %%, "
                          "median fine error %.3f cents (%d voiced, %d unvoiced frames)\n",
                          snr < 0.0 ? "clean" : (std::to_string (static_cast<int> (snr)) + " dB SNR").c_str(),
-                         total.grossPercent(), total.missPercent(), total.falsePositivePercent(), total.medianFineCents(),
-                         total.voicedFrames, total.unvoicedFrames);
+                         total.grossPercent(), total.missPercent(), total.falsePositivePercent(),
+                         total.medianFineCents(), total.voicedFrames, total.unvoicedFrames);
         }
     }
 }
 } // namespace
 
 BENCHMARK (pitchEstimatorRealtimeFactor)->Unit (benchmark::kMillisecond);
-BENCHMARK (phaseVocoderRealtimeFactor)->Args ({ 6, 100 })->Args ({ 64, 100 })->Args ({ 64, 50 })->Args ({ 64, 200 })->Unit (benchmark::kMillisecond);
+BENCHMARK (phaseVocoderRealtimeFactor)
+    ->Args ({ 6, 100 })
+    ->Args ({ 64, 100 })
+    ->Args ({ 64, 50 })
+    ->Args ({ 64, 200 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (fftForwardInverse)->DenseRange (10, 13)->Unit (benchmark::kMicrosecond);
 BENCHMARK (pitchAccuracyFigures)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -82,8 +82,8 @@ void graphChainOf165Nodes (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["realtime_x"] = benchmark::Counter (benchHostBlock / benchSampleRate * static_cast<double> (state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter (
+        benchHostBlock / benchSampleRate * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
     graph.releaseResources();
 }
 } // namespace

@@ -15,7 +15,8 @@ constexpr int benchBlockSize = 512;
 void processBlockRealtimeFactor (benchmark::State& state)
 {
     const auto format = TVKHostedPlugin::Format::vst3;
-    auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (format), format, benchSampleRate, benchBlockSize);
+    auto loaded =
+        TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (format), format, benchSampleRate, benchBlockSize);
     if (loaded.instance == nullptr)
     {
         state.SkipWithError (loaded.error.toRawUTF8());
@@ -43,8 +44,8 @@ void processBlockRealtimeFactor (benchmark::State& state)
     }
 
     const auto blockSeconds = benchBlockSize / benchSampleRate;
-    state.counters["realtime_x"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),
-                                                            benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
     plugin.releaseResources();
 }
 
@@ -56,7 +57,8 @@ void instanceTeardown (benchmark::State& state)
 
     for (auto _ : state)
     {
-        auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (format), format, benchSampleRate, benchBlockSize);
+        auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (format), format, benchSampleRate,
+                                             benchBlockSize);
         if (loaded.instance == nullptr)
         {
             state.SkipWithError (loaded.error.toRawUTF8());

@@ -18,10 +18,10 @@ void wavetableAliasingAt5kHz (benchmark::State& state)
 {
     for (auto _ : state)
     {
-        for (double rate : {44100.0, 48000.0})
+        for (double rate : { 44100.0, 48000.0 })
         {
             auto oscillator =
-                orvia::test::makeOscillator (rate, orvia::test::makeTable ({orvia::test::makeSawFrame()}), 5000.0f);
+                orvia::test::makeOscillator (rate, orvia::test::makeTable ({ orvia::test::makeSawFrame() }), 5000.0f);
             const auto out = orvia::test::renderOscillator (*oscillator, 70000);
             const auto db = orvia::test::offHarmonicEnergyDb (out.left, 2048, rate, 5000.0);
             std::printf ("wavetable aliasing, bright saw at 5 kHz, %.1f kHz: %.1f dB off the harmonics\n",
@@ -43,7 +43,7 @@ void wavetableCostPerSample (benchmark::State& state)
     auto oscillator = orvia::test::makeOscillator (
         oscillatorBenchRate,
         orvia::test::makeTable (
-            {orvia::test::makeSawFrame(), orvia::test::makeSineFrame (1, 1.0f), orvia::test::makeSawFrame()}),
+            { orvia::test::makeSawFrame(), orvia::test::makeSineFrame (1, 1.0f), orvia::test::makeSawFrame() }),
         220.0f, parameters);
     float left = 0.0f, right = 0.0f, sum = 0.0f;
     int block = 0;
@@ -75,8 +75,8 @@ void wavetableCostPerSample (benchmark::State& state)
 
 BENCHMARK (wavetableAliasingAt5kHz)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (wavetableCostPerSample)
-    ->Args ({1, 0})
-    ->Args ({8, 0})
-    ->Args ({1, 1})
-    ->Args ({8, 1})
+    ->Args ({ 1, 0 })
+    ->Args ({ 8, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 8, 1 })
     ->Unit (benchmark::kMicrosecond);

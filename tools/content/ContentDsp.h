@@ -186,7 +186,7 @@ inline std::vector<double> bandLimitCycle (const std::vector<double>& cycle, siz
 
     const auto n = spectrum.size();
     std::vector<std::complex<double>> limited (size);
-    const auto count = std::min ({harmonics, size / 2 - 1, n / 2 - 1});
+    const auto count = std::min ({ harmonics, size / 2 - 1, n / 2 - 1 });
 
     for (size_t k = 1; k <= count; ++k)
     {
@@ -232,7 +232,8 @@ inline void removeDc (std::vector<double>& data)
 
 /** Renders `length + fade` samples with `render` and folds the last `fade`
     into the first, so the result loops without a click. */
-template <typename Render> std::vector<double> renderLooped (int length, int fade, Render&& render)
+template <typename Render>
+std::vector<double> renderLooped (int length, int fade, Render&& render)
 {
     auto extended = render (length + fade);
     std::vector<double> out (extended.begin(), extended.begin() + length);
@@ -330,16 +331,16 @@ struct Vowel
 };
 
 // Alto-range formant data (textbook values).
-constexpr Vowel vowelA{{800, 1150, 2800, 3500, 4950}, {0, -4, -20, -36, -60}, {80, 90, 120, 130, 140}};
-constexpr Vowel vowelE{{400, 1600, 2700, 3300, 4950}, {0, -24, -30, -35, -60}, {60, 80, 120, 150, 200}};
-constexpr Vowel vowelI{{350, 1700, 2700, 3700, 4950}, {0, -20, -30, -36, -60}, {50, 100, 120, 150, 200}};
-constexpr Vowel vowelO{{450, 800, 2830, 3500, 4950}, {0, -9, -16, -28, -55}, {70, 80, 100, 130, 135}};
-constexpr Vowel vowelU{{325, 700, 2530, 3500, 4950}, {0, -12, -30, -40, -64}, {50, 60, 170, 180, 200}};
+constexpr Vowel vowelA { { 800, 1150, 2800, 3500, 4950 }, { 0, -4, -20, -36, -60 }, { 80, 90, 120, 130, 140 } };
+constexpr Vowel vowelE { { 400, 1600, 2700, 3300, 4950 }, { 0, -24, -30, -35, -60 }, { 60, 80, 120, 150, 200 } };
+constexpr Vowel vowelI { { 350, 1700, 2700, 3700, 4950 }, { 0, -20, -30, -36, -60 }, { 50, 100, 120, 150, 200 } };
+constexpr Vowel vowelO { { 450, 800, 2830, 3500, 4950 }, { 0, -9, -16, -28, -55 }, { 70, 80, 100, 130, 135 } };
+constexpr Vowel vowelU { { 325, 700, 2530, 3500, 4950 }, { 0, -12, -30, -40, -64 }, { 50, 60, 170, 180, 200 } };
 
 /** Formant positions blend in log frequency, levels in dB. */
 inline Vowel blend (const Vowel& a, const Vowel& b, double amount)
 {
-    Vowel v{};
+    Vowel v {};
     for (int i = 0; i < 5; ++i)
     {
         v.frequency[i] = std::exp (std::log (a.frequency[i]) * (1.0 - amount) + std::log (b.frequency[i]) * amount);
@@ -372,7 +373,7 @@ public:
 
 private:
     Biquad filters[5];
-    double gains[5]{};
+    double gains[5] {};
 };
 
 /** Magnitude of the formant envelope at a frequency, for additive tables. */

@@ -65,7 +65,7 @@ inline Bytes makeRiff (const std::vector<Chunk>& chunks)
 
 inline Chunk makeFormatChunk (std::uint32_t formatTag, std::uint32_t rate, std::uint32_t bitsPerSample)
 {
-    Chunk chunk{"fmt ", {}};
+    Chunk chunk { "fmt ", {} };
     const auto bytesPerFrame = bitsPerSample / 8;
     appendU16 (chunk.data, formatTag);
     appendU16 (chunk.data, 1); // mono
@@ -82,7 +82,7 @@ inline Chunk makeBroadcastChunk (const std::string& description, std::uint32_t r
     constexpr size_t descriptionSize = 256, originatorSize = 32, referenceSize = 32, dateSize = 10, timeSize = 8;
     constexpr size_t umidSize = 64, reservedSize = 190;
 
-    Chunk chunk{"bext", {}};
+    Chunk chunk { "bext", {} };
     appendText (chunk.data, description, descriptionSize);
     appendText (chunk.data, "Orvia content generator", originatorSize);
     appendText (chunk.data, "ORVIA-CARRIER", referenceSize);
@@ -108,7 +108,7 @@ inline Bytes makeSampleWav (const std::vector<double>& samples, std::uint32_t ra
 
     chunks.push_back (makeFormatChunk (1, rate, 24));
 
-    Chunk data{"data", {}};
+    Chunk data { "data", {} };
     data.data.reserve (samples.size() * 3);
     for (auto x : samples)
     {
@@ -131,23 +131,23 @@ inline Bytes makeWavetableWav (const std::vector<float>& samples, int frameSize,
     std::vector<Chunk> chunks;
 
     if (withExtraChunks)
-        chunks.push_back ({"JUNK", Bytes (junkSize, 0)});
+        chunks.push_back ({ "JUNK", Bytes (junkSize, 0) });
 
     chunks.push_back (makeFormatChunk (floatFormat, nominalRate, 32));
 
     if (withExtraChunks)
     {
-        Chunk clm{"clm ", {}};
+        Chunk clm { "clm ", {} };
         const auto text = "<!>" + std::to_string (frameSize) + " 00000000 wavetable (Orvia)";
         appendText (clm.data, text, text.size());
         chunks.push_back (std::move (clm));
     }
 
-    Chunk fact{"fact", {}};
+    Chunk fact { "fact", {} };
     appendU32 (fact.data, static_cast<std::uint32_t> (samples.size()));
     chunks.push_back (std::move (fact));
 
-    Chunk data{"data", {}};
+    Chunk data { "data", {} };
     data.data.resize (samples.size() * sizeof (float));
     for (size_t i = 0; i < samples.size(); ++i)
     {

@@ -148,7 +148,7 @@ std::vector<double> renderPluck (double rate, int length)
 
     // The pick: 2.5 kHz noise with a 6 ms decay; the sound ramps up over 2 ms.
     Random noise (401);
-    addNoiseBurst (out, rate, noise, {2500.0, 3000.0, 0.006, 0.4, 0.002});
+    addNoiseBurst (out, rate, noise, { 2500.0, 3000.0, 0.006, 0.4, 0.002 });
 
     Biquad body;
     body.setPeak (rate, 220.0, 1.5, 4.0);
@@ -175,8 +175,8 @@ std::vector<double> renderBowed (double rate, int length)
                              Drift pressure (903, rate, 4.0);
                              Biquad bowNoise, resonances[4], air;
                              bowNoise.setBandPass (rate, 3000.0, 4000.0);
-                             const double resonanceHz[] = {290.0, 500.0, 1150.0, 2800.0};
-                             const double resonanceDb[] = {6.0, 4.0, 5.0, 3.0};
+                             const double resonanceHz[] = { 290.0, 500.0, 1150.0, 2800.0 };
+                             const double resonanceDb[] = { 6.0, 4.0, 5.0, 3.0 };
                              for (int r = 0; r < 4; ++r)
                                  resonances[r].setPeak (rate, resonanceHz[r], 3.0, resonanceDb[r]);
                              air.setLowPass (rate, 7000.0);
@@ -222,12 +222,12 @@ std::vector<double> renderEnsemble (double rate, int count, double seconds, std:
         sources.emplace_back (glottalSpectrum (96, 1.1), middleC * ratio * 1.01, 0.45 * rate);
         for (int s = 0; s < singersPerPitch; ++s)
         {
-            Singer singer{sources.size() - 1,
-                          ratio * std::pow (2.0, 9.0 * random.bipolar() / 1200.0),
-                          loopRate (4.6 + 1.2 * random.uniform(), seconds),
-                          0.0015 + 0.001 * random.uniform(),
-                          {},
-                          {}};
+            Singer singer { sources.size() - 1,
+                            ratio * std::pow (2.0, 9.0 * random.bipolar() / 1200.0),
+                            loopRate (4.6 + 1.2 * random.uniform(), seconds),
+                            0.0015 + 0.001 * random.uniform(),
+                            {},
+                            {} };
             singer.phase.value = random.uniform();
             singer.vibrato.value = random.uniform();
             singers.push_back (singer);
@@ -257,7 +257,7 @@ std::vector<double> renderEnsemble (double rate, int count, double seconds, std:
             const auto v = std::sin (twoPi * s.vibrato.advance (s.vibratoRate / rate));
             tone += sources[s.source].read (s.phase.advance (middleC * s.ratio * (1.0 + s.vibratoDepth * v) / rate));
         }
-        if (!singers.empty())
+        if (! singers.empty())
             tone *= toneLevel / static_cast<double> (singers.size());
 
         const auto breath = breathHighPass.process (noise.bipolar());
@@ -272,7 +272,8 @@ std::vector<double> renderChoir (double rate, int length)
     const auto seconds = length / rate;
     return renderLooped (
         length, static_cast<int> (0.4 * rate),
-        [&] (int count) { return renderEnsemble (rate, count, seconds, 1001, vowelA, vowelO, 1.0, 0.25, 1.0, {1.0}); });
+        [&] (int count)
+        { return renderEnsemble (rate, count, seconds, 1001, vowelA, vowelO, 1.0, 0.25, 1.0, { 1.0 }); });
 }
 
 /** A noise-excited resonator tuned by its loop delay (fractional, linear). */
@@ -357,9 +358,9 @@ std::vector<double> renderBell (double rate, int length)
     {
         double ratio, level, decaySeconds;
     };
-    const Partial partials[] = {{0.25, 0.35, 7.0}, {0.5, 0.5, 5.5},  {0.6, 0.4, 4.5},   {0.75, 0.2, 3.0},
-                                {1.0, 1.0, 4.0},   {1.5, 0.35, 2.2}, {2.0, 0.3, 1.8},   {2.51, 0.18, 1.3},
-                                {2.66, 0.15, 1.2}, {3.01, 0.1, 1.0}, {3.34, 0.08, 0.9}, {4.0, 0.05, 0.7}};
+    const Partial partials[] = { { 0.25, 0.35, 7.0 }, { 0.5, 0.5, 5.5 },  { 0.6, 0.4, 4.5 },   { 0.75, 0.2, 3.0 },
+                                 { 1.0, 1.0, 4.0 },   { 1.5, 0.35, 2.2 }, { 2.0, 0.3, 1.8 },   { 2.51, 0.18, 1.3 },
+                                 { 2.66, 0.15, 1.2 }, { 3.01, 0.1, 1.0 }, { 3.34, 0.08, 0.9 }, { 4.0, 0.05, 0.7 } };
     constexpr double beatHz = 0.35;
 
     std::vector<double> out (static_cast<size_t> (length), 0.0);
@@ -385,7 +386,7 @@ std::vector<double> renderBell (double rate, int length)
     }
 
     // The strike: 3.5 kHz noise with a 20 ms decay; the sound ramps up over 1 ms.
-    addNoiseBurst (out, rate, random, {3500.0, 3000.0, 0.02, 0.5, 0.001});
+    addNoiseBurst (out, rate, random, { 3500.0, 3000.0, 0.02, 0.5, 0.001 });
     return out;
 }
 
@@ -449,7 +450,7 @@ std::vector<double> renderAiryPad (double rate, int length)
                              auto whisper =
                                  renderEnsemble (rate, count, seconds, 1501, vowelU, vowelE, 2.0, 1.0, 0.0, {});
                              const auto sung = renderEnsemble (rate, count, seconds, 1502, vowelO, vowelA, 1.0, 0.1,
-                                                               1.0, {1.0, 1.5, 2.0});
+                                                               1.0, { 1.0, 1.5, 2.0 });
                              for (size_t i = 0; i < whisper.size(); ++i)
                                  whisper[i] = 0.8 * whisper[i] + sung[i];
                              return whisper;
@@ -468,14 +469,14 @@ struct SampleEntry
 std::vector<SampleEntry> sampleEntries()
 {
     return {
-        {1, 44100, 48000, "breathy vowel ah, middle C", renderBreathyVowel},
-        {4, 26487, 28829, "plucked string, middle C", renderPluck},
-        {9, 88200, 96000, "bowed string, middle C", renderBowed},
-        {10, 220452, 239948, "choir pad, middle C", renderChoir},
-        {12, 529470, 576294, "textured resonant noise, C", renderTexturedNoise},
-        {13, 396900, 432000, "bell, nominal middle C", renderBell},
-        {14, 495249, 539046, "evolving harmonic drone, middle C", renderDrone},
-        {15, 528723, 575481, "airy whisper pad, C", renderAiryPad},
+        { 1, 44100, 48000, "breathy vowel ah, middle C", renderBreathyVowel },
+        { 4, 26487, 28829, "plucked string, middle C", renderPluck },
+        { 9, 88200, 96000, "bowed string, middle C", renderBowed },
+        { 10, 220452, 239948, "choir pad, middle C", renderChoir },
+        { 12, 529470, 576294, "textured resonant noise, C", renderTexturedNoise },
+        { 13, 396900, 432000, "bell, nominal middle C", renderBell },
+        { 14, 495249, 539046, "evolving harmonic drone, middle C", renderDrone },
+        { 15, 528723, 575481, "airy whisper pad, C", renderAiryPad },
     };
 }
 
@@ -520,7 +521,7 @@ Frame sawSweepFrame (double position)
 Frame vowelSweepFrame (double position)
 {
     constexpr double cycleHz = middleC * 0.5;
-    const Vowel* vowels[] = {&vowelA, &vowelE, &vowelI, &vowelO, &vowelU};
+    const Vowel* vowels[] = { &vowelA, &vowelE, &vowelI, &vowelO, &vowelU };
     const auto scaled = position * 4.0;
     const auto index = std::min (3, static_cast<int> (scaled));
     const auto vowel = blend (*vowels[index], *vowels[index + 1], scaled - index);
@@ -557,11 +558,11 @@ Frame registrationFrame (double position)
 {
     const std::vector<std::vector<double>> registrations = {
         // harmonics 1, 2, 3, 4, 5, 6, 8, 10, 12, 16
-        {1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, {1.0, 0.7, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
-        {0.8, 0.8, 0.6, 0.6, 0.3, 0.0, 0.3, 0.0, 0.0, 0.0}, {0.6, 0.4, 0.8, 0.3, 0.7, 0.5, 0.6, 0.2, 0.0, 0.0},
-        {0.5, 0.2, 0.3, 0.6, 0.2, 0.6, 0.5, 0.5, 0.4, 0.3},
+        { 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 }, { 1.0, 0.7, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 },
+        { 0.8, 0.8, 0.6, 0.6, 0.3, 0.0, 0.3, 0.0, 0.0, 0.0 }, { 0.6, 0.4, 0.8, 0.3, 0.7, 0.5, 0.6, 0.2, 0.0, 0.0 },
+        { 0.5, 0.2, 0.3, 0.6, 0.2, 0.6, 0.5, 0.5, 0.4, 0.3 },
     };
-    const size_t harmonicOf[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16};
+    const size_t harmonicOf[] = { 1, 2, 3, 4, 5, 6, 8, 10, 12, 16 };
 
     const auto scaled = position * static_cast<double> (registrations.size() - 1);
     const auto index = std::min (registrations.size() - 2, static_cast<size_t> (scaled));
@@ -653,10 +654,13 @@ std::vector<float> renderDefaultTable()
 std::vector<TableEntry> tableEntries()
 {
     return {
-        {"carrier_table_mode03", 240, true, sawSweepFrame},   {"carrier_table_mode04", 128, false, vowelSweepFrame},
-        {"carrier_table_mode05", 273, true, pulseSweepFrame}, {"carrier_table_mode06", 128, false, registrationFrame},
-        {"carrier_table_mode09", 32, true, syncSweepFrame},   {"carrier_table_mode10", 64, false, phaseModulationFrame},
-        {"carrier_table_mode11", 256, true, foldFrame},
+        { "carrier_table_mode03", 240, true, sawSweepFrame },
+        { "carrier_table_mode04", 128, false, vowelSweepFrame },
+        { "carrier_table_mode05", 273, true, pulseSweepFrame },
+        { "carrier_table_mode06", 128, false, registrationFrame },
+        { "carrier_table_mode09", 32, true, syncSweepFrame },
+        { "carrier_table_mode10", 64, false, phaseModulationFrame },
+        { "carrier_table_mode11", 256, true, foldFrame },
     };
 }
 
@@ -694,33 +698,33 @@ int main (int argc, char** argv)
 
     for (const auto& entry : sampleEntries())
     {
-        for (const auto rate : {44100, 48000})
+        for (const auto rate : { 44100, 48000 })
         {
             const auto length = rate == 44100 ? entry.length44100 : entry.length48000;
-            jobs.push_back ({"carrier_sample_mode" + twoDigits (entry.mode) + "_" + std::to_string (rate) + ".tv_wav",
-                             std::async (std::launch::async,
-                                         [entry, rate, length]
-                                         {
-                                             auto samples = entry.render (static_cast<double> (rate), length);
-                                             removeDc (samples);
-                                             normalise (samples, dbToGain (samplePeakDb));
-                                             // The 44.1 kHz files carry a broadcast-wave description, as recorded
-                                             // content does.
-                                             return makeSampleWav (samples, static_cast<std::uint32_t> (rate),
-                                                                   rate == 44100, entry.description);
-                                         })});
+            jobs.push_back ({ "carrier_sample_mode" + twoDigits (entry.mode) + "_" + std::to_string (rate) + ".tv_wav",
+                              std::async (std::launch::async,
+                                          [entry, rate, length]
+                                          {
+                                              auto samples = entry.render (static_cast<double> (rate), length);
+                                              removeDc (samples);
+                                              normalise (samples, dbToGain (samplePeakDb));
+                                              // The 44.1 kHz files carry a broadcast-wave description, as recorded
+                                              // content does.
+                                              return makeSampleWav (samples, static_cast<std::uint32_t> (rate),
+                                                                    rate == 44100, entry.description);
+                                          }) });
         }
     }
 
     jobs.push_back (
-        {"carrier_table_default.tv_table",
-         std::async (std::launch::async, [] { return makeWavetableWav (renderDefaultTable(), frameSize, false); })});
+        { "carrier_table_default.tv_table",
+          std::async (std::launch::async, [] { return makeWavetableWav (renderDefaultTable(), frameSize, false); }) });
 
     for (const auto& entry : tableEntries())
         jobs.push_back (
-            {entry.name + ".tv_table",
-             std::async (std::launch::async, [entry]
-                         { return makeWavetableWav (renderTable (entry), frameSize, entry.withExtraChunks); })});
+            { entry.name + ".tv_table",
+              std::async (std::launch::async, [entry]
+                          { return makeWavetableWav (renderTable (entry), frameSize, entry.withExtraChunks); }) });
 
     size_t totalBytes = 0;
     for (auto& job : jobs)
@@ -728,7 +732,7 @@ int main (int argc, char** argv)
         auto bytes = job.bytes.get();
         totalBytes += bytes.size();
         const auto path = (folder / job.fileName).string();
-        if (!writeScrambled (path, std::move (bytes)))
+        if (! writeScrambled (path, std::move (bytes)))
         {
             std::fprintf (stderr, "cannot write %s\n", path.c_str());
             return 1;

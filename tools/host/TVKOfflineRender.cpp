@@ -10,66 +10,68 @@ namespace TVKOfflineRender
 {
 namespace
 {
-    constexpr double progressMinimumSeconds = 10.0;
-    constexpr int progressBarWidth = 40;
+constexpr double progressMinimumSeconds = 10.0;
+constexpr int progressBarWidth = 40;
 
-    juce::String usage()
+juce::String usage()
+{
+    return "usage: orvia render [INPUT.wav] [OUTPUT.wav] [--sidechain FILE.wav] [--midi FILE.mid]\n"
+           "                    [--state FILE] [--preset FILE.xml] [--set ID=TEXT ...] [--block N]\n"
+           "                    [--compensate] [--plugin FILE] [--format vst3|vst2] [--list-params]\n";
+}
+
+std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file,
+                                                     juce::String& error)
+{
+    if (! file.existsAsFile())
     {
-        return "usage: orvia render [INPUT.wav] [OUTPUT.wav] [--sidechain FILE.wav] [--midi FILE.mid]\n"
-               "                    [--state FILE] [--preset FILE.xml] [--set ID=TEXT ...] [--block N]\n"
-               "                    [--compensate] [--plugin FILE] [--format vst3|vst2] [--list-params]\n";
+        error = "file not found: " + file.getFullPathName();
+        return nullptr;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file, juce::String& error)
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+        error = "not a readable audio file: " + file.getFullPathName();
+    else if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        if (! file.existsAsFile())
-        {
-            error = "file not found: " + file.getFullPathName();
-            return nullptr;
-        }
-
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        if (reader == nullptr)
-            error = "not a readable audio file: " + file.getFullPathName();
-        else if (reader->numChannels < 1 || reader->numChannels > 2)
-        {
-            error = "only mono or stereo files can be rendered: " + file.getFullPathName();
-            reader.reset();
-        }
-
-        return reader;
+        error = "only mono or stereo files can be rendered: " + file.getFullPathName();
+        reader.reset();
     }
 
-    void drawProgress (juce::OutputStream& err, double proportion)
+    return reader;
+}
+
+void drawProgress (juce::OutputStream& err, double proportion)
+{
+    const auto filled = juce::jlimit (0, progressBarWidth, juce::roundToInt (proportion * progressBarWidth));
+    err << "\r[" << juce::String::repeatedString ("#", filled)
+        << juce::String::repeatedString (" ", progressBarWidth - filled) << "] "
+        << juce::String (juce::roundToInt (proportion * 100.0)) << "%";
+    err.flush();
+}
+
+juce::MidiBuffer readMidiFile (const juce::File& file, double sampleRate, juce::String& error)
+{
+    juce::MidiBuffer events;
+    juce::FileInputStream stream (file);
+    juce::MidiFile midiFile;
+
+    if (! stream.openedOk() || ! midiFile.readFrom (stream))
     {
-        const auto filled = juce::jlimit (0, progressBarWidth, juce::roundToInt (proportion * progressBarWidth));
-        err << "\r[" << juce::String::repeatedString ("#", filled) << juce::String::repeatedString (" ", progressBarWidth - filled)
-            << "] " << juce::String (juce::roundToInt (proportion * 100.0)) << "%";
-        err.flush();
-    }
-
-    juce::MidiBuffer readMidiFile (const juce::File& file, double sampleRate, juce::String& error)
-    {
-        juce::MidiBuffer events;
-        juce::FileInputStream stream (file);
-        juce::MidiFile midiFile;
-
-        if (! stream.openedOk() || ! midiFile.readFrom (stream))
-        {
-            error = "not a readable MIDI file: " + file.getFullPathName();
-            return events;
-        }
-
-        midiFile.convertTimestampTicksToSeconds();
-
-        for (int track = 0; track < midiFile.getNumTracks(); ++track)
-            for (const auto* holder : *midiFile.getTrack (track))
-                if (! holder->message.isMetaEvent())
-                    events.addEvent (holder->message, juce::roundToInt (holder->message.getTimeStamp() * sampleRate));
-
+        error = "not a readable MIDI file: " + file.getFullPathName();
         return events;
     }
+
+    midiFile.convertTimestampTicksToSeconds();
+
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+        for (const auto* holder : *midiFile.getTrack (track))
+            if (! holder->message.isMetaEvent())
+                events.addEvent (holder->message, juce::roundToInt (holder->message.getTimeStamp() * sampleRate));
+
+    return events;
+}
 } // namespace
 
 juce::String parseArguments (const juce::StringArray& arguments, Options& options)
@@ -88,8 +90,8 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
         };
         juce::String value;
 
-        if (argument == "--sidechain" || argument == "--midi" || argument == "--state" || argument == "--preset"
-            || argument == "--plugin" || argument == "--format" || argument == "--set" || argument == "--block")
+        if (argument == "--sidechain" || argument == "--midi" || argument == "--state" || argument == "--preset" ||
+            argument == "--plugin" || argument == "--format" || argument == "--set" || argument == "--block")
         {
             if (! needsValue (value))
                 return argument + " needs a value\n" + usage();
@@ -194,8 +196,8 @@ juce::String applySettings (juce::AudioPluginInstance& instance, const Options& 
             instance.getExtensions (finder);
             auto* effect = finder.effect;
             juce::MemoryBlock textBytes (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-            if (effect == nullptr
-                || effect->dispatcher (effect, effString2Parameter, parameter->getParameterIndex(), 0, textBytes.getData(), 0.0f) == 0)
+            if (effect == nullptr || effect->dispatcher (effect, effString2Parameter, parameter->getParameterIndex(), 0,
+                                                         textBytes.getData(), 0.0f) == 0)
                 return "the plug-in did not take the text \"" + text + "\" for " + identifier;
         }
         else
@@ -256,9 +258,10 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     if (! layout.inputBuses.isEmpty())
         layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (inputChannels);
     if (layout.inputBuses.size() > 1)
-        layout.inputBuses.getReference (1) = sidechainReader != nullptr
-                                                 ? juce::AudioChannelSet::canonicalChannelSet (static_cast<int> (sidechainReader->numChannels))
-                                                 : juce::AudioChannelSet::disabled();
+        layout.inputBuses.getReference (1) =
+            sidechainReader != nullptr
+                ? juce::AudioChannelSet::canonicalChannelSet (static_cast<int> (sidechainReader->numChannels))
+                : juce::AudioChannelSet::disabled();
 
     // A VST2 plug-in keeps the channel counts it was loaded with, as in any
     // VST2 host: its stereo input takes the file and the sidechain is silent.
@@ -323,13 +326,14 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     juce::AudioBuffer<float> sidechainBlock (2, options.blockSize);
     juce::MidiBuffer blockMidi;
 
-    const auto showProgress = options.showProgress && ::isatty (STDERR_FILENO)
-                              && static_cast<double> (inputLength) / sampleRate >= progressMinimumSeconds;
+    const auto showProgress = options.showProgress && ::isatty (STDERR_FILENO) &&
+                              static_cast<double> (inputLength) / sampleRate >= progressMinimumSeconds;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     for (juce::int64 position = 0; position < totalLength; position += options.blockSize)
     {
-        const auto numSamples = static_cast<int> (juce::jmin (static_cast<juce::int64> (options.blockSize), totalLength - position));
+        const auto numSamples =
+            static_cast<int> (juce::jmin (static_cast<juce::int64> (options.blockSize), totalLength - position));
         buffer.clear();
 
         // Reading past the end gives silence: the tail that latency compensation needs.
@@ -345,7 +349,8 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
             sidechainBlock.clear();
             sidechainReader->read (&sidechainBlock, 0, numSamples, position, true, sidechainChannels > 1);
             const auto firstSidechainChannel = mainInputChannels;
-            for (int channel = 0; channel < sidechainChannels && firstSidechainChannel + channel < numBufferChannels; ++channel)
+            for (int channel = 0; channel < sidechainChannels && firstSidechainChannel + channel < numBufferChannels;
+                 ++channel)
                 buffer.copyFrom (firstSidechainChannel + channel, 0, sidechainBlock, channel, 0, numSamples);
         }
 
@@ -374,10 +379,12 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         err << "\n";
 
     report.latencySamples = latency;
-    report.realtimeFactor = elapsedSeconds > 0.0 ? (static_cast<double> (inputLength) / sampleRate) / elapsedSeconds : 0.0;
+    report.realtimeFactor =
+        elapsedSeconds > 0.0 ? (static_cast<double> (inputLength) / sampleRate) / elapsedSeconds : 0.0;
 
     out << "wrote " << options.output.getFullPathName() << "\n";
-    out << "latency: " << juce::String (latency) << " samples" << (options.compensateLatency ? " (compensated)" : "") << "\n";
+    out << "latency: " << juce::String (latency) << " samples" << (options.compensateLatency ? " (compensated)" : "")
+        << "\n";
     out << "real-time factor: " << juce::String (report.realtimeFactor, 1) << "x\n";
     return report;
 }

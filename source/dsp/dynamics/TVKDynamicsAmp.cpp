@@ -31,11 +31,11 @@ void TVKDynamicsAmp::setOne (int index, float value, bool jump) noexcept
         smoother.setTargetValue (value);
 }
 
-void TVKDynamicsAmp::setParameters (int newMode, float attackSeconds, float releaseSeconds, float thresholdDb, float ratio,
-                                    float stereoLink, int detectorMode, bool immediate) noexcept
+void TVKDynamicsAmp::setParameters (int newMode, float attackSeconds, float releaseSeconds, float thresholdDb,
+                                    float ratio, float stereoLink, int detectorMode, bool immediate) noexcept
 {
-    if (! std::isfinite (attackSeconds) || ! std::isfinite (releaseSeconds) || ! std::isfinite (thresholdDb)
-        || std::isnan (ratio) || ! std::isfinite (stereoLink))
+    if (! std::isfinite (attackSeconds) || ! std::isfinite (releaseSeconds) || ! std::isfinite (thresholdDb) ||
+        std::isnan (ratio) || ! std::isfinite (stereoLink))
         return; // keep the last settings
 
     const auto previousMode = mode;

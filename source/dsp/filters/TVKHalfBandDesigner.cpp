@@ -30,7 +30,8 @@ double numeratorSum (double q, int order, int c) noexcept
 
     do
     {
-        term = std::pow (q, static_cast<double> (i * (i + 1))) * std::sin ((i * 2 + 1) * c * TVKFilterMath::pi / order) * sign;
+        term = std::pow (q, static_cast<double> (i * (i + 1))) *
+               std::sin ((i * 2 + 1) * c * TVKFilterMath::pi / order) * sign;
         sum += term;
         sign = -sign;
         ++i;
@@ -89,7 +90,8 @@ double halfBandComputeCoefsForCount (double* coefficients, int32_t count, double
     return coefficients[count - 1];
 }
 
-double halfBandComputePhaseDelay (const double* coefficients, int32_t count, double normalisedFrequency, bool singlePath)
+double halfBandComputePhaseDelay (const double* coefficients, int32_t count, double normalisedFrequency,
+                                  bool singlePath)
 {
     if (coefficients == nullptr || count < 1 || normalisedFrequency <= 0.0)
         return 0.0;

@@ -17,4 +17,5 @@ double halfBandComputeCoefsForCount (double* coefficients, int32_t count, double
 /** Phase delay in samples at a normalised frequency (fraction of the rate,
     below 0.25). With `singlePath` false, of the whole filter (both paths
     combined); with it set, of the even path A0(z^2) alone. */
-double halfBandComputePhaseDelay (const double* coefficients, int32_t count, double normalisedFrequency, bool singlePath);
+double halfBandComputePhaseDelay (const double* coefficients, int32_t count, double normalisedFrequency,
+                                  bool singlePath);

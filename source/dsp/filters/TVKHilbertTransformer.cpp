@@ -7,13 +7,16 @@ void hilbertTransformerInit (TVKHilbertTransformerState& state)
 {
     state = TVKHilbertTransformerState();
     double design[TVKHilbertTransformerState::numCoefficients] {};
-    halfBandComputeCoefsForCount (design, TVKHilbertTransformerState::numCoefficients, TVKHilbertTransformerState::transition);
+    halfBandComputeCoefsForCount (design, TVKHilbertTransformerState::numCoefficients,
+                                  TVKHilbertTransformerState::transition);
 
     for (int i = 0; i < TVKHilbertTransformerState::numCoefficients; ++i)
-        state.coefficients[static_cast<size_t> (1 - i % 2)][static_cast<size_t> (i / 2)] = static_cast<float> (design[i]);
+        state.coefficients[static_cast<size_t> (1 - i % 2)][static_cast<size_t> (i / 2)] =
+            static_cast<float> (design[i]);
 }
 
-void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut, int n)
+void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut,
+                                int n)
 {
     for (int i = 0; i < n; ++i)
     {

@@ -6,9 +6,8 @@
     chains of eight all-pass sections (c - z^-2) / (1 - c z^-2), whose
     coefficients are those of a 16-coefficient elliptic half-band filter
     shifted by a quarter of the rate (the first chain takes the odd ones, the
-    second the even ones). The first chain's output is delayed by one sample; the second leads it by 90 degrees (within 0.01 degrees) from
-    15 Hz to Nyquist minus 15 Hz at 44.1 kHz, wider in hertz at higher rates
-    for the same transition.
+    second the even ones). The first chain's output is delayed by one sample; the second leads it by 90 degrees (within
+   0.01 degrees) from 15 Hz to Nyquist minus 15 Hz at 44.1 kHz, wider in hertz at higher rates for the same transition.
 
     Plain state and functions; real-time safe, one thread at a time. */
 struct TVKHilbertTransformerState
@@ -29,4 +28,5 @@ void hilbertTransformerInit (TVKHilbertTransformerState& state);
 
 /** n samples: firstOut the first chain delayed by one sample, secondOut the
     second chain, a quarter period ahead of firstOut. */
-void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut, int n);
+void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut,
+                                int n);

@@ -11,20 +11,31 @@ struct IIRVariant
 };
 
 constexpr std::array<IIRVariant, TVKHybridFilter::firstMorphType> iirVariants { {
-    { TVKIIRFilter::lowPass, 1 }, { TVKIIRFilter::lowPass, 2 }, { TVKIIRFilter::lowPass, 4 },
-    { TVKIIRFilter::highPass, 1 }, { TVKIIRFilter::highPass, 2 }, { TVKIIRFilter::highPass, 4 },
-    { TVKIIRFilter::bandPassNormalised, 1 }, { TVKIIRFilter::bandPassNormalised, 2 },
-    { TVKIIRFilter::notch, 1 }, { TVKIIRFilter::notch, 2 },
-    { TVKIIRFilter::peak, 1 }, { TVKIIRFilter::lowShelf, 1 }, { TVKIIRFilter::highShelf, 1 },
-    { TVKIIRFilter::allPass, 1 }, { TVKIIRFilter::allPass, 4 },
-    { TVKIIRFilter::firstOrderLowPass, 1 }, { TVKIIRFilter::firstOrderHighPass, 1 },
+    { TVKIIRFilter::lowPass, 1 },
+    { TVKIIRFilter::lowPass, 2 },
+    { TVKIIRFilter::lowPass, 4 },
+    { TVKIIRFilter::highPass, 1 },
+    { TVKIIRFilter::highPass, 2 },
+    { TVKIIRFilter::highPass, 4 },
+    { TVKIIRFilter::bandPassNormalised, 1 },
+    { TVKIIRFilter::bandPassNormalised, 2 },
+    { TVKIIRFilter::notch, 1 },
+    { TVKIIRFilter::notch, 2 },
+    { TVKIIRFilter::peak, 1 },
+    { TVKIIRFilter::lowShelf, 1 },
+    { TVKIIRFilter::highShelf, 1 },
+    { TVKIIRFilter::allPass, 1 },
+    { TVKIIRFilter::allPass, 4 },
+    { TVKIIRFilter::firstOrderLowPass, 1 },
+    { TVKIIRFilter::firstOrderHighPass, 1 },
 } };
 
 constexpr std::array<float, TVKHybridFilter::firstPhaserType - TVKHybridFilter::firstCombType> combRatios {
     1.0f, 1.25f, 1.3333334f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 0.5f
 };
 
-constexpr std::array<int, TVKHybridFilter::numTypes - TVKHybridFilter::firstPhaserType> phaserStages { 2, 3, 4, 5, 6, 8, 10, 12 };
+constexpr std::array<int, TVKHybridFilter::numTypes - TVKHybridFilter::firstPhaserType> phaserStages { 2, 3, 4,  5,
+                                                                                                       6, 8, 10, 12 };
 
 constexpr float iirQRange = 11.3f;
 constexpr float morphQRange = 21.920309f;
@@ -111,7 +122,8 @@ void TVKHybridFilter::setParameters (const Parameters& parameters, bool immediat
             const auto position = single ? static_cast<float> (index) / morphSingleSteps
                                          : static_cast<float> (index - morphSingleTypes) / morphDoubleSteps;
             morph.setParameters (single ? TVKTPTMorphFilter::singleOrder : TVKTPTMorphFilter::doubleOrder, p.cutoff,
-                                 TVKFilterMath::butterworthQ + morphQRange * std::max (0.0f, p.resonance), p.spread, position, jump);
+                                 TVKFilterMath::butterworthQ + morphQRange * std::max (0.0f, p.resonance), p.spread,
+                                 position, jump);
             break;
         }
         case Engine::comb:
@@ -120,12 +132,13 @@ void TVKHybridFilter::setParameters (const Parameters& parameters, bool immediat
             const auto feedback = combFeedbackScale * p.resonance;
             const auto factors = TVKFilterMath::spreadFactors (p.spread);
             combs.first.setParameters (p.cutoff * factors.left, p.cutoff * factors.right, feedback, 0.0f, false, jump);
-            combs.second.setParameters (p.cutoff * ratio * factors.left, p.cutoff * ratio * factors.right, feedback, 0.0f, false, jump);
+            combs.second.setParameters (p.cutoff * ratio * factors.left, p.cutoff * ratio * factors.right, feedback,
+                                        0.0f, false, jump);
             break;
         }
         case Engine::phaser:
-            phaser.setParameters (phaserStages[static_cast<size_t> (p.type - firstPhaserType)], p.cutoff, p.resonance, p.spread,
-                                  p.amount, jump);
+            phaser.setParameters (phaserStages[static_cast<size_t> (p.type - firstPhaserType)], p.cutoff, p.resonance,
+                                  p.spread, p.amount, jump);
             break;
     }
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, double q, double gain, double sampleRate) noexcept
+TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, double q, double gain,
+                                                 double sampleRate) noexcept
 {
     using namespace TVKFilterMath;
 
@@ -21,26 +22,46 @@ TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, doub
     switch (type)
     {
         case lowPass:
-            b0 = (1.0 - cosW) * 0.5; b1 = 1.0 - cosW; b2 = b0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cosW; a2 = 1.0 - alpha;
+            b0 = (1.0 - cosW) * 0.5;
+            b1 = 1.0 - cosW;
+            b2 = b0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha;
             break;
         case bandPass:
-            b0 = safeQ * alpha; b1 = 0.0; b2 = -safeQ * alpha;
-            a0 = 1.0 + alpha; a1 = -2.0 * cosW; a2 = 1.0 - alpha;
+            b0 = safeQ * alpha;
+            b1 = 0.0;
+            b2 = -safeQ * alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha;
             break;
         case highPass:
-            b0 = (1.0 + cosW) * 0.5; b1 = -(1.0 + cosW); b2 = b0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cosW; a2 = 1.0 - alpha;
+            b0 = (1.0 + cosW) * 0.5;
+            b1 = -(1.0 + cosW);
+            b2 = b0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha;
             break;
         case notch:
-            b0 = 1.0; b1 = -2.0 * cosW; b2 = 1.0;
-            a0 = 1.0 + alpha; a1 = -2.0 * cosW; a2 = 1.0 - alpha;
+            b0 = 1.0;
+            b1 = -2.0 * cosW;
+            b2 = 1.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha;
             break;
         case peak:
         {
             const auto safeA = std::max (a, 1.0e-9);
-            b0 = 1.0 + alpha * safeA; b1 = -2.0 * cosW; b2 = 1.0 - alpha * safeA;
-            a0 = 1.0 + alpha / safeA; a1 = -2.0 * cosW; a2 = 1.0 - alpha / safeA;
+            b0 = 1.0 + alpha * safeA;
+            b1 = -2.0 * cosW;
+            b2 = 1.0 - alpha * safeA;
+            a0 = 1.0 + alpha / safeA;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha / safeA;
             break;
         }
         case lowShelf:
@@ -66,12 +87,20 @@ TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, doub
             break;
         }
         case bandPassNormalised:
-            b0 = alpha; b1 = 0.0; b2 = -alpha;
-            a0 = 1.0 + alpha; a1 = -2.0 * cosW; a2 = 1.0 - alpha;
+            b0 = alpha;
+            b1 = 0.0;
+            b2 = -alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha;
             break;
         case allPass:
-            b0 = 1.0 - alpha; b1 = -2.0 * cosW; b2 = 1.0 + alpha;
-            a0 = 1.0 + alpha; a1 = -2.0 * cosW; a2 = 1.0 - alpha;
+            b0 = 1.0 - alpha;
+            b1 = -2.0 * cosW;
+            b2 = 1.0 + alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cosW;
+            a2 = 1.0 - alpha;
             break;
         case firstOrderLowPass:
         case firstOrderHighPass:
@@ -82,15 +111,18 @@ TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, doub
 
             if (type == firstOrderLowPass)
             {
-                b0 = k / (k + 1.0); b1 = b0;
+                b0 = k / (k + 1.0);
+                b1 = b0;
             }
             else if (type == firstOrderHighPass)
             {
-                b0 = 1.0 / (k + 1.0); b1 = -b0;
+                b0 = 1.0 / (k + 1.0);
+                b1 = -b0;
             }
             else
             {
-                b0 = a1; b1 = 1.0;
+                b0 = a1;
+                b1 = 1.0;
             }
             break;
         }

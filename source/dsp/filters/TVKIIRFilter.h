@@ -46,10 +46,12 @@ public:
     };
 
     /** Designs the coefficients; gain is a linear amplitude (peak and shelves). */
-    [[nodiscard]] static Coefficients design (int type, double cutoffHz, double q, double gain, double sampleRate) noexcept;
+    [[nodiscard]] static Coefficients design (int type, double cutoffHz, double q, double gain,
+                                              double sampleRate) noexcept;
 
     /** Transfer function of a coefficient set at a frequency. */
-    [[nodiscard]] static std::complex<double> response (const Coefficients& c, double frequencyHz, double sampleRate) noexcept;
+    [[nodiscard]] static std::complex<double> response (const Coefficients& c, double frequencyHz,
+                                                        double sampleRate) noexcept;
 
     float processSample (float x) noexcept
     {

@@ -69,10 +69,14 @@ public:
 
         switch (type)
         {
-            case TVKTPTFilter::bandPass: return static_cast<float> (o.band);
-            case TVKTPTFilter::highPass: return static_cast<float> (o.high);
-            case notchType: return static_cast<float> (in - filter.coefficients.k * o.band);
-            default: return static_cast<float> (o.low);
+            case TVKTPTFilter::bandPass:
+                return static_cast<float> (o.band);
+            case TVKTPTFilter::highPass:
+                return static_cast<float> (o.high);
+            case notchType:
+                return static_cast<float> (in - filter.coefficients.k * o.band);
+            default:
+                return static_cast<float> (o.low);
         }
     }
 

@@ -102,8 +102,8 @@ void TVKMultiBandGainDifference::prepare (float newSampleRate, float maximumBloc
 
 void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>& afterCompression) noexcept
 {
-    if (! ready || afterCompression.getNumChannels() < workBuffer.getNumChannels()
-        || afterCompression.getNumSamples() < workBuffer.getNumSamples())
+    if (! ready || afterCompression.getNumChannels() < workBuffer.getNumChannels() ||
+        afterCompression.getNumSamples() < workBuffer.getNumSamples())
         return;
 
     const auto n = workBuffer.getNumSamples();

@@ -144,7 +144,8 @@ public:
 
     /** Left and right transfer values at a frequency from the current
         coefficients (both sections included); the filter does not move. */
-    [[nodiscard]] std::pair<std::complex<double>, std::complex<double>> getComplexResponse (float frequencyHz) const noexcept
+    [[nodiscard]] std::pair<std::complex<double>, std::complex<double>>
+    getComplexResponse (float frequencyHz) const noexcept
     {
         const auto rate = static_cast<double> (publishedRate.load (std::memory_order_relaxed));
         const auto left = channelResponse (readPublished (0), frequencyHz, rate);
@@ -234,7 +235,8 @@ private:
         return x;
     }
 
-    [[nodiscard]] std::complex<double> channelResponse (const typename Filter::Coefficients& c, double frequencyHz, double rate) const noexcept
+    [[nodiscard]] std::complex<double> channelResponse (const typename Filter::Coefficients& c, double frequencyHz,
+                                                        double rate) const noexcept
     {
         std::complex<double> one;
 

@@ -25,9 +25,11 @@ void TVKPhaserFilter::prepare (float newSampleRate, float maximumBlockSize)
     reset();
 }
 
-void TVKPhaserFilter::setParameters (int numStages, float frequencyHz, float feedback, float spread, float amount, bool immediate) noexcept
+void TVKPhaserFilter::setParameters (int numStages, float frequencyHz, float feedback, float spread, float amount,
+                                     bool immediate) noexcept
 {
-    if (! std::isfinite (frequencyHz) || ! std::isfinite (feedback) || ! std::isfinite (spread) || ! std::isfinite (amount))
+    if (! std::isfinite (frequencyHz) || ! std::isfinite (feedback) || ! std::isfinite (spread) ||
+        ! std::isfinite (amount))
         return; // keep the last settings rather than poison the state
 
     stages = std::clamp (numStages, 1, maxStages);
@@ -65,7 +67,10 @@ void TVKPhaserFilter::updateCoefficients (float frequency) noexcept
 double TVKPhaserFilter::chainPhase (double frequencyHz) const noexcept
 {
     const auto w = TVKFilterMath::twoPi * frequencyHz / sampleRate;
-    const auto wc = TVKFilterMath::twoPi * std::min (static_cast<double> (smoothers[0].getCurrentValue()), maximumDesignFraction * sampleRate) / sampleRate;
+    const auto wc =
+        TVKFilterMath::twoPi *
+        std::min (static_cast<double> (smoothers[0].getCurrentValue()), maximumDesignFraction * sampleRate) /
+        sampleRate;
     return -2.0 * stages * std::atan (std::tan (0.5 * w) / std::tan (0.5 * wc));
 }
 

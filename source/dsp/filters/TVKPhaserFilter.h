@@ -24,7 +24,8 @@ public:
 
     /** Stages 1..12, section frequency in Hz, feedback -1..1 (limited to
         +-0.95), spread -1..1, amount -1..1. */
-    void setParameters (int numStages, float frequencyHz, float feedback, float spread, float amount, bool immediate) noexcept;
+    void setParameters (int numStages, float frequencyHz, float feedback, float spread, float amount,
+                        bool immediate) noexcept;
 
     void processSample (float* left, float* right) noexcept;
 

@@ -48,8 +48,8 @@ float TVKSimpleCombFilter::clampFrequency (float hz) const noexcept
     return std::clamp (hz, minimumFrequencyHz, 0.5f * sampleRate);
 }
 
-void TVKSimpleCombFilter::setParameters (float leftHz, float rightHz, float feedback, float inputGainDb, bool newFeedForward,
-                                         bool immediate) noexcept
+void TVKSimpleCombFilter::setParameters (float leftHz, float rightHz, float feedback, float inputGainDb,
+                                         bool newFeedForward, bool immediate) noexcept
 {
     if (! std::isfinite (leftHz) || ! std::isfinite (rightHz) || ! std::isfinite (feedback) || std::isnan (inputGainDb))
         return; // keep the last settings rather than poison the lines

@@ -26,7 +26,8 @@ public:
 
     void prepare (float newSampleRate, float maximumBlockSize) override;
 
-    void setParameters (float leftHz, float rightHz, float feedback, float inputGainDb, bool feedForward, bool immediate) noexcept;
+    void setParameters (float leftHz, float rightHz, float feedback, float inputGainDb, bool feedForward,
+                        bool immediate) noexcept;
 
     void processSample (float* left, float* right) noexcept;
 

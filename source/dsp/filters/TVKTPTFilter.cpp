@@ -28,17 +28,24 @@ TVKTPTFilter::Responses TVKTPTFilter::responses (const Coefficients& c, double f
     return r;
 }
 
-std::complex<double> TVKTPTFilter::response (int type, const Coefficients& c, double frequencyHz, double sampleRate) noexcept
+std::complex<double> TVKTPTFilter::response (int type, const Coefficients& c, double frequencyHz,
+                                             double sampleRate) noexcept
 {
     const auto r = responses (c, frequencyHz, sampleRate);
 
     switch (type)
     {
-        case bandPass: return r.bandPass;
-        case highPass: return r.highPass;
-        case notch: return r.notch;
-        case bandPassNormalised: return c.k * r.bandPass;
-        case allPass: return r.allPass;
-        default: return r.lowPass;
+        case bandPass:
+            return r.bandPass;
+        case highPass:
+            return r.highPass;
+        case notch:
+            return r.notch;
+        case bandPassNormalised:
+            return c.k * r.bandPass;
+        case allPass:
+            return r.allPass;
+        default:
+            return r.lowPass;
     }
 }

@@ -51,7 +51,8 @@ public:
     /** Responses of all outputs at a frequency for a coefficient set. */
     [[nodiscard]] static Responses responses (const Coefficients& c, double frequencyHz, double sampleRate) noexcept;
 
-    [[nodiscard]] static std::complex<double> response (int type, const Coefficients& c, double frequencyHz, double sampleRate) noexcept;
+    [[nodiscard]] static std::complex<double> response (int type, const Coefficients& c, double frequencyHz,
+                                                        double sampleRate) noexcept;
 
     [[nodiscard]] Responses getComplexResponses (double frequencyHz, double sampleRate) const noexcept
     {
@@ -79,13 +80,20 @@ public:
 
         switch (type)
         {
-            case lowPass: return static_cast<float> (o.low);
-            case bandPass: return static_cast<float> (o.band);
-            case highPass: return static_cast<float> (o.high);
-            case notch: return static_cast<float> (in - coefficients.k * o.band);
-            case bandPassNormalised: return static_cast<float> (coefficients.k * o.band);
-            case allPass: return static_cast<float> (in - 2.0 * coefficients.k * o.band);
-            default: return static_cast<float> (o.low);
+            case lowPass:
+                return static_cast<float> (o.low);
+            case bandPass:
+                return static_cast<float> (o.band);
+            case highPass:
+                return static_cast<float> (o.high);
+            case notch:
+                return static_cast<float> (in - coefficients.k * o.band);
+            case bandPassNormalised:
+                return static_cast<float> (coefficients.k * o.band);
+            case allPass:
+                return static_cast<float> (in - 2.0 * coefficients.k * o.band);
+            default:
+                return static_cast<float> (o.low);
         }
     }
 

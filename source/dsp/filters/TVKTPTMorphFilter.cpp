@@ -11,7 +11,8 @@ void TVKTPTMorphFilter::prepare (float newSampleRate, float maximumBlockSize)
     sectionB.prepare (newSampleRate, maximumBlockSize);
 }
 
-void TVKTPTMorphFilter::setParameters (int newOrder, float cutoffHz, float q, float spread, float morph, bool immediate) noexcept
+void TVKTPTMorphFilter::setParameters (int newOrder, float cutoffHz, float q, float spread, float morph,
+                                       bool immediate) noexcept
 {
     if (! std::isfinite (cutoffHz) || ! std::isfinite (q) || ! std::isfinite (spread) || ! std::isfinite (morph))
         return; // keep the last settings rather than poison the state
@@ -30,7 +31,8 @@ void TVKTPTMorphFilter::setParameters (int newOrder, float cutoffHz, float q, fl
     if (order == doubleOrder)
     {
         // Resonance scale of the Butterworth pair, 1 at q = 0.70710677.
-        const auto g = std::sqrt (((q - 0.707f) * 3.535641f / 5.293f + 0.707f - 0.70710677f) * 3.742641f / 3.5355341f + 0.49999997f);
+        const auto g = std::sqrt (((q - 0.707f) * 3.535641f / 5.293f + 0.707f - 0.70710677f) * 3.742641f / 3.5355341f +
+                                  0.49999997f);
         sectionA.setParameters (TVKTPTFilter::lowPass, cutoffHz, butterworthQA * g, spread, immediate);
         sectionB.setParameters (TVKTPTFilter::lowPass, cutoffHz, butterworthQB * g, spread, immediate);
     }

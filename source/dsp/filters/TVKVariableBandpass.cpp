@@ -45,6 +45,8 @@ void TVKVariableBandpass::setParameters (float centreHz, float width, bool immed
     const auto p = positionOf (centreHz);
     const auto halfWidth = 0.5f * std::clamp (width, 0.0f, 1.0f);
 
-    upperEdge.setParameters (TVKIIRFilter::lowPass, frequencyAt (p + halfWidth), TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
-    lowerEdge.setParameters (TVKIIRFilter::highPass, frequencyAt (p - halfWidth), TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
+    upperEdge.setParameters (TVKIIRFilter::lowPass, frequencyAt (p + halfWidth), TVKFilterMath::butterworthQ, 0.0f,
+                             0.0f, immediate);
+    lowerEdge.setParameters (TVKIIRFilter::highPass, frequencyAt (p - halfWidth), TVKFilterMath::butterworthQ, 0.0f,
+                             0.0f, immediate);
 }

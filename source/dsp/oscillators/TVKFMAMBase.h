@@ -49,5 +49,5 @@ public:
     }
 
     bool empty = true;
-    std::array<float, numValues> values{};
+    std::array<float, numValues> values {};
 };

@@ -38,7 +38,7 @@ struct TVKRawWavetableFrames
         return spectra[static_cast<size_t> (frame)].data();
     }
 
-    juce::String name{"None"};
+    juce::String name { "None" };
     std::vector<juce::AudioBuffer<float>> frames;
     std::vector<std::vector<float>> spectra;
 };

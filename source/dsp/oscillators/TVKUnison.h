@@ -47,14 +47,14 @@ public:
     size_t voiceCount = 1;
     float detuneSemitones = 0.0f;
     float decorrelation = 0.0f;
-    std::array<float, maxVoices> pitchFactors{};
-    std::array<float, maxVoices> timeOffsets{};
+    std::array<float, maxVoices> pitchFactors {};
+    std::array<float, maxVoices> timeOffsets {};
 
 private:
     void updateGains (float spread) noexcept;
 
-    std::array<float, maxVoices> leftGainCache{};
-    std::array<float, maxVoices> rightGainCache{};
+    std::array<float, maxVoices> leftGainCache {};
+    std::array<float, maxVoices> rightGainCache {};
     float cachedSpread = -1.0f;
     bool gainsDirty = true;
 };

@@ -258,7 +258,7 @@ void TVKWavetable::applySpectralEffect (const CycleSettings& settings, int harmo
                 case spectralOddEven:
                 {
                     const auto even = (h % 2) == 0;
-                    if ((amount > 0.0f && even) || (amount < 0.0f && !even && h > 1))
+                    if ((amount > 0.0f && even) || (amount < 0.0f && ! even && h > 1))
                         gain = 1.0f - oddEvenCut;
                     break;
                 }
@@ -296,7 +296,7 @@ void TVKWavetable::applySpectralEffect (const CycleSettings& settings, int harmo
 
 void TVKWavetable::buildCycle (const CycleSettings& settings, int crossfadeLength) noexcept
 {
-    if (!isPrepared())
+    if (! isPrepared())
         return;
 
     const auto target = hasCycle ? 1 - newestCycle : newestCycle;

@@ -94,7 +94,7 @@ public:
     [[nodiscard]] bool isPrepared() const noexcept { return fft != nullptr; }
 
     void setFrames (std::shared_ptr<const TVKRawWavetableFrames> newFrames) noexcept;
-    [[nodiscard]] bool hasFrames() const noexcept { return frames != nullptr && !frames->frames.empty(); }
+    [[nodiscard]] bool hasFrames() const noexcept { return frames != nullptr && ! frames->frames.empty(); }
 
     /** Builds a new cycle and fades it in over `crossfadeLength` samples (at
         once when there is no cycle yet). */

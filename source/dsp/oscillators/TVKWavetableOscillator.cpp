@@ -125,7 +125,7 @@ void TVKWavetableOscillator::clearOutputs() noexcept
 
 double TVKWavetableOscillator::wrapPhase (double phase) noexcept
 {
-    if (!std::isfinite (phase))
+    if (! std::isfinite (phase))
         return 0.0;
 
     return std::clamp (phase - std::floor (phase), 0.0, maxPhase);
@@ -189,7 +189,7 @@ bool TVKWavetableOscillator::cycleOutOfDate (const TVKWavetable::CycleSettings& 
 
 void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
 {
-    if (!isPrepared)
+    if (! isPrepared)
         return;
 
     const auto pitchOffset = smoothers[pitchOffsetSmoother].getNextValue();
@@ -207,11 +207,11 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
         rebuildFrames = false;
         buildNow = true;
 
-        if (!wavetable.hasFrames())
+        if (! wavetable.hasFrames())
             wavetable.dropCycles();
     }
 
-    if (!wavetable.hasFrames())
+    if (! wavetable.hasFrames())
         return;
 
     if (frequencyChanged || incrementsDirty || pitchOffset != lastPitchOffset)
@@ -221,7 +221,7 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
         renderCounter = 0;
 
     // Harmonics of the playing cycle that would reach the Nyquist frequency go at once.
-    buildNow = buildNow || !wavetable.hasBuiltCycle() ||
+    buildNow = buildNow || ! wavetable.hasBuiltCycle() ||
                static_cast<float> (builtSettings.harmonicLimit) * highestFrequency >= harmonicCeiling();
 
     if (buildNow || renderCounter == 0)
@@ -240,7 +240,7 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
     unison.mixToStereo (leftGains.data(), rightGains.data());
 
     const auto voices = unison.voiceCount;
-    const auto modulated = parameters.modulationMode == 1 || !wavetable.empty;
+    const auto modulated = parameters.modulationMode == 1 || ! wavetable.empty;
     const auto& modulation = wavetable.values;
     auto outLeft = 0.0f;
     auto outRight = 0.0f;

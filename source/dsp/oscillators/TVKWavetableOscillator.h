@@ -135,9 +135,9 @@ public:
 
     TVKSpectralTiltTable spectralTilt;
     juce::Random random;
-    std::array<double, TVKUnison::maxVoices> unisonPhases{};
-    std::array<float, TVKUnison::maxVoices> voiceOutputLeft{};
-    std::array<float, TVKUnison::maxVoices> voiceOutputRight{};
+    std::array<double, TVKUnison::maxVoices> unisonPhases {};
+    std::array<float, TVKUnison::maxVoices> voiceOutputLeft {};
+    std::array<float, TVKUnison::maxVoices> voiceOutputRight {};
     bool outputsClear = true;
 
     TVKWavetable wavetable;
@@ -150,9 +150,9 @@ private:
     [[nodiscard]] TVKWavetable::CycleSettings currentCycleSettings() const noexcept;
     [[nodiscard]] bool cycleOutOfDate (const TVKWavetable::CycleSettings& wanted) const noexcept;
 
-    std::array<double, TVKUnison::maxVoices> increments{};
-    std::array<float, TVKUnison::maxVoices> leftGains{};
-    std::array<float, TVKUnison::maxVoices> rightGains{};
+    std::array<double, TVKUnison::maxVoices> increments {};
+    std::array<float, TVKUnison::maxVoices> leftGains {};
+    std::array<float, TVKUnison::maxVoices> rightGains {};
     TVKWavetable::CycleSettings builtSettings;
     float lastPitchOffset = 0.0f;
     float highestFrequency = 0.0f;

@@ -45,8 +45,8 @@ double TVKPitchCorrectionRetuner::frequencyToNote (double hz) const noexcept
 void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, bool immediate) noexcept
 {
     const auto& n = newParameters;
-    const float times[] { n.retuneAmount, n.retuneSpeed, n.referenceShift, n.minimumNoteTime, n.switchHysteresis,
-                          n.glideTime, n.minimumRatio, n.maximumRatio };
+    const float times[] { n.retuneAmount,     n.retuneSpeed, n.referenceShift, n.minimumNoteTime,
+                          n.switchHysteresis, n.glideTime,   n.minimumRatio,   n.maximumRatio };
 
     for (auto value : times)
         if (! std::isfinite (value))
@@ -73,8 +73,9 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
 
     const auto rate = static_cast<double> (sampleRate);
     glideRampLength = static_cast<int> (std::floor (std::max (0.0f, parameters.glideTime) * rate));
-    ratioRampLength = parameters.glideActive ? glideRampLength
-                                             : static_cast<int> (std::floor (std::max (0.0f, parameters.retuneSpeed) * rate));
+    ratioRampLength = parameters.glideActive
+                          ? glideRampLength
+                          : static_cast<int> (std::floor (std::max (0.0f, parameters.retuneSpeed) * rate));
 
     if (scaleChanged || shiftChanged)
         reselectTarget();
@@ -191,8 +192,8 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
     {
         ++unvoicedSamples;
 
-        if (targetNote >= 0 && parameters.releaseTime >= 0.0
-            && unvoicedSamples > static_cast<int> (parameters.releaseTime * sampleRate))
+        if (targetNote >= 0 && parameters.releaseTime >= 0.0 &&
+            unvoicedSamples > static_cast<int> (parameters.releaseTime * sampleRate))
             startNoteChange (-1);
     }
 

@@ -48,24 +48,15 @@ const std::array<std::array<bool, TVKScale::numNotes>, TVKScale::numScaleTypes> 
 
 const std::array<std::array<int32_t, TVKScale::numNotes>, TVKScale::numScaleTypes + 1> TVKScale::kScaleDegreeMaps { {
     { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 }, // custom / no notes
-    { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 },
-    { 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
-    { 0, 0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 6 },
-    { 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
-    { 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6 },
-    { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
-    { 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6 },
-    { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6 },
-    { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 },
-    { 0, 0, 1, 1, 2, 2, 4, 4, 4, 5, 5, 0 },
-    { 0, 0, 2, 2, 2, 3, 3, 4, 4, 6, 6, 6 },
-    { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
-    { 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 6 },
-    { 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
-    { 0, 0, 2, 2, 2, 3, 4, 5, 5, 6, 6, 6 },
-    { 0, 0, 1, 2, 3, 3, 4, 4, 4, 5, 5, 0 },
-    { 0, 0, 1, 2, 2, 2, 4, 4, 5, 5, 5, 0 },
-    { 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6 },
+    { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 }, { 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
+    { 0, 0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 6 }, { 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
+    { 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6 }, { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
+    { 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6 }, { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6 },
+    { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 }, { 0, 0, 1, 1, 2, 2, 4, 4, 4, 5, 5, 0 },
+    { 0, 0, 2, 2, 2, 3, 3, 4, 4, 6, 6, 6 }, { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
+    { 0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 6, 6 }, { 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 },
+    { 0, 0, 2, 2, 2, 3, 4, 5, 5, 6, 6, 6 }, { 0, 0, 1, 2, 3, 3, 4, 4, 4, 5, 5, 0 },
+    { 0, 0, 1, 2, 2, 2, 4, 4, 5, 5, 5, 0 }, { 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6 },
     { 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6 },
 } };
 
@@ -147,9 +138,8 @@ int TVKScale::snapNote (int note) const noexcept
 
     auto chosen = e;
 
-    const auto counts = [this] (int candidate) {
-        return candidate >= 0 && candidate <= highestMidiNote && relativeFlag (candidate);
-    };
+    const auto counts = [this] (int candidate)
+    { return candidate >= 0 && candidate <= highestMidiNote && relativeFlag (candidate); };
 
     switch (snapMode)
     {
@@ -174,8 +164,8 @@ int TVKScale::snapNote (int note) const noexcept
         case 2:
         {
             const auto relative = mod12 (e - root);
-            const auto upFirst = snapMode == 2
-                                 && (relative == 1 || relative == 3 || relative == 6 || relative == 7 || relative == 8 || relative == 10);
+            const auto upFirst = snapMode == 2 && (relative == 1 || relative == 3 || relative == 6 || relative == 7 ||
+                                                   relative == 8 || relative == 10);
 
             for (int j = 0; j < numNotes; ++j)
             {

@@ -25,7 +25,8 @@ public:
     {
         int32_t root = 0;
         int32_t scaleType = 0;
-        std::array<bool, numNotes> noteActive { true, false, true, false, true, true, false, true, false, true, false, true };
+        std::array<bool, numNotes> noteActive { true,  false, true,  false, true,  true,
+                                                false, true,  false, true,  false, true };
 
         bool operator== (const Settings& other) const noexcept
         {

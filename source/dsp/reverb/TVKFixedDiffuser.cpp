@@ -132,7 +132,8 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
 
         for (size_t k = 0; k < numLines; ++k)
         {
-            const auto samples = 4.0 * maximumSize * newSampleRate * sizingScales[static_cast<size_t> (n)] * stage.baseDelays[k];
+            const auto samples =
+                4.0 * maximumSize * newSampleRate * sizingScales[static_cast<size_t> (n)] * stage.baseDelays[k];
             lengths[k] = juce::nextPowerOfTwo (std::max (2, static_cast<int> (std::ceil (samples))));
         }
 
@@ -147,7 +148,8 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
     inputGains.jumpAll (1.0f);
 }
 
-void TVKFixedDiffuser<2, 4, 1>::setParameters (float sizeSeconds, float tilt, float depth, float lfoRate, int numSamples, bool immediate) noexcept
+void TVKFixedDiffuser<2, 4, 1>::setParameters (float sizeSeconds, float tilt, float depth, float lfoRate,
+                                               int numSamples, bool immediate) noexcept
 {
     if (! std::isfinite (sizeSeconds) || ! std::isfinite (tilt) || ! std::isfinite (depth) || ! std::isfinite (lfoRate))
         return; // keep the last settings
@@ -216,7 +218,8 @@ void TVKFixedDiffuser<4, 8, 1>::prepare (float newSampleRate, float maximumBlock
         std::array<int, numLines> lengths {};
 
         for (size_t k = 0; k < numLines; ++k)
-            lengths[k] = std::max (2, static_cast<int> (std::ceil (maximumSizeSeconds * newSampleRate * lineFractions[k])) + 2);
+            lengths[k] =
+                std::max (2, static_cast<int> (std::ceil (maximumSizeSeconds * newSampleRate * lineFractions[k])) + 2);
 
         carveLines (stage.store, stage.lines, lengths);
         stage.delays.fill (1.0f);

@@ -109,7 +109,8 @@ public:
 
     /** Once per block: size in seconds (up to the maximum size), tilt, LFO depth
         and rate, and the samples the LFO advances. */
-    void setParameters (float sizeSeconds, float tilt, float depth, float lfoRate, int numSamples, bool immediate) noexcept;
+    void setParameters (float sizeSeconds, float tilt, float depth, float lfoRate, int numSamples,
+                        bool immediate) noexcept;
 
     void processSample (float* left, float* right) noexcept;
 

@@ -58,10 +58,7 @@ struct Delay
         buffer[static_cast<size_t> (index)] = TVKFilterMath::flush (x);
     }
 
-    void clear() noexcept
-    {
-        std::fill (buffer.begin(), buffer.end(), 0.0);
-    }
+    void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0); }
 
     std::vector<double> buffer;
     int length = 1;
@@ -162,7 +159,8 @@ void plateReverbClear (TVKPlateReverbState* s)
     for (auto& d : s->inputDiffusers)
         d.clear();
 
-    for (auto* d : { &s->diffuserA1, &s->delayA1, &s->diffuserA2, &s->delayA2, &s->diffuserB1, &s->delayB1, &s->diffuserB2, &s->delayB2 })
+    for (auto* d : { &s->diffuserA1, &s->delayA1, &s->diffuserA2, &s->delayA2, &s->diffuserB1, &s->delayB1,
+                     &s->diffuserB2, &s->delayB2 })
         d->clear();
 
     s->bandwidthState = s->dampA = s->dampB = 0.0;
@@ -232,10 +230,12 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
 
     const auto& l = s->leftTaps;
     const auto& r = s->rightTaps;
-    s->left = outputGain * (s->delayB1.tap (l[0]) + s->delayB1.tap (l[1]) - s->diffuserB2.tap (l[2]) + s->delayB2.tap (l[3])
-                            - s->delayA1.tap (l[4]) - s->diffuserA2.tap (l[5]) - s->delayA2.tap (l[6]));
-    s->right = outputGain * (s->delayA1.tap (r[0]) + s->delayA1.tap (r[1]) - s->diffuserA2.tap (r[2]) + s->delayA2.tap (r[3])
-                             - s->delayB1.tap (r[4]) - s->diffuserB2.tap (r[5]) - s->delayB2.tap (r[6]));
+    s->left =
+        outputGain * (s->delayB1.tap (l[0]) + s->delayB1.tap (l[1]) - s->diffuserB2.tap (l[2]) + s->delayB2.tap (l[3]) -
+                      s->delayA1.tap (l[4]) - s->diffuserA2.tap (l[5]) - s->delayA2.tap (l[6]));
+    s->right =
+        outputGain * (s->delayA1.tap (r[0]) + s->delayA1.tap (r[1]) - s->diffuserA2.tap (r[2]) + s->delayA2.tap (r[3]) -
+                      s->delayB1.tap (r[4]) - s->diffuserB2.tap (r[5]) - s->delayB2.tap (r[6]));
 }
 
 double plateReverbGetLeft (const TVKPlateReverbState* s)

@@ -10,7 +10,7 @@ namespace
 {
 // Readers of these formats read exactly the declared data, so the stream must
 // hold all of it; the compressed formats decode until their data ends.
-const juce::StringArray uncompressedReaderNames{"WAV file", "AIFF file"};
+const juce::StringArray uncompressedReaderNames { "WAV file", "AIFF file" };
 
 bool declaresUncompressedData (const juce::AudioFormatReader& reader)
 {
@@ -73,7 +73,7 @@ int TVKInMemorySample::loadFile (const juce::File& file)
 {
     clear();
 
-    if (file == juce::File() || !file.existsAsFile())
+    if (file == juce::File() || ! file.existsAsFile())
         return loadMissingFile;
 
     bool anyFormatMatches = false;
@@ -81,7 +81,7 @@ int TVKInMemorySample::loadFile (const juce::File& file)
 
     for (auto* format : formatManager)
     {
-        if (!format->canHandleFile (file))
+        if (! format->canHandleFile (file))
             continue;
 
         anyFormatMatches = true;
@@ -101,14 +101,14 @@ int TVKInMemorySample::loadFile (const juce::File& file)
         stream.release(); // the reader owns it now
 
         // The first reader wins, even when its data then turns out unreadable.
-        if (!readAll (std::move (reader), trackedStream))
+        if (! readAll (std::move (reader), trackedStream))
             return loadNoReader;
 
         name = file.getFileNameWithoutExtension();
         return loadOk;
     }
 
-    if (!anyFormatMatches)
+    if (! anyFormatMatches)
         return loadNoFormat;
 
     return anyStreamOpened ? loadNoReader : loadCannotOpen;
@@ -131,7 +131,7 @@ bool TVKInMemorySample::loadFromMemory (const void* data, size_t numBytes)
 
         // The MP3 decoder would take almost any bytes, the maker's scrambled
         // content included, before the formats that follow it had their turn.
-        if (!TVKMP3Signature::mayOffer (*format, trackedStream))
+        if (! TVKMP3Signature::mayOffer (*format, trackedStream))
             continue;
 
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
@@ -152,8 +152,8 @@ bool TVKInMemorySample::readAll (std::unique_ptr<juce::AudioFormatReader> reader
         juce::jmin (reader->numChannels, static_cast<unsigned int> (std::numeric_limits<int>::max())));
     const auto length = reader->lengthInSamples;
 
-    if (numChannels < 1 || length < 0 || length > std::numeric_limits<int>::max() || !(reader->sampleRate > 0.0) ||
-        !std::isfinite (reader->sampleRate))
+    if (numChannels < 1 || length < 0 || length > std::numeric_limits<int>::max() || ! (reader->sampleRate > 0.0) ||
+        ! std::isfinite (reader->sampleRate))
         return false;
 
     const auto checkLength = declaresUncompressedData (*reader);
@@ -172,7 +172,7 @@ bool TVKInMemorySample::readAll (std::unique_ptr<juce::AudioFormatReader> reader
     juce::AudioBuffer<float> data (numChannels, static_cast<int> (length));
     stream.arm();
 
-    if (length > 0 && !reader->read (data.getArrayOfWritePointers(), numChannels, 0, static_cast<int> (length)))
+    if (length > 0 && ! reader->read (data.getArrayOfWritePointers(), numChannels, 0, static_cast<int> (length)))
         return false;
 
     if (checkLength && stream.hadShortRead())
@@ -186,7 +186,7 @@ bool TVKInMemorySample::readAll (std::unique_ptr<juce::AudioFormatReader> reader
 
 bool TVKInMemorySample::resampleTo (double newSampleRate)
 {
-    if (!isLoaded() || newSampleRate == sampleRate)
+    if (! isLoaded() || newSampleRate == sampleRate)
         return isLoaded();
 
     const auto length = buffer.getNumSamples();
@@ -198,8 +198,8 @@ bool TVKInMemorySample::resampleTo (double newSampleRate)
     juce::AudioBuffer<float> converted (buffer.getNumChannels(), static_cast<int> (newLength));
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        if (!TVKSampleResampler::resample (buffer.getReadPointer (channel), length, sampleRate,
-                                           converted.getWritePointer (channel), newLength, newSampleRate))
+        if (! TVKSampleResampler::resample (buffer.getReadPointer (channel), length, sampleRate,
+                                            converted.getWritePointer (channel), newLength, newSampleRate))
             return false;
 
     buffer = std::move (converted);

@@ -20,7 +20,7 @@ bool isFrameHeader (const juce::uint8* bytes) noexcept
 bool streamStartsLikeMP3 (juce::InputStream& stream)
 {
     const auto start = stream.getPosition();
-    juce::uint8 bytes[headerSize]{};
+    juce::uint8 bytes[headerSize] {};
     const auto numRead = stream.read (bytes, headerSize);
     stream.setPosition (start);
 

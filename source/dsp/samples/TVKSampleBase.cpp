@@ -41,7 +41,7 @@ float TVKSampleBase::readChannel (const float* data, int length, float position,
 void TVKSampleBase::readStereo (float leftPosition, float rightPosition, float& leftOut, float& rightOut,
                                 bool looping) const noexcept
 {
-    if (!loaded)
+    if (! loaded)
     {
         leftOut = 0.0f;
         rightOut = 0.0f;

@@ -28,9 +28,12 @@ bool TVKSamplePlayhead::advance (double increment) noexcept
 
     switch (playMode)
     {
-        case loop: return advanceLoop (increment);
-        case pingPong: return advancePingPong (increment);
-        default: return advanceOneShot (increment);
+        case loop:
+            return advanceLoop (increment);
+        case pingPong:
+            return advancePingPong (increment);
+        default:
+            return advanceOneShot (increment);
     }
 }
 

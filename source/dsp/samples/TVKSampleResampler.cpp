@@ -10,8 +10,8 @@ namespace TVKSampleResampler
 {
 std::int64_t getOutputLength (std::int64_t inputLength, double inputRate, double outputRate) noexcept
 {
-    if (inputLength <= 0 || !(inputRate > 0.0) || !(outputRate > 0.0) || !std::isfinite (inputRate) ||
-        !std::isfinite (outputRate))
+    if (inputLength <= 0 || ! (inputRate > 0.0) || ! (outputRate > 0.0) || ! std::isfinite (inputRate) ||
+        ! std::isfinite (outputRate))
         return 0;
 
     return static_cast<std::int64_t> (std::ceil (static_cast<double> (inputLength) * outputRate / inputRate));

@@ -17,7 +17,7 @@ void TVKScrambledAudioFormat::addWrappedFormat (std::unique_ptr<juce::AudioForma
 
 juce::AudioFormat& TVKScrambledAudioFormat::getFirstWrappedFormat() const noexcept
 {
-    jassert (!wrappedFormats.isEmpty());
+    jassert (! wrappedFormats.isEmpty());
     return *wrappedFormats.getFirst();
 }
 

@@ -63,7 +63,7 @@ juce::AudioFormatReader* TVKUnscramblingInputStream::createReader (juce::InputSt
     {
         unscrambled->setPosition (start);
 
-        if (!TVKMP3Signature::mayOffer (*format, *unscrambled))
+        if (! TVKMP3Signature::mayOffer (*format, *unscrambled))
             continue;
 
         if (auto* reader = format->createReaderFor (unscrambled.get(), false))

@@ -15,7 +15,7 @@ struct TVKEmbeddedFile
         return data == other.data && size == other.size;
     }
 
-    [[nodiscard]] bool operator!= (const TVKEmbeddedFile& other) const noexcept { return !(*this == other); }
+    [[nodiscard]] bool operator!= (const TVKEmbeddedFile& other) const noexcept { return ! (*this == other); }
 };
 
 /** The carrier's built-in sources by oscillator mode (1 to 15): scrambled WAV

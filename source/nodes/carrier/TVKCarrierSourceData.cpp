@@ -56,7 +56,7 @@ void TVKCarrierSourceData::prepare (double sampleRate, int oscillatorMode)
         }
     }
 
-    if (!isThreadRunning() && !startThread())
+    if (! isThreadRunning() && ! startThread())
         juce::Logger::writeToLog ("TVKCarrierSourceData: the loader thread did not start; mode changes will not load");
 }
 
@@ -68,7 +68,7 @@ void TVKCarrierSourceData::update (int oscillatorMode, bool oscillatorModeChange
     const auto modeChanged = oscillatorModeChanged || oscillatorMode != lastMode.load (std::memory_order_relaxed);
     lastMode.store (oscillatorMode, std::memory_order_relaxed);
 
-    if (!modeChanged && holdsPlayableSource)
+    if (! modeChanged && holdsPlayableSource)
         return;
 
     const auto sampleFile = TVKCarrierContent::getSample (oscillatorMode, family);
@@ -103,7 +103,7 @@ bool TVKCarrierSourceData::takeNewSources (std::shared_ptr<const TVKInMemorySamp
 
 void TVKCarrierSourceData::run()
 {
-    while (!threadShouldExit())
+    while (! threadShouldExit())
     {
         {
             const std::scoped_lock lock (loadLock);
@@ -165,8 +165,8 @@ std::shared_ptr<const TVKInMemorySample> TVKCarrierSourceData::decodeSample (con
     auto sample = std::make_shared<TVKInMemorySample> (formatManager);
 
     // Undecodable data leaves the sample not loaded: the oscillators stay silent.
-    if (!file.isEmpty() && sample->loadFromMemory (file.data, file.size) && sample->getLengthInSamples() > 0 &&
-        !sample->resampleTo (rate))
+    if (! file.isEmpty() && sample->loadFromMemory (file.data, file.size) && sample->getLengthInSamples() > 0 &&
+        ! sample->resampleTo (rate))
         sample->clear();
 
     return sample;
@@ -179,7 +179,7 @@ std::shared_ptr<const TVKRawWavetableFrames> TVKCarrierSourceData::decodeWavetab
 
     // The same format search as for samples; a wavetable uses its first channel.
     TVKInMemorySample decoded (formatManager);
-    if (!decoded.loadFromMemory (file.data, file.size) || decoded.getNumChannels() < 1)
+    if (! decoded.loadFromMemory (file.data, file.size) || decoded.getNumChannels() < 1)
         return nullptr;
 
     const auto& buffer = decoded.getBuffer();
@@ -205,7 +205,7 @@ void TVKCarrierSourceData::keepUntilReleased (std::shared_ptr<const void> object
 
     const auto held = std::any_of (releasePool.begin(), releasePool.end(),
                                    [&] (const auto& pooled) { return pooled.get() == object.get(); });
-    if (!held)
+    if (! held)
         releasePool.push_back (std::move (object));
 }
 

@@ -97,11 +97,11 @@ private:
     std::array<Sources, 3> slots;
     int backSlot = 0;
     int frontSlot = 1;
-    std::atomic<int> middleSlot{2};
+    std::atomic<int> middleSlot { 2 };
 
     // Requests: (serial << requestSerialShift) | mode, written by the audio thread.
-    std::atomic<std::uint64_t> request{0};
-    std::atomic<int> lastMode{0};
+    std::atomic<std::uint64_t> request { 0 };
+    std::atomic<int> lastMode { 0 };
 
     // Audio thread (and prepare() while it is stopped).
     TVKCarrierContent::SampleRateFamily family = TVKCarrierContent::SampleRateFamily::rate44100;

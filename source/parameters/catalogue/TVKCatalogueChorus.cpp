@@ -33,7 +33,8 @@ static_assert (std::size (chorusRows) == TVKConstants::simpleChorusParameterKeys
 
 void fillChorusEntry (TVKParameterSpec& spec, int slot)
 {
-    fillSingleMappingEntry (spec, slot, { "Chorus", TVKConstants::simpleChorusParameterKeys.data(), chorusRows,
-                                          TVKConstants::simpleChorusModulationKeys.data(), std::size (chorusRows) });
+    fillSingleMappingEntry (spec, slot,
+                            { "Chorus", TVKConstants::simpleChorusParameterKeys.data(), chorusRows,
+                              TVKConstants::simpleChorusModulationKeys.data(), std::size (chorusRows) });
 }
 } // namespace TVKParameterCatalogue

@@ -34,7 +34,8 @@ static_assert (std::size (crushRows) == TVKConstants::crushDistortionParameterKe
 
 void fillCrushDistortionEntry (TVKParameterSpec& spec, int slot)
 {
-    fillSingleMappingEntry (spec, slot, { "Distortion", TVKConstants::crushDistortionParameterKeys.data(), crushRows,
-                                          TVKConstants::crushDistortionModulationKeys.data(), std::size (crushRows) });
+    fillSingleMappingEntry (spec, slot,
+                            { "Distortion", TVKConstants::crushDistortionParameterKeys.data(), crushRows,
+                              TVKConstants::crushDistortionModulationKeys.data(), std::size (crushRows) });
 }
 } // namespace TVKParameterCatalogue

@@ -24,8 +24,8 @@ constexpr float defaultDelaySeconds = 0.125f;
 constexpr float lastDelayDivision = 22.0f;
 constexpr float defaultDelayDivision = 12.0f;
 constexpr int syncRateMappingIndex = 1;
-constexpr TVKCatalogueMappingData delayDivisions{C::syncRate, 0.0f, lastDelayDivision, 1.0f, 1.0f,
-                                                 defaultDelayDivision};
+constexpr TVKCatalogueMappingData delayDivisions { C::syncRate, 0.0f, lastDelayDivision,
+                                                   1.0f,        1.0f, defaultDelayDivision };
 
 // In row order; the width and the filter bandwidth share their short name.
 // clang-format off

@@ -20,16 +20,16 @@ constexpr float bandRangeDb = 36.0f; // band Q (in dB of Q) and band gain
 using C = TVKCatalogueConverter;
 
 constexpr EqRow leadingRows[] {
-    {"InputGain", "Input", "Input", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
-    {"OutputGain", "Output", "Output", {C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f}},
-    {"Mix", "Mix", "EQ Mix", {C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f}},
+    { "InputGain", "Input", "Input", { C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f } },
+    { "OutputGain", "Output", "Output", { C::decibel, effectGainFloorDb, effectGainCeilingDb, 0.0f, 1.0f, 0.0f } },
+    { "Mix", "Mix", "EQ Mix", { C::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f } },
 };
 
 // One band's rows; the frequency default is per band.
 constexpr EqRow bandRows[] {
-    {"Freq", "Freq", "", {C::hzCurve, audioBandLowHz, audioBandHighHz, 0.0f, hertzCurveExponent, 0.0f}},
-    {"Q", "Q", "", {C::percentScaledBipolar, -bandRangeDb, bandRangeDb, 0.0f, 1.0f, 0.0f}},
-    {"Gain", "Gain", "", {C::decibelNoSilence, -bandRangeDb, bandRangeDb, 0.0f, 1.0f, 0.0f}},
+    { "Freq", "Freq", "", { C::hzCurve, audioBandLowHz, audioBandHighHz, 0.0f, hertzCurveExponent, 0.0f } },
+    { "Q", "Q", "", { C::percentScaledBipolar, -bandRangeDb, bandRangeDb, 0.0f, 1.0f, 0.0f } },
+    { "Gain", "Gain", "", { C::decibelNoSilence, -bandRangeDb, bandRangeDb, 0.0f, 1.0f, 0.0f } },
 };
 
 constexpr float bandFrequencyDefaults[] { 100.0f, 350.0f, 1500.0f, 6000.0f };
@@ -55,7 +55,7 @@ ResolvedEqRow resolveEqRow (int position)
     if (position < numLeadingRows)
     {
         const auto& row = leadingRows[position];
-        return {row, row.keySuffix, row.words};
+        return { row, row.keySuffix, row.words };
     }
 
     const auto band = (position - numLeadingRows) / rowsPerBand;
@@ -65,7 +65,7 @@ ResolvedEqRow resolveEqRow (int position)
     if (row.mapping.converter == C::hzCurve)
         row.mapping.defaultValue = bandFrequencyDefaults[band];
 
-    return {row, "Filter" + bandNumber + row.keySuffix, "Filter " + bandNumber + " " + row.shortName};
+    return { row, "Filter" + bandNumber + row.keySuffix, "Filter " + bandNumber + " " + row.shortName };
 }
 } // namespace
 
@@ -73,7 +73,7 @@ void fillEqEntry (TVKParameterSpec& spec, int slot)
 {
     jassert (juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots));
 
-    if (!juce::isPositiveAndBelow (spec.indexInNode, numEqRows))
+    if (! juce::isPositiveAndBelow (spec.indexInNode, numEqRows))
     {
         jassertfalse;
         addProvisionalEffectMappings (spec);

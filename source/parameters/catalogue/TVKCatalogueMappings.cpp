@@ -93,8 +93,8 @@ void fillSingleMappingEntry (TVKParameterSpec& spec, int slot, const TVKSingleMa
 {
     const auto row = static_cast<size_t> (spec.indexInNode);
 
-    if (! juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots) || row >= kind.numRows
-        || spec.key != kind.parameterKeys[row])
+    if (! juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots) || row >= kind.numRows ||
+        spec.key != kind.parameterKeys[row])
     {
         jassertfalse;
         addProvisionalEffectMappings (spec);

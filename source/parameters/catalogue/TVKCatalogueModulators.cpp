@@ -37,53 +37,54 @@ constexpr float followTimeSkew = 0.25f;
 constexpr float lastZeroStartDivision = 28.0f;
 constexpr float zeroStartSkew = 1.25f;
 
-constexpr TVKCatalogueMappingData syncInverted{Converter::syncRateInverted, 0.0f, lastInvertedDivision, 1.0f, 1.0f,
-                                               oneBarInvertedDivision};
+constexpr TVKCatalogueMappingData syncInverted { Converter::syncRateInverted, 0.0f, lastInvertedDivision, 1.0f, 1.0f,
+                                                 oneBarInvertedDivision };
 
-constexpr TVKCatalogueMappingData bipolarLevel{Converter::percent, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+constexpr TVKCatalogueMappingData bipolarLevel { Converter::percent, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f };
 
-constexpr SourceRow macroRow{"Macro", 0, 1, {{{Converter::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f}}}};
+constexpr SourceRow macroRow { "Macro", 0, 1, { { { Converter::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f } } } };
 
 // The whole-division default stands in the LFO rate row; it differs by slot (see lfoRows).
-constexpr SourceRow lfoRows[]{
-    {"Rate",
-     1,
-     5,
-     {{{Converter::hzCurve, 0.0f, highestRateHz, 0.0f, hzCurveExponent, defaultRateHz},
-       syncInverted,
-       {Converter::syncRateWholeInverted, firstWholeDivision, lastWholeDivision, 1.0f, 1.0f, firstWholeDivision},
-       {Converter::syncRateTripletInverted, 0.0f, lastTripletOrDottedDivision, 1.0f, 1.0f, 0.0f},
-       {Converter::syncRateDottedInverted, 0.0f, lastTripletOrDottedDivision, 1.0f, 1.0f, 0.0f}}}},
-    {"Shape",
-     1,
-     2,
-     {{{Converter::generic, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, {Converter::lfoShapes, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f}}}},
-    {"Randomize", 0, 1, {{{Converter::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}}}},
-    {"Level", 0, 1, {{bipolarLevel}}},
+constexpr SourceRow lfoRows[] {
+    { "Rate",
+      1,
+      5,
+      { { { Converter::hzCurve, 0.0f, highestRateHz, 0.0f, hzCurveExponent, defaultRateHz },
+          syncInverted,
+          { Converter::syncRateWholeInverted, firstWholeDivision, lastWholeDivision, 1.0f, 1.0f, firstWholeDivision },
+          { Converter::syncRateTripletInverted, 0.0f, lastTripletOrDottedDivision, 1.0f, 1.0f, 0.0f },
+          { Converter::syncRateDottedInverted, 0.0f, lastTripletOrDottedDivision, 1.0f, 1.0f, 0.0f } } } },
+    { "Shape",
+      1,
+      2,
+      { { { Converter::generic, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f },
+          { Converter::lfoShapes, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f } } } },
+    { "Randomize", 0, 1, { { { Converter::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f } } } },
+    { "Level", 0, 1, { { bipolarLevel } } },
 };
 
-constexpr SourceRow curveRows[]{
-    {"Rate",
-     1,
-     2,
-     {{{Converter::hzCurve, lowestCurveRateHz, highestRateHz, 0.0f, hzCurveExponent, defaultRateHz}, syncInverted}}},
-    {"Level", 0, 1, {{bipolarLevel}}},
+constexpr SourceRow curveRows[] {
+    { "Rate",
+      1,
+      2,
+      { { { Converter::hzCurve, lowestCurveRateHz, highestRateHz, 0.0f, hzCurveExponent, defaultRateHz },
+          syncInverted } } },
+    { "Level", 0, 1, { { bipolarLevel } } },
 };
 
-constexpr SourceRow followerRows[]{
-    {"Attack",
-     0,
-     2,
-     {{{Converter::time, 0.0f, longestFollowSeconds, 0.0f, followTimeSkew, 0.001f},
-       {Converter::syncRateZeroStart, 0.0f, lastZeroStartDivision, 1.0f, zeroStartSkew, 1.0f}}}},
-    {"Release",
-     0,
-     2,
-     {{{Converter::time, 0.0f, longestFollowSeconds, 0.0f, followTimeSkew, 0.125f},
-       {Converter::syncRateZeroStart, 0.0f, lastZeroStartDivision, 1.0f, zeroStartSkew, 10.0f}}}},
-    {"Level", 0, 1, {{{Converter::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f}}}},
+constexpr SourceRow followerRows[] {
+    { "Attack",
+      0,
+      2,
+      { { { Converter::time, 0.0f, longestFollowSeconds, 0.0f, followTimeSkew, 0.001f },
+          { Converter::syncRateZeroStart, 0.0f, lastZeroStartDivision, 1.0f, zeroStartSkew, 1.0f } } } },
+    { "Release",
+      0,
+      2,
+      { { { Converter::time, 0.0f, longestFollowSeconds, 0.0f, followTimeSkew, 0.125f },
+          { Converter::syncRateZeroStart, 0.0f, lastZeroStartDivision, 1.0f, zeroStartSkew, 10.0f } } } },
+    { "Level", 0, 1, { { { Converter::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f } } } },
 };
-
 
 void addMappings (TVKParameterSpec& spec, const SourceRow& row)
 {
@@ -110,12 +111,12 @@ void fillModulationSourceEntry (TVKParameterSpec& spec)
     const auto slotNumber = (spec.nodeID - firstModulatorSlotNode) / nodesPerModulatorSlot + 1;
     const auto nodeInSlot = (spec.nodeID - firstModulatorSlotNode) % nodesPerModulatorSlot;
 
-    static constexpr const char* nodeWords[]{"LFO", "Curve", "Follow"};
-    const SourceRow* rows[]{lfoRows, curveRows, followerRows};
-    const int rowCounts[]{static_cast<int> (std::size (lfoRows)), static_cast<int> (std::size (curveRows)),
-                          static_cast<int> (std::size (followerRows))};
+    static constexpr const char* nodeWords[] { "LFO", "Curve", "Follow" };
+    const SourceRow* rows[] { lfoRows, curveRows, followerRows };
+    const int rowCounts[] { static_cast<int> (std::size (lfoRows)), static_cast<int> (std::size (curveRows)),
+                            static_cast<int> (std::size (followerRows)) };
 
-    if (!juce::isPositiveAndBelow (spec.indexInNode, rowCounts[nodeInSlot]))
+    if (! juce::isPositiveAndBelow (spec.indexInNode, rowCounts[nodeInSlot]))
     {
         jassertfalse;
         return;

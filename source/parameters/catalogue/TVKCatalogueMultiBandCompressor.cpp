@@ -86,8 +86,8 @@ void fillMultiBandCompressorEntry (TVKParameterSpec& spec, int slot)
 {
     jassert (juce::isPositiveAndBelow (slot, TVKConstants::numEffectSlots));
 
-    if (!juce::isPositiveAndBelow (spec.indexInNode, numCompressorRows)
-        || spec.key != compressorRows[spec.indexInNode].key)
+    if (! juce::isPositiveAndBelow (spec.indexInNode, numCompressorRows) ||
+        spec.key != compressorRows[spec.indexInNode].key)
     {
         jassertfalse;
         addProvisionalEffectMappings (spec);

@@ -34,7 +34,8 @@ static_assert (std::size (reverbRows) == TVKConstants::simpleReverbParameterKeys
 
 void fillReverbEntry (TVKParameterSpec& spec, int slot)
 {
-    fillSingleMappingEntry (spec, slot, { "Reverb", TVKConstants::simpleReverbParameterKeys.data(), reverbRows,
-                                          TVKConstants::simpleReverbModulationKeys.data(), std::size (reverbRows) });
+    fillSingleMappingEntry (spec, slot,
+                            { "Reverb", TVKConstants::simpleReverbParameterKeys.data(), reverbRows,
+                              TVKConstants::simpleReverbModulationKeys.data(), std::size (reverbRows) });
 }
 } // namespace TVKParameterCatalogue

@@ -38,7 +38,6 @@ constexpr RingShiftRow ringShiftRows[] {
 };
 // clang-format on
 
-
 // The stepped bipolar division mapping, skewed symmetrically about its middle.
 TVKParameterMapping makeBipolarDivisionMapping()
 {

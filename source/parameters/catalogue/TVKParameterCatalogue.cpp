@@ -43,7 +43,7 @@ const std::vector<CatalogueSlot>& getCatalogueSlots()
             const auto indices = getCatalogueIndicesForNode (node);
 
             for (int position = 0; position < indices.size(); ++position)
-                table[static_cast<size_t> (indices[position])] = {node, position};
+                table[static_cast<size_t> (indices[position])] = { node, position };
         }
 
         // Glide time was appended to the pitch detection node as its row 2.
@@ -115,7 +115,7 @@ bool isModulatableKey (int node, const juce::String& key)
 
     const auto isCompressorFixed =
         key.startsWith ("CrossoverFreq") || key.contains ("Threshold_Band") || key.contains ("Ratio_Band");
-    return !(isEffectNode (node) && isCompressorFixed);
+    return ! (isEffectNode (node) && isCompressorFixed);
 }
 
 TVKParameterMapping percent (float start = 0.0f, float end = 1.0f, float defaultValue = 0.0f)
@@ -147,14 +147,14 @@ void fillEffectEntry (TVKParameterSpec& spec)
     constexpr int firstEffectNode = 32;
     constexpr int nodesPerSlot = 11;
     using Filler = void (*) (TVKParameterSpec&, int);
-    static constexpr Filler fillers[]{fillCrushDistortionEntry,
-                                      fillReverbEntry,
-                                      fillChorusEntry,
-                                      fillDelayEntry,
-                                      fillRingShiftEntry,
-                                      fillMorphingFilterEntry,
-                                      fillMultiBandCompressorEntry,
-                                      fillEqEntry};
+    static constexpr Filler fillers[] { fillCrushDistortionEntry,
+                                        fillReverbEntry,
+                                        fillChorusEntry,
+                                        fillDelayEntry,
+                                        fillRingShiftEntry,
+                                        fillMorphingFilterEntry,
+                                        fillMultiBandCompressorEntry,
+                                        fillEqEntry };
 
     const auto offset = spec.nodeID - firstEffectNode;
     const auto slot = offset / nodesPerSlot;
@@ -259,7 +259,7 @@ TVKParameterSpec makeParameterSpec (int catalogueIndex)
 
     if (slot.nodeID >= TVKConstants::firstMacroNode && slot.nodeID < lastModulatorNode)
         fillModulationSourceEntry (spec);
-    else if (!fillVoiceChainEntry (spec, catalogueIndex))
+    else if (! fillVoiceChainEntry (spec, catalogueIndex))
         fillEffectEntry (spec);
 
     spec.setMappingFactsFromMappings();

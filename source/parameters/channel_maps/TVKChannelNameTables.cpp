@@ -76,7 +76,8 @@ constexpr std::array<NodeKind, nodesPerEffectSlot> effectSlotKinds {
 };
 
 // Insert in ascending index order, each at the end; a repeated key keeps its first value.
-template <typename Map, typename Key, typename Value> void appendPair (Map& map, Key&& key, Value&& value)
+template <typename Map, typename Key, typename Value>
+void appendPair (Map& map, Key&& key, Value&& value)
 {
     map.emplace_hint (map.end(), std::forward<Key> (key), std::forward<Value> (value));
 }
@@ -205,16 +206,25 @@ int getNodeKind (int nodeNumber) noexcept
 
     switch (nodeNumber)
     {
-        case modulatorInputNode: return modulatorInputKind;
-        case pitchDetectionNode: return pitchDetectionKind;
-        case pitchCorrectionNode: return pitchCorrectionKind;
-        case carrierProcessorNode: return carrierProcessorKind;
-        case modulatorProcessorNode: return modulatorProcessorKind;
-        case lpcVocoderNode: return lpcVocoderKind;
+        case modulatorInputNode:
+            return modulatorInputKind;
+        case pitchDetectionNode:
+            return pitchDetectionKind;
+        case pitchCorrectionNode:
+            return pitchCorrectionKind;
+        case carrierProcessorNode:
+            return carrierProcessorKind;
+        case modulatorProcessorNode:
+            return modulatorProcessorKind;
+        case lpcVocoderNode:
+            return lpcVocoderKind;
         case effectsBankInputNode:
-        case effectsBankOutputNode: return stereoSendKind;
-        case vocoderOutputNode: return vocoderOutputKind;
-        default: return -1;
+        case effectsBankOutputNode:
+            return stereoSendKind;
+        case vocoderOutputNode:
+            return vocoderOutputKind;
+        default:
+            return -1;
     }
 }
 

@@ -28,12 +28,12 @@ TEST (BlockRobustness, DynamicsDiffuserAndRetunerStayFiniteOnRandomSettings)
     for (int block = 0; block < 400; ++block)
     {
         const auto pickNan = block % 17 == 0;
-        amp.setParameters (static_cast<int> (unit (random) * 7.0f) - 1, pickNan ? nan : unit (random) * 0.1f, unit (random),
-                           -80.0f + 90.0f * unit (random), 0.5f + 100.0f * unit (random), unit (random),
+        amp.setParameters (static_cast<int> (unit (random) * 7.0f) - 1, pickNan ? nan : unit (random) * 0.1f,
+                           unit (random), -80.0f + 90.0f * unit (random), 0.5f + 100.0f * unit (random), unit (random),
                            static_cast<int> (unit (random) * 3.0f), unit (random) > 0.5f);
         limiter.setMode (static_cast<int> (unit (random) * 4.0f));
-        diffuser.setParameters (pickNan ? nan : unit (random), -2.0f + 4.0f * unit (random), unit (random), 10.0f * unit (random), 64,
-                                unit (random) > 0.5f);
+        diffuser.setParameters (pickNan ? nan : unit (random), -2.0f + 4.0f * unit (random), unit (random),
+                                10.0f * unit (random), 64, unit (random) > 0.5f);
 
         TVKPitchCorrectionRetuner::Parameters p;
         p.retuneSpeed = pickNan ? nan : unit (random) * 0.2f;
@@ -63,7 +63,8 @@ TEST (BlockRobustness, DynamicsDiffuserAndRetunerStayFiniteOnRandomSettings)
             diffuser.processSample (&l, &r);
             ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << block;
 
-            const auto pitch = unit (random) > 0.1f ? 50.0f + 1000.0f * unit (random) : (unit (random) > 0.5f ? 0.0f : nan);
+            const auto pitch =
+                unit (random) > 0.1f ? 50.0f + 1000.0f * unit (random) : (unit (random) > 0.5f ? 0.0f : nan);
             const auto result = retuner.process (pitch);
             ASSERT_TRUE (std::isfinite (result.ratio));
             ASSERT_GE (result.ratio, 0.5f);

@@ -51,7 +51,8 @@ TEST (SoftClipLimiter, NeverExceedsTheCeilingOnATwentyDecibelOverload)
 
             float peak = 0.0f;
             for (int i = 0; i < n; ++i)
-                peak = std::max ({ peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
+                peak = std::max (
+                    { peak, std::abs (left[static_cast<size_t> (i)]), std::abs (right[static_cast<size_t> (i)]) });
 
             EXPECT_LE (peak, TVKSoftClipLimiter::ceiling);
             EXPECT_GT (peak, 0.5f) << "the limiter still passes a loud signal";

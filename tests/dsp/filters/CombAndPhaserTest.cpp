@@ -112,7 +112,8 @@ TEST (PhaserFilter, NotchesWhereTheChainTurnsHalfACycle)
 
         for (double f = 50.0; f < 20000.0; f *= 1.3)
         {
-            const auto expected = 0.5 * std::abs (1.0 + static_cast<double> (c.amount) * std::polar (1.0, phaser.chainPhase (f)));
+            const auto expected =
+                0.5 * std::abs (1.0 + static_cast<double> (c.amount) * std::polar (1.0, phaser.chainPhase (f)));
 
             if (expected > 1.0e-3)
             {
@@ -122,7 +123,8 @@ TEST (PhaserFilter, NotchesWhereTheChainTurnsHalfACycle)
 
         // The first notch (or peak) where each section turns 180 / stages degrees.
         const auto pi = 3.141592653589793;
-        const auto notch = rate / pi * std::atan (std::tan (pi * c.frequency / rate) * std::tan (pi / (2.0 * c.stages)));
+        const auto notch =
+            rate / pi * std::atan (std::tan (pi * c.frequency / rate) * std::tan (pi / (2.0 * c.stages)));
         if (c.amount > 0.99f)
         {
             EXPECT_LT (responseDb (h, notch, rate), -40.0);

@@ -28,11 +28,16 @@ struct ValuePicker
     float pick (float low, float high)
     {
         const auto kind = std::uniform_int_distribution<int> (0, 9) (random);
-        if (kind == 0) return low;
-        if (kind == 1) return high;
-        if (kind == 2) return low - (high - low);
-        if (kind == 3) return high * 2.0f;
-        if (kind == 4) return std::numeric_limits<float>::quiet_NaN();
+        if (kind == 0)
+            return low;
+        if (kind == 1)
+            return high;
+        if (kind == 2)
+            return low - (high - low);
+        if (kind == 3)
+            return high * 2.0f;
+        if (kind == 4)
+            return std::numeric_limits<float>::quiet_NaN();
         return std::uniform_real_distribution<float> (low, high) (random);
     }
 
@@ -65,7 +70,8 @@ void driveWithNoise (const char* name, const std::function<void (ValuePicker&)>&
 
         for (int i = 0; i < blockSize; ++i)
         {
-            ASSERT_TRUE (std::isfinite (left[static_cast<size_t> (i)]) && std::isfinite (right[static_cast<size_t> (i)]))
+            ASSERT_TRUE (std::isfinite (left[static_cast<size_t> (i)]) &&
+                         std::isfinite (right[static_cast<size_t> (i)]))
                 << "block " << block;
             ASSERT_LT (std::abs (left[static_cast<size_t> (i)]), bound) << "block " << block;
             ASSERT_LT (std::abs (right[static_cast<size_t> (i)]), bound) << "block " << block;
@@ -83,21 +89,32 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     iir.prepare (rate, blockSize);
     driveWithNoise (
         "IIR multi-filter",
-        [&] (ValuePicker& p) { iir.setParameters (p.pickInt (0, 11), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.pick (-1.0f, 1.0f), p.pick (-100.0f, 24.0f), p.coin()); },
+        [&] (ValuePicker& p)
+        {
+            iir.setParameters (p.pickInt (0, 11), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.pick (-1.0f, 1.0f),
+                               p.pick (-100.0f, 24.0f), p.coin());
+        },
         [&] (float* l, float* r, int n) { iir.processBlock (l, r, n); }, bound);
 
     TVKMultiFilter<0, TVKTPTFilter> tpt;
     tpt.prepare (rate, blockSize);
     driveWithNoise (
         "TPT multi-filter",
-        [&] (ValuePicker& p) { tpt.setParameters (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.pick (-1.0f, 1.0f), p.coin()); },
+        [&] (ValuePicker& p)
+        {
+            tpt.setParameters (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.pick (-1.0f, 1.0f),
+                               p.coin());
+        },
         [&] (float* l, float* r, int n) { tpt.processBlock (l, r, n); }, bound);
 
     TVKMonoTPTFilter mono;
     mono.prepare (rate, blockSize);
     driveWithNoise (
-        "mono TPT", [&] (ValuePicker& p) { mono.setFilter (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.coin()); },
-        [&] (float* l, float* r, int n) {
+        "mono TPT",
+        [&] (ValuePicker& p)
+        { mono.setFilter (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.coin()); },
+        [&] (float* l, float* r, int n)
+        {
             for (int i = 0; i < n; ++i)
             {
                 l[i] = mono.processSample (l[i]);
@@ -110,8 +127,13 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     morph.prepare (rate, blockSize);
     driveWithNoise (
         "morph filter",
-        [&] (ValuePicker& p) { morph.setParameters (p.pickInt (0, 2), p.pick (1.0f, 24000.0f), p.pick (0.70710677f, 22.6f), p.pick (-1.0f, 1.0f), p.pick (0.0f, 1.0f), p.coin()); },
-        [&] (float* l, float* r, int n) {
+        [&] (ValuePicker& p)
+        {
+            morph.setParameters (p.pickInt (0, 2), p.pick (1.0f, 24000.0f), p.pick (0.70710677f, 22.6f),
+                                 p.pick (-1.0f, 1.0f), p.pick (0.0f, 1.0f), p.coin());
+        },
+        [&] (float* l, float* r, int n)
+        {
             for (int i = 0; i < n; ++i)
                 morph.processSample (l[i], r[i]);
         },
@@ -121,7 +143,8 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     hybrid.prepare (rate, blockSize);
     driveWithNoise (
         "hybrid filter",
-        [&] (ValuePicker& p) {
+        [&] (ValuePicker& p)
+        {
             TVKHybridFilter::Parameters parameters;
             parameters.type = p.pickInt (0, TVKHybridFilter::numTypes - 1);
             parameters.cutoff = p.pick (20.0f, 20000.0f);
@@ -136,8 +159,13 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     comb.prepare (rate, blockSize);
     driveWithNoise (
         "comb filter",
-        [&] (ValuePicker& p) { comb.setParameters (p.pick (1.0f, 20000.0f), p.pick (1.0f, 20000.0f), p.pick (-1.0f, 1.0f), p.pick (-24.0f, 12.0f), p.coin(), p.coin()); },
-        [&] (float* l, float* r, int n) {
+        [&] (ValuePicker& p)
+        {
+            comb.setParameters (p.pick (1.0f, 20000.0f), p.pick (1.0f, 20000.0f), p.pick (-1.0f, 1.0f),
+                                p.pick (-24.0f, 12.0f), p.coin(), p.coin());
+        },
+        [&] (float* l, float* r, int n)
+        {
             for (int i = 0; i < n; ++i)
                 comb.processSample (l + i, r + i);
         },
@@ -147,8 +175,13 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     phaser.prepare (rate, blockSize);
     driveWithNoise (
         "phaser",
-        [&] (ValuePicker& p) { phaser.setParameters (p.pickInt (1, 12), p.pick (1.0f, 24000.0f), p.pick (-1.0f, 1.0f), p.pick (-1.0f, 1.0f), p.pick (-1.0f, 1.0f), p.coin()); },
-        [&] (float* l, float* r, int n) {
+        [&] (ValuePicker& p)
+        {
+            phaser.setParameters (p.pickInt (1, 12), p.pick (1.0f, 24000.0f), p.pick (-1.0f, 1.0f),
+                                  p.pick (-1.0f, 1.0f), p.pick (-1.0f, 1.0f), p.coin());
+        },
+        [&] (float* l, float* r, int n)
+        {
             for (int i = 0; i < n; ++i)
                 phaser.processSample (l + i, r + i);
         },
@@ -157,8 +190,10 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     TVKVariableBandpass band;
     band.prepare (rate, blockSize);
     driveWithNoise (
-        "variable band-pass", [&] (ValuePicker& p) { band.setParameters (p.pick (20.0f, 20000.0f), p.pick (0.0f, 1.0f), p.coin()); },
-        [&] (float* l, float* r, int n) {
+        "variable band-pass",
+        [&] (ValuePicker& p) { band.setParameters (p.pick (20.0f, 20000.0f), p.pick (0.0f, 1.0f), p.coin()); },
+        [&] (float* l, float* r, int n)
+        {
             for (int i = 0; i < n; ++i)
                 band.processSample (l[i], r[i]);
         },
@@ -169,11 +204,13 @@ TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
     bank.prepare (rate, blockSize);
     driveWithNoise (
         "crossover bank",
-        [&] (ValuePicker& p) {
+        [&] (ValuePicker& p)
+        {
             for (int k = 0; k < TVKMultiBandBank::maxUnits; ++k)
                 bank.setCrossover (k, p.pick (20.0f, 20000.0f), p.coin());
         },
-        [&] (float* l, float* r, int n) {
+        [&] (float* l, float* r, int n)
+        {
             bank.processBlock (l, r, n);
             for (int i = 0; i < n; ++i)
             {

@@ -97,7 +97,8 @@ TEST (HalfBandDesigner, DesignsAHalfBandWithTheStatedTransition)
         }
 
         // H(z) = (A0(z^2) + z^-1 A1(z^2)) / 2, evaluated directly.
-        const auto response = [&coefs] (double fNorm) {
+        const auto response = [&coefs] (double fNorm)
+        {
             const auto w = 6.283185307179586 * fNorm;
             const auto z2 = std::polar (1.0, -2.0 * w);
             std::complex<double> a0 = 1.0, a1 = 1.0;

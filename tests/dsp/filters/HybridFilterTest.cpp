@@ -42,12 +42,14 @@ TEST (HybridFilter, EachTypeRangeRunsItsEngine)
 
     const Case cases[] {
         { "12 dB low-pass", 0, 1000.0f, 0.0f, 0.0f, 1000.0, -3.01, TVKHybridFilter::Engine::iir },
-        { "24 dB low-pass", 1, 1000.0f, 0.0f, 0.0f, 3000.0, 2.0 * secondOrderLowPassDb (3000.0, 1000.0), TVKHybridFilter::Engine::iir },
+        { "24 dB low-pass", 1, 1000.0f, 0.0f, 0.0f, 3000.0, 2.0 * secondOrderLowPassDb (3000.0, 1000.0),
+          TVKHybridFilter::Engine::iir },
         { "48 dB low-pass", 2, 1000.0f, 0.0f, 0.0f, 1000.0, -12.04, TVKHybridFilter::Engine::iir },
         { "48 dB high-pass", 5, 1000.0f, 0.0f, 0.0f, 1000.0, -12.04, TVKHybridFilter::Engine::iir },
         { "peak at a quarter amount", 10, 2000.0f, 0.0f, 0.25f, 2000.0, 6.0, TVKHybridFilter::Engine::iir },
         { "morph low-pass", 17, 1000.0f, 0.0f, 0.0f, 1000.0, -3.01, TVKHybridFilter::Engine::morph },
-        { "morph band-pass (0.3)", 20, 1000.0f, 0.0f, 0.0f, 1000.0, 20.0 * std::log10 (0.70710677), TVKHybridFilter::Engine::morph },
+        { "morph band-pass (0.3)", 20, 1000.0f, 0.0f, 0.0f, 1000.0, 20.0 * std::log10 (0.70710677),
+          TVKHybridFilter::Engine::morph },
         { "morph notch", 27, 1000.0f, 0.0f, 0.0f, 1000.0, -200.0, TVKHybridFilter::Engine::morph },
         { "morph four-pole low-pass", 28, 1000.0f, 0.0f, 0.0f, 1000.0, -3.01, TVKHybridFilter::Engine::morph },
         { "comb pair in unison", 38, 441.0f, 0.5f, 0.0f, 441.0, comb, TVKHybridFilter::Engine::comb },

@@ -27,19 +27,32 @@ C prototype (int type, C s, double q, double gainDb)
 
     switch (type)
     {
-        case 0: return 1.0 / d;
-        case 1: return s / d;
-        case 2: return s * s / d;
-        case 3: return (s * s + 1.0) / d;
-        case 4: return (s * s + s * a / q + 1.0) / (s * s + s / (a * q) + 1.0);
-        case 5: return a * (s * s + std::sqrt (a) / q * s + a) / (a * s * s + std::sqrt (a) / q * s + 1.0);
-        case 6: return a * (a * s * s + std::sqrt (a) / q * s + 1.0) / (s * s + std::sqrt (a) / q * s + a);
-        case 7: return (s / q) / d;
-        case 8: return (s * s - s / q + 1.0) / d;
-        case 9: return 1.0 / (s + 1.0);
-        case 10: return s / (s + 1.0);
-        case 11: return (1.0 - s) / (1.0 + s);
-        default: return 1.0;
+        case 0:
+            return 1.0 / d;
+        case 1:
+            return s / d;
+        case 2:
+            return s * s / d;
+        case 3:
+            return (s * s + 1.0) / d;
+        case 4:
+            return (s * s + s * a / q + 1.0) / (s * s + s / (a * q) + 1.0);
+        case 5:
+            return a * (s * s + std::sqrt (a) / q * s + a) / (a * s * s + std::sqrt (a) / q * s + 1.0);
+        case 6:
+            return a * (a * s * s + std::sqrt (a) / q * s + 1.0) / (s * s + std::sqrt (a) / q * s + a);
+        case 7:
+            return (s / q) / d;
+        case 8:
+            return (s * s - s / q + 1.0) / d;
+        case 9:
+            return 1.0 / (s + 1.0);
+        case 10:
+            return s / (s + 1.0);
+        case 11:
+            return (1.0 - s) / (1.0 + s);
+        default:
+            return 1.0;
     }
 }
 
@@ -90,7 +103,8 @@ TEST (MultiFilterIIR, MeasuredResponsesMatchTheDesigns)
         SCOPED_TRACE (c.name);
         TVKMultiFilter<0, TVKIIRFilter> filter;
         filter.prepare (static_cast<float> (rate), 512.0f);
-        filter.setParameters (c.type, static_cast<float> (c.cutoff), static_cast<float> (c.q), 0.0f, static_cast<float> (c.gainDb), true);
+        filter.setParameters (c.type, static_cast<float> (c.cutoff), static_cast<float> (c.q), 0.0f,
+                              static_cast<float> (c.gainDb), true);
         const auto h = measure (filter);
 
         for (auto ratio : probeRatios)
@@ -154,7 +168,7 @@ TEST (MultiFilterIIR, SpreadMovesTheChannelsApart)
     const auto left = measure (filter, false);
     filter.reset();
     const auto right = measure (filter, true);
-    EXPECT_NEAR (responseDb (left, 750.0, rate), -3.01, 0.05);  // x (1 - 0.25)
+    EXPECT_NEAR (responseDb (left, 750.0, rate), -3.01, 0.05);   // x (1 - 0.25)
     EXPECT_NEAR (responseDb (right, 2000.0, rate), -3.01, 0.05); // x (1 + 1)
 }
 
@@ -207,12 +221,9 @@ TEST (MultiFilterTPT, MeasuredResponsesMatchTheDesigns)
     };
 
     const TptCase cases[] {
-        { "low-pass", 0, 1000.0, 0.70710677, 0 },
-        { "low-pass resonant", 0, 3000.0, 6.0, 0 },
-        { "band-pass", 1, 1200.0, 2.0, 1 },
-        { "high-pass", 2, 400.0, 0.70710677, 2 },
-        { "notch", 3, 2500.0, 1.5, 3 },
-        { "band-pass 0 dB", 7, 900.0, 4.0, 7 },
+        { "low-pass", 0, 1000.0, 0.70710677, 0 }, { "low-pass resonant", 0, 3000.0, 6.0, 0 },
+        { "band-pass", 1, 1200.0, 2.0, 1 },       { "high-pass", 2, 400.0, 0.70710677, 2 },
+        { "notch", 3, 2500.0, 1.5, 3 },           { "band-pass 0 dB", 7, 900.0, 4.0, 7 },
         { "all-pass", 8, 1000.0, 0.70710677, 8 },
     };
 
@@ -326,8 +337,7 @@ TEST (TiltShelf, ShelvesSetByTheOwnerTiltTheSpectrum)
     tilt.lowShelf.setParameters (5, 200.0f, 0.70710677f, 0.0f, 6.0f, true);
     tilt.highShelf.setParameters (6, 4000.0f, 0.70710677f, 0.0f, -6.0f, true);
 
-    const auto h = impulseResponse (
-        [&tilt] (float& l, float& r) { tilt.processBlock (&l, &r, 1); }, irLength);
+    const auto h = impulseResponse ([&tilt] (float& l, float& r) { tilt.processBlock (&l, &r, 1); }, irLength);
 
     for (double f : { 20.0, 200.0, 1000.0, 4000.0, 16000.0 })
     {

@@ -18,7 +18,7 @@ TEST (Unison, PitchFactorsSpreadSymmetricallyOverTheDetune)
 {
     auto unison = makeUnison();
 
-    for (size_t count : {1u, 2u, 5u, 16u})
+    for (size_t count : { 1u, 2u, 5u, 16u })
     {
         unison.setVoiceCount (count, 0.5f, 0.0f, true, 0.0f, 0.0);
         ASSERT_EQ (unison.voiceCount, count);
@@ -111,10 +111,11 @@ TEST_P (UnisonGains, KeepOneVoicesLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P (Laws, UnisonGains,
-                          ::testing::Values (GainCase{1, 0.3f, 1.0f, 1.0, 0.0}, GainCase{2, 0.3f, 0.0f, 1.0, 0.0},
-                                             GainCase{2, 0.3f, 1.0f, 1.0, 0.0}, GainCase{7, 0.3f, 0.6f, 1.0, 0.0},
-                                             GainCase{16, 0.3f, 1.0f, 1.0, 0.0}, GainCase{4, 0.0f, 0.0f, 0.0, 1.0},
-                                             GainCase{16, 0.0f, 0.0f, 0.0, 1.0}));
+                          ::testing::Values (GainCase { 1, 0.3f, 1.0f, 1.0, 0.0 }, GainCase { 2, 0.3f, 0.0f, 1.0, 0.0 },
+                                             GainCase { 2, 0.3f, 1.0f, 1.0, 0.0 }, GainCase { 7, 0.3f, 0.6f, 1.0, 0.0 },
+                                             GainCase { 16, 0.3f, 1.0f, 1.0, 0.0 },
+                                             GainCase { 4, 0.0f, 0.0f, 0.0, 1.0 },
+                                             GainCase { 16, 0.0f, 0.0f, 0.0, 1.0 }));
 
 TEST (Unison, SpreadGlidesUnlessImmediate)
 {

@@ -53,8 +53,8 @@ TEST_P (FrameCutting, WholeFramesFromTheStartAndZeroPaddingBelowOneFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P (Lengths, FrameCutting,
-                          ::testing::Values (CuttingCase{2047, 1}, CuttingCase{2048, 1}, CuttingCase{4097, 2},
-                                             CuttingCase{6144, 3}, CuttingCase{1, 1}));
+                          ::testing::Values (CuttingCase { 2047, 1 }, CuttingCase { 2048, 1 }, CuttingCase { 4097, 2 },
+                                             CuttingCase { 6144, 3 }, CuttingCase { 1, 1 }));
 
 TEST (WavetableFrames, NoDataGivesOneSilentFrameAndNewTablesAreNamedNone)
 {

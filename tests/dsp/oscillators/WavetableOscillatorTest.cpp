@@ -17,7 +17,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 std::shared_ptr<TVKRawWavetableFrames> sawTable()
 {
-    return makeTable ({makeSawFrame()});
+    return makeTable ({ makeSawFrame() });
 }
 
 // ---------------------------------------------------------------- pitch
@@ -45,11 +45,11 @@ TEST_P (WavetablePitch, MeasuresTheRequestedFrequency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, WavetablePitch,
-                          ::testing::Values (PitchCase{44100.0, 440.0f, 0.0f, 440.0},
-                                             PitchCase{48000.0, 440.0f, 0.0f, 440.0},
-                                             PitchCase{96000.0, 440.0f, 0.0f, 440.0},
-                                             PitchCase{44100.0, 440.0f, 12.0f, 880.0},
-                                             PitchCase{48000.0, 440.0f, -12.0f, 220.0}));
+                          ::testing::Values (PitchCase { 44100.0, 440.0f, 0.0f, 440.0 },
+                                             PitchCase { 48000.0, 440.0f, 0.0f, 440.0 },
+                                             PitchCase { 96000.0, 440.0f, 0.0f, 440.0 },
+                                             PitchCase { 44100.0, 440.0f, 12.0f, 880.0 },
+                                             PitchCase { 48000.0, 440.0f, -12.0f, 220.0 }));
 
 TEST (WavetableOscillator, FollowsTheFrequencyFieldWhenFlagged)
 {
@@ -84,8 +84,8 @@ TEST_P (WavetableAliasing, BrightSawKeepsEnergyOffTheHarmonicsFarDown)
 }
 
 INSTANTIATE_TEST_SUITE_P (Pitches, WavetableAliasing,
-                          ::testing::Values (AliasCase{44100.0, 5000.0f}, AliasCase{48000.0, 5000.0f},
-                                             AliasCase{44100.0, 1234.5f}, AliasCase{44100.0, 15000.0f}));
+                          ::testing::Values (AliasCase { 44100.0, 5000.0f }, AliasCase { 48000.0, 5000.0f },
+                                             AliasCase { 44100.0, 1234.5f }, AliasCase { 44100.0, 15000.0f }));
 
 struct JumpCase
 {
@@ -113,7 +113,7 @@ TEST_P (WavetablePitchJump, CycleFollowsTheHarmonicLimitAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (UpAndDown, WavetablePitchJump,
-                          ::testing::Values (JumpCase{5000.0f, 5600.0f}, JumpCase{5600.0f, 5000.0f}));
+                          ::testing::Values (JumpCase { 5000.0f, 5600.0f }, JumpCase { 5600.0f, 5000.0f }));
 
 TEST (WavetableOscillator, LowNotesKeepTheTablesFullLevel)
 {
@@ -183,8 +183,9 @@ TEST_P (WavetableUnisonLevel, StaysSteadyFromOneToSixteenVoices)
 }
 
 INSTANTIATE_TEST_SUITE_P (Voices, WavetableUnisonLevel,
-                          ::testing::Values (UnisonLevelCase{0.2f, 1.0f, 0.0f}, UnisonLevelCase{0.2f, 1.0f, 1.0f},
-                                             UnisonLevelCase{0.5f, 0.0f, 0.5f}, UnisonLevelCase{0.0f, 0.0f, 0.0f}));
+                          ::testing::Values (UnisonLevelCase { 0.2f, 1.0f, 0.0f }, UnisonLevelCase { 0.2f, 1.0f, 1.0f },
+                                             UnisonLevelCase { 0.5f, 0.0f, 0.5f },
+                                             UnisonLevelCase { 0.0f, 0.0f, 0.0f }));
 
 // ---------------------------------------------------------------- frames and position
 
@@ -201,17 +202,17 @@ protected:
         parameters.position = position;
         parameters.interpolateFrames = interpolate;
         auto oscillator = makeOscillator (
-            rate, makeTable ({makeSineFrame (1, 0.5f), makeSineFrame (2, 0.5f), makeSineFrame (3, 0.5f)}), hz,
+            rate, makeTable ({ makeSineFrame (1, 0.5f), makeSineFrame (2, 0.5f), makeSineFrame (3, 0.5f) }), hz,
             parameters);
         const auto out = renderOscillator (*oscillator, 6000);
-        return {harmonicAmplitude (out.left, 1000, 100, 40, 1), harmonicAmplitude (out.left, 1000, 100, 40, 2),
-                harmonicAmplitude (out.left, 1000, 100, 40, 3)};
+        return { harmonicAmplitude (out.left, 1000, 100, 40, 1), harmonicAmplitude (out.left, 1000, 100, 40, 2),
+                 harmonicAmplitude (out.left, 1000, 100, 40, 3) };
     }
 };
 
 TEST_F (WavetablePosition, EndsPickTheFirstAndLastFrame)
 {
-    for (auto interpolate : {true, false})
+    for (auto interpolate : { true, false })
     {
         const auto first = harmonicsAt (0.0f, interpolate);
         EXPECT_NEAR (first[0], 0.5, 1.0e-3);
@@ -238,7 +239,7 @@ TEST_F (WavetablePosition, InterpolationBlendsNeighboursElseNearestFrame)
 TEST (WavetableOscillator, FrameChangesFadeInsteadOfJumping)
 {
     // Two frames of opposite sign: a hard switch would jump by twice the level.
-    auto table = makeTable ({makeSineFrame (1, 1.0f), makeSineFrame (1, -1.0f)});
+    auto table = makeTable ({ makeSineFrame (1, 1.0f), makeSineFrame (1, -1.0f) });
     Parameters parameters;
     parameters.interpolateFrames = false;
     auto oscillator = makeOscillator (44100.0, table, 100.0f, parameters);
@@ -259,10 +260,10 @@ TEST (WavetableOscillator, FrameChangesFadeInsteadOfJumping)
 
 TEST (WavetableOscillator, SwappedTableTakesOverAndNullRendersNothing)
 {
-    auto oscillator = makeOscillator (44100.0, makeTable ({makeSineFrame (1, 0.5f)}), 441.0f);
+    auto oscillator = makeOscillator (44100.0, makeTable ({ makeSineFrame (1, 0.5f) }), 441.0f);
     renderOscillator (*oscillator, 500);
 
-    oscillator->setWavetable (makeTable ({makeSineFrame (2, 0.5f)}));
+    oscillator->setWavetable (makeTable ({ makeSineFrame (2, 0.5f) }));
     EXPECT_TRUE (oscillator->rebuildFrames);
     const auto out = renderOscillator (*oscillator, 5000);
     EXPECT_NEAR (harmonicAmplitude (out.left, 1000, 100, 30, 2), 0.5, 1.0e-3);
@@ -313,7 +314,7 @@ protected:
         parameters.spectralOption = option;
 
         auto oscillator =
-            makeOscillator (44100.0, makeTable ({makeSawFrame(), makeSineFrame (3, 0.7f)}), 441.0f, parameters);
+            makeOscillator (44100.0, makeTable ({ makeSawFrame(), makeSineFrame (3, 0.7f) }), 441.0f, parameters);
         return renderOscillator (*oscillator, 4000);
     }
 };
@@ -321,7 +322,7 @@ protected:
 TEST_P (WavetableEffects, AmountZeroIsTransparentAndOtherAmountsChangeTheSound)
 {
     const auto c = GetParam();
-    const auto reference = renderWith ({c.spectral, 0, 0.0f}, 0.0f);
+    const auto reference = renderWith ({ c.spectral, 0, 0.0f }, 0.0f);
 
     EXPECT_EQ (renderWith (c, 0.0f).left, reference.left) << "amount 0";
 
@@ -342,14 +343,14 @@ TEST_P (WavetableEffects, AmountZeroIsTransparentAndOtherAmountsChangeTheSound)
 }
 
 INSTANTIATE_TEST_SUITE_P (Kinds, WavetableEffects,
-                          ::testing::Values (EffectCase{false, 5, 0.5f}, EffectCase{false, 9, 0.5f},
-                                             EffectCase{false, 9, -0.5f}, EffectCase{false, 10, 0.25f},
-                                             EffectCase{false, 11, 0.5f}, EffectCase{false, 19, 0.4f},
-                                             EffectCase{false, 22, 0.7f}, EffectCase{true, 11, 0.5f},
-                                             EffectCase{true, 14, 0.5f}, EffectCase{true, 14, -0.5f},
-                                             EffectCase{true, 17, 0.4f}, EffectCase{true, 19, 0.25f},
-                                             EffectCase{true, 19, -0.25f}, EffectCase{true, 25, 0.8f},
-                                             EffectCase{true, 26, 0.5f}, EffectCase{true, 27, -0.5f}));
+                          ::testing::Values (EffectCase { false, 5, 0.5f }, EffectCase { false, 9, 0.5f },
+                                             EffectCase { false, 9, -0.5f }, EffectCase { false, 10, 0.25f },
+                                             EffectCase { false, 11, 0.5f }, EffectCase { false, 19, 0.4f },
+                                             EffectCase { false, 22, 0.7f }, EffectCase { true, 11, 0.5f },
+                                             EffectCase { true, 14, 0.5f }, EffectCase { true, 14, -0.5f },
+                                             EffectCase { true, 17, 0.4f }, EffectCase { true, 19, 0.25f },
+                                             EffectCase { true, 19, -0.25f }, EffectCase { true, 25, 0.8f },
+                                             EffectCase { true, 26, 0.5f }, EffectCase { true, 27, -0.5f }));
 
 TEST (WavetableOscillator, UnknownEffectKindsActAsNone)
 {
@@ -371,7 +372,7 @@ TEST (WavetableOscillator, UnknownEffectKindsActAsNone)
 TEST (WavetableOscillator, SpectralOptionKeepsTheLevel)
 {
     // Odd/even cut fully removes the even harmonics of a saw.
-    for (auto option : {true, false})
+    for (auto option : { true, false })
     {
         Parameters parameters;
         parameters.spectralEffect = 19;
@@ -470,18 +471,18 @@ TEST (WavetableOscillator, EachSmoothedFieldRampsOnItsOwnSmootherUnlessImmediate
         float value;
     };
     const Field fields[] = {
-        {&Parameters::pitchOffset, TVKWavetableOscillator::pitchOffsetSmoother, 7.0f},
-        {&Parameters::position, TVKWavetableOscillator::positionSmoother, 0.6f},
-        {&Parameters::waveEffectAmount, TVKWavetableOscillator::waveEffectAmountSmoother, 0.3f},
-        {&Parameters::spectralAmount, TVKWavetableOscillator::spectralAmountSmoother, -0.4f},
-        {&Parameters::spectralAmount2, TVKWavetableOscillator::spectralAmount2Smoother, 0.8f},
-        {&Parameters::modulationAmount, TVKWavetableOscillator::modulationAmountSmoother, 0.2f},
-        {&Parameters::phaseOffset, TVKWavetableOscillator::phaseOffsetSmoother, 0.25f},
+        { &Parameters::pitchOffset, TVKWavetableOscillator::pitchOffsetSmoother, 7.0f },
+        { &Parameters::position, TVKWavetableOscillator::positionSmoother, 0.6f },
+        { &Parameters::waveEffectAmount, TVKWavetableOscillator::waveEffectAmountSmoother, 0.3f },
+        { &Parameters::spectralAmount, TVKWavetableOscillator::spectralAmountSmoother, -0.4f },
+        { &Parameters::spectralAmount2, TVKWavetableOscillator::spectralAmount2Smoother, 0.8f },
+        { &Parameters::modulationAmount, TVKWavetableOscillator::modulationAmountSmoother, 0.2f },
+        { &Parameters::phaseOffset, TVKWavetableOscillator::phaseOffsetSmoother, 0.25f },
     };
 
     for (const auto& f : fields)
     {
-        for (auto smoothing : {true, false})
+        for (auto smoothing : { true, false })
         {
             TVKWavetableOscillator oscillator;
             oscillator.prepare (44100.0f, 64.0f);
@@ -536,11 +537,11 @@ TEST (WavetableOscillator, NonFiniteSettingsKeepThePreviousValue)
 TEST (WavetableOscillator, ExtremeAndRandomSettingsStayFiniteAndBounded)
 {
     juce::Random random (1234);
-    const float wild[] = {nan, inf, -inf, 0.0f, -1.0f, 1.0f, 1.0e9f, -1.0e9f, 0.5f, 1.0e-30f};
+    const float wild[] = { nan, inf, -inf, 0.0f, -1.0f, 1.0f, 1.0e9f, -1.0e9f, 0.5f, 1.0e-30f };
     constexpr int numWild = 10;
     const auto pick = [&] (float low, float high)
     { return random.nextInt (4) == 0 ? wild[random.nextInt (numWild)] : low + (high - low) * random.nextFloat(); };
-    const int kinds[] = {0, 5, 9, 10, 11, 14, 17, 19, 22, 25, 26, 27, -3, 99};
+    const int kinds[] = { 0, 5, 9, 10, 11, 14, 17, 19, 22, 25, 26, 27, -3, 99 };
 
     auto broken = std::make_shared<TVKRawWavetableFrames>();
     broken->frames.emplace_back (1, 2048);
@@ -550,7 +551,8 @@ TEST (WavetableOscillator, ExtremeAndRandomSettingsStayFiniteAndBounded)
     broken->frames.back().clear();
     broken->computeSpectra();
     const std::shared_ptr<const TVKRawWavetableFrames> tables[] = {
-        sawTable(), broken, nullptr, makeTable ({makeSawFrame(), makeSineFrame (5, 1.0f)})};
+        sawTable(), broken, nullptr, makeTable ({ makeSawFrame(), makeSineFrame (5, 1.0f) })
+    };
 
     auto oscillator = makeOscillator (48000.0, sawTable(), 440.0f);
     auto peak = 0.0f;
@@ -598,7 +600,7 @@ TEST (WavetableOscillator, ExtremeAndRandomSettingsStayFiniteAndBounded)
             float left = 0.0f, right = 0.0f;
             oscillator->renderSample (&left, &right);
             ASSERT_TRUE (std::isfinite (left) && std::isfinite (right)) << "block " << block;
-            peak = std::max ({peak, std::abs (left), std::abs (right)});
+            peak = std::max ({ peak, std::abs (left), std::abs (right) });
         }
     }
 
@@ -610,9 +612,9 @@ TEST (WavetableOscillator, NothingAllocatesAfterPrepare)
 {
     const std::shared_ptr<const TVKRawWavetableFrames> first = sawTable();
     const std::shared_ptr<const TVKRawWavetableFrames> second =
-        makeTable ({makeSawFrame(), makeSineFrame (2, 1.0f), makeSawFrame()});
+        makeTable ({ makeSawFrame(), makeSineFrame (2, 1.0f), makeSawFrame() });
     auto oscillator = makeOscillator (44100.0, first, 220.0f);
-    const int kinds[] = {0, 5, 9, 10, 11, 14, 17, 19, 22, 25, 26, 27};
+    const int kinds[] = { 0, 5, 9, 10, 11, 14, 17, 19, 22, 25, 26, 27 };
 
     AllocationCounter counter;
     counter.start();

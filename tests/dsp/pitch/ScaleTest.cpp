@@ -49,24 +49,23 @@ TEST (Scale, SnapsByEachMode)
     };
 
     const Case cases[] {
-        { 0, 0, 1, 61, 60 },   // nearest, the lower note wins the tie
-        { 0, 0, 2, 61, 62 },   // tie direction by semitone: up for 1
-        { 0, 0, 2, 66, 67 },
-        { 0, 0, 2, 65, 65 },   // allowed notes stay
-        { 0, 1, 2, 64, 63 },   // C minor: semitone 4 goes down
-        { 0, 0, 0, 61, 60 },   // downward walk first
-        { 0, 0, 0, 0, 0 },
-        { 2, 0, 0, 0, 1 },     // D major: the downward walk from 0 leaves the range, so walk up
-        { 0, 0, 1, -13, -13 }, // folded to 11 for the search
-        { 0, 0, 1, -14, -15 }, // 10 snaps to 9 (tie goes down), moved back by 24
-        { 0, 0, 1, 130, 129 }, // searched as 118 (A#), snapped to 117, moved back up
-        { 0, 0, 7, 61, 61 },   // unknown modes leave the note
-        { 7, 9, 1, 70, 69 },   // G pentatonic major: E(64)+... 70 lies between 69 and 71
+        { 0, 0, 1, 61, 60 },                        // nearest, the lower note wins the tie
+        { 0, 0, 2, 61, 62 },                        // tie direction by semitone: up for 1
+        { 0, 0, 2, 66, 67 },   { 0, 0, 2, 65, 65 }, // allowed notes stay
+        { 0, 1, 2, 64, 63 },                        // C minor: semitone 4 goes down
+        { 0, 0, 0, 61, 60 },                        // downward walk first
+        { 0, 0, 0, 0, 0 },     { 2, 0, 0, 0, 1 },   // D major: the downward walk from 0 leaves the range, so walk up
+        { 0, 0, 1, -13, -13 },                      // folded to 11 for the search
+        { 0, 0, 1, -14, -15 },                      // 10 snaps to 9 (tie goes down), moved back by 24
+        { 0, 0, 1, 130, 129 },                      // searched as 118 (A#), snapped to 117, moved back up
+        { 0, 0, 7, 61, 61 },                        // unknown modes leave the note
+        { 7, 9, 1, 70, 69 },                        // G pentatonic major: E(64)+... 70 lies between 69 and 71
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "root " << c.root << " type " << c.type << " mode " << c.mode << " note " << c.note);
+        SCOPED_TRACE (testing::Message() << "root " << c.root << " type " << c.type << " mode " << c.mode << " note "
+                                         << c.note);
         const auto scale = makeScale (c.root, c.type, c.mode);
 
         EXPECT_EQ (scale.snapNote (c.note), c.expected);
@@ -162,7 +161,8 @@ TEST (Scale, DegreeMapsMatchTheirPatterns)
 
 TEST (Scale, MidiNoteNames)
 {
-    EXPECT_EQ (getMidiNoteName (61, true), juce::String::fromUTF8 ("C\xe2\x99\xaf" "3"));
+    EXPECT_EQ (getMidiNoteName (61, true), juce::String::fromUTF8 ("C\xe2\x99\xaf"
+                                                                   "3"));
     EXPECT_EQ (getMidiNoteName (61, false), juce::String::fromUTF8 ("C\xe2\x99\xaf"));
     EXPECT_EQ (getMidiNoteName (0, true), "C-2");
     EXPECT_EQ (getMidiNoteName (24, true), "C0");

@@ -67,7 +67,8 @@ TEST (PlateReverb, DecayLengthensTheTailAndDampingDarkensIt)
     }
 
     // Damping: the tank loses its highs faster, so the tail is darker.
-    const auto highEnergy = [rate] (double damping) {
+    const auto highEnergy = [rate] (double damping)
+    {
         Plate plate (plateReverbCreate (rate));
         plateReverbSetDecay (plate.get(), 0.8);
         plateReverbSetDampingCoefficient (plate.get(), damping);
@@ -193,7 +194,8 @@ TEST (TwoStageDiffuser, RampsSettleAtTheirTargetsAndSizeZeroOnlyMixes)
     EXPECT_NEAR (diffuser.getInputGains().current[3], std::pow (10.0f, 6.0f / 20.0f), 1.0e-5f);
     for (int i = 0; i < 4410; ++i)
         diffuser.processSample (&l, &r);
-    EXPECT_NEAR (diffuser.getInputGains().current[3], std::pow (10.0f, 6.0f / 20.0f), 1.0e-5f) << "no overshoot past the target";
+    EXPECT_NEAR (diffuser.getInputGains().current[3], std::pow (10.0f, 6.0f / 20.0f), 1.0e-5f)
+        << "no overshoot past the target";
 
     // Size 0: every delay is at most one sample, so the output is immediate.
     diffuser.setParameters (0.0f, 0.0f, 0.0f, 0.0f, 64, true);

@@ -65,8 +65,8 @@ TEST_P (ScrambledWavRoundTrip, ReadsTheSameSamplesAsThePlainFile)
 }
 
 INSTANTIATE_TEST_SUITE_P (BitDepths, ScrambledWavRoundTrip,
-                          ::testing::Values (BitDepthCase{16, 1.0f / 32767.0f}, BitDepthCase{24, 1.0f / 8388607.0f},
-                                             BitDepthCase{32, 0.0f}),
+                          ::testing::Values (BitDepthCase { 16, 1.0f / 32767.0f },
+                                             BitDepthCase { 24, 1.0f / 8388607.0f }, BitDepthCase { 32, 0.0f }),
                           [] (const auto& paramInfo)
                           { return "Bits" + std::to_string (paramInfo.param.bitsPerSample); });
 
@@ -109,7 +109,7 @@ TEST (ContentFormats, AFailedOpenLeavesTheCallersStreamAtItsStart)
     TVKTolvaneWavFormat wavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat);
     TVKTolvaneMP3Format mp3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format);
 
-    for (auto* format : std::initializer_list<juce::AudioFormat*>{&wavFormat, &mp3Format})
+    for (auto* format : std::initializer_list<juce::AudioFormat*> { &wavFormat, &mp3Format })
     {
         EXPECT_EQ (format->createReaderFor (&stream, false), nullptr) << format->getFormatName();
         EXPECT_EQ (stream.getPosition(), 10);
@@ -130,9 +130,9 @@ TEST (ContentFormats, ManagerMatchesContentExtensionsWithoutRegardToCase)
     };
 
     for (const auto& [extension, formatName] :
-         {ExtensionCase{".tv_wav", "Tolvane Audio Wav"}, ExtensionCase{".TV_WAV", "Tolvane Audio Wav"},
-          ExtensionCase{".tv_table", "Tolvane Audio Wav"}, ExtensionCase{".Tv_Table", "Tolvane Audio Wav"},
-          ExtensionCase{".tv_mp3", "Tolvane Audio Mp3"}, ExtensionCase{".wav", "WAV file"}})
+         { ExtensionCase { ".tv_wav", "Tolvane Audio Wav" }, ExtensionCase { ".TV_WAV", "Tolvane Audio Wav" },
+           ExtensionCase { ".tv_table", "Tolvane Audio Wav" }, ExtensionCase { ".Tv_Table", "Tolvane Audio Wav" },
+           ExtensionCase { ".tv_mp3", "Tolvane Audio Mp3" }, ExtensionCase { ".wav", "WAV file" } })
     {
         auto* format = manager->findFormatForFileExtension (extension);
         ASSERT_NE (format, nullptr) << extension;
@@ -140,8 +140,8 @@ TEST (ContentFormats, ManagerMatchesContentExtensionsWithoutRegardToCase)
     }
 
     EXPECT_EQ (manager->findFormatForFileExtension (".tv_ogg"), nullptr);
-    EXPECT_EQ (TVKContentFileExtensions::wavFormat, juce::StringArray ({".tv_wav", ".tv_table"}));
-    EXPECT_EQ (TVKContentFileExtensions::mp3Format, juce::StringArray ({".tv_mp3"}));
+    EXPECT_EQ (TVKContentFileExtensions::wavFormat, juce::StringArray ({ ".tv_wav", ".tv_table" }));
+    EXPECT_EQ (TVKContentFileExtensions::mp3Format, juce::StringArray ({ ".tv_mp3" }));
 }
 TEST (ContentFormats, MP3DecoderIsOfferedOnlyDataThatStartsLikeMP3)
 {
@@ -152,15 +152,15 @@ TEST (ContentFormats, MP3DecoderIsOfferedOnlyDataThatStartsLikeMP3)
     };
 
     const SignatureCase cases[] = {
-        {{'I', 'D', '3', 4, 0}, true},     // ID3v2 tag
-        {{0xff, 0xfb, 0x90, 0x64}, true},  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
-        {{0xff, 0xf3, 0x48, 0xc4}, true},  // MPEG-2 layer III
-        {{'R', 'I', 'F', 'F', 0}, false},  // WAV
-        {{0xff, 0xfb, 0xf0, 0x64}, false}, // bitrate index 15
-        {{0xff, 0xfb, 0x9c, 0x64}, false}, // reserved sample rate
-        {{0xff, 0xeb, 0x90, 0x64}, false}, // reserved version
-        {{0xff, 0xf9, 0x90, 0x64}, false}, // reserved layer
-        {{0xff, 0xfb}, false},             // too short
+        { { 'I', 'D', '3', 4, 0 }, true },     // ID3v2 tag
+        { { 0xff, 0xfb, 0x90, 0x64 }, true },  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
+        { { 0xff, 0xf3, 0x48, 0xc4 }, true },  // MPEG-2 layer III
+        { { 'R', 'I', 'F', 'F', 0 }, false },  // WAV
+        { { 0xff, 0xfb, 0xf0, 0x64 }, false }, // bitrate index 15
+        { { 0xff, 0xfb, 0x9c, 0x64 }, false }, // reserved sample rate
+        { { 0xff, 0xeb, 0x90, 0x64 }, false }, // reserved version
+        { { 0xff, 0xf9, 0x90, 0x64 }, false }, // reserved layer
+        { { 0xff, 0xfb }, false },             // too short
     };
 
     juce::MP3AudioFormat mp3;

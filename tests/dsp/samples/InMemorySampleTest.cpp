@@ -11,7 +11,7 @@ class InMemorySampleTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<juce::AudioFormatManager> manager = makeContentFormatManager();
-    TVKInMemorySample sample{*manager};
+    TVKInMemorySample sample { *manager };
 
     void expectNotLoaded() const
     {
@@ -44,23 +44,23 @@ TEST_F (InMemorySampleTest, LoadFileReportsWhyAFileIsRefused)
     };
 
     const LoadCase cases[] = {
-        {"content.tv_wav", &content, TVKSampleBase::loadOk},
-        {"CONTENT.TV_WAV", &content, TVKSampleBase::loadOk},
-        {"content.tv_table", &content, TVKSampleBase::loadOk},
-        {"content.tv_mp3", &content, TVKSampleBase::loadOk}, // scrambled WAV inside the MP3 format
-        {"plain.wav", &plain, TVKSampleBase::loadOk},
-        {"missing.tv_wav", nullptr, TVKSampleBase::loadMissingFile},
-        {"content.tv_flac", &content, TVKSampleBase::loadNoFormat},
-        {"noextension", &content, TVKSampleBase::loadNoFormat},
-        {"plain.tv_wav", &plain, TVKSampleBase::loadNoReader},
-        {"scrambled.wav", &content, TVKSampleBase::loadNoReader},
-        {"garbage.tv_wav", &garbage, TVKSampleBase::loadNoReader},
-        {"garbage.tv_mp3", &garbage, TVKSampleBase::loadNoReader},
-        {"cut-data.tv_wav", &truncatedData, TVKSampleBase::loadNoReader},
-        {"cut-header.tv_wav", &truncatedHeader, TVKSampleBase::loadNoReader},
+        { "content.tv_wav", &content, TVKSampleBase::loadOk },
+        { "CONTENT.TV_WAV", &content, TVKSampleBase::loadOk },
+        { "content.tv_table", &content, TVKSampleBase::loadOk },
+        { "content.tv_mp3", &content, TVKSampleBase::loadOk }, // scrambled WAV inside the MP3 format
+        { "plain.wav", &plain, TVKSampleBase::loadOk },
+        { "missing.tv_wav", nullptr, TVKSampleBase::loadMissingFile },
+        { "content.tv_flac", &content, TVKSampleBase::loadNoFormat },
+        { "noextension", &content, TVKSampleBase::loadNoFormat },
+        { "plain.tv_wav", &plain, TVKSampleBase::loadNoReader },
+        { "scrambled.wav", &content, TVKSampleBase::loadNoReader },
+        { "garbage.tv_wav", &garbage, TVKSampleBase::loadNoReader },
+        { "garbage.tv_mp3", &garbage, TVKSampleBase::loadNoReader },
+        { "cut-data.tv_wav", &truncatedData, TVKSampleBase::loadNoReader },
+        { "cut-header.tv_wav", &truncatedHeader, TVKSampleBase::loadNoReader },
     };
 
-    TempFileGuard guard{writeTempFile ("previous.tv_wav", content)};
+    TempFileGuard guard { writeTempFile ("previous.tv_wav", content) };
 
     for (const auto& [fileName, data, expectedCode] : cases)
     {
@@ -96,7 +96,7 @@ TEST_F (InMemorySampleTest, EmptyPathAndFolderCountAsMissing)
 {
     EXPECT_EQ (sample.loadFile (juce::File()), TVKSampleBase::loadMissingFile);
 
-    TempFileGuard guard{writeTempFile ("placeholder", {})};
+    TempFileGuard guard { writeTempFile ("placeholder", {}) };
     auto folder = guard.file.getSiblingFile ("folder.tv_wav");
     ASSERT_TRUE (folder.createDirectory());
     EXPECT_EQ (sample.loadFile (folder), TVKSampleBase::loadMissingFile);
@@ -110,7 +110,7 @@ TEST_F (InMemorySampleTest, LoadsScrambledBytesFromMemory)
     constexpr double rate = 44100.0;
     const auto source = makeTestSignal (1, 88200, rate);
 
-    for (const int bits : {24, 32})
+    for (const int bits : { 24, 32 })
     {
         SCOPED_TRACE (bits);
         const auto content = scrambled (writeWav (source, rate, bits));
@@ -132,7 +132,7 @@ TEST_F (InMemorySampleTest, MemoryThatNoFormatReadsLeavesItNotLoaded)
     juce::Random (11).fillBitsRandomly (garbage.getData(), garbage.getSize());
     const juce::MemoryBlock truncated (content.getData(), content.getSize() - 100);
 
-    for (const auto* data : std::initializer_list<const juce::MemoryBlock*>{&garbage, &truncated})
+    for (const auto* data : std::initializer_list<const juce::MemoryBlock*> { &garbage, &truncated })
     {
         ASSERT_TRUE (sample.loadFromMemory (content.getData(), content.getSize()));
         sample.setName ("previous");

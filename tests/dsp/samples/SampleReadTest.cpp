@@ -17,7 +17,7 @@ protected:
     {
         // Left 0, 0.5, -0.5, 0.25; right the same times -1.
         juce::AudioBuffer<float> source (2, 4);
-        const float values[] = {0.0f, 0.5f, -0.5f, 0.25f};
+        const float values[] = { 0.0f, 0.5f, -0.5f, 0.25f };
 
         for (int i = 0; i < 4; ++i)
         {
@@ -30,7 +30,7 @@ protected:
     }
 
     std::unique_ptr<juce::AudioFormatManager> manager = makeContentFormatManager();
-    TVKInMemorySample sample{*manager};
+    TVKInMemorySample sample { *manager };
 };
 
 TEST_F (SampleReadTest, InterpolatesAndWrapsOrClamps)
@@ -43,21 +43,21 @@ TEST_F (SampleReadTest, InterpolatesAndWrapsOrClamps)
     };
 
     const ReadCase cases[] = {
-        {0.0f, false, 0.0f},
-        {0.5f, false, 0.25f},
-        {1.25f, false, 0.25f},
-        {2.5f, false, -0.125f},
-        {3.0f, false, 0.25f},
-        {3.5f, false, 0.25f}, // clamped to the last frame
-        {100.0f, false, 0.25f},
-        {-2.0f, false, 0.0f}, // clamped to the first frame
-        {3.5f, true, 0.125f}, // the last frame blends into the first
-        {4.0f, true, 0.0f},
-        {5.25f, true, 0.25f},
-        {-0.5f, true, 0.125f},
-        {-3.0f, true, 0.5f},
-        {std::numeric_limits<float>::quiet_NaN(), true, 0.0f},
-        {std::numeric_limits<float>::infinity(), false, 0.0f},
+        { 0.0f, false, 0.0f },
+        { 0.5f, false, 0.25f },
+        { 1.25f, false, 0.25f },
+        { 2.5f, false, -0.125f },
+        { 3.0f, false, 0.25f },
+        { 3.5f, false, 0.25f }, // clamped to the last frame
+        { 100.0f, false, 0.25f },
+        { -2.0f, false, 0.0f }, // clamped to the first frame
+        { 3.5f, true, 0.125f }, // the last frame blends into the first
+        { 4.0f, true, 0.0f },
+        { 5.25f, true, 0.25f },
+        { -0.5f, true, 0.125f },
+        { -3.0f, true, 0.5f },
+        { std::numeric_limits<float>::quiet_NaN(), true, 0.0f },
+        { std::numeric_limits<float>::infinity(), false, 0.0f },
     };
 
     for (const auto& [position, looping, expected] : cases)

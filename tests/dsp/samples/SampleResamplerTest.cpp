@@ -37,7 +37,7 @@ SineFit fitSine (const float* data, int start, int end, double frequency, double
     const auto determinant = ss * cc - sc * sc;
     const auto a = (xs * cc - xc * sc) / determinant; // sin weight
     const auto b = (xc * ss - xs * sc) / determinant; // cos weight
-    return {std::hypot (a, b), std::atan2 (b, a)};
+    return { std::hypot (a, b), std::atan2 (b, a) };
 }
 
 std::vector<float> sine (double frequency, double rate, int length, double amplitude)
@@ -61,9 +61,10 @@ TEST (SampleResampler, OutputLengthIsRoundedUp)
     };
 
     for (const auto& [length, from, to, expected] :
-         {LengthCase{529470, 44100.0, 48000.0, 576294}, LengthCase{576294, 48000.0, 96000.0, 1152588},
-          LengthCase{48000, 48000.0, 44100.0, 44100}, LengthCase{3, 48000.0, 44100.0, 3},
-          LengthCase{1, 44100.0, 48000.0, 2}, LengthCase{100, 48000.0, 0.0, 0}, LengthCase{0, 48000.0, 96000.0, 0}})
+         { LengthCase { 529470, 44100.0, 48000.0, 576294 }, LengthCase { 576294, 48000.0, 96000.0, 1152588 },
+           LengthCase { 48000, 48000.0, 44100.0, 44100 }, LengthCase { 3, 48000.0, 44100.0, 3 },
+           LengthCase { 1, 44100.0, 48000.0, 2 }, LengthCase { 100, 48000.0, 0.0, 0 },
+           LengthCase { 0, 48000.0, 96000.0, 0 } })
         EXPECT_EQ (TVKSampleResampler::getOutputLength (length, from, to), expected)
             << length << " " << from << " -> " << to;
 }
@@ -95,7 +96,7 @@ TEST_P (SineThroughResampler, KeepsFrequencyLevelAndTiming)
     const auto first = fitSine (output.data(), margin, middle, frequency, to);
     const auto second = fitSine (output.data(), middle, static_cast<int> (outLength) - margin, frequency, to);
 
-    for (const auto& fit : {first, second})
+    for (const auto& fit : { first, second })
     {
         EXPECT_NEAR (juce::Decibels::gainToDecibels (fit.amplitude / amplitude), 0.0, 0.1);
         // Phase 0 at time 0 as in the input: no delay; a phase that did not
@@ -106,8 +107,8 @@ TEST_P (SineThroughResampler, KeepsFrequencyLevelAndTiming)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, SineThroughResampler,
-                          ::testing::Values (RateCase{44100.0, 48000.0}, RateCase{48000.0, 96000.0},
-                                             RateCase{48000.0, 44100.0}, RateCase{96000.0, 48000.0}),
+                          ::testing::Values (RateCase { 44100.0, 48000.0 }, RateCase { 48000.0, 96000.0 },
+                                             RateCase { 48000.0, 44100.0 }, RateCase { 96000.0, 48000.0 }),
                           [] (const auto& paramInfo)
                           {
                               return std::to_string (static_cast<int> (paramInfo.param.from)) + "To" +
@@ -139,7 +140,7 @@ class InMemoryResampleTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<juce::AudioFormatManager> manager = makeContentFormatManager();
-    TVKInMemorySample sample{*manager};
+    TVKInMemorySample sample { *manager };
 
     void load (const juce::AudioBuffer<float>& source, double rate)
     {

@@ -64,7 +64,7 @@ inline juce::File writeTempFile (const juce::String& fileName, const juce::Memor
     auto folder =
         juce::File::getSpecialLocation (juce::File::tempDirectory)
             .getChildFile ("orvia-sample-tests-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
-    (void)folder.createDirectory();
+    (void) folder.createDirectory();
     auto file = folder.getChildFile (fileName);
     EXPECT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
     return file;
@@ -74,7 +74,7 @@ inline juce::File writeTempFile (const juce::String& fileName, const juce::Memor
 struct TempFileGuard
 {
     juce::File file;
-    ~TempFileGuard() { (void)file.getParentDirectory().deleteRecursively(); }
+    ~TempFileGuard() { (void) file.getParentDirectory().deleteRecursively(); }
 };
 
 inline float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

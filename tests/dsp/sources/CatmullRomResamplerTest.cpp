@@ -79,10 +79,8 @@ TEST (CatmullRomResampler, HistoryKeepsTheFourNewestInputs)
 
     // Old history 1 2 3 4, new inputs 10 11 12 ...
     const Case cases[] {
-        { 0, { 1.0f, 2.0f, 3.0f, 4.0f } },
-        { 1, { 2.0f, 3.0f, 4.0f, 10.0f } },
-        { 2, { 3.0f, 4.0f, 10.0f, 11.0f } },
-        { 4, { 10.0f, 11.0f, 12.0f, 13.0f } },
+        { 0, { 1.0f, 2.0f, 3.0f, 4.0f } },     { 1, { 2.0f, 3.0f, 4.0f, 10.0f } },
+        { 2, { 3.0f, 4.0f, 10.0f, 11.0f } },   { 4, { 10.0f, 11.0f, 12.0f, 13.0f } },
         { 6, { 12.0f, 13.0f, 14.0f, 15.0f } },
     };
 
@@ -136,7 +134,8 @@ TEST (CatmullRomResampler, HalfStepUpsamplesASineCleanly)
     {
         std::vector<float> block (inputBlock);
         for (int n = 0; n < inputBlock; ++n)
-            block[static_cast<size_t> (n)] = static_cast<float> (std::sin (twoPi * frequency * (b * inputBlock + n) / rate));
+            block[static_cast<size_t> (n)] =
+                static_cast<float> (std::sin (twoPi * frequency * (b * inputBlock + n) / rate));
 
         resampler.process (bufferOf ({ block }), inputBlock, output);
         ASSERT_EQ (resampler.position[0], -2.0);

@@ -40,7 +40,8 @@ TEST (OptimizedSineOsc, NegativeOffsetsWrapIntoTheCycle)
         SCOPED_TRACE (phase);
         // Equal up to the rounding of the phase sum to single precision.
         EXPECT_NEAR (oscillatorAt (phase, -0.25f).getValue(), oscillatorAt (phase, 0.75f).getValue(), 1.0e-6f);
-        EXPECT_NEAR (oscillatorAt (phase, -0.25f).getCosineValue(), oscillatorAt (phase, 0.75f).getCosineValue(), 1.0e-6f);
+        EXPECT_NEAR (oscillatorAt (phase, -0.25f).getCosineValue(), oscillatorAt (phase, 0.75f).getCosineValue(),
+                     1.0e-6f);
         // An offset past a whole cycle wraps through the index mask.
         EXPECT_NEAR (oscillatorAt (phase, 0.9f).getValue(), oscillatorAt (phase, -0.1f).getValue(), 1.0e-6f);
     }

@@ -43,7 +43,8 @@ float linearRead (const std::vector<float>& data, float position)
 {
     const auto i = static_cast<int> (std::floor (position));
     const auto a = position - static_cast<float> (i);
-    const auto at = [&data] (int j) { return data[static_cast<size_t> (std::clamp (j, 0, static_cast<int> (data.size()) - 1))]; };
+    const auto at = [&data] (int j)
+    { return data[static_cast<size_t> (std::clamp (j, 0, static_cast<int> (data.size()) - 1))]; };
     return at (i) + a * (at (i + 1) - at (i));
 }
 } // namespace
@@ -71,22 +72,31 @@ TEST (SamplePlayhead, AdvancesByPlayModeAndDirection)
     const Case cases[] {
         { "one-shot moves on", Playhead::oneShot, fw, 50.0, false, 1.5, 51.5, true, fw, false, false },
         { "one-shot stops at end - 1", Playhead::oneShot, fw, 108.5, false, 1.0, 109.0, false, fw, false, false },
-        { "one-shot overshoot stops at end - 1", Playhead::oneShot, fw, 105.0, false, 20.0, 109.0, false, fw, false, false },
-        { "one-shot below the start is bounded first", Playhead::oneShot, fw, 2.0, false, 1.0, 11.0, true, fw, false, false },
-        { "one-shot backward stops at the start", Playhead::oneShot, bw, 11.0, false, 2.0, 10.0, false, bw, false, false },
-        { "one-shot backward is bounded by end - 1", Playhead::oneShot, bw, 500.0, false, 1.0, 108.0, true, bw, false, false },
+        { "one-shot overshoot stops at end - 1", Playhead::oneShot, fw, 105.0, false, 20.0, 109.0, false, fw, false,
+          false },
+        { "one-shot below the start is bounded first", Playhead::oneShot, fw, 2.0, false, 1.0, 11.0, true, fw, false,
+          false },
+        { "one-shot backward stops at the start", Playhead::oneShot, bw, 11.0, false, 2.0, 10.0, false, bw, false,
+          false },
+        { "one-shot backward is bounded by end - 1", Playhead::oneShot, bw, 500.0, false, 1.0, 108.0, true, bw, false,
+          false },
         { "loop wraps into the loop", Playhead::loop, fw, 109.0, false, 3.0, 32.0, true, fw, true, false },
         { "loop wraps a large step with fmod", Playhead::loop, fw, 100.0, false, 245.0, 105.0, true, fw, true, false },
         { "loop before the loop start plays on", Playhead::loop, fw, 15.0, false, 1.0, 16.0, true, fw, false, false },
         { "loop backward wraps to the end", Playhead::loop, bw, 31.0, true, 3.0, 108.0, true, bw, true, false },
         { "ping-pong reflects at the end", Playhead::pingPong, fw, 108.0, false, 5.0, 107.0, true, bw, true, true },
         { "ping-pong reflects at the loop start", Playhead::pingPong, bw, 31.0, true, 3.0, 32.0, true, fw, true, true },
-        { "ping-pong reflects twice in one step", Playhead::pingPong, fw, 100.0, false, 100.0, 40.0, true, fw, true, true },
+        { "ping-pong reflects twice in one step", Playhead::pingPong, fw, 100.0, false, 100.0, 40.0, true, fw, true,
+          true },
         { "ping-pong backward moves down", Playhead::pingPong, bw, 60.0, true, 2.5, 57.5, true, bw, true, false },
-        { "increment 0 leaves a position in range", Playhead::loop, fw, 50.0, false, 0.0, 50.0, true, fw, false, false },
-        { "increment 0 folds a loop position past a shrunk end", Playhead::loop, fw, 150.0, false, 0.0, 70.0, true, fw, true, false },
-        { "increment 0 stops a one-shot past its end", Playhead::oneShot, fw, 150.0, false, 0.0, 109.0, false, fw, false, false },
-        { "once looped the loop start is the lower bound", Playhead::loop, fw, 15.0, true, 0.0, 30.0, true, fw, true, false },
+        { "increment 0 leaves a position in range", Playhead::loop, fw, 50.0, false, 0.0, 50.0, true, fw, false,
+          false },
+        { "increment 0 folds a loop position past a shrunk end", Playhead::loop, fw, 150.0, false, 0.0, 70.0, true, fw,
+          true, false },
+        { "increment 0 stops a one-shot past its end", Playhead::oneShot, fw, 150.0, false, 0.0, 109.0, false, fw,
+          false, false },
+        { "once looped the loop start is the lower bound", Playhead::loop, fw, 15.0, true, 0.0, 30.0, true, fw, true,
+          false },
         { "not looped yet the start is", Playhead::oneShot, fw, 5.0, false, 0.0, 10.0, true, fw, false, false },
     };
 
@@ -153,7 +163,7 @@ TEST (SamplePlayhead, LoopCrossfadeIsActiveOnlyBeforeTheLoopEnd)
     };
 
     const Case cases[] {
-        { 500.0f, false, 1.0f },   { 1000.0f, false, 1.0f }, { 2799.0f, false, 1.0f }, { 2800.0f, true, 1.0f },
+        { 500.0f, false, 1.0f },        { 1000.0f, false, 1.0f },   { 2799.0f, false, 1.0f }, { 2800.0f, true, 1.0f },
         { 2900.0f, true, 0.70710677f }, { 2999.5f, true, 0.0039f }, { 3000.0f, false, 1.0f }, { 3100.0f, false, 1.0f },
     };
 
@@ -247,8 +257,8 @@ TEST (SamplePlayhead, FadeOnlyWhenTheLoopStartLeavesNoRoom)
     };
 
     const Case cases[] {
-        { 600.0f, false, false, 1.0f }, { 850.0f, false, true, 1.0f }, { 950.0f, false, true, 0.70710677f },
-        { 1049.0f, false, true, 0.0079f }, { 50.0f, false, false, 1.0f }, { 50.0f, true, true, 0.0f },
+        { 600.0f, false, false, 1.0f },      { 850.0f, false, true, 1.0f }, { 950.0f, false, true, 0.70710677f },
+        { 1049.0f, false, true, 0.0079f },   { 50.0f, false, false, 1.0f }, { 50.0f, true, true, 0.0f },
         { 150.0f, true, true, 0.70710677f }, { 250.0f, true, false, 1.0f },
     };
 

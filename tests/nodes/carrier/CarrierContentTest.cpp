@@ -75,8 +75,8 @@ TEST_F (CarrierContent, EverySampleDecodesAtItsLengthAndLevelAtBothRates)
 {
     for (const auto& entry : sampleLengths)
     {
-        for (const auto& [family, rate, length] : {std::tuple{Family::rate44100, 44100.0, entry.length44100},
-                                                   std::tuple{Family::rate48000, 48000.0, entry.length48000}})
+        for (const auto& [family, rate, length] : { std::tuple { Family::rate44100, 44100.0, entry.length44100 },
+                                                    std::tuple { Family::rate48000, 48000.0, entry.length48000 } })
         {
             SCOPED_TRACE ("mode " + std::to_string (entry.mode) + " at " + std::to_string (rate));
             const auto sample = decode (TVKCarrierContent::getSample (entry.mode, family));
@@ -93,7 +93,7 @@ TEST_F (CarrierContent, EverySampleDecodesAtItsLengthAndLevelAtBothRates)
 
 TEST_F (CarrierContent, ModesWithoutASampleHaveNone)
 {
-    for (const auto mode : {0, 2, 3, 5, 6, 7, 8, 11, 16})
+    for (const auto mode : { 0, 2, 3, 5, 6, 7, 8, 11, 16 })
     {
         EXPECT_TRUE (TVKCarrierContent::getSample (mode, Family::rate44100).isEmpty()) << mode;
         EXPECT_TRUE (TVKCarrierContent::getSample (mode, Family::rate48000).isEmpty()) << mode;
@@ -106,9 +106,9 @@ TEST_F (CarrierContent, ModesWithoutASampleHaveNone)
 TEST_F (CarrierContent, TonalSamplesSoundAtMiddleC)
 {
     // The bell, the resonant noise and the airy chord have lower common periods.
-    for (const auto mode : {1, 4, 9, 10, 14})
+    for (const auto mode : { 1, 4, 9, 10, 14 })
     {
-        for (const auto family : {Family::rate44100, Family::rate48000})
+        for (const auto family : { Family::rate44100, Family::rate48000 })
         {
             const auto sample = decode (TVKCarrierContent::getSample (mode, family));
             ASSERT_TRUE (sample->isLoaded());
@@ -121,7 +121,7 @@ TEST_F (CarrierContent, TonalSamplesSoundAtMiddleC)
 
 TEST_F (CarrierContent, WavetablesHaveTheirFrameCountsAtFullScale)
 {
-    const int framesByMode[] = {0, 2, 2, 240, 128, 273, 128, 2, 2, 32, 64, 256, 2, 2, 2, 2};
+    const int framesByMode[] = { 0, 2, 2, 240, 128, 273, 128, 2, 2, 32, 64, 256, 2, 2, 2, 2 };
 
     for (int mode = 1; mode <= 15; ++mode)
     {
@@ -216,8 +216,8 @@ TEST_F (CarrierContent, FilesCarryTheChunksTheReaderSkips)
     {
         const auto at44100 = layoutOf (TVKCarrierContent::getSample (entry.mode, Family::rate44100));
         const auto at48000 = layoutOf (TVKCarrierContent::getSample (entry.mode, Family::rate48000));
-        EXPECT_EQ (at44100.chunks, (std::vector<std::string>{"bext", "fmt ", "data"})) << entry.mode;
-        EXPECT_EQ (at48000.chunks, (std::vector<std::string>{"fmt ", "data"})) << entry.mode;
+        EXPECT_EQ (at44100.chunks, (std::vector<std::string> { "bext", "fmt ", "data" })) << entry.mode;
+        EXPECT_EQ (at48000.chunks, (std::vector<std::string> { "fmt ", "data" })) << entry.mode;
         EXPECT_EQ (at44100.formatTag, 1);
         EXPECT_EQ (at44100.bitsPerSample, 24);
         EXPECT_EQ (at48000.rate, 48000);

@@ -35,7 +35,7 @@ protected:
     bool waitForNewSources()
     {
         const auto deadline = std::chrono::steady_clock::now() + loaderTimeout;
-        while (!sources->takeNewSources (sample, table))
+        while (! sources->takeNewSources (sample, table))
         {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -47,10 +47,10 @@ protected:
 
 TEST (CarrierSampleRateFamily, MultiplesOf11025UseThe44100Recordings)
 {
-    for (const auto rate : {11025.0, 22050.0, 33075.0, 44100.0, 88200.0, 176400.0, 44100.4})
+    for (const auto rate : { 11025.0, 22050.0, 33075.0, 44100.0, 88200.0, 176400.0, 44100.4 })
         EXPECT_EQ (TVKCarrierSourceData::getSampleRateFamily (rate), Family::rate44100) << rate;
 
-    for (const auto rate : {8000.0, 32000.0, 48000.0, 96000.0, 192000.0, 44101.0})
+    for (const auto rate : { 8000.0, 32000.0, 48000.0, 96000.0, 192000.0, 44101.0 })
         EXPECT_EQ (TVKCarrierSourceData::getSampleRateFamily (rate), Family::rate48000) << rate;
 }
 
@@ -59,8 +59,9 @@ TEST_F (CarrierSourceData, PrepareConvertsEachSampleToTheRunningRate)
     // At 96 kHz the 48 kHz recording doubles in length; at the recording rates nothing is resampled.
     for (const auto& entry : sampleLengths)
     {
-        for (const auto& [rate, length] : {std::pair{44100.0, entry.length44100}, std::pair{48000.0, entry.length48000},
-                                           std::pair{96000.0, 2 * entry.length48000}})
+        for (const auto& [rate, length] :
+             { std::pair { 44100.0, entry.length44100 }, std::pair { 48000.0, entry.length48000 },
+               std::pair { 96000.0, 2 * entry.length48000 } })
         {
             SCOPED_TRACE ("mode " + std::to_string (entry.mode) + " at " + std::to_string (rate));
             prepareAndTake (rate, entry.mode);
@@ -125,7 +126,7 @@ TEST_F (CarrierSourceData, AModeChangeKeepsTheOldSourcesUntilTheLoaderPublishesW
     sources->update (9, true);
     auto keptOldSources = true;
     const auto deadline = std::chrono::steady_clock::now() + loaderTimeout;
-    while (!sources->takeNewSources (sample, table) && std::chrono::steady_clock::now() < deadline)
+    while (! sources->takeNewSources (sample, table) && std::chrono::steady_clock::now() < deadline)
     {
         keptOldSources = keptOldSources && sample == oldSample && table == oldTable;
         sources->update (9, false);
@@ -157,7 +158,7 @@ TEST_F (CarrierSourceData, TheLoaderFreesSourcesTheAudioThreadLetGo)
 
     // ...and once the audio thread has let go, the loader frees it.
     const auto deadline = std::chrono::steady_clock::now() + loaderTimeout;
-    while (!oldSample.expired() && std::chrono::steady_clock::now() < deadline)
+    while (! oldSample.expired() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     EXPECT_TRUE (oldSample.expired());
 }

@@ -10,7 +10,7 @@ using namespace orvia::test::catalogue;
 
 namespace Kinds = TVKConverterKinds;
 
-constexpr SlotLayout chorus {109, 34};
+constexpr SlotLayout chorus { 109, 34 };
 constexpr int rateRow = 6;
 
 const SingleMappingKind& chorusKind()
@@ -18,15 +18,19 @@ const SingleMappingKind& chorusKind()
     static const std::vector<SingleMappingRow> rows {
         gainRow ("InputGain", "Input"),
         gainRow ("OutputGain", "Output"),
-        {"ChorusMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
-        {"ChorusSizeNorm", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
-        {"ChorusFeedbackNorm", "Feedback", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
-        {"ChorusWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
-        {"ChorusRate", "Rate", Kinds::hz, 0.0f, 20.0f, 3.0f, 0.25f, 0.3766, "0.25 Hz", "0.00 Hz", "20.0 Hz"},
+        { "ChorusMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
+        { "ChorusSizeNorm", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
+        { "ChorusFeedbackNorm", "Feedback", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%" },
+        { "ChorusWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%" },
+        { "ChorusRate", "Rate", Kinds::hz, 0.0f, 20.0f, 3.0f, 0.25f, 0.3766, "0.25 Hz", "0.00 Hz", "20.0 Hz" },
     };
-    static const SingleMappingKind kind {"TVKSimpleChorusNode", "Chorus", chorus, rows,
-                                         TVKConstants::simpleChorusModulationKeys.data(), 1.0e-4,
-                                         {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}}};
+    static const SingleMappingKind kind { "TVKSimpleChorusNode",
+                                          "Chorus",
+                                          chorus,
+                                          rows,
+                                          TVKConstants::simpleChorusModulationKeys.data(),
+                                          1.0e-4,
+                                          { { "Decibel", 24 }, { "Percent", 48 }, { "Hz", 12 } } };
     return kind;
 }
 
@@ -92,7 +96,7 @@ TEST (CatalogueChorus, RateFollowsTheHertzCurveFromZero)
 
 TEST (CatalogueChorus, HostParametersAtTheirDefaults)
 {
-    expectHostParametersAtTheirDefaults (chorusKind(), {0, numSlots - 1});
+    expectHostParametersAtTheirDefaults (chorusKind(), { 0, numSlots - 1 });
 }
 
 TEST (CatalogueChorus, RecordsShareNoConverter)

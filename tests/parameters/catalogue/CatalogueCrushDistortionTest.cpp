@@ -10,7 +10,7 @@ using namespace orvia::test::catalogue;
 
 namespace Kinds = TVKConverterKinds;
 
-constexpr SlotLayout distortion {90, 32};
+constexpr SlotLayout distortion { 90, 32 };
 constexpr int frequencyRow = 7;
 
 const SingleMappingKind& distortionKind()
@@ -18,18 +18,24 @@ const SingleMappingKind& distortionKind()
     static const std::vector<SingleMappingRow> rows {
         gainRow ("InputGain", "Input"),
         gainRow ("OutputGain", "Output"),
-        {"CrushMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
-        {"DriveDb", "Drive", Kinds::decibelNoSilence, 0.0f, 24.0f, 1.0f, 0.0f, 0.0, "0.0 dB", "0.0 dB", "24.0 dB"},
-        {"CrushNorm", "Crush", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
-        {"BiasNorm", "Bias", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
-        {"Tone", "Tone", Kinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%", "-100%", "100%"},
-        {"CrushFilterFrequency", "Frequency", Kinds::hz, 20.0f, 20000.0f, 3.0f, 650.0f, 0.50396, "650 Hz", "20.0 Hz",
-         "20.0 kHz"},
-        {"CrushFilterBandWidth", "Band Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
+        { "CrushMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%" },
+        { "DriveDb", "Drive", Kinds::decibelNoSilence, 0.0f, 24.0f, 1.0f, 0.0f, 0.0, "0.0 dB", "0.0 dB", "24.0 dB" },
+        { "CrushNorm", "Crush", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%" },
+        { "BiasNorm", "Bias", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%" },
+        { "Tone", "Tone", Kinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%", "-100%", "100%" },
+        { "CrushFilterFrequency", "Frequency", Kinds::hz, 20.0f, 20000.0f, 3.0f, 650.0f, 0.50396, "650 Hz", "20.0 Hz",
+          "20.0 kHz" },
+        { "CrushFilterBandWidth", "Band Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%" },
     };
-    static const SingleMappingKind kind {"TVKCrushDistortionNode", "Distortion", distortion, rows,
-                                         TVKConstants::crushDistortionModulationKeys.data(), 1.0e-5,
-                                         {{"Decibel", 24}, {"DecibelNoSilence", 12}, {"Percent", 60}, {"Hz", 12}}};
+    static const SingleMappingKind kind {
+        "TVKCrushDistortionNode",
+        "Distortion",
+        distortion,
+        rows,
+        TVKConstants::crushDistortionModulationKeys.data(),
+        1.0e-5,
+        { { "Decibel", 24 }, { "DecibelNoSilence", 12 }, { "Percent", 60 }, { "Hz", 12 } }
+    };
     return kind;
 }
 
@@ -79,7 +85,7 @@ TEST (CatalogueCrushDistortion, ConverterTexts)
     {
         const char* text;
         float value;
-    } gainTexts[] = {{"6 dB", 6.0f}, {"100", 12.0f}, {"-100", -48.0f}, {"abc", 0.0f}};
+    } gainTexts[] = { { "6 dB", 6.0f }, { "100", 12.0f }, { "-100", -48.0f }, { "abc", 0.0f } };
 
     for (const auto& t : gainTexts)
         EXPECT_FLOAT_EQ (gain.textToValue (t.text), t.value) << t.text;
@@ -117,7 +123,7 @@ TEST (CatalogueCrushDistortion, FrequencyFollowsTheHertzCurve)
 
 TEST (CatalogueCrushDistortion, HostParametersAtTheirDefaults)
 {
-    expectHostParametersAtTheirDefaults (distortionKind(), {0, numSlots - 1});
+    expectHostParametersAtTheirDefaults (distortionKind(), { 0, numSlots - 1 });
 }
 
 TEST (CatalogueCrushDistortion, RecordsShareNoConverter)

@@ -9,7 +9,7 @@ namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr SlotLayout delay {116, 35};
+constexpr SlotLayout delay { 116, 35 };
 constexpr int rowsPerDelay = 10;
 constexpr int delayTimeRow = 3;
 } // namespace
@@ -21,24 +21,24 @@ TEST (CatalogueDelay, SlotAEntries)
         const char* key;
         const char* name;
         const char* shortName;
-    } rows[] = {{"InputGain", "Delay A Input", "Input"},
-                {"OutputGain", "Delay A Output", "Output"},
-                {"DelayMix", "Delay A Mix", "Mix"},
-                {"DelayTime", "Delay A Time", "Time"},
-                {"DelayFeedbackNorm", "Delay A Feedback", "Feedback"},
-                {"DelayWidth", "Delay A Width", "Width"},
-                {"DelayFilterFrequency", "Delay A Freq", "Freq"},
-                {"DelayFilterBandWidth", "Delay A Width", "Width"},
-                {"DelayDuckAmount", "Delay A Duck Amount", "Duck Amount"},
-                {"DelayDuckTime", "Delay A Duck Time", "Duck Time"}};
+    } rows[] = { { "InputGain", "Delay A Input", "Input" },
+                 { "OutputGain", "Delay A Output", "Output" },
+                 { "DelayMix", "Delay A Mix", "Mix" },
+                 { "DelayTime", "Delay A Time", "Time" },
+                 { "DelayFeedbackNorm", "Delay A Feedback", "Feedback" },
+                 { "DelayWidth", "Delay A Width", "Width" },
+                 { "DelayFilterFrequency", "Delay A Freq", "Freq" },
+                 { "DelayFilterBandWidth", "Delay A Width", "Width" },
+                 { "DelayDuckAmount", "Delay A Duck Amount", "Duck Amount" },
+                 { "DelayDuckTime", "Delay A Duck Time", "Duck Time" } };
 
     for (int row = 0; row < rowsPerDelay; ++row)
     {
         SCOPED_TRACE (row);
         const auto spec = getParameterSpec (delay.index (0, row));
         const juce::String key (rows[row].key);
-        expectEntry (spec, {"TVKSimpleDelayNode_SlotA_" + key, rows[row].name, key, rows[row].shortName,
-                            delay.firstNode, row, 2 + 40 * row});
+        expectEntry (spec, { "TVKSimpleDelayNode_SlotA_" + key, rows[row].name, key, rows[row].shortName,
+                             delay.firstNode, row, 2 + 40 * row });
         EXPECT_TRUE (spec.modulationSlotKeys.empty());
 
         const auto isTime = row == delayTimeRow;
@@ -61,17 +61,17 @@ TEST (CatalogueDelay, SlotAMappings)
         double normalisedDefault;
         const char* defaultText;
     } cases[] = {
-        {0, 0, Kinds::decibel, -48.0f, 12.0f, 0.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
-        {1, 0, Kinds::decibel, -48.0f, 12.0f, 0.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
-        {2, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%"},
-        {3, 0, Kinds::time, 0.001f, 2.0f, 0.0f, 0.5f, 0.125f, 0.2490, "125 ms"},
-        {3, 1, Kinds::syncRate, 0.0f, 22.0f, 1.0f, 1.0f, 12.0f, 12.0 / 22.0, "1/8"},
-        {4, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%"},
-        {5, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0, "0%"},
-        {6, 0, Kinds::hz, 20.0f, 20000.0f, 0.0f, 3.0f, 650.0f, 0.504, "650 Hz"},
-        {7, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%"},
-        {8, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0, "0%"},
-        {9, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%"},
+        { 0, 0, Kinds::decibel, -48.0f, 12.0f, 0.0f, 1.0f, 0.0f, 0.8, "0.0 dB" },
+        { 1, 0, Kinds::decibel, -48.0f, 12.0f, 0.0f, 1.0f, 0.0f, 0.8, "0.0 dB" },
+        { 2, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%" },
+        { 3, 0, Kinds::time, 0.001f, 2.0f, 0.0f, 0.5f, 0.125f, 0.2490, "125 ms" },
+        { 3, 1, Kinds::syncRate, 0.0f, 22.0f, 1.0f, 1.0f, 12.0f, 12.0 / 22.0, "1/8" },
+        { 4, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%" },
+        { 5, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0, "0%" },
+        { 6, 0, Kinds::hz, 20.0f, 20000.0f, 0.0f, 3.0f, 650.0f, 0.504, "650 Hz" },
+        { 7, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%" },
+        { 8, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0, "0%" },
+        { 9, 0, Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.5, "50%" },
     };
 
     for (const auto& c : cases)
@@ -189,6 +189,7 @@ TEST (CatalogueDelay, SlotSpotChecksAndCounts)
     }
 
     const std::map<juce::String, int> expected {
-        {"Decibel", 24}, {"Percent", 72}, {"Time", 12}, {"SyncRate", 12}, {"Hz", 12}};
+        { "Decibel", 24 }, { "Percent", 72 }, { "Time", 12 }, { "SyncRate", 12 }, { "Hz", 12 }
+    };
     EXPECT_EQ (mappingsByKind, expected);
 }

@@ -11,7 +11,7 @@ using namespace orvia::test::catalogue;
 
 namespace Kinds = TVKConverterKinds;
 
-constexpr SlotLayout filter {133, 37};
+constexpr SlotLayout filter { 133, 37 };
 constexpr int cutoffRow = 3;
 
 // The filter builds its own modulation key strings.
@@ -20,15 +20,20 @@ const SingleMappingKind& filterKind()
     static const std::vector<SingleMappingRow> rows {
         gainRow ("InputGain", "Input"),
         gainRow ("OutputGain", "Output"),
-        {"FilterMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%"},
-        {"FilterCutoff", "Cutoff", Kinds::hz, 20.0f, 20000.0f, 3.0f, 2500.0f, 0.69897, "2.50 kHz", "20.0 Hz",
-         "20.0 kHz"},
-        {"FilterResonanceNorm", "Resonance", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.1f, 0.1, "10%", "0%", "100%"},
-        {"FilterSpread", "Spread", Kinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%", "-100%", "100%"},
-        {"FilterMorph", "Morph", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
+        { "FilterMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%", "0%", "100%" },
+        { "FilterCutoff", "Cutoff", Kinds::hz, 20.0f, 20000.0f, 3.0f, 2500.0f, 0.69897, "2.50 kHz", "20.0 Hz",
+          "20.0 kHz" },
+        { "FilterResonanceNorm", "Resonance", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.1f, 0.1, "10%", "0%", "100%" },
+        { "FilterSpread", "Spread", Kinds::percent, -1.0f, 1.0f, 1.0f, 0.0f, 0.5, "0%", "-100%", "100%" },
+        { "FilterMorph", "Morph", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%" },
     };
-    static const SingleMappingKind kind {"TVKMorphingFilterNode", "Filter", filter, rows, nullptr, 1.0e-5,
-                                         {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}}};
+    static const SingleMappingKind kind { "TVKMorphingFilterNode",
+                                          "Filter",
+                                          filter,
+                                          rows,
+                                          nullptr,
+                                          1.0e-5,
+                                          { { "Decibel", 24 }, { "Percent", 48 }, { "Hz", 12 } } };
     return kind;
 }
 } // namespace
@@ -48,13 +53,13 @@ TEST (CatalogueMorphingFilter, SlotSpotChecks)
         const char* name;
         int node;
         int row;
-    } cases[] = {{221, "TVKMorphingFilterNode_SlotB_InputGain", "Filter B Input", 48, 0},
-                 {755, "TVKMorphingFilterNode_SlotH_FilterMorph", "Filter H Morph", 114, 6},
-                 {837, "TVKMorphingFilterNode_SlotI_InputGain", "Filter I Input", 125, 0},
-                 {925, "TVKMorphingFilterNode_SlotJ_InputGain", "Filter J Input", 136, 0},
-                 {1015, "TVKMorphingFilterNode_SlotK_FilterMix", "Filter K Mix", 147, 2},
-                 {1105, "TVKMorphingFilterNode_SlotL_FilterResonanceNorm", "Filter L Resonance", 158, 4},
-                 {1107, "TVKMorphingFilterNode_SlotL_FilterMorph", "Filter L Morph", 158, 6}};
+    } cases[] = { { 221, "TVKMorphingFilterNode_SlotB_InputGain", "Filter B Input", 48, 0 },
+                  { 755, "TVKMorphingFilterNode_SlotH_FilterMorph", "Filter H Morph", 114, 6 },
+                  { 837, "TVKMorphingFilterNode_SlotI_InputGain", "Filter I Input", 125, 0 },
+                  { 925, "TVKMorphingFilterNode_SlotJ_InputGain", "Filter J Input", 136, 0 },
+                  { 1015, "TVKMorphingFilterNode_SlotK_FilterMix", "Filter K Mix", 147, 2 },
+                  { 1105, "TVKMorphingFilterNode_SlotL_FilterResonanceNorm", "Filter L Resonance", 158, 4 },
+                  { 1107, "TVKMorphingFilterNode_SlotL_FilterMorph", "Filter L Morph", 158, 6 } };
 
     for (const auto& c : cases)
     {
@@ -67,7 +72,7 @@ TEST (CatalogueMorphingFilter, SlotSpotChecks)
     }
 
     // The neighbours of a filter block belong to other effects.
-    for (const auto index : {836, 844, 924, 932})
+    for (const auto index : { 836, 844, 924, 932 })
         EXPECT_FALSE (getParameterSpec (index).parameterID.startsWith ("TVKMorphingFilterNode")) << index;
 }
 
@@ -80,13 +85,9 @@ TEST (CatalogueMorphingFilter, CutoffIsLogarithmic)
         double proportion;
         double hz;
         const char* text;
-    } points[] = {{0.0, 20.0, "20.0 Hz"},
-                  {0.25, 112.47, "112 Hz"},
-                  {1.0 / 3.0, 200.0, "200 Hz"},
-                  {0.5, 632.46, "632 Hz"},
-                  {2.0 / 3.0, 2000.0, "2.00 kHz"},
-                  {0.75, 3556.56, "3.56 kHz"},
-                  {1.0, 20000.0, "20.0 kHz"}};
+    } points[] = { { 0.0, 20.0, "20.0 Hz" },    { 0.25, 112.47, "112 Hz" },        { 1.0 / 3.0, 200.0, "200 Hz" },
+                   { 0.5, 632.46, "632 Hz" },   { 2.0 / 3.0, 2000.0, "2.00 kHz" }, { 0.75, 3556.56, "3.56 kHz" },
+                   { 1.0, 20000.0, "20.0 kHz" } };
 
     for (const auto& p : points)
     {
@@ -119,7 +120,7 @@ TEST (CatalogueMorphingFilter, GainAndPercentTextsAndHostDefaults)
     {
         int row;
         float normalisedDefault;
-    } defaults[] = {{0, 0.8f}, {1, 0.8f}, {2, 1.0f}, {3, 0.69897f}, {4, 0.1f}, {5, 0.5f}, {6, 0.0f}};
+    } defaults[] = { { 0, 0.8f }, { 1, 0.8f }, { 2, 1.0f }, { 3, 0.69897f }, { 4, 0.1f }, { 5, 0.5f }, { 6, 0.0f } };
 
     for (const auto& d : defaults)
     {

@@ -10,7 +10,7 @@ namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr SlotLayout compressor {140, 38};
+constexpr SlotLayout compressor { 140, 38 };
 constexpr int rowsPerCompressor = 23;
 constexpr int crossover1Row = 6;
 constexpr int upwardThreshold1Row = 8;
@@ -31,29 +31,38 @@ TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)
         double normalisedDefault;
         const char* defaultText;
     } rows[] = {
-        {"InputGain", "Input", 2, Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
-        {"OutputGain", "Output", 42, Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB"},
-        {"CompressorMix", "Mix", 82, Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%"},
-        {"AttackSec", "Attack", 122, Kinds::time, 0.0001f, 0.5f, 0.25f, 0.001f, 0.20598702, "1.00 ms"},
-        {"ReleaseSec", "Release", 162, Kinds::time, 0.001f, 2.0f, 0.25f, 0.05f, 0.39568156, "50.0 ms"},
-        {"CompressorDepth", "Depth", 202, Kinds::percent, 0.0f, 2.0f, 1.0f, 1.0f, 0.5, "100%"},
-        {"CrossoverFreq1", "Crossover 1", -1, Kinds::hz, 40.0f, 10000.0f, 3.0f, 120.0f, 0.318468, "120 Hz"},
-        {"CrossoverFreq2", "Crossover 2", -1, Kinds::hz, 40.0f, 10000.0f, 3.0f, 2500.0f, 0.797999, "2.50 kHz"},
-        {"UpwardThreshold_Band0", "Band 1 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4, "-36.0 dB"},
-        {"UpwardThreshold_Band1", "Band 2 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4, "-36.0 dB"},
-        {"UpwardThreshold_Band2", "Band 3 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4, "-36.0 dB"},
-        {"DownwardThreshold_Band0", "Band 1 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f, 0.7, "-18.0 dB"},
-        {"DownwardThreshold_Band1", "Band 2 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f, 0.7, "-18.0 dB"},
-        {"DownwardThreshold_Band2", "Band 3 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f, 0.7, "-18.0 dB"},
-        {"UpwardRatio_Band0", "Band 1 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1"},
-        {"UpwardRatio_Band1", "Band 2 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1"},
-        {"UpwardRatio_Band2", "Band 3 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1"},
-        {"DownwardRatio_Band0", "Band 1 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532, "4.00 : 1"},
-        {"DownwardRatio_Band1", "Band 2 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532, "4.00 : 1"},
-        {"DownwardRatio_Band2", "Band 3 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532, "4.00 : 1"},
-        {"MakeupGain_Band0", "Band 1 Gain", 242, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB"},
-        {"MakeupGain_Band1", "Band 2 Gain", 282, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB"},
-        {"MakeupGain_Band2", "Band 3 Gain", 322, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB"},
+        { "InputGain", "Input", 2, Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB" },
+        { "OutputGain", "Output", 42, Kinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB" },
+        { "CompressorMix", "Mix", 82, Kinds::percent, 0.0f, 1.0f, 1.0f, 1.0f, 1.0, "100%" },
+        { "AttackSec", "Attack", 122, Kinds::time, 0.0001f, 0.5f, 0.25f, 0.001f, 0.20598702, "1.00 ms" },
+        { "ReleaseSec", "Release", 162, Kinds::time, 0.001f, 2.0f, 0.25f, 0.05f, 0.39568156, "50.0 ms" },
+        { "CompressorDepth", "Depth", 202, Kinds::percent, 0.0f, 2.0f, 1.0f, 1.0f, 0.5, "100%" },
+        { "CrossoverFreq1", "Crossover 1", -1, Kinds::hz, 40.0f, 10000.0f, 3.0f, 120.0f, 0.318468, "120 Hz" },
+        { "CrossoverFreq2", "Crossover 2", -1, Kinds::hz, 40.0f, 10000.0f, 3.0f, 2500.0f, 0.797999, "2.50 kHz" },
+        { "UpwardThreshold_Band0", "Band 1 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4,
+          "-36.0 dB" },
+        { "UpwardThreshold_Band1", "Band 2 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4,
+          "-36.0 dB" },
+        { "UpwardThreshold_Band2", "Band 3 Up Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -36.0f, 0.4,
+          "-36.0 dB" },
+        { "DownwardThreshold_Band0", "Band 1 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f,
+          0.7, "-18.0 dB" },
+        { "DownwardThreshold_Band1", "Band 2 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f,
+          0.7, "-18.0 dB" },
+        { "DownwardThreshold_Band2", "Band 3 Down Threshold", -1, Kinds::decibelNoSilence, -60.0f, 0.0f, 1.0f, -18.0f,
+          0.7, "-18.0 dB" },
+        { "UpwardRatio_Band0", "Band 1 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1" },
+        { "UpwardRatio_Band1", "Band 2 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1" },
+        { "UpwardRatio_Band2", "Band 3 Up Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 1.0f, 0.0, "1.00 : 1" },
+        { "DownwardRatio_Band0", "Band 1 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532,
+          "4.00 : 1" },
+        { "DownwardRatio_Band1", "Band 2 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532,
+          "4.00 : 1" },
+        { "DownwardRatio_Band2", "Band 3 Down Ratio", -1, Kinds::valueOverOne, 1.0f, 64.0f, 0.3f, 4.0f, 0.40117532,
+          "4.00 : 1" },
+        { "MakeupGain_Band0", "Band 1 Gain", 242, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB" },
+        { "MakeupGain_Band1", "Band 2 Gain", 282, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB" },
+        { "MakeupGain_Band2", "Band 3 Gain", 322, Kinds::decibelNoSilence, -24.0f, 24.0f, 1.0f, 0.0f, 0.5, "0.0 dB" },
     };
     static_assert (std::size (rows) == rowsPerCompressor);
 
@@ -65,8 +74,9 @@ TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)
         const juce::String key (expected.key);
         const auto isCrossover = expected.kind == Kinds::hz;
 
-        expectEntry (spec, {"TVKMultiBandCompressorNode_SlotA_" + key, "Compressor A " + juce::String (expected.shortName),
-                            key, expected.shortName, compressor.firstNode, row, expected.firstChannel});
+        expectEntry (spec,
+                     { "TVKMultiBandCompressorNode_SlotA_" + key, "Compressor A " + juce::String (expected.shortName),
+                       key, expected.shortName, compressor.firstNode, row, expected.firstChannel });
         expectOneMappingOnly (spec);
         ASSERT_EQ (spec.mappings.size(), 1);
 
@@ -77,7 +87,7 @@ TEST (CatalogueMultiBandCompressor, SlotAEntriesAndMappings)
 
         // Plain ranges follow the framework's skew; nothing snaps to a step.
         const auto middle = mapping.range.convertFrom0to1 (0.5);
-        if (!isCrossover)
+        if (! isCrossover)
         {
             const auto span = mapping.range.end - mapping.range.start;
             EXPECT_NEAR (middle, mapping.range.start + span * std::pow (0.5, 1.0 / mapping.range.skew), 1.0e-9);
@@ -101,11 +111,11 @@ TEST (CatalogueMultiBandCompressor, CrossoverCurveAndFrequencyTexts)
         double proportion;
         double hz;
         const char* text;
-    } points[] = {{0.0, 40.0, "40.0 Hz"},
-                  {0.25, 86.1, "86.1 Hz"},
-                  {0.5, 345.3, "345 Hz"},
-                  {0.75, 1803.0, "1.80 kHz"},
-                  {1.0, 10000.0, "10.0 kHz"}};
+    } points[] = { { 0.0, 40.0, "40.0 Hz" },
+                   { 0.25, 86.1, "86.1 Hz" },
+                   { 0.5, 345.3, "345 Hz" },
+                   { 0.75, 1803.0, "1.80 kHz" },
+                   { 1.0, 10000.0, "10.0 kHz" } };
 
     for (const auto& p : points)
     {
@@ -123,8 +133,8 @@ TEST (CatalogueMultiBandCompressor, CrossoverCurveAndFrequencyTexts)
     {
         const char* text;
         float hz;
-    } typed[] = {{"500", 500.0f}, {"2.5k", 2500.0f}, {"2.5K", 2500.0f}, {"2.5 kHz", 2500.0f},
-                 {"20", 40.0f},   {"50000", 10000.0f}, {"abc", 40.0f}};
+    } typed[] = { { "500", 500.0f }, { "2.5k", 2500.0f },   { "2.5K", 2500.0f }, { "2.5 kHz", 2500.0f },
+                  { "20", 40.0f },   { "50000", 10000.0f }, { "abc", 40.0f } };
 
     for (const auto& t : typed)
         EXPECT_FLOAT_EQ (crossover.textToValue (t.text), t.hz) << t.text;
@@ -233,7 +243,9 @@ TEST (CatalogueMultiBandCompressor, EverySlotRepeatsSlotA)
     EXPECT_EQ (getParameterSpec (1130).nodeID, 159);
 
     EXPECT_EQ (notModulatable, 14 * numSlots);
-    const std::map<juce::String, int> expected {{"Decibel", 24},          {"Percent", 24}, {"Time", 24}, {"Hz", 24},
-                                                {"DecibelNoSilence", 108}, {"ValueOverOne", 72}};
+    const std::map<juce::String, int> expected {
+        { "Decibel", 24 }, { "Percent", 24 },           { "Time", 24 },
+        { "Hz", 24 },      { "DecibelNoSilence", 108 }, { "ValueOverOne", 72 }
+    };
     EXPECT_EQ (mappingsByKind, expected);
 }

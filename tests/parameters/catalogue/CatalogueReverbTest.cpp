@@ -11,7 +11,7 @@ using namespace orvia::test::catalogue;
 
 namespace Kinds = TVKConverterKinds;
 
-constexpr SlotLayout reverb {99, 33};
+constexpr SlotLayout reverb { 99, 33 };
 constexpr int decayRow = 4;
 constexpr int filterRow = 8;
 
@@ -20,19 +20,23 @@ const SingleMappingKind& reverbKind()
     static const std::vector<SingleMappingRow> rows {
         gainRow ("InputGain", "Input"),
         gainRow ("OutputGain", "Output"),
-        {"ReverbMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
-        {"ReverbSize", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
-        {"ReverbDecay", "Decay", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.3f, 0.3, "30%", "0%", "100%"},
-        {"ReverbModulation", "Modulation", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
-        {"ReverbDuckAmount", "Duck Amount", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%"},
-        {"ReverbDuckTime", "Duck Time", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
-        {"ReverbFilterHz", "Freq", Kinds::hz, 20.0f, 20000.0f, 3.0f, 650.0f, 0.50396, "650 Hz", "20.0 Hz",
-         "20.0 kHz"},
-        {"ReverbFilterWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%"},
+        { "ReverbMix", "Mix", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
+        { "ReverbSize", "Size", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
+        { "ReverbDecay", "Decay", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.3f, 0.3, "30%", "0%", "100%" },
+        { "ReverbModulation", "Modulation", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
+        { "ReverbDuckAmount", "Duck Amount", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.0f, 0.0, "0%", "0%", "100%" },
+        { "ReverbDuckTime", "Duck Time", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
+        { "ReverbFilterHz", "Freq", Kinds::hz, 20.0f, 20000.0f, 3.0f, 650.0f, 0.50396, "650 Hz", "20.0 Hz",
+          "20.0 kHz" },
+        { "ReverbFilterWidth", "Width", Kinds::percent, 0.0f, 1.0f, 1.0f, 0.5f, 0.5, "50%", "0%", "100%" },
     };
-    static const SingleMappingKind kind {"TVKSimpleReverbNode", "Reverb", reverb, rows,
-                                         TVKConstants::simpleReverbModulationKeys.data(), 1.0e-5,
-                                         {{"Decibel", 24}, {"Percent", 84}, {"Hz", 12}}};
+    static const SingleMappingKind kind { "TVKSimpleReverbNode",
+                                          "Reverb",
+                                          reverb,
+                                          rows,
+                                          TVKConstants::simpleReverbModulationKeys.data(),
+                                          1.0e-5,
+                                          { { "Decibel", 24 }, { "Percent", 84 }, { "Hz", 12 } } };
     return kind;
 }
 
@@ -53,13 +57,13 @@ TEST (CatalogueReverb, QuotedEntries)
         const char* name;
         int nodeID, indexInNode, firstModulationChannel;
     } entries[] = {
-        {99, "TVKSimpleReverbNode_SlotA_InputGain", "Reverb A Input", 33, 0, 2},
-        {187, "TVKSimpleReverbNode_SlotB_InputGain", "Reverb B Input", 44, 0, 2},
-        {282, "TVKSimpleReverbNode_SlotC_ReverbDuckTime", "Reverb C Duck Time", 55, 7, 282},
-        {372, "TVKSimpleReverbNode_SlotD_ReverbFilterWidth", "Reverb D Width", 66, 9, 362},
-        {451, "TVKSimpleReverbNode_SlotE_InputGain", "Reverb E Input", 77, 0, 2},
-        {539, "TVKSimpleReverbNode_SlotF_InputGain", "Reverb F Input", 88, 0, 2},
-        {1076, "TVKSimpleReverbNode_SlotL_ReverbFilterWidth", "Reverb L Width", 154, 9, 362},
+        { 99, "TVKSimpleReverbNode_SlotA_InputGain", "Reverb A Input", 33, 0, 2 },
+        { 187, "TVKSimpleReverbNode_SlotB_InputGain", "Reverb B Input", 44, 0, 2 },
+        { 282, "TVKSimpleReverbNode_SlotC_ReverbDuckTime", "Reverb C Duck Time", 55, 7, 282 },
+        { 372, "TVKSimpleReverbNode_SlotD_ReverbFilterWidth", "Reverb D Width", 66, 9, 362 },
+        { 451, "TVKSimpleReverbNode_SlotE_InputGain", "Reverb E Input", 77, 0, 2 },
+        { 539, "TVKSimpleReverbNode_SlotF_InputGain", "Reverb F Input", 88, 0, 2 },
+        { 1076, "TVKSimpleReverbNode_SlotL_ReverbFilterWidth", "Reverb L Width", 154, 9, 362 },
     };
 
     for (const auto& e : entries)
@@ -110,7 +114,7 @@ TEST (CatalogueReverb, DefaultsAndConverterTexts)
 
 TEST (CatalogueReverb, HostParametersAtTheirDefaults)
 {
-    expectHostParametersAtTheirDefaults (reverbKind(), {0, 3, 4, numSlots - 1});
+    expectHostParametersAtTheirDefaults (reverbKind(), { 0, 3, 4, numSlots - 1 });
 }
 
 TEST (CatalogueReverb, RecordsShareNoConverter)

@@ -8,7 +8,7 @@ namespace
 {
 using namespace orvia::test::catalogue;
 
-constexpr SlotLayout shifter {126, 36};
+constexpr SlotLayout shifter { 126, 36 };
 constexpr int rowsPerShifter = 7;
 constexpr int frequencyRow = 3;
 } // namespace
@@ -25,13 +25,13 @@ TEST (CatalogueRingShift, SlotAEntriesAndMappings)
         double normalisedDefault;
         const char* defaultText;
     } rows[] = {
-        {"InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 0.0f, 0.8, "0.0 dB"},
-        {"OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 0.0f, 0.8, "0.0 dB"},
-        {"RingModMix", "Mix", Kinds::percent, 0.0f, 1.0f, 0.5f, 0.5, "50%"},
-        {"RingShiftFrequency", "Frequency", Kinds::hz, -5000.0f, 5000.0f, 0.0f, 0.5, "0.00 Hz"},
-        {"RingShiftFeedback", "Feedback", Kinds::percent, 0.0f, 1.0f, 0.0f, 0.0, "0%"},
-        {"RingShiftMod", "FM", Kinds::percent, 0.0f, 1.0f, 0.0f, 0.0, "0%"},
-        {"RingShiftStereo", "Phase", Kinds::percent, -1.0f, 1.0f, 0.0f, 0.5, "0%"},
+        { "InputGain", "Input", Kinds::decibel, -48.0f, 12.0f, 0.0f, 0.8, "0.0 dB" },
+        { "OutputGain", "Output", Kinds::decibel, -48.0f, 12.0f, 0.0f, 0.8, "0.0 dB" },
+        { "RingModMix", "Mix", Kinds::percent, 0.0f, 1.0f, 0.5f, 0.5, "50%" },
+        { "RingShiftFrequency", "Frequency", Kinds::hz, -5000.0f, 5000.0f, 0.0f, 0.5, "0.00 Hz" },
+        { "RingShiftFeedback", "Feedback", Kinds::percent, 0.0f, 1.0f, 0.0f, 0.0, "0%" },
+        { "RingShiftMod", "FM", Kinds::percent, 0.0f, 1.0f, 0.0f, 0.0, "0%" },
+        { "RingShiftStereo", "Phase", Kinds::percent, -1.0f, 1.0f, 0.0f, 0.5, "0%" },
     };
 
     for (int row = 0; row < rowsPerShifter; ++row)
@@ -41,8 +41,8 @@ TEST (CatalogueRingShift, SlotAEntriesAndMappings)
         const auto spec = getParameterSpec (shifter.index (0, row));
         const juce::String key (expected.key);
 
-        expectEntry (spec, {"TVKRingShiftNode_SlotA_" + key, "Shifter A " + juce::String (expected.shortName), key,
-                            expected.shortName, shifter.firstNode, row, 2 + 40 * row});
+        expectEntry (spec, { "TVKRingShiftNode_SlotA_" + key, "Shifter A " + juce::String (expected.shortName), key,
+                             expected.shortName, shifter.firstNode, row, 2 + 40 * row });
         EXPECT_EQ (spec.defaultMapping, 0);
 
         const auto isFrequency = row == frequencyRow;
@@ -70,11 +70,11 @@ TEST (CatalogueRingShift, FrequencyCurveAndDivisions)
         double proportion;
         double value;
         const char* text;
-    } points[] = {{0.0, -5000.0, "-5.00 kHz"},
-                  {0.25, -153.3, "-153 Hz"},
-                  {0.5, 0.0, "0.00 Hz"},
-                  {0.75, 153.3, "153 Hz"},
-                  {1.0, 5000.0, "5.00 kHz"}};
+    } points[] = { { 0.0, -5000.0, "-5.00 kHz" },
+                   { 0.25, -153.3, "-153 Hz" },
+                   { 0.5, 0.0, "0.00 Hz" },
+                   { 0.75, 153.3, "153 Hz" },
+                   { 1.0, 5000.0, "5.00 kHz" } };
 
     for (const auto& p : points)
     {
@@ -157,6 +157,8 @@ TEST (CatalogueRingShift, EverySlotRepeatsSlotA)
     EXPECT_EQ (getParameterSpec (1100).name, "Shifter L Phase");
     EXPECT_EQ (getParameterSpec (1100).nodeID, 157);
 
-    const std::map<juce::String, int> expected {{"Decibel", 24}, {"Percent", 48}, {"Hz", 12}, {"SyncRateBipolar", 12}};
+    const std::map<juce::String, int> expected {
+        { "Decibel", 24 }, { "Percent", 48 }, { "Hz", 12 }, { "SyncRateBipolar", 12 }
+    };
     EXPECT_EQ (mappingsByKind, expected);
 }

@@ -96,7 +96,7 @@ struct EntryFacts
 // all empty where the entry takes no modulation.
 inline void expectEntry (const TVKParameterSpec& spec, const EntryFacts& facts)
 {
-    const char* suffixes[] {"ModAmount", "ModBypass", "ModBiPolar", "ModRemapSkew", "DepthModRange"};
+    const char* suffixes[] { "ModAmount", "ModBypass", "ModBiPolar", "ModRemapSkew", "DepthModRange" };
     const auto modulatable = facts.firstModulationChannel >= 0;
 
     EXPECT_EQ (spec.parameterID, facts.parameterID);
@@ -167,7 +167,7 @@ inline void expectSameMapping (const TVKParameterMapping& mapping, const TVKPara
     EXPECT_EQ (mapping.range.convertTo0to1 (mapping.defaultValue),
                reference.range.convertTo0to1 (reference.defaultValue));
 
-    for (const auto proportion : {0.0, 0.25, 0.3, 0.5, 0.8, 1.0})
+    for (const auto proportion : { 0.0, 0.25, 0.3, 0.5, 0.8, 1.0 })
     {
         SCOPED_TRACE (proportion);
         const auto value = static_cast<float> (mapping.range.convertFrom0to1 (proportion));
@@ -181,8 +181,8 @@ inline void expectSameMapping (const TVKParameterMapping& mapping, const TVKPara
 // A later slot's entry is slot A's under the slot's letter and node: identity,
 // modulation keys and every mapping, each default read back from its text. The
 // display name is the caller's to check.
-inline void expectRepeatsSlotA (const TVKParameterSpec& spec, const TVKParameterSpec& reference,
-                                const char* nodeClass, const SlotLayout& layout, int slot, int row)
+inline void expectRepeatsSlotA (const TVKParameterSpec& spec, const TVKParameterSpec& reference, const char* nodeClass,
+                                const SlotLayout& layout, int slot, int row)
 {
     EXPECT_EQ (spec.parameterID, juce::String (nodeClass) + "_Slot" + slotLetter (slot) + "_" + reference.key);
     EXPECT_EQ (spec.nodeID, layout.node (slot));
@@ -231,7 +231,7 @@ template <typename Converter>
 RecordsAfterOneIsDropped buildTwoRecordsAndDropTheFirst (int index)
 {
     auto first = std::make_unique<TVKParameterSpec> (getParameterSpec (index));
-    RecordsAfterOneIsDropped records {getParameterSpec (index), {}};
+    RecordsAfterOneIsDropped records { getParameterSpec (index), {} };
 
     const auto& dropped = first->mappings.getReference (0);
     const auto& kept = records.kept();
@@ -265,7 +265,8 @@ struct SingleMappingRow
 // Every effect kind opens with its input and output gain.
 inline SingleMappingRow gainRow (const char* key, const char* shortName)
 {
-    return {key, shortName, TVKConverterKinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB", silenceText, "12.0 dB"};
+    return { key,         shortName, TVKConverterKinds::decibel, -48.0f, 12.0f, 1.0f, 0.0f, 0.8, "0.0 dB",
+             silenceText, "12.0 dB" };
 }
 
 /** An effect kind whose rows each have one mapping and are the same in every slot. */
@@ -304,9 +305,9 @@ inline void expectEveryEntryOfEverySlot (const SingleMappingKind& effect)
             const juce::String key (expected.key);
 
             EXPECT_EQ (nodeIndices[row], index);
-            expectEntry (spec, {juce::String (effect.nodeClass) + "_Slot" + letter + "_" + key,
-                                juce::String (effect.displayWord) + " " + letter + " " + expected.shortName, key,
-                                expected.shortName, node, row, 2 + 40 * row});
+            expectEntry (spec, { juce::String (effect.nodeClass) + "_Slot" + letter + "_" + key,
+                                 juce::String (effect.displayWord) + " " + letter + " " + expected.shortName, key,
+                                 expected.shortName, node, row, 2 + 40 * row });
             EXPECT_EQ (spec.parameterID, TVKConstants::allParameterIDs[index]);
             EXPECT_EQ (spec.firstModulationChannel, TVKChannelMaps::getInputChannelIndex (node, key + "ModIn0"));
             EXPECT_EQ (spec.firstModulationChannel + 20,

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "CatalogueTestSupport.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterSpec.h"
 #include "parameters/TVKTextToValue.h"
-#include "CatalogueTestSupport.h"
 
 namespace
 {
@@ -29,36 +29,36 @@ struct IdentityCase
     int firstModulationChannel;
 };
 
-constexpr IdentityCase voiceChainIdentities[]{
-    {56, "Gain", "Input Gain", 23, 0, -1},
-    {57, "Gate", "Input Gate", 23, 1, -1},
-    {58, "Freeze", "Resynth Freeze", 23, 2, 2},
-    {59, "Freeze Rate", "Resynth Freeze Rate", 23, 3, 42},
-    {60, "Amount", "Retune Amount", 24, 0, 2},
-    {61, "Speed", "Retune Speed", 24, 1, 42},
-    {62, "Reference Note", "Retune Reference Note", 24, 3, -1},
-    {1148, "Time", "Retune Glide Time", 24, 2, 82},
-    {63, "Blur", "Resynth Blur", 26, 0, 6},
-    {64, "Interval", "Voice 1 Interval", 26, 1, 46},
-    {65, "Pan", "Voice 1 Pan", 26, 2, 86},
-    {66, "Octave", "Voice 1 Octave", 26, 3, 126},
-    {67, "Level", "Voice 1 Level", 26, 4, 166},
-    {70, "Octave", "Voice 2 Octave", 26, 7, 286},
-    {76, "Interval", "Voice 4 Interval", 26, 13, 526},
-    {79, "Level", "Voice 4 Level", 26, 16, 646},
-    {80, "Shape", "Resynth Shape", 26, 17, 686},
-    {81, "Color", "Resynth Color", 26, 18, 726},
-    {82, "Width", "Resynth Width", 26, 19, 766},
-    {83, "Pitch", "Resynth Pitch", 26, 20, 806},
-    {84, "Detune", "Resynth Detune", 26, 21, 846},
-    {1149, "Breath", "Resynth Breath", 26, 22, 886},
-    {85, "Formant", "Resynth Formant", 27, 0, 3},
-    {86, "Shift", "Spectrum Shift", 27, 1, 43},
-    {87, "Scale", "Spectrum Scale", 27, 2, 83},
-    {88, "Tilt", "Spectrum Tilt", 27, 3, 123},
-    {89, "Resolution", "Resynth Resolution", 28, 0, 4},
-    {1146, "Output", "Global Output", 163, 0, 4},
-    {1147, "Dry Wet", "Global Dry Wet", 163, 1, 44},
+constexpr IdentityCase voiceChainIdentities[] {
+    { 56, "Gain", "Input Gain", 23, 0, -1 },
+    { 57, "Gate", "Input Gate", 23, 1, -1 },
+    { 58, "Freeze", "Resynth Freeze", 23, 2, 2 },
+    { 59, "Freeze Rate", "Resynth Freeze Rate", 23, 3, 42 },
+    { 60, "Amount", "Retune Amount", 24, 0, 2 },
+    { 61, "Speed", "Retune Speed", 24, 1, 42 },
+    { 62, "Reference Note", "Retune Reference Note", 24, 3, -1 },
+    { 1148, "Time", "Retune Glide Time", 24, 2, 82 },
+    { 63, "Blur", "Resynth Blur", 26, 0, 6 },
+    { 64, "Interval", "Voice 1 Interval", 26, 1, 46 },
+    { 65, "Pan", "Voice 1 Pan", 26, 2, 86 },
+    { 66, "Octave", "Voice 1 Octave", 26, 3, 126 },
+    { 67, "Level", "Voice 1 Level", 26, 4, 166 },
+    { 70, "Octave", "Voice 2 Octave", 26, 7, 286 },
+    { 76, "Interval", "Voice 4 Interval", 26, 13, 526 },
+    { 79, "Level", "Voice 4 Level", 26, 16, 646 },
+    { 80, "Shape", "Resynth Shape", 26, 17, 686 },
+    { 81, "Color", "Resynth Color", 26, 18, 726 },
+    { 82, "Width", "Resynth Width", 26, 19, 766 },
+    { 83, "Pitch", "Resynth Pitch", 26, 20, 806 },
+    { 84, "Detune", "Resynth Detune", 26, 21, 846 },
+    { 1149, "Breath", "Resynth Breath", 26, 22, 886 },
+    { 85, "Formant", "Resynth Formant", 27, 0, 3 },
+    { 86, "Shift", "Spectrum Shift", 27, 1, 43 },
+    { 87, "Scale", "Spectrum Scale", 27, 2, 83 },
+    { 88, "Tilt", "Spectrum Tilt", 27, 3, 123 },
+    { 89, "Resolution", "Resynth Resolution", 28, 0, 4 },
+    { 1146, "Output", "Global Output", 163, 0, 4 },
+    { 1147, "Dry Wet", "Global Dry Wet", 163, 1, 44 },
 };
 
 TEST (CatalogueVoiceChain, EntriesCarryTheirNamesRowsAndChannels)
@@ -102,7 +102,7 @@ TEST (CatalogueVoiceChain, ModulationSourcesAreNamedByNodeWordNumberAndKey)
     EXPECT_EQ (getParameterSpec (47).name, "LFO 6 Rate");
     EXPECT_EQ (getParameterSpec (52).name, "Curve 6 Level");
 
-    constexpr const char* nodeWords[]{"LFO", "Curve", "Follow"};
+    constexpr const char* nodeWords[] { "LFO", "Curve", "Follow" };
 
     for (int index = 2; index <= 55; ++index)
     {
@@ -169,62 +169,62 @@ struct MappingCase
     double normalisedDefault;
 };
 
-const MappingCase mappingCases[]{
-    {0, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5},
-    {2, 0, &Kinds::hz, 0.0f, 40.0f, 0.0f, 3.0f, 0.25f, "0.25 Hz", nullptr, 0.2866545},
-    {2, 1, &Kinds::syncRateInverted, 0.0f, 27.0f, 1.0f, 1.0f, 9.0f, "1 Bar", nullptr, 9.0 / 27.0},
-    {2, 2, &Kinds::syncRateWholeInverted, 8.0f, 15.0f, 1.0f, 1.0f, 8.0f, "1 Bar", nullptr, 0.0},
-    {2, 3, &Kinds::syncRateTripletInverted, 0.0f, 7.0f, 1.0f, 1.0f, 0.0f, "1 Bar T", nullptr, 0.0},
-    {2, 4, &Kinds::syncRateDottedInverted, 0.0f, 7.0f, 1.0f, 1.0f, 0.0f, "1 Bar D", nullptr, 0.0},
-    {3, 0, &Kinds::generic, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0.00", nullptr, 0.0},
-    {3, 1, &Kinds::lfoShapes, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, "Sine", nullptr, 0.0},
-    {4, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0},
-    {5, 0, &Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0},
-    {6, 0, &Kinds::hz, 0.01f, 40.0f, 0.0f, 3.0f, 0.25f, "0.25 Hz", nullptr, 0.2816062},
-    {6, 1, &Kinds::syncRateInverted, 0.0f, 27.0f, 1.0f, 1.0f, 9.0f, "1 Bar", nullptr, 9.0 / 27.0},
-    {7, 0, &Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0},
-    {8, 0, &Kinds::time, 0.0f, 32.0f, 0.0f, 0.25f, 0.001f, "1.00 ms", nullptr, 0.0747674},
-    {8, 1, &Kinds::syncRateZeroStart, 0.0f, 28.0f, 1.0f, 1.25f, 1.0f, "1/128", nullptr, 0.0155049},
-    {9, 0, &Kinds::time, 0.0f, 32.0f, 0.0f, 0.25f, 0.125f, "125 ms", nullptr, 0.25},
-    {9, 1, &Kinds::syncRateZeroStart, 0.0f, 28.0f, 1.0f, 1.25f, 10.0f, "1/16", nullptr, 0.2761068},
-    {10, 0, &Kinds::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 0.5},
-    {38, 2, &Kinds::syncRateWholeInverted, 8.0f, 15.0f, 1.0f, 1.0f, 8.0f, "1 Bar", nullptr, 0.0},
-    {56, 0, &Kinds::decibelNoSilence, -24.0f, 24.0f, 0.0f, 1.0f, 0.0f, "0.0 dB", "0.0", 0.5},
-    {57, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0},
-    {58, 0, &Kinds::generic, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "Off", "Off", 0.0},
-    {59, 0, &Kinds::time, 0.05f, 10.0f, 0.0f, 0.25f, 0.25f, "250 ms", "250", 0.3765},
-    {59, 1, &Kinds::syncRate, 6.0f, 27.0f, 1.0f, 1.0f, 12.0f, "1/8", "1/8", 6.0 / 21.0},
-    {60, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0},
-    {61, 0, &Kinds::timeInverted, 0.0f, 0.25f, 0.0f, 1.204f, 0.025f, "25.0 ms", "25.0", 0.6695},
-    {62, 0, &Kinds::pitchReferenceHzToSemitone, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, "440.00 Hz", "440.00 Hz", 0.5},
-    {1148, 0, &Kinds::timeInverted, 0.0f, 0.25f, 0.0f, 1.204f, 0.025f, "25.0 ms", "25.0", 0.6695},
-    {63, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0},
-    {64, 0, &Kinds::scaleDegrees, -7.0f, 7.0f, 1.0f, 1.0f, 0.0f, "Root", nullptr, 0.5},
-    {64, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5},
-    {65, 0, &Kinds::pan, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, "Center", nullptr, 0.5},
-    {66, 0, &Kinds::genericSigned, -2.0f, 2.0f, 1.0f, 1.0f, -1.0f, "-1", nullptr, 0.25},
-    {67, 0, &Kinds::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 0.5},
-    {68, 0, &Kinds::scaleDegrees, -7.0f, 7.0f, 1.0f, 1.0f, -3.0f, "-4th", nullptr, 4.0 / 14.0},
-    {68, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, -5.0f, "-5", nullptr, 7.0 / 24.0},
-    {70, 0, &Kinds::genericSigned, -2.0f, 2.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5},
-    {72, 0, &Kinds::scaleDegrees, -7.0f, 7.0f, 1.0f, 1.0f, 2.0f, "+3rd", nullptr, 9.0 / 14.0},
-    {72, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, 4.0f, "+4", nullptr, 2.0 / 3.0},
-    {76, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5},
-    {78, 0, &Kinds::genericSigned, -2.0f, 2.0f, 1.0f, 1.0f, 1.0f, "+1", nullptr, 0.75},
-    {80, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0},
-    {81, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5},
-    {82, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5},
-    {83, 0, &Kinds::scaleDegrees, -14.0f, 14.0f, 1.0f, 1.0f, 0.0f, "Root", nullptr, 0.5},
-    {83, 1, &Kinds::genericSigned, -24.0f, 24.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5},
-    {84, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0},
-    {1149, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0},
-    {85, 0, &Kinds::genericSigned, -12.0f, 12.0f, 0.0f, 1.0f, 0.0f, "0.00", "0.00", 0.5},
-    {86, 0, &Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.5},
-    {87, 0, &Kinds::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 0.5},
-    {88, 0, &Kinds::percentScaledBipolar, -24.0f, 24.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.5},
-    {89, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0},
-    {1146, 0, &Kinds::decibel, -60.0f, 24.0f, 0.0f, 1.0f, 0.0f, "0.0 dB", "0.0", 60.0 / 84.0},
-    {1147, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0},
+const MappingCase mappingCases[] {
+    { 0, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5 },
+    { 2, 0, &Kinds::hz, 0.0f, 40.0f, 0.0f, 3.0f, 0.25f, "0.25 Hz", nullptr, 0.2866545 },
+    { 2, 1, &Kinds::syncRateInverted, 0.0f, 27.0f, 1.0f, 1.0f, 9.0f, "1 Bar", nullptr, 9.0 / 27.0 },
+    { 2, 2, &Kinds::syncRateWholeInverted, 8.0f, 15.0f, 1.0f, 1.0f, 8.0f, "1 Bar", nullptr, 0.0 },
+    { 2, 3, &Kinds::syncRateTripletInverted, 0.0f, 7.0f, 1.0f, 1.0f, 0.0f, "1 Bar T", nullptr, 0.0 },
+    { 2, 4, &Kinds::syncRateDottedInverted, 0.0f, 7.0f, 1.0f, 1.0f, 0.0f, "1 Bar D", nullptr, 0.0 },
+    { 3, 0, &Kinds::generic, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0.00", nullptr, 0.0 },
+    { 3, 1, &Kinds::lfoShapes, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, "Sine", nullptr, 0.0 },
+    { 4, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0 },
+    { 5, 0, &Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0 },
+    { 6, 0, &Kinds::hz, 0.01f, 40.0f, 0.0f, 3.0f, 0.25f, "0.25 Hz", nullptr, 0.2816062 },
+    { 6, 1, &Kinds::syncRateInverted, 0.0f, 27.0f, 1.0f, 1.0f, 9.0f, "1 Bar", nullptr, 9.0 / 27.0 },
+    { 7, 0, &Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0 },
+    { 8, 0, &Kinds::time, 0.0f, 32.0f, 0.0f, 0.25f, 0.001f, "1.00 ms", nullptr, 0.0747674 },
+    { 8, 1, &Kinds::syncRateZeroStart, 0.0f, 28.0f, 1.0f, 1.25f, 1.0f, "1/128", nullptr, 0.0155049 },
+    { 9, 0, &Kinds::time, 0.0f, 32.0f, 0.0f, 0.25f, 0.125f, "125 ms", nullptr, 0.25 },
+    { 9, 1, &Kinds::syncRateZeroStart, 0.0f, 28.0f, 1.0f, 1.25f, 10.0f, "1/16", nullptr, 0.2761068 },
+    { 10, 0, &Kinds::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 0.5 },
+    { 38, 2, &Kinds::syncRateWholeInverted, 8.0f, 15.0f, 1.0f, 1.0f, 8.0f, "1 Bar", nullptr, 0.0 },
+    { 56, 0, &Kinds::decibelNoSilence, -24.0f, 24.0f, 0.0f, 1.0f, 0.0f, "0.0 dB", "0.0", 0.5 },
+    { 57, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0 },
+    { 58, 0, &Kinds::generic, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "Off", "Off", 0.0 },
+    { 59, 0, &Kinds::time, 0.05f, 10.0f, 0.0f, 0.25f, 0.25f, "250 ms", "250", 0.3765 },
+    { 59, 1, &Kinds::syncRate, 6.0f, 27.0f, 1.0f, 1.0f, 12.0f, "1/8", "1/8", 6.0 / 21.0 },
+    { 60, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0 },
+    { 61, 0, &Kinds::timeInverted, 0.0f, 0.25f, 0.0f, 1.204f, 0.025f, "25.0 ms", "25.0", 0.6695 },
+    { 62, 0, &Kinds::pitchReferenceHzToSemitone, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, "440.00 Hz", "440.00 Hz", 0.5 },
+    { 1148, 0, &Kinds::timeInverted, 0.0f, 0.25f, 0.0f, 1.204f, 0.025f, "25.0 ms", "25.0", 0.6695 },
+    { 63, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0 },
+    { 64, 0, &Kinds::scaleDegrees, -7.0f, 7.0f, 1.0f, 1.0f, 0.0f, "Root", nullptr, 0.5 },
+    { 64, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5 },
+    { 65, 0, &Kinds::pan, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, "Center", nullptr, 0.5 },
+    { 66, 0, &Kinds::genericSigned, -2.0f, 2.0f, 1.0f, 1.0f, -1.0f, "-1", nullptr, 0.25 },
+    { 67, 0, &Kinds::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 0.5 },
+    { 68, 0, &Kinds::scaleDegrees, -7.0f, 7.0f, 1.0f, 1.0f, -3.0f, "-4th", nullptr, 4.0 / 14.0 },
+    { 68, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, -5.0f, "-5", nullptr, 7.0 / 24.0 },
+    { 70, 0, &Kinds::genericSigned, -2.0f, 2.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5 },
+    { 72, 0, &Kinds::scaleDegrees, -7.0f, 7.0f, 1.0f, 1.0f, 2.0f, "+3rd", nullptr, 9.0 / 14.0 },
+    { 72, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, 4.0f, "+4", nullptr, 2.0 / 3.0 },
+    { 76, 1, &Kinds::genericSigned, -12.0f, 12.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5 },
+    { 78, 0, &Kinds::genericSigned, -2.0f, 2.0f, 1.0f, 1.0f, 1.0f, "+1", nullptr, 0.75 },
+    { 80, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0 },
+    { 81, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5 },
+    { 82, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5 },
+    { 83, 0, &Kinds::scaleDegrees, -14.0f, 14.0f, 1.0f, 1.0f, 0.0f, "Root", nullptr, 0.5 },
+    { 83, 1, &Kinds::genericSigned, -24.0f, 24.0f, 1.0f, 1.0f, 0.0f, "0", nullptr, 0.5 },
+    { 84, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.0 },
+    { 1149, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0 },
+    { 85, 0, &Kinds::genericSigned, -12.0f, 12.0f, 0.0f, 1.0f, 0.0f, "0.00", "0.00", 0.5 },
+    { 86, 0, &Kinds::percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.5 },
+    { 87, 0, &Kinds::percent, 0.0f, 2.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 0.5 },
+    { 88, 0, &Kinds::percentScaledBipolar, -24.0f, 24.0f, 0.0f, 1.0f, 0.0f, "0%", "0", 0.5 },
+    { 89, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0 },
+    { 1146, 0, &Kinds::decibel, -60.0f, 24.0f, 0.0f, 1.0f, 0.0f, "0.0 dB", "0.0", 60.0 / 84.0 },
+    { 1147, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, "100%", "100", 1.0 },
 };
 
 TEST (CatalogueVoiceChain, MappingsCarryTheirNumbersTextsAndHostDefaults)
@@ -277,9 +277,9 @@ TEST (CatalogueVoiceChain, DefaultMappingsAndMappingCounts)
         int index;
         int mappings;
         int defaultMapping;
-    } cases[]{{0, 1, 0},  {2, 5, 1},  {3, 2, 1},  {6, 2, 1},  {8, 2, 0},    {9, 2, 0},
-              {10, 1, 0}, {38, 5, 1}, {44, 2, 0}, {56, 1, 0}, {59, 2, 1},   {61, 1, 0},
-              {64, 2, 1}, {65, 1, 0}, {83, 2, 1}, {89, 1, 0}, {1146, 1, 0}, {1149, 1, 0}};
+    } cases[] { { 0, 1, 0 },  { 2, 5, 1 },  { 3, 2, 1 },  { 6, 2, 1 },  { 8, 2, 0 },    { 9, 2, 0 },
+                { 10, 1, 0 }, { 38, 5, 1 }, { 44, 2, 0 }, { 56, 1, 0 }, { 59, 2, 1 },   { 61, 1, 0 },
+                { 64, 2, 1 }, { 65, 1, 0 }, { 83, 2, 1 }, { 89, 1, 0 }, { 1146, 1, 0 }, { 1149, 1, 0 } };
 
     for (const auto& c : cases)
     {
@@ -301,10 +301,12 @@ TEST (CatalogueVoiceChain, RangesMapTheirCurves)
         double normalised;
         double plain;
         double tolerance;
-    } cases[]{{2, 0, 0.5, 1.2261, 1.0e-4},    {2, 0, 1.0, 40.0, 1.0e-4},       {2, 0, 0.0, 0.0, 1.0e-6},
-              {6, 0, 0.0, 0.01, 1.0e-6},      {6, 0, 0.5, 1.2358, 1.0e-4},     {8, 0, 0.5, 2.0, 1.0e-9},
-              {59, 0, 0.5, 0.671875, 1.0e-6}, {61, 0, 0.0, 0.25, 1.0e-6},      {61, 0, 1.0, 0.0, 1.0e-6},
-              {61, 0, 0.25, 0.11667, 1.0e-4}, {61, 0, 0.5, 0.0500055, 1.0e-5}, {1148, 0, 0.75, 0.016669, 1.0e-5}};
+    } cases[] {
+        { 2, 0, 0.5, 1.2261, 1.0e-4 },    { 2, 0, 1.0, 40.0, 1.0e-4 },       { 2, 0, 0.0, 0.0, 1.0e-6 },
+        { 6, 0, 0.0, 0.01, 1.0e-6 },      { 6, 0, 0.5, 1.2358, 1.0e-4 },     { 8, 0, 0.5, 2.0, 1.0e-9 },
+        { 59, 0, 0.5, 0.671875, 1.0e-6 }, { 61, 0, 0.0, 0.25, 1.0e-6 },      { 61, 0, 1.0, 0.0, 1.0e-6 },
+        { 61, 0, 0.25, 0.11667, 1.0e-4 }, { 61, 0, 0.5, 0.0500055, 1.0e-5 }, { 1148, 0, 0.75, 0.016669, 1.0e-5 }
+    };
 
     for (const auto& c : cases)
     {
@@ -322,32 +324,32 @@ TEST (CatalogueVoiceChain, ValueTexts)
         int position;
         float value;
         const char* text;
-    } cases[]{{3, 1, 3.0f, "Square"},
-              {9, 0, 32.0f, "32.0 sec"},
-              {9, 1, 28.0f, "8 Bar"},
-              {10, 0, 2.0f, "200%"},
-              {56, 0, -24.0f, "-24.0 dB"},
-              {58, 0, 1.0f, "On"},
-              {59, 0, 0.671875f, "672 ms"},
-              {59, 1, 6.0f, "1/32"},
-              {59, 1, 27.0f, "8 Bar"},
-              {61, 0, 0.25f, "250 ms"},
-              {61, 0, 0.0f, "0.00 ms"},
-              {62, 0, -1.0f, "415.30 Hz"},
-              {62, 0, 1.0f, "466.16 Hz"},
-              {64, 0, 7.0f, "+Oct"},
-              {65, 0, -1.0f, "100 L"},
-              {65, 0, 0.5f, "50 R"},
-              {83, 0, 14.0f, "+2 Oct"},
-              {83, 1, 5.0f, "+5"},
-              {85, 0, 12.0f, "+12.00"},
-              {85, 0, 0.004f, "+0.00"},
-              {88, 0, 6.0f, "25%"},
-              {88, 0, -24.0f, "-100%"},
-              {1146, 0, -60.0f, "-\xe2\x88\x9e dB"},
-              {1146, 0, -59.9f, "-59.9 dB"},
-              {1146, 0, -0.04f, "0.0 dB"},
-              {1146, 0, 24.0f, "24.0 dB"}};
+    } cases[] { { 3, 1, 3.0f, "Square" },
+                { 9, 0, 32.0f, "32.0 sec" },
+                { 9, 1, 28.0f, "8 Bar" },
+                { 10, 0, 2.0f, "200%" },
+                { 56, 0, -24.0f, "-24.0 dB" },
+                { 58, 0, 1.0f, "On" },
+                { 59, 0, 0.671875f, "672 ms" },
+                { 59, 1, 6.0f, "1/32" },
+                { 59, 1, 27.0f, "8 Bar" },
+                { 61, 0, 0.25f, "250 ms" },
+                { 61, 0, 0.0f, "0.00 ms" },
+                { 62, 0, -1.0f, "415.30 Hz" },
+                { 62, 0, 1.0f, "466.16 Hz" },
+                { 64, 0, 7.0f, "+Oct" },
+                { 65, 0, -1.0f, "100 L" },
+                { 65, 0, 0.5f, "50 R" },
+                { 83, 0, 14.0f, "+2 Oct" },
+                { 83, 1, 5.0f, "+5" },
+                { 85, 0, 12.0f, "+12.00" },
+                { 85, 0, 0.004f, "+0.00" },
+                { 88, 0, 6.0f, "25%" },
+                { 88, 0, -24.0f, "-100%" },
+                { 1146, 0, -60.0f, "-\xe2\x88\x9e dB" },
+                { 1146, 0, -59.9f, "-59.9 dB" },
+                { 1146, 0, -0.04f, "0.0 dB" },
+                { 1146, 0, 24.0f, "24.0 dB" } };
 
     for (const auto& c : cases)
     {
@@ -365,13 +367,15 @@ TEST (CatalogueVoiceChain, TypedTexts)
         int position;
         const char* text;
         float value;
-    } cases[]{{8, 1, "1/16", 10.0f},  {9, 0, "250", 0.25f},     {10, 0, "150", 1.5f},    {56, 0, "6", 6.0f},
-              {56, 0, "-30", -24.0f}, {57, 0, "50", 0.5f},      {58, 0, "On", 1.0f},     {59, 0, "500", 0.5f},
-              {59, 0, "20", 0.05f},   {59, 1, "1/4", 15.0f},    {59, 1, "1 bar", 21.0f}, {60, 0, "50", 0.5f},
-              {61, 0, "100", 0.1f},   {61, 0, "400", 0.25f},    {64, 0, "3rd", 2.0f},    {67, 0, "250", 2.0f},
-              {83, 0, "5th", 4.0f},   {83, 0, "-3rd", -2.0f},   {83, 1, "30", 24.0f},    {85, 0, "20", 12.0f},
-              {87, 0, "150", 1.5f},   {87, 0, "300", 2.0f},     {88, 0, "50", 12.0f},    {88, 0, "-200", -24.0f},
-              {1146, 0, "30", 24.0f}, {1146, 0, "-80", -60.0f}, {1147, 0, "50", 0.5f}};
+    } cases[] { { 8, 1, "1/16", 10.0f },  { 9, 0, "250", 0.25f },     { 10, 0, "150", 1.5f },
+                { 56, 0, "6", 6.0f },     { 56, 0, "-30", -24.0f },   { 57, 0, "50", 0.5f },
+                { 58, 0, "On", 1.0f },    { 59, 0, "500", 0.5f },     { 59, 0, "20", 0.05f },
+                { 59, 1, "1/4", 15.0f },  { 59, 1, "1 bar", 21.0f },  { 60, 0, "50", 0.5f },
+                { 61, 0, "100", 0.1f },   { 61, 0, "400", 0.25f },    { 64, 0, "3rd", 2.0f },
+                { 67, 0, "250", 2.0f },   { 83, 0, "5th", 4.0f },     { 83, 0, "-3rd", -2.0f },
+                { 83, 1, "30", 24.0f },   { 85, 0, "20", 12.0f },     { 87, 0, "150", 1.5f },
+                { 87, 0, "300", 2.0f },   { 88, 0, "50", 12.0f },     { 88, 0, "-200", -24.0f },
+                { 1146, 0, "30", 24.0f }, { 1146, 0, "-80", -60.0f }, { 1147, 0, "50", 0.5f } };
 
     for (const auto& c : cases)
     {
@@ -388,8 +392,8 @@ TEST (CatalogueVoiceChain, HostStepCountsFollowTheDefaultMapping)
     {
         int index;
         int steps;
-    } cases[]{{2, 28},  {3, 4},  {8, INT_MAX},  {58, 2},  {59, 22},      {61, INT_MAX},
-              {64, 25}, {66, 5}, {65, INT_MAX}, {83, 49}, {85, INT_MAX}, {1146, INT_MAX}};
+    } cases[] { { 2, 28 },  { 3, 4 },  { 8, INT_MAX },  { 58, 2 },  { 59, 22 },      { 61, INT_MAX },
+                { 64, 25 }, { 66, 5 }, { 65, INT_MAX }, { 83, 49 }, { 85, INT_MAX }, { 1146, INT_MAX } };
 
     for (const auto& c : cases)
         EXPECT_EQ (TVKParameter (c.index, nullptr).getNumSteps(), c.steps) << c.index;

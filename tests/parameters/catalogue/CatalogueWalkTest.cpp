@@ -94,7 +94,7 @@ TEST_F (CatalogueWalk, RowsAndModulationChannelsAgreeWithTheChannelMaps)
             const auto& entry = spec (index);
             SCOPED_TRACE (where (index, entry).toStdString());
 
-            if (!entry.isModulatable)
+            if (! entry.isModulatable)
             {
                 EXPECT_EQ (entry.firstModulationChannel, -1);
                 continue;
@@ -122,7 +122,7 @@ TEST_F (CatalogueWalk, RecordsKeepTheConstructionInvariants)
         EXPECT_TRUE (juce::isPositiveAndBelow (entry.defaultMapping, entry.mappings.size()));
         EXPECT_EQ (entry.hasMultipleMappings, entry.mappings.size() > 1);
 
-        if (!entry.hasMultipleMappings)
+        if (! entry.hasMultipleMappings)
         {
             EXPECT_EQ (entry.defaultMapping, 0);
             EXPECT_TRUE (entry.currentMappingKey.isNull());
