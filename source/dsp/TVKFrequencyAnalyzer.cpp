@@ -1,4 +1,5 @@
 #include "dsp/TVKFrequencyAnalyzer.h"
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKFFT.h"
 #include "dsp/TVKSpectralTiltTable.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 /** Spectrum analyser behind the rack's response displays: the owning node
     pushes its output, a background thread turns the latest frame into a

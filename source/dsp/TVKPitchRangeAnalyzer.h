@@ -8,7 +8,7 @@
 
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKPitchEstimator.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 /** Background analyser of the pitch detection node: finds which pitch-range
     preset fits the singer and publishes it (1 to 3, -1 for none).

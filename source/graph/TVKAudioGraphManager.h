@@ -5,7 +5,7 @@
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TolvaneAudioProcessorGraph.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 class TVKProcessorGroup;
 class TVKEffectsBank;

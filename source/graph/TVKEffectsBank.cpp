@@ -3,7 +3,7 @@
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 
 namespace
 {

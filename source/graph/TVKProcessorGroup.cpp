@@ -3,8 +3,8 @@
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/TVKProcessorInterface.h"
-#include "services/TVKLogFile.h"
+#include "processor/interface/TVKProcessorInterface.h"
+#include "services/base/TVKLogFile.h"
 
 namespace
 {

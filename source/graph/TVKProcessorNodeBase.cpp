@@ -9,8 +9,8 @@
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
-#include "services/TVKServiceKeys.h"
 #include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

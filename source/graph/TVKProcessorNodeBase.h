@@ -13,7 +13,7 @@
 #include "graph/TVKChannelLinks.h"
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKReadOnlyCachedValue.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 class TVKParameter;
 struct TVKVoiceNoteOnState;

@@ -4,7 +4,7 @@
 
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 /** The message bus of one plug-in instance: named messages with four arguments,
     delivered to the subscribers of the name in subscription order.

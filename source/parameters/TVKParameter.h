@@ -7,7 +7,7 @@
 
 #include "messaging/TVKSafeListenerList.h"
 #include "parameters/TVKParameterSpec.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 /** One host parameter, built from the catalogue record of its index.
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "parameters/TVKParameterManagerInterface.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 /** The processor's register of the host parameters: lookup by catalogue index
     and identifier, and the values of all parameters, or of one node's, to and

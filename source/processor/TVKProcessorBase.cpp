@@ -6,8 +6,8 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "processor/TVKStateBlock.h"
 #include "services/TVKLogger.h"
-#include "services/TVKServiceKeys.h"
 #include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

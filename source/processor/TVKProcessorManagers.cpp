@@ -9,15 +9,15 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/TVKParameterIDs.h"
-#include "processor/TVKPluginIdentity.h"
+#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
-#include "services/TVKAppFolders.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKIssues.h"
 #include "services/TVKLogger.h"
-#include "services/TVKServiceKeys.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKThreadPoolManager.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <memory>
 
 #include "processor/TVKProcessingSettings.h"
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 class TVKMessageManager;
 class TVKAudioGraphManager;

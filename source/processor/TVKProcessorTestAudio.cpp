@@ -2,7 +2,7 @@
 
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKLogger.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 std::atomic<juce::int64> TVKProcessorTestAudio::playPosition { 0 };
 

@@ -1,7 +1,7 @@
 #include "services/TVKActionableIssueManager.h"
 
 #include "messaging/TVKMessageManagerInterface.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 TVKActionableIssueManager::TVKActionableIssueManager (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface)

@@ -3,7 +3,7 @@
 #include <deque>
 #include <memory>
 
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKIssues.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "services/TVKGlobalInfo.h"
 
-#include "services/TVKAppFolders.h"
-#include "services/TVKLogFile.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKLogFile.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKGlobalInfoInterface.h"
 
 /** The machine-wide settings: one "GLOBAL_INFO" value tree loaded from and

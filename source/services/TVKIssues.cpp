@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

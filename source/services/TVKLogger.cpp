@@ -1,11 +1,13 @@
 #include "services/TVKLogger.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "platform/TVKPlatformCrashHandler.h"
-#include "processor/TVKPluginIdentity.h"
-#include "services/TVKAppFolders.h"
+#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKMachineId.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {
@@ -247,4 +249,9 @@ TVKLogStream& TVKLogStream::flush()
 
     entries.clear();
     return *this;
+}
+
+TVKLogStream TVKProcessorInterface::log()
+{
+    return TVKLogStream (getLogger());
 }

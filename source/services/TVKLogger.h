@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "processor/TVKProcessorInterface.h"
-#include "services/TVKLogFile.h"
+#include "processor/interface/TVKProcessorInterface.h"
+#include "services/base/TVKLogFile.h"
 
 /** The log of one plug-in instance: its threshold level and its tag, the
     BEGIN LOG banner at construction and the END LOG banner at destruction,

@@ -2,8 +2,8 @@
 
 #include <cwctype>
 
-#include "processor/TVKPluginIdentity.h"
-#include "services/TVKServiceKeys.h"
+#include "processor/interface/TVKPluginIdentity.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

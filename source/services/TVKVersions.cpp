@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "services/TVKGlobalInfo.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

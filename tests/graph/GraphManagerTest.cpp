@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
 using namespace orvia::test;

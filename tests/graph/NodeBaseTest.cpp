@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 using namespace orvia::test;
 

@@ -8,7 +8,7 @@
 
 #include "messaging/MessagingTestSupport.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 
 namespace
 {

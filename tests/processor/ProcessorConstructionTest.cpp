@@ -7,11 +7,11 @@
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKActionableIssueManager.h"
-#include "services/TVKAppFolders.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKIssues.h"
-#include "services/TVKLogFile.h"
 #include "services/TVKSessionInfo.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include "graph/NodeTestSupport.h"
 #include "processor/OrviaAudioProcessor.h"
-#include "services/TVKServiceKeys.h"
 #include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "processor/OrviaAudioProcessor.h"
 #include "processor/TVKParameterIDs.h"
-#include "processor/TVKPluginIdentity.h"
+#include "processor/interface/TVKPluginIdentity.h"
 
 namespace
 {

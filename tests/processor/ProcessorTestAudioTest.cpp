@@ -9,7 +9,7 @@
 #include "processor/TVKProcessorTestAudio.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 #include "support/AllocationCounter.h"
 
 namespace

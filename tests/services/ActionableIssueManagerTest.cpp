@@ -6,7 +6,7 @@
 #include "messaging/TVKMessageManager.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKActionableIssueManager.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/ServicesTestSupport.h"
-#include "services/TVKAppFolders.h"
+#include "services/base/TVKAppFolders.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

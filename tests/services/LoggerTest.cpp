@@ -7,7 +7,7 @@
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKLogger.h"
-#include "services/TVKServiceKeys.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "services/TVKAppFolders.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKLogFile.h"
 #include "support/StubProcessorInterface.h"
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "services/ServicesTestSupport.h"
-#include "services/TVKServiceKeys.h"
 #include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

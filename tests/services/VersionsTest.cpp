@@ -2,8 +2,8 @@
 
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/TVKServiceKeys.h"
 #include "services/TVKVersions.h"
+#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

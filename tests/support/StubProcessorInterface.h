@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/TVKProcessorInterface.h"
+#include "processor/interface/TVKProcessorInterface.h"
 
 namespace orvia::test
 {

@@ -1,4 +1,4 @@
-#include "processor/TVKPluginIdentity.h"
+#include "processor/interface/TVKPluginIdentity.h"
 
 juce::String getPluginVersionString()
 {

@@ -1,7 +1,14 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
+
+// The bottom layer of the engine: everything may include this, so it names the
+// framework's heavy classes only by declaration.
+namespace juce
+{
+class AudioProcessor;
+class AudioFormatManager;
+} // namespace juce
 
 class TVKProcessingSettings;
 class TVKActionableIssueManager;

@@ -1,8 +1,8 @@
-#include "services/TVKAppFolders.h"
+#include "services/base/TVKAppFolders.h"
 
 #include "platform/TVKPlatformAccess.h"
 #include "platform/TVKPlatformFolders.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 
 namespace
 {

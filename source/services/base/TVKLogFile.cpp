@@ -1,4 +1,4 @@
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 
 #include <atomic>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/TVKPlatformCrashHandler.h"
-#include "services/TVKAppFolders.h"
+#include "services/base/TVKAppFolders.h"
 
 namespace
 {

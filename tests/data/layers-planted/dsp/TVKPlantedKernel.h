@@ -1,0 +1,6 @@
+#pragma once
+
+// Allowed: a DSP kernel on juce_audio_basics and the bottom layers.
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "processor/interface/TVKProcessorInterface.h"
