@@ -105,8 +105,8 @@ TEST (ParameterSmoother, NearlyEqualTargetLeavesARunningRampAlone)
     EXPECT_EQ (smoother.getCurrentValue(), 2.0f);
 
     // A NaN is never "equal": it is taken as a new target (and jumps nowhere silently).
-    EXPECT_FALSE (TVKParameterSmoother::approximatelyEqual (std::nanf (""), std::nanf ("")));
-    EXPECT_TRUE (TVKParameterSmoother::approximatelyEqual (0.0f, 1.0e-39f));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (std::nanf (""), std::nanf ("")));
+    EXPECT_TRUE (TVKDspMath::approximatelyEqual (0.0f, 1.0e-39f));
 }
 
 TEST (ParameterSmoother, UnpreparedSmootherJumps)
