@@ -2,7 +2,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "dsp/TVKDspMath.h"
 
 namespace
 {
@@ -10,19 +13,20 @@ constexpr int hopSamples = TVKFrequencyAnalyzer::fftSize / 4;
 constexpr int frameWaitMs = 16;
 constexpr float releasePerFrameDb = 1.5f; // how fast a falling bin sinks
 constexpr float tiltDbPerOctave = 1.5f;
-constexpr double twoPi = 6.283185307179586;
+constexpr int pushChunk = 256; // samples mixed on the stack per ring write
 } // namespace
 
 TVKFrequencyAnalyzer::TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface), juce::Thread ("TVKFrequencyAnalyzerThread")
 {
-    ring.setSize (2, ringCapacity);
+    history.assign (fftSize, 0.0f);
     window.resize (fftSize);
     frame.resize (fftSize);
     smoothedDb.assign (fftSize / 2 + 1, minDb);
 
     for (int i = 0; i < fftSize; ++i)
-        window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * i / fftSize));
+        window[static_cast<size_t> (i)] =
+            static_cast<float> (0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * i / fftSize));
 }
 
 TVKFrequencyAnalyzer::~TVKFrequencyAnalyzer()
@@ -49,9 +53,9 @@ void TVKFrequencyAnalyzer::prepare (float newSampleRate)
 
 void TVKFrequencyAnalyzer::clearInput() noexcept
 {
-    ring.isClear = false;
-    ring.clear();
-    writePosition = 0;
+    input.discardAll();
+    std::fill (history.begin(), history.end(), 0.0f);
+    historyStart = 0;
     samplesSinceAnalysis = 0;
     std::fill (smoothedDb.begin(), smoothedDb.end(), minDb);
 }
@@ -61,21 +65,20 @@ void TVKFrequencyAnalyzer::pushSamples (int numSamples, const float* const* chan
     if (! active.load (std::memory_order_relaxed) || numSamples <= 0 || channels == nullptr || channels[0] == nullptr)
         return;
 
-    // The thread only ever reads the newest frame, so the ring just wraps.
+    const auto* left = channels[0];
     const auto* right = channels[1] != nullptr ? channels[1] : channels[0];
-    auto write = writePosition.load (std::memory_order_relaxed);
-    auto* ringLeft = ring.channelPointers[0];
-    auto* ringRight = ring.channelPointers[1];
+    std::array<float, pushChunk> mid;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += pushChunk)
     {
-        ringLeft[write] = channels[0][i];
-        ringRight[write] = right[i];
-        write = write + 1 < ringCapacity ? write + 1 : 0;
-    }
+        const auto n = std::min (pushChunk, numSamples - start);
 
-    writePosition.store (write, std::memory_order_release);
-    samplesSinceAnalysis.fetch_add (numSamples, std::memory_order_release);
+        for (int i = 0; i < n; ++i)
+            mid[static_cast<size_t> (i)] = 0.5f * (left[start + i] + right[start + i]);
+
+        if (input.push (mid.data(), n) < n)
+            return; // full: the analyser is behind, the rest of the block is dropped
+    }
 }
 
 void TVKFrequencyAnalyzer::setFrequencyRange (float newMinimumHz, float newMaximumHz)
@@ -155,49 +158,55 @@ void TVKFrequencyAnalyzer::getSpectrumSnapshot (juce::Path& destination)
 
 bool TVKFrequencyAnalyzer::analyseLatest()
 {
-    if (! prepared || samplesSinceAnalysis.load (std::memory_order_acquire) < hopSamples)
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! prepared)
+        return false;
+
+    // Everything queued goes into the history, which keeps the newest frame.
+    for (auto pending = input.getNumReady(); pending > 0;)
+    {
+        const auto taken = input.pop (history.data() + historyStart, std::min (pending, fftSize - historyStart));
+        historyStart = (historyStart + taken) % fftSize;
+        samplesSinceAnalysis += taken;
+        pending -= taken;
+    }
+
+    if (samplesSinceAnalysis < hopSamples)
         return false;
 
     samplesSinceAnalysis = 0;
-    const auto end = writePosition.load (std::memory_order_acquire);
 
     for (int i = 0; i < fftSize; ++i)
-    {
-        const auto index = (end - fftSize + i + ringCapacity) % ringCapacity;
         frame[static_cast<size_t> (i)] =
-            0.5f * (ring.channelPointers[0][index] + ring.channelPointers[1][index]) * window[static_cast<size_t> (i)];
-    }
+            history[static_cast<size_t> ((historyStart + i) % fftSize)] * window[static_cast<size_t> (i)];
 
     fft.performForward (frame.data());
 
     juce::Path path;
+    const auto scale = 4.0f / static_cast<float> (fftSize); // Hann-windowed sine of amplitude 1 reads 0 dB
+    const auto height = static_cast<float> (displayBounds.getHeight());
+    const auto top = static_cast<float> (displayBounds.getY());
+
+    for (int k = 1; k <= numBinsShown && k < fftSize / 2; ++k)
     {
-        const juce::ScopedLock scopedLock (lock);
-        const auto scale = 4.0f / static_cast<float> (fftSize); // Hann-windowed sine of amplitude 1 reads 0 dB
-        const auto height = static_cast<float> (displayBounds.getHeight());
-        const auto top = static_cast<float> (displayBounds.getY());
+        const auto re = frame[static_cast<size_t> (2 * k)];
+        const auto im = frame[static_cast<size_t> (2 * k + 1)];
+        const auto db = TVKDspMath::gainToDecibels (std::sqrt (re * re + im * im) * scale, minDb) + tiltTable.dbAt (k);
+        auto& smoothed = smoothedDb[static_cast<size_t> (k)];
+        smoothed = std::max (db, smoothed - releasePerFrameDb);
 
-        for (int k = 1; k <= numBinsShown && k < fftSize / 2; ++k)
-        {
-            const auto re = frame[static_cast<size_t> (2 * k)];
-            const auto im = frame[static_cast<size_t> (2 * k + 1)];
-            const auto db =
-                juce::Decibels::gainToDecibels (std::sqrt (re * re + im * im) * scale, minDb) + tiltTable.dbAt (k);
-            auto& smoothed = smoothedDb[static_cast<size_t> (k)];
-            smoothed = std::max (db, smoothed - releasePerFrameDb);
+        const auto y = top + height * (maxDb - juce::jlimit (minDb, maxDb, smoothed)) / (maxDb - minDb);
+        const auto x = binX[static_cast<size_t> (k)];
 
-            const auto y = top + height * (maxDb - juce::jlimit (minDb, maxDb, smoothed)) / (maxDb - minDb);
-            const auto x = binX[static_cast<size_t> (k)];
-
-            if (k == 1)
-                path.startNewSubPath (x, y);
-            else
-                path.lineTo (x, y);
-        }
-
-        currentPath.swapWithPath (path);
-        newPath = true;
+        if (k == 1)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
     }
+
+    currentPath.swapWithPath (path);
+    newPath = true;
 
     return true;
 }

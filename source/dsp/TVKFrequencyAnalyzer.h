@@ -7,19 +7,21 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKFFT.h"
 #include "dsp/TVKSpectralTiltTable.h"
 #include "processor/interface/TVKProcessorInterface.h"
+#include "services/base/TVKSpscRing.h"
 
 /** Spectrum analyser behind the rack's response displays: the owning node
     pushes its output, a background thread turns the latest frame into a
     smoothed, tilted dB spectrum and a path in the display's pixel space.
 
-    Threads: pushSamples on the audio thread (lock-free ring, drops when the
-    ring is full or no display is open); prepare where the node prepares;
-    setFrequencyRange, getConsumerFlag and getSpectrumSnapshot on the message
-    thread; the analyser thread builds paths and swaps them in under the lock. */
+    Threads: pushSamples on the audio thread (the producer of a lock-free
+    ring; drops what does not fit, and everything while no display is open);
+    prepare where the node prepares; setFrequencyRange, getConsumerFlag and
+    getSpectrumSnapshot on the message thread. The ring's consumer side, the
+    analysis and the path swap run under the lock: on the analyser thread, or
+    on the caller of analyseLatest. */
 class TVKFrequencyAnalyzer : public TVKProcessorAccess, private juce::Thread
 {
 public:
@@ -35,7 +37,7 @@ public:
 
     void prepare (float newSampleRate);
 
-    /** Copies two channels (or one, twice) into the ring while a display is open. */
+    /** Queues the mid signal of two channels (or one) while a display is open. */
     void pushSamples (int numSamples, const float* const* channels) noexcept;
 
     void setFrequencyRange (float minimumHz, float maximumHz);
@@ -47,7 +49,9 @@ public:
     /** Copies the newest spectrum path and clears the new-path flag. */
     void getSpectrumSnapshot (juce::Path& destination);
 
-    /** One analysis step (what the thread runs); false when too little input is queued. */
+    /** One analysis step (what the thread runs): takes what is queued and
+        analyses the newest frame; false when too little has arrived since
+        the last analysis. */
     bool analyseLatest();
 
     TVKSpectralTiltTable tiltTable;
@@ -72,9 +76,10 @@ private:
     juce::Rectangle<int> displayBounds;
     std::map<const void*, bool> consumers;
 
-    TVKChannelBuffer ring; // 2 x ringCapacity
-    std::atomic<int> writePosition { 0 };
-    std::atomic<int> samplesSinceAnalysis { 0 };
+    TVKSpscRing<float> input { ringCapacity };
+    std::vector<float> history; // the newest fftSize samples, oldest at historyStart
+    int historyStart = 0;
+    int samplesSinceAnalysis = 0;
 
     TVKFFT fft { fftOrder };
     std::vector<float> window, frame, smoothedDb, binX;

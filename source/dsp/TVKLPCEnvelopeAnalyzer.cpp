@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/TVKDspMath.h"
+
 namespace
 {
 constexpr double referenceRate = 44100.0;
-
-float decibelsToGain (float db) noexcept
-{
-    return std::pow (10.0f, db / 20.0f);
-}
 } // namespace
 
 TVKLPCEnvelopeAnalyzer::TVKLPCEnvelopeAnalyzer() = default;
@@ -151,7 +148,7 @@ void TVKLPCEnvelopeAnalyzer::computeEnvelope (const float* magnitudes, int numBi
         peak = std::max (peak, value);
     }
 
-    const auto floor = peak * decibelsToGain (-settings.dynamicRangeDb);
+    const auto floor = peak * TVKDspMath::decibelsToGain (-settings.dynamicRangeDb);
 
     for (int k = 0; k < bins; ++k)
     {
@@ -189,8 +186,8 @@ void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
 
     // After resampling by the ratio, bin k of this frame sounds at k x ratio;
     // giving it the envelope of bin k x ratio keeps the formants in place.
-    const auto maxGain = decibelsToGain (settings.gainLimitDb);
-    const auto binFloor = frameLevel * decibelsToGain (settings.binFloorDb);
+    const auto maxGain = TVKDspMath::decibelsToGain (settings.gainLimitDb);
+    const auto binFloor = frameLevel * TVKDspMath::decibelsToGain (settings.binFloorDb);
     const auto lastBin = static_cast<float> (fftSize / 2);
 
     for (int k = 1; k < bins; ++k)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cmath>
-#include <limits>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/TVKDspMath.h"
 
 /** One smoothed parameter of a DSP block: a linear or a multiplicative ramp of a
     fixed length. The owner picks the mode once after construction and never
@@ -24,25 +25,23 @@ struct TVKParameterSmoother
         return static_cast<int> (std::floor (static_cast<double> (sampleRate) * rampSeconds));
     }
 
-    /** The comparison that keeps a running ramp undisturbed: non-finite values
-        only match exactly (a NaN never does), others within one normal float or
-        one epsilon relative. */
-    [[nodiscard]] static bool approximatelyEqual (float a, float b) noexcept
-    {
-        if (! std::isfinite (a) || ! std::isfinite (b))
-            return a == b;
-
-        const auto difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min() ||
-               difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-    }
-
     void setTargetValue (float newTarget) noexcept
     {
         if (isMultiplicative)
             setTargetOn (multiplicative, newTarget);
         else
             setTargetOn (linear, newTarget);
+    }
+
+    /** Starts a full-length ramp from the present value towards newTarget,
+        even when the target is unchanged: a ramp in progress restarts from
+        where it is, so a target set every block is approached ever more slowly. */
+    void restartTowards (float newTarget) noexcept
+    {
+        if (isMultiplicative)
+            restartOn (multiplicative, newTarget);
+        else
+            restartOn (linear, newTarget);
     }
 
     void setCurrentAndTargetValue (float value) noexcept
@@ -88,7 +87,17 @@ private:
     template <typename Ramp>
     static void setTargetOn (Ramp& ramp, float newTarget) noexcept
     {
-        if (! approximatelyEqual (newTarget, ramp.getTargetValue()))
+        // An equal target keeps a running ramp undisturbed.
+        if (! TVKDspMath::approximatelyEqual (newTarget, ramp.getTargetValue()))
             ramp.setTargetValue (newTarget);
+    }
+
+    template <typename Ramp>
+    static void restartOn (Ramp& ramp, float newTarget) noexcept
+    {
+        // With the target pinned to the present value, any other target counts
+        // as new; one equal to the present value leaves the ramp where it is.
+        ramp.setCurrentAndTargetValue (ramp.getCurrentValue());
+        ramp.setTargetValue (newTarget);
     }
 };

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "dsp/TVKDspMath.h"
+
 namespace
 {
 constexpr double baseRate = 48000.0;
-constexpr double twoPi = 6.283185307179586;
 constexpr int minFrame = 8;
 
 int roundDownTo (int value, int multiple) noexcept
@@ -69,7 +70,8 @@ void TVKPhaseVocoderBase::prepare (double newSampleRate, int /*blockSize*/, int 
     window.resize (static_cast<size_t> (frame));
 
     for (int i = 0; i < frame; ++i)
-        window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * i / frame));
+        window[static_cast<size_t> (i)] =
+            static_cast<float> (0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * i / frame));
 
     inputFifo.setSize (numChannels, frame);
     frames.resize (static_cast<size_t> (overlap));

@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCEnvelopeAnalyzer.h"
 
 namespace
 {
-constexpr float pi = 3.14159265358979f;
-constexpr float twoPi = 6.28318530717959f;
 // Bins this far below the frame's strongest (-100 dB) keep their analysis phase.
 constexpr float magnitudeTolerance = 1.0e-5f;
 
 float princarg (float phase) noexcept
 {
-    return phase - twoPi * std::floor ((phase + pi) / twoPi);
+    return phase - TVKDspMath::twoPi<float> * std::floor ((phase + TVKDspMath::pi<float>) / TVKDspMath::twoPi<float>);
 }
 } // namespace
 
@@ -159,7 +158,7 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
 
         for (int k = 0; k < bins; ++k)
         {
-            const auto binFrequency = twoPi * static_cast<float> (k) / static_cast<float> (fftSize);
+            const auto binFrequency = TVKDspMath::twoPi<float> * static_cast<float> (k) / static_cast<float> (fftSize);
             const auto deviation =
                 princarg (phase[static_cast<size_t> (k)] - state.previousAnalysisPhase[static_cast<size_t> (k)] -
                           binFrequency * advance);

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/TVKDspMath.h"
+
 namespace
 {
 constexpr double halfBandTransition = 500.0 / 44100.0;
@@ -38,7 +40,7 @@ TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchN
 void TVKPitchEstimator::LowPass::design (double cutoff, double rate) noexcept
 {
     // Butterworth, bilinear transform.
-    const auto k = std::tan (3.141592653589793 * cutoff / rate);
+    const auto k = std::tan (TVKDspMath::pi<double> * cutoff / rate);
     const auto q = 0.7071067811865476;
     const auto norm = 1.0 / (1.0 + k / q + k * k);
     b0 = static_cast<float> (k * k * norm);

@@ -10,7 +10,10 @@ constexpr float highLimitHz = 5500.0f;
 // The widest preset's limits (preset 0).
 constexpr float widestMinHz = 21.205399f;
 constexpr float widestMaxHz = 5428.582f;
-constexpr int idleWaitMs = 100;
+// The audio side never wakes the thread (that would lock a mutex), so the
+// thread polls, often enough that the ring (about 21 ms at 192 kHz) never
+// fills between two looks.
+constexpr int idleWaitMs = 5;
 } // namespace
 
 TVKPitchRangeAnalyzer::TVKPitchRangeAnalyzer (TVKProcessorInterface* processorInterface)
@@ -32,7 +35,6 @@ void TVKPitchRangeAnalyzer::prepare (double sampleRate)
         if (inputRing == nullptr)
         {
             inputRing = std::make_unique<InputRing>();
-            inputRing->buffer.setSize (1, ringCapacity);
             inputRing->blockBuffer.setSize (1, blockSize);
         }
 
@@ -65,12 +67,9 @@ void TVKPitchRangeAnalyzer::resetUnlocked() noexcept
 {
     if (inputRing != nullptr)
     {
-        inputRing->buffer.isClear = false;
-        inputRing->buffer.clear();
+        inputRing->samples.discardAll();
         inputRing->blockBuffer.isClear = false;
         inputRing->blockBuffer.clear();
-        inputRing->readPosition = 0;
-        inputRing->writePosition = 0;
     }
 
     estimateCounts.fill (0);
@@ -84,24 +83,7 @@ int TVKPitchRangeAnalyzer::pushSamples (const float* samples, int numSamples) no
     if (inputRing == nullptr || numSamples <= 0)
         return 0;
 
-    auto& ring = *inputRing;
-    const auto read = ring.readPosition.load (std::memory_order_acquire);
-    const auto write = ring.writePosition.load (std::memory_order_relaxed);
-    const auto free = (read - write - 1 + ringCapacity) % ringCapacity;
-    const auto count = std::min (free, numSamples);
-    auto* data = ring.buffer.channelPointers[0];
-    ring.buffer.isClear = false;
-
-    for (int i = 0; i < count; ++i)
-        data[(write + i) % ringCapacity] = samples[i];
-
-    const auto newWrite = (write + count) % ringCapacity;
-    ring.writePosition.store (newWrite, std::memory_order_release);
-
-    if (queuedSamples (read, newWrite) >= blockSize)
-        notify();
-
-    return count;
+    return inputRing->samples.push (samples, numSamples);
 }
 
 void TVKPitchRangeAnalyzer::classify (float pitchHz) noexcept
@@ -125,19 +107,12 @@ bool TVKPitchRangeAnalyzer::analyseQueuedBlock()
         return false;
 
     auto& ring = *inputRing;
-    const auto read = ring.readPosition.load (std::memory_order_relaxed);
-    const auto write = ring.writePosition.load (std::memory_order_acquire);
 
-    if (queuedSamples (read, write) < blockSize)
+    if (ring.samples.getNumReady() < blockSize)
         return false;
 
-    const auto* source = ring.buffer.channelPointers[0];
     auto* block = ring.blockBuffer.getWritePointer (0);
-
-    for (int i = 0; i < blockSize; ++i)
-        block[i] = source[(read + i) % ringCapacity];
-
-    ring.readPosition.store ((read + blockSize) % ringCapacity, std::memory_order_release);
+    ring.samples.pop (block, blockSize);
 
     auto voicedInBlock = false;
 

@@ -9,19 +9,21 @@
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKPitchEstimator.h"
 #include "processor/interface/TVKProcessorInterface.h"
+#include "services/base/TVKSpscRing.h"
 
 /** Background analyser of the pitch detection node: finds which pitch-range
     preset fits the singer and publishes it (1 to 3, -1 for none).
 
-    Threads: the node (audio thread) writes the input ring and notifies; the
-    analyser thread reads it (single producer, single consumer, atomic
-    positions, data copied outside any lock). prepare and reset run under the
-    analyser's lock, which the thread holds while it analyses one block. The
-    editor reads the suggestion (atomic) on the message thread. */
+    Threads: the node (audio thread) is the producer of the input ring and
+    never waits or wakes anyone; the analyser thread polls the ring as its
+    consumer. prepare and reset run under the analyser's lock, which the
+    consumer side holds while it analyses one block. The editor reads the
+    suggestion (atomic) on the message thread. */
 class TVKPitchRangeAnalyzer : public TVKProcessorAccess, public juce::Thread
 {
 public:
     static constexpr int blockSize = 1024;
+    /** Ring slots; the ring queues up to ringCapacity - 1 samples. */
     static constexpr int ringCapacity = 4096;
     static constexpr int stopTimeoutMs = 500;
     static constexpr double estimatorTargetRate = 24000.0;
@@ -40,10 +42,8 @@ public:
 
     struct InputRing
     {
-        TVKChannelBuffer buffer;      // 1 x ringCapacity
+        TVKSpscRing<float> samples { ringCapacity - 1 };
         TVKChannelBuffer blockBuffer; // 1 x blockSize
-        std::atomic<int> readPosition { 0 };
-        std::atomic<int> writePosition { 0 };
     };
 
     explicit TVKPitchRangeAnalyzer (TVKProcessorInterface* processorInterface);
@@ -53,21 +53,16 @@ public:
         changed, resets and starts the thread. Not on the audio thread's hot path. */
     void prepare (double sampleRate);
 
-    /** Clears both ring buffers and positions, the collected estimates, the
+    /** Empties the ring, clears the block buffer, the collected estimates, the
         suggestion and the estimator. Takes the lock. */
     void reset();
 
-    /** Audio thread: copies what fits into the ring (the rest is dropped) and
-        wakes the thread once a block is queued; returns the samples taken. */
+    /** Audio thread: copies what fits into the ring (the rest is dropped);
+        returns the samples taken. */
     int pushSamples (const float* samples, int numSamples) noexcept;
 
     [[nodiscard]] int getSuggestedRange() const noexcept { return suggestedRange.load (std::memory_order_relaxed); }
     [[nodiscard]] bool isPrepared() const noexcept { return prepared.load(); }
-
-    [[nodiscard]] static int queuedSamples (int readPosition, int writePosition) noexcept
-    {
-        return (writePosition - readPosition + ringCapacity) % ringCapacity;
-    }
 
     /** Analyses one queued block if there is one; what the thread runs. */
     bool analyseQueuedBlock();

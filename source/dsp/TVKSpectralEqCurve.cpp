@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr float halfPi = 1.57079632679f;
-}
+#include "dsp/TVKDspMath.h"
 
 TVKSpectralEqCurve::TVKSpectralEqCurve()
 {
@@ -98,7 +95,7 @@ float TVKSpectralEqCurve::gainDbAt (float c, int& band) const noexcept
     if (p1 <= p0)
         return g1;
 
-    const auto s = std::clamp (std::sin (halfPi * (c - p0) / (p1 - p0)), 0.0f, 1.0f);
+    const auto s = std::clamp (std::sin (TVKDspMath::halfPi<float> * (c - p0) / (p1 - p0)), 0.0f, 1.0f);
     return g0 + (g1 - g0) * s * s;
 }
 
@@ -107,7 +104,7 @@ float TVKSpectralEqCurve::linearGainFor (float db) const noexcept
     if (db <= floorDb)
         return 0.0f;
 
-    const auto gain = std::pow (10.0f, db / 20.0f);
+    const auto gain = TVKDspMath::decibelsToGain (db);
 
     if (db < floorDb + fadeWidthDb && fadeWidthDb > 0.0f)
         return gain * (db - floorDb) / fadeWidthDb;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "constants/TVKMusicalSymbols.h"
-#include "parameters/TVKApproximatelyEqual.h"
+#include "dsp/TVKDspMath.h"
 #include "parameters/TVKSyncConversions.h"
 #include "parameters/TVKTextToValue.h"
 
@@ -274,7 +274,7 @@ void TVKParameter::takePendingTarget() noexcept
     }
 
     // The same target again leaves a running ramp alone.
-    if (tvkApproximatelyEqual (target, rampTarget))
+    if (TVKDspMath::approximatelyEqual (target, rampTarget))
         return;
 
     const auto length = rampLength.load (std::memory_order_relaxed);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "constants/TVKParameterIdentifiers.h"
-#include "parameters/TVKApproximatelyEqual.h"
+#include "dsp/TVKDspMath.h"
 #include "parameters/TVKParameter.h"
 
 const juce::Identifier TVKParameterManager::parametersType { "Parameters" };
@@ -159,7 +159,7 @@ void TVKParameterManager::applyChildValue (TVKParameter& parameter, const juce::
     const auto previous = parameter.getValue();
     parameter.setValue (normalised);
 
-    if (! tvkApproximatelyEqual (normalised, previous))
+    if (! TVKDspMath::approximatelyEqual (normalised, previous))
         parameter.sendValueChangedMessageToListeners (normalised);
 }
 

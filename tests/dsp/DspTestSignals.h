@@ -5,9 +5,11 @@
 #include <random>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
+
 namespace orvia::test
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = TVKDspMath::twoPi<double>;
 
 /** Pitch contour: Hz at time t (seconds). */
 using PitchContour = std::function<double (double)>;
@@ -60,7 +62,7 @@ struct Resonator
 
     void tune (double centreHz, double bandwidthHz, double rate)
     {
-        const auto r = std::exp (-3.141592653589793 * bandwidthHz / rate);
+        const auto r = std::exp (-TVKDspMath::pi<double> * bandwidthHz / rate);
         a1 = 2.0 * r * std::cos (twoPi * centreHz / rate);
         a2 = -r * r;
         gain = 1.0 - r;

@@ -5,11 +5,12 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKFFT.h"
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
+constexpr double pi = TVKDspMath::pi<double>;
 }
 
 class FFTSizes : public ::testing::TestWithParam<int>

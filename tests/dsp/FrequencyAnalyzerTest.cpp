@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "DspTestSignals.h"
 #include "dsp/TVKFrequencyAnalyzer.h"
+#include "support/AllocationCounter.h"
 
 using namespace orvia::test;
 
@@ -95,4 +99,60 @@ TEST (FrequencyAnalyzer, ThreadRunsWhileAnyDisplayIsVisible)
     analyzer.getConsumerFlag (&second, bounds, false);
     EXPECT_FALSE (analyzer.isRunning());
     EXPECT_FALSE (analyzer.active);
+}
+
+TEST (FrequencyAnalyzer, PushingNeverAllocatesAndAFullRingKeepsWorking)
+{
+    TVKFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepare (48000.0f);
+    analyzer.active = true; // analysed on this thread
+    const std::vector<float> block (3000, 0.25f);
+    const float* channels[] = { block.data(), nullptr };
+
+    orvia::test::AllocationCounter allocations;
+    allocations.start();
+    for (int i = 0; i < 4; ++i) // more than the ring holds: the rest is dropped
+        analyzer.pushSamples (3000, channels);
+    EXPECT_EQ (allocations.stop(), 0);
+
+    EXPECT_TRUE (analyzer.analyseLatest());
+    EXPECT_FALSE (analyzer.analyseLatest()) << "nothing new since";
+    analyzer.pushSamples (3000, channels);
+    EXPECT_TRUE (analyzer.analyseLatest());
+}
+
+TEST (FrequencyAnalyzer, TheAnalyserThreadDrawsWhatAnAudioThreadPushes)
+{
+    TVKFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepare (48000.0f);
+    const juce::Rectangle<int> bounds (0, 0, 300, 100);
+    ASSERT_TRUE (analyzer.getConsumerFlag (&bounds, bounds, true));
+
+    const auto tone = renderSine ([] (double) { return 1000.0; }, 48000.0, 48000, 0.5f);
+    std::atomic<bool> drawn { false };
+    std::thread audio (
+        [&]
+        {
+            // Blocks of 256 until a path is drawn (or the tone has run out many times).
+            for (int round = 0; round < 2000 && ! drawn.load(); ++round)
+            {
+                for (size_t start = 0; start + 256 <= tone.size() && ! drawn.load(); start += 256)
+                {
+                    const float* channels[] = { tone.data() + start, tone.data() + start };
+                    analyzer.pushSamples (256, channels);
+                    std::this_thread::sleep_for (std::chrono::microseconds (500));
+                }
+            }
+        });
+
+    juce::Path path;
+    for (int i = 0; i < 20000 && ! analyzer.newPath.load(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    analyzer.getSpectrumSnapshot (path);
+    drawn = true;
+    audio.join();
+
+    EXPECT_FALSE (path.isEmpty());
+    analyzer.getConsumerFlag (&bounds, bounds, false);
+    EXPECT_FALSE (analyzer.isRunning());
 }

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKHalfBandStage.h"
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = TVKDspMath::twoPi<double>;
 
 /** Output amplitude and phase (radians) of a decimated tone, measured against
     the tone at the output's times. */

@@ -5,6 +5,7 @@
 #include <complex>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCEnvelopeAnalyzer.h"
 
 namespace
@@ -13,13 +14,13 @@ namespace
 std::vector<float> resonance (int fftSize, int peakBin)
 {
     const auto bins = fftSize / 2 + 1;
-    const auto theta = 6.283185307179586 * peakBin / fftSize;
+    const auto theta = TVKDspMath::twoPi<double> * peakBin / fftSize;
     const std::complex<double> pole = std::polar (0.97, theta);
     std::vector<float> magnitudes (static_cast<size_t> (bins));
 
     for (int k = 0; k < bins; ++k)
     {
-        const auto z = std::polar (1.0, -6.283185307179586 * k / fftSize);
+        const auto z = std::polar (1.0, -TVKDspMath::twoPi<double> * k / fftSize);
         const auto a = (1.0 - pole * z) * (1.0 - std::conj (pole) * z);
         magnitudes[static_cast<size_t> (k)] = static_cast<float> (1.0 / std::abs (a));
     }

@@ -105,8 +105,31 @@ TEST (ParameterSmoother, NearlyEqualTargetLeavesARunningRampAlone)
     EXPECT_EQ (smoother.getCurrentValue(), 2.0f);
 
     // A NaN is never "equal": it is taken as a new target (and jumps nowhere silently).
-    EXPECT_FALSE (TVKParameterSmoother::approximatelyEqual (std::nanf (""), std::nanf ("")));
-    EXPECT_TRUE (TVKParameterSmoother::approximatelyEqual (0.0f, 1.0e-39f));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (std::nanf (""), std::nanf ("")));
+    EXPECT_TRUE (TVKDspMath::approximatelyEqual (0.0f, 1.0e-39f));
+}
+
+TEST (ParameterSmoother, RestartingRunsAFullRampFromThePresentValue)
+{
+    TVKParameterSmoother smoother;
+    smoother.setRampLength (10);
+    smoother.setCurrentAndTargetValue (0.0f);
+    smoother.setTargetValue (10.0f);
+
+    for (int i = 0; i < 5; ++i)
+        (void) smoother.getNextValue();
+    ASSERT_EQ (smoother.getCurrentValue(), 5.0f);
+
+    // The same target again: ten more steps of 0.5 from 5, not the five left.
+    smoother.restartTowards (10.0f);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ (smoother.getNextValue(), 5.0f + 0.5f * static_cast<float> (i + 1)) << i;
+    EXPECT_EQ (smoother.getNextValue(), 10.0f);
+    EXPECT_FALSE (smoother.isSmoothing());
+
+    // A target equal to the present value holds it.
+    smoother.restartTowards (10.0f);
+    EXPECT_EQ (smoother.getNextValue(), 10.0f);
 }
 
 TEST (ParameterSmoother, UnpreparedSmootherJumps)

@@ -4,7 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "parameters/TVKApproximatelyEqual.h"
+#include "dsp/TVKDspMath.h"
 #include "parameters/TVKParameterCustomCurves.h"
 
 namespace
@@ -118,13 +118,13 @@ TEST (ApproximatelyEqual, UsesTheParameterTolerance)
     const auto infinity = std::numeric_limits<float>::infinity();
     const auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
-    EXPECT_TRUE (tvkApproximatelyEqual (0.5f, 0.5f));
-    EXPECT_TRUE (tvkApproximatelyEqual (1.0f, 1.0f + epsilon));
-    EXPECT_FALSE (tvkApproximatelyEqual (1.0f, 1.0f + 4.0f * epsilon));
-    EXPECT_TRUE (tvkApproximatelyEqual (0.0f, smallest));
-    EXPECT_FALSE (tvkApproximatelyEqual (0.0f, 4.0f * smallest));
-    EXPECT_TRUE (tvkApproximatelyEqual (infinity, infinity));
-    EXPECT_FALSE (tvkApproximatelyEqual (infinity, -infinity));
-    EXPECT_FALSE (tvkApproximatelyEqual (notANumber, notANumber));
-    EXPECT_FALSE (tvkApproximatelyEqual (1.0f, notANumber));
+    EXPECT_TRUE (TVKDspMath::approximatelyEqual (0.5f, 0.5f));
+    EXPECT_TRUE (TVKDspMath::approximatelyEqual (1.0f, 1.0f + epsilon));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (1.0f, 1.0f + 4.0f * epsilon));
+    EXPECT_TRUE (TVKDspMath::approximatelyEqual (0.0f, smallest));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (0.0f, 4.0f * smallest));
+    EXPECT_TRUE (TVKDspMath::approximatelyEqual (infinity, infinity));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (infinity, -infinity));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (notANumber, notANumber));
+    EXPECT_FALSE (TVKDspMath::approximatelyEqual (1.0f, notANumber));
 }

@@ -9,19 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
+
 namespace orvia::content
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double twoPi = 2.0 * pi;
+constexpr double pi = TVKDspMath::pi<double>;
+constexpr double twoPi = TVKDspMath::twoPi<double>;
 
 // The sample oscillator plays note 60 at a sample's own rate, so tonal content
 // sounds at middle C.
 constexpr double middleC = 261.62556530059862;
-
-inline double dbToGain (double db)
-{
-    return std::pow (10.0, db / 20.0);
-}
 
 /** Deterministic noise: xorshift64* with a fixed seed per sound. */
 class Random
@@ -359,7 +356,7 @@ public:
         for (int i = 0; i < 5; ++i)
         {
             filters[i].setBandPass (rate, vowel.frequency[i], vowel.bandwidth[i]);
-            gains[i] = dbToGain (vowel.levelDb[i]);
+            gains[i] = TVKDspMath::decibelsToGain (vowel.levelDb[i]);
         }
     }
 
@@ -383,7 +380,7 @@ inline double formantMagnitude (const Vowel& vowel, double frequency)
     for (int i = 0; i < 5; ++i)
     {
         const auto x = (frequency - vowel.frequency[i]) / (0.5 * vowel.bandwidth[i]);
-        sum += dbToGain (vowel.levelDb[i]) / std::sqrt (1.0 + x * x);
+        sum += TVKDspMath::decibelsToGain (vowel.levelDb[i]) / std::sqrt (1.0 + x * x);
     }
     return sum;
 }

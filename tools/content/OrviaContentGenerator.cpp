@@ -707,7 +707,7 @@ int main (int argc, char** argv)
                                           {
                                               auto samples = entry.render (static_cast<double> (rate), length);
                                               removeDc (samples);
-                                              normalise (samples, dbToGain (samplePeakDb));
+                                              normalise (samples, TVKDspMath::decibelsToGain (samplePeakDb));
                                               // The 44.1 kHz files carry a broadcast-wave description, as recorded
                                               // content does.
                                               return makeSampleWav (samples, static_cast<std::uint32_t> (rate),

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/TVKDspMath.h"
+
 void TVKDynamicsAmp::prepare (float newSampleRate, float maximumBlockSize)
 {
     TVKDSPBase<3>::prepare (newSampleRate, maximumBlockSize);
@@ -70,7 +72,7 @@ void TVKDynamicsAmp::setParameters (int newMode, float attackSeconds, float rele
     }
 
     const auto jump = immediate || ! smoothParameters;
-    setOne (thresholdSmoother, std::pow (10.0f, thresholdDb * 0.05f), jump);
+    setOne (thresholdSmoother, TVKDspMath::decibelsToGain (thresholdDb), jump);
     // The exponent never ramps through huge values ("infinite" gating) nor
     // across a change of gain law.
     const auto huge = std::numeric_limits<float>::max();

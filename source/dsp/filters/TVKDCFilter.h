@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/TVKDSPBase.h"
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 /** First-order DC-blocking high-pass: the bilinear transform of
     s / (s + wc), b = (1, -1), a = (1 + t, t - 1) normalised with
@@ -20,7 +20,7 @@ public:
             const auto in = static_cast<double> (x);
             const auto y = b0 * in + b1 * x1 - a1 * y1;
             x1 = in;
-            y1 = TVKFilterMath::flush (y);
+            y1 = TVKDspMath::flush (y);
             return static_cast<float> (y);
         }
 
@@ -60,7 +60,8 @@ public:
 private:
     void computeCoefficients() noexcept
     {
-        const auto t = std::tan (TVKFilterMath::pi * static_cast<double> (cutoffHz) / static_cast<double> (sampleRate));
+        const auto t =
+            std::tan (TVKDspMath::pi<double> * static_cast<double> (cutoffHz) / static_cast<double> (sampleRate));
         const auto a0 = 1.0 + t;
 
         for (auto* section : { &left, &right })

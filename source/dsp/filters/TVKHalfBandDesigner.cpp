@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 namespace
 {
 constexpr double seriesFloor = 1.0e-100;
 constexpr int maximumSeriesTerms = 1000;
+constexpr int phaseUnwrapSteps = 256;
 
 void transitionParameters (double transition, double& k, double& q) noexcept
 {
-    k = std::tan ((1.0 - transition * 2.0) * TVKFilterMath::pi / 4.0);
+    k = std::tan ((1.0 - transition * 2.0) * TVKDspMath::pi<double> / 4.0);
     k *= k;
     const auto kksqrt = std::pow (1.0 - k * k, 0.25);
     const auto e = 0.5 * (1.0 - kksqrt) / (1.0 + kksqrt);
@@ -31,7 +33,7 @@ double numeratorSum (double q, int order, int c) noexcept
     do
     {
         term = std::pow (q, static_cast<double> (i * (i + 1))) *
-               std::sin ((i * 2 + 1) * c * TVKFilterMath::pi / order) * sign;
+               std::sin ((i * 2 + 1) * c * TVKDspMath::pi<double> / order) * sign;
         sum += term;
         sign = -sign;
         ++i;
@@ -49,7 +51,7 @@ double denominatorSum (double q, int order, int c) noexcept
 
     do
     {
-        term = std::pow (q, static_cast<double> (i * i)) * std::cos (i * 2 * c * TVKFilterMath::pi / order) * sign;
+        term = std::pow (q, static_cast<double> (i * i)) * std::cos (i * 2 * c * TVKDspMath::pi<double> / order) * sign;
         sum += term;
         sign = -sign;
         ++i;
@@ -96,19 +98,45 @@ double halfBandComputePhaseDelay (const double* coefficients, int32_t count, dou
     if (coefficients == nullptr || count < 1 || normalisedFrequency <= 0.0)
         return 0.0;
 
-    const auto w = TVKFilterMath::twoPi * normalisedFrequency;
-    double even = 0.0;
-    double odd = -w; // the odd path's one-sample delay
+    const auto w = TVKDspMath::twoPi<double> * normalisedFrequency;
 
-    for (int i = 0; i < count; ++i)
+    if (singlePath)
     {
-        if (i % 2 == 0)
+        double even = 0.0;
+
+        for (int i = 0; i < count; i += 2)
             even += sectionPhase (coefficients[i], w);
-        else
-            odd += sectionPhase (coefficients[i], w);
+
+        return -even / w;
     }
 
-    // In the pass band both paths are nearly in phase: their sum's phase is the mean.
-    const auto phase = singlePath ? even : 0.5 * (even + odd);
+    // H(z) = 0.5 (A0(z^2) + z^-1 A1(z^2)), timed from the later sample.
+    const auto response = [coefficients, count] (double omega)
+    {
+        const std::complex<double> z2inv = std::polar (1.0, -2.0 * omega);
+        std::complex<double> even (1.0), odd (1.0);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto c = coefficients[i];
+            (i % 2 == 0 ? even : odd) *= (c + z2inv) / (1.0 + c * z2inv);
+        }
+
+        return 0.5 * (even + std::polar (1.0, -omega) * odd);
+    };
+
+    // The sum's phase is unwrapped by walking up from DC in steps far below a
+    // half turn, so it stays right past the quarter rate, where the two paths
+    // drift apart.
+    auto previous = response (0.0);
+    double phase = 0.0;
+
+    for (int i = 1; i <= phaseUnwrapSteps; ++i)
+    {
+        const auto next = response (w * i / phaseUnwrapSteps);
+        phase += std::arg (next / previous);
+        previous = next;
+    }
+
     return -phase / w;
 }

@@ -15,7 +15,8 @@
 double halfBandComputeCoefsForCount (double* coefficients, int32_t count, double transition);
 
 /** Phase delay in samples at a normalised frequency (fraction of the rate,
-    below 0.25). With `singlePath` false, of the whole filter (both paths
-    combined); with it set, of the even path A0(z^2) alone. */
+    0 .. 0.5). With `singlePath` false, of the whole filter (both paths
+    combined, timed from the later sample of each pair); with it set, of the
+    even path A0(z^2) alone. */
 double halfBandComputePhaseDelay (const double* coefficients, int32_t count, double normalisedFrequency,
                                   bool singlePath);

@@ -1,6 +1,6 @@
 #include "dsp/filters/TVKHilbertTransformer.h"
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 #include "dsp/filters/TVKHalfBandDesigner.h"
 
 void hilbertTransformerInit (TVKHilbertTransformerState& state)
@@ -30,7 +30,7 @@ void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* 
             {
                 const auto c = state.coefficients[chain][s];
                 // y[n] = c (x[n] + y[n-2]) - x[n-2]
-                const auto y = TVKFilterMath::flush (c * (x + state.y2[chain][s]) - state.x2[chain][s]);
+                const auto y = TVKDspMath::flush (c * (x + state.y2[chain][s]) - state.x2[chain][s]);
                 state.x2[chain][s] = state.x1[chain][s];
                 state.x1[chain][s] = x;
                 state.y2[chain][s] = state.y1[chain][s];

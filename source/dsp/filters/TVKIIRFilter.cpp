@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "dsp/TVKDspMath.h"
+
 TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, double q, double gain,
                                                  double sampleRate) noexcept
 {
-    using namespace TVKFilterMath;
-
     const auto usesGain = type == peak || type == lowShelf || type == highShelf;
     const auto lowest = usesGain ? static_cast<double> (minimumGainFilterHz) : 1.0;
     const auto f = std::clamp (cutoffHz, lowest, maximumDesignFraction * sampleRate);
     const auto safeQ = std::max (q, 1.0e-3);
-    const auto w0 = twoPi * f / sampleRate;
+    const auto w0 = TVKDspMath::twoPi<double> * f / sampleRate;
     const auto cosW = std::cos (w0);
     const auto sinW = std::sin (w0);
     const auto alpha = sinW / (2.0 * safeQ);
@@ -135,7 +135,7 @@ TVKIIRFilter::Coefficients TVKIIRFilter::design (int type, double cutoffHz, doub
 
 std::complex<double> TVKIIRFilter::response (const Coefficients& c, double frequencyHz, double sampleRate) noexcept
 {
-    const auto w = TVKFilterMath::twoPi * frequencyHz / sampleRate;
+    const auto w = TVKDspMath::twoPi<double> * frequencyHz / sampleRate;
     const auto z1 = std::polar (1.0, -w);
     const auto z2 = z1 * z1;
     return (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);

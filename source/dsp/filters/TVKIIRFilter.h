@@ -2,7 +2,7 @@
 
 #include <complex>
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 /** One channel of a biquad (audio-EQ-cookbook designs by R. Bristow-Johnson,
     first-order types by the bilinear transform), run in transposed direct form
@@ -67,8 +67,8 @@ public:
             return 0.0f;
         }
 
-        z1 = TVKFilterMath::flush (coefficients.b1 * in - coefficients.a1 * y + z2);
-        z2 = TVKFilterMath::flush (coefficients.b2 * in - coefficients.a2 * y);
+        z1 = TVKDspMath::flush (coefficients.b1 * in - coefficients.a1 * y + z2);
+        z2 = TVKDspMath::flush (coefficients.b2 * in - coefficients.a2 * y);
         return static_cast<float> (y);
     }
 

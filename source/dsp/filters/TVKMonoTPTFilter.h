@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/filters/TVKFilterMath.h"
 #include "dsp/filters/TVKTPTFilter.h"
 
 /** Mono Zavalishin TPT state-variable filter with a multiplicative cut-off

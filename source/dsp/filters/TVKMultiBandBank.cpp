@@ -108,7 +108,8 @@ void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>&
 
     const auto n = workBuffer.getNumSamples();
     const auto outputCleared = afterCompression.hasBeenCleared();
-    Published next;
+    auto& next = published.getWriteSlot();
+    next = {};
     next.numBands = workBuffer.getNumChannels() / 2;
 
     for (int k = 0; k < next.numBands; ++k)
@@ -122,14 +123,11 @@ void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>&
         info.differenceLeft = info.outputPeakLeft - info.inputPeakLeft;
     }
 
-    const juce::ScopedTryLock tryLock (lock);
-
-    if (tryLock.isLocked())
-        published = next;
+    published.publish();
 }
 
-TVKMultiBandGainDifference::Published TVKMultiBandGainDifference::getGainInfo() const
+TVKMultiBandGainDifference::Published TVKMultiBandGainDifference::getGainInfo() noexcept
 {
-    const juce::ScopedLock scopedLock (lock);
-    return published;
+    published.takeNewest();
+    return published.getReadSlot();
 }

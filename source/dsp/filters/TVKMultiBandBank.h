@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/filters/TVKMultiFilter.h"
+#include "services/base/TVKTripleBuffer.h"
 
 /** Crossover bank of up to four bands from fourth-order Linkwitz-Riley
     splits (two cascaded Butterworth biquads per side). The bands leave the
@@ -58,8 +59,9 @@ private:
     work buffer with the bands before compression, then hands the compressed
     bands to updateGainInfo.
 
-    Threads: updateGainInfo on the audio thread (it publishes only when the lock
-    is free, so it never waits); getGainInfo on the message thread. */
+    Threads: updateGainInfo on the audio thread (it publishes through a triple
+    buffer and never waits); getGainInfo on one reader thread, the message
+    thread. */
 class TVKMultiBandGainDifference final : public TVKDSPBase<0>
 {
 public:
@@ -86,12 +88,12 @@ public:
 
     void updateGainInfo (const juce::AudioBuffer<float>& afterCompression) noexcept;
 
-    [[nodiscard]] Published getGainInfo() const;
+    /** The newest published peaks (the last ones again when nothing is new). */
+    [[nodiscard]] Published getGainInfo() noexcept;
 
     juce::AudioBuffer<float> workBuffer;
 
 private:
-    juce::CriticalSection lock;
-    Published published;
+    TVKTripleBuffer<Published> published;
     bool ready = false;
 };

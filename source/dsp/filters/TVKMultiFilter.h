@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/TVKDspMath.h"
+#include "dsp/filters/TVKFilterMath.h"
 #include "dsp/filters/TVKIIRFilter.h"
 #include "dsp/filters/TVKTPTFilter.h"
 
@@ -67,7 +69,7 @@ public:
 
         type = newType;
         const auto cutoff = std::clamp (cutoffHz, minimumCutoffHz, 0.5f * sampleRate);
-        const auto gain = gainDb <= silentGainDb ? 0.0f : TVKFilterMath::decibelsToGain (gainDb);
+        const auto gain = TVKDspMath::decibelsToGain (gainDb, silentGainDb);
         const auto jump = immediate || ! smoothParameters;
 
         setOne (cutoffSmoother, cutoff, jump);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/filters/TVKFilterMath.h"
 
 namespace
@@ -12,7 +13,7 @@ constexpr double maximumDesignFraction = 0.4999;
 
 float allPassCoefficient (double frequency, double rate) noexcept
 {
-    const auto k = std::tan (TVKFilterMath::pi * std::min (frequency, maximumDesignFraction * rate) / rate);
+    const auto k = std::tan (TVKDspMath::pi<double> * std::min (frequency, maximumDesignFraction * rate) / rate);
     return static_cast<float> ((k - 1.0) / (k + 1.0));
 }
 } // namespace
@@ -66,9 +67,9 @@ void TVKPhaserFilter::updateCoefficients (float frequency) noexcept
 
 double TVKPhaserFilter::chainPhase (double frequencyHz) const noexcept
 {
-    const auto w = TVKFilterMath::twoPi * frequencyHz / sampleRate;
+    const auto w = TVKDspMath::twoPi<double> * frequencyHz / sampleRate;
     const auto wc =
-        TVKFilterMath::twoPi *
+        TVKDspMath::twoPi<double> *
         std::min (static_cast<double> (smoothers[0].getCurrentValue()), maximumDesignFraction * sampleRate) /
         sampleRate;
     return -2.0 * stages * std::atan (std::tan (0.5 * w) / std::tan (0.5 * wc));
@@ -81,7 +82,7 @@ float TVKPhaserFilter::runChannel (Channel& c, float x) noexcept
     for (size_t s = 0; s < static_cast<size_t> (stages); ++s)
     {
         // y = a x + x[n-1] - a y[n-1]
-        const auto y = TVKFilterMath::flush (c.coefficient * v + c.x1[s] - c.coefficient * c.y1[s]);
+        const auto y = TVKDspMath::flush (c.coefficient * v + c.x1[s] - c.coefficient * c.y1[s]);
         c.x1[s] = v;
         c.y1[s] = y;
         v = y;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 float TVKSimpleCombFilter::Line::read (float delay) const noexcept
 {
@@ -57,7 +57,7 @@ void TVKSimpleCombFilter::setParameters (float leftHz, float rightHz, float feed
     feedForward = newFeedForward;
     const float values[] { clampFrequency (leftHz), clampFrequency (rightHz),
                            std::clamp (feedback, -maximumFeedback, maximumFeedback),
-                           TVKFilterMath::decibelsToGain (inputGainDb) };
+                           TVKDspMath::decibelsToGain (inputGainDb) };
 
     for (size_t i = 0; i < 4; ++i)
     {
@@ -104,8 +104,8 @@ void TVKSimpleCombFilter::processSample (float* left, float* right) noexcept
     }
     else
     {
-        const auto yl = TVKFilterMath::flush (inL + feedback * leftLine.read (delayL - 1.0f));
-        const auto yr = TVKFilterMath::flush (inR + feedback * rightLine.read (delayR - 1.0f));
+        const auto yl = TVKDspMath::flush (inL + feedback * leftLine.read (delayL - 1.0f));
+        const auto yr = TVKDspMath::flush (inR + feedback * rightLine.read (delayR - 1.0f));
         leftLine.write (yl);
         rightLine.write (yr);
         *left = yl;

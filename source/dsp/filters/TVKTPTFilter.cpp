@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "dsp/TVKDspMath.h"
+
 TVKTPTFilter::Coefficients TVKTPTFilter::design (double cutoffHz, double q, double sampleRate) noexcept
 {
     const auto f = std::clamp (cutoffHz, minimumCutoffHz, maximumDesignFraction * sampleRate);
     Coefficients c;
-    c.g = std::tan (TVKFilterMath::pi * f / sampleRate);
+    c.g = std::tan (TVKDspMath::pi<double> * f / sampleRate);
     c.k = 1.0 / std::max (q, 1.0e-3);
     c.h = 1.0 / (1.0 + c.g * (c.g + c.k));
     return c;
@@ -15,7 +17,7 @@ TVKTPTFilter::Coefficients TVKTPTFilter::design (double cutoffHz, double q, doub
 TVKTPTFilter::Responses TVKTPTFilter::responses (const Coefficients& c, double frequencyHz, double sampleRate) noexcept
 {
     // The bilinear map: s = j tan(w/2) / g on the unit circle.
-    const auto w = TVKFilterMath::twoPi * frequencyHz / sampleRate;
+    const auto w = TVKDspMath::twoPi<double> * frequencyHz / sampleRate;
     const std::complex<double> s (0.0, std::tan (0.5 * w) / std::max (c.g, 1.0e-12));
     const auto denominator = s * s + c.k * s + 1.0;
 

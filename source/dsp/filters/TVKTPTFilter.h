@@ -2,7 +2,7 @@
 
 #include <complex>
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 /** One channel of a state-variable filter in topology-preserving-transform
     form (Zavalishin, "The Art of VA Filter Design"): two trapezoidal
@@ -66,10 +66,10 @@ public:
         out.high = (x - (c.g + c.k) * s1 - s2) * c.h;
         const auto v1 = c.g * out.high;
         out.band = v1 + s1;
-        s1 = TVKFilterMath::flush (out.band + v1);
+        s1 = TVKDspMath::flush (out.band + v1);
         const auto v2 = c.g * out.band;
         out.low = v2 + s2;
-        s2 = TVKFilterMath::flush (out.low + v2);
+        s2 = TVKDspMath::flush (out.low + v2);
         return out;
     }
 

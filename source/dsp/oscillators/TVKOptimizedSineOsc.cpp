@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/TVKDspMath.h"
+
 TVKSineTable::TVKSineTable() noexcept
 {
-    constexpr double twoPi = 6.283185307179586;
 
     // Computed in double and rounded once, so entry size / 4 is exactly 1.
     for (int i = 0; i < size; ++i)
-        values[static_cast<size_t> (i)] = static_cast<float> (std::sin (twoPi * i / size));
+        values[static_cast<size_t> (i)] = static_cast<float> (std::sin (TVKDspMath::twoPi<double> * i / size));
 }
 
 const TVKSineTable sineTable;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/TVKDspMath.h"
+
 namespace
 {
 constexpr float goldenRatioFraction = 0.618034f;
 constexpr float sqrtTwo = 1.41421356f;
-constexpr float quarterPi = 0.78539816f;
 
 float finiteOr (float value, float fallback) noexcept
 {
@@ -95,7 +96,7 @@ void TVKUnison::updateGains (float spread) noexcept
 
     for (size_t i = 0; i < maxVoices; ++i)
     {
-        const auto angle = (spread * voicePosition (i, voiceCount) + 1.0f) * quarterPi;
+        const auto angle = (spread * voicePosition (i, voiceCount) + 1.0f) * (TVKDspMath::pi<float> / 4.0f);
         const auto active = i < voiceCount;
         leftGainCache[i] = active ? sqrtTwo * std::cos (angle) * normalisation : 0.0f;
         rightGainCache[i] = active ? sqrtTwo * std::sin (angle) * normalisation : 0.0f;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/TVKDspMath.h"
+
 namespace
 {
-constexpr float pi = 3.14159265f;
-constexpr float twoPi = 6.28318531f;
-
 // Wave effects, at amount 1.
 constexpr float syncRatioRange = 3.0f;    // up to 4 cycles of the frame per cycle
 constexpr float bendExponentRange = 4.0f; // phase^(1 / 5) .. phase^5
@@ -34,11 +33,6 @@ constexpr float silentEnergy = 1.0e-12f;
 float wrapUnit (float x) noexcept
 {
     return x - std::floor (x);
-}
-
-float dbToGain (float db) noexcept
-{
-    return std::pow (10.0f, db / 20.0f);
 }
 } // namespace
 
@@ -217,7 +211,7 @@ void TVKWavetable::applySpectralEffect (const CycleSettings& settings, int harmo
         for (int h = 2; h <= harmonics; ++h)
         {
             const auto k = static_cast<float> (h - 1);
-            const auto angle = pi * amount * k * k / dispersionScale;
+            const auto angle = TVKDspMath::pi<float> * amount * k * k / dispersionScale;
             const auto c = std::cos (angle);
             const auto s = std::sin (angle);
             const auto re = bins[2 * h];
@@ -253,7 +247,8 @@ void TVKWavetable::applySpectralEffect (const CycleSettings& settings, int harmo
                     gain = std::pow (harmonic, tiltExponent);
                     break;
                 case spectralComb:
-                    gain = 1.0f - combDepth * 0.5f * (1.0f - std::cos (twoPi * (harmonic - 1.0f) / combPeriod));
+                    gain = 1.0f - combDepth * 0.5f *
+                                      (1.0f - std::cos (TVKDspMath::twoPi<float> * (harmonic - 1.0f) / combPeriod));
                     break;
                 case spectralOddEven:
                 {
@@ -265,7 +260,7 @@ void TVKWavetable::applySpectralEffect (const CycleSettings& settings, int harmo
                 case spectralPeak:
                 {
                     const auto distance = (std::log2 (harmonic) - peakCentre) / peakWidthOctaves;
-                    gain = dbToGain (peakGainDb * amount * std::exp (-0.5f * distance * distance));
+                    gain = TVKDspMath::decibelsToGain (peakGainDb * amount * std::exp (-0.5f * distance * distance));
                     break;
                 }
                 default:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 namespace
 {
@@ -92,13 +92,13 @@ void TVKFixedDiffuser<2, 4, 1>::Stage::process (std::array<float, numLines>& f, 
     hadamard (f);
 
     for (auto& v : f)
-        v = TVKFilterMath::flush (v * gain);
+        v = TVKDspMath::flush (v * gain);
 }
 
 void TVKFixedDiffuser<2, 4, 1>::computeModulation (float depth) noexcept
 {
-    const auto m0 = static_cast<float> (std::sin (TVKFilterMath::twoPi * lfoPhase));
-    const auto m1 = static_cast<float> (std::sin (TVKFilterMath::twoPi * (lfoPhase + 0.25)));
+    const auto m0 = static_cast<float> (std::sin (TVKDspMath::twoPi<double> * lfoPhase));
+    const auto m1 = static_cast<float> (std::sin (TVKDspMath::twoPi<double> * (lfoPhase + 0.25)));
     lfoValues = { m0 * depth, m1 * depth, -m0 * depth, -m1 * depth };
 }
 
@@ -116,7 +116,10 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
     lfoPhase = lfoStartPhase - std::floor (lfoStartPhase);
     lfoPhase = std::min (lfoPhase, 0.9999999999999998);
     lfoFrequency = 0.0;
-    rampLength = std::max (1, static_cast<int> (rampSeconds * newSampleRate));
+    const auto rampLength = std::max (1, static_cast<int> (rampSeconds * newSampleRate));
+    stageScales.setRampLength (rampLength);
+    stageWeights.setRampLength (rampLength);
+    inputGains.setRampLength (rampLength);
 
     // Lines sized for the largest scale the tilt can give (skew 1.1).
     computeModulation (0.0f);
@@ -142,8 +145,8 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
 
     skew = 1.0f;
     stageScales.jumpAll (0.0f);
-    stageScales.setTarget (0, proportions[0], true, 0);
-    stageScales.setTarget (1, proportions[1], true, 0);
+    stageScales.setTarget (0, proportions[0], true);
+    stageScales.setTarget (1, proportions[1], true);
     stageWeights.jumpAll (1.0f);
     inputGains.jumpAll (1.0f);
 }
@@ -170,16 +173,15 @@ void TVKFixedDiffuser<2, 4, 1>::setParameters (float sizeSeconds, float tilt, fl
     skew = std::pow (1.1f, tilt);
     computeProportions();
     const auto inverseSkew = 1.0f / skew;
-    stageScales.setTarget (0, std::pow (proportions[0], inverseSkew), jump, rampLength);
-    stageScales.setTarget (1, std::pow (proportions[1], inverseSkew), jump, rampLength);
+    stageScales.setTarget (0, std::pow (proportions[0], inverseSkew), jump);
+    stageScales.setTarget (1, std::pow (proportions[1], inverseSkew), jump);
 
-    const auto db = [] (float decibels) { return std::pow (10.0f, decibels * 0.05f); };
-    stageWeights.setTarget (0, db (-3.0f * tilt), jump, rampLength);
-    stageWeights.setTarget (1, db (3.0f * tilt), jump, rampLength);
-    inputGains.setTarget (0, db (-6.0f * tilt), jump, rampLength);
-    inputGains.setTarget (1, db (-2.0f * tilt), jump, rampLength);
-    inputGains.setTarget (2, db (2.0f * tilt), jump, rampLength);
-    inputGains.setTarget (3, db (6.0f * tilt), jump, rampLength);
+    stageWeights.setTarget (0, TVKDspMath::decibelsToGain (-3.0f * tilt), jump);
+    stageWeights.setTarget (1, TVKDspMath::decibelsToGain (3.0f * tilt), jump);
+    inputGains.setTarget (0, TVKDspMath::decibelsToGain (-6.0f * tilt), jump);
+    inputGains.setTarget (1, TVKDspMath::decibelsToGain (-2.0f * tilt), jump);
+    inputGains.setTarget (2, TVKDspMath::decibelsToGain (2.0f * tilt), jump);
+    inputGains.setTarget (3, TVKDspMath::decibelsToGain (6.0f * tilt), jump);
 }
 
 void TVKFixedDiffuser<2, 4, 1>::processSample (float* left, float* right) noexcept
@@ -212,6 +214,9 @@ void TVKFixedDiffuser<4, 8, 1>::prepare (float newSampleRate, float maximumBlock
     TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
     smoothers[0].setCurrentAndTargetValue (preparedSizeSeconds * newSampleRate);
     rampLength = std::max (1, static_cast<int> (rampSeconds * newSampleRate));
+    stageScales.setRampLength (rampLength);
+    stageGains.setRampLength (rampLength);
+    channelGains.setRampLength (rampLength);
 
     for (auto& stage : stages)
     {
@@ -227,7 +232,7 @@ void TVKFixedDiffuser<4, 8, 1>::prepare (float newSampleRate, float maximumBlock
 
     // Initial stage values: the stages relate 1 : 2 : 4 : 8, all gains unity.
     for (int k = 0; k < numStages; ++k)
-        stageScales.setTarget (k, static_cast<float> (1 << k) / 15.0f, true, 0);
+        stageScales.setTarget (k, static_cast<float> (1 << k) / 15.0f, true);
 
     stageGains.jumpAll (1.0f);
     channelGains.jumpAll (1.0f);
@@ -270,5 +275,5 @@ void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, 
     hadamard (f);
 
     for (auto& v : f)
-        v = TVKFilterMath::flush (v * stageGain);
+        v = TVKDspMath::flush (v * stageGain);
 }

@@ -16,51 +16,60 @@
 template <int NumStages, int NumChannels, int Variant>
 class TVKFixedDiffuser;
 
-/** A linear ramp that stops at its target. */
+/** N linear ramps that stop at their targets, one smoother each. Every new
+    target restarts a full-length ramp from the present value (a target set
+    again mid-ramp included). `current` holds the values of the last step. */
 template <int N>
-struct TVKDiffuserRamp
+class TVKDiffuserRamp
 {
-    std::array<float, N> current {};
-    std::array<float, N> target {};
-    std::array<float, N> step {};
-    std::array<int, N> remaining {};
+public:
+    explicit TVKDiffuserRamp (int length) noexcept { setRampLength (length); }
 
-    void setTarget (int i, float value, bool immediate, int length) noexcept
+    /** Ends every ramp at its target. */
+    void setRampLength (int length) noexcept
     {
-        const auto k = static_cast<size_t> (i);
-        target[k] = value;
+        for (auto& ramp : ramps)
+            ramp.setRampLength (length);
 
-        if (immediate || length <= 0)
-        {
-            current[k] = value;
-            step[k] = 0.0f;
-            remaining[k] = 0;
-        }
+        refresh();
+    }
+
+    void setTarget (int i, float value, bool immediate) noexcept
+    {
+        auto& ramp = ramps[static_cast<size_t> (i)];
+
+        if (immediate)
+            ramp.setCurrentAndTargetValue (value);
         else
-        {
-            step[k] = (value - current[k]) / static_cast<float> (length);
-            remaining[k] = length;
-        }
+            ramp.restartTowards (value);
+
+        current[static_cast<size_t> (i)] = ramp.getCurrentValue();
     }
 
     void jumpAll (float value) noexcept
     {
+        for (auto& ramp : ramps)
+            ramp.setCurrentAndTargetValue (value);
+
         current.fill (value);
-        target.fill (value);
-        step.fill (0.0f);
-        remaining.fill (0);
     }
 
     void advance() noexcept
     {
         for (size_t k = 0; k < static_cast<size_t> (N); ++k)
-        {
-            if (remaining[k] <= 0)
-                continue;
-
-            current[k] = --remaining[k] == 0 ? target[k] : current[k] + step[k];
-        }
+            current[k] = ramps[k].getNextValue();
     }
+
+    std::array<float, N> current {};
+
+private:
+    void refresh() noexcept
+    {
+        for (size_t k = 0; k < static_cast<size_t> (N); ++k)
+            current[k] = ramps[k].getCurrentValue();
+    }
+
+    std::array<TVKParameterSmoother, N> ramps {};
 };
 
 /** One delay line in a shared store, read with linear interpolation; delays
@@ -90,6 +99,7 @@ public:
     static constexpr int numLines = 4;
     static constexpr float stageGain = 0.5f; // makes the 4-point Hadamard orthonormal
     static constexpr double rampSeconds = 0.01;
+    static constexpr int unpreparedRampLength = 441;
     static constexpr float preparedSizeSeconds = 0.2f;
 
     struct Stage
@@ -134,10 +144,9 @@ private:
     std::array<float, numLines> accumulator {};
     std::array<float, 4> lfoValues {};
     std::array<float, 2> proportions {};
-    TVKDiffuserRamp<2> stageScales;
-    TVKDiffuserRamp<2> stageWeights;
-    TVKDiffuserRamp<4> inputGains;
-    int rampLength = 441;
+    TVKDiffuserRamp<2> stageScales { unpreparedRampLength };
+    TVKDiffuserRamp<2> stageWeights { unpreparedRampLength };
+    TVKDiffuserRamp<4> inputGains { unpreparedRampLength };
     float skew = 1.0f;
     double lfoPhase = 0.0;
     double lfoFrequency = 0.0;
@@ -153,6 +162,7 @@ public:
     static constexpr float maximumSizeSeconds = 2.0f;
     static constexpr float preparedSizeSeconds = 0.2f;
     static constexpr double rampSeconds = 0.01;
+    static constexpr int unpreparedRampLength = 441;
 
     /** Each line's share of the stage's delay scale: spread, never equal, so
         the echoes of one stage do not pile up. */
@@ -179,9 +189,9 @@ public:
 
     /** Driven by the reverb: stage scales and gains, channel gains, their ramps,
         the slow modulation's phase and values, and the working frames. */
-    TVKDiffuserRamp<numStages> stageScales;
-    TVKDiffuserRamp<numStages> stageGains;
-    TVKDiffuserRamp<numLines> channelGains;
+    TVKDiffuserRamp<numStages> stageScales { unpreparedRampLength };
+    TVKDiffuserRamp<numStages> stageGains { unpreparedRampLength };
+    TVKDiffuserRamp<numLines> channelGains { unpreparedRampLength };
     std::array<float, numStages> modulationValues {};
     double modulationPhase = 0.0;
     double modulationFrequency = 0.0;
@@ -191,5 +201,5 @@ public:
 
 private:
     std::array<Stage, numStages> stages;
-    int rampLength = 441;
+    int rampLength = unpreparedRampLength;
 };

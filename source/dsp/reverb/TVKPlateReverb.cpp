@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/TVKDspMath.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ struct Delay
     {
         if (++index >= static_cast<int> (buffer.size()))
             index = 0;
-        buffer[static_cast<size_t> (index)] = TVKFilterMath::flush (x);
+        buffer[static_cast<size_t> (index)] = TVKDspMath::flush (x);
     }
 
     void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0); }
@@ -130,7 +130,7 @@ TVKPlateReverbState* plateReverbCreate (double sampleRate)
     s->diffuserB2.allocate (scaled (2656, sampleRate));
     s->delayB2.allocate (scaled (3163, sampleRate));
 
-    s->modulationIncrement = TVKFilterMath::twoPi * modulationHz / sampleRate;
+    s->modulationIncrement = TVKDspMath::twoPi<double> * modulationHz / sampleRate;
 
     // Output taps of the paper, in order: +B1, +B1, -B2 diffuser, +B2, -A1, -A2 diffuser, -A2 (left)
     // and the mirror image for the right.
@@ -193,7 +193,7 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
         input = 0.0;
 
     // Input: bandwidth low-pass and four diffusers.
-    s->bandwidthState = TVKFilterMath::flush (bandwidth * input + (1.0 - bandwidth) * s->bandwidthState);
+    s->bandwidthState = TVKDspMath::flush (bandwidth * input + (1.0 - bandwidth) * s->bandwidthState);
     auto x = s->bandwidthState;
     const double gains[] { inputDiffusion1, inputDiffusion1, inputDiffusion2, inputDiffusion2 };
 
@@ -208,8 +208,8 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     const auto feedB = s->delayA2.output() * s->decay;
 
     s->modulationPhase += s->modulationIncrement;
-    if (s->modulationPhase > TVKFilterMath::twoPi)
-        s->modulationPhase -= TVKFilterMath::twoPi;
+    if (s->modulationPhase > TVKDspMath::twoPi<double>)
+        s->modulationPhase -= TVKDspMath::twoPi<double>;
 
     const auto wobble = s->excursion * std::sin (s->modulationPhase);
 
@@ -217,14 +217,14 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     const auto a1 = allPass (s->diffuserA1, x + feedA, -decayDiffusion1,
                              s->diffuserA1.tapFractional (s->diffuserA1.length + s->excursion + wobble));
     s->delayA1.push (a1);
-    s->dampA = TVKFilterMath::flush (s->damping * s->delayA1.output() + (1.0 - s->damping) * s->dampA);
+    s->dampA = TVKDspMath::flush (s->damping * s->delayA1.output() + (1.0 - s->damping) * s->dampA);
     const auto a2 = allPass (s->diffuserA2, s->dampA * s->decay, s->decayDiffusion2, s->diffuserA2.output());
     s->delayA2.push (a2);
 
     const auto b1 = allPass (s->diffuserB1, x + feedB, -decayDiffusion1,
                              s->diffuserB1.tapFractional (s->diffuserB1.length + s->excursion - wobble));
     s->delayB1.push (b1);
-    s->dampB = TVKFilterMath::flush (s->damping * s->delayB1.output() + (1.0 - s->damping) * s->dampB);
+    s->dampB = TVKDspMath::flush (s->damping * s->delayB1.output() + (1.0 - s->damping) * s->dampB);
     const auto b2 = allPass (s->diffuserB2, s->dampB * s->decay, s->decayDiffusion2, s->diffuserB2.output());
     s->delayB2.push (b2);
 

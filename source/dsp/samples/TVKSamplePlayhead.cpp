@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr float halfPi = 1.5707963267948966f;
-} // namespace
+#include "dsp/TVKDspMath.h"
 
 bool TVKSamplePlayhead::advance (double increment) noexcept
 {
@@ -182,8 +179,8 @@ void TVKSamplePlayhead::getLoopCrossfade (Crossfade& crossfade, float readPositi
         const auto progress = (readPosition - zoneStart) / static_cast<float> (length);
         crossfade.active = true;
         crossfade.partnerPosition = readPosition - static_cast<float> (loopLength);
-        crossfade.weight = std::cos (halfPi * progress);
-        crossfade.partnerWeight = std::sin (halfPi * progress);
+        crossfade.weight = std::cos (TVKDspMath::halfPi<float> * progress);
+        crossfade.partnerWeight = std::sin (TVKDspMath::halfPi<float> * progress);
         return;
     }
 
@@ -194,9 +191,9 @@ void TVKSamplePlayhead::getLoopCrossfade (Crossfade& crossfade, float readPositi
     float weight = 1.0f;
 
     if (readPosition >= loopEnd - fade && readPosition < loopEnd && (! arrivesAtEnd || hasLooped))
-        weight = std::cos (halfPi * (readPosition - (loopEnd - fade)) / fade);
+        weight = std::cos (TVKDspMath::halfPi<float> * (readPosition - (loopEnd - fade)) / fade);
     else if (readPosition >= first && readPosition < first + fade && (arrivesAtEnd || hasLooped))
-        weight = std::sin (halfPi * (readPosition - first) / fade);
+        weight = std::sin (TVKDspMath::halfPi<float> * (readPosition - first) / fade);
     else
         return;
 

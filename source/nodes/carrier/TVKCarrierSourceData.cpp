@@ -87,11 +87,10 @@ void TVKCarrierSourceData::update (int oscillatorMode, bool oscillatorModeChange
 bool TVKCarrierSourceData::takeNewSources (std::shared_ptr<const TVKInMemorySample>& sample,
                                            std::shared_ptr<const TVKRawWavetableFrames>& table) noexcept
 {
-    if ((middleSlot.load (std::memory_order_acquire) & freshSlot) == 0)
+    if (! published.takeNewest())
         return false;
 
-    frontSlot = middleSlot.exchange (frontSlot, std::memory_order_acq_rel) & slotMask;
-    const auto& taken = slots[static_cast<size_t> (frontSlot)];
+    const auto& taken = published.getReadSlot();
 
     // Copies only: the release pool still holds whatever the caller lets go.
     sample = taken.sample;
@@ -188,37 +187,18 @@ std::shared_ptr<const TVKRawWavetableFrames> TVKCarrierSourceData::decodeWavetab
 
 void TVKCarrierSourceData::publish()
 {
-    keepUntilReleased (current.sample);
-    keepUntilReleased (current.table);
+    releasePool.add (current.sample);
+    releasePool.add (current.table);
 
-    slots[static_cast<size_t> (backSlot)] = current;
-    backSlot = middleSlot.exchange (backSlot | freshSlot, std::memory_order_acq_rel) & slotMask;
+    published.write (current);
 
     // The audio thread no longer reads the slot handed back.
-    slots[static_cast<size_t> (backSlot)] = {};
-}
-
-void TVKCarrierSourceData::keepUntilReleased (std::shared_ptr<const void> object)
-{
-    if (object == nullptr)
-        return;
-
-    const auto held = std::any_of (releasePool.begin(), releasePool.end(),
-                                   [&] (const auto& pooled) { return pooled.get() == object.get(); });
-    if (! held)
-        releasePool.push_back (std::move (object));
+    published.getWriteSlot() = {};
 }
 
 void TVKCarrierSourceData::dropStaleReferences()
 {
-    // A middle slot that is not fresh was given back by the audio thread, which
-    // reads a slot only after taking it as fresh: its references can go.
-    const auto middle = middleSlot.load (std::memory_order_acquire);
-    if ((middle & freshSlot) == 0)
-        slots[static_cast<size_t> (middle & slotMask)] = {};
-
-    // Only the pool holds these now, so nothing can reach them any more.
-    releasePool.erase (std::remove_if (releasePool.begin(), releasePool.end(),
-                                       [] (const auto& pooled) { return pooled.use_count() == 1; }),
-                       releasePool.end());
+    // A slot the audio thread has handed back holds references it no longer reads.
+    published.tidyReturnedSlot ([] (Sources& returned) { returned = {}; });
+    releasePool.releaseUnused();
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "dsp/oscillators/TVKRawWavetableFrames.h"
 #include "dsp/samples/TVKInMemorySample.h"
 #include "nodes/carrier/TVKCarrierContent.h"
+#include "services/base/TVKReleasePool.h"
+#include "services/base/TVKTripleBuffer.h"
 
 /** The carrier's sample and wavetable for the current oscillator mode, decoded
     from the built-in content and converted to the running rate.
@@ -72,13 +72,10 @@ private:
     [[nodiscard]] std::shared_ptr<const TVKInMemorySample> decodeSample (const TVKEmbeddedFile& file) const;
     [[nodiscard]] std::shared_ptr<const TVKRawWavetableFrames> decodeWavetable (const TVKEmbeddedFile& file) const;
     void publish();
-    void keepUntilReleased (std::shared_ptr<const void> object);
     void dropStaleReferences();
 
     static constexpr int pollIntervalMs = 5;
     static constexpr int stopTimeoutMs = 10000;
-    static constexpr int slotMask = 3;
-    static constexpr int freshSlot = 4;
     static constexpr int requestSerialShift = 8;
     static constexpr std::uint64_t requestModeMask = 0xff;
 
@@ -90,14 +87,10 @@ private:
     TVKEmbeddedFile loadedSampleFile, loadedWavetableFile;
     Sources current;
     std::uint64_t handledRequest = 0;
-    std::vector<std::shared_ptr<const void>> releasePool;
+    TVKReleasePool releasePool;
 
-    // The triple buffer: the loader fills `backSlot`, the audio thread reads
-    // `frontSlot`, and they trade slots through `middleSlot` (index | freshSlot).
-    std::array<Sources, 3> slots;
-    int backSlot = 0;
-    int frontSlot = 1;
-    std::atomic<int> middleSlot { 2 };
+    // The loader writes, the audio thread reads.
+    TVKTripleBuffer<Sources> published;
 
     // Requests: (serial << requestSerialShift) | mode, written by the audio thread.
     std::atomic<std::uint64_t> request { 0 };

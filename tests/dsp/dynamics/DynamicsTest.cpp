@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/dynamics/TVKDynamicsAmp.h"
 #include "dsp/dynamics/TVKPan.h"
 #include "dsp/dynamics/TVKSoftClipLimiter.h"
@@ -13,14 +14,15 @@ constexpr float rate = 48000.0f;
 
 float toDb (float x)
 {
-    return 20.0f * std::log10 (std::max (std::abs (x), 1.0e-12f));
+    return TVKDspMath::gainToDecibels (std::abs (x), -240.0f);
 }
 
 std::vector<float> sine (float amplitude, float hz, int n)
 {
     std::vector<float> out (static_cast<size_t> (n));
     for (int i = 0; i < n; ++i)
-        out[static_cast<size_t> (i)] = amplitude * std::sin (6.2831853f * hz * static_cast<float> (i) / rate);
+        out[static_cast<size_t> (i)] =
+            amplitude * std::sin (TVKDspMath::twoPi<float> * hz * static_cast<float> (i) / rate);
     return out;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKPhaserFilter.h"
 #include "dsp/filters/TVKSimpleCombFilter.h"
@@ -51,7 +52,7 @@ TEST (SimpleCombFilter, PeaksAndTroughsMatchTheDesign)
             for (double offset : { 0.0, 0.25, 0.5 })
             {
                 const auto f = (k + offset) * c.frequency;
-                const auto phase = std::polar (1.0, -6.283185307179586 * f / c.frequency);
+                const auto phase = std::polar (1.0, -TVKDspMath::twoPi<double> * f / c.frequency);
                 const auto g = std::pow (10.0, c.inputGainDb / 20.0);
                 const auto expected = c.feedForward ? g * (1.0 + fb * phase) : g / (1.0 - fb * phase);
 
@@ -122,7 +123,7 @@ TEST (PhaserFilter, NotchesWhereTheChainTurnsHalfACycle)
         }
 
         // The first notch (or peak) where each section turns 180 / stages degrees.
-        const auto pi = 3.141592653589793;
+        const auto pi = TVKDspMath::pi<double>;
         const auto notch =
             rate / pi * std::atan (std::tan (pi * c.frequency / rate) * std::tan (pi / (2.0 * c.stages)));
         if (c.amount > 0.99f)

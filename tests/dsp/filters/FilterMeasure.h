@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
+
 namespace orvia::test
 {
 /** Impulse response of a stereo in-place processor (left channel impulse,
@@ -30,7 +32,7 @@ inline std::vector<float> impulseResponse (const StereoProcess& process, int len
 inline std::complex<double> responseAt (const std::vector<float>& h, double frequencyHz, double rate)
 {
     std::complex<double> sum;
-    const auto w = 6.283185307179586 * frequencyHz / rate;
+    const auto w = TVKDspMath::twoPi<double> * frequencyHz / rate;
 
     for (size_t n = 0; n < h.size(); ++n)
         sum += static_cast<double> (h[n]) * std::polar (1.0, -w * static_cast<double> (n));
@@ -40,7 +42,7 @@ inline std::complex<double> responseAt (const std::vector<float>& h, double freq
 
 inline double magnitudeDb (std::complex<double> h)
 {
-    return 20.0 * std::log10 (std::max (std::abs (h), 1.0e-12));
+    return TVKDspMath::gainToDecibels (std::abs (h), -240.0);
 }
 
 inline double responseDb (const std::vector<float>& h, double frequencyHz, double rate)
@@ -52,7 +54,7 @@ inline double responseDb (const std::vector<float>& h, double frequencyHz, doubl
     digital frequency maps to for a design pre-warped at fc. */
 inline double warpedRatio (double f, double fc, double rate)
 {
-    const auto pi = 3.141592653589793;
+    const auto pi = TVKDspMath::pi<double>;
     return std::tan (pi * f / rate) / std::tan (pi * fc / rate);
 }
 } // namespace orvia::test

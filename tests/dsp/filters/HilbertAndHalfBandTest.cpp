@@ -4,6 +4,7 @@
 #include <complex>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKHalfBandDesigner.h"
 #include "dsp/filters/TVKHilbertTransformer.h"
@@ -42,7 +43,7 @@ TEST (HilbertTransformer, KeepsNinetyDegreesAcrossItsBand)
             EXPECT_NEAR (std::abs (a), 1.0, 1.0e-3) << f;
             EXPECT_NEAR (std::abs (b), 1.0, 1.0e-3) << f;
 
-            const auto lead = std::arg (b / a) * 180.0 / 3.141592653589793;
+            const auto lead = std::arg (b / a) * 180.0 / TVKDspMath::pi<double>;
             worst = std::max (worst, std::abs (lead - 90.0));
         }
 
@@ -99,7 +100,7 @@ TEST (HalfBandDesigner, DesignsAHalfBandWithTheStatedTransition)
         // H(z) = (A0(z^2) + z^-1 A1(z^2)) / 2, evaluated directly.
         const auto response = [&coefs] (double fNorm)
         {
-            const auto w = 6.283185307179586 * fNorm;
+            const auto w = TVKDspMath::twoPi<double> * fNorm;
             const auto z2 = std::polar (1.0, -2.0 * w);
             std::complex<double> a0 = 1.0, a1 = 1.0;
             for (size_t i = 0; i < coefs.size(); ++i)
@@ -122,7 +123,7 @@ TEST (HalfBandDesigner, DesignsAHalfBandWithTheStatedTransition)
         // Phase delay against the phase of the directly evaluated response.
         for (double f : { 0.01, 0.05, 0.1, 0.2 })
         {
-            const auto expected = -std::arg (response (f)) / (6.283185307179586 * f);
+            const auto expected = -std::arg (response (f)) / (TVKDspMath::twoPi<double> * f);
             const auto measured = halfBandComputePhaseDelay (coefs.data(), c.count, f, false);
             // The direct phase is wrapped; compare modulo one period.
             const auto period = 1.0 / f;

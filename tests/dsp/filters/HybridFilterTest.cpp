@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKHybridFilter.h"
 
@@ -9,7 +10,7 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int length = 1 << 16;
-constexpr double pi = 3.141592653589793;
+constexpr double pi = TVKDspMath::pi<double>;
 
 std::vector<float> measure (TVKHybridFilter& filter)
 {

@@ -1,7 +1,11 @@
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKMultiBandBank.h"
+#include "support/AllocationCounter.h"
 
 using namespace orvia::test;
 
@@ -118,4 +122,66 @@ TEST (MultiBandGainDifference, PublishesPeaksPerBand)
     cleared.clear();
     meter.updateGainInfo (cleared);
     EXPECT_EQ (meter.getGainInfo().bands[2].outputPeakLeft, 0.0f);
+}
+
+TEST (MultiBandGainDifference, AReaderOnAnotherThreadSeesOnlyWholeBlocks)
+{
+    TVKMultiBandGainDifference meter;
+    constexpr int block = 16;
+    constexpr int numBlocks = 20000;
+    meter.prepare (static_cast<float> (rate), static_cast<float> (block));
+    std::atomic<bool> done { false };
+
+    // Block b puts level(b) x (ch + 1) / 8 on channel ch before and half that after.
+    const auto level = [] (int b) { return static_cast<float> (b % 997 + 1) / 1024.0f; };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> after (8, block);
+            orvia::test::AllocationCounter allocations;
+            allocations.start();
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                for (int ch = 0; ch < 8; ++ch)
+                {
+                    const auto peak = level (b) * static_cast<float> (ch + 1) / 8.0f;
+                    meter.workBuffer.clear (ch, 0, block);
+                    meter.workBuffer.setSample (ch, 3, peak);
+                    after.clear (ch, 0, block);
+                    after.setSample (ch, 5, -0.5f * peak);
+                }
+                meter.updateGainInfo (after);
+            }
+
+            EXPECT_EQ (allocations.stop(), 0);
+            done = true;
+        });
+
+    int torn = 0, reads = 0;
+    while (! done.load())
+    {
+        const auto info = meter.getGainInfo();
+        if (info.numBands == 0)
+            continue; // nothing published yet
+
+        ++reads;
+        const auto base = info.bands[0].inputPeakLeft * 8.0f; // level of the block read
+        for (int k = 0; k < TVKMultiBandGainDifference::maxBands; ++k)
+        {
+            const auto& band = info.bands[static_cast<size_t> (k)];
+            const auto left = base * static_cast<float> (2 * k + 1) / 8.0f;
+            const auto right = base * static_cast<float> (2 * k + 2) / 8.0f;
+            torn += band.inputPeakLeft == left && band.inputPeakRight == right && band.outputPeakLeft == 0.5f * left &&
+                            band.outputPeakRight == 0.5f * right
+                        ? 0
+                        : 1;
+        }
+    }
+
+    audio.join();
+    EXPECT_EQ (torn, 0);
+    EXPECT_GT (reads, 0);
+    EXPECT_EQ (meter.getGainInfo().bands[3].inputPeakRight, level (numBlocks - 1)) << "the newest block wins";
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKFFT.h"
 #include "dsp/oscillators/TVKRawWavetableFrames.h"
 #include "dsp/oscillators/TVKWavetableOscillator.h"
@@ -28,7 +29,7 @@ inline std::vector<float> makeSineFrame (int harmonic, float amplitude)
     std::vector<float> frame (static_cast<size_t> (oscillatorFrameSize));
     for (int i = 0; i < oscillatorFrameSize; ++i)
         frame[static_cast<size_t> (i)] =
-            amplitude * static_cast<float> (std::sin (6.283185307179586 * harmonic * i / oscillatorFrameSize));
+            amplitude * static_cast<float> (std::sin (TVKDspMath::twoPi<double> * harmonic * i / oscillatorFrameSize));
     return frame;
 }
 
@@ -81,7 +82,7 @@ inline double rms (const std::vector<float>& signal, size_t from = 0)
 
 inline double toDb (double ratio)
 {
-    return 20.0 * std::log10 (std::max (ratio, 1.0e-30));
+    return TVKDspMath::gainToDecibels (ratio, -600.0);
 }
 
 /** Frequency from the first and last rising zero crossings (linearly interpolated). */
@@ -115,7 +116,7 @@ inline double harmonicAmplitude (const std::vector<float>& signal, size_t start,
 
     for (int n = 0; n < length; ++n)
     {
-        const auto angle = 6.283185307179586 * k * n / period;
+        const auto angle = TVKDspMath::twoPi<double> * k * n / period;
         re += signal[start + static_cast<size_t> (n)] * std::cos (angle);
         im += signal[start + static_cast<size_t> (n)] * std::sin (angle);
     }
@@ -135,7 +136,7 @@ inline std::vector<double> powerSpectrum (const std::vector<float>& signal, size
 
     for (int n = 0; n < spectrumSize; ++n)
     {
-        const auto x = 6.283185307179586 * n / spectrumSize;
+        const auto x = TVKDspMath::twoPi<double> * n / spectrumSize;
         const auto window =
             0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
         data[static_cast<size_t> (n)] = static_cast<float> (signal[start + static_cast<size_t> (n)] * window);

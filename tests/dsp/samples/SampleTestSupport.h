@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "constants/TVKContentFileExtensions.h"
+#include "dsp/TVKDspMath.h"
 #include "dsp/samples/TVKContentScrambler.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
@@ -14,7 +15,7 @@
 
 namespace orvia::test
 {
-inline constexpr double sampleTestTwoPi = 6.283185307179586;
+inline constexpr double sampleTestTwoPi = TVKDspMath::twoPi<double>;
 
 /** A stereo test signal: a sine on the left, a slower one of another level on
     the right, so channel swaps and offsets show. */

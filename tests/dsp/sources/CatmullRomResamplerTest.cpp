@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/TVKCatmullRomResampler.h"
+#include "dsp/TVKDspMath.h"
 
 namespace
 {
@@ -119,7 +120,7 @@ TEST (CatmullRomResampler, HalfStepUpsamplesASineCleanly)
     constexpr int inputBlock = 64;
     constexpr int outputBlock = 2 * inputBlock;
     constexpr int numBlocks = 20;
-    constexpr double twoPi = 6.283185307179586;
+    constexpr double twoPi = TVKDspMath::twoPi<double>;
 
     TVKCatmullRomResampler resampler;
     resampler.numOutputSamples = outputBlock;

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/oscillators/TVKOptimizedSineOsc.h"
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = TVKDspMath::twoPi<double>;
 
 TVKOptimizedSineOsc oscillatorAt (double phase, float offset = 0.0f)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKFFT.h"
 #include "dsp/oscillators/TVKUnvoicedNoise.h"
 
@@ -104,7 +105,7 @@ TEST (UnvoicedNoise, IsHighPassedWhiteNoiseOfTheRightLevel)
             noise.processSample (&left, &right);
             sumSquares += static_cast<double> (left) * left;
             peak = std::max (peak, std::abs (left));
-            const auto hann = 0.5 - 0.5 * std::cos (6.283185307179586 * n / frameSize);
+            const auto hann = 0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * n / frameSize);
             frame[static_cast<size_t> (n)] = static_cast<float> (left * hann);
         }
 

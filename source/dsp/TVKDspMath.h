@@ -1,0 +1,77 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+/** The numeric constants and conversions every DSP block shares: pi, decibel
+    conversions, flushing of near-denormal states and the one approximate
+    float comparison. Plain C++; pure functions, safe on any thread. */
+namespace TVKDspMath
+{
+template <typename T>
+inline constexpr T pi = static_cast<T> (3.14159265358979323846);
+
+template <typename T>
+inline constexpr T twoPi = static_cast<T> (6.28318530717958647693);
+
+template <typename T>
+inline constexpr T halfPi = static_cast<T> (1.57079632679489661923);
+
+/** 10^(db / 20). */
+template <typename T>
+[[nodiscard]] inline T decibelsToGain (T db) noexcept
+{
+    return std::pow (static_cast<T> (10), db / static_cast<T> (20));
+}
+
+/** As decibelsToGain, but 0 at or below silenceDb. */
+template <typename T>
+[[nodiscard]] inline T decibelsToGain (T db, T silenceDb) noexcept
+{
+    return db <= silenceDb ? static_cast<T> (0) : decibelsToGain (db);
+}
+
+/** 20 log10(gain), never below floorDb; floorDb for gains of 0 or less (and NaN). */
+template <typename T>
+[[nodiscard]] inline T gainToDecibels (T gain, T floorDb) noexcept
+{
+    return gain > static_cast<T> (0) ? std::max (floorDb, static_cast<T> (std::log10 (gain)) * static_cast<T> (20))
+                                     : floorDb;
+}
+
+/** Recursive states that decay below these magnitudes are set to zero, so a
+    silent input never leaves a block crawling through denormal numbers. The
+    float floor keeps a margin above the smallest normal number so products
+    of flushed states stay normal too. */
+inline constexpr float floatFlushFloor = std::numeric_limits<float>::min() * 1024.0f;
+inline constexpr double doubleFlushFloor = 1.0e-15;
+
+[[nodiscard]] inline float flush (float x) noexcept
+{
+    return std::abs (x) < floatFlushFloor ? 0.0f : x;
+}
+
+[[nodiscard]] inline double flush (double x) noexcept
+{
+    return std::abs (x) < doubleFlushFloor ? 0.0 : x;
+}
+
+/** Whether two values count as the same: within the smallest normal float of
+    each other, or within float epsilon relative to the larger magnitude.
+    Values that are not finite are equal only when they compare equal (a NaN
+    never is). JUCE 7's approximatelyEqual uses a different tolerance, so every
+    parameter and smoother comparison goes through this one. */
+[[nodiscard]] inline bool approximatelyEqual (float a, float b) noexcept
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto difference = std::abs (a - b);
+
+    if (difference <= std::numeric_limits<float>::min())
+        return true;
+
+    return difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+} // namespace TVKDspMath

@@ -1,0 +1,56 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "dsp/TVKDspMath.h"
+
+namespace
+{
+TEST (DspMath, ConstantsAreTheNearestValuesOfEachType)
+{
+    EXPECT_EQ (TVKDspMath::pi<double>, std::acos (-1.0));
+    EXPECT_EQ (TVKDspMath::twoPi<double>, 2.0 * std::acos (-1.0));
+    EXPECT_EQ (TVKDspMath::halfPi<double>, 0.5 * std::acos (-1.0));
+    EXPECT_EQ (TVKDspMath::pi<float>, static_cast<float> (std::acos (-1.0L)));
+    EXPECT_EQ (TVKDspMath::twoPi<float>, static_cast<float> (2.0L * std::acos (-1.0L)));
+}
+
+TEST (DspMath, DecibelConversionsAndTheirFloors)
+{
+    const struct
+    {
+        float db;
+        float gain;
+    } cases[] = { { 0.0f, 1.0f }, { 20.0f, 10.0f }, { -40.0f, 0.01f }, { -6.0206f, 0.5f }, { 6.0206f, 2.0f } };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (TVKDspMath::decibelsToGain (c.db), c.gain, 1.0e-5f * c.gain) << c.db;
+        EXPECT_NEAR (TVKDspMath::gainToDecibels (c.gain, -100.0f), c.db, 1.0e-4f) << c.gain;
+    }
+
+    EXPECT_EQ (TVKDspMath::decibelsToGain (-60.0f, -60.0f), 0.0f) << "at the silence floor";
+    EXPECT_EQ (TVKDspMath::decibelsToGain (-80.0f, -60.0f), 0.0f);
+    EXPECT_GT (TVKDspMath::decibelsToGain (-59.9f, -60.0f), 0.0f);
+
+    for (const auto gain : { 0.0f, -1.0f, 1.0e-9f, std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_EQ (TVKDspMath::gainToDecibels (gain, -90.0f), -90.0f) << gain;
+
+    EXPECT_DOUBLE_EQ (TVKDspMath::decibelsToGain (-120.0), 1.0e-6);
+}
+
+TEST (DspMath, FlushZeroesOnlyWhatIsBelowTheFloor)
+{
+    const auto smallestNormal = std::numeric_limits<float>::min();
+    EXPECT_EQ (TVKDspMath::flush (smallestNormal), 0.0f);
+    EXPECT_EQ (TVKDspMath::flush (-100.0f * smallestNormal), 0.0f);
+    EXPECT_EQ (TVKDspMath::flush (smallestNormal * 0.5f), 0.0f) << "a denormal";
+    EXPECT_EQ (TVKDspMath::flush (-2048.0f * smallestNormal), -2048.0f * smallestNormal);
+    EXPECT_EQ (TVKDspMath::flush (1.0e-30f), 1.0e-30f);
+
+    EXPECT_EQ (TVKDspMath::flush (9.0e-16), 0.0);
+    EXPECT_EQ (TVKDspMath::flush (-2.0e-15), -2.0e-15);
+    EXPECT_EQ (TVKDspMath::flush (0.25), 0.25);
+}
+} // namespace
