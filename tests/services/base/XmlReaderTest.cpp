@@ -168,7 +168,6 @@ TEST (XmlReader, TreeFormMatchesJuceAndRefusesBadBinaryValues)
     tree.setProperty ("text", "a \"b\"", nullptr);
     tree.setProperty ("number", 1.25, nullptr);
     tree.setProperty ("blob", binary, nullptr);
-    tree.setProperty ("empty_blob", juce::MemoryBlock(), nullptr);
     tree.appendChild (juce::ValueTree ("Child", { { "k", 1 } }), nullptr);
 
     const auto written = tree.createXml()->toString().toStdString();
@@ -177,6 +176,13 @@ TEST (XmlReader, TreeFormMatchesJuceAndRefusesBadBinaryValues)
     EXPECT_TRUE (read.tree.isEquivalentTo (juce::ValueTree::fromXml (juce::String (written))));
     ASSERT_NE (read.tree.getProperty ("blob").getBinaryData(), nullptr);
     EXPECT_EQ (*read.tree.getProperty ("blob").getBinaryData(), binary);
+
+    // An empty binary value, as JUCE writes it (compared apart: JUCE's
+    // comparison of two empty blocks passes null to memcmp).
+    const auto empty = parseTreeText ("<a base64:e=\"0.\"/>");
+    ASSERT_TRUE (empty.tree.isValid()) << empty.error;
+    ASSERT_NE (empty.tree.getProperty ("e").getBinaryData(), nullptr);
+    EXPECT_EQ (empty.tree.getProperty ("e").getBinaryData()->getSize(), 0u);
 
     // Text content has no place in a value tree.
     const auto withText = parseTreeText ("<a k=\"1\">text<b/>more</a>");
