@@ -116,7 +116,7 @@ bool isNumberText (const juce::String& text)
 
     const auto mantissa = text.upToFirstOccurrenceOf ("e", false, true);
     auto exponent = text.fromFirstOccurrenceOf ("e", false, true);
-    auto digits = mantissa.startsWithChar ('-') ? mantissa.substring (1) : mantissa;
+    const auto digits = mantissa.startsWithChar ('-') ? mantissa.substring (1) : mantissa;
     const auto whole = digits.upToFirstOccurrenceOf (".", false, false);
     const auto fraction = digits.fromFirstOccurrenceOf (".", false, false);
 

@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto tree = TVKStateBlock::parseTree (data, numBytes);
 
-    if (tree.tree.isValid() != (parsed.element != nullptr))
-        fail ("element and tree disagree", parsed.error + " / " + tree.error);
+    // The tree form refuses more (binary values), never less.
+    if (tree.tree.isValid() && parsed.element == nullptr)
+        fail ("a tree accepted where the element is refused", parsed.error);
 
     if (tree.tree.isValid())
     {
