@@ -7,7 +7,7 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(ORVIA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib libcurl fftw3f soxr
-    alsa freetype2 fontconfig)
+    alsa freetype2 fontconfig pugixml)
 
 # Debian installs the VST2 interface (fst) under pluginterfaces/vst2.x.
 # plugin/vst2-interface wraps them: see the note in its aeffect.h.

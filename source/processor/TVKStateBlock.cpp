@@ -1,7 +1,36 @@
 #include "processor/TVKStateBlock.h"
 
+#include "services/base/TVKLogFile.h"
+
 namespace TVKStateBlock
 {
+namespace
+{
+struct TextBytes
+{
+    const char* data = nullptr;
+    size_t size = 0;
+};
+
+// The XML bytes of the block; none when the bytes are not a state block.
+TextBytes findText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < minimumSize)
+        return {};
+
+    if (juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0 || bytes[headerSize] == 0)
+        return {};
+
+    return { bytes + headerSize, static_cast<size_t> (juce::jmin (length, sizeInBytes - headerSize)) };
+}
+} // namespace
+
 void write (const juce::XmlElement& root, juce::MemoryBlock& destination)
 {
     destination.reset();
@@ -22,28 +51,41 @@ void write (const juce::XmlElement& root, juce::MemoryBlock& destination)
 
 juce::String readText (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < minimumSize)
+    const auto text = findText (data, sizeInBytes);
+
+    if (text.size == 0 || ! TVKXmlReader::isValidUtf8 (text.data, text.size))
         return {};
 
-    if (juce::ByteOrder::littleEndianInt (data) != magic)
+    return juce::String::fromUTF8 (text.data, static_cast<int> (text.size));
+}
+
+TVKXmlReader::Result parse (const void* data, int sizeInBytes)
+{
+    const auto text = findText (data, sizeInBytes);
+
+    if (text.size == 0)
         return {};
 
-    const auto* bytes = static_cast<const char*> (data);
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    return TVKXmlReader::parse (text.data, text.size);
+}
 
-    if (length <= 0 || bytes[headerSize] == 0)
+TVKXmlReader::TreeResult parseTree (const void* data, int sizeInBytes)
+{
+    const auto text = findText (data, sizeInBytes);
+
+    if (text.size == 0)
         return {};
 
-    return juce::String::fromUTF8 (bytes + headerSize, juce::jmin (length, sizeInBytes - headerSize));
+    return TVKXmlReader::parseTree (text.data, text.size);
 }
 
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
 {
-    const auto text = readText (data, sizeInBytes);
+    auto parsed = parse (data, sizeInBytes);
 
-    if (text.isEmpty())
-        return nullptr;
+    if (parsed.error.isNotEmpty())
+        writeLogLine ("Plug-in state not restored: its XML is refused (" + parsed.error + ")", TVKLogLevel::error);
 
-    return juce::parseXML (text);
+    return std::move (parsed.element);
 }
 } // namespace TVKStateBlock

@@ -3,11 +3,180 @@
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
+#include "services/base/TVKXmlReader.h"
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace
 {
 constexpr double framesPerSecondTable[] = { 15.0, 30.0, 60.0 };
 constexpr int defaultFrameRateIndex = 2;
+constexpr int lastFrameRateIndex = static_cast<int> (std::size (framesPerSecondTable)) - 1;
+
+// Longer than any number the program writes; JUCE's number reader is not safe
+// on every long text.
+constexpr int maxNumberLength = 32;
+constexpr int maxExponentDigits = 3;
+// How much of a dropped value the log line shows.
+constexpr int maxLoggedValueLength = 40;
+
+enum class ValueKind
+{
+    flag,
+    index,
+    number
+};
+
+struct KnownKey
+{
+    juce::Identifier key;
+    ValueKind kind;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+const std::vector<KnownKey>& knownSettingKeys()
+{
+    namespace Keys = TVKServiceKeys;
+    static const std::vector<KnownKey> keys {
+        { Keys::TOOLTIP_STATE, ValueKind::flag },
+        { Keys::FRAME_RATE_INDEX, ValueKind::index, 0, lastFrameRateIndex },
+        { Keys::CRASH_LOG, ValueKind::flag },
+        { Keys::ENABLE_OPEN_GL, ValueKind::flag },
+        { Keys::EDITOR_SCALE_FACTOR, ValueKind::number },
+        { Keys::ONBOARDING_FLOW_COMPLETED, ValueKind::flag },
+        { Keys::LOG_LEVEL, ValueKind::index, minLogLevel, maxLogLevel },
+        { Keys::POINT_TO_STAGING, ValueKind::flag },
+        { Keys::DEV_FEATURES_MODE, ValueKind::flag },
+        { Keys::NODE_START_RESET, ValueKind::flag },
+        { Keys::NODE_STOP_RESET, ValueKind::flag },
+    };
+    return keys;
+}
+
+const std::vector<KnownKey>& knownDevFeatureKeys()
+{
+    namespace Keys = TVKServiceKeys;
+    static const std::vector<KnownKey> keys {
+        { Keys::ENABLE_PLAY_VIEW, ValueKind::flag },
+        { Keys::MODULATOR_PASSTHROUGH, ValueKind::flag },
+        { Keys::CARRIER_PASSTHROUGH, ValueKind::flag },
+        { Keys::PROCESSOR_PROFILING, ValueKind::flag },
+        { Keys::PLAY_STANDALONE_TEST_SAMPLE, ValueKind::flag },
+    };
+    return keys;
+}
+
+bool isFlagText (const juce::String& text)
+{
+    return text == "0" || text == "1" || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("false");
+}
+
+bool isDigits (juce::String::CharPointerType text, int minimum, int maximum)
+{
+    int count = 0;
+
+    for (; text.isDigit(); ++text)
+        ++count;
+
+    return text.isEmpty() && count >= minimum && count <= maximum;
+}
+
+// Decimal digits with an optional minus sign, read saturating so that every
+// such text has a value; nullopt for any other text.
+std::optional<juce::int64> readInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    const bool negative = *p == '-';
+
+    if (negative)
+        ++p;
+
+    if (! isDigits (p, 1, std::numeric_limits<int>::max()))
+        return std::nullopt;
+
+    constexpr juce::int64 saturation = juce::int64 (1) << 40;
+    juce::int64 value = 0;
+
+    for (; ! p.isEmpty(); ++p)
+        value = juce::jmin (saturation, value * 10 + (*p - '0'));
+
+    return negative ? -value : value;
+}
+
+// [-]digits[.digits][e[+-]digits] with at least one digit before or after the
+// point and a short exponent, finite.
+bool isNumberText (const juce::String& text)
+{
+    if (text.isEmpty() || text.length() > maxNumberLength)
+        return false;
+
+    const auto mantissa = text.upToFirstOccurrenceOf ("e", false, true);
+    auto exponent = text.fromFirstOccurrenceOf ("e", false, true);
+    const auto digits = mantissa.startsWithChar ('-') ? mantissa.substring (1) : mantissa;
+    const auto whole = digits.upToFirstOccurrenceOf (".", false, false);
+    const auto fraction = digits.fromFirstOccurrenceOf (".", false, false);
+
+    if (! isDigits (whole.getCharPointer(), 0, maxNumberLength) ||
+        ! isDigits (fraction.getCharPointer(), 0, maxNumberLength) || whole.length() + fraction.length() == 0)
+        return false;
+
+    if (text.containsIgnoreCase ("e"))
+    {
+        if (exponent.startsWithChar ('+') || exponent.startsWithChar ('-'))
+            exponent = exponent.substring (1);
+
+        if (! isDigits (exponent.getCharPointer(), 1, maxExponentDigits))
+            return false;
+    }
+
+    return std::isfinite (text.getDoubleValue());
+}
+
+// Checks the tree's values of the keys; drops those that are not of their
+// kind and stores an index outside its range as the nearest valid one.
+void checkValues (juce::ValueTree tree, const std::vector<KnownKey>& keys, juce::StringArray& dropped)
+{
+    for (const auto& known : keys)
+    {
+        if (! tree.hasProperty (known.key))
+            continue;
+
+        const auto text = tree.getProperty (known.key).toString();
+        bool valid = false;
+
+        switch (known.kind)
+        {
+            case ValueKind::flag:
+                valid = isFlagText (text);
+                break;
+
+            case ValueKind::number:
+                valid = isNumberText (text);
+                break;
+
+            case ValueKind::index:
+                if (const auto value = readInteger (text))
+                {
+                    valid = true;
+                    const auto clamped = juce::jlimit<juce::int64> (known.minimum, known.maximum, *value);
+
+                    if (clamped != *value)
+                        tree.setProperty (known.key, juce::String (clamped), nullptr);
+                }
+                break;
+        }
+
+        if (! valid)
+        {
+            const auto shown = text.substring (0, maxLoggedValueLength).replaceCharacters ("\r\n", "  ");
+            dropped.add (known.key.toString() + "=" + shown.quoted());
+            tree.removeProperty (known.key, nullptr);
+        }
+    }
+}
 
 // Shared by every instance in the process, so two saves never interleave.
 juce::CriticalSection settingsLock;
@@ -42,10 +211,18 @@ void TVKGlobalInfo::loadFromFile()
 
     if (file.existsAsFile())
     {
-        if (auto xml = juce::parseXML (file.loadFileAsString()))
+        juce::MemoryBlock bytes;
+        auto read = file.loadFileAsData (bytes) ? readSettings (bytes.getData(), bytes.getSize()) : ReadSettings {};
+
+        if (read.tree.isValid())
         {
             // Assignment keeps this object a listener of the settings tree.
-            settings = juce::ValueTree::fromXml (*xml);
+            settings = read.tree;
+
+            if (! read.droppedValues.isEmpty())
+                writeLogLine ("Invalid values in global.settings file replaced by their defaults: " +
+                                  read.droppedValues.joinIntoString (", ") + ". path=" + file.getFullPathName(),
+                              TVKLogLevel::error);
         }
         else
         {
@@ -165,10 +342,29 @@ void TVKGlobalInfo::setDevFeature (const juce::Identifier& key, bool value)
         saveToFile();
 }
 
+TVKGlobalInfo::ReadSettings TVKGlobalInfo::readSettings (const void* data, size_t numBytes)
+{
+    auto parsed = TVKXmlReader::parseTree (data, numBytes);
+
+    if (! parsed.tree.isValid())
+        return { {}, parsed.error, {} };
+
+    if (parsed.tree.getType() != TVKServiceKeys::GLOBAL_INFO)
+        return { {}, "the root is " + parsed.tree.getType().toString() + ", not GLOBAL_INFO", {} };
+
+    juce::StringArray dropped;
+    checkValues (parsed.tree, knownSettingKeys(), dropped);
+
+    for (auto child : parsed.tree)
+        if (child.hasType (TVKServiceKeys::DEV_FEATURES_VALUE_TREE))
+            checkValues (child, knownDevFeatureKeys(), dropped);
+
+    return { parsed.tree, {}, dropped };
+}
+
 double TVKGlobalInfo::getFramesPerSecondForIndex (int index) noexcept
 {
-    const auto lastIndex = static_cast<int> (std::size (framesPerSecondTable)) - 1;
-    return framesPerSecondTable[juce::jlimit (0, lastIndex, index)];
+    return framesPerSecondTable[juce::jlimit (0, lastFrameRateIndex, index)];
 }
 
 void TVKGlobalInfo::updateFrameRate()

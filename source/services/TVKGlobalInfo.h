@@ -9,6 +9,13 @@
     saved to "global.settings" in the product data folder, the editor's frame
     rate derived from FRAME_RATE_INDEX, and the developer feature flags.
 
+    The file is outside input: it is read with TVKXmlReader, a root other than
+    GLOBAL_INFO counts as a corrupt file, and the known keys are read strictly
+    (a flag is "0", "1", "true" or "false", an integer is decimal digits, a
+    number is a finite decimal). A key whose value is none of these is dropped
+    with one ERROR line, so its default applies; an index outside its range
+    is stored as the nearest valid one.
+
     Every change of a value saves the whole tree at once. Saving replaces the
     file through a temporary file and a rename, so a reader never sees half a
     file; one process-wide lock serialises loads, saves and changes from every
@@ -39,6 +46,17 @@ public:
     [[nodiscard]] bool getDevFeature (const juce::Identifier& key) const override;
     void setDevFeature (const juce::Identifier& key, bool value) override;
     [[nodiscard]] juce::File getSettingsFile() const override;
+
+    struct ReadSettings
+    {
+        juce::ValueTree tree;            // invalid when the text is refused
+        juce::String error;              // why it was refused
+        juce::StringArray droppedValues; // KEY="text" of each value dropped for its default
+    };
+
+    /** The settings tree of a settings file's bytes, checked as loadFromFile
+        takes it; logs nothing. */
+    [[nodiscard]] static ReadSettings readSettings (const void* data, size_t numBytes);
 
     /** Frames per second for a FRAME_RATE_INDEX; an index outside 0..2 counts
         as the nearest valid one. */

@@ -193,6 +193,162 @@ TEST_F (GlobalInfoTest, UnwritableFolderLogsBothErrorsAndKeepsTheValuesInMemory)
         numSaves);
 }
 
+// Files that once crashed, hung or were misread. Each loads the same way on
+// this run and the next, and whatever was good in it stays.
+TEST_F (GlobalInfoTest, BadFilesAreRefusedOrRepairedTheSameWayEveryRun)
+{
+    const juce::String parseFailure = "[ERROR] Failed to parse global.settings file. path=";
+    const juce::String invalidValues = "[ERROR] Invalid values in global.settings file replaced by their defaults: ";
+
+    struct BadFile
+    {
+        const char* name;
+        juce::String logLine; // the one line logged, before the path; empty for none
+        double framesPerSecond;
+        juce::StringArray savedAttributes;
+    };
+
+    const BadFile cases[] = {
+        { "settings-entity-recursion.xml", parseFailure, 60.0, constructionDefaults },
+        { "settings-hang-processing-instruction.xml", parseFailure, 60.0, constructionDefaults },
+        { "settings-overread-unterminated-charref.xml", parseFailure, 60.0, constructionDefaults },
+        { "settings-duplicate-attribute.xml", parseFailure, 60.0, constructionDefaults },
+        { "settings-foreign-root.xml", parseFailure, 60.0, constructionDefaults },
+        { "settings-garbage-values.xml",
+          invalidValues + "FRAME_RATE_INDEX=\"zero\", CRASH_LOG=\"maybe\", DEV_FEATURES_MODE=\"yes\". path=", 60.0,
+          constructionDefaults },
+        // A processing instruction is no fault of the document.
+        { "settings-hang-pi-wellformed.xml",
+          {},
+          30.0,
+          { "FRAME_RATE_INDEX=1", "TOOLTIP_STATE=1", "CRASH_LOG=0", "ENABLE_OPEN_GL=0" } },
+        { "settings-int-min-frame-index.xml",
+          {},
+          15.0,
+          { "FRAME_RATE_INDEX=0", "TOOLTIP_STATE=1", "CRASH_LOG=0", "ENABLE_OPEN_GL=0" } },
+    };
+
+    const juce::File folder (ORVIA_TEST_DATA_DIR "/fuzz-cases");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (folder.getChildFile (c.name).copyFileTo (settingsFile()));
+        (void) getLogFile().deleteFile();
+
+        for (int run = 0; run < 2; ++run)
+        {
+            TVKGlobalInfo info (&processor);
+
+            // The second run logs nothing: the first one left a good file.
+            const auto expectedLines = c.logLine.isNotEmpty()
+                                           ? juce::StringArray { c.logLine + settingsFile().getFullPathName() }
+                                           : juce::StringArray();
+            EXPECT_EQ (readLogLines(), expectedLines) << "run " << run;
+            EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), c.framesPerSecond);
+            EXPECT_FALSE (info.isDevFeaturesMode());
+            EXPECT_EQ (info.getValueTree().getType(), Keys::GLOBAL_INFO);
+
+            const auto xml = readSettingsXml();
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getTagName(), "GLOBAL_INFO");
+            EXPECT_EQ (attributesOf (*xml), c.savedAttributes) << "run " << run;
+            EXPECT_EQ (xml->getNumChildElements(), 0);
+        }
+    }
+}
+
+TEST_F (GlobalInfoTest, KnownValuesAreReadStrictly)
+{
+    struct ValueCase
+    {
+        const char* key;
+        const char* text;
+        const char* stored; // the value kept; nullptr when dropped for the default
+    };
+
+    const ValueCase cases[] = {
+        { "TOOLTIP_STATE", "1", "1" },
+        { "CRASH_LOG", "0", "0" },
+        { "ENABLE_OPEN_GL", "true", "true" },
+        { "POINT_TO_STAGING", "FALSE", "FALSE" },
+        { "NODE_STOP_RESET", "yes", nullptr },
+        { "CRASH_LOG", "2", nullptr },
+        { "CRASH_LOG", " 1", nullptr },
+        { "CRASH_LOG", "", nullptr },
+        { "FRAME_RATE_INDEX", "1", "1" },
+        { "FRAME_RATE_INDEX", "002", "002" },
+        { "FRAME_RATE_INDEX", "7", "2" },
+        { "FRAME_RATE_INDEX", "-3", "0" },
+        { "FRAME_RATE_INDEX", "-2147483648", "0" },
+        { "FRAME_RATE_INDEX", "99999999999999999999999", "2" },
+        { "LOG_LEVEL", "9", "4" },
+        { "FRAME_RATE_INDEX", "zero", nullptr },
+        { "FRAME_RATE_INDEX", "1.0", nullptr },
+        { "FRAME_RATE_INDEX", "+1", nullptr },
+        { "FRAME_RATE_INDEX", "1 ", nullptr },
+        { "FRAME_RATE_INDEX", "-", nullptr },
+        { "EDITOR_SCALE_FACTOR", "1.25", "1.25" },
+        { "EDITOR_SCALE_FACTOR", "2", "2" },
+        { "EDITOR_SCALE_FACTOR", ".5", ".5" },
+        { "EDITOR_SCALE_FACTOR", "1.0e-06", "1.0e-06" },
+        { "EDITOR_SCALE_FACTOR", "1e+20", "1e+20" },
+        { "EDITOR_SCALE_FACTOR", "1,25", nullptr },
+        { "EDITOR_SCALE_FACTOR", "inf", nullptr },
+        { "EDITOR_SCALE_FACTOR", "nan", nullptr },
+        { "EDITOR_SCALE_FACTOR", "1e999", nullptr },
+        { "EDITOR_SCALE_FACTOR", "1e9999999999", nullptr },
+        { "EDITOR_SCALE_FACTOR", "0e99999999999", nullptr },
+        { "EDITOR_SCALE_FACTOR", ".", nullptr },
+        { "EDITOR_SCALE_FACTOR", "1.2.3", nullptr },
+        // Keys of no known kind are kept as they are.
+        { "STANDALONE_TEST_SAMPLE_PATH_ID", "/x/y.wav", "/x/y.wav" },
+        { "SOME_LATER_KEY", "anything", "anything" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + "=" + c.text);
+        const auto text = ("<GLOBAL_INFO KEEP=\"1\" " + juce::String (c.key) + "=\"" + c.text + "\"/>").toStdString();
+        const auto read = TVKGlobalInfo::readSettings (text.data(), text.size());
+
+        ASSERT_TRUE (read.tree.isValid()) << read.error;
+        EXPECT_EQ (read.tree.getProperty ("KEEP").toString(), "1");
+
+        if (c.stored == nullptr)
+        {
+            EXPECT_FALSE (read.tree.hasProperty (c.key));
+            EXPECT_EQ (read.droppedValues, juce::StringArray { juce::String (c.key) + "=\"" + c.text + "\"" });
+        }
+        else
+        {
+            EXPECT_EQ (read.tree.getProperty (c.key).toString(), c.stored);
+            EXPECT_TRUE (read.droppedValues.isEmpty());
+        }
+    }
+}
+
+TEST_F (GlobalInfoTest, ABadValueLosesOnlyItself)
+{
+    writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO TOOLTIP_STATE=\"0\" "
+                   "FRAME_RATE_INDEX=\"1\" LOG_LEVEL=\"verbose\"\r\n             LAST_KNOWN_VERSION=\"1.3.0\" "
+                   "DEV_FEATURES_MODE=\"1\">\r\n  <DEV_FEATURES_VALUE_TREE PROCESSOR_PROFILING=\"on\" "
+                   "CARRIER_PASSTHROUGH=\"1\"/>\r\n</GLOBAL_INFO>\r\n");
+    TVKGlobalInfo info (&processor);
+
+    EXPECT_EQ (readLogLines(),
+               juce::StringArray { "[ERROR] Invalid values in global.settings file replaced by their defaults: "
+                                   "LOG_LEVEL=\"verbose\", PROCESSOR_PROFILING=\"on\". path=" +
+                                   settingsFile().getFullPathName() });
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 30.0);
+    EXPECT_FALSE (static_cast<bool> (info.getProperty (Keys::TOOLTIP_STATE, true)));
+    EXPECT_EQ (info.getProperty (Keys::LAST_KNOWN_VERSION, {}).toString(), "1.3.0");
+    EXPECT_FALSE (info.getValueTree().hasProperty (Keys::LOG_LEVEL));
+    EXPECT_TRUE (info.isDevFeaturesMode());
+    EXPECT_TRUE (info.getDevFeature (Keys::CARRIER_PASSTHROUGH));
+    EXPECT_FALSE (info.hasDevFeature (Keys::PROCESSOR_PROFILING));
+}
+
 TEST_F (GlobalInfoTest, InstancesSavingAtOnceLeaveOneCompleteFile)
 {
     constexpr int numInstances = 4;

@@ -169,12 +169,12 @@ juce::String applySettings (juce::AudioPluginInstance& instance, const Options& 
     {
         // A preset file is the same tree the plug-in state carries, so it
         // travels to the plug-in the way a host restores a session.
-        auto preset = juce::parseXML (options.presetFile);
-        if (preset == nullptr)
-            return "cannot read preset file: " + options.presetFile.getFullPathName();
+        const auto preset = TVKXmlReader::parse (options.presetFile);
+        if (preset.element == nullptr)
+            return "cannot read preset file: " + options.presetFile.getFullPathName() + " (" + preset.error + ")";
 
         juce::MemoryBlock state;
-        TVKStateBlock::write (*preset, state);
+        TVKStateBlock::write (*preset.element, state);
         instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 
