@@ -257,8 +257,11 @@ TEST (GraphRenderSequenceRealtime, RenderingAllocatesNothingAfterPrepare)
 
 TEST (GraphRenderSequenceRealtime, ShortBlocksOfEveryLengthReachWideNodesWithoutAllocating)
 {
-    constexpr int wideChannels = 300; // as wide as nodes with many modulation inputs
-    constexpr int farChannel = 257;   // well past the channel pointers an AudioBuffer keeps inline
+    // As wide as a node with a few modulatable rows (the framework's discrete
+    // layouts name at most 128 channels per bus), with a channel far past the
+    // 32 channel pointers an AudioBuffer keeps inline.
+    constexpr int wideChannels = 120;
+    constexpr int farChannel = 97;
     constexpr int numBlocks = 400;
 
     IOGraph io (2, 2);
