@@ -1,6 +1,7 @@
 #include "graph/TVKAudioGraphManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "graph/TVKEffectsBank.h"
 #include "graph/TVKProcessorGroup.h"
@@ -13,6 +14,9 @@ bool isMidi (int channel) noexcept
 {
     return channel == TolvaneAudio::AudioProcessorGraph::midiChannelIndex;
 }
+
+// How often the message thread looks for a rebuild that another thread asked for.
+constexpr int rebuildPollMilliseconds = 10;
 
 bool isOnMessageThread()
 {
@@ -35,6 +39,8 @@ TVKAudioGraphManager::TVKAudioGraphManager (TVKProcessorInterface* processorInte
 
 TVKAudioGraphManager::~TVKAudioGraphManager()
 {
+    stopTimer();
+
     // The bank before the groups, each from its last entry; the listener list
     // (and with it the weak reference that queued notifications hold) follows,
     // then the graph deletes the nodes.
@@ -348,7 +354,16 @@ void TVKAudioGraphManager::resetGraph()
 
 void TVKAudioGraphManager::rebuildNow()
 {
-    requestRebuild();
+    if (isOnMessageThread())
+        requestRebuild();
+    else
+        rebuildRequested.store (true);
+}
+
+void TVKAudioGraphManager::timerCallback()
+{
+    if (rebuildRequested.exchange (false))
+        requestRebuild();
 }
 
 bool TVKAudioGraphManager::markLatencyChanged()
@@ -401,6 +416,29 @@ void TVKAudioGraphManager::prepareToPlay (double sampleRate, int maximumBlockSiz
 {
     AudioProcessorGraph::prepareToPlay (sampleRate, maximumBlockSize);
     hasBeenPreparedOnce = true;
+
+    // Started once; a prepare inside a block finds it running and takes no lock.
+    if (! isTimerRunning())
+        startTimer (rebuildPollMilliseconds);
+}
+
+int TVKAudioGraphManager::getMaximumLatencySamples()
+{
+    const auto rate = getSampleRate();
+    juce::int64 total = 0;
+
+    for (auto* graphNode : getNodes())
+    {
+        auto* nodeProcessor = graphNode->getProcessor();
+        auto latency = nodeProcessor->getLatencySamples();
+
+        if (auto* node = dynamic_cast<TVKProcessorNodeBase*> (nodeProcessor))
+            latency = juce::jmax (latency, node->getMaximumLatencySamples (rate));
+
+        total += juce::jmax (0, latency);
+    }
+
+    return static_cast<int> (juce::jmin<juce::int64> (total, std::numeric_limits<int>::max()));
 }
 
 void TVKAudioGraphManager::renderingSequenceRebuilt()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -19,13 +20,16 @@ struct ChannelLinks;
 
     Threads: connection editing, queries, bypass, saving and loading, the hold,
     group access and listener registration run on the message thread; a rebuild
-    requested elsewhere is posted there. prepareNode and releaseNode take the
-    node's lock and may run on the audio thread from within the node's own
-    rendering. The latency flag is atomic. Listeners are always told on the
-    message thread, through a weak reference to the list. */
+    requested elsewhere is posted there, except that rebuildNow off the message
+    thread (the audio thread after a latency change) only raises a flag that the
+    message thread serves within a few milliseconds. prepareNode and
+    releaseNode take the node's lock and may run on the audio thread from
+    within the node's own rendering. The latency flag is atomic. Listeners are
+    always told on the message thread, through a weak reference to the list. */
 class TVKAudioGraphManager : public TolvaneAudio::AudioProcessorGraph,
                              public TVKAudioGraphManagerInterface,
-                             public TVKProcessorAccess
+                             public TVKProcessorAccess,
+                             private juce::Timer
 {
 public:
     using GraphConnection = TolvaneAudio::GraphConnection;
@@ -68,6 +72,13 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void renderingSequenceRebuilt() override;
 
+    /** The most latency the graph can report at its current rate: every node's
+        largest latency (TVKProcessorNodeBase::getMaximumLatencySamples, or what
+        any other processor reports now) summed. No path visits a node twice, so
+        no topology the rebuilds may lay out exceeds it. Message thread or where
+        the graph is prepared. */
+    [[nodiscard]] int getMaximumLatencySamples();
+
     /** The graph builder hands over the groups (in index order) and the bank. */
     void addProcessorGroup (std::unique_ptr<TVKProcessorGroup> group);
     void addEffectsBank (std::unique_ptr<TVKEffectsBank> bank);
@@ -83,6 +94,10 @@ public:
     [[nodiscard]] int getRebuildHold() const noexcept { return rebuildHold.load(); }
 
 private:
+    // Serves rebuild requests made off the message thread. Those set a flag
+    // instead of posting: a post locks the message queue and may grow it.
+    void timerCallback() override;
+
     void removeConnectionEntry (const GraphConnection& connection);
     void updateChannelLinks (TVKProcessorNodeBase& node, bool outputSide, bool remove, int channel,
                              std::pair<int, int> peer);
@@ -91,6 +106,7 @@ private:
     juce::OwnedArray<TVKEffectsBank> effectsBanks;
     TVKSafeListenerList<GraphListener> graphListeners;
     bool hasBeenPreparedOnce = false;
+    std::atomic<bool> rebuildRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKAudioGraphManager)
 };

@@ -24,6 +24,17 @@ TVKAudioGraphManagerInterface* getGraphManager (TVKProcessorInterface* processor
 {
     return processor != nullptr ? processor->getAudioGraphManager() : nullptr;
 }
+
+// A few entries at most: a scan that compares in place, without building a key.
+template <typename Meters>
+auto* findMeter (Meters& meters, juce::StringRef name) noexcept
+{
+    for (auto& [meterName, value] : meters)
+        if (meterName == name)
+            return &value;
+
+    return static_cast<decltype (&meters.begin()->second)> (nullptr);
+}
 } // namespace
 
 const juce::Identifier TVKProcessorNodeBase::bypassedProperty {
@@ -121,6 +132,18 @@ void TVKProcessorNodeBase::finishPrepare()
 void TVKProcessorNodeBase::releaseResources()
 {
     isNodePrepared.store (false, std::memory_order_release);
+}
+
+void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    beginBlock (buffer);
+    renderBlock (buffer, midi);
+}
+
+int TVKProcessorNodeBase::getMaximumLatencySamples (double) const
+{
+    return getLatencySamples();
 }
 
 void TVKProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -318,21 +341,30 @@ void TVKProcessorNodeBase::pushHistoryValue (int buffer, float value, int numSam
 }
 
 //==============================================================================
-void TVKProcessorNodeBase::addMeterValue (const juce::String& name, float initialValue)
+TVKMeterHandle TVKProcessorNodeBase::addMeterValue (const juce::String& name, float initialValue)
 {
-    meterValues.try_emplace (name, initialValue);
+    // The audio thread may be writing the existing entries.
+    jassert (! isPreparedNode());
+    return TVKMeterHandle (&meterValues.try_emplace (name, initialValue).first->second);
 }
 
-void TVKProcessorNodeBase::setMeterValue (const juce::String& name, float value) noexcept
+TVKMeterHandle TVKProcessorNodeBase::getMeterHandle (juce::StringRef name) noexcept
 {
-    const auto found = meterValues.find (name);
-
-    if (found != meterValues.end())
-        found->second.store (value, std::memory_order_relaxed);
+    return TVKMeterHandle (findMeter (meterValues, name));
 }
 
-float TVKProcessorNodeBase::getMeterValue (const juce::String& name) const noexcept
+void TVKProcessorNodeBase::setMeterValue (juce::StringRef name, float value) noexcept
 {
-    const auto found = meterValues.find (name);
-    return found != meterValues.end() ? found->second.load (std::memory_order_relaxed) : 0.0f;
+    getMeterHandle (name).set (value);
+}
+
+float TVKProcessorNodeBase::getMeterValue (juce::StringRef name) const noexcept
+{
+    const auto* value = findMeter (meterValues, name);
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+bool TVKProcessorNodeBase::hasMeterValue (juce::StringRef name) const noexcept
+{
+    return findMeter (meterValues, name) != nullptr;
 }

@@ -25,13 +25,20 @@ struct TVKNoteLevelModulationInfo;
     same start of block with its requests, the host tempo and position of the
     block, level-history ring buffers and named meter values.
 
+    A node class implements its block in renderBlock, never processBlock: the
+    base's processBlock takes the node's lock and runs beginBlock before it.
+    It keeps the handles addMeterValue returns, and a latency that can change
+    is bounded by getMaximumLatencySamples.
+
     Threads:
     - message thread: construction, the state operations (resetToDefaults,
       resetParameter, loadStateKeepingLockedProperties, copySettingsFrom,
-      refreshCurrentMappings), bindStateValues, addMeterValue.
+      refreshCurrentMappings), bindStateValues, addMeterValue (before the
+      node is prepared).
     - audio thread, inside processBlock under the node's callback lock:
-      beginBlock, getEffectiveBpm, getHostTimeInSamples, pushHistoryValue,
-      setMeterValue and the parameter pulls.
+      beginBlock, renderBlock, getEffectiveBpm, getHostTimeInSamples,
+      pushHistoryValue, the meter writes through handles and the parameter
+      pulls.
     - any thread: the request flags (requestUpdate, reset, the bypass-ended and
       tempo-scale requests) are atomics consumed at the next beginBlock;
       getMeterValue reads an atomic. */
@@ -108,6 +115,35 @@ public:
     JUCE_DECLARE_NON_COPYABLE (TVKNodeHandler_VoicedMods)
 };
 
+/** One named meter value of a node. addMeterValue hands it out before
+    processing; the node keeps it and writes through it on the audio thread,
+    where a lookup by name would build a string. A default handle (no such
+    meter) writes nothing and reads 0. */
+class TVKMeterHandle
+{
+public:
+    TVKMeterHandle() noexcept = default;
+
+    [[nodiscard]] bool isValid() const noexcept { return value != nullptr; }
+
+    void set (float newValue) const noexcept
+    {
+        if (value != nullptr)
+            value->store (newValue, std::memory_order_relaxed);
+    }
+
+    [[nodiscard]] float get() const noexcept
+    {
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
+
+private:
+    friend class TVKProcessorNodeBase;
+    explicit TVKMeterHandle (std::atomic<float>* target) noexcept : value (target) {}
+
+    std::atomic<float>* value = nullptr;
+};
+
 class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase, public TVKProcessorAccess
 {
 public:
@@ -129,6 +165,9 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    /** Takes the node's callback lock for the whole block, runs beginBlock,
+        then the class's renderBlock. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void reset() override;
 
@@ -150,12 +189,16 @@ public:
     virtual juce::String getDisplayName();
     virtual void stateValuesUpdated() = 0;
 
+    /** The most latency the node can ever report while it runs at this rate,
+        in its own samples; the processor sizes the bypassed path's delay from
+        the sum over the graph at prepare. A node whose latency changes with a
+        mode or a setting returns its largest value; the default is the latency
+        the node reports now. Message thread or where the graph prepares. */
+    [[nodiscard]] virtual int getMaximumLatencySamples (double sampleRate) const;
+
     //==============================================================================
     /** Ends every node class's prepareToPlay. */
     void finishPrepare();
-
-    /** The first step of every node class's processBlock (audio thread). */
-    void beginBlock (juce::AudioBuffer<float>& buffer);
 
     [[nodiscard]] float getEffectiveBpm();
     [[nodiscard]] juce::int64 getHostTimeInSamples();
@@ -164,11 +207,21 @@ public:
     void pushHistoryValue (int buffer, float value, int numSamples) noexcept;
     [[nodiscard]] const TVKNodeHistoryBuffer* getHistoryBuffer (int buffer) const noexcept;
 
-    /** Meter entries are created before processing only. */
-    void addMeterValue (const juce::String& name, float initialValue = 0.0f);
-    void setMeterValue (const juce::String& name, float value) noexcept;
-    [[nodiscard]] float getMeterValue (const juce::String& name) const noexcept;
-    [[nodiscard]] bool hasMeterValue (const juce::String& name) const { return meterValues.count (name) > 0; }
+    /** Creates the meter (or finds it, keeping its value) and returns its
+        handle. Message thread, before the node is prepared: the audio thread
+        writes the map's entries while it runs, so its shape never changes then. */
+    TVKMeterHandle addMeterValue (const juce::String& name, float initialValue = 0.0f);
+    /** The handle of a meter created earlier (for example by the graph
+        builder); a default handle when there is none. */
+    [[nodiscard]] TVKMeterHandle getMeterHandle (juce::StringRef name) noexcept;
+    /** The audio thread's write. */
+    void setMeterValue (TVKMeterHandle meter, float value) noexcept { meter.set (value); }
+    /** A write by name, for code without a handle; it looks the name up but
+        builds no string. Nodes write through their handles. */
+    void setMeterValue (juce::StringRef name, float value) noexcept;
+    /** The editor's read by name. */
+    [[nodiscard]] float getMeterValue (juce::StringRef name) const noexcept;
+    [[nodiscard]] bool hasMeterValue (juce::StringRef name) const noexcept;
 
     //==============================================================================
     // State operations (message thread).
@@ -209,6 +262,13 @@ public:
     static const juce::String defaultSubPresetName;
 
 protected:
+    /** The node's block, with the node's callback lock held and beginBlock
+        (requests, parameter pulls) already run for this buffer. */
+    virtual void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+
+    /** The start of every block: processBlock runs it before renderBlock. */
+    void beginBlock (juce::AudioBuffer<float>& buffer);
+
     std::vector<ChannelLinks> inputChannelLinks;
     std::vector<ChannelLinks> outputChannelLinks;
     std::unique_ptr<TVKNodeHandler_Parameters> parameterHandler;

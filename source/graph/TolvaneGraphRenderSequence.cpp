@@ -47,9 +47,10 @@ public:
             channelPointers[i] = channels[channelSlots.getUnchecked (i)];
 
         fullBuffer.setDataToReferTo (channelPointers.get(), channelCount, blockSize);
-        partBuffer.setDataToReferTo (channelPointers.get(), channelCount, blockSize);
         bound = true;
     }
+
+    int getChannelCount() const noexcept { return channelCount; }
 
     void unbind() noexcept { bound = false; }
 
@@ -60,7 +61,7 @@ public:
         if (! bound)
             bind (context.channels, context.numSamples);
 
-        auto& buffer = bufferFor (context.numSamples);
+        auto& buffer = bufferFor (context);
         // The processor may have cleared it last block; the slots hold fresh data now.
         buffer.setNotClear();
 
@@ -82,22 +83,29 @@ public:
     }
 
 private:
-    // A referring AudioBuffer can shrink without allocating but not grow, so full-size
-    // blocks use a buffer that is never shrunk and shorter ones a second buffer. The
-    // second one re-binds only when a short block is longer than every short block
-    // before it, which costs nothing below 32 channels (the framework keeps that many
-    // channel pointers inline) and one small channel list above.
-    juce::AudioBuffer<FloatType>& bufferFor (int numSamples)
+    // Full-size blocks use the node's own buffer, bound once. A referring buffer
+    // cannot grow again once shrunk, and re-binding one of 32 or more channels
+    // puts its channel list on the heap, so shorter blocks borrow the sequence's
+    // view instead: an owned buffer changes its length inside its allocation
+    // without allocating, and its channel list, its own memory, is then pointed
+    // at this node's slots.
+    juce::AudioBuffer<FloatType>& bufferFor (const RenderContext& context)
     {
-        if (numSamples == fullBuffer.getNumSamples())
+        if (context.numSamples == fullBuffer.getNumSamples() || context.shortBlockView == nullptr)
             return fullBuffer;
 
-        if (numSamples > partBuffer.getNumSamples())
-            partBuffer.setDataToReferTo (channelPointers.get(), channelCount, numSamples);
-        else if (numSamples < partBuffer.getNumSamples())
-            partBuffer.setSize (channelCount, numSamples, true, false, true);
+        auto& view = *context.shortBlockView;
+        // A view marked as cleared would clear its whole allocation when resized.
+        view.setNotClear();
+        view.setSize (channelCount, context.numSamples, false, false, true);
+        jassert (view.getNumSamples() == context.numSamples);
 
-        return partBuffer;
+        auto** list = const_cast<FloatType**> (view.getArrayOfWritePointers());
+
+        for (int i = 0; i < channelCount; ++i)
+            list[i] = channelPointers[i];
+
+        return view;
     }
 
     const typename Node::Ptr node;
@@ -105,7 +113,6 @@ private:
     juce::Array<int> channelSlots;
     juce::HeapBlock<FloatType*> channelPointers;
     juce::AudioBuffer<FloatType> fullBuffer;
-    juce::AudioBuffer<FloatType> partBuffer;
     const int channelCount;
     const int midiSlot;
     bool bound = false;
@@ -270,7 +277,15 @@ void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& nod
     processOps.add (op);
 
     if (buffersAllocated)
+    {
         op->bind (channelBuffers.getArrayOfWritePointers(), channelBuffers.getNumSamples());
+
+        if (op->getChannelCount() > shortBlockViewChannels)
+        {
+            shortBlockViewChannels = op->getChannelCount();
+            shortBlockView.setSize (shortBlockViewChannels, channelBuffers.getNumSamples());
+        }
+    }
 }
 
 template <typename FloatType>
@@ -312,9 +327,16 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
         buffer.ensureSize (midiBufferReserveBytes);
 
     auto* const* channels = channelBuffers.getArrayOfWritePointers();
+    shortBlockViewChannels = 1;
 
     for (auto* op : processOps)
+    {
         op->bind (channels, samples);
+        shortBlockViewChannels = juce::jmax (shortBlockViewChannels, op->getChannelCount());
+    }
+
+    // Owned, so that it can take any shorter length and any node's width in place.
+    shortBlockView.setSize (shortBlockViewChannels, samples);
 
     buffersAllocated = true;
 }
@@ -326,6 +348,8 @@ void GraphRenderSequence<FloatType>::freeBuffers()
 
     channelBuffers.setSize (1, 1);
     outputBuffer.setSize (1, 1);
+    shortBlockView.setSize (1, 1);
+    shortBlockViewChannels = 1;
     currentInput = nullptr;
     currentMidiInput = nullptr;
     midiOutput.clear();
@@ -369,7 +393,7 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     channelBuffers.setNotClear();
 
     const RenderContext context { channelBuffers.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(), playHead,
-                                  numSamples };
+                                  numSamples, &shortBlockView };
 
     for (auto* op : renderOps)
         op->run (context);

@@ -7,7 +7,8 @@
 // sized by the rebuild off the audio path; rendered by the graph's processBlock
 // with the callback lock held. Blocks longer than the sized block are rendered in
 // chunks that refer to the host's memory. Rendering allocates nothing in the usual
-// case: every buffer is sized by allocateBuffers and MIDI buffers reserve room.
+// case, whatever the block lengths and node widths: every buffer is sized by
+// allocateBuffers and MIDI buffers reserve room.
 namespace TolvaneAudio
 {
 template <typename FloatType>
@@ -24,6 +25,8 @@ public:
         juce::MidiBuffer* midiBuffers = nullptr;
         juce::AudioPlayHead* playHead = nullptr;
         int numSamples = 0;
+        // Shared by the process operations for blocks shorter than the sized block.
+        juce::AudioBuffer<FloatType>* shortBlockView = nullptr;
     };
 
     class RenderingOp
@@ -85,6 +88,8 @@ private:
     int midiBufferCount = 0;
     juce::AudioBuffer<FloatType> channelBuffers;
     juce::AudioBuffer<FloatType> outputBuffer;
+    juce::AudioBuffer<FloatType> shortBlockView;
+    int shortBlockViewChannels = 0;
     juce::AudioBuffer<FloatType>* currentInput = nullptr;
     juce::MidiBuffer* currentMidiInput = nullptr;
     juce::MidiBuffer midiOutput;

@@ -89,7 +89,7 @@ void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock, bool fro
     if (fromHost && wrapperType == wrapperType_Standalone)
         testAudio->prepare (sampleRate);
     busWorkBuffer->workBuffer.setSize (TVKBusWorkBuffer::numWorkChannels, preparedBlockSize, false, false, false);
-    resetDryDelay (getLatencySamples());
+    prepareDryDelay();
 }
 
 void TVKProcessorBase::prepareGraph()
@@ -100,11 +100,15 @@ void TVKProcessorBase::prepareGraph()
     audioGraphManager->prepareToPlay (oversampling->oversampledRate, graphBlockSize);
 }
 
+int TVKProcessorBase::hostLatencyFor (int graphLatencySamples) const
+{
+    const auto graphLatency = static_cast<float> (graphLatencySamples) / static_cast<float> (oversampling->factor);
+    return juce::roundToInt (graphLatency + oversampling->getTotalLatency());
+}
+
 void TVKProcessorBase::reportLatency()
 {
-    const auto graphLatency =
-        static_cast<float> (audioGraphManager->getLatencySamples()) / static_cast<float> (oversampling->factor);
-    setLatencySamples (juce::roundToInt (graphLatency + oversampling->getTotalLatency()));
+    setLatencySamples (hostLatencyFor (audioGraphManager->getLatencySamples()));
 }
 
 void TVKProcessorBase::releaseResources() {}
@@ -115,13 +119,36 @@ void TVKProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
     audioGraphManager->setNonRealtime (isNonRealtime);
 }
 
-void TVKProcessorBase::resetDryDelay (int delaySamples)
+void TVKProcessorBase::prepareDryDelay()
 {
-    dryDelaySamples = juce::jmax (0, delaySamples);
+    // The reported latency grows with the graph's, so the graph's bound gives
+    // the most it can become until the next prepare.
+    const auto mostReported = hostLatencyFor (audioGraphManager->getMaximumLatencySamples());
+    const auto capacity = juce::jmax (mostReported, getLatencySamples(), 0) + 1;
+
+    dryDelayBuffer.setSize (2, capacity, false, true, false);
+    resetDryDelay (getLatencySamples());
+}
+
+void TVKProcessorBase::resetDryDelay (int delaySamples) noexcept
+{
+    // Only a node that reports more than its maximum latency outgrows the ring;
+    // the dry path then lags less than the host compensates.
+    const auto mostDelay = juce::jmax (0, dryDelayBuffer.getNumSamples() - 1);
+    jassert (delaySamples <= mostDelay);
+    dryDelaySamples = juce::jlimit (0, mostDelay, delaySamples);
     dryBufferLength = dryDelaySamples + 1;
-    dryDelayBuffer.setSize (2, dryBufferLength, false, true, false);
-    dryDelayBuffer.clear();
     dryWriteIndex = 0;
+    clearDryDelay();
+}
+
+void TVKProcessorBase::clearDryDelay() noexcept
+{
+    // Only the part the delay uses: the ring may be sized for far more.
+    const auto length = juce::jmin (dryBufferLength, dryDelayBuffer.getNumSamples());
+
+    for (int channel = 0; channel < dryDelayBuffer.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clear (dryDelayBuffer.getWritePointer (channel), length);
 }
 
 TVKProcessorBase::BusChannelMap TVKProcessorBase::mapBuses (int numBufferChannels) const
@@ -491,7 +518,7 @@ void TVKProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 {
     if (dryBufferClearRequest)
     {
-        dryDelayBuffer.clear();
+        clearDryDelay();
         dryBufferClearRequest = false;
     }
 

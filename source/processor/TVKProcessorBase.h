@@ -86,6 +86,8 @@ protected:
     float hostBpm = 120.0f;
     juce::int64 lastPlayheadEnd = 0;
     bool playheadJumped = false;
+    // Sized by prepare for the most latency the graph can report, so that a
+    // latency change while running only moves the read position.
     juce::AudioBuffer<float> dryDelayBuffer;
     int dryDelaySamples = 0;
     int dryWriteIndex = 0;
@@ -100,8 +102,11 @@ private:
     void prepare (double sampleRate, int samplesPerBlock, bool fromHost);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
-    void resetDryDelay (int delaySamples);
+    void prepareDryDelay();
+    void resetDryDelay (int delaySamples) noexcept;
+    void clearDryDelay() noexcept;
     void prepareGraph();
+    [[nodiscard]] int hostLatencyFor (int graphLatencySamples) const;
     void reportLatency();
     void detectPlayheadJump (int numSamples);
     void followTempoScale();

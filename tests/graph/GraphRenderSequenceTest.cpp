@@ -4,6 +4,7 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 #include "support/AllocationCounter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -252,4 +253,66 @@ TEST (GraphRenderSequenceRealtime, RenderingAllocatesNothingAfterPrepare)
     EXPECT_GE (selfCheck, 1) << "the allocation counter does not count";
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (wide.processCount.load(), blocksPerSize * (4 + 1 + 1));
+}
+
+TEST (GraphRenderSequenceRealtime, ShortBlocksOfEveryLengthReachWideNodesWithoutAllocating)
+{
+    // As wide as a node with a few modulatable rows (the framework's discrete
+    // layouts name at most 128 channels per bus), with a channel far past the
+    // 32 channel pointers an AudioBuffer keeps inline.
+    constexpr int wideChannels = 120;
+    constexpr int farChannel = 97;
+    constexpr int numBlocks = 400;
+
+    IOGraph io (2, 2);
+    auto& wide = io.add (std::make_unique<GainProcessor> (0.5f, wideChannels));
+    wide.record = false;
+    io.connect (IOGraph::audioIn, 0, io.idOf (wide), 0);
+    io.connect (IOGraph::audioIn, 1, io.idOf (wide), farChannel);
+    io.connect (io.idOf (wide), 0, IOGraph::audioOut, 0);
+    io.connect (io.idOf (wide), farChannel, IOGraph::audioOut, 1);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+
+    // Host blocks that grow and shrink at random, now and then the full size.
+    juce::Random random (19);
+    std::vector<int> lengths;
+    for (int block = 0; block < numBlocks; ++block)
+        lengths.push_back (block % 9 == 0 ? blockSize : 1 + random.nextInt (blockSize - 1));
+
+    const auto input = makeNoise (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    long allocations = -1;
+    float largestError = 0.0f;
+
+    std::thread audioThread (
+        [&]
+        {
+            AllocationCounter counter;
+            counter.start();
+
+            for (const auto length : lengths)
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, length);
+
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, input, c, 0, length);
+
+                io.graph.processBlock (block, midi);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < length; ++i)
+                        largestError = juce::jmax (largestError,
+                                                   std::abs (block.getSample (c, i) - 0.5f * input.getSample (c, i)));
+            }
+
+            allocations = counter.stop();
+        });
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (largestError, 0.0f);
+    EXPECT_EQ (wide.processCount.load(), numBlocks);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "NodeTestSupport.h"
 #include "services/base/TVKServiceKeys.h"
+#include "support/AllocationCounter.h"
 
 using namespace orvia::test;
 
@@ -28,6 +31,38 @@ juce::AudioPlayHead::PositionInfo makePosition (std::optional<double> bpm, std::
 
     return info;
 }
+
+// Implements only its block, as every node class does; records it and whether
+// the node's lock was held meanwhile.
+class RenderRecordingNode final : public TestNode
+{
+public:
+    using TestNode::TestNode;
+
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        TestNode::renderBlock (buffer, midi);
+        events.push_back ("render");
+        lockHeldDuringRender = ! isLockFreeForAnotherThread();
+    }
+
+    bool isLockFreeForAnotherThread()
+    {
+        bool free = false;
+        std::thread other (
+            [this, &free]
+            {
+                free = getCallbackLock().tryEnter();
+
+                if (free)
+                    getCallbackLock().exit();
+            });
+        other.join();
+        return free;
+    }
+
+    bool lockHeldDuringRender = false;
+};
 
 class NodeBaseTest : public ::testing::Test
 {
@@ -209,4 +244,68 @@ TEST_F (NodeBaseTest, MeterValuesExistOnlyWhenCreated)
 
     EXPECT_FLOAT_EQ (node->getMeterValue ("INPUT_AMP_LEFT"), 0.5f);
     EXPECT_FALSE (node->hasMeterValue ("OUTPUT_AMP_LEFT"));
+}
+
+TEST_F (NodeBaseTest, MeterHandlesWriteWhatTheEditorReadsByName)
+{
+    auto node = makeNode();
+    const auto left = node->addMeterValue ("OUTPUT_AMP_LEFT", 0.25f);
+    const auto right = node->addMeterValue ("OUTPUT_AMP_RIGHT");
+    ASSERT_TRUE (left.isValid());
+    EXPECT_FLOAT_EQ (node->getMeterValue ("OUTPUT_AMP_LEFT"), 0.25f);
+
+    // Created a second time (by the builder, then by the class): one entry, its value kept.
+    const auto again = node->addMeterValue ("OUTPUT_AMP_LEFT", 0.9f);
+    EXPECT_FLOAT_EQ (again.get(), 0.25f);
+
+    // What a block does, with literals where a name is used at all.
+    orvia::test::AllocationCounter counter;
+    counter.start();
+    node->setMeterValue (left, 0.5f);
+    right.set (0.75f);
+    node->setMeterValue (TVKMeterHandle(), 1.0f);
+    node->setMeterValue ("INPUT_AMP_LEFT", 1.0f);
+    const auto found = node->getMeterHandle ("OUTPUT_AMP_RIGHT");
+    const auto missing = node->getMeterHandle ("INPUT_AMP_LEFT");
+    const auto allocations = counter.stop();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_FLOAT_EQ (node->getMeterValue ("OUTPUT_AMP_LEFT"), 0.5f);
+    EXPECT_FLOAT_EQ (again.get(), 0.5f);
+    EXPECT_FLOAT_EQ (found.get(), 0.75f);
+    EXPECT_FALSE (missing.isValid());
+    EXPECT_FLOAT_EQ (missing.get(), 0.0f);
+    EXPECT_FALSE (node->hasMeterValue ("INPUT_AMP_LEFT"));
+    EXPECT_FLOAT_EQ (node->getMeterValue (juce::String ("OUTPUT_AMP_RIGHT")), 0.75f);
+}
+
+TEST_F (NodeBaseTest, ProcessBlockServesEveryRequestBeforeTheRenderUnderTheNodesLock)
+{
+    RenderRecordingNode node (33, 10, 2, 2, &processor);
+    node.setRateAndBufferSizeDetails (44100.0, 128);
+    node.prepareToPlay (44100.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+
+    node.processBlock (buffer, midi);
+    EXPECT_EQ (node.events, (std::vector<juce::String> { "pull", "apply", "pullBlock", "render" }));
+    EXPECT_TRUE (node.lockHeldDuringRender);
+    EXPECT_TRUE (node.isLockFreeForAnotherThread());
+
+    processor.playheadJumped = true;
+    node.reset();
+    node.requestUpdate (0);
+    node.requestUpdate (1);
+    node.events.clear();
+    node.processBlock (buffer, midi);
+    EXPECT_EQ (node.events, (std::vector<juce::String> { "pull", "apply", "reset", "pullBlock", "stopped", "render" }));
+    EXPECT_TRUE (node.lastResetJumped);
+
+    node.setBypassEnded (true);
+    node.setTempoScaleChanged();
+    node.events.clear();
+    node.processBlock (buffer, midi);
+    EXPECT_TRUE (node.didTempoScaleChangeThisBlock());
+    EXPECT_EQ (node.events, (std::vector<juce::String> { "pull", "apply", "reset", "pullBlock", "render" }));
+    EXPECT_EQ (node.blockCount, 3);
 }

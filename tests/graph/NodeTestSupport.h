@@ -47,7 +47,7 @@ public:
 
 // A node of any kind with plain channel counts. With a source value set it is
 // a modulation source: it writes the value on output channel 0 every block.
-class TestNode final : public TVKProcessorNodeBase
+class TestNode : public TVKProcessorNodeBase
 {
 public:
     TestNode (int nodeNumber, int kind, int numInputs, int numOutputs, TVKProcessorInterface* processorInterface)
@@ -82,11 +82,8 @@ public:
         ++releaseCount;
     }
 
-    using TVKProcessorNodeBase::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
-        const juce::ScopedLock lock (getCallbackLock());
-        beginBlock (buffer);
         ++blockCount;
 
         if (sourceValue.has_value() && buffer.getNumChannels() > 0)
@@ -102,23 +99,23 @@ public:
         ++validateCount;
         TVKProcessorNodeBase::validateLoadedState (fromHostSession);
     }
-    void applyParametersImmediately() override { events.push_back ("apply"); }
-    void playbackStopped() override { events.push_back ("stopped"); }
+    void applyParametersImmediately() override { record ("apply"); }
+    void playbackStopped() override { record ("stopped"); }
     void resetState (bool playheadJumped) override
     {
-        events.push_back ("reset");
+        record ("reset");
         lastResetJumped = playheadJumped;
     }
     void pullParameters() override
     {
-        events.push_back ("pull");
+        record ("pull");
 
         for (int row = 0; row < static_cast<int> (values.size()); ++row)
             values[static_cast<size_t> (row)] = getParameterHandler().computeValue (row);
     }
     void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override
     {
-        events.push_back ("pullBlock");
+        record ("pullBlock");
 
         for (int row = 0; row < static_cast<int> (values.size()); ++row)
             values[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
@@ -137,9 +134,17 @@ public:
     void begin (juce::AudioBuffer<float>& buffer) { beginBlock (buffer); }
     void pushHistory (int buffer, float value, int numSamples) { pushHistoryValue (buffer, value, numSamples); }
 
+    void record (const char* event)
+    {
+        if (recordEvents)
+            events.push_back (event);
+    }
+
     std::optional<float> sourceValue;
     std::vector<float> values;
     std::vector<juce::String> events;
+    // Off for nodes that must not touch the heap while they run.
+    bool recordEvents = true;
     bool lastResetJumped = false;
     int prepareCount = 0;
     int releaseCount = 0;

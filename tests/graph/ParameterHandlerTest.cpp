@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "NodeTestSupport.h"
 #include "graph/TVKModulationCurves.h"
+#include "support/AllocationCounter.h"
 
 using namespace orvia::test;
 
@@ -291,4 +294,49 @@ TEST_F (ParameterHandlerTest, CurrentMappingPropertySwitchesTheMapping)
 
     target->getState().removeProperty ("RateCurrentMapping", nullptr);
     EXPECT_EQ (plain->getCurrentMappingIndex(), 1) << "an absent property is ignored";
+}
+
+TEST_F (ParameterHandlerTest, ModulatedBlocksAllocateNothing)
+{
+    manager->addConnection (sourceNode, 0, targetNode, firstModChannel, false);
+    manager->addConnection (depthSourceNode, 0, targetNode, firstModChannel + 20, false);
+    prepare();
+    setSlot (0, "ModAmount", 0.3f);
+    setSlot (0, "DepthModRange", 0.2f);
+    setSlot (0, "ModBiPolar", true);
+
+    for (auto* node : { source, depthSource, target })
+        node->recordEvents = false;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long allocations = -1;
+
+    // Off the message thread, as the host's audio thread; a start request in
+    // the middle runs the control-rate pull as well.
+    std::thread audioThread (
+        [&]
+        {
+            AllocationCounter counter;
+            counter.start();
+
+            for (int block = 0; block < 20; ++block)
+            {
+                source->sourceValue = static_cast<float> (block % 5) * 0.25f;
+                depthSource->sourceValue = 0.5f;
+
+                if (block == 10)
+                    target->requestUpdate (1);
+
+                buffer.clear();
+                manager->processBlock (buffer, midi);
+            }
+
+            allocations = counter.stop();
+        });
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0);
+    // The last block's full signal, bipolar, with the amount moved halfway to amount + range.
+    EXPECT_NEAR (target->values[0], 0.4f, 1.0e-5f);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LatencySwitchingNode.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "processor/TVKStateBlock.h"
 
@@ -107,6 +108,53 @@ TEST (ProcessorProcessing, BypassedPathWithoutLatencyPassesAudio)
     processor.processBlockBypassed (buffer, midi);
     expectChannelEquals (buffer, 0, input, 0);
     expectChannelEquals (buffer, 1, input, 0);
+}
+
+TEST (ProcessorProcessing, BypassedPathFollowsLatencyChangesWithoutReallocating)
+{
+    using orvia::test::BypassedCapture;
+    using orvia::test::ProcessorWithLatencyNode;
+
+    ProcessorWithLatencyNode fixture (0, 100, 2);
+    ASSERT_TRUE (fixture.layoutAccepted);
+    auto& processor = fixture.processor;
+    ASSERT_EQ (processor.getLatencySamples(), 100);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    const auto normalBlocks = [&] (int count)
+    {
+        for (int block = 0; block < count; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    };
+
+    // Past the latency of the prepare, down to none, up to the node's most.
+    for (const int latency : { 450, 0, orvia::test::LatencySwitchingNode::maximumLatency })
+    {
+        fixture.node->requestedLatency = latency;
+        auto allocations = ProcessorWithLatencyNode::runOnAudioThread ([&] { normalBlocks (2); });
+        ASSERT_TRUE (fixture.waitForGraphLatency (latency));
+
+        BypassedCapture capture (latency + 3 * blockSize, latency);
+        allocations += ProcessorWithLatencyNode::runOnAudioThread (
+            [&]
+            {
+                normalBlocks (1);
+
+                while (capture.runBlock (processor, blockSize))
+                {
+                }
+            });
+
+        EXPECT_EQ (processor.getLatencySamples(), latency);
+        EXPECT_EQ (capture.firstMisalignedSample (latency), -1) << latency;
+        EXPECT_EQ (allocations, 0) << latency;
+    }
 }
 
 TEST (ProcessorProcessing, HostTempoIsFollowed)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LatencySwitchingNode.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "support/AllocationCounter.h"
 
@@ -55,6 +56,83 @@ TEST_P (ProcessorRealtime, ProcessingAllocatesNothing)
 
         if (counted)
             allocations += counter.stop();
+    }
+
+    EXPECT_EQ (allocations, 0);
+}
+
+// A node that changes its latency while the host varies its blocks: every change
+// is followed by the bypassed path without allocating, and once the graph has
+// been rebuilt for it the dry signal lags by exactly the latency reported.
+TEST_P (ProcessorRealtime, LatencyChangesUnderVaryingHostBlocksAllocateNothing)
+{
+    using orvia::test::BypassedCapture;
+    using orvia::test::ProcessorWithLatencyNode;
+
+    // Wider than the channel pointers an AudioBuffer keeps inline.
+    constexpr int nodeInputs = 40;
+    constexpr int blocksPerLatency = 40;
+
+    ProcessorWithLatencyNode fixture (GetParam(), 120, nodeInputs);
+    ASSERT_TRUE (fixture.layoutAccepted);
+    auto& processor = fixture.processor;
+    processor.setCpuLoadMeasuring (true);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    juce::Random random (29);
+    int blockNumber = 0;
+
+    // Host blocks of any length up to the prepared size, each with noise and a
+    // note; every seventh one bypassed.
+    const auto hostBlock = [&] (bool bypassed)
+    {
+        const auto length = 1 + random.nextInt (blockSize);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, length);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                block.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + blockNumber % 12, 0.8f), blockNumber % length);
+        ++blockNumber;
+
+        if (bypassed)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+    };
+
+    const auto hostBlocks = [&] (int count)
+    {
+        for (int block = 0; block < count; ++block)
+            hostBlock (blockNumber % 7 == 6);
+    };
+
+    hostBlocks (warmUpBlocks);
+    long allocations = 0;
+
+    for (const int latency : { 640, 0, 333, orvia::test::LatencySwitchingNode::maximumLatency, 57 })
+    {
+        fixture.node->requestedLatency = latency;
+        allocations += ProcessorWithLatencyNode::runOnAudioThread ([&] { hostBlocks (blocksPerLatency); });
+        ASSERT_TRUE (fixture.waitForGraphLatency (latency));
+
+        BypassedCapture capture (orvia::test::LatencySwitchingNode::maximumLatency + 3 * blockSize, latency);
+        allocations += ProcessorWithLatencyNode::runOnAudioThread (
+            [&]
+            {
+                // A normal block takes the rebuilt graph's latency; the bypassed ones follow.
+                hostBlock (false);
+
+                while (capture.runBlock (processor, 1 + random.nextInt (blockSize)))
+                {
+                }
+            });
+
+        EXPECT_EQ (capture.firstMisalignedSample (processor.getLatencySamples()), -1) << "node latency " << latency;
     }
 
     EXPECT_EQ (allocations, 0);
