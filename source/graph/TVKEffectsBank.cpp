@@ -171,16 +171,9 @@ juce::Array<int> TVKEffectsBank::fromRoutingText (const juce::String& text)
 {
     // Not JUCE's JSON reader: its number parser overflows on long integers.
     const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false);
-    const auto refuse = [&text] (const char* reason)
-    {
-        if (text.isNotEmpty())
-            writeLogLine ("Effects bank routing text ignored: " + juce::String (reason), TVKLogLevel::warn);
-
-        return juce::Array<int>();
-    };
 
     if (! parsed.is_array())
-        return refuse ("not a JSON array");
+        return {};
 
     juce::Array<int> order;
 
@@ -191,7 +184,7 @@ juce::Array<int> TVKEffectsBank::fromRoutingText (const juce::String& text)
 
         // Fractions and numbers beyond int name no slot: the text is not used.
         if (! entry.is_number_integer())
-            return refuse ("a number that is not an integer");
+            return {};
 
         constexpr auto intMax = std::numeric_limits<int>::max();
         constexpr auto intMin = std::numeric_limits<int>::min();
@@ -200,7 +193,7 @@ juce::Array<int> TVKEffectsBank::fromRoutingText (const juce::String& text)
                                  : entry.get<std::int64_t>() >= intMin && entry.get<std::int64_t>() <= intMax;
 
         if (! fitsInt)
-            return refuse ("an integer beyond the int range");
+            return {};
 
         order.add (static_cast<int> (entry.get<std::int64_t>()));
     }

@@ -133,10 +133,18 @@ TEST_P (HostedPlugin, TextThatIsNotUtf8IsRefused)
 
     if (GetParam() == Format::vst2)
     {
-        // A VST2 host hands its bytes over as they are; made into a juce::String
-        // unchecked, the overlong forms would overrun the string's copy.
-        for (const auto* bytes :
-             { "kR\xE5", "\xC1\xBF\xC1\xBF\xC1\xBF\xC1\xBF\xC1\xBF\xC1\xBF\xC1\xBF\xC1\xBF-6", "-6 dB\xFF" })
+        // A VST2 host hands its bytes over as they are. Made into a juce::String
+        // unchecked, each overlong pair counts as one byte but is copied as
+        // two, overrunning the string's copy.
+        const std::string overlong = []
+        {
+            std::string pairs;
+            for (int i = 0; i < 32; ++i)
+                pairs += "\xC1\xBF";
+            return pairs + "-6";
+        }();
+
+        for (const auto* bytes : { "kR\xE5", overlong.c_str(), "-6 dB\xFF" })
         {
             EXPECT_FALSE (TVKHostedPlugin::sendVst2ParameterText (*plugin, gain->getParameterIndex(), bytes));
             EXPECT_EQ (gain->getValue(), before);
