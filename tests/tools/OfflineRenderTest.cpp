@@ -125,6 +125,7 @@ TEST_F (OfflineRender, ReportsBadInputClearly)
 
     const Case parseCases[] {
         { { "--block", "64,,7" }, "--block needs sizes" },
+        { { "--block", "" }, "--block needs at least one size" },
         { { "--block", "64,x" }, "--block needs sizes" },
         { { "--block", "65537" }, "--block needs sizes" },
         { { "--block", "random", "--seed", "-3" }, "--seed needs a whole number" },

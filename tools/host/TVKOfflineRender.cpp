@@ -16,7 +16,7 @@ namespace
 constexpr double progressMinimumSeconds = 10.0;
 constexpr int progressBarWidth = 40;
 constexpr int maxBlockSize = 65536;
-constexpr int maxSeedDigits = 9;
+constexpr int maxCountDigits = std::numeric_limits<int>::digits10;
 constexpr int compareChunkSamples = 16384;
 
 juce::String usage()
@@ -48,9 +48,7 @@ std::optional<double> readPlainDecimal (const juce::String& text, bool allowNega
 
 std::optional<int> readCount (const juce::String& text, int largest)
 {
-    constexpr int maxDigits = std::numeric_limits<int>::digits10;
-
-    if (text.isEmpty() || text.length() > maxDigits || ! text.containsOnly ("0123456789"))
+    if (text.isEmpty() || text.length() > maxCountDigits || ! text.containsOnly ("0123456789"))
         return std::nullopt;
 
     const auto value = text.getIntValue();
@@ -77,6 +75,9 @@ juce::String parseBlockSizes (const juce::String& value, Options& options)
 
         sizes.push_back (*size);
     }
+
+    if (sizes.empty())
+        return "--block needs at least one size\n";
 
     options.blockSizes = sizes;
     options.randomBlockSizes = false;
@@ -323,12 +324,13 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
     juce::StringArray positional;
     auto seedGiven = false;
 
+    const juce::StringArray optionsWithValue { "--sidechain", "--midi",   "--state",   "--preset",
+                                               "--plugin",    "--format", "--set",     "--set-at",
+                                               "--block",     "--seed",   "--compare", "--tolerance-db" };
+
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        static const juce::StringArray optionsWithValue { "--sidechain", "--midi",   "--state",   "--preset",
-                                                          "--plugin",    "--format", "--set",     "--set-at",
-                                                          "--block",     "--seed",   "--compare", "--tolerance-db" };
 
         if (optionsWithValue.contains (argument))
         {
@@ -372,8 +374,8 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
             else if (argument == "--seed")
             {
                 const auto seed = readCount (value, std::numeric_limits<int>::max());
-                if (! seed.has_value() || value.length() > maxSeedDigits)
-                    return "--seed needs a whole number of at most " + juce::String (maxSeedDigits) +
+                if (! seed.has_value())
+                    return "--seed needs a whole number of at most " + juce::String (maxCountDigits) +
                            " digits, got: " + value + "\n";
                 options.seed = *seed;
                 seedGiven = true;
