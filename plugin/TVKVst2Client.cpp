@@ -23,7 +23,7 @@ static PointerSizedInt dispatcherCB (Effect*, Int32, Int32, PointerSizedInt, voi
 #undef dispatcherCB
 
 #include "parameters/TVKTextInput.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 
 template <typename Effect, typename Int32, typename PointerSizedInt>
 static PointerSizedInt dispatcherCB (Effect* effect, Int32 opCode, Int32 index, PointerSizedInt value, void* ptr,

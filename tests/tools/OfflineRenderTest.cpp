@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TVKOfflineRender.h"
-#include "services/TVKLogFile.h"
+#include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
 namespace
