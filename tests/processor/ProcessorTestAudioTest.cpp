@@ -4,6 +4,7 @@
 
 #include "constants/TVKContentFileExtensions.h"
 #include "dsp/samples/TVKContentScrambler.h"
+#include "dsp/samples/TVKStandardAudioFormats.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "processor/TVKProcessorTestAudio.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         (void) getLogFile().deleteFile();
-        formats.registerBasicFormats();
+        TVKStandardAudioFormats::registerAll (formats);
         formats.registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat),
                                 false);
         formats.registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format),

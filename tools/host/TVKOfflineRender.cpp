@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "dsp/samples/TVKStandardAudioFormats.h"
 #include "processor/TVKStateBlock.h"
 
 #include <pluginterfaces/vst2.x/aeffect.h>
@@ -221,7 +222,7 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     };
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    TVKStandardAudioFormats::registerAll (formats);
 
     std::unique_ptr<juce::AudioFormatReader> reader, sidechainReader;
     juce::String error;

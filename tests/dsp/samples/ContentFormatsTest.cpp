@@ -4,6 +4,8 @@
 
 #include "dsp/samples/SampleTestSupport.h"
 #include "dsp/samples/TVKMP3Signature.h"
+#include "dsp/samples/TVKMpg123AudioFormat.h"
+#include "dsp/samples/TVKSndfileAudioFormat.h"
 
 namespace
 {
@@ -163,8 +165,8 @@ TEST (ContentFormats, MP3DecoderIsOfferedOnlyDataThatStartsLikeMP3)
         { { 0xff, 0xfb }, false },             // too short
     };
 
-    juce::MP3AudioFormat mp3;
-    juce::WavAudioFormat wav;
+    TVKMpg123AudioFormat mp3;
+    TVKSndfileAudioFormat wav (TVKSndfileAudioFormat::Kind::wav);
 
     for (const auto& [bytes, startsLikeMP3] : cases)
     {
