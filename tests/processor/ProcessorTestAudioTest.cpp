@@ -188,6 +188,11 @@ TEST_F (ProcessorTestAudioTest, ABadSampleSettingIsLoggedAndPlaysNothing)
     const auto garbageFile = home.getChildFile ("garbage.tv_wav");
     ASSERT_TRUE (garbageFile.replaceWithData (garbage.getData(), garbage.getSize()));
 
+    // 267 bytes that claim 2^31 frames of 8 channels.
+    const auto hugeFile = home.getChildFile ("huge.flac");
+    ASSERT_TRUE (
+        juce::File (ORVIA_TEST_DATA_DIR "/fuzz-cases/flac-claims-2pow31-frames-8ch.flac").copyFileTo (hugeFile));
+
     struct SettingCase
     {
         juce::String path;
@@ -200,6 +205,7 @@ TEST_F (ProcessorTestAudioTest, ABadSampleSettingIsLoggedAndPlaysNothing)
         { "relative/test.tv_wav", "Standalone test sample not found: " },
         { home.getFullPathName(), "Standalone test sample not found: " }, // a folder
         { garbageFile.getFullPathName(), "Standalone test sample could not be loaded (code 4): " },
+        { hugeFile.getFullPathName(), "Standalone test sample could not be loaded (code 4): " },
     };
 
     for (const auto& [path, logged] : cases)

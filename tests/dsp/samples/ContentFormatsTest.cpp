@@ -1,3 +1,4 @@
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "dsp/samples/TVKMP3Signature.h"
 #include "dsp/samples/TVKMpg123AudioFormat.h"
 #include "dsp/samples/TVKSndfileAudioFormat.h"
+#include "dsp/samples/TVKUnscramblingInputStream.h"
 
 namespace
 {
@@ -118,6 +120,36 @@ TEST (ContentFormats, AFailedOpenLeavesTheCallersStreamAtItsStart)
         EXPECT_EQ (stream.readByte(), static_cast<const char*> (garbage.getData())[10]);
         ASSERT_TRUE (stream.setPosition (10));
     }
+}
+
+TEST (ContentFormats, AFormatThatThrowsLeavesTheCallersStreamWithTheCaller)
+{
+    struct ThrowingFormat final : public juce::AudioFormat
+    {
+        ThrowingFormat() : juce::AudioFormat ("Throwing", ".throws") {}
+        juce::Array<int> getPossibleSampleRates() override { return {}; }
+        juce::Array<int> getPossibleBitDepths() override { return {}; }
+        bool canDoStereo() override { return true; }
+        bool canDoMono() override { return true; }
+        juce::AudioFormatReader* createReaderFor (juce::InputStream*, bool) override { throw std::bad_alloc(); }
+        juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                  const juce::StringPairArray&, int) override
+        {
+            return nullptr;
+        }
+        using juce::AudioFormat::createWriterFor;
+    };
+
+    juce::OwnedArray<juce::AudioFormat> formats;
+    formats.add (new ThrowingFormat());
+    const auto content = scrambled (writeWav (makeTestSignal (1, 100), 48000.0, 16));
+    auto stream = std::make_unique<juce::MemoryInputStream> (content, false);
+
+    EXPECT_THROW ((void) TVKUnscramblingInputStream::createReader (stream.get(), false, formats), std::bad_alloc);
+
+    // Still alive and still the caller's: it is read here and deleted once, below.
+    ASSERT_TRUE (stream->setPosition (0));
+    EXPECT_EQ (stream->readByte(), static_cast<const char*> (content.getData())[0]);
 }
 
 TEST (ContentFormats, ManagerMatchesContentExtensionsWithoutRegardToCase)
