@@ -8,7 +8,10 @@ namespace
 constexpr int bufferValues = 16384;
 } // namespace
 
-TVKDecoderReader::TVKDecoderReader (const juce::String& readerFormatName) : juce::AudioFormatReader (nullptr, readerFormatName) {}
+TVKDecoderReader::TVKDecoderReader (const juce::String& readerFormatName)
+    : juce::AudioFormatReader (nullptr, readerFormatName)
+{
+}
 
 TVKDecoderReader::~TVKDecoderReader() = default;
 

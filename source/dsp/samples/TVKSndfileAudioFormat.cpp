@@ -13,11 +13,9 @@ namespace
 {
 using Kind = TVKSndfileAudioFormat::Kind;
 
-// The most frames a compressed stream can code per byte: a FLAC frame of up
-// to 65535 samples takes at least 8 bytes; a Vorbis packet yields at most 4096
-// new frames and takes at least its lacing byte.
+// The most frames a FLAC stream can code per byte: a frame of up to 65535
+// samples takes at least 8 bytes.
 constexpr juce::int64 maxFlacFramesPerByte = 65535 / 8 + 1;
-constexpr juce::int64 maxVorbisFramesPerByte = 4096;
 constexpr int signatureBytes = 12;
 
 bool startsWith (const std::uint8_t* bytes, const char* text) noexcept
@@ -47,8 +45,6 @@ bool hasSignature (Kind kind, TVKDecoderStream& file)
             return startsWith (bytes, "FORM") && (startsWith (bytes + 8, "AIFF") || startsWith (bytes + 8, "AIFC"));
         case Kind::flac:
             return startsWith (bytes, "fLaC") || startsWith (bytes, "ID3");
-        case Kind::oggVorbis:
-            return startsWith (bytes, "OggS");
     }
 
     return false;
@@ -88,8 +84,6 @@ bool isAccepted (Kind kind, int format) noexcept
         case Kind::flac:
             return major == SF_FORMAT_FLAC &&
                    (subformat == SF_FORMAT_PCM_S8 || subformat == SF_FORMAT_PCM_16 || subformat == SF_FORMAT_PCM_24);
-        case Kind::oggVorbis:
-            return major == SF_FORMAT_OGG && subformat == SF_FORMAT_VORBIS;
     }
 
     return false;
@@ -115,7 +109,7 @@ int getBitsPerSample (int subformat) noexcept
 
 bool isFloatingPoint (int subformat) noexcept
 {
-    return subformat == SF_FORMAT_FLOAT || subformat == SF_FORMAT_DOUBLE || subformat == SF_FORMAT_VORBIS;
+    return subformat == SF_FORMAT_FLOAT || subformat == SF_FORMAT_DOUBLE;
 }
 
 TVKDecoderStream& asFile (void* user) noexcept
@@ -182,7 +176,7 @@ public:
 
             length = declared->numFrames;
         }
-        else if (length / (kind == Kind::flac ? maxFlacFramesPerByte : maxVorbisFramesPerByte) >= file.getLength())
+        else if (length / maxFlacFramesPerByte >= file.getLength())
         {
             return false;
         }
@@ -220,8 +214,6 @@ std::unique_ptr<juce::AudioFormat> makeFrameworkFormat (Kind kind)
             return std::make_unique<juce::AiffAudioFormat>();
         case Kind::flac:
             return std::make_unique<juce::FlacAudioFormat>();
-        case Kind::oggVorbis:
-            return std::make_unique<juce::OggVorbisAudioFormat>();
     }
 
     return nullptr;

@@ -4,17 +4,17 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** One of the framework's standard formats (WAV, AIFF, FLAC, Ogg-Vorbis) with
-    its name and extensions, decoded by libsndfile instead of the framework's
-    own readers, which fail unsafely on corrupt files. Writing, and the
-    capability queries, stay with the framework's format of the same kind.
+/** One of the framework's standard formats (WAV, AIFF, FLAC) with its name
+    and extensions, decoded by libsndfile instead of the framework's own
+    readers, which fail unsafely on corrupt files. Writing, and the capability
+    queries, stay with the framework's format of the same kind.
 
     A reader is only made for data that carries the kind's signature, decodes
-    to PCM or float samples (Vorbis for Ogg) and whose declared length the
-    stream can hold: an uncompressed file whose header contradicts itself or
-    whose data runs past the end is refused, and so is a compressed one that
-    claims more frames than its bytes could code. A read that cannot deliver
-    every frame the reader reported fails instead of padding with zeros.
+    to PCM or float samples and whose declared length the stream can hold: an
+    uncompressed file whose header contradicts itself or whose data runs past
+    the end is refused, and so is a FLAC stream that claims more frames than
+    its bytes could code. A read that cannot deliver every frame the reader
+    reported fails instead of padding with zeros.
 
     Threads: as juce::AudioFormat; a reader is used by one thread at a time. */
 class TVKSndfileAudioFormat final : public juce::AudioFormat
@@ -24,8 +24,7 @@ public:
     {
         wav,
         aiff,
-        flac,
-        oggVorbis
+        flac
     };
 
     explicit TVKSndfileAudioFormat (Kind kind);

@@ -1,6 +1,7 @@
 #include "dsp/samples/TVKStandardAudioFormats.h"
 
 #include "dsp/samples/TVKMpg123AudioFormat.h"
+#include "dsp/samples/TVKOggVorbisAudioFormat.h"
 #include "dsp/samples/TVKSndfileAudioFormat.h"
 
 namespace TVKStandardAudioFormats
@@ -11,7 +12,7 @@ void registerAll (juce::AudioFormatManager& manager)
     manager.registerFormat (makeWav().release(), true);
     manager.registerFormat (new TVKSndfileAudioFormat (Kind::aiff), false);
     manager.registerFormat (new TVKSndfileAudioFormat (Kind::flac), false);
-    manager.registerFormat (new TVKSndfileAudioFormat (Kind::oggVorbis), false);
+    manager.registerFormat (new TVKOggVorbisAudioFormat(), false);
     manager.registerFormat (makeMP3().release(), false);
 }
 
