@@ -5,12 +5,12 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** Base of the readers that decode through a C library handing out
-    interleaved frames (libsndfile, libmpg123). It splits the frames into the
-    caller's channels, reads frames past the reported length as silence, and
-    fails a read, with silence in what it could not fill, as soon as the
-    decoder delivers less than the reported length: a cut or corrupt file is
-    never padded into looking whole.
+/** Base of the readers that decode through a C library (libsndfile,
+    libvorbisfile, libmpg123) into interleaved frames. It splits the frames
+    into the caller's channels, reads frames past the reported length as
+    silence, and fails a read, with silence in what it could not fill, as soon
+    as the decoder delivers less than the reported length: a cut or corrupt
+    file is never padded into looking whole.
 
     Formats make these readers through create(), which keeps the framework's
     rules for who owns the stream.

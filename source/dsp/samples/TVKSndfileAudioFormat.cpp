@@ -170,7 +170,8 @@ public:
 
         if (declared.has_value())
         {
-            // The decoder's count may include bytes past the declared frames.
+            // The decoder may count frames past the declared ones (an AIFF
+            // sound chunk longer than its frames); fewer means a cut file.
             if (declared->numChannels != info.channels || length < declared->numFrames)
                 return false;
 
