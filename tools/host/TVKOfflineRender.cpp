@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "dsp/samples/TVKStandardAudioFormats.h"
 #include "parameters/TVKTextInput.h"
 #include "processor/TVKStateBlock.h"
 
@@ -476,7 +477,7 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     };
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    TVKStandardAudioFormats::registerAll (formats);
 
     std::unique_ptr<juce::AudioFormatReader> reader, sidechainReader;
     juce::String error;
