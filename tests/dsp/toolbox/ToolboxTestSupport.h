@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace toolbox::test
@@ -139,6 +141,70 @@ void expectNearFloats (const std::vector<float>& actual, const Expected& expecte
         }
         ++i;
     }
+}
+
+// The sequence of the process-wide uniform generators from their initial
+// state: the values of vectorFillNoise, and as integers the terms of
+// noiseGaussian and the offsets of the recursive filters.
+inline std::vector<std::uint32_t> generatorStates (int count)
+{
+    std::vector<std::uint32_t> states;
+    std::uint32_t state = 1;
+    for (int i = 0; i < count; ++i)
+    {
+        state *= 663608941u;
+        states.push_back (state);
+    }
+    return states;
+}
+
+inline std::vector<float> uniformSequence (int count)
+{
+    std::vector<float> values;
+    for (const auto state : generatorStates (count))
+        values.push_back (floatFromBits (0x40000000u | (state >> 9)) - 3.0f);
+    return values;
+}
+
+// True when every chunk drawn is a run of consecutive values of `sequence`
+// starting at a multiple of the chunk length, and the runs together cover the
+// sequence exactly once: what callers drawing at once under one lock get.
+inline bool coveredByRuns (const std::vector<std::vector<float>>& drawn, const std::vector<float>& sequence,
+                           size_t chunk)
+{
+    std::vector<int> used (sequence.size() / chunk, 0);
+    std::unordered_multimap<std::uint32_t, size_t> starts;
+    for (size_t run = 0; run < used.size(); ++run)
+        starts.emplace (bitsOf (sequence[run * chunk]), run);
+    for (const auto& values : drawn)
+        for (size_t start = 0; start + chunk <= values.size(); start += chunk)
+        {
+            bool found = false;
+            const auto candidates = starts.equal_range (bitsOf (values[start]));
+            for (auto candidate = candidates.first; candidate != candidates.second && ! found; ++candidate)
+            {
+                const size_t at = candidate->second * chunk;
+                if (std::equal (values.begin() + long (start), values.begin() + long (start + chunk),
+                                sequence.begin() + long (at)))
+                {
+                    found = true;
+                    ++used[candidate->second];
+                }
+            }
+            if (! found)
+                return false;
+        }
+    return std::all_of (used.begin(), used.end(), [] (int count) { return count == 1; });
+}
+
+// Runs `check` in a newly started copy of this test binary, where the
+// process-wide generators still have their initial state. The copy runs the
+// test from its start, so nothing before this call may draw from them.
+template <typename Check>
+void expectInFreshProcess (Check check)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (std::exit (check() ? 0 : 1), ::testing::ExitedWithCode (0), "");
 }
 
 constexpr float infinity = std::numeric_limits<float>::infinity();

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-#include <unordered_map>
 
 using namespace toolbox;
 using namespace toolbox::test;
@@ -138,33 +137,6 @@ TEST (VectorElementwise, OverlappingArraysGiveTheSequentialResult)
     EXPECT_EQ (z, (std::vector<float> { 2, 3, 1 }));
 }
 
-namespace
-{
-
-// The generator's sequence from its initial state, for comparison.
-std::vector<float> uniformSequence (int count)
-{
-    std::vector<float> values;
-    std::uint32_t state = 1;
-    for (int i = 0; i < count; ++i)
-    {
-        state *= 663608941u;
-        values.push_back (floatFromBits (0x40000000u | (state >> 9)) - 3.0f);
-    }
-    return values;
-}
-
-// Runs `check` in a newly started copy of this test binary, where the
-// process-wide generator still has its initial state.
-template <typename Check>
-void expectInFreshProcess (Check check)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (std::exit (check() ? 0 : 1), ::testing::ExitedWithCode (0), "");
-}
-
-} // namespace
-
 TEST (VectorFillNoise, FreshProcessStartsTheKnownSequence)
 {
     expectInFreshProcess (
@@ -208,36 +180,6 @@ TEST (VectorFillNoise, ConcurrentCallersDrawDisjointPartsOfOneSequence)
             for (auto& worker : workers)
                 worker.join();
 
-            // Every chunk is a run of consecutive values of the sequence, and the
-            // runs together cover its start exactly once.
-            const auto sequence = uniformSequence (threads * callsPerThread * chunk);
-            std::unordered_multimap<std::uint32_t, size_t> positions;
-            for (size_t i = 0; i + chunk <= sequence.size(); ++i)
-                positions.emplace (bitsOf (sequence[i]), i);
-            std::vector<int> used (sequence.size(), 0);
-            for (const auto& values : drawn)
-                for (size_t start = 0; start < values.size(); start += chunk)
-                {
-                    bool found = false;
-                    const auto range = positions.equal_range (bitsOf (values[start]));
-                    for (auto candidate = range.first; candidate != range.second && ! found; ++candidate)
-                    {
-                        const size_t at = candidate->second;
-                        if (at % chunk == 0 &&
-                            std::equal (values.begin() + long (start), values.begin() + long (start + chunk),
-                                        sequence.begin() + long (at)))
-                        {
-                            found = true;
-                            for (size_t i = at; i < at + chunk; ++i)
-                                ++used[i];
-                        }
-                    }
-                    if (! found)
-                    {
-                        fprintf (stderr, "a chunk is no run of the sequence\n");
-                        return false;
-                    }
-                }
-            return std::all_of (used.begin(), used.end(), [] (int count) { return count == 1; });
+            return coveredByRuns (drawn, uniformSequence (threads * callsPerThread * chunk), chunk);
         });
 }
