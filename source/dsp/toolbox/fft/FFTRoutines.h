@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces the FFT entry points are built from, exposed for tests and for
+// The routines the FFT entry points are built from, exposed for tests and for
 // callers that want one step on its own. Lengths count array elements unless
 // stated; the kernels and fixed permutations work on the block that starts at
 // their pointer. Kernels of 8 and 16 values leave bit-reversed results.

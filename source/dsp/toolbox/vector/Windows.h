@@ -28,7 +28,7 @@ void windowGaussian (float* w, int n, double sigma) noexcept;
 // I0(beta·√(1 - t²))/I0(beta).
 void windowKaiser (float* w, int n, double beta) noexcept;
 
-// The modified Bessel function I0 by piecewise polynomials, relative error
+// The modified Bessel function I0 by polynomials over fixed ranges, relative error
 // below 2e-15; overflows to infinity beyond about 709.78.
 [[nodiscard]] double besselI0D (double x) noexcept;
 

@@ -1,17 +1,17 @@
 #!/usr/bin/python3
-"""Writes BesselI0Coefficients.h, the piecewise polynomials of besselI0D.
+"""Writes BesselI0Coefficients.h, the polynomials of besselI0D.
 
-Run once after changing a piece: /usr/bin/python3 make_bessel_i0.py
+Run once after changing a segment: /usr/bin/python3 make_bessel_i0.py
 (Debian: apt-get install python3-mpmath). The build uses only the header.
 
-Pieces, each evaluated by Horner's rule in double from the highest
+Segments, each evaluated by Horner's rule in double from the highest
 coefficient, in the variable named (no shift of origin):
   |x| < 8.5:          y = x²/16, P_k(y) ≈ I0(x) for k = trunc(y) = 0 .. 4
   8.5 <= |x| < 12.5:  f = |x| - k, Q_k(f) ≈ I0(k + f) for k = trunc(|x|) = 8 .. 12
   |x| >= 12.5:        y = 60/|x|, R_k(y) ≈ I0(|x|)·e^-|x|/√y for k = trunc(y) = 0 .. 4
 P_0 is the power series with fitted top terms and R_0 starts from the
-asymptotic expansion; both are kept as they are. The other pieces
-interpolate at Chebyshev nodes of the range the piece serves, computed with
+asymptotic expansion; both are kept as they are. The other segments
+interpolate at Chebyshev nodes of the range the segment serves, computed with
 50 digits and rounded to double. The script checks the relative error of the
 whole evaluation, done in double as the library does it, against mpmath and
 refuses to write a header that misses the bound.
@@ -90,9 +90,9 @@ if worst >= BOUND:
     raise SystemExit(f"the fit misses the bound of {BOUND}")
 
 
-def rows(name, pieces, first):
-    lines = [f"inline constexpr double {name}[{len(pieces)}][{len(pieces[0])}] = {{"]
-    for index, coefficients in enumerate(pieces):
+def rows(name, segments, first):
+    lines = [f"inline constexpr double {name}[{len(segments)}][{len(segments[0])}] = {{"]
+    for index, coefficients in enumerate(segments):
         lines.append(f"    // k = {first + index}")
         lines.append("    { " + ", ".join(repr(c) for c in coefficients) + " },")
     lines.append("};")

@@ -108,7 +108,7 @@ table("sinc9", "numpy.sinc(2·t) for t = linspace(-1, 1, 9) (bandwidth 2)", np.s
 table("gaussian8", "scipy.signal.windows.gaussian(8, std = 8·0.3/2)", scipy.signal.windows.gaussian(8, 8 * 0.3 / 2))
 table("gaussian7", "scipy.signal.windows.gaussian(7, std = 7·0.25/2)", scipy.signal.windows.gaussian(7, 7 * 0.25 / 2))
 
-# I0 from mpmath at 50 digits: across each piece, both sides of the piece
+# I0 from mpmath at 50 digits: across each segment, both sides of the segment
 # boundaries, and up to overflow.
 bessel_points = [0.0, 0.3, 1.0, 2.5, 3.999, 4.0, 6.0, 7.99, 8.0, 8.49999, 8.5, 8.75, 9.5, 10.0, 11.25, 12.49999, 12.5,
                  13.0, 14.9, 15.0, 17.5, 20.0, 30.0, 59.9, 60.0, 100.0, 250.0, 700.0]
