@@ -13,6 +13,14 @@ int TVKFunctionalFadeOut::getFadeLengthSamples() const noexcept
     return static_cast<int> (fadeSeconds * sampleRate);
 }
 
+void TVKFunctionalFadeOut::reset() noexcept
+{
+    faded = false;
+    fadingOut = false;
+    fadeOutFinished = false;
+    sampleCount = 0;
+}
+
 void TVKFunctionalFadeOut::requestFadeOut() noexcept
 {
     if (isSilent())
@@ -35,6 +43,7 @@ void TVKFunctionalFadeOut::requestFadeIn() noexcept
 
 void TVKFunctionalFadeOut::process (float* left, float* right, int numSamples) noexcept
 {
+    expectPreparedBlockSize (numSamples);
     const auto length = getFadeLengthSamples();
     const auto lengthF = static_cast<float> (length);
 

@@ -32,9 +32,15 @@ void TVKLPCEnvelopeAnalyzer::prepare (float newAnalyserValue, double newSampleRa
     binMap.sourceBin.assign (bins, 0);
     binMap.fraction.assign (bins, 0.0f);
     binMap.shift = 0.0f;
-    hasPrevious = false;
     prepared = true;
+    reset();
     refreshDerivedValues();
+}
+
+void TVKLPCEnvelopeAnalyzer::reset() noexcept
+{
+    std::fill (previousEnvelope.begin(), previousEnvelope.end(), 1.0f);
+    hasPrevious = false;
 }
 
 void TVKLPCEnvelopeAnalyzer::refreshDerivedValues() noexcept

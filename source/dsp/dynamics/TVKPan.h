@@ -25,6 +25,9 @@ public:
             smoothers[0].setTargetValue (position);
     }
 
+    /** Ends the ramp at the target position. */
+    void reset() noexcept override { settleSmoothers(); }
+
     [[nodiscard]] float getNextValue() noexcept { return smoothers[0].getNextValue(); }
     [[nodiscard]] float getTarget() const noexcept { return position; }
 

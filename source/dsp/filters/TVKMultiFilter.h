@@ -138,6 +138,8 @@ public:
 
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
+        expectPreparedBlockSize (numSamples);
+
         for (int i = 0; i < numSamples; ++i)
             processSample (left[i], right[i]);
     }
@@ -154,10 +156,9 @@ public:
     }
 
     /** Clears the memories and takes the targets as current coefficients. */
-    void reset() noexcept
+    void reset() noexcept override
     {
-        for (auto& smoother : smoothers)
-            smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+        settleSmoothers();
 
         for (auto& channel : sections)
             for (auto& section : channel)

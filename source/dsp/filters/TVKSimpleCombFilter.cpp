@@ -70,6 +70,8 @@ void TVKSimpleCombFilter::setParameters (float leftHz, float rightHz, float feed
 
 void TVKSimpleCombFilter::reset() noexcept
 {
+    settleSmoothers();
+
     if (alreadyClear)
         return;
 

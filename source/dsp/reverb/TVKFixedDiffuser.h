@@ -43,6 +43,14 @@ struct TVKDiffuserRamp
         }
     }
 
+    /** Ends every ramp at its target. */
+    void settle() noexcept
+    {
+        current = target;
+        step.fill (0.0f);
+        remaining.fill (0);
+    }
+
     void jumpAll (float value) noexcept
     {
         current.fill (value);
@@ -114,6 +122,11 @@ public:
 
     void processSample (float* left, float* right) noexcept;
 
+    /** Clears the lines, restarts the LFO at its start phase and ends every
+        ramp; the next setParameters then applies its values at once, as after
+        prepare. */
+    void reset() noexcept override;
+
     /** Delay scale in samples. */
     [[nodiscard]] TVKParameterSmoother& sizeSmoother() noexcept { return smoothers[0]; }
     [[nodiscard]] const Stage& getStage (int index) const noexcept { return index == 0 ? stage1 : stage2; }
@@ -141,6 +154,7 @@ private:
     float skew = 1.0f;
     double lfoPhase = 0.0;
     double lfoFrequency = 0.0;
+    bool settleNextSetter = false;
 };
 
 template <>
@@ -171,7 +185,9 @@ public:
     /** One stage on the eight-channel frame in place at a delay scale in samples. */
     void processStage (int stage, std::array<float, numLines>& frameInOut, float delayScale) noexcept;
 
-    void clear() noexcept;
+    /** Clears the lines, the modulation and the frames; every ramp ends at its target. */
+    void reset() noexcept override;
+    void clear() noexcept { reset(); }
 
     [[nodiscard]] TVKParameterSmoother& sizeSmoother() noexcept { return smoothers[0]; }
     [[nodiscard]] const Stage& getStage (int index) const noexcept { return stages[static_cast<size_t> (index)]; }
