@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "DspTestSignals.h"
 #include "dsp/TVKFrequencyAnalyzer.h"
+#include "orvia_test/Signals.h"
 
 using namespace orvia::test;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKPhaserFilter.h"
 #include "dsp/filters/TVKSimpleCombFilter.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 

@@ -4,9 +4,9 @@
 #include <complex>
 #include <vector>
 
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKHalfBandDesigner.h"
 #include "dsp/filters/TVKHilbertTransformer.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKMultiBandBank.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 

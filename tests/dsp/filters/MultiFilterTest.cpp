@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKDCFilter.h"
 #include "dsp/filters/TVKMonoTPTFilter.h"
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/filters/TVKTPTMorphFilter.h"
 #include "dsp/filters/TVKTiltShelf.h"
 #include "dsp/filters/TVKVariableBandpass.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 
