@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "dsp/TVKParameterSmoother.h"
 
@@ -62,9 +63,13 @@ public:
         juce::ignoreUnused (numSamples);
     }
 
-    /** Jumps or ramps one smoother by the setter convention. */
+    /** Jumps or ramps one smoother by the setter convention; a value that is
+        not finite keeps the last target (it would poison the ramp). */
     void setSmoothed (int index, float value, bool immediate) noexcept
     {
+        if (! std::isfinite (value))
+            return;
+
         auto& smoother = smoothers[static_cast<size_t> (index)];
 
         if (immediate || ! smoothParameters)
