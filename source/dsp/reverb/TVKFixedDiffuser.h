@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "dsp/TVKDSPBase.h"
@@ -25,8 +26,12 @@ struct TVKDiffuserRamp
     std::array<float, N> step {};
     std::array<int, N> remaining {};
 
+    /** A value that is not finite keeps the last target (it would poison the ramp). */
     void setTarget (int i, float value, bool immediate, int length) noexcept
     {
+        if (! std::isfinite (value))
+            return;
+
         const auto k = static_cast<size_t> (i);
         target[k] = value;
 

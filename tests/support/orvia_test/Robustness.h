@@ -215,7 +215,9 @@ public:
     {
         row.name = std::move (name);
         row.bound = bound;
-        functions->make = [] { return std::make_unique<Block>(); };
+        if constexpr (std::is_default_constructible_v<Block>)
+            functions->make = [] { return std::make_unique<Block>(); };
+
         functions->reset = [] (Block& block) { block.reset(); };
 
         if constexpr (robustness::preparesWithRateAndBlock<Block>::value)
@@ -605,36 +607,42 @@ inline void expectNoAllocation (const RobustnessRow& row)
 
 inline void expectResetMatchesFreshPrepare (const RobustnessRow& row)
 {
+    constexpr int numPicks = 3;
     const auto before = makeInput (Input::noise, samplesFor (row, 0.3), seedFor (row, 30), row.inputGain);
     const auto after = makeInput (Input::noise, samplesFor (row, 0.3), seedFor (row, 31), row.inputGain);
-    const auto firstSettings = seedFor (row, 32);
-    const auto settings = seedFor (row, 33);
 
-    auto used = makePrepared (row);
+    for (std::uint32_t pick = 0; pick < numPicks; ++pick)
     {
-        ParameterPicker picker (firstSettings, ParameterPicker::Range::inside);
-        used->setParameters (picker, true);
-    }
-    (void) render (*used, before, 64);
-    {
-        // Reset while the ramps to the final settings are under way.
-        ParameterPicker picker (settings, ParameterPicker::Range::inside);
-        used->setParameters (picker, false);
-    }
-    (void) render (*used, makeInput (Input::noise, 100, seedFor (row, 34), row.inputGain), 64);
-    used->reset();
-    const auto afterReset = render (*used, after, 64);
+        SCOPED_TRACE ("parameter pick " + std::to_string (pick));
+        const auto firstSettings = seedFor (row, 32 + 2 * pick);
+        const auto settings = seedFor (row, 33 + 2 * pick);
 
-    auto fresh = makePrepared (row);
-    {
-        ParameterPicker picker (settings, ParameterPicker::Range::inside);
-        fresh->setParameters (picker, true);
-    }
-    const auto afterPrepare = render (*fresh, after, 64);
+        auto used = makePrepared (row);
+        {
+            ParameterPicker picker (firstSettings, ParameterPicker::Range::inside);
+            used->setParameters (picker, true);
+        }
+        (void) render (*used, before, 64);
+        {
+            // Reset while the ramps to the final settings are under way.
+            ParameterPicker picker (settings, ParameterPicker::Range::inside);
+            used->setParameters (picker, false);
+        }
+        (void) render (*used, makeInput (Input::noise, 100, seedFor (row, 39), row.inputGain), 64);
+        used->reset();
+        const auto afterReset = render (*used, after, 64);
 
-    float difference = 0.0f;
-    const auto index = firstDifference (afterReset, afterPrepare, 0.0f, difference);
-    EXPECT_EQ (index, -1) << "after reset, sample " << index << " differs from a fresh prepare's by " << difference;
+        auto fresh = makePrepared (row);
+        {
+            ParameterPicker picker (settings, ParameterPicker::Range::inside);
+            fresh->setParameters (picker, true);
+        }
+        const auto afterPrepare = render (*fresh, after, 64);
+
+        float difference = 0.0f;
+        const auto index = firstDifference (afterReset, afterPrepare, 0.0f, difference);
+        EXPECT_EQ (index, -1) << "after reset, sample " << index << " differs from a fresh prepare's by " << difference;
+    }
 }
 
 inline void expectBlockSizeInvariance (const RobustnessRow& row)
