@@ -87,7 +87,7 @@ TEST (HybridFilter, EachTypeRangeRunsItsEngine)
 TEST (HybridFilter, ClampsItsRangesAndResetsOnATypeChange)
 {
     TVKHybridFilter filter;
-    filter.prepare (static_cast<float> (rate), 256.0f);
+    filter.prepare (static_cast<float> (rate), 512.0f);
 
     // Before any type the filter passes the signal.
     std::vector<float> l (16, 0.5f), r (16, -0.5f);
