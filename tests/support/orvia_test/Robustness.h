@@ -58,8 +58,6 @@ public:
 
     ParameterPicker (std::uint32_t seed, Range range) : generator (seed), faults (range == Range::withFaults) {}
 
-    [[nodiscard]] bool withFaults() const noexcept { return faults; }
-
     /** A value for a parameter of the range low .. high: mostly inside, often
         exactly at an edge; with faults also beyond either edge, NaN or an infinity. */
     float pick (float low, float high)
@@ -106,7 +104,12 @@ private:
     bool faults;
 };
 
-/** One instance of the block under test behind its row's adapter. */
+/** One instance of the block under test behind its row's adapter. DSP rows
+    are built with DspRow below. A node row (kind node) wraps one graph node
+    (a TVKProcessorNodeBase): prepare is its prepareToPlay, setParameters sets
+    every catalogue row of the node through its parameters from the picker,
+    process runs its processBlock on a stereo buffer, reset is its state reset,
+    and getState / setState save and load the node's state. */
 class RobustnessSubject
 {
 public:
@@ -194,8 +197,8 @@ constexpr bool declaresOwnReset()
 
 /** A row for one DSP block, built by chaining: the name and bound, then how
     to set parameters and process, and whatever differs from the defaults
-    (make with the default constructor, prepare (float rate, float block),
-    reset()). A block is anything with those operations; rows may wrap a
+    (made by the default constructor, reset by reset()). A block is anything
+    with prepare (float rate, float maximum block) and reset(); rows may wrap a
     plain-function unit or add the owner's part (a side chain, a buffer). */
 template <typename Block>
 class DspRow
@@ -228,12 +231,6 @@ public:
     DspRow& make (Make f)
     {
         functions->make = std::move (f);
-        return *this;
-    }
-
-    DspRow& prepare (Prepare f)
-    {
-        functions->prepare = std::move (f);
         return *this;
     }
 
@@ -283,12 +280,6 @@ public:
     {
         row.blockSizeTolerance = tolerance;
         row.blockSizeNote = std::move (why);
-        return *this;
-    }
-
-    DspRow& tail (double seconds)
-    {
-        row.tailSeconds = seconds;
         return *this;
     }
 
@@ -344,8 +335,7 @@ enum class Input
 {
     noise,
     dc,
-    fullScale,
-    silence
+    fullScale
 };
 
 inline const char* inputName (Input input)
@@ -356,10 +346,8 @@ inline const char* inputName (Input input)
             return "noise input";
         case Input::dc:
             return "DC input";
-        case Input::fullScale:
-            return "full-scale square input";
         default:
-            return "silent input";
+            return "full-scale square input";
     }
 }
 
@@ -390,12 +378,9 @@ public:
                     left[i] = gain;
                     right[i] = -gain;
                     break;
-                case Input::fullScale:
+                default:
                     left[i] = position % squarePeriod < squarePeriod / 2 ? gain : -gain;
                     right[i] = -left[i];
-                    break;
-                default:
-                    left[i] = right[i] = 0.0f;
                     break;
             }
         }
