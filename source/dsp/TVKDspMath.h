@@ -40,6 +40,21 @@ template <typename T>
                                      : floorDb;
 }
 
+/** The parabolic crossfade from a to b: a for x <= 0, b for x >= 1, else
+    (1 - x^2) a + (2 - x) x b. Both weights are 0.75 at x = 0.5, so two
+    uncorrelated signals keep their level through the middle. */
+template <typename T>
+[[nodiscard]] inline T parabolicBlend (T a, T b, T x) noexcept
+{
+    if (x <= static_cast<T> (0))
+        return a;
+
+    if (x >= static_cast<T> (1))
+        return b;
+
+    return (static_cast<T> (1) - x * x) * a + (static_cast<T> (2) - x) * x * b;
+}
+
 /** Recursive states that decay below these magnitudes are set to zero, so a
     silent input never leaves a block crawling through denormal numbers. The
     float floor keeps a margin above the smallest normal number so products
