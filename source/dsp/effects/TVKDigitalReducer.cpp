@@ -148,6 +148,12 @@ float TVKDigitalReducer::Reducer::quantise (float y, float bits) noexcept
             break;
     }
 
+    // Below one bit the grid's only level within full scale is 0, and its
+    // next level lies 1 / levels out (millions for a depth near 0): limited
+    // to full scale, a depth ramping through (0, 1) cannot spike.
+    if (levels < 1.0f)
+        return std::clamp (v / levels, -1.0f, 1.0f);
+
     return v / levels;
 }
 

@@ -80,9 +80,15 @@ TEST (DigitalReducer, QuantiserRoundsByItsMode)
         { 2.0f, 0, 0.5f, 2.0f / 3.0f },
         { 2.0f, 2, 0.5f, 1.0f / 3.0f },
         { 3.0f, 0, -0.3f, -2.0f / 7.0f },
-        // Below a bit of resolution nothing is left; from 16 bits on all passes.
+        // Without bits nothing is left, below one bit only 0 and full scale;
+        // from 16 bits on all passes.
         { 0.0f, 0, 0.7f, 0.0f },
         { -3.0f, 0, 0.7f, 0.0f },
+        { 0.5f, 1, 0.01f, 1.0f },
+        { 0.001f, 1, -0.01f, -1.0f },
+        { 0.9f, 0, 0.9f, 1.0f },
+        { 0.9f, 0, 0.5f, 0.0f },
+        { 0.5f, 2, 0.99f, 0.0f },
         { 24.0f, 0, 0.123456f, 0.123456f },
     };
 
