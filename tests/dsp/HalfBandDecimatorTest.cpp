@@ -230,6 +230,18 @@ TEST (HalfBandDecimator, PreparingAgainPrimesAgainAndRecomputesTheLatency)
     EXPECT_EQ (roundTrip (reused, input, [] { return 100; }), expected);
 }
 
+TEST (HalfBandDecimator, SilenceAfterSoundDecaysToExactZeros)
+{
+    TVKHalfBandDecimator decimator;
+    decimator.prepare (192000.0, maxBlock);
+    (void) roundTrip (decimator, sine (5000.0, 192000.0, 20000, 1.0), [] { return 64; });
+    const auto tail = roundTrip (decimator, std::vector<float> (400000, 0.0f), [] { return 64; });
+
+    for (const auto x : tail)
+        ASSERT_TRUE (x == 0.0f || std::abs (x) >= std::numeric_limits<float>::min()) << x;
+    EXPECT_EQ (tail.back(), 0.0f);
+}
+
 TEST (StereoAndBufferHelpers, MidSideEncodeSumsAndDifferences)
 {
     struct Case

@@ -258,9 +258,7 @@ void TVKDigitalReducer::prepare (float newSampleRate, float maximumBlockSize)
 
 void TVKDigitalReducer::reset() noexcept
 {
-    for (auto& smoother : smoothers)
-        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
-
+    settleSmoothers();
     left.reset();
     right.reset();
 }
@@ -283,29 +281,16 @@ float TVKDigitalReducer::glideSecondsFor (float filterAmount) noexcept
     return corner >= fastestCornerHz ? 0.0f : 1.0f / corner;
 }
 
-void TVKDigitalReducer::setControl (int index, float value, bool immediate) noexcept
-{
-    if (! std::isfinite (value))
-        return;
-
-    auto& smoother = smoothers[static_cast<size_t> (index)];
-
-    if (immediate || ! smoothParameters)
-        smoother.setCurrentAndTargetValue (value);
-    else
-        smoother.setTargetValue (value);
-}
-
 void TVKDigitalReducer::setParameters (const Parameters& p, bool immediate) noexcept
 {
     left.roundingMode = right.roundingMode = p.roundingMode;
-    setControl (bitDepthSmoother, p.bitDepth, immediate);
-    setControl (rateSmoother, p.sampleRate, immediate);
-    setControl (jitterSmoother, p.jitter, immediate);
-    setControl (stepSmoothingSmoother, p.filterAmount, immediate);
+    setSmoothed (bitDepthSmoother, p.bitDepth, immediate);
+    setSmoothed (rateSmoother, p.sampleRate, immediate);
+    setSmoothed (jitterSmoother, p.jitter, immediate);
+    setSmoothed (stepSmoothingSmoother, p.filterAmount, immediate);
 
     if (std::isfinite (p.filterAmount))
-        setControl (glideTimeSmoother, glideSecondsFor (p.filterAmount), immediate);
+        setSmoothed (glideTimeSmoother, glideSecondsFor (p.filterAmount), immediate);
 }
 
 void TVKDigitalReducer::processSample (float& l, float& r) noexcept

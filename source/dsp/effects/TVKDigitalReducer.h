@@ -69,7 +69,7 @@ public:
         void prepare (float newSampleRate, float maximumBlockSize) override;
 
         /** Clears the holds and glides; the random sequence restarts from its seed. */
-        void reset() noexcept;
+        void reset() noexcept override;
 
         void setRandomSeed (juce::int64 newSeed) noexcept;
 
@@ -101,7 +101,7 @@ public:
     void prepare (float newSampleRate, float maximumBlockSize) override;
 
     /** Clears both channels and ends every ramp at its target. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** Values that are not finite keep their last target. */
     void setParameters (const Parameters& parameters, bool immediate) noexcept;
@@ -115,7 +115,4 @@ public:
     [[nodiscard]] static float glideSecondsFor (float filterAmount) noexcept;
 
     Reducer left, right;
-
-private:
-    void setControl (int index, float value, bool immediate) noexcept;
 };

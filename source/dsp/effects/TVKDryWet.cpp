@@ -11,7 +11,7 @@ void TVKDryWet::prepare (float newSampleRate, float maximumBlockSize)
 
 void TVKDryWet::reset() noexcept
 {
-    smoothers[0].setCurrentAndTargetValue (smoothers[0].getTargetValue());
+    settleSmoothers();
     dryBuffer.clear();
 }
 

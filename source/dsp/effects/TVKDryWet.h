@@ -21,7 +21,7 @@ public:
     void prepare (float newSampleRate, float maximumBlockSize) override;
 
     /** Ends the ramp at its target and clears the dry copy. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** Jumps (immediate, or smoothing off) or ramps to the mix; an immediate set
         also becomes the current mix. A value that is not finite is ignored. */

@@ -14,9 +14,7 @@ void TVKGain::prepare (float newSampleRate, float maximumBlockSize)
 
 void TVKGain::reset() noexcept
 {
-    for (auto& smoother : smoothers)
-        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
-
+    settleSmoothers();
     ramping = true;
 }
 
@@ -68,7 +66,7 @@ void TVKGain::advance() noexcept
 
 void TVKGain::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    jassert (! isPrepared || static_cast<float> (numSamples) <= maxBlockSize);
+    expectPreparedBlockSize (numSamples);
 
     if (ramping)
     {

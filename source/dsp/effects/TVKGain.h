@@ -17,7 +17,7 @@ public:
     void prepare (float newSampleRate, float maximumBlockSize) override;
 
     /** Ends the ramp at its target; the next sample takes the factor from it. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** Jumps (immediate, or smoothing off) or ramps to the new dB value. A value
         that is not finite keeps the last target. */

@@ -102,7 +102,7 @@ juce::AudioBuffer<float>& TVKOversampler::upsample (juce::AudioBuffer<float>& bl
     if (oversampling == nullptr || numStages < 1)
         return block;
 
-    jassert (static_cast<float> (block.getNumSamples()) <= maxBlockSize);
+    expectPreparedBlockSize (block.getNumSamples());
     const auto channels = std::min (static_cast<int> (channelPointers.size()), block.getNumChannels());
     const juce::dsp::AudioBlock<const float> input (block.getArrayOfReadPointers(), static_cast<size_t> (channels),
                                                     static_cast<size_t> (block.getNumSamples()));

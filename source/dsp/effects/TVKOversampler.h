@@ -35,7 +35,7 @@ public:
     void setTargetRate (int rate);
 
     /** Clears the stages' filter memories and the latency delay. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** The block at the raised rate, to be processed in place; the block itself
         without stages. Valid until the next upsample or prepare. */
