@@ -1,6 +1,3 @@
-// Compiles once the shared robustness fixture is present.
-#if __has_include("orvia_test/Robustness.h")
-
 #include <gtest/gtest.h>
 
 #include "dsp/TVKHalfBandDecimator.h"
@@ -59,5 +56,3 @@ std::vector<RobustnessRow> decimatorRows()
 } // namespace
 
 ORVIA_ROBUSTNESS_TABLE (HalfBandDecimatorRobustness, decimatorRows);
-
-#endif

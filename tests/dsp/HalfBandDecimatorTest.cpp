@@ -11,9 +11,13 @@
 #include "dsp/TVKMidSide.h"
 #include "dsp/TVKPhaseVocoderFrame.h"
 #include "dsp/TVKRingBuffer.h"
+#include "orvia_test/Signals.h"
+#include "orvia_test/ToneMeasure.h"
 
 namespace
 {
+using orvia::test::measureTone;
+
 constexpr int maxBlock = 512;
 
 /** Decimates and interpolates a signal back in blocks of the given sizes, as
@@ -38,29 +42,9 @@ std::vector<float> roundTrip (TVKHalfBandDecimator& decimator, std::vector<float
     return signal;
 }
 
-std::vector<float> sine (double frequency, double rate, int numSamples, double amplitude = 0.5)
+std::vector<float> sine (double frequency, double rate, int numSamples, float amplitude = 0.5f)
 {
-    std::vector<float> out (static_cast<size_t> (numSamples));
-    for (int i = 0; i < numSamples; ++i)
-        out[static_cast<size_t> (i)] =
-            static_cast<float> (amplitude * std::sin (TVKDspMath::twoPi<double> * frequency * i / rate));
-    return out;
-}
-
-/** Amplitude and phase (radians) of one frequency in a signal from `from` on. */
-std::pair<double, double> measureTone (const std::vector<float>& x, double frequency, double rate, size_t from)
-{
-    double s = 0.0, c = 0.0;
-    const auto w = TVKDspMath::twoPi<double> * frequency / rate;
-
-    for (auto i = from; i < x.size(); ++i)
-    {
-        s += x[i] * std::sin (w * static_cast<double> (i));
-        c += x[i] * std::cos (w * static_cast<double> (i));
-    }
-
-    const auto n = static_cast<double> (x.size() - from);
-    return { 2.0 * std::hypot (s, c) / n, std::atan2 (c, s) };
+    return orvia::test::renderSine ([frequency] (double) { return frequency; }, rate, numSamples, amplitude);
 }
 
 TEST (HalfBandDecimator, StageCountBringsTheRateToAtMost48k)
@@ -188,11 +172,8 @@ TEST (HalfBandDecimator, AnyBlockPartitionGivesTheSameOutput)
     for (const auto rate : { 96000.0, 192000.0, 384000.0, 1536000.0 })
     {
         SCOPED_TRACE (rate);
+        const auto input = orvia::test::renderWhiteNoise (6000, 1.0f, 7);
         std::mt19937 random (7);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::vector<float> input (6000);
-        for (auto& x : input)
-            x = noise (random);
 
         TVKHalfBandDecimator reference;
         reference.prepare (rate, maxBlock);
@@ -234,7 +215,7 @@ TEST (HalfBandDecimator, SilenceAfterSoundDecaysToExactZeros)
 {
     TVKHalfBandDecimator decimator;
     decimator.prepare (192000.0, maxBlock);
-    (void) roundTrip (decimator, sine (5000.0, 192000.0, 20000, 1.0), [] { return 64; });
+    (void) roundTrip (decimator, sine (5000.0, 192000.0, 20000, 1.0f), [] { return 64; });
     const auto tail = roundTrip (decimator, std::vector<float> (400000, 0.0f), [] { return 64; });
 
     for (const auto x : tail)

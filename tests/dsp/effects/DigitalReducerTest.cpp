@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <set>
 #include <vector>
 
 #include "dsp/effects/TVKDigitalReducer.h"
+#include "orvia_test/Signals.h"
 
 namespace
 {
@@ -24,12 +24,7 @@ Parameters settings (float bits, float rateHz, float jitter = 0.0f, float filter
 
 std::vector<float> noise (int numSamples, unsigned seed = 3)
 {
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> out (static_cast<size_t> (numSamples));
-    for (auto& x : out)
-        x = uniform (random);
-    return out;
+    return orvia::test::renderWhiteNoise (numSamples, 1.0f, seed);
 }
 
 /** Runs the left channel (the right gets the same input) through a prepared reducer. */

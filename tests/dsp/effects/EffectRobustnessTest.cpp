@@ -1,6 +1,3 @@
-// Compiles once the shared robustness fixture is present.
-#if __has_include("orvia_test/Robustness.h")
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,5 +169,3 @@ std::vector<RobustnessRow> effectRows()
 } // namespace
 
 ORVIA_ROBUSTNESS_TABLE (EffectRobustness, effectRows);
-
-#endif

@@ -6,6 +6,8 @@
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/effects/TVKOversampler.h"
+#include "orvia_test/Signals.h"
+#include "orvia_test/ToneMeasure.h"
 #include "support/AllocationCounter.h"
 
 namespace
@@ -42,11 +44,7 @@ std::vector<float> roundTrip (TVKOversampler& oversampler, const std::vector<flo
 
 std::vector<float> tone (double frequency, double rate, int numSamples)
 {
-    std::vector<float> out (static_cast<size_t> (numSamples));
-    for (int i = 0; i < numSamples; ++i)
-        out[static_cast<size_t> (i)] =
-            static_cast<float> (0.5 * std::sin (TVKDspMath::twoPi<double> * frequency * i / rate));
-    return out;
+    return orvia::test::renderSine ([frequency] (double) { return frequency; }, rate, numSamples);
 }
 
 TEST (Oversampler, AutomaticModeRaisesTheRateToTheTarget)
@@ -117,19 +115,11 @@ TEST (Oversampler, RoundTripKeepsTheBandAndDelaysByTheWholeLatency)
         constexpr double frequency = 1000.0;
         const auto output = roundTrip (oversampler, tone (frequency, c.rate, 40 * blockSize));
 
-        double s = 0.0, co = 0.0;
-        const auto w = TVKDspMath::twoPi<double> * frequency / c.rate;
-        const size_t from = output.size() / 2;
-        for (auto i = from; i < output.size(); ++i)
-        {
-            s += output[i] * std::sin (w * static_cast<double> (i));
-            co += output[i] * std::cos (w * static_cast<double> (i));
-        }
-        const auto n = static_cast<double> (output.size() - from);
-        EXPECT_NEAR (2.0 * std::hypot (s, co) / n, 0.5, 0.006);
+        const auto [amplitude, phase] = orvia::test::measureTone (output, frequency, c.rate, output.size() / 2);
+        EXPECT_NEAR (amplitude, 0.5, 0.006);
 
-        const auto delay =
-            std::remainder (-std::atan2 (co, s) - w * std::round (latency), TVKDspMath::twoPi<double>) / w;
+        const auto w = TVKDspMath::twoPi<double> * frequency / c.rate;
+        const auto delay = std::remainder (-phase - w * std::round (latency), TVKDspMath::twoPi<double>) / w;
         EXPECT_NEAR (delay, 0.0, 0.02);
     }
 }
