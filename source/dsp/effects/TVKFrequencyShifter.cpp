@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/effects/TVKFilterRestore.h"
 #include "dsp/filters/TVKFilterMath.h"
 
 namespace
@@ -82,11 +83,8 @@ void TVKFrequencyShifter::clearState() noexcept
     clearHilbert (hilbertLeft);
     clearHilbert (hilbertRight);
 
-    for (auto* filter : { &outputLowPass, &outputHighPass })
-    {
-        filter->getSection (0, 0).reset();
-        filter->getSection (1, 0).reset();
-    }
+    TVKFilterRestore::clearMemories (outputLowPass);
+    TVKFilterRestore::clearMemories (outputHighPass);
 
     for (auto* sections : { &lowCutLeft, &lowCutRight })
         for (auto& section : *sections)

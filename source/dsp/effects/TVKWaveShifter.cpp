@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/effects/TVKFilterRestore.h"
 #include "dsp/filters/TVKFilterMath.h"
 
 namespace
@@ -66,23 +67,6 @@ float softClip (float v) noexcept
     return v * (27.0f + v * v) / (27.0f + 9.0f * v * v);
 }
 
-/** The filter's settings as its prepare leaves them, memories cleared. */
-void restorePrepared (TVKMultiFilter<0, TVKIIRFilter>& filter) noexcept
-{
-    using Filter = TVKMultiFilter<0, TVKIIRFilter>;
-    filter.smoothers[Filter::cutoffSmoother].setCurrentAndTargetValue (Filter::defaultCutoffHz);
-    filter.smoothers[Filter::qSmoother].setCurrentAndTargetValue (TVKFilterMath::butterworthQ);
-    filter.smoothers[Filter::gainSmoother].setCurrentAndTargetValue (1.0f);
-    filter.smoothers[Filter::spreadSmoother].setCurrentAndTargetValue (0.0f);
-    filter.reset();
-}
-
-/** Only the filter's memories: its ramps run on. */
-void clearMemories (TVKMultiFilter<0, TVKIIRFilter>& filter) noexcept
-{
-    filter.getSection (0, 0).reset();
-    filter.getSection (1, 0).reset();
-}
 } // namespace
 
 TVKWaveShifter::TVKWaveShifter()
@@ -127,9 +111,9 @@ void TVKWaveShifter::restartAfterPrepare() noexcept
     ampModulator.reset();
     delay.setParameters (TVKSimpleDelay::initialDelaySeconds, TVKSimpleDelay::initialDelaySeconds, 0.0f, true);
     delay.reset();
-    restorePrepared (feedbackFilter.upperEdge);
-    restorePrepared (feedbackFilter.lowerEdge);
-    restorePrepared (fmFilter);
+    TVKFilterRestore::restorePrepared (feedbackFilter.upperEdge);
+    TVKFilterRestore::restorePrepared (feedbackFilter.lowerEdge);
+    TVKFilterRestore::restorePrepared (fmFilter);
     levelFollower.reset();
     fmValueLeft = fmValueRight = 0.0f;
     fmCutoffApplied = std::numeric_limits<float>::quiet_NaN();
@@ -160,8 +144,8 @@ void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) no
     if (immediate)
     {
         delay.clearLine();
-        clearMemories (feedbackFilter.upperEdge);
-        clearMemories (feedbackFilter.lowerEdge);
+        TVKFilterRestore::clearMemories (feedbackFilter.upperEdge);
+        TVKFilterRestore::clearMemories (feedbackFilter.lowerEdge);
         levelFollower.reset();
     }
 
@@ -169,7 +153,7 @@ void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) no
     {
         frequencyShifter.clearState();
         ampModulator.reset();
-        clearMemories (fmFilter);
+        TVKFilterRestore::clearMemories (fmFilter);
         fmValueLeft = fmValueRight = 0.0f;
     }
 
