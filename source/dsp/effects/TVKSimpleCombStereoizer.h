@@ -39,6 +39,8 @@ public:
     /** Silences the line and ends the ramps at their targets. */
     void reset() noexcept;
 
+    [[nodiscard]] int getLineLength() const noexcept { return lineLength; }
+
     bool levelCompensation = false;
 
 private:
