@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "parameters/TVKTextInput.h"
 #include "parameters/TVKTextToValue.h"
 
 namespace TVKSyncConversions
@@ -57,10 +58,10 @@ double getDivisionBeats (const juce::String& divisionName)
         name = name.dropLastCharacters (2).trim();
 
     if (name.endsWith ("Bar"))
-        return name.getDoubleValue() * beatsPerBar * factor;
+        return TVKTextInput::readLeadingNumber (name) * beatsPerBar * factor;
 
-    const auto numerator = name.upToFirstOccurrenceOf ("/", false, false).getDoubleValue();
-    const auto denominator = name.fromFirstOccurrenceOf ("/", false, false).getDoubleValue();
+    const auto numerator = TVKTextInput::readLeadingNumber (name.upToFirstOccurrenceOf ("/", false, false));
+    const auto denominator = TVKTextInput::readLeadingNumber (name.fromFirstOccurrenceOf ("/", false, false));
 
     if (denominator <= 0.0)
         return 0.0;
