@@ -24,6 +24,7 @@ void TVKAmpModulator::prepare (float newSampleRate, float maximumBlockSize)
 
 void TVKAmpModulator::reset() noexcept
 {
+    settleSmoothers();
     const auto wrapped = static_cast<double> (startPhase) - std::floor (static_cast<double> (startPhase));
     const auto phase = wrapped >= 0.0 ? std::min (wrapped, TVKOptimizedSineOsc::maximumPhase) : 0.0;
     oscillatorLeft.phase = phase;

@@ -19,7 +19,7 @@ public:
                         float offsetRight) noexcept;
 
     /** Both oscillators back to startPhase. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     bool ringMode = false;
     float startPhase = 0.0f;

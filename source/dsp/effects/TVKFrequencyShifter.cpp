@@ -11,13 +11,6 @@ namespace
 /** 2 pi in single precision, as the rotation is formed. */
 constexpr float twoPiFloat = 6.2831855f;
 
-void clearHilbert (TVKHilbertTransformerState& state) noexcept
-{
-    const auto coefficients = state.coefficients;
-    state = TVKHilbertTransformerState();
-    state.coefficients = coefficients;
-}
-
 /** Whole cycles removed, kept inside [0, largest]; a value that is not finite restarts at 0. */
 float wrapPhase (float phase) noexcept
 {
@@ -80,8 +73,8 @@ void TVKFrequencyShifter::clearState() noexcept
 {
     firstOutputLeft = firstOutputRight = secondOutputLeft = secondOutputRight = 0.0f;
     phaseLeft = phaseRight = 0.0f;
-    clearHilbert (hilbertLeft);
-    clearHilbert (hilbertRight);
+    hilbertTransformerReset (hilbertLeft);
+    hilbertTransformerReset (hilbertRight);
 
     TVKFilterRestore::clearMemories (outputLowPass);
     TVKFilterRestore::clearMemories (outputHighPass);
@@ -93,16 +86,13 @@ void TVKFrequencyShifter::clearState() noexcept
 
 void TVKFrequencyShifter::reset() noexcept
 {
-    for (auto& smoother : smoothers)
-        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
-
+    settleSmoothers();
     outputLowPass.reset();
     outputHighPass.reset();
 
-    // Ends any corner ramp and recomputes the coefficients.
     for (auto* sections : { &lowCutLeft, &lowCutRight })
         for (auto& section : *sections)
-            section.setHighPass (section.smoothers[0].getTargetValue(), section.smoothers[1].getTargetValue(), true);
+            section.reset();
 
     clearState();
 }

@@ -60,7 +60,7 @@ public:
     void applyLowCut (float& left, float& right) noexcept;
 
     /** Clears the phases, the Hilbert pair and every filter; ramps end at their targets. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** As reset, but ramps in progress (the low-cut's corner) run on. */
     void clearState() noexcept;

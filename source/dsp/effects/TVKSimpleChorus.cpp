@@ -76,9 +76,9 @@ void TVKSimpleChorus::reset() noexcept
 {
     silenceVoices();
     writePosition = 0;
-    lfoLeft.phase = 0.0;
-    lfoRight.phase = 0.0;
-    smoothers[0].setCurrentAndTargetValue (smoothers[0].getTargetValue());
+    lfoLeft.reset();
+    lfoRight.reset();
+    settleSmoothers();
 
     for (auto& voice : voices)
         for (auto* glide : { &voice.delayLeft, &voice.delayRight })
@@ -89,6 +89,7 @@ void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth,
                                      std::uint64_t newVoices, bool rotationCombine, int numSamples,
                                      bool immediate) noexcept
 {
+    expectPreparedBlockSize (numSamples);
     const auto n = newVoices == 0 ? std::uint64_t { 1 } : std::min<std::uint64_t> (newVoices, maximumVoices);
 
     if (n != voiceCount)

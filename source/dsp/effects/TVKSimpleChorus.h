@@ -47,7 +47,7 @@ public:
     /** Silences the voices, restarts the LFOs and the line position and ends
         every glide at its target: the next samples are those of a fresh block
         given the same settings. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     [[nodiscard]] std::uint64_t getVoiceCount() const noexcept { return voiceCount; }
     [[nodiscard]] float getCompensation() const noexcept { return compensation; }

@@ -76,7 +76,5 @@ void TVKSimpleCombStereoizer::reset() noexcept
 {
     std::fill (line.begin(), line.end(), 0.0f);
     writePosition = 0;
-
-    for (auto& smoother : smoothers)
-        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+    settleSmoothers();
 }

@@ -37,7 +37,7 @@ public:
     void processSample (float& left, float& right) noexcept;
 
     /** Silences the line and ends the ramps at their targets. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     [[nodiscard]] int getLineLength() const noexcept { return lineLength; }
 

@@ -134,10 +134,7 @@ void TVKSimpleDelay::clearLine() noexcept
 void TVKSimpleDelay::reset() noexcept
 {
     clearLine();
-
-    for (auto& smoother : smoothers)
-        smoother.setCurrentAndTargetValue (smoother.getTargetValue());
-
+    settleSmoothers();
     writePosition = 0;
     outputLeft = outputRight = 0.0f;
 }

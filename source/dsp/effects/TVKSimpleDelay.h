@@ -66,7 +66,7 @@ public:
     void processSample (float left, float right) noexcept;
 
     /** Silences the line and the feedback pair and ends the ramps at their targets. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** Silences the line and the feedback pair only (times, gain and ramps stay). */
     void clearLine() noexcept;

@@ -94,7 +94,7 @@ public:
     /** Back to the state a prepare leaves, with the last settings applied at
         once as the owner does after a prepare: the output then matches a
         freshly prepared block given the same settings. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     [[nodiscard]] const Settings& getAppliedSettings() const noexcept { return appliedSettings; }
     [[nodiscard]] float getFeedbackGainTarget() const noexcept

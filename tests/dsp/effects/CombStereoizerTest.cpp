@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dsp/effects/TVKSimpleCombStereoizer.h"
-#include "dsp/filters/FilterMeasure.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 

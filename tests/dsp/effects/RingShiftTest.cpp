@@ -11,6 +11,7 @@
 #include "dsp/effects/TVKFrequencyShifter.h"
 #include "dsp/effects/TVKWaveShifter.h"
 #include "dsp/effects/ToneMeasure.h"
+#include "orvia_test/Spectrum.h"
 
 using namespace orvia::test;
 
@@ -112,7 +113,8 @@ TEST (FrequencyShifter, MovesASineByTheShift)
             const auto out = renderSine (step, 1000.0, c.rate, static_cast<int> (c.rate));
             const auto settled = static_cast<size_t> (c.rate / 4);
 
-            EXPECT_NEAR (crossingFrequency (out, settled, c.rate), c.expected, 0.05);
+            EXPECT_NEAR (zeroCrossingFrequency ({ out.begin() + static_cast<long> (settled), out.end() }, c.rate),
+                         c.expected, 0.05);
             // Unity gain, and the other sideband and the input far below it.
             EXPECT_NEAR (toneDb (out, settled, c.expected, c.rate), -6.0206, 0.02);
             EXPECT_LT (toneDb (out, settled, 2000.0 - c.expected, c.rate), -6.0206 - 60.0);

@@ -7,7 +7,7 @@
 
 #include "dsp/TVKDspMath.h"
 
-// Level and frequency of tones in rendered effect output.
+// Level of tones in rendered effect output.
 namespace orvia::test
 {
 /** Amplitude of the component at f (Hann-windowed DFT over the signal from
@@ -30,25 +30,4 @@ inline double toneDb (const std::vector<float>& signal, size_t from, double f, d
     return 20.0 * std::log10 (std::max (2.0 * std::abs (sum) / windowSum, 1.0e-30));
 }
 
-/** Frequency from the first and last rising zero crossings after `from`. */
-inline double crossingFrequency (const std::vector<float>& signal, size_t from, double rate)
-{
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-
-    for (size_t i = from + 1; i < signal.size(); ++i)
-    {
-        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f)
-        {
-            const auto t =
-                static_cast<double> (i - 1) + signal[i - 1] / static_cast<double> (signal[i - 1] - signal[i]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
-}
 } // namespace orvia::test
