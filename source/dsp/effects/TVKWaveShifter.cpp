@@ -22,7 +22,8 @@ constexpr float fmDepthCycles = 4.0f;
 constexpr float feedbackBandCentreHz = 632.0f;
 constexpr float feedbackBandWidth = 1.0f;
 
-// 2 - 2^(1 - x) written as the gain law of the feedback controls.
+// The feedback controls' gain law in decibel form: 1 - sign |2^(1 - min(1, |x|)) - 1|,
+// which for x in 0..1 and a positive sign is 2 - 2^(1 - x).
 constexpr float gainLawDb = 6.0206f;
 constexpr float gainLawScale = 0.05f;
 
