@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/effects/TVKCrushDistortion.h"
 #include "dsp/effects/TVKSimpleChorus.h"
 #include "dsp/effects/TVKSimpleCombStereoizer.h"
 #include "dsp/effects/TVKSimpleDelay.h"
@@ -122,6 +123,24 @@ void waveShifterRealtime (benchmark::State& state)
         [&shifter] (float& l, float& r) { shifter->processSample (l, r); });
 }
 
+/** At the node's oversampled rate it costs twice this per host second. range(0) the filter mode. */
+void crushDistortionRealtime (benchmark::State& state)
+{
+    TVKCrushDistortion distortion;
+    distortion.prepare (static_cast<float> (effectBenchRate), effectBenchBlock);
+    TVKCrushDistortion::Parameters parameters;
+    parameters.driveDb = 12.0f;
+    parameters.crush = 0.6f;
+    parameters.bias = 0.3f;
+    parameters.tone = 0.4f;
+    parameters.filterFrequency = 1200.0f;
+    parameters.filterBandWidth = 0.6f;
+    parameters.filterMode = static_cast<std::int32_t> (state.range (0));
+    runRealtime (
+        state, [&distortion, &parameters] (int) { distortion.setParameters (parameters, false); },
+        [&distortion] (float& l, float& r) { distortion.processSample (l, r); });
+}
+
 void effectLineMemory (benchmark::State& state)
 {
     for (auto _ : state)
@@ -153,4 +172,5 @@ BENCHMARK (simpleChorusRealtime)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kM
 BENCHMARK (combStereoizerRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (frequencyShifterRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (waveShifterRealtime)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (crushDistortionRealtime)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (effectLineMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

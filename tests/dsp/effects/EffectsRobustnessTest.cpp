@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dsp/effects/TVKAmpModulator.h"
+#include "dsp/effects/TVKCrushDistortion.h"
 #include "dsp/effects/TVKFrequencyShifter.h"
 #include "dsp/effects/TVKSimpleChorus.h"
 #include "dsp/effects/TVKSimpleCombStereoizer.h"
@@ -146,6 +147,27 @@ std::vector<RobustnessRow> effectRows()
             .make ([] { return makeWaveShifter (true); })
             .parameters (pickWaveSettings)
             .perSample ([] (TVKWaveShifter& w, float& l, float& r) { w.processSample (l, r); }),
+
+        // The final clipper bounds the distorted band to 1; the band-and-rest
+        // mode adds the input less the band filter's output back, and the band
+        // filter rings well above full scale when the picks throw its edges
+        // between extremes block after block.
+        DspRow<TVKCrushDistortion> ("CrushDistortion", 100.0f)
+            .parameters (
+                [] (TVKCrushDistortion& d, ParameterPicker& p, bool immediate)
+                {
+                    TVKCrushDistortion::Parameters parameters;
+                    parameters.driveDb = p.pick (0.0f, 24.0f);
+                    parameters.crush = p.pick (0.0f, 1.0f);
+                    parameters.bias = p.pick (0.0f, 1.0f);
+                    parameters.tone = p.pick (-1.0f, 1.0f);
+                    parameters.filterFrequency = p.pick (20.0f, 20000.0f);
+                    parameters.filterBandWidth = p.pick (0.0f, 1.0f);
+                    parameters.filterMode = p.choose ({ 0, 1, 2 });
+                    parameters.autoGain = p.coin();
+                    d.setParameters (parameters, immediate);
+                })
+            .perSample ([] (TVKCrushDistortion& d, float& l, float& r) { d.processSample (l, r); }),
     };
 }
 } // namespace
