@@ -13,6 +13,9 @@ void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInpu
     const auto count = std::min (numOutputSamples, output.samplesPerChannel);
     const auto inputCount = std::max (0, numInputSamples);
     const auto lastReadable = std::min (inputCount, input.samplesPerChannel) - 1;
+    // A step or position that is not finite would make every later read NaN
+    // (and its index undefined): the stream holds still, or restarts at 0.
+    const auto stepToUse = std::isfinite (step) ? step : 0.0;
 
     // Keeps the cast to int defined for any position, however far out.
     const auto lowestFloor = static_cast<double> (-historyLength);
@@ -30,7 +33,7 @@ void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInpu
         };
 
         auto* out = output.getWritePointer (c);
-        auto p = position[static_cast<size_t> (c)];
+        auto p = std::isfinite (position[static_cast<size_t> (c)]) ? position[static_cast<size_t> (c)] : 0.0;
 
         for (int k = 0; k < count; ++k)
         {
@@ -45,11 +48,11 @@ void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInpu
 
             out[k] = p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
                      t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
-            p += step;
+            p += stepToUse;
         }
 
         // Outputs that did not fit still move the stream on.
-        p += step * (numOutputSamples - count);
+        p += stepToUse * (numOutputSamples - count);
         position[static_cast<size_t> (c)] = p - inputCount;
 
         // With fewer than four new inputs the older history shifts down.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "dsp/TVKParameterSmoother.h"
 
@@ -8,9 +9,10 @@
     prepared state, the rate, the Nyquist frequency and the maximum block size.
 
     Lifecycle: prepare allocates and sizes (where the graph prepares nodes, under
-    the node lock); setters and processing run on the audio thread and never
-    allocate. Overrides of prepare run the base's steps first. Derived setters
-    jump their smoothers when `immediate` is set or smoothParameters is false. */
+    the node lock); setters, processing and reset run on the audio thread and
+    never allocate. Overrides of prepare run the base's steps first. Derived
+    setters jump their smoothers when `immediate` is set or smoothParameters is
+    false. A block never processes more samples at once than prepare announced. */
 template <int N>
 class TVKDSPBase
 {
@@ -39,9 +41,35 @@ public:
         isPrepared = true;
     }
 
-    /** Jumps or ramps one smoother by the setter convention. */
+    /** Clears the running state (memories, levels, phases, queued audio) and
+        ends every ramp at its target, keeping the settings: afterwards the
+        block answers an input exactly as a freshly prepared block given the
+        same settings would. This base only settles the smoothers; every block
+        with more state overrides it. */
+    virtual void reset() noexcept { settleSmoothers(); }
+
+    /** Ends every ramp at its target, for resets. */
+    void settleSmoothers() noexcept
+    {
+        for (auto& smoother : smoothers)
+            smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+    }
+
+    /** Block processing states its length here: a block longer than the
+        prepared maximum is the caller's fault, not something to cut quietly. */
+    void expectPreparedBlockSize (int numSamples) const noexcept
+    {
+        jassert (! isPrepared || static_cast<float> (numSamples) <= maxBlockSize);
+        juce::ignoreUnused (numSamples);
+    }
+
+    /** Jumps or ramps one smoother by the setter convention; a value that is
+        not finite keeps the last target (it would poison the ramp). */
     void setSmoothed (int index, float value, bool immediate) noexcept
     {
+        if (! std::isfinite (value))
+            return;
+
         auto& smoother = smoothers[static_cast<size_t> (index)];
 
         if (immediate || ! smoothParameters)

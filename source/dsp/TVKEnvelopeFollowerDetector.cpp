@@ -13,6 +13,9 @@ void TVKEnvelopeFollowerDetector::prepare (float newSampleRate) noexcept
 void TVKEnvelopeFollowerDetector::setParameters (float newAttackSeconds, float newReleaseSeconds,
                                                  float newAmount) noexcept
 {
+    if (! std::isfinite (newAttackSeconds) || ! std::isfinite (newReleaseSeconds) || ! std::isfinite (newAmount))
+        return; // keep the last settings
+
     attackSeconds = newAttackSeconds;
     releaseSeconds = newReleaseSeconds;
     amount = newAmount;

@@ -20,6 +20,8 @@ public:
     {
         follower.reset();
         level = 0.0f;
+        lastLeft = 0.0f;
+        lastRight = 0.0f;
     }
 
     float level = 0.0f;

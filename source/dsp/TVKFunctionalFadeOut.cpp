@@ -1,6 +1,13 @@
 #include "dsp/TVKFunctionalFadeOut.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace
+{
+// Keeps the sample count and the fade's end far from overflowing an int.
+constexpr auto longestFadeSamples = static_cast<float> (std::numeric_limits<int>::max() / 4);
+} // namespace
 
 void TVKFunctionalFadeOut::prepare (float newSampleRate, float maximumBlockSize)
 {
@@ -10,7 +17,17 @@ void TVKFunctionalFadeOut::prepare (float newSampleRate, float maximumBlockSize)
 
 int TVKFunctionalFadeOut::getFadeLengthSamples() const noexcept
 {
-    return static_cast<int> (fadeSeconds * sampleRate);
+    // A length that is not a positive number (NaN included) means no fade.
+    const auto samples = fadeSeconds * sampleRate;
+    return samples > 0.0f ? static_cast<int> (std::min (samples, longestFadeSamples)) : 0;
+}
+
+void TVKFunctionalFadeOut::reset() noexcept
+{
+    faded = false;
+    fadingOut = false;
+    fadeOutFinished = false;
+    sampleCount = 0;
 }
 
 void TVKFunctionalFadeOut::requestFadeOut() noexcept
@@ -35,8 +52,9 @@ void TVKFunctionalFadeOut::requestFadeIn() noexcept
 
 void TVKFunctionalFadeOut::process (float* left, float* right, int numSamples) noexcept
 {
+    expectPreparedBlockSize (numSamples);
     const auto length = getFadeLengthSamples();
-    const auto lengthF = static_cast<float> (length);
+    const auto lengthF = static_cast<float> (std::max (1, length)); // a zero-length fade steps at once
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -16,6 +16,9 @@ public:
 
     void process (float* left, float* right, int numSamples) noexcept;
 
+    /** Back to passing at full gain, no fade under way. */
+    void reset() noexcept override;
+
     /** Starts a fade-out from full gain unless already silent. */
     void requestFadeOut() noexcept;
 

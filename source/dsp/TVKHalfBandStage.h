@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "dsp/TVKDspMath.h"
+
 /** One polyphase IIR half-band stage: two chains of first-order allpass
     sections (coefficients designed for a given count and transition band)
     that halve the rate. Used by the pitch estimator's decimator cascade.
@@ -54,9 +56,10 @@ private:
     {
         for (int s = 0; s < sectionsPerPath; ++s)
         {
-            const auto y =
-                (x - path.memory[static_cast<std::size_t> (s + 1)]) * path.coefficient[static_cast<std::size_t> (s)] +
-                path.memory[static_cast<std::size_t> (s)];
+            // Flushed: a silent input must not leave the sections decaying through denormals.
+            const auto y = TVKDspMath::flush ((x - path.memory[static_cast<std::size_t> (s + 1)]) *
+                                                  path.coefficient[static_cast<std::size_t> (s)] +
+                                              path.memory[static_cast<std::size_t> (s)]);
             path.memory[static_cast<std::size_t> (s)] = x;
             x = y;
         }

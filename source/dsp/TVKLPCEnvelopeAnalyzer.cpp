@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dsp/TVKDspMath.h"
 
@@ -29,13 +30,39 @@ void TVKLPCEnvelopeAnalyzer::prepare (float newAnalyserValue, double newSampleRa
     binMap.sourceBin.assign (bins, 0);
     binMap.fraction.assign (bins, 0.0f);
     binMap.shift = 0.0f;
-    hasPrevious = false;
     prepared = true;
+    reset();
     refreshDerivedValues();
+}
+
+void TVKLPCEnvelopeAnalyzer::reset() noexcept
+{
+    std::fill (previousEnvelope.begin(), previousEnvelope.end(), 1.0f);
+    hasPrevious = false;
 }
 
 void TVKLPCEnvelopeAnalyzer::refreshDerivedValues() noexcept
 {
+    // A value that is not a number falls back to its default rather than
+    // poison every frame's magnitudes.
+    const Settings defaults;
+
+    for (auto [value, fallback] :
+         { std::pair { &settings.preservation, defaults.preservation },
+           std::pair { &settings.correctionMix, defaults.correctionMix },
+           std::pair { &settings.smoothing, defaults.smoothing },
+           std::pair { &settings.tiltCompensation, defaults.tiltCompensation },
+           std::pair { &settings.dynamicRangeDb, defaults.dynamicRangeDb },
+           std::pair { &settings.gainLimitDb, defaults.gainLimitDb },
+           std::pair { &settings.attackBlend, defaults.attackBlend },
+           std::pair { &settings.orderScale, defaults.orderScale },
+           std::pair { &settings.noiseFloorDb, defaults.noiseFloorDb },
+           std::pair { &settings.binFloorDb, defaults.binFloorDb }, std::pair { &settings.maxOrder, defaults.maxOrder },
+           std::pair { &settings.orderAt44k, defaults.orderAt44k }, std::pair { &settings.binShift, defaults.binShift },
+           std::pair { &settings.lowCutDb, defaults.lowCutDb }, std::pair { &settings.reserved, defaults.reserved } })
+        if (! std::isfinite (*value))
+            *value = fallback;
+
     settings.dynamicRangeDb = std::max (0.0f, settings.dynamicRangeDb);
     settings.gainLimitDb = std::max (0.0f, settings.gainLimitDb);
 
@@ -166,7 +193,7 @@ void TVKLPCEnvelopeAnalyzer::computeEnvelope (const float* magnitudes, int numBi
 
 void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
 {
-    if (! prepared || pitchRatio <= 0.0f)
+    if (! prepared || ! (pitchRatio > 0.0f) || ! std::isfinite (pitchRatio))
         return;
 
     const auto bins = std::min (numBins, fftSize / 2 + 1);

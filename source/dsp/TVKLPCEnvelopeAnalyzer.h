@@ -63,6 +63,9 @@ public:
     /** Corrects magnitudes[0 .. numBins) in place for the current pitch ratio. */
     void process (float* magnitudes, int numBins) noexcept;
 
+    /** Forgets the previous frame's envelope (the next frame is not blended). */
+    void reset() noexcept;
+
     Settings settings;
     float pitchRatio = 1.0f; // set per sample by the owner
 

@@ -64,7 +64,10 @@ void TVKPhaseVocoderDoneRight::reset() noexcept
         state.hasPrevious = false;
 
     if (envelopeAnalyser != nullptr)
+    {
+        envelopeAnalyser->reset();
         envelopeAnalyser->pitchRatio = 1.0f;
+    }
 }
 
 void TVKPhaseVocoderDoneRight::beginFrame (int advance) noexcept

@@ -196,7 +196,8 @@ void TVKPitchEstimator::setFrequencyRange (float minHz, float maxHz)
 
 void TVKPitchEstimator::setHopSeconds (float seconds) noexcept
 {
-    if (seconds <= 0.0f || seconds == hopSeconds)
+    // Not a positive finite time (NaN would make the hop one sample: a frame analysed every sample).
+    if (! (seconds > 0.0f) || ! std::isfinite (seconds) || seconds == hopSeconds)
         return;
 
     hopSeconds = seconds;

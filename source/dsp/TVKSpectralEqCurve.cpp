@@ -60,12 +60,20 @@ float TVKSpectralEqCurve::positionOf (float x) const noexcept
 void TVKSpectralEqCurve::setBands (const float* frequencies, const float* gainsDb, int count) noexcept
 {
     const auto n = std::clamp (count, 0, reservedBands);
-    bandFrequencies.assign (frequencies, frequencies + n);
-    bandGainsDb.assign (gainsDb, gainsDb + n);
-    bandPositions.resize (static_cast<size_t> (n));
+    bandFrequencies.clear();
+    bandGainsDb.clear();
+    bandPositions.clear();
 
+    // Within the reserved room: no allocation.
     for (int i = 0; i < n; ++i)
-        bandPositions[static_cast<size_t> (i)] = positionOf (frequencies[i]);
+    {
+        if (! std::isfinite (frequencies[i]) || ! std::isfinite (gainsDb[i]))
+            continue;
+
+        bandFrequencies.push_back (frequencies[i]);
+        bandGainsDb.push_back (gainsDb[i]);
+        bandPositions.push_back (positionOf (frequencies[i]));
+    }
 }
 
 float TVKSpectralEqCurve::gainDbAt (float c, int& band) const noexcept

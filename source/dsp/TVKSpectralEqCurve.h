@@ -21,7 +21,8 @@ public:
     /** bins = fftSize / 2 + 1; resizes per-bin positions and gains when the size changes. */
     void setFFTSize (int newFftSize);
 
-    /** Up to reservedBands bands, in ascending frequency; extra bands are ignored. */
+    /** Up to reservedBands bands, in ascending frequency; extra bands, and
+        bands whose frequency or gain is not finite, are ignored. */
     void setBands (const float* frequencies, const float* gainsDb, int count) noexcept;
 
     /** Position on the curve's axis: log2(x x rate / fftSize), 0 for x = 0. */

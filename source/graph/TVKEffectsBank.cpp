@@ -1,5 +1,10 @@
 #include "graph/TVKEffectsBank.h"
 
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -164,13 +169,34 @@ juce::String TVKEffectsBank::toRoutingText (const juce::Array<int>& order)
 
 juce::Array<int> TVKEffectsBank::fromRoutingText (const juce::String& text)
 {
-    juce::Array<int> order;
-    const auto parsed = juce::JSON::parse (text);
+    // Not JUCE's JSON reader: its number parser overflows on long integers.
+    const auto parsed = nlohmann::json::parse (text.toStdString(), nullptr, false);
 
-    if (const auto* entries = parsed.getArray())
-        for (const auto& entry : *entries)
-            if (entry.isInt() || entry.isInt64() || entry.isDouble())
-                order.add (static_cast<int> (entry));
+    if (! parsed.is_array())
+        return {};
+
+    juce::Array<int> order;
+
+    for (const auto& entry : parsed)
+    {
+        if (! entry.is_number())
+            continue;
+
+        // Fractions and numbers beyond int name no slot: the text is not used.
+        if (! entry.is_number_integer())
+            return {};
+
+        constexpr auto intMax = std::numeric_limits<int>::max();
+        constexpr auto intMin = std::numeric_limits<int>::min();
+        const auto fitsInt = entry.is_number_unsigned()
+                                 ? entry.get<std::uint64_t>() <= static_cast<std::uint64_t> (intMax)
+                                 : entry.get<std::int64_t>() >= intMin && entry.get<std::int64_t>() <= intMax;
+
+        if (! fitsInt)
+            return {};
+
+        order.add (static_cast<int> (entry.get<std::int64_t>()));
+    }
 
     return order;
 }

@@ -46,7 +46,10 @@ public:
 
     /** The slot order as stored in presets: "[6, 7, 8]". */
     [[nodiscard]] static juce::String toRoutingText (const juce::Array<int>& order);
-    /** Integers of a stored JSON array; entries that are not numbers are dropped. */
+    /** Integers of a stored JSON array; entries that are not numbers are
+        dropped. Text that is not a JSON array, or holds a number that is not
+        an integer or lies beyond int, gives no order: the caller keeps its
+        order and reports it. */
     [[nodiscard]] static juce::Array<int> fromRoutingText (const juce::String& text);
 
     const juce::String routingKey { "Routing" };

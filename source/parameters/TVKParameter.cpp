@@ -5,6 +5,7 @@
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKTempoSync.h"
 #include "dsp/pitch/TVKScale.h"
+#include "parameters/TVKTextInput.h"
 #include "parameters/TVKTextToValue.h"
 
 namespace
@@ -162,6 +163,10 @@ juce::String TVKParameter::getText (float normalised, int) const
 
 float TVKParameter::getValueForText (const juce::String& text) const
 {
+    // Text that is not UTF-8 is refused: the value stays.
+    if (! TVKTextInput::isValidUtf8 (text))
+        return getValue();
+
     const auto& mapping = getCurrentMapping();
     const auto snapped = snapInMapping (mapping, static_cast<double> (mapping.textToValue (text)));
     return convertToNormalised (snapped);

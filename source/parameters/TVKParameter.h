@@ -56,6 +56,7 @@ public:
     float getDefaultValue() const override;
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
+    /** Text that is not valid UTF-8 is refused: the answer is the present value. */
     float getValueForText (const juce::String& text) const override;
 
     /** Sets the value without telling the host; tells every listener but the

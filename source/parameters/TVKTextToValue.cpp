@@ -5,6 +5,7 @@
 
 #include "constants/TVKMusicalSymbols.h"
 #include "parameters/TVKScaleDegreeNames.h"
+#include "parameters/TVKTextInput.h"
 
 namespace
 {
@@ -132,8 +133,18 @@ juce::String formatTime (float value, bool withUnit, bool secondsAlwaysTwoDecima
 
 float TVKTextToValueBase::readLeadingNumber (const juce::String& text)
 {
-    const auto number = static_cast<float> (text.getDoubleValue());
-    return std::isfinite (number) ? number : 0.0f;
+    const auto number = TVKTextInput::readLeadingNumber (text);
+
+    if (! std::isfinite (number))
+        return 0.0f;
+
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+    return static_cast<float> (juce::jlimit (-largest, largest, number));
+}
+
+juce::String TVKTextToValueBase::readableText (const juce::String& text)
+{
+    return TVKTextInput::isValidUtf8 (text) ? text : juce::String();
 }
 
 float TVKTextToValueBase::clampToRange (float value) const noexcept
@@ -150,7 +161,7 @@ juce::String TVKTextToValue_Percent::operator() (float value, bool withUnit) con
     return formatWhole (value * percentScale) + (withUnit ? percentUnit : juce::String());
 }
 
-float TVKTextToValue_Percent::operator() (const juce::String& text) const
+float TVKTextToValue_Percent::read (const juce::String& text) const
 {
     return clampToRange (readLeadingNumber (text) / percentScale);
 }
@@ -164,7 +175,7 @@ juce::String TVKTextToValue_PercentScaledBipolar::operator() (float value, bool 
     return formatWhole (percent) + (withUnit ? percentUnit : juce::String());
 }
 
-float TVKTextToValue_PercentScaledBipolar::operator() (const juce::String& text) const
+float TVKTextToValue_PercentScaledBipolar::read (const juce::String& text) const
 {
     const auto percent = juce::jlimit (-percentScale, percentScale, readLeadingNumber (text));
     const auto s = getStart();
@@ -193,7 +204,7 @@ juce::String TVKTextToValue_Decibel::operator() (float value, bool withUnit) con
     return text + unit;
 }
 
-float TVKTextToValue_Decibel::operator() (const juce::String& text) const
+float TVKTextToValue_Decibel::read (const juce::String& text) const
 {
     // The silence text must read back as silence, not as 0 dB.
     if (text.trimStart().startsWith ("-" + TVKConstants::infinityGlyph))
@@ -208,7 +219,7 @@ juce::String TVKTextToValue_DecibelNoSilence::operator() (float value, bool with
     return formatDecimals (value, 1) + (withUnit ? decibelUnit : juce::String());
 }
 
-float TVKTextToValue_DecibelNoSilence::operator() (const juce::String& text) const
+float TVKTextToValue_DecibelNoSilence::read (const juce::String& text) const
 {
     return clampToRange (readLeadingNumber (text));
 }
@@ -225,7 +236,7 @@ juce::String TVKTextToValue_ValueOverOne::operator() (float value, bool) const
     return TVKConstants::infinityGlyph + ratioUnit;
 }
 
-float TVKTextToValue_ValueOverOne::operator() (const juce::String& text) const
+float TVKTextToValue_ValueOverOne::read (const juce::String& text) const
 {
     // "∞ : 1" is the top of the ratio range.
     if (text.contains (TVKConstants::infinityGlyph))
@@ -252,7 +263,7 @@ juce::String TVKTextToValue_Generic::operator() (float value, bool) const
     return formatDecimals (value, 2);
 }
 
-float TVKTextToValue_Generic::operator() (const juce::String& text) const
+float TVKTextToValue_Generic::read (const juce::String& text) const
 {
     if (isSwitch)
     {
@@ -273,7 +284,7 @@ juce::String TVKTextToValue_GenericSigned::operator() (float value, bool) const
     return value > 0.0f ? "+" + number : number;
 }
 
-float TVKTextToValue_GenericSigned::operator() (const juce::String& text) const
+float TVKTextToValue_GenericSigned::read (const juce::String& text) const
 {
     return clampToRange (readLeadingNumber (text));
 }
@@ -284,7 +295,7 @@ juce::String TVKTextToValue_Degrees::operator() (float value, bool withUnit) con
     return formatWhole (value * degreesPerTurn) + (withUnit ? TVKConstants::degreeGlyph : juce::String());
 }
 
-float TVKTextToValue_Degrees::operator() (const juce::String& text) const
+float TVKTextToValue_Degrees::read (const juce::String& text) const
 {
     return clampToRange (readLeadingNumber (text) / degreesPerTurn);
 }
@@ -312,7 +323,7 @@ juce::String TVKTextToValue_Hz::operator() (float value, bool withUnit) const
     return formatDecimals (v / hertzPerKilohertz, 1) + kilohertz;
 }
 
-float TVKTextToValue_Hz::operator() (const juce::String& text) const
+float TVKTextToValue_Hz::read (const juce::String& text) const
 {
     if (text.containsAnyOf ("kK"))
         return clampToRange (readLeadingNumber (text.removeCharacters ("kK")) * hertzPerKilohertz);
@@ -338,7 +349,7 @@ juce::String TVKTextToValue_Pan::operator() (float value, bool) const
     return formatWhole (-position) + " L";
 }
 
-float TVKTextToValue_Pan::operator() (const juce::String& text) const
+float TVKTextToValue_Pan::read (const juce::String& text) const
 {
     if (text.startsWithIgnoreCase ("C"))
         return 0.0f;
@@ -376,7 +387,7 @@ juce::String TVKTextToValue_LFOShapes::operator() (float value, bool) const
     return shapeNames[0];
 }
 
-float TVKTextToValue_LFOShapes::operator() (const juce::String& text) const
+float TVKTextToValue_LFOShapes::read (const juce::String& text) const
 {
     if (text.containsIgnoreCase ("SIN"))
         return 0.0f;
@@ -399,7 +410,7 @@ juce::String TVKTextToValue_ScaleDegrees::operator() (float value, bool) const
     return formatScaleDegrees (range.start, value);
 }
 
-float TVKTextToValue_ScaleDegrees::operator() (const juce::String& text) const
+float TVKTextToValue_ScaleDegrees::read (const juce::String& text) const
 {
     // Degree names count from 1 ("3rd" is two steps up).
     auto number = readLeadingNumber (text);
@@ -418,7 +429,7 @@ juce::String TVKTextToValue_PitchReferenceHzToSemitone::operator() (float value,
     return formatDecimals (referencePitchHz * std::exp2 (value / semitonesPerOctave), 2) + hertzUnit;
 }
 
-float TVKTextToValue_PitchReferenceHzToSemitone::operator() (const juce::String& text) const
+float TVKTextToValue_PitchReferenceHzToSemitone::read (const juce::String& text) const
 {
     const auto hertz = readLeadingNumber (text);
 
@@ -435,7 +446,7 @@ juce::String TVKTextToValue_Time::operator() (float value, bool withUnit) const
     return formatTime (value, withUnit, false);
 }
 
-float TVKTextToValue_Time::operator() (const juce::String& text) const
+float TVKTextToValue_Time::read (const juce::String& text) const
 {
     return clampToRange (readLeadingNumber (text) / millisecondsPerSecond);
 }
@@ -445,7 +456,7 @@ juce::String TVKTextToValue_TimeInverted::operator() (float value, bool withUnit
     return formatTime (value, withUnit, true);
 }
 
-float TVKTextToValue_TimeInverted::operator() (const juce::String& text) const
+float TVKTextToValue_TimeInverted::read (const juce::String& text) const
 {
     return clampToRange (readLeadingNumber (text) / millisecondsPerSecond);
 }
@@ -456,7 +467,7 @@ juce::String TVKTextToValue_SyncRate::operator() (float value, bool withUnit) co
     return formatDivision (TVKConstants::syncRateNames, value, withUnit);
 }
 
-float TVKTextToValue_SyncRate::operator() (const juce::String& text) const
+float TVKTextToValue_SyncRate::read (const juce::String& text) const
 {
     return static_cast<float> (findDivision (TVKConstants::syncRateNames, text));
 }
@@ -474,7 +485,7 @@ juce::String TVKTextToValue_SyncRateZeroStart::operator() (float value, bool wit
     return withUnit ? name : getShortName (name);
 }
 
-float TVKTextToValue_SyncRateZeroStart::operator() (const juce::String& text) const
+float TVKTextToValue_SyncRateZeroStart::read (const juce::String& text) const
 {
     const auto& names = TVKConstants::syncRateNames;
     const auto key = getMatchKey (text);
@@ -491,7 +502,7 @@ float TVKTextToValue_SyncRateZeroStart::operator() (const juce::String& text) co
     {                                                                                                                  \
         return formatDivision (names, value, withUnit);                                                                \
     }                                                                                                                  \
-    float TVKTextToValue_##kindName::operator() (const juce::String& text) const                                       \
+    float TVKTextToValue_##kindName::read (const juce::String& text) const                                             \
     {                                                                                                                  \
         return static_cast<float> (findDivision (names, text));                                                        \
     }

@@ -11,9 +11,12 @@
     of the mapping's range:
       (float plainValue, bool withUnit) -> juce::String
       (const juce::String& text)        -> float plain value
-    Typed text is read by its leading number; text that reads as no number, or
-    as NaN or infinity, reads 0. No conversion fails or returns a value that
-    is not finite.
+    Typed text is read by its leading number (TVKTextInput::readLeadingNumber);
+    text that reads as no number, or as NaN or infinity typed as words, reads
+    0, and a number beyond any range (an exponent of any length) clamps to the
+    range end or start. Text that is not valid UTF-8 is refused before any
+    string function touches it: it reads as no text. No conversion fails or
+    returns a value that is not finite.
 
     Threads: converters are immutable and may be called from any thread at
     the same time. */
@@ -60,11 +63,15 @@ public:
 
     juce::NormalisableRange<double> range;
 
-    /** Leading number of the text as juce::String reads it, narrowed to float;
-        0 when the text starts with no number or reads as NaN or infinity. */
+    /** Leading number of the text, narrowed to float; 0 when the text starts
+        with no number or reads as NaN or infinity, the largest float of its
+        sign for a number beyond float's range. */
     [[nodiscard]] static float readLeadingNumber (const juce::String& text);
 
 protected:
+    /** The text, or no text when it is not valid UTF-8. */
+    [[nodiscard]] static juce::String readableText (const juce::String& text);
+
     /** Below start gives start, otherwise at most end (single precision). */
     [[nodiscard]] float clampToRange (float value) const noexcept;
     [[nodiscard]] float getStart() const noexcept { return static_cast<float> (range.start); }
@@ -81,7 +88,10 @@ protected:
         {                                                                                                              \
         }                                                                                                              \
         [[nodiscard]] juce::String operator() (float value, bool withUnit) const;                                      \
-        [[nodiscard]] float operator() (const juce::String& text) const;                                               \
+        [[nodiscard]] float operator() (const juce::String& text) const { return read (readableText (text)); }         \
+                                                                                                                       \
+    private:                                                                                                           \
+        [[nodiscard]] float read (const juce::String& text) const;                                                     \
     };
 
 TVK_DECLARE_CONVERTER (Percent)
@@ -116,11 +126,14 @@ public:
     explicit TVKTextToValue_Decibel (juce::NormalisableRange<double> rangeToUse);
 
     [[nodiscard]] juce::String operator() (float value, bool withUnit) const;
-    [[nodiscard]] float operator() (const juce::String& text) const;
+    [[nodiscard]] float operator() (const juce::String& text) const { return read (readableText (text)); }
 
     /** dB: -60, or the range start truncated to a whole number when the start
         is at or below -24. */
     float silenceFloor;
+
+private:
+    [[nodiscard]] float read (const juce::String& text) const;
 };
 
 /** "On"/"Off" for a 0..1 range with interval 1, numbers otherwise. */
@@ -130,7 +143,10 @@ public:
     explicit TVKTextToValue_Generic (juce::NormalisableRange<double> rangeToUse);
 
     [[nodiscard]] juce::String operator() (float value, bool withUnit) const;
-    [[nodiscard]] float operator() (const juce::String& text) const;
+    [[nodiscard]] float operator() (const juce::String& text) const { return read (readableText (text)); }
 
     bool isSwitch;
+
+private:
+    [[nodiscard]] float read (const juce::String& text) const;
 };

@@ -2,6 +2,7 @@
 
 #include "constants/TVKContentFileExtensions.h"
 #include "constants/TVKParameterIdentifiers.h"
+#include "dsp/samples/TVKStandardAudioFormats.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "graph/TVKAudioGraphManager.h"
@@ -51,10 +52,11 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
 
     createParameters();
 
-    // The framework's basic formats (on Linux there is no Windows Media format,
-    // so the maker's two follow MP3 directly; lookups go by extension or name).
+    // The framework's basic formats by name and order, decoded by the system
+    // libraries (on Linux there is no Windows Media format, so the maker's two
+    // follow MP3 directly; lookups go by extension or name).
     audioFormatManager = std::make_unique<juce::AudioFormatManager>();
-    audioFormatManager->registerBasicFormats();
+    TVKStandardAudioFormats::registerAll (*audioFormatManager);
     audioFormatManager->registerFormat (
         new TVKTolvaneWavFormat (tolvaneWavFormatName, TVKContentFileExtensions::wavFormat), false);
     audioFormatManager->registerFormat (

@@ -79,7 +79,7 @@ void TVKProcessorTestAudio::loadSampleFromSettings()
     if (result != TVKSampleBase::loadOk)
     {
         processor->log() << TVKLogLevel::error << "Standalone test sample could not be loaded (code " << result
-                         << "): " << path;
+                         << "): " << path << " (" << sample->getLoadError() << ")";
         return;
     }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <thread>
 
-#include "DspTestSignals.h"
 #include "dsp/TVKFrequencyAnalyzer.h"
+#include "orvia_test/Signals.h"
 #include "support/AllocationCounter.h"
 
 using namespace orvia::test;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "DspTestSignals.h"
 #include "dsp/TVKLPCEnvelopeAnalyzer.h"
 #include "dsp/TVKPVDRSpectralEq.h"
 #include "dsp/TVKPhaseVocoderDoneRight.h"
+#include "orvia_test/Signals.h"
 
 using namespace orvia::test;
 

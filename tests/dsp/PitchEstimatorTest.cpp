@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DspTestSignals.h"
-#include "PitchAccuracy.h"
 #include "dsp/TVKPitchEstimator.h"
+#include "orvia_test/PitchAccuracy.h"
+#include "orvia_test/Signals.h"
 
 using namespace orvia::test;
 

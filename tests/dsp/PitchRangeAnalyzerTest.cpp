@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "DspTestSignals.h"
 #include "dsp/TVKPitchRangeAnalyzer.h"
+#include "orvia_test/Signals.h"
 
 using namespace orvia::test;
 

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
@@ -257,4 +259,41 @@ TEST (ProcessorGroupNamesTest, NamesAndCategories)
     EXPECT_EQ (TVKProcessorGroup::getGroupCategory (3), "VocoderModulators");
     EXPECT_EQ (TVKProcessorGroup::getGroupCategory (12), "VocoderEffects");
     EXPECT_EQ (TVKProcessorGroup::getGroupCategory (18), "ERROR");
+}
+
+TEST (RoutingText, OnlyIntegersWithinIntMakeAnOrder)
+{
+    const auto caseFile = [] (const char* name)
+    {
+        const auto text =
+            juce::File (ORVIA_TEST_DATA_DIR).getChildFile ("fuzz-cases").getChildFile (name).loadFileAsString();
+        EXPECT_TRUE (text.startsWith ("[")) << name;
+        return text;
+    };
+
+    struct Case
+    {
+        juce::String text;
+        juce::Array<int> order;
+    };
+    const Case cases[] {
+        { caseFile ("routing-number-too-large.json"), {} },
+        { caseFile ("routing-integer-overflow.json"), {} },
+        { "[6, 7, 8]", { 6, 7, 8 } },
+        { "[6, \"x\", null, true, [1], {}, 7]", { 6, 7 } }, // entries that are no numbers are dropped
+        { "[-2147483648, 2147483647]", { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() } },
+        { "[2147483648]", {} },
+        { "[6, -2147483649]", {} },
+        { "[18446744073709551616]", {} },
+        { "[6, 7.5]", {} },
+        { "[6, 7.0]", {} },
+        { "[1e2]", {} },
+        { "{\"Routing\": [6]}", {} },
+        { "[6, 7", {} },
+        { "[6] 7", {} },
+        { "", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TVKEffectsBank::fromRoutingText (c.text), c.order) << c.text;
 }

@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -348,6 +349,57 @@ TEST (Parameter, EveryCatalogueMappingGivesTextAndReadsItBack)
 
             EXPECT_TRUE (std::isfinite (parameter.getDefaultValue()));
             EXPECT_TRUE (std::isfinite (parameter.getNextSmoothedPlainValue (0)));
+        }
+    }
+}
+
+TEST (Parameter, TextsFromOutsideAreReadSafelyByEveryCatalogueMapping)
+{
+    // Bytes that are not UTF-8 are refused: the converter reads them as no
+    // text and the parameter keeps its value. An exponent of any length reads
+    // as the large or small number it stands for.
+    struct Case
+    {
+        const char* text;
+        const char* readsAs; // null: refused
+    };
+    const Case cases[] {
+        { "kR\xE5", nullptr },        { "\xC1\xBF\xC1\xBF\xC1\xBF\xC1\xBF", nullptr },
+        { "-6 dB\xFF", nullptr },     { "1/4\xED\xA0\x80", nullptr },
+        { "1e9999999999", "1e38" },   { "1e4294967297", "1e38" },
+        { "-1e9999999999", "-1e38" }, { "1e-9999999999", "0" },
+    };
+    constexpr float startValue = 0.37f;
+    const auto rawString = [] (const char* bytes)
+    { return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes))); };
+
+    for (int index = 0; index < numCatalogueParameters; ++index)
+    {
+        TVKParameter parameter (index, nullptr);
+
+        for (int mapping = 0; mapping < parameter.getSpec().mappings.size(); ++mapping)
+        {
+            parameter.setCurrentMappingSkipModel (mapping);
+            parameter.setValue (startValue);
+            const auto& convert = parameter.getCurrentMapping().textToValue;
+
+            for (const auto& c : cases)
+            {
+                const auto text = rawString (c.text);
+                const auto where = parameter.getParameterID() + " mapping " + juce::String (mapping) + ", text " +
+                                   juce::String::toHexString (c.text, static_cast<int> (std::strlen (c.text)));
+
+                if (c.readsAs == nullptr)
+                {
+                    ASSERT_EQ (parameter.getValueForText (text), parameter.getValue()) << where;
+                    ASSERT_EQ (convert (text), convert ({})) << where;
+                }
+                else
+                {
+                    ASSERT_EQ (parameter.getValueForText (text), parameter.getValueForText (c.readsAs)) << where;
+                    ASSERT_EQ (convert (text), convert (c.readsAs)) << where;
+                }
+            }
         }
     }
 }

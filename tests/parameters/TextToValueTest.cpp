@@ -57,7 +57,7 @@ TEST (TextToValue, DecibelShowsSilenceAtItsFloorAndReadsItBack)
                          { "abc", 0.0f },
                          { "nan", 0.0f },
                          { "inf", 0.0f },
-                         { "1e999", 0.0f } });
+                         { "1e999", 12.0f } });
 
     const TVKTextToValue_Decibel narrow (makeRange (-12.0, 12.0));
     EXPECT_FLOAT_EQ (narrow.silenceFloor, -60.0f);
@@ -206,6 +206,22 @@ TEST (TextToValue, Time)
     expectTexts (inverted,
                  { { 12.34f, true, "12.34 sec" }, { 150.0f, true, "150.00 sec" }, { 0.0095f, true, "9.50 ms" } });
     expectReads (inverted, { { "250", 0.25f } });
+}
+
+TEST (TextToValue, NumbersBeyondAnyRangeClampToItsEnds)
+{
+    // However long the exponent, a huge number reads as the range end and a
+    // tiny one as zero (so the start, where the range begins above zero).
+    expectReads (TVKTextToValue_Percent (makeRange (0.0, 1.0)),
+                 { { "1e4294967297", 1.0f }, { "1e9999999999 %", 1.0f }, { "1e-4294967297", 0.0f } });
+    expectReads (TVKTextToValue_Time (makeRange (0.001, 200.0)),
+                 { { "1e4294967297", 200.0f }, { "-1e9999999999", 0.001f }, { "1e-9999999999 ms", 0.001f } });
+    expectReads (TVKTextToValue_Decibel (makeRange (-96.0, 12.0)),
+                 { { "1e9999999999 dB", 12.0f }, { "-1e9999999999", -96.0f }, { "-1e-9999999999", 0.0f } });
+    expectReads (TVKTextToValue_Hz (makeRange (20.0, 20000.0)), { { "1e9999999999 kHz", 20000.0f } });
+    expectReads (TVKTextToValue_Pan (makeRange (-1.0, 1.0)), { { "1e9999999999 L", -1.0f } });
+    expectReads (TVKTextToValue_PitchReferenceHzToSemitone (makeRange (-12.0, 12.0)),
+                 { { "1e9999999999", 12.0f }, { "1e-9999999999", -12.0f } });
 }
 
 TEST (TextToValue, TempoDivisions)

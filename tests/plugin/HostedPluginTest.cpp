@@ -125,5 +125,43 @@ TEST_P (HostedPlugin, EmptyStateSavesAndRestores)
     EXPECT_EQ (state, again);
 }
 
+TEST_P (HostedPlugin, TextThatIsNotUtf8IsRefused)
+{
+    auto* gain = TVKHostedPlugin::findParameter (*plugin, "TVKVocoderOutputNode_Main_OutputGain");
+    ASSERT_NE (gain, nullptr);
+    const auto before = gain->getValue();
+
+    if (GetParam() == Format::vst2)
+    {
+        // A VST2 host hands its bytes over as they are. Made into a juce::String
+        // unchecked, each overlong pair counts as one byte but is copied as
+        // two, overrunning the string's copy.
+        const std::string overlong = []
+        {
+            std::string pairs;
+            for (int i = 0; i < 32; ++i)
+                pairs += "\xC1\xBF";
+            return pairs + "-6";
+        }();
+
+        for (const auto* bytes : { "kR\xE5", overlong.c_str(), "-6 dB\xFF" })
+        {
+            EXPECT_FALSE (TVKHostedPlugin::sendVst2ParameterText (*plugin, gain->getParameterIndex(), bytes));
+            EXPECT_EQ (gain->getValue(), before);
+        }
+
+        EXPECT_TRUE (TVKHostedPlugin::sendVst2ParameterText (*plugin, gain->getParameterIndex(), "-6 dB"));
+        EXPECT_EQ (gain->getCurrentValueAsText(), "-6.0 dB");
+    }
+    else
+    {
+        // VST3 text is UTF-16, and a lone surrogate has no UTF-8 form.
+        constexpr auto loneSurrogate = static_cast<juce::CharPointer_UTF16::CharType> (0xd800);
+        const juce::CharPointer_UTF16::CharType units[] { '-', '6', loneSurrogate, 0 };
+        EXPECT_EQ (gain->getValueForText (juce::String (juce::CharPointer_UTF16 (units))), before);
+        EXPECT_NE (gain->getValueForText ("-6 dB"), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::vst2), formatName);
 } // namespace

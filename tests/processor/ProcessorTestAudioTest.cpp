@@ -4,6 +4,7 @@
 
 #include "constants/TVKContentFileExtensions.h"
 #include "dsp/samples/TVKContentScrambler.h"
+#include "dsp/samples/TVKStandardAudioFormats.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "processor/TVKProcessorTestAudio.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         (void) getLogFile().deleteFile();
-        formats.registerBasicFormats();
+        TVKStandardAudioFormats::registerAll (formats);
         formats.registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat),
                                 false);
         formats.registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format),
@@ -187,6 +188,11 @@ TEST_F (ProcessorTestAudioTest, ABadSampleSettingIsLoggedAndPlaysNothing)
     const auto garbageFile = home.getChildFile ("garbage.tv_wav");
     ASSERT_TRUE (garbageFile.replaceWithData (garbage.getData(), garbage.getSize()));
 
+    // 267 bytes that claim 2^31 frames of 8 channels.
+    const auto hugeFile = home.getChildFile ("huge.flac");
+    ASSERT_TRUE (
+        juce::File (ORVIA_TEST_DATA_DIR "/fuzz-cases/flac-claims-2pow31-frames-8ch.flac").copyFileTo (hugeFile));
+
     struct SettingCase
     {
         juce::String path;
@@ -199,6 +205,7 @@ TEST_F (ProcessorTestAudioTest, ABadSampleSettingIsLoggedAndPlaysNothing)
         { "relative/test.tv_wav", "Standalone test sample not found: " },
         { home.getFullPathName(), "Standalone test sample not found: " }, // a folder
         { garbageFile.getFullPathName(), "Standalone test sample could not be loaded (code 4): " },
+        { hugeFile.getFullPathName(), "Standalone test sample could not be loaded (code 4): " },
     };
 
     for (const auto& [path, logged] : cases)

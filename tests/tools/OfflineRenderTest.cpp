@@ -1,11 +1,26 @@
+#include <cmath>
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 #include "TVKOfflineRender.h"
+#include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
+
+// The first samples of the buffer (all of them when not given), as a 32-bit float WAV.
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, int samples = -1)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), sampleRate,
+                             static_cast<unsigned int> (buffer.getNumChannels()), 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (buffer, 0, samples < 0 ? buffer.getNumSamples() : samples);
+}
 
 juce::File writeTone (const juce::File& file, int channels, int samples)
 {
@@ -15,11 +30,7 @@ juce::File writeTone (const juce::File& file, int channels, int samples)
             buffer.setSample (channel, i,
                               0.5f * std::sin (0.05f * static_cast<float> (i) * static_cast<float> (channel + 1)));
 
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-        file.createOutputStream().release(), sampleRate, static_cast<unsigned int> (channels), 32, {}, 0));
-    writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+    writeWav (file, buffer);
     return file;
 }
 
@@ -111,6 +122,47 @@ TEST_F (OfflineRender, ReportsBadInputClearly)
     EXPECT_TRUE (TVKOfflineRender::parseArguments ({ "--block", "0" }, options).contains ("--block"));
     EXPECT_TRUE (TVKOfflineRender::parseArguments ({ "--frobnicate" }, options).contains ("unknown option"));
     EXPECT_TRUE (TVKOfflineRender::parseArguments ({ "--set", "novalue" }, options).contains ("ID=TEXT"));
+
+    const Case parseCases[] {
+        { { "--block", "64,,7" }, "--block needs sizes" },
+        { { "--block", "" }, "--block needs at least one size" },
+        { { "--block", "64,x" }, "--block needs sizes" },
+        { { "--block", "65537" }, "--block needs sizes" },
+        { { "--block", "random", "--seed", "-3" }, "--seed needs a whole number" },
+        { { "--block", "64", "--seed", "3" }, "--seed is for --block random" },
+        { { "--set-at", "soon:ID=1" }, "--set-at needs SECONDS:ID=TEXT" },
+        { { "--set-at", "-1:ID=1" }, "--set-at needs SECONDS:ID=TEXT" },
+        { { "--set-at", "0.5" }, "--set-at needs SECONDS:ID=TEXT" },
+        { { "--set-at", "0.5:novalue" }, "--set-at needs ID=TEXT" },
+        { { "--tolerance-db", "-60" }, "--tolerance-db needs --compare" },
+        { { "--compare", "ref.wav", "--tolerance-db", "loud" }, "--tolerance-db needs a level" },
+        { { "--compare" }, "--compare needs a value" },
+        { { "--list-params", "--set-at", "1:ID=1" }, "need a render" },
+    };
+
+    for (const auto& c : parseCases)
+    {
+        TVKOfflineRender::Options parsed;
+        EXPECT_TRUE (TVKOfflineRender::parseArguments (c.arguments, parsed).contains (c.message))
+            << c.arguments.joinIntoString (" ");
+    }
+
+    const Case renderCases[] {
+        { { input.getFullPathName(), output, "--set-at", "1:TVKVocoderOutputNode_Main_OutputGain=-6" },
+          "lies beyond the end of the render" },
+        { { input.getFullPathName(), output, "--set-at", "0:NoSuchParameter=1" },
+          "unknown parameter: NoSuchParameter" },
+        { { input.getFullPathName(), output, "--compare", folder.getChildFile ("missing.wav").getFullPathName() },
+          "reference: file not found" },
+    };
+
+    for (const auto& c : renderCases)
+    {
+        err.reset();
+        const auto report = render (c.arguments);
+        EXPECT_EQ (report.exitCode, TVKOfflineRender::exitFailed) << c.message;
+        EXPECT_TRUE (err.toString().contains (c.message)) << err.toString();
+    }
 }
 
 TEST_F (OfflineRender, ListsTheHostParametersAfterSettingThemByText)
@@ -128,5 +180,168 @@ TEST_F (OfflineRender, ListsTheHostParametersAfterSettingThemByText)
             << format << ": " << lines[1146];
         EXPECT_TRUE (lines[1146].endsWith ("\t-6.0 dB")) << format << ": " << lines[1146];
     }
+}
+
+TEST_F (OfflineRender, BlockListsAndRandomSizesRenderWhatAFixedSizeRenders)
+{
+    constexpr int length = 20000;
+    const auto input = writeTone (folder.getChildFile ("in.wav"), 2, length);
+    const auto output = folder.getChildFile ("out.wav");
+
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        SCOPED_TRACE (format);
+        const auto reference = folder.getChildFile ("fixed.wav");
+        ASSERT_EQ (render ({ input.getFullPathName(), reference.getFullPathName(), "--format", format }).exitCode, 0)
+            << err.toString();
+        const auto expected = readWav (reference);
+
+        const auto renderWith = [&] (const juce::StringArray& blockArguments)
+        {
+            auto arguments = blockArguments;
+            arguments.addArray ({ input.getFullPathName(), output.getFullPathName(), "--format", format });
+            const auto report = render (arguments);
+            EXPECT_EQ (report.exitCode, 0) << err.toString();
+
+            const auto rendered = readWav (output);
+            EXPECT_EQ (rendered.getNumSamples(), length);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < juce::jmin (length, rendered.getNumSamples()); ++i)
+                    if (rendered.getSample (channel, i) != expected.getSample (channel, i))
+                    {
+                        ADD_FAILURE() << blockArguments.joinIntoString (" ") << ": sample " << i << " differs";
+                        return report.processedBlockSizes;
+                    }
+
+            EXPECT_EQ (std::accumulate (report.processedBlockSizes.begin(), report.processedBlockSizes.end(), 0),
+                       length);
+            return report.processedBlockSizes;
+        };
+
+        const auto listed = renderWith ({ "--block", "64,512,7" });
+        ASSERT_GE (listed.size(), 6u);
+        EXPECT_EQ (std::vector<int> (listed.begin(), listed.begin() + 6),
+                   (std::vector<int> { 64, 512, 7, 64, 512, 7 }));
+
+        const auto random = renderWith ({ "--block", "random", "--seed", "3" });
+        EXPECT_GT (random.size(), 10u);
+        for (const auto size : random)
+            EXPECT_TRUE (size >= 1 && size <= TVKOfflineRender::maxRandomBlockSize) << size;
+        EXPECT_EQ (renderWith ({ "--block", "random", "--seed", "3" }), random);
+        EXPECT_NE (renderWith ({ "--block", "random", "--seed", "4" }), random);
+    }
+}
+
+TEST_F (OfflineRender, RealtimeSetsThePluginsRealtimeFlag)
+{
+    const auto input = writeTone (folder.getChildFile ("in.wav"), 2, 1000);
+    const auto output = folder.getChildFile ("out.wav").getFullPathName();
+
+    // The plug-in logs the flag it was prepared with.
+    const auto lastPrepareLine = []
+    {
+        const auto lines = juce::StringArray::fromLines (getLogFile().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].contains ("prepareToPlay:"))
+                return lines[i];
+        return juce::String();
+    };
+
+    for (const auto* format : { "vst3", "vst2" })
+        for (const auto realtime : { true, false })
+        {
+            juce::StringArray arguments { input.getFullPathName(), output, "--format", format };
+            if (realtime)
+                arguments.add ("--realtime");
+
+            out.reset();
+            ASSERT_EQ (render (arguments).exitCode, 0) << err.toString();
+            EXPECT_TRUE (lastPrepareLine().endsWith (realtime ? "nonRealtime=0" : "nonRealtime=1"))
+                << format << ": " << lastPrepareLine();
+            EXPECT_TRUE (out.toString().contains (realtime ? ", realtime" : ", non-realtime")) << out.toString();
+        }
+}
+
+TEST_F (OfflineRender, SetAtReachesThePluginAtItsSample)
+{
+    constexpr int length = 3000;
+    const auto input = writeTone (folder.getChildFile ("in.wav"), 2, length);
+    const auto output = folder.getChildFile ("out.wav");
+    const juce::String gain = "TVKVocoderOutputNode_Main_OutputGain";
+
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        SCOPED_TRACE (format);
+        // At 44.1 kHz: inside the first block, on the third block's start
+        // (sample 1024), inside the fifth block.
+        const auto report = render ({ input.getFullPathName(), output.getFullPathName(), "--format", format, "--set-at",
+                                      "0.05:" + gain + "=-12 dB", "--set-at", "0.01:" + gain + "=-6 dB", "--set-at",
+                                      "0.02321995:" + gain + "=-3 dB" });
+        ASSERT_EQ (report.exitCode, 0) << err.toString();
+
+        // Blocks that hold a change are split there; the others keep the host's size.
+        EXPECT_EQ (report.processedBlockSizes, (std::vector<int> { 441, 71, 512, 512, 512, 157, 355, 440 }));
+
+        struct Expected
+        {
+            juce::int64 sample;
+            const char* before;
+            const char* after;
+        };
+        const Expected expected[] { { 441, "0.0 dB", "-6.0 dB" },
+                                    { 1024, "-6.0 dB", "-3.0 dB" },
+                                    { 2205, "-3.0 dB", "-12.0 dB" } };
+        ASSERT_EQ (report.changes.size(), std::size (expected));
+        for (size_t i = 0; i < std::size (expected); ++i)
+        {
+            EXPECT_EQ (report.changes[i].sample, expected[i].sample);
+            EXPECT_EQ (report.changes[i].identifier, gain);
+            EXPECT_EQ (report.changes[i].textBefore, expected[i].before);
+            EXPECT_EQ (report.changes[i].textAfter, expected[i].after);
+        }
+
+        EXPECT_EQ (readWav (output).getNumSamples(), length);
+    }
+}
+
+TEST_F (OfflineRender, CompareReportsTheLargestDifferenceAgainstItsTolerance)
+{
+    constexpr int length = 2000;
+    constexpr int changedSample = 100;
+    constexpr float change = 0.001f; // -60 dB of full scale
+    const auto input = writeTone (folder.getChildFile ("in.wav"), 2, length);
+    const auto output = folder.getChildFile ("out.wav").getFullPathName();
+    const auto reference = folder.getChildFile ("ref.wav");
+
+    ASSERT_EQ (render ({ input.getFullPathName(), reference.getFullPathName() }).exitCode, 0);
+    out.reset();
+    auto report = render ({ input.getFullPathName(), output, "--compare", reference.getFullPathName() });
+    EXPECT_EQ (report.exitCode, 0) << err.toString();
+    ASSERT_TRUE (report.differenceDb.has_value());
+    EXPECT_TRUE (std::isinf (*report.differenceDb) && *report.differenceDb < 0.0);
+    EXPECT_TRUE (out.toString().contains ("largest difference -inf dB (identical)")) << out.toString();
+
+    auto changed = readWav (reference);
+    changed.setSample (1, changedSample, changed.getSample (1, changedSample) + change);
+    writeWav (reference, changed);
+
+    err.reset();
+    report =
+        render ({ input.getFullPathName(), output, "--compare", reference.getFullPathName(), "--tolerance-db", "-80" });
+    EXPECT_EQ (report.exitCode, TVKOfflineRender::exitDiffers);
+    EXPECT_NEAR (report.differenceDb.value_or (0.0), -60.0, 0.1);
+    EXPECT_TRUE (err.toString().contains ("the output differs from ref.wav by -60.0 dB at sample 100, channel 2, "
+                                          "more than the tolerance of -80.0 dB"))
+        << err.toString();
+
+    report =
+        render ({ input.getFullPathName(), output, "--compare", reference.getFullPathName(), "--tolerance-db", "-50" });
+    EXPECT_EQ (report.exitCode, 0) << err.toString();
+
+    writeWav (reference, readWav (folder.getChildFile ("out.wav")), length - 10);
+    err.reset();
+    report = render ({ input.getFullPathName(), output, "--compare", reference.getFullPathName() });
+    EXPECT_EQ (report.exitCode, TVKOfflineRender::exitDiffers);
+    EXPECT_TRUE (err.toString().contains ("the output is 2000 samples long, the reference 1990")) << err.toString();
 }
 } // namespace

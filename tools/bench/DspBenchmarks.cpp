@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "../../tests/dsp/PitchAccuracy.h"
 #include "dsp/TVKFFT.h"
 #include "dsp/TVKPVDRSpectralEq.h"
 #include "dsp/TVKPitchEstimator.h"
+#include "orvia_test/PitchAccuracy.h"
 
 namespace
 {

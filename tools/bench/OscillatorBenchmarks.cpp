@@ -7,7 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "../../tests/dsp/oscillators/OscillatorTestHelpers.h"
+#include "orvia_test/Spectrum.h"
+#include "orvia_test/Wavetables.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "TVKOfflineRender.h"
+#include "parameters/TVKTextInput.h"
 
 namespace
 {
@@ -28,9 +29,18 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     StdStream out (std::cout), err (std::cerr);
 
+    // JUCE's string constructor cannot take bytes that are not UTF-8.
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
+    {
+        if (! TVKTextInput::isValidUtf8 (argv[i]))
+        {
+            err << "error: argument " << juce::String (i) << " is not UTF-8 text\n";
+            return TVKOfflineRender::exitUsage;
+        }
+
         arguments.add (juce::String::fromUTF8 (argv[i]));
+    }
 
     TVKOfflineRender::Options options;
     options.showProgress = true;
@@ -39,7 +49,7 @@ int main (int argc, char** argv)
     {
         const auto isHelp = arguments.contains ("--help") || arguments.contains ("-h");
         (isHelp ? out : err) << error;
-        return isHelp ? 0 : 2;
+        return isHelp ? 0 : TVKOfflineRender::exitUsage;
     }
 
     return TVKOfflineRender::run (options, out, err).exitCode;

@@ -4,6 +4,8 @@
 
 #include "constants/TVKParameterIdentifiers.h"
 
+#include <pluginterfaces/vst2.x/aeffect.h>
+
 namespace TVKHostedPlugin
 {
 juce::File getBuiltPluginFile (Format format)
@@ -105,5 +107,18 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
             return parameter;
 
     return nullptr;
+}
+bool sendVst2ParameterText (juce::AudioPluginInstance& instance, int parameterIndex, const char* bytes)
+{
+    struct EffectFinder final : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        AEffect* effect = nullptr;
+    } finder;
+
+    instance.getExtensions (finder);
+    auto* effect = finder.effect;
+    return effect != nullptr &&
+           effect->dispatcher (effect, effString2Parameter, parameterIndex, 0, const_cast<char*> (bytes), 0.0f) != 0;
 }
 } // namespace TVKHostedPlugin

@@ -36,4 +36,9 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
 
 /** The identifier a host sees for the parameter (its index when it has none). */
 juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter);
+
+/** Hands a parameter text to a VST2 plug-in as a VST2 host does, the bytes as
+    they are (zero-terminated); true when the plug-in took it. False for a
+    plug-in of another format. */
+bool sendVst2ParameterText (juce::AudioPluginInstance& instance, int parameterIndex, const char* bytes);
 } // namespace TVKHostedPlugin

@@ -1,10 +1,14 @@
 #include "TVKOfflineRender.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <unistd.h>
 
+#include "dsp/samples/TVKStandardAudioFormats.h"
+#include "parameters/TVKTextInput.h"
 #include "processor/TVKStateBlock.h"
-
-#include <pluginterfaces/vst2.x/aeffect.h>
 
 namespace TVKOfflineRender
 {
@@ -12,12 +16,104 @@ namespace
 {
 constexpr double progressMinimumSeconds = 10.0;
 constexpr int progressBarWidth = 40;
+constexpr int maxBlockSize = 65536;
+constexpr int maxCountDigits = std::numeric_limits<int>::digits10;
+constexpr int compareChunkSamples = 16384;
 
 juce::String usage()
 {
     return "usage: orvia render [INPUT.wav] [OUTPUT.wav] [--sidechain FILE.wav] [--midi FILE.mid]\n"
-           "                    [--state FILE] [--preset FILE.xml] [--set ID=TEXT ...] [--block N]\n"
-           "                    [--compensate] [--plugin FILE] [--format vst3|vst2] [--list-params]\n";
+           "                    [--state FILE] [--preset FILE.xml] [--set ID=TEXT ...]\n"
+           "                    [--set-at SECONDS:ID=TEXT ...] [--block N[,N...]|random] [--seed N]\n"
+           "                    [--realtime] [--compensate] [--compare REF.wav] [--tolerance-db DB]\n"
+           "                    [--plugin FILE] [--format vst3|vst2] [--list-params]\n";
+}
+
+juce::File fileArgument (const juce::String& value)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (value);
+}
+
+// Digits with at most one decimal point, and a leading minus when allowed:
+// nothing that a number reader would have to guess at.
+std::optional<double> readPlainDecimal (const juce::String& text, bool allowNegative)
+{
+    const auto body = allowNegative && text.startsWithChar ('-') ? text.substring (1) : text;
+
+    if (! body.containsOnly ("0123456789.") || ! body.containsAnyOf ("0123456789") ||
+        body.indexOfChar ('.') != body.lastIndexOfChar ('.'))
+        return std::nullopt;
+
+    return TVKTextInput::readLeadingNumber (text);
+}
+
+std::optional<int> readCount (const juce::String& text, int largest)
+{
+    if (text.isEmpty() || text.length() > maxCountDigits || ! text.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    const auto value = text.getIntValue();
+    return value <= largest ? std::optional<int> (value) : std::nullopt;
+}
+
+juce::String parseBlockSizes (const juce::String& value, Options& options)
+{
+    if (value == "random")
+    {
+        options.randomBlockSizes = true;
+        return {};
+    }
+
+    std::vector<int> sizes;
+
+    for (const auto& item : juce::StringArray::fromTokens (value, ",", ""))
+    {
+        const auto size = readCount (item.trim(), maxBlockSize);
+
+        if (! size.has_value() || *size < 1)
+            return "--block needs sizes from 1 to " + juce::String (maxBlockSize) +
+                   ", separated by commas, or random; got: " + value + "\n";
+
+        sizes.push_back (*size);
+    }
+
+    if (sizes.empty())
+        return "--block needs at least one size\n";
+
+    options.blockSizes = sizes;
+    options.randomBlockSizes = false;
+    return {};
+}
+
+juce::String parseParameterText (const juce::String& option, const juce::String& value, juce::String& identifier,
+                                 juce::String& text)
+{
+    if (! value.contains ("="))
+        return option + " needs ID=TEXT, got: " + value + "\n";
+
+    identifier = value.upToFirstOccurrenceOf ("=", false, false).trim();
+    text = value.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+    return identifier.isEmpty() ? option + " needs a parameter identifier before \"=\", got: " + value + "\n"
+                                : juce::String();
+}
+
+juce::String parseTimedParameterText (const juce::String& value, Options& options)
+{
+    TimedParameterText timed;
+    const auto seconds = readPlainDecimal (value.upToFirstOccurrenceOf (":", false, false), false);
+
+    if (! value.contains (":") || ! seconds.has_value())
+        return "--set-at needs SECONDS:ID=TEXT with a time of 0 or more seconds, got: " + value + "\n";
+
+    timed.seconds = *seconds;
+
+    if (const auto error = parseParameterText ("--set-at", value.fromFirstOccurrenceOf (":", false, false),
+                                               timed.identifier, timed.text);
+        error.isNotEmpty())
+        return error;
+
+    options.timedParameterTexts.push_back (timed);
+    return {};
 }
 
 std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file,
@@ -33,7 +129,16 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
 
     if (reader == nullptr)
         error = "not a readable audio file: " + file.getFullPathName();
-    else if (reader->numChannels < 1 || reader->numChannels > 2)
+
+    return reader;
+}
+
+std::unique_ptr<juce::AudioFormatReader> openInputReader (juce::AudioFormatManager& formats, const juce::File& file,
+                                                          juce::String& error)
+{
+    auto reader = openReader (formats, file, error);
+
+    if (reader != nullptr && (reader->numChannels < 1 || reader->numChannels > 2))
     {
         error = "only mono or stereo files can be rendered: " + file.getFullPathName();
         reader.reset();
@@ -72,41 +177,183 @@ juce::MidiBuffer readMidiFile (const juce::File& file, double sampleRate, juce::
 
     return events;
 }
+
+// Sets a parameter through its own text, the way the format's hosts do.
+juce::String setParameterText (juce::AudioPluginInstance& instance, TVKHostedPlugin::Format format,
+                               juce::AudioProcessorParameter& parameter, const juce::String& identifier,
+                               const juce::String& text)
+{
+    if (format == TVKHostedPlugin::Format::vst2)
+    {
+        // A VST2 host hands the text to the plug-in, which reads it with the
+        // parameter's own converter.
+        if (! TVKHostedPlugin::sendVst2ParameterText (instance, parameter.getParameterIndex(), text.toRawUTF8()))
+            return "the plug-in did not take the text \"" + text + "\" for " + identifier;
+    }
+    else
+    {
+        parameter.setValueNotifyingHost (parameter.getValueForText (text));
+    }
+
+    return {};
+}
+
+// The host's block sizes: a list taken in turn, or seeded random sizes.
+class BlockSchedule
+{
+public:
+    explicit BlockSchedule (const Options& options)
+        : sizes (options.blockSizes), random (options.randomBlockSizes), seed (options.seed), generator (seed)
+    {
+    }
+
+    [[nodiscard]] int getMaximum() const
+    {
+        return random ? maxRandomBlockSize : *std::max_element (sizes.begin(), sizes.end());
+    }
+
+    int next()
+    {
+        if (random)
+            return generator.nextInt (juce::Range<int> (1, maxRandomBlockSize + 1));
+
+        const auto size = sizes[nextIndex];
+        nextIndex = (nextIndex + 1) % sizes.size();
+        return size;
+    }
+
+    [[nodiscard]] juce::String describe() const
+    {
+        if (random)
+            return "random from 1 to " + juce::String (maxRandomBlockSize) + " (seed " + juce::String (seed) + ")";
+
+        juce::StringArray texts;
+        for (const auto size : sizes)
+            texts.add (juce::String (size));
+
+        return texts.joinIntoString (", ") + (sizes.size() > 1 ? " in turn" : "");
+    }
+
+private:
+    std::vector<int> sizes;
+    bool random;
+    int seed;
+    juce::Random generator;
+    size_t nextIndex = 0;
+};
+
+struct TimedChange
+{
+    juce::int64 sample = 0;
+    juce::AudioProcessorParameter* parameter = nullptr;
+    const TimedParameterText* source = nullptr;
+};
+
+struct Difference
+{
+    double largest = 0.0;
+    juce::int64 sample = 0;
+    int channel = 0;
+    juce::String mismatch; // a difference in shape rather than in samples
+};
+
+juce::String formatDb (double level)
+{
+    return level > 0.0 ? juce::String (20.0 * std::log10 (level), 1) + " dB" : juce::String ("-inf dB");
+}
+
+// Largest sample difference of two files of the same shape.
+juce::String compareFiles (juce::AudioFormatManager& formats, const juce::File& output, const juce::File& reference,
+                           Difference& difference)
+{
+    juce::String error;
+    const auto rendered = openReader (formats, output, error);
+    const auto expected = rendered != nullptr ? openReader (formats, reference, error) : nullptr;
+
+    if (expected == nullptr)
+        return error;
+
+    if (rendered->numChannels != expected->numChannels)
+        difference.mismatch = "the output has " + juce::String (rendered->numChannels) + " channels, the reference " +
+                              juce::String (expected->numChannels);
+    else if (rendered->lengthInSamples != expected->lengthInSamples)
+        difference.mismatch = "the output is " + juce::String (rendered->lengthInSamples) +
+                              " samples long, the reference " + juce::String (expected->lengthInSamples);
+    else if (rendered->sampleRate != expected->sampleRate)
+        difference.mismatch = "the output's sample rate is " + juce::String (rendered->sampleRate) +
+                              " Hz, the reference's " + juce::String (expected->sampleRate) + " Hz";
+
+    if (difference.mismatch.isNotEmpty())
+        return {};
+
+    const auto channels = static_cast<int> (rendered->numChannels);
+    juce::AudioBuffer<float> a (channels, compareChunkSamples), b (channels, compareChunkSamples);
+
+    for (juce::int64 start = 0; start < rendered->lengthInSamples; start += compareChunkSamples)
+    {
+        const auto count = static_cast<int> (
+            std::min (static_cast<juce::int64> (compareChunkSamples), rendered->lengthInSamples - start));
+        rendered->read (&a, 0, count, start, true, true);
+        expected->read (&b, 0, count, start, true, true);
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < count; ++i)
+            {
+                const auto x = static_cast<double> (a.getSample (channel, i));
+                const auto y = static_cast<double> (b.getSample (channel, i));
+                const auto same = x == y || (std::isnan (x) && std::isnan (y));
+                auto delta = same ? 0.0 : std::abs (x - y);
+
+                if (std::isnan (delta))
+                    delta = std::numeric_limits<double>::infinity();
+
+                if (delta > difference.largest)
+                {
+                    difference.largest = delta;
+                    difference.sample = start + i;
+                    difference.channel = channel;
+                }
+            }
+    }
+
+    return {};
+}
 } // namespace
 
 juce::String parseArguments (const juce::StringArray& arguments, Options& options)
 {
     juce::StringArray positional;
+    auto seedGiven = false;
+
+    const juce::StringArray optionsWithValue { "--sidechain", "--midi",   "--state",   "--preset",
+                                               "--plugin",    "--format", "--set",     "--set-at",
+                                               "--block",     "--seed",   "--compare", "--tolerance-db" };
 
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        const auto needsValue = [&] (juce::String& value) -> bool
+
+        if (optionsWithValue.contains (argument))
         {
             if (i + 1 >= arguments.size())
-                return false;
-            value = arguments[++i];
-            return true;
-        };
-        juce::String value;
-
-        if (argument == "--sidechain" || argument == "--midi" || argument == "--state" || argument == "--preset" ||
-            argument == "--plugin" || argument == "--format" || argument == "--set" || argument == "--block")
-        {
-            if (! needsValue (value))
                 return argument + " needs a value\n" + usage();
 
+            const auto& value = arguments[++i];
+            juce::String error;
+
             if (argument == "--sidechain")
-                options.sidechain = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                options.sidechain = fileArgument (value);
             else if (argument == "--midi")
-                options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                options.midiFile = fileArgument (value);
             else if (argument == "--state")
-                options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                options.stateFile = fileArgument (value);
             else if (argument == "--preset")
-                options.presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                options.presetFile = fileArgument (value);
+            else if (argument == "--compare")
+                options.compareFile = fileArgument (value);
             else if (argument == "--plugin")
             {
-                options.pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                options.pluginFile = fileArgument (value);
                 options.format = TVKHostedPlugin::formatForFile (options.pluginFile);
             }
             else if (argument == "--format")
@@ -117,20 +364,37 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
             }
             else if (argument == "--set")
             {
-                if (! value.contains ("="))
-                    return "--set needs ID=TEXT, got: " + value + "\n";
-                options.parameterTexts.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                                     value.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
+                juce::String identifier, text;
+                error = parseParameterText (argument, value, identifier, text);
+                options.parameterTexts.emplace_back (identifier, text);
             }
+            else if (argument == "--set-at")
+                error = parseTimedParameterText (value, options);
             else if (argument == "--block")
+                error = parseBlockSizes (value, options);
+            else if (argument == "--seed")
             {
-                if (! value.containsOnly ("0123456789") || value.getIntValue() < 1 || value.getIntValue() > 65536)
-                    return "--block needs a size from 1 to 65536, got: " + value + "\n";
-                options.blockSize = value.getIntValue();
+                const auto seed = readCount (value, std::numeric_limits<int>::max());
+                if (! seed.has_value())
+                    return "--seed needs a whole number of at most " + juce::String (maxCountDigits) +
+                           " digits, got: " + value + "\n";
+                options.seed = *seed;
+                seedGiven = true;
             }
+            else if (argument == "--tolerance-db")
+            {
+                options.toleranceDb = readPlainDecimal (value, true);
+                if (! options.toleranceDb.has_value())
+                    return "--tolerance-db needs a level in dB such as -60, got: " + value + "\n";
+            }
+
+            if (error.isNotEmpty())
+                return error;
         }
         else if (argument == "--compensate")
             options.compensateLatency = true;
+        else if (argument == "--realtime")
+            options.realtime = true;
         else if (argument == "--list-params")
             options.listParameters = true;
         else if (argument == "--help" || argument == "-h")
@@ -144,10 +408,19 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
     if (positional.size() > 2)
         return "too many file names\n" + usage();
 
+    if (seedGiven && ! options.randomBlockSizes)
+        return "--seed is for --block random\n";
+
+    if (options.toleranceDb.has_value() && options.compareFile == juce::File())
+        return "--tolerance-db needs --compare REF.wav\n";
+
+    if (options.listParameters && (! options.timedParameterTexts.empty() || options.compareFile != juce::File()))
+        return "--set-at and --compare need a render, not --list-params\n";
+
     if (positional.size() >= 1)
-        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+        options.input = fileArgument (positional[0]);
     if (positional.size() >= 2)
-        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+        options.output = fileArgument (positional[1]);
 
     if (options.pluginFile == juce::File())
         options.pluginFile = TVKHostedPlugin::getBuiltPluginFile (options.format);
@@ -184,26 +457,9 @@ juce::String applySettings (juce::AudioPluginInstance& instance, const Options& 
         if (parameter == nullptr)
             return "unknown parameter: " + identifier;
 
-        if (options.format == TVKHostedPlugin::Format::vst2)
-        {
-            // A VST2 host hands the text to the plug-in, which reads it with
-            // the parameter's own converter.
-            struct EffectFinder final : juce::ExtensionsVisitor
-            {
-                void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
-                AEffect* effect = nullptr;
-            } finder;
-            instance.getExtensions (finder);
-            auto* effect = finder.effect;
-            juce::MemoryBlock textBytes (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-            if (effect == nullptr || effect->dispatcher (effect, effString2Parameter, parameter->getParameterIndex(), 0,
-                                                         textBytes.getData(), 0.0f) == 0)
-                return "the plug-in did not take the text \"" + text + "\" for " + identifier;
-        }
-        else
-        {
-            parameter->setValueNotifyingHost (parameter->getValueForText (text));
-        }
+        if (const auto error = setParameterText (instance, options.format, *parameter, identifier, text);
+            error.isNotEmpty())
+            return error;
     }
 
     return {};
@@ -212,16 +468,16 @@ juce::String applySettings (juce::AudioPluginInstance& instance, const Options& 
 Report run (const Options& options, juce::OutputStream& out, juce::OutputStream& err)
 {
     Report report;
-    const auto fail = [&] (const juce::String& message)
+    const auto fail = [&] (const juce::String& message, int exitCode = exitFailed)
     {
-        report.exitCode = 1;
+        report.exitCode = exitCode;
         report.error = message;
         err << "error: " << message << "\n";
         return report;
     };
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    TVKStandardAudioFormats::registerAll (formats);
 
     std::unique_ptr<juce::AudioFormatReader> reader, sidechainReader;
     juce::String error;
@@ -233,7 +489,7 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         if (options.input == juce::File() || options.output == juce::File())
             return fail ("an input and an output file are needed");
 
-        reader = openReader (formats, options.input, error);
+        reader = openInputReader (formats, options.input, error);
         if (reader == nullptr)
             return fail (error);
 
@@ -242,13 +498,20 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
 
         if (options.sidechain != juce::File())
         {
-            sidechainReader = openReader (formats, options.sidechain, error);
+            sidechainReader = openInputReader (formats, options.sidechain, error);
             if (sidechainReader == nullptr)
                 return fail (error);
         }
+
+        // A reference that cannot be read fails before the render, not after.
+        if (options.compareFile != juce::File() && openReader (formats, options.compareFile, error) == nullptr)
+            return fail ("reference: " + error);
     }
 
-    auto loaded = TVKHostedPlugin::load (options.pluginFile, options.format, sampleRate, options.blockSize);
+    BlockSchedule schedule (options);
+    const auto maxBlock = schedule.getMaximum();
+
+    auto loaded = TVKHostedPlugin::load (options.pluginFile, options.format, sampleRate, maxBlock);
     if (loaded.instance == nullptr)
         return fail (loaded.error);
 
@@ -293,8 +556,8 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
             return fail (error);
     }
 
-    plugin.setNonRealtime (true);
-    plugin.prepareToPlay (sampleRate, options.blockSize);
+    plugin.setNonRealtime (! options.realtime);
+    plugin.prepareToPlay (sampleRate, maxBlock);
 
     const auto latency = plugin.getLatencySamples();
     const auto inputLength = reader->lengthInSamples;
@@ -302,6 +565,24 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     const auto totalLength = inputLength + skip;
     const auto numBufferChannels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     const auto numOutputChannels = plugin.getTotalNumOutputChannels();
+
+    // Times count samples handed to the plug-in, from the start of the input.
+    std::vector<TimedChange> changes;
+    for (const auto& timed : options.timedParameterTexts)
+    {
+        auto* parameter = TVKHostedPlugin::findParameter (plugin, timed.identifier);
+        if (parameter == nullptr)
+            return fail ("unknown parameter: " + timed.identifier);
+
+        const auto position = timed.seconds * sampleRate;
+        if (! (position < static_cast<double> (totalLength)))
+            return fail ("--set-at " + juce::String (timed.seconds) + " s lies beyond the end of the render (" +
+                         juce::String (static_cast<double> (totalLength) / sampleRate, 3) + " s)");
+
+        changes.push_back ({ static_cast<juce::int64> (std::llround (position)), parameter, &timed });
+    }
+    std::stable_sort (changes.begin(), changes.end(),
+                      [] (const TimedChange& a, const TimedChange& b) { return a.sample < b.sample; });
 
     options.output.deleteFile();
     options.output.getParentDirectory().createDirectory();
@@ -321,19 +602,47 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     const auto mainInputChannels = options.format == TVKHostedPlugin::Format::vst2
                                        ? juce::jmin (2, plugin.getTotalNumInputChannels())
                                        : plugin.getMainBusNumInputChannels();
-    juce::AudioBuffer<float> buffer (numBufferChannels, options.blockSize);
-    juce::AudioBuffer<float> mainBlock (2, options.blockSize);
-    juce::AudioBuffer<float> sidechainBlock (2, options.blockSize);
+    juce::AudioBuffer<float> buffer (numBufferChannels, maxBlock);
+    juce::AudioBuffer<float> mainBlock (2, maxBlock);
+    juce::AudioBuffer<float> sidechainBlock (2, maxBlock);
     juce::MidiBuffer blockMidi;
 
     const auto showProgress = options.showProgress && ::isatty (STDERR_FILENO) &&
                               static_cast<double> (inputLength) / sampleRate >= progressMinimumSeconds;
     const auto started = juce::Time::getMillisecondCounterHiRes();
+    size_t nextChange = 0;
+    int hostBlockLeft = 0;
 
-    for (juce::int64 position = 0; position < totalLength; position += options.blockSize)
+    for (juce::int64 position = 0; position < totalLength;)
     {
-        const auto numSamples =
-            static_cast<int> (juce::jmin (static_cast<juce::int64> (options.blockSize), totalLength - position));
+        // A change lands between blocks: the host block that holds its time
+        // is split there, so it applies from that very sample.
+        for (; nextChange < changes.size() && changes[nextChange].sample <= position; ++nextChange)
+        {
+            const auto& change = changes[nextChange];
+            auto& parameter = *change.parameter;
+            AppliedChange applied { position, change.source->identifier, parameter.getCurrentValueAsText(), {} };
+
+            if (const auto changeError = setParameterText (plugin, options.format, parameter, change.source->identifier,
+                                                           change.source->text);
+                changeError.isNotEmpty())
+                return fail (changeError);
+
+            applied.textAfter = parameter.getCurrentValueAsText();
+            out << "at " << juce::String (static_cast<double> (position) / sampleRate, 3) << " s (sample "
+                << juce::String (position) << "): " << applied.identifier << " " << applied.textBefore << " -> "
+                << applied.textAfter << "\n";
+            report.changes.push_back (applied);
+        }
+
+        if (hostBlockLeft == 0)
+            hostBlockLeft = schedule.next();
+
+        auto until = std::min (position + hostBlockLeft, totalLength);
+        if (nextChange < changes.size())
+            until = std::min (until, changes[nextChange].sample);
+
+        const auto numSamples = static_cast<int> (until - position);
         buffer.clear();
 
         // Reading past the end gives silence: the tail that latency compensation needs.
@@ -359,6 +668,7 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numBufferChannels, numSamples);
         plugin.processBlock (block, blockMidi);
+        report.processedBlockSizes.push_back (numSamples);
 
         const auto writeStart = juce::jmax (static_cast<juce::int64> (0), skip - position);
         if (writeStart < numSamples)
@@ -367,8 +677,11 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
             writer->writeFromAudioSampleBuffer (block, start, numSamples - start);
         }
 
+        position = until;
+        hostBlockLeft -= numSamples;
+
         if (showProgress)
-            drawProgress (err, static_cast<double> (position + numSamples) / static_cast<double> (totalLength));
+            drawProgress (err, static_cast<double> (position) / static_cast<double> (totalLength));
     }
 
     const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
@@ -385,7 +698,37 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     out << "wrote " << options.output.getFullPathName() << "\n";
     out << "latency: " << juce::String (latency) << " samples" << (options.compensateLatency ? " (compensated)" : "")
         << "\n";
+    out << "blocks: " << schedule.describe() << ", " << (options.realtime ? "realtime" : "non-realtime") << "\n";
     out << "real-time factor: " << juce::String (report.realtimeFactor, 1) << "x\n";
+
+    if (options.compareFile != juce::File())
+    {
+        Difference difference;
+        if (const auto compareError = compareFiles (formats, options.output, options.compareFile, difference);
+            compareError.isNotEmpty())
+            return fail (compareError);
+
+        const auto name = options.compareFile.getFileName();
+        if (difference.mismatch.isNotEmpty())
+            return fail ("the output does not match " + name + ": " + difference.mismatch, exitDiffers);
+
+        const auto tolerance = options.toleranceDb.value_or (defaultToleranceDb);
+        const auto differenceDb = difference.largest > 0.0 ? 20.0 * std::log10 (difference.largest)
+                                                           : -std::numeric_limits<double>::infinity();
+        report.differenceDb = differenceDb;
+        const auto where =
+            " at sample " + juce::String (difference.sample) + ", channel " + juce::String (difference.channel + 1);
+
+        if (differenceDb > tolerance)
+            return fail ("the output differs from " + name + " by " + formatDb (difference.largest) + where +
+                             ", more than the tolerance of " + juce::String (tolerance, 1) + " dB",
+                         exitDiffers);
+
+        out << "compared with " << name << ": largest difference " << formatDb (difference.largest)
+            << (difference.largest > 0.0 ? where : juce::String (" (identical)")) << ", within "
+            << juce::String (tolerance, 1) << " dB\n";
+    }
+
     return report;
 }
 } // namespace TVKOfflineRender

@@ -1,14 +1,31 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "TVKHostedPlugin.h"
 
-/** Offline (non-realtime) rendering of files through a hosted plug-in: the
-    stand-in for a DAW's bounce. Message thread only. */
+/** Offline rendering of files through a hosted plug-in: the stand-in for a
+    DAW's bounce, with the host behaviours node work needs to be tested under
+    (changing block sizes, the real-time flag, automation during the render,
+    comparison with a reference render). Message thread only. */
 namespace TVKOfflineRender
 {
+/** Block sizes drawn by "--block random" lie from 1 to this. */
+inline constexpr int maxRandomBlockSize = 1024;
+
+/** Comparison tolerance when --compare is given without --tolerance-db. */
+inline constexpr double defaultToleranceDb = -120.0;
+
+/** A parameter text applied when the render reaches a time. */
+struct TimedParameterText
+{
+    double seconds = 0.0;
+    juce::String identifier;
+    juce::String text;
+};
+
 struct Options
 {
     juce::File input;
@@ -18,12 +35,28 @@ struct Options
     juce::File stateFile;
     juce::File presetFile;
     juce::File pluginFile;
+    juce::File compareFile;
     TVKHostedPlugin::Format format = TVKHostedPlugin::Format::vst3;
     std::vector<std::pair<juce::String, juce::String>> parameterTexts; // identifier, text
-    int blockSize = 512;
+    std::vector<TimedParameterText> timedParameterTexts;
+    std::vector<int> blockSizes { 512 }; // host blocks, taken in turn
+    bool randomBlockSizes = false;
+    int seed = 1;
+    bool realtime = false;
+    std::optional<double> toleranceDb;
     bool compensateLatency = false;
     bool listParameters = false;
     bool showProgress = false;
+};
+
+/** A timed parameter text as the render applied it, with the plug-in's own
+    text of the value before and after. */
+struct AppliedChange
+{
+    juce::int64 sample = 0;
+    juce::String identifier;
+    juce::String textBefore;
+    juce::String textAfter;
 };
 
 struct Report
@@ -32,7 +65,16 @@ struct Report
     int latencySamples = 0;
     double realtimeFactor = 0.0;
     juce::String error;
+    std::vector<int> processedBlockSizes; // each processBlock call, in order
+    std::vector<AppliedChange> changes;
+    std::optional<double> differenceDb; // with --compare: largest difference, dB of full scale
 };
+
+/** Exit codes besides 0: a failed render, wrong arguments, an output that
+    differs from the reference beyond the tolerance. */
+inline constexpr int exitFailed = 1;
+inline constexpr int exitUsage = 2;
+inline constexpr int exitDiffers = 3;
 
 /** Renders (or lists parameters) as the options say; messages go to out and
     errors to err. A non-zero exit code comes with an error text. */

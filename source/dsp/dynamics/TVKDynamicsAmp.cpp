@@ -9,11 +9,13 @@
 void TVKDynamicsAmp::prepare (float newSampleRate, float maximumBlockSize)
 {
     TVKDSPBase<3>::prepare (newSampleRate, maximumBlockSize);
-    resetDetectors();
+    reset();
 }
 
-void TVKDynamicsAmp::resetDetectors() noexcept
+void TVKDynamicsAmp::reset() noexcept
 {
+    settleSmoothers();
+
     for (auto& detector : detectors)
         detector.reset();
 

@@ -37,7 +37,9 @@ public:
 
     void processSample (float& left, float& right, float& sideLeft, float& sideRight) noexcept;
 
-    void resetDetectors() noexcept;
+    /** Detector levels to zero, ramps at their targets, cached times forgotten
+        so that the next setter applies everything. */
+    void reset() noexcept override;
 
     /** Gain of a mode for a level against a threshold. */
     [[nodiscard]] static float gainFor (int mode, float level, float threshold, float exponent) noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/TVKDSPBase.h"
 
@@ -17,6 +18,9 @@ public:
 
     void setPan (float newPosition, bool immediate) noexcept
     {
+        if (std::isnan (newPosition))
+            return; // keep the last position rather than poison the ramp
+
         position = std::clamp (newPosition, -1.0f, 1.0f);
 
         if (immediate || ! smoothParameters)
@@ -24,6 +28,9 @@ public:
         else
             smoothers[0].setTargetValue (position);
     }
+
+    /** Ends the ramp at the target position. */
+    void reset() noexcept override { settleSmoothers(); }
 
     [[nodiscard]] float getNextValue() noexcept { return smoothers[0].getNextValue(); }
     [[nodiscard]] float getTarget() const noexcept { return position; }

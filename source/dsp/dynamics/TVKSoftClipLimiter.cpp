@@ -51,6 +51,8 @@ float TVKSoftClipLimiter::softClip (float x, float knee) noexcept
 
 void TVKSoftClipLimiter::processBlock (float* left, float* right, int numSamples) noexcept
 {
+    expectPreparedBlockSize (numSamples);
+
     if (mode != 1 && mode != 2)
         return;
 

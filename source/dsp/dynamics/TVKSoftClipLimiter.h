@@ -38,7 +38,7 @@ public:
 
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** The clipper alone: identity below the knee, then a tanh shoulder that
         stays below the ceiling. */

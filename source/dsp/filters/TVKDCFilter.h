@@ -42,7 +42,7 @@ public:
         computeCoefficients();
     }
 
-    void reset() noexcept
+    void reset() noexcept override
     {
         left.reset();
         right.reset();

@@ -15,6 +15,15 @@ void hilbertTransformerInit (TVKHilbertTransformerState& state)
             static_cast<float> (design[i]);
 }
 
+void hilbertTransformerReset (TVKHilbertTransformerState& state) noexcept
+{
+    for (auto* memory : { &state.x1, &state.x2, &state.y1, &state.y2 })
+        for (auto& chain : *memory)
+            chain.fill (0.0f);
+
+    state.firstDelay = 0.0f;
+}
+
 void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut,
                                 int n)
 {

@@ -26,6 +26,9 @@ struct TVKHilbertTransformerState
 /** Zeroes the state and designs the coefficients. */
 void hilbertTransformerInit (TVKHilbertTransformerState& state);
 
+/** Zeroes the state; the coefficients stay. */
+void hilbertTransformerReset (TVKHilbertTransformerState& state) noexcept;
+
 /** n samples: firstOut the first chain delayed by one sample, secondOut the
     second chain, a quarter period ahead of firstOut. */
 void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut,

@@ -77,8 +77,7 @@ void TVKHybridFilter::reset() noexcept
     for (auto& stage : iirStages)
         stage.reset();
 
-    morph.sectionA.reset();
-    morph.sectionB.reset();
+    morph.reset();
     combs.reset();
     phaser.reset();
 }
@@ -168,6 +167,8 @@ void TVKHybridFilter::processSample (float* left, float* right) noexcept
 
 void TVKHybridFilter::processBlock (float* left, float* right, int numSamples) noexcept
 {
+    expectPreparedBlockSize (numSamples);
+
     if (currentType < 0)
         return; // no type set yet: pass
 

@@ -61,7 +61,7 @@ public:
     void setParameters (const Parameters& parameters, bool immediate) noexcept;
     void processSample (float* left, float* right) noexcept;
     void processBlock (float* left, float* right, int numSamples) noexcept;
-    void reset() noexcept;
+    void reset() noexcept override;
 
     [[nodiscard]] static Engine engineFor (int type) noexcept;
     [[nodiscard]] Engine getEngine() const noexcept { return engineFor (currentType); }

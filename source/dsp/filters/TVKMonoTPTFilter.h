@@ -81,7 +81,13 @@ public:
         }
     }
 
-    void reset() noexcept { filter.reset(); }
+    /** Clears the state; the ramps end at their targets. */
+    void reset() noexcept override
+    {
+        settleSmoothers();
+        filter.reset();
+        needsUpdate = true;
+    }
 
     int type = TVKTPTFilter::lowPass;
     TVKTPTFilter filter;

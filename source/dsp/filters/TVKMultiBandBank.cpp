@@ -47,6 +47,9 @@ void TVKMultiBandBank::setCrossover (int unit, float frequencyHz, bool immediate
 
 void TVKMultiBandBank::processBlock (const float* left, const float* right, int numSamples) noexcept
 {
+    // The band buffer holds one prepared block; a longer one is the caller's
+    // fault, and is cut only to keep the writes inside the buffer.
+    expectPreparedBlockSize (numSamples);
     numSamples = std::min (numSamples, bands.getNumSamples());
 
     for (int i = 0; i < numSamples; ++i)
@@ -124,6 +127,11 @@ void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>&
     }
 
     published.publish();
+}
+
+void TVKMultiBandGainDifference::reset() noexcept
+{
+    workBuffer.clear();
 }
 
 TVKMultiBandGainDifference::Published TVKMultiBandGainDifference::getGainInfo() noexcept

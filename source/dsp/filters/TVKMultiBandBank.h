@@ -43,7 +43,7 @@ public:
     /** Splits n samples into the band buffer: band b in channels 2b and 2b + 1. */
     void processBlock (const float* left, const float* right, int numSamples) noexcept;
 
-    void reset() noexcept;
+    void reset() noexcept override;
 
     [[nodiscard]] const juce::AudioBuffer<float>& getBands() const noexcept { return bands; }
     [[nodiscard]] juce::AudioBuffer<float>& getBands() noexcept { return bands; }
@@ -90,6 +90,9 @@ public:
 
     /** The newest published peaks (the last ones again when nothing is new). */
     [[nodiscard]] Published getGainInfo() noexcept;
+
+    /** Clears the work buffer; the published readings stay until the next block. */
+    void reset() noexcept override;
 
     juce::AudioBuffer<float> workBuffer;
 

@@ -140,6 +140,8 @@ public:
 
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
+        expectPreparedBlockSize (numSamples);
+
         for (int i = 0; i < numSamples; ++i)
             processSample (left[i], right[i]);
     }
@@ -156,10 +158,9 @@ public:
     }
 
     /** Clears the memories and takes the targets as current coefficients. */
-    void reset() noexcept
+    void reset() noexcept override
     {
-        for (auto& smoother : smoothers)
-            smoother.setCurrentAndTargetValue (smoother.getTargetValue());
+        settleSmoothers();
 
         for (auto& channel : sections)
             for (auto& section : channel)

@@ -49,6 +49,9 @@ void TVKPhaserFilter::setParameters (int numStages, float frequencyHz, float fee
 
 void TVKPhaserFilter::reset() noexcept
 {
+    settleSmoothers();
+    lastFrequency = -1.0f;
+
     for (auto* c : { &leftChannel, &rightChannel })
     {
         c->x1.fill (0.0f);

@@ -29,7 +29,8 @@ public:
 
     void processSample (float* left, float* right) noexcept;
 
-    void reset() noexcept;
+    /** Clears the sections; the frequency ramp ends at its target. */
+    void reset() noexcept override;
 
     /** Phase of the all-pass chain (without feedback) at a frequency, radians. */
     [[nodiscard]] double chainPhase (double frequencyHz) const noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/TVKDspMath.h"
 
@@ -51,8 +52,10 @@ float TVKSimpleCombFilter::clampFrequency (float hz) const noexcept
 void TVKSimpleCombFilter::setParameters (float leftHz, float rightHz, float feedback, float inputGainDb,
                                          bool newFeedForward, bool immediate) noexcept
 {
-    if (! std::isfinite (leftHz) || ! std::isfinite (rightHz) || ! std::isfinite (feedback) || std::isnan (inputGainDb))
-        return; // keep the last settings rather than poison the lines
+    // -inf dB is silence; NaN or +inf would poison the lines: keep the last settings.
+    if (! std::isfinite (leftHz) || ! std::isfinite (rightHz) || ! std::isfinite (feedback) ||
+        std::isnan (inputGainDb) || inputGainDb == std::numeric_limits<float>::infinity())
+        return;
 
     feedForward = newFeedForward;
     const float values[] { clampFrequency (leftHz), clampFrequency (rightHz),
@@ -70,6 +73,8 @@ void TVKSimpleCombFilter::setParameters (float leftHz, float rightHz, float feed
 
 void TVKSimpleCombFilter::reset() noexcept
 {
+    settleSmoothers();
+
     if (alreadyClear)
         return;
 

@@ -31,7 +31,8 @@ public:
 
     void processSample (float* left, float* right) noexcept;
 
-    void reset() noexcept;
+    /** Clears the lines; the ramps end at their targets. */
+    void reset() noexcept override;
 
     [[nodiscard]] bool isFeedForward() const noexcept { return feedForward; }
 
@@ -69,7 +70,7 @@ public:
         second.processSample (left, right);
     }
 
-    void reset() noexcept
+    void reset() noexcept override
     {
         first.reset();
         second.reset();

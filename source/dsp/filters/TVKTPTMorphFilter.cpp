@@ -11,6 +11,13 @@ void TVKTPTMorphFilter::prepare (float newSampleRate, float maximumBlockSize)
     sectionB.prepare (newSampleRate, maximumBlockSize);
 }
 
+void TVKTPTMorphFilter::reset() noexcept
+{
+    settleSmoothers();
+    sectionA.reset();
+    sectionB.reset();
+}
+
 void TVKTPTMorphFilter::setParameters (int newOrder, float cutoffHz, float q, float spread, float morph,
                                        bool immediate) noexcept
 {

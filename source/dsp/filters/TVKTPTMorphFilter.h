@@ -25,6 +25,9 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** Clears both sections; every ramp ends at its target. */
+    void reset() noexcept override;
+
     /** The parabolic blend: a at t <= 0, b at t >= 1. */
     [[nodiscard]] static float blend (float a, float b, float t) noexcept
     {

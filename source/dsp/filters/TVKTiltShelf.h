@@ -18,11 +18,12 @@ public:
 
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
+        expectPreparedBlockSize (numSamples);
         lowShelf.processBlock (left, right, numSamples);
         highShelf.processBlock (left, right, numSamples);
     }
 
-    void reset() noexcept
+    void reset() noexcept override
     {
         lowShelf.reset();
         highShelf.reset();

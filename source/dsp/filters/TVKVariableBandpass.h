@@ -26,7 +26,7 @@ public:
             lowerEdge.processSample (left, right);
     }
 
-    void reset() noexcept
+    void reset() noexcept override
     {
         upperEdge.reset();
         lowerEdge.reset();

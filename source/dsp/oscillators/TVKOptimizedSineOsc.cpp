@@ -15,9 +15,19 @@ TVKSineTable::TVKSineTable() noexcept
 
 const TVKSineTable sineTable;
 
+namespace
+{
+constexpr float farCycles = 1024.0f;
+} // namespace
+
 float TVKOptimizedSineOsc::readAt (double cycles) const noexcept
 {
     auto x = static_cast<float> (cycles);
+
+    // Far outside one cycle (an offset of any size is allowed) or not finite,
+    // the loop and the index below would never end or overflow.
+    if (! (std::abs (x) < farCycles))
+        x = std::isfinite (x) ? x - std::floor (x) : 0.0f;
 
     while (x < 0.0f)
         x += 1.0f;

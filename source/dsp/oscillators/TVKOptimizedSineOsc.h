@@ -38,6 +38,9 @@ public:
     /** Moves the phase on by numSamples at the current frequency. */
     void advance (int numSamples) noexcept;
 
+    /** Back to phase 0 (prepare leaves the phase running; reset restarts it). */
+    void reset() noexcept override { phase = 0.0; }
+
     const float* table = sineTable.values.data();
     double phase = 0.0;
     float phaseOffset = 0.0f;

@@ -64,6 +64,12 @@ void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool im
     setSmoothed (0, std::clamp (finiteOr (spread, smoothers[0].getTargetValue()), 0.0f, 1.0f), immediate);
 }
 
+void TVKUnison::reset() noexcept
+{
+    settleSmoothers();
+    gainsDirty = true;
+}
+
 void TVKUnison::setDecorrelation (float amount) noexcept
 {
     const auto clamped = std::clamp (finiteOr (amount, 0.0f), 0.0f, 1.0f);

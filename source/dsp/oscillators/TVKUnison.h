@@ -41,6 +41,9 @@ public:
         owners that decorrelate voices themselves (random start phases). */
     void setDecorrelation (float amount) noexcept;
 
+    /** Ends the spread ramp at its target; the voice layout stays. */
+    void reset() noexcept override;
+
     /** Advances the spread ramp one step and writes voiceCount gains to each array. */
     void mixToStereo (float* leftGains, float* rightGains) noexcept;
 

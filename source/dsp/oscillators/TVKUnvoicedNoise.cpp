@@ -14,6 +14,12 @@ void TVKUnvoicedNoise::prepare (float newSampleRate, float maximumBlockSize)
     filter.reset();
 }
 
+void TVKUnvoicedNoise::reset() noexcept
+{
+    settleSmoothers();
+    filter.reset();
+}
+
 void TVKUnvoicedNoise::processSample (float* left, float* right) noexcept
 {
     const auto width = smoothers[widthSmoother].getNextValue();

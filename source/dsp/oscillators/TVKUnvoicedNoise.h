@@ -26,6 +26,10 @@ public:
     /** Writes one stereo noise sample. */
     void processSample (float* left, float* right) noexcept;
 
+    /** Clears the high-pass and ends the width ramp. The generator runs on:
+        breath noise has no start to return to. */
+    void reset() noexcept override;
+
     TVKMultiFilter<0, TVKTPTFilter> filter;
     juce::Random random;
 };

@@ -102,6 +102,16 @@ public:
 
     /** Forgets the cycles, so the next build starts without a crossfade. */
     void dropCycles() noexcept { hasCycle = false; }
+
+    /** Forgets the cycles, any crossfade and the modulation input; the frames stay. */
+    void reset() noexcept
+    {
+        clear();
+        newestCycle = 0;
+        fade = 1.0f;
+        fadeStep = 1.0f;
+        hasCycle = false;
+    }
     [[nodiscard]] bool hasBuiltCycle() const noexcept { return hasCycle; }
 
     /** The cycle at a phase in [0, 1), cubic interpolation, crossfaded. */

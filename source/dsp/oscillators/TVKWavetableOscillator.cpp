@@ -56,6 +56,20 @@ void TVKWavetableOscillator::prepare (float newSampleRate, float newMaxBlockSize
     rebuildFrames = true;
 }
 
+void TVKWavetableOscillator::reset() noexcept
+{
+    settleSmoothers();
+    wavetable.reset();
+    unison.reset();
+    randomiseStartPhases();
+    clearOutputs();
+    renderCounter = 0;
+    frequencyChanged = true;
+    incrementsDirty = true;
+    effectKindsChanged = true;
+    rebuildFrames = true;
+}
+
 void TVKWavetableOscillator::setParameters (const Parameters& newParameters, bool immediate) noexcept
 {
     const auto& old = parameters;

@@ -124,6 +124,11 @@ public:
     /** Zeroes the per-voice outputs unless they are already clear. */
     void clearOutputs() noexcept;
 
+    /** Ramps at their targets, cycles and modulation input forgotten, new
+        start phases (drawn from `random`), outputs cleared: the next sample
+        rebuilds the cycle as after prepare. The table and settings stay. */
+    void reset() noexcept override;
+
     [[nodiscard]] static double wrapPhase (double phase) noexcept;
 
     // Written directly by the owning voice.

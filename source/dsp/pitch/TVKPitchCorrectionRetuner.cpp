@@ -18,6 +18,7 @@ void TVKPitchCorrectionRetuner::prepare (float newSampleRate, float maximumBlock
 
 void TVKPitchCorrectionRetuner::reset() noexcept
 {
+    settleSmoothers();
     targetNote = -1;
     candidateNote = -1;
     samplesOnNote = 0;

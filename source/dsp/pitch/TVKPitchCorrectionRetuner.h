@@ -54,7 +54,9 @@ public:
     /** One detected pitch (Hz; 0 or less means none). */
     Result process (float pitchHz) noexcept;
 
-    void reset() noexcept;
+    /** Target and candidate notes -1, counters 0, pitch history -1, ratio and
+        glide ramps at 1 and the amount ramp at its target. */
+    void reset() noexcept override;
 
     /** Frequency of a grid note with the reference shift applied. */
     [[nodiscard]] double noteToFrequency (double note) const noexcept;

@@ -7,6 +7,11 @@
 
 namespace
 {
+double wrappedStartPhase (double phase) noexcept
+{
+    return std::min (phase - std::floor (phase), 0.9999999999999998);
+}
+
 /** Unnormalised Walsh-Hadamard transform in place, by butterflies on halves. */
 template <size_t N>
 void hadamard (std::array<float, N>& x) noexcept
@@ -113,8 +118,7 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
     TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
     smoothers[0].setCurrentAndTargetValue (preparedSizeSeconds * newSampleRate);
 
-    lfoPhase = lfoStartPhase - std::floor (lfoStartPhase);
-    lfoPhase = std::min (lfoPhase, 0.9999999999999998);
+    lfoPhase = wrappedStartPhase (lfoStartPhase);
     lfoFrequency = 0.0;
     const auto rampLength = std::max (1, static_cast<int> (rampSeconds * newSampleRate));
     stageScales.setRampLength (rampLength);
@@ -151,13 +155,28 @@ void TVKFixedDiffuser<2, 4, 1>::prepare (float newSampleRate, float maximumBlock
     inputGains.jumpAll (1.0f);
 }
 
+void TVKFixedDiffuser<2, 4, 1>::reset() noexcept
+{
+    settleSmoothers();
+    stage1.clear();
+    stage2.clear();
+    frame.fill (0.0f);
+    accumulator.fill (0.0f);
+    lfoPhase = wrappedStartPhase (lfoStartPhase);
+    stageScales.settle();
+    stageWeights.settle();
+    inputGains.settle();
+    settleNextSetter = true;
+}
+
 void TVKFixedDiffuser<2, 4, 1>::setParameters (float sizeSeconds, float tilt, float depth, float lfoRate,
                                                int numSamples, bool immediate) noexcept
 {
     if (! std::isfinite (sizeSeconds) || ! std::isfinite (tilt) || ! std::isfinite (depth) || ! std::isfinite (lfoRate))
         return; // keep the last settings
 
-    const auto jump = immediate || ! smoothParameters;
+    const auto jump = immediate || ! smoothParameters || settleNextSetter;
+    settleNextSetter = false;
     const auto size = std::clamp (sizeSeconds, 0.0f, maximumSize) * sampleRate;
 
     if (jump)
@@ -241,15 +260,27 @@ void TVKFixedDiffuser<4, 8, 1>::prepare (float newSampleRate, float maximumBlock
     accumulator.fill (0.0f);
 }
 
-void TVKFixedDiffuser<4, 8, 1>::clear() noexcept
+void TVKFixedDiffuser<4, 8, 1>::reset() noexcept
 {
+    settleSmoothers();
+
     for (auto& stage : stages)
     {
         std::fill (stage.store.begin(), stage.store.end(), 0.0f);
 
         for (auto& line : stage.lines)
             line.writeIndex = 0;
+
+        stage.delays.fill (1.0f);
     }
+
+    stageScales.settle();
+    stageGains.settle();
+    channelGains.settle();
+    modulationValues.fill (0.0f);
+    modulationPhase = 0.0;
+    frame.fill (0.0f);
+    accumulator.fill (0.0f);
 }
 
 void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, numLines>& f, float delayScale) noexcept

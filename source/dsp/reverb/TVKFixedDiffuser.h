@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "dsp/TVKDSPBase.h"
@@ -34,8 +35,12 @@ public:
         refresh();
     }
 
+    /** A value that is not finite keeps the last target (it would poison the ramp). */
     void setTarget (int i, float value, bool immediate) noexcept
     {
+        if (! std::isfinite (value))
+            return;
+
         auto& ramp = ramps[static_cast<size_t> (i)];
 
         if (immediate)
@@ -44,6 +49,15 @@ public:
             ramp.restartTowards (value);
 
         current[static_cast<size_t> (i)] = ramp.getCurrentValue();
+    }
+
+    /** Ends every ramp at its target. */
+    void settle() noexcept
+    {
+        for (auto& ramp : ramps)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+
+        refresh();
     }
 
     void jumpAll (float value) noexcept
@@ -124,6 +138,11 @@ public:
 
     void processSample (float* left, float* right) noexcept;
 
+    /** Clears the lines, restarts the LFO at its start phase and ends every
+        ramp; the next setParameters then applies its values at once, as after
+        prepare. */
+    void reset() noexcept override;
+
     /** Delay scale in samples. */
     [[nodiscard]] TVKParameterSmoother& sizeSmoother() noexcept { return smoothers[0]; }
     [[nodiscard]] const Stage& getStage (int index) const noexcept { return index == 0 ? stage1 : stage2; }
@@ -150,6 +169,7 @@ private:
     float skew = 1.0f;
     double lfoPhase = 0.0;
     double lfoFrequency = 0.0;
+    bool settleNextSetter = false;
 };
 
 template <>
@@ -181,7 +201,9 @@ public:
     /** One stage on the eight-channel frame in place at a delay scale in samples. */
     void processStage (int stage, std::array<float, numLines>& frameInOut, float delayScale) noexcept;
 
-    void clear() noexcept;
+    /** Clears the lines, the modulation and the frames; every ramp ends at its target. */
+    void reset() noexcept override;
+    void clear() noexcept { reset(); }
 
     [[nodiscard]] TVKParameterSmoother& sizeSmoother() noexcept { return smoothers[0]; }
     [[nodiscard]] const Stage& getStage (int index) const noexcept { return stages[static_cast<size_t> (index)]; }

@@ -58,7 +58,11 @@ struct Delay
         buffer[static_cast<size_t> (index)] = TVKDspMath::flush (x);
     }
 
-    void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0); }
+    void clear() noexcept
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0);
+        index = 0;
+    }
 
     std::vector<double> buffer;
     int length = 1;
@@ -164,6 +168,7 @@ void plateReverbClear (TVKPlateReverbState* s)
         d->clear();
 
     s->bandwidthState = s->dampA = s->dampB = 0.0;
+    s->modulationPhase = 0.0;
     s->left = s->right = 0.0;
 }
 

@@ -16,7 +16,8 @@ struct TVKPlateReverbState;
 [[nodiscard]] TVKPlateReverbState* plateReverbCreate (double sampleRate);
 void plateReverbDestroy (TVKPlateReverbState* state);
 
-/** Clears every line and filter. */
+/** Clears every line and filter and restarts the tank modulation: the plate
+    then sounds as a new one. */
 void plateReverbClear (TVKPlateReverbState* state);
 
 /** Tank decay 0..1 (clamped below 1); also sets the second decay diffusion

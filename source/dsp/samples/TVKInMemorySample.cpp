@@ -2,58 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "dsp/samples/TVKMP3Signature.h"
 #include "dsp/samples/TVKSampleResampler.h"
-
-namespace
-{
-// Readers of these formats read exactly the declared data, so the stream must
-// hold all of it; the compressed formats decode until their data ends.
-const juce::StringArray uncompressedReaderNames { "WAV file", "AIFF file" };
-
-bool declaresUncompressedData (const juce::AudioFormatReader& reader)
-{
-    return uncompressedReaderNames.contains (reader.getFormatName());
-}
-} // namespace
-
-/** Passes reads through and notes, once armed, whether any read came up short:
-    a reader of declared-length data that hits the end of its stream is
-    reading a truncated file. */
-class TVKInMemorySample::ReadTrackingStream final : public juce::InputStream
-{
-public:
-    explicit ReadTrackingStream (std::unique_ptr<juce::InputStream> sourceStream) : source (std::move (sourceStream)) {}
-
-    void arm() noexcept
-    {
-        armed = true;
-        shortRead = false;
-    }
-
-    [[nodiscard]] bool hadShortRead() const noexcept { return shortRead; }
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
-
-    int read (void* destBuffer, int maxBytesToRead) override
-    {
-        const auto numRead = source->read (destBuffer, maxBytesToRead);
-
-        if (armed && numRead < maxBytesToRead)
-            shortRead = true;
-
-        return numRead;
-    }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-    bool armed = false;
-    bool shortRead = false;
-};
 
 TVKInMemorySample::TVKInMemorySample (juce::AudioFormatManager& formatManagerToUse) : formatManager (formatManagerToUse)
 {
@@ -69,12 +21,62 @@ void TVKInMemorySample::clear()
     setSampleData (nullptr, nullptr, 0, false);
 }
 
+void TVKInMemorySample::refuse (const juce::String& reason)
+{
+    clear();
+    loadError = reason;
+}
+
 int TVKInMemorySample::loadFile (const juce::File& file)
 {
     clear();
+    loadError.clear();
 
+    // Nothing a reader does may escape the load, whatever the file claims.
+    try
+    {
+        return readFile (file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        refuse ("out of memory");
+    }
+    catch (const std::exception& e)
+    {
+        refuse (e.what());
+    }
+
+    return loadNoReader;
+}
+
+bool TVKInMemorySample::loadFromMemory (const void* data, size_t numBytes)
+{
+    clear();
+    loadError.clear();
+
+    try
+    {
+        return readMemory (data, numBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        refuse ("out of memory");
+    }
+    catch (const std::exception& e)
+    {
+        refuse (e.what());
+    }
+
+    return false;
+}
+
+int TVKInMemorySample::readFile (const juce::File& file)
+{
     if (file == juce::File() || ! file.existsAsFile())
+    {
+        refuse ("no such file");
         return loadMissingFile;
+    }
 
     bool anyFormatMatches = false;
     bool anyStreamOpened = false;
@@ -85,14 +87,12 @@ int TVKInMemorySample::loadFile (const juce::File& file)
             continue;
 
         anyFormatMatches = true;
-        auto fileStream = file.createInputStream();
+        std::unique_ptr<juce::InputStream> stream (file.createInputStream());
 
-        if (fileStream == nullptr)
+        if (stream == nullptr)
             continue;
 
         anyStreamOpened = true;
-        auto stream = std::make_unique<ReadTrackingStream> (std::move (fileStream));
-        auto& trackedStream = *stream;
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
 
         if (reader == nullptr)
@@ -101,7 +101,7 @@ int TVKInMemorySample::loadFile (const juce::File& file)
         stream.release(); // the reader owns it now
 
         // The first reader wins, even when its data then turns out unreadable.
-        if (! readAll (std::move (reader), trackedStream))
+        if (! readAll (*reader))
             return loadNoReader;
 
         name = file.getFileNameWithoutExtension();
@@ -109,29 +109,33 @@ int TVKInMemorySample::loadFile (const juce::File& file)
     }
 
     if (! anyFormatMatches)
+    {
+        refuse ("no format reads files named like this");
         return loadNoFormat;
+    }
 
+    refuse (anyStreamOpened ? "no format reads its data" : "the file cannot be opened");
     return anyStreamOpened ? loadNoReader : loadCannotOpen;
 }
 
-bool TVKInMemorySample::loadFromMemory (const void* data, size_t numBytes)
+bool TVKInMemorySample::readMemory (const void* data, size_t numBytes)
 {
-    clear();
-
     if (data == nullptr || numBytes == 0)
+    {
+        refuse ("no data");
         return false;
+    }
 
-    auto stream =
-        std::make_unique<ReadTrackingStream> (std::make_unique<juce::MemoryInputStream> (data, numBytes, false));
-    auto& trackedStream = *stream;
+    auto stream = std::make_unique<juce::MemoryInputStream> (data, numBytes, false);
+    auto& memory = *stream;
 
     for (auto* format : formatManager)
     {
-        trackedStream.setPosition (0);
+        memory.setPosition (0);
 
         // The MP3 decoder would take almost any bytes, the maker's scrambled
         // content included, before the formats that follow it had their turn.
-        if (! TVKMP3Signature::mayOffer (*format, trackedStream))
+        if (! TVKMP3Signature::mayOffer (*format, memory))
             continue;
 
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
@@ -140,46 +144,59 @@ bool TVKInMemorySample::loadFromMemory (const void* data, size_t numBytes)
             continue;
 
         stream.release(); // the reader owns it now
-        return readAll (std::move (reader), trackedStream);
+        return readAll (*reader);
     }
 
+    refuse ("no format reads the data");
     return false;
 }
 
-bool TVKInMemorySample::readAll (std::unique_ptr<juce::AudioFormatReader> reader, ReadTrackingStream& stream)
+bool TVKInMemorySample::readAll (juce::AudioFormatReader& reader)
 {
-    const auto numChannels = static_cast<int> (
-        juce::jmin (reader->numChannels, static_cast<unsigned int> (std::numeric_limits<int>::max())));
-    const auto length = reader->lengthInSamples;
+    const auto length = reader.lengthInSamples;
 
-    if (numChannels < 1 || length < 0 || length > std::numeric_limits<int>::max() || ! (reader->sampleRate > 0.0) ||
-        ! std::isfinite (reader->sampleRate))
-        return false;
-
-    const auto checkLength = declaresUncompressedData (*reader);
-
-    // A header that claims more data than the stream holds is refused before
-    // anything is allocated for it.
-    if (checkLength)
+    if (reader.numChannels < 1 || ! (reader.sampleRate > 0.0) || ! std::isfinite (reader.sampleRate))
     {
-        const auto bytesPerFrame =
-            static_cast<juce::int64> (numChannels) * static_cast<juce::int64> (reader->bitsPerSample / 8);
-
-        if (bytesPerFrame <= 0 || length > stream.getTotalLength() / bytesPerFrame)
-            return false;
+        refuse (reader.getFormatName() + " data without channels or sample rate");
+        return false;
     }
 
-    juce::AudioBuffer<float> data (numChannels, static_cast<int> (length));
-    stream.arm();
+    const auto numChannels = static_cast<juce::int64> (reader.numChannels);
 
-    if (length > 0 && ! reader->read (data.getArrayOfWritePointers(), numChannels, 0, static_cast<int> (length)))
+    if (length < 1)
+    {
+        refuse (reader.getFormatName() + " data without audio");
         return false;
+    }
 
-    if (checkLength && stream.hadShortRead())
+    if (length > std::numeric_limits<int>::max() || length > maxSampleValues / numChannels)
+    {
+        refuse (reader.getFormatName() + " data longer than a sample may be (" + juce::String (length) + " frames of " +
+                juce::String (numChannels) + " channels)");
         return false;
+    }
+
+    juce::AudioBuffer<float> data (static_cast<int> (numChannels), static_cast<int> (length));
+
+    if (! reader.read (data.getArrayOfWritePointers(), data.getNumChannels(), 0, data.getNumSamples()))
+    {
+        refuse (reader.getFormatName() + " data ends before its " + juce::String (length) + " frames");
+        return false;
+    }
+
+    // As for wavetables: values that are not finite load as silence.
+    if (reader.usesFloatingPointData)
+        for (int channel = 0; channel < data.getNumChannels(); ++channel)
+        {
+            auto* values = data.getWritePointer (channel);
+
+            for (int i = 0; i < data.getNumSamples(); ++i)
+                if (! std::isfinite (values[i]))
+                    values[i] = 0.0f;
+        }
 
     buffer = std::move (data);
-    sampleRate = reader->sampleRate;
+    sampleRate = reader.sampleRate;
     updateSampleData();
     return true;
 }
@@ -192,17 +209,26 @@ bool TVKInMemorySample::resampleTo (double newSampleRate)
     const auto length = buffer.getNumSamples();
     const auto newLength = TVKSampleResampler::getOutputLength (length, sampleRate, newSampleRate);
 
-    if (length < 1 || newLength < 1 || newLength > std::numeric_limits<int>::max())
+    if (length < 1 || newLength < 1 || newLength > std::numeric_limits<int>::max() ||
+        newLength > maxSampleValues / buffer.getNumChannels())
         return false;
 
-    juce::AudioBuffer<float> converted (buffer.getNumChannels(), static_cast<int> (newLength));
+    try
+    {
+        juce::AudioBuffer<float> converted (buffer.getNumChannels(), static_cast<int> (newLength));
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        if (! TVKSampleResampler::resample (buffer.getReadPointer (channel), length, sampleRate,
-                                            converted.getWritePointer (channel), newLength, newSampleRate))
-            return false;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            if (! TVKSampleResampler::resample (buffer.getReadPointer (channel), length, sampleRate,
+                                                converted.getWritePointer (channel), newLength, newSampleRate))
+                return false;
 
-    buffer = std::move (converted);
+        buffer = std::move (converted);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+
     sampleRate = newSampleRate;
     updateSampleData();
     return true;

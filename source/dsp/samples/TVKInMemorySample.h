@@ -10,9 +10,12 @@
     a file (matched by extension) or from bytes in memory (offered to every
     format in registration order), and converted to another rate on request.
 
-    A reader that reports more data than its stream holds (a truncated file)
-    or that fails while reading is refused: the sample is then not loaded and
-    its name is empty. The reader is let go once the data is in memory.
+    A load is refused when no format reads the data, when the reader reports no
+    frames or more than maxSampleValues values, when its data ends before the
+    length it reported (a cut file), or when memory runs out: the sample is
+    then not loaded, its name is empty and getLoadError() says why. Values that
+    are not finite (NaN, infinity) load as 0. The reader is let go once the
+    data is in memory.
 
     Threads: loading and resampling allocate and may touch files; they run on
     the message thread or a background thread, never on the audio thread. The
@@ -20,6 +23,9 @@
 class TVKInMemorySample final : public TVKSampleBase
 {
 public:
+    /** The most values (frames x channels) a sample may hold: 1 GiB of floats. */
+    static constexpr juce::int64 maxSampleValues = juce::int64 { 1 } << 28;
+
     explicit TVKInMemorySample (juce::AudioFormatManager& formatManagerToUse);
     ~TVKInMemorySample() override;
 
@@ -27,13 +33,17 @@ public:
 
     /** Reads the bytes without copying them first, offering them to each
         format in registration order (an MP3 format only when they start like
-        MP3); false when no format reads them. The bytes need only live for the
+        MP3); false when they are refused. The bytes need only live for the
         duration of the call. */
     bool loadFromMemory (const void* data, size_t numBytes);
 
+    /** Why the last load was refused; empty after a load that succeeded. */
+    [[nodiscard]] const juce::String& getLoadError() const noexcept { return loadError; }
+
     /** Converts every channel to the new rate (length ceil(length x new / old)).
         Nothing happens when nothing is loaded or the rate is unchanged; returns
-        whether the sample is now at the requested rate. */
+        whether the sample is now at the requested rate. A conversion that would
+        exceed maxSampleValues, or runs out of memory, leaves the sample as it was. */
     bool resampleTo (double newSampleRate);
 
     /** Back to not loaded, without data. */
@@ -47,15 +57,18 @@ public:
     [[nodiscard]] juce::AudioFormatManager& getFormatManager() const noexcept { return formatManager; }
 
 private:
-    class ReadTrackingStream;
+    [[nodiscard]] int readFile (const juce::File& file);
+    [[nodiscard]] bool readMemory (const void* data, size_t numBytes);
 
-    /** Reads all data of the reader; false (and not loaded) when it cannot. */
-    bool readAll (std::unique_ptr<juce::AudioFormatReader> reader, ReadTrackingStream& stream);
+    /** Reads all data of the reader; false (and the reason noted) when it cannot. */
+    [[nodiscard]] bool readAll (juce::AudioFormatReader& reader);
+    void refuse (const juce::String& reason);
     void updateSampleData() noexcept;
 
     juce::AudioFormatManager& formatManager;
     juce::AudioBuffer<float> buffer;
     juce::String name;
+    juce::String loadError;
     double sampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (TVKInMemorySample)

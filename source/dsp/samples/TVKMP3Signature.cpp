@@ -1,5 +1,7 @@
 #include "dsp/samples/TVKMP3Signature.h"
 
+#include "dsp/samples/TVKMpg123AudioFormat.h"
+
 namespace TVKMP3Signature
 {
 namespace
@@ -32,6 +34,6 @@ bool streamStartsLikeMP3 (juce::InputStream& stream)
 
 bool mayOffer (juce::AudioFormat& format, juce::InputStream& stream)
 {
-    return dynamic_cast<juce::MP3AudioFormat*> (&format) == nullptr || streamStartsLikeMP3 (stream);
+    return dynamic_cast<TVKMpg123AudioFormat*> (&format) == nullptr || streamStartsLikeMP3 (stream);
 }
 } // namespace TVKMP3Signature

@@ -2,9 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** The framework's MP3 decoder has no file signature to check: it scans up to
-    32 KB for anything shaped like a frame header and accepts almost any data,
-    WAV and scrambled bytes included. Where data is offered to several formats
+/** An MP3 decoder has no file signature to check: it skips junk while it
+    looks for anything shaped like a frame header and so accepts much data
+    that is not MP3, WAV and scrambled bytes included. Where data is offered to several formats
     in turn, an MP3 decoder is therefore only offered data that starts like an
     MP3 file: an ID3v2 tag or a valid MPEG audio frame header.
 

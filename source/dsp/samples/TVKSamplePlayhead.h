@@ -54,6 +54,16 @@ struct TVKSamplePlayhead
         the loop boundary and outside loop mode. */
     void getLoopCrossfade (Crossfade& crossfade, float readPosition) const noexcept;
 
+    /** Back to the start of a new note: position 0, not looped or reflected,
+        fade-in armed; the range and play mode stay. */
+    void reset() noexcept
+    {
+        position = 0.0;
+        fadeInArmed = true;
+        hasLooped = false;
+        reflected = false;
+    }
+
     double position = 0.0;
     std::int32_t end = 0;
     std::int32_t start = 0;

@@ -1,5 +1,7 @@
 #include "dsp/samples/TVKUnscramblingInputStream.h"
 
+#include <memory>
+
 #include "dsp/samples/TVKContentScrambler.h"
 #include "dsp/samples/TVKMP3Signature.h"
 
@@ -7,11 +9,6 @@ TVKUnscramblingInputStream::TVKUnscramblingInputStream (juce::InputStream* sourc
     : source (sourceStream, takeOwnership)
 {
     jassert (sourceStream != nullptr);
-}
-
-juce::InputStream* TVKUnscramblingInputStream::releaseSource() noexcept
-{
-    return source.release();
 }
 
 juce::int64 TVKUnscramblingInputStream::getTotalLength()
@@ -56,8 +53,11 @@ juce::AudioFormatReader* TVKUnscramblingInputStream::createReader (juce::InputSt
     if (sourceStream == nullptr)
         return nullptr;
 
+    // The view owns the source only once a reader owns the view: until then
+    // (a format may throw) the source is the caller's, or deleted as asked.
+    std::unique_ptr<juce::InputStream> deleteOnFailure (deleteSourceIfOpeningFails ? sourceStream : nullptr);
     const auto start = sourceStream->getPosition();
-    auto unscrambled = std::make_unique<TVKUnscramblingInputStream> (sourceStream, true);
+    auto unscrambled = std::make_unique<TVKUnscramblingInputStream> (sourceStream, false);
 
     for (auto* format : formats)
     {
@@ -68,16 +68,14 @@ juce::AudioFormatReader* TVKUnscramblingInputStream::createReader (juce::InputSt
 
         if (auto* reader = format->createReaderFor (unscrambled.get(), false))
         {
-            unscrambled.release();
+            deleteOnFailure.release();
+            unscrambled->source.setOwned (sourceStream);
+            unscrambled.release(); // the reader owns it
             return reader;
         }
     }
 
-    unscrambled->releaseSource();
-
-    if (deleteSourceIfOpeningFails)
-        delete sourceStream;
-    else
+    if (deleteOnFailure == nullptr)
         sourceStream->setPosition (start);
 
     return nullptr;

@@ -12,9 +12,6 @@ class TVKUnscramblingInputStream final : public juce::InputStream
 public:
     TVKUnscramblingInputStream (juce::InputStream* sourceStream, bool takeOwnership);
 
-    /** Gives the source back without deleting it; the stream is unusable afterwards. */
-    juce::InputStream* releaseSource() noexcept;
-
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
     int read (void* destBuffer, int maxBytesToRead) override;
@@ -24,8 +21,8 @@ public:
     /** Offers the unscrambled view of the source to each format in turn, from
         the source's current position; the first reader wins and owns the source.
         Without a reader the source is deleted when deleteSourceIfOpeningFails is
-        set, otherwise it is left to the caller at its starting position. An MP3
-        format is only offered data that starts like MP3 (see TVKMP3Signature). */
+        set (also when a format throws), otherwise it is left to the caller. An MP3 format is only
+        offered data that starts like MP3 (see TVKMP3Signature). */
     [[nodiscard]] static juce::AudioFormatReader* createReader (juce::InputStream* sourceStream,
                                                                 bool deleteSourceIfOpeningFails,
                                                                 const juce::OwnedArray<juce::AudioFormat>& formats);

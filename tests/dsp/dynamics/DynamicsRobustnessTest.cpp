@@ -1,75 +1,170 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <random>
 
+#include "dsp/TVKEnvelopeFollowerDetector.h"
+#include "dsp/TVKFunctionalFadeOut.h"
+#include "dsp/TVKLevelFollower.h"
 #include "dsp/dynamics/TVKDynamicsAmp.h"
+#include "dsp/dynamics/TVKEnvelopeDetector.h"
+#include "dsp/dynamics/TVKPan.h"
 #include "dsp/dynamics/TVKSoftClipLimiter.h"
-#include "dsp/pitch/TVKPitchCorrectionRetuner.h"
-#include "dsp/reverb/TVKFixedDiffuser.h"
+#include "orvia_test/Robustness.h"
 
-TEST (BlockRobustness, DynamicsDiffuserAndRetunerStayFiniteOnRandomSettings)
+namespace
 {
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    const auto nan = std::numeric_limits<float>::quiet_NaN();
+using orvia::test::DspRow;
+using orvia::test::ParameterPicker;
+using orvia::test::RobustnessRow;
 
-    TVKDynamicsAmp amp;
-    amp.prepare (44100.0f, 64.0f);
-    TVKSoftClipLimiter limiter;
-    limiter.prepare (44100.0f, 64.0f);
-    TVKFixedDiffuser<2, 4, 1> diffuser;
-    diffuser.maximumSize = 0.5f;
-    diffuser.prepare (44100.0f, 64.0f);
-    TVKPitchCorrectionRetuner retuner;
-    retuner.prepare (44100.0f, 1.0f);
+// Level detectors and followers report a level: |input| at most.
+constexpr float levelBound = 1.0001f;
 
-    for (int block = 0; block < 400; ++block)
+/** A detector with the rate its owner passes to the setter. */
+struct Detector
+{
+    TVKEnvelopeDetector detector;
+    float rate = 0.0f;
+
+    void prepare (float newRate, float) { rate = newRate; }
+    void reset() noexcept { detector.reset(); }
+};
+
+struct Follower
+{
+    TVKLevelFollower follower;
+
+    void prepare (float rate, float) { follower.setSampleRate (rate); }
+    void reset() noexcept { follower.reset(); }
+};
+
+/** The follower node's detector and the decimation its node runs it at. */
+struct FollowerDetector
+{
+    TVKEnvelopeFollowerDetector detector;
+    int decimation = 1;
+
+    void prepare (float rate, float) { detector.prepare (rate); }
+    void reset() noexcept { detector.reset(); }
+};
+
+/** The owner requests fades at events of the input: a sample above 0.999
+    asks for a fade-out, one below -0.999 for a fade-in. Blocks are split at
+    the events, so any partition requests at the same samples. */
+void fadeWithRequests (TVKFunctionalFadeOut& fade, float* left, float* right, int n)
+{
+    constexpr float eventLevel = 0.999f;
+    int start = 0;
+
+    for (int i = 0; i < n; ++i)
     {
-        const auto pickNan = block % 17 == 0;
-        amp.setParameters (static_cast<int> (unit (random) * 7.0f) - 1, pickNan ? nan : unit (random) * 0.1f,
-                           unit (random), -80.0f + 90.0f * unit (random), 0.5f + 100.0f * unit (random), unit (random),
-                           static_cast<int> (unit (random) * 3.0f), unit (random) > 0.5f);
-        limiter.setMode (static_cast<int> (unit (random) * 4.0f));
-        diffuser.setParameters (pickNan ? nan : unit (random), -2.0f + 4.0f * unit (random), unit (random),
-                                10.0f * unit (random), 64, unit (random) > 0.5f);
+        const auto x = left[i];
 
-        TVKPitchCorrectionRetuner::Parameters p;
-        p.retuneSpeed = pickNan ? nan : unit (random) * 0.2f;
-        p.glideActive = unit (random) > 0.5f;
-        p.glideTime = unit (random) * 0.1f;
-        p.snapMode = static_cast<int> (unit (random) * 5.0f) - 1;
-        p.scale.root = static_cast<int> (unit (random) * 30.0f) - 15;
-        p.scale.scaleType = static_cast<int> (unit (random) * 25.0f) - 3;
-        for (auto& flag : p.scale.noteActive)
-            flag = unit (random) > 0.6f;
-        retuner.setParameters (p, unit (random) > 0.5f);
+        if (std::abs (x) < eventLevel)
+            continue;
 
-        for (int i = 0; i < 64; ++i)
-        {
-            float l = 20.0f * (unit (random) - 0.5f), r = 20.0f * (unit (random) - 0.5f);
-            float sl = l, sr = -r;
-            amp.processSample (l, r, sl, sr);
-            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << block;
-            ASSERT_LT (std::abs (l), 1000.0f);
+        fade.process (left + start, right + start, i - start);
+        start = i;
 
-            limiter.processBlock (&l, &r, 1);
-            if (limiter.getMode() == 1 || limiter.getMode() == 2)
-            {
-                ASSERT_LE (std::abs (l), 1.0f);
-            }
-
-            diffuser.processSample (&l, &r);
-            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << block;
-
-            const auto pitch =
-                unit (random) > 0.1f ? 50.0f + 1000.0f * unit (random) : (unit (random) > 0.5f ? 0.0f : nan);
-            const auto result = retuner.process (pitch);
-            ASSERT_TRUE (std::isfinite (result.ratio));
-            ASSERT_GE (result.ratio, 0.5f);
-            ASSERT_LE (result.ratio, 2.0f);
-            ASSERT_GE (result.targetNote, -1);
-        }
+        if (x > 0.0f)
+            fade.requestFadeOut();
+        else
+            fade.requestFadeIn();
     }
+
+    fade.process (left + start, right + start, n - start);
 }
+
+std::vector<RobustnessRow> dynamicsRows()
+{
+    return {
+        // Driven at +20 dB with the side chain taken from the input (right
+        // inverted); upward modes boost by at most 24 dB.
+        DspRow<TVKDynamicsAmp> ("DynamicsAmp", 1000.0f)
+            .drive (10.0f)
+            .parameters (
+                [] (TVKDynamicsAmp& amp, ParameterPicker& p, bool immediate)
+                {
+                    amp.setParameters (p.pickInt (0, 4), p.pick (0.0f, 0.1f), p.pick (0.0f, 1.0f),
+                                       p.pick (-80.0f, 10.0f), p.pick (1.0f, 100.0f), p.pick (0.0f, 1.0f),
+                                       p.pickInt (0, 2), immediate);
+                })
+            .perSample (
+                [] (TVKDynamicsAmp& amp, float& l, float& r)
+                {
+                    auto sideLeft = l, sideRight = -r;
+                    amp.processSample (l, r, sideLeft, sideRight);
+                }),
+
+        // Driven at +20 dB: mode 0 passes that, the limiting modes never pass full scale.
+        DspRow<TVKSoftClipLimiter> ("SoftClipLimiter", 10.0001f)
+            .drive (10.0f)
+            .parameters ([] (TVKSoftClipLimiter& limiter, ParameterPicker& p, bool)
+                         { limiter.setMode (p.pickInt (0, 2)); })
+            .block ([] (TVKSoftClipLimiter& limiter, float* l, float* r, int n) { limiter.processBlock (l, r, n); })
+            .check (
+                [] (TVKSoftClipLimiter& limiter, const float* l, const float* r, int n)
+                {
+                    if (limiter.getMode() != 1 && limiter.getMode() != 2)
+                        return;
+
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_TRUE (std::abs (l[i]) <= TVKSoftClipLimiter::ceiling &&
+                                     std::abs (r[i]) <= TVKSoftClipLimiter::ceiling)
+                            << "sample " << i << " passes the ceiling: " << l[i] << ", " << r[i];
+                }),
+
+        // The owner's law here: linear, each side at most the input.
+        DspRow<TVKPan> ("Pan", 1.0001f)
+            .parameters ([] (TVKPan& pan, ParameterPicker& p, bool immediate)
+                         { pan.setPan (p.pick (-1.0f, 1.0f), immediate); })
+            .perSample (
+                [] (TVKPan& pan, float& l, float& r)
+                {
+                    const auto position = pan.getNextValue();
+                    l *= 0.5f * (1.0f - position);
+                    r *= 0.5f * (1.0f + position);
+                }),
+
+        DspRow<Detector> ("EnvelopeDetector", levelBound)
+            .parameters ([] (Detector& d, ParameterPicker& p, bool)
+                         { d.detector.setTimes (p.pick (0.0f, 0.1f), p.pick (0.0f, 2.0f), d.rate); })
+            .perSample ([] (Detector& d, float& l, float& r) { l = r = d.detector.processSample (l); }),
+
+        DspRow<Follower> ("LevelFollower", levelBound)
+            .parameters (
+                [] (Follower& f, ParameterPicker& p, bool)
+                {
+                    f.follower.mode = p.pickInt (0, 3);
+                    f.follower.setAttackTime (p.pick (0.0f, 0.1f));
+                    f.follower.setReleaseTime (p.pick (0.0f, 2.0f));
+                })
+            .perSample ([] (Follower& f, float& l, float& r)
+                        { l = r = f.follower.processSample (std::max (std::abs (l), std::abs (r))); }),
+
+        // Its output is a modulation value in 0 .. 1.
+        DspRow<FollowerDetector> ("EnvelopeFollowerDetector", levelBound)
+            .parameters (
+                [] (FollowerDetector& f, ParameterPicker& p, bool)
+                {
+                    f.detector.setParameters (p.pick (0.0f, 0.1f), p.pick (0.0f, 2.0f), p.pick (-1.0f, 1.0f));
+                    f.decimation = p.pickInt (1, 8);
+                })
+            .perSample ([] (FollowerDetector& f, float& l, float& r)
+                        { l = r = f.detector.process (l, r, f.decimation); }),
+
+        // The fade only ever lowers the gain.
+        DspRow<TVKFunctionalFadeOut> ("FunctionalFadeOut", 1.0001f)
+            .parameters (
+                [] (TVKFunctionalFadeOut& fade, ParameterPicker& p, bool)
+                {
+                    fade.fadeSeconds = p.pick (0.0f, 0.1f);
+                    fade.holdSamples = p.pickInt (0, 2048);
+                })
+            .block (fadeWithRequests),
+    };
+}
+} // namespace
+
+ORVIA_ROBUSTNESS_TABLE (DynamicsRobustness, dynamicsRows);

@@ -68,7 +68,7 @@ TEST (SoftClipLimiter, QuietSignalsPassAndModeZeroIsTransparent)
     {
         SCOPED_TRACE (mode);
         TVKSoftClipLimiter limiter;
-        limiter.prepare (rate, 512.0f);
+        limiter.prepare (rate, 4800.0f);
         limiter.setMode (mode);
         const auto input = sine (mode == 0 || mode == 7 ? 4.0f : 0.3f, 440.0f, 4800);
         auto left = input, right = input;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "dsp/TVKDspMath.h"
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKPhaserFilter.h"
 #include "dsp/filters/TVKSimpleCombFilter.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <random>
+#include <algorithm>
 
+#include "dsp/filters/TVKDCFilter.h"
+#include "dsp/filters/TVKHilbertTransformer.h"
 #include "dsp/filters/TVKHybridFilter.h"
 #include "dsp/filters/TVKMonoTPTFilter.h"
 #include "dsp/filters/TVKMultiBandBank.h"
@@ -12,211 +11,222 @@
 #include "dsp/filters/TVKPhaserFilter.h"
 #include "dsp/filters/TVKSimpleCombFilter.h"
 #include "dsp/filters/TVKTPTMorphFilter.h"
+#include "dsp/filters/TVKTiltShelf.h"
 #include "dsp/filters/TVKVariableBandpass.h"
+#include "orvia_test/Robustness.h"
 
 namespace
 {
-constexpr float rate = 48000.0f;
-constexpr int blockSize = 64;
-constexpr int numBlocks = 300;
+using orvia::test::DspRow;
+using orvia::test::ParameterPicker;
+using orvia::test::RobustnessRow;
 
-/** Picks a parameter value: mostly in range, sometimes at or beyond the edges. */
-struct ValuePicker
+// Resonant settings and jumps between extremes ring loudly, but never run away.
+constexpr float ringingBound = 1.0e7f;
+
+using IIRFilter = TVKMultiFilter<0, TVKIIRFilter>;
+using IIRCascade = TVKMultiFilter<1, TVKIIRFilter>;
+using TPTFilter = TVKMultiFilter<0, TVKTPTFilter>;
+
+template <typename Filter>
+void pickIIRSettings (Filter& f, ParameterPicker& p, bool immediate)
 {
-    std::mt19937 random { 1234 };
+    f.setParameters (p.pickInt (0, TVKIIRFilter::numTypes - 1), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f),
+                     p.pick (-1.0f, 1.0f), p.pick (-100.0f, 24.0f), immediate);
+}
 
-    float pick (float low, float high)
+void pickCombSettings (TVKSimpleCombFilter& f, ParameterPicker& p, bool immediate)
+{
+    f.setParameters (p.pick (1.0f, 20000.0f), p.pick (1.0f, 20000.0f), p.pick (-1.0f, 1.0f), p.pick (-24.0f, 12.0f),
+                     p.coin(), immediate);
+}
+
+/** The meter with the owner's part: the work buffer filled from the input by
+    band, and the compressed bands (here the input scaled) handed over. */
+struct GainMeter
+{
+    TVKMultiBandGainDifference meter;
+    juce::AudioBuffer<float> compressed;
+
+    void prepare (float rate, float maximumBlockSize)
     {
-        const auto kind = std::uniform_int_distribution<int> (0, 9) (random);
-        if (kind == 0)
-            return low;
-        if (kind == 1)
-            return high;
-        if (kind == 2)
-            return low - (high - low);
-        if (kind == 3)
-            return high * 2.0f;
-        if (kind == 4)
-            return std::numeric_limits<float>::quiet_NaN();
-        return std::uniform_real_distribution<float> (low, high) (random);
+        meter.prepare (rate, maximumBlockSize);
+        compressed.setSize (TVKMultiBandGainDifference::numWorkChannels, static_cast<int> (maximumBlockSize));
     }
 
-    int pickInt (int low, int high) { return std::uniform_int_distribution<int> (low - 2, high + 2) (random); }
-    bool coin() { return std::uniform_int_distribution<int> (0, 1) (random) == 1; }
+    void reset() noexcept { meter.reset(); }
 };
 
-/** Drives a block with full-scale noise while its setter gets random and
-    extreme values; every output sample must stay finite and bounded. */
-void driveWithNoise (const char* name, const std::function<void (ValuePicker&)>& setRandomParameters,
-                     const std::function<void (float*, float*, int)>& process, float bound)
+/** The plain-function transformer as a block. */
+struct Hilbert
 {
-    SCOPED_TRACE (name);
-    ValuePicker picker;
-    std::mt19937 noise (99);
-    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-    std::vector<float> left (blockSize), right (blockSize);
+    TVKHilbertTransformerState state;
 
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        setRandomParameters (picker);
+    void prepare (float, float) { hilbertTransformerInit (state); }
+    void reset() noexcept { hilbertTransformerReset (state); }
+};
 
-        for (int i = 0; i < blockSize; ++i)
-        {
-            left[static_cast<size_t> (i)] = sample (noise);
-            right[static_cast<size_t> (i)] = sample (noise);
-        }
+std::vector<RobustnessRow> filterRows()
+{
+    return {
+        DspRow<IIRFilter> ("MultiFilterIIR", ringingBound)
+            .parameters (pickIIRSettings<IIRFilter>)
+            .block ([] (IIRFilter& f, float* l, float* r, int n) { f.processBlock (l, r, n); }),
 
-        process (left.data(), right.data(), blockSize);
+        DspRow<IIRCascade> ("MultiFilterIIRCascade", ringingBound)
+            .parameters (pickIIRSettings<IIRCascade>)
+            .block ([] (IIRCascade& f, float* l, float* r, int n) { f.processBlock (l, r, n); }),
 
-        for (int i = 0; i < blockSize; ++i)
-        {
-            ASSERT_TRUE (std::isfinite (left[static_cast<size_t> (i)]) &&
-                         std::isfinite (right[static_cast<size_t> (i)]))
-                << "block " << block;
-            ASSERT_LT (std::abs (left[static_cast<size_t> (i)]), bound) << "block " << block;
-            ASSERT_LT (std::abs (right[static_cast<size_t> (i)]), bound) << "block " << block;
-        }
-    }
+        DspRow<TPTFilter> ("MultiFilterTPT", ringingBound)
+            .parameters (
+                [] (TPTFilter& f, ParameterPicker& p, bool immediate) {
+                    f.setParameters (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f),
+                                     p.pick (-1.0f, 1.0f), immediate);
+                })
+            .block ([] (TPTFilter& f, float* l, float* r, int n) { f.processBlock (l, r, n); }),
+
+        DspRow<TVKMonoTPTFilter> ("MonoTPTFilter", ringingBound)
+            .parameters ([] (TVKMonoTPTFilter& f, ParameterPicker& p, bool immediate)
+                         { f.setFilter (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), immediate); })
+            .perSample (
+                [] (TVKMonoTPTFilter& f, float& l, float& r)
+                {
+                    l = f.processSample (l);
+                    r = l;
+                }),
+
+        DspRow<TVKTPTMorphFilter> ("TPTMorphFilter", ringingBound)
+            .parameters (
+                [] (TVKTPTMorphFilter& f, ParameterPicker& p, bool immediate)
+                {
+                    f.setParameters (p.pickInt (0, 2), p.pick (1.0f, 24000.0f), p.pick (0.70710677f, 22.6f),
+                                     p.pick (-1.0f, 1.0f), p.pick (0.0f, 1.0f), immediate);
+                })
+            .perSample ([] (TVKTPTMorphFilter& f, float& l, float& r) { f.processSample (l, r); }),
+
+        DspRow<TVKHybridFilter> ("HybridFilter", ringingBound)
+            .parameters (
+                [] (TVKHybridFilter& f, ParameterPicker& p, bool immediate)
+                {
+                    TVKHybridFilter::Parameters settings;
+                    settings.type = p.pickInt (0, TVKHybridFilter::numTypes - 1);
+                    settings.cutoff = p.pick (20.0f, 20000.0f);
+                    settings.resonance = p.pick (-1.0f, 1.0f);
+                    settings.spread = p.pick (-1.0f, 1.0f);
+                    settings.amount = p.pick (-1.0f, 1.0f);
+                    f.setParameters (settings, immediate);
+                })
+            .block ([] (TVKHybridFilter& f, float* l, float* r, int n) { f.processBlock (l, r, n); }),
+
+        DspRow<TVKSimpleCombFilter> ("SimpleCombFilter", ringingBound)
+            .parameters (pickCombSettings)
+            .perSample ([] (TVKSimpleCombFilter& f, float& l, float& r) { f.processSample (&l, &r); }),
+
+        DspRow<TVKCombFilterBank> ("CombFilterBank", ringingBound)
+            .parameters (
+                [] (TVKCombFilterBank& f, ParameterPicker& p, bool immediate)
+                {
+                    pickCombSettings (f.first, p, immediate);
+                    pickCombSettings (f.second, p, immediate);
+                })
+            .perSample ([] (TVKCombFilterBank& f, float& l, float& r) { f.processSample (&l, &r); }),
+
+        DspRow<TVKPhaserFilter> ("PhaserFilter", ringingBound)
+            .parameters (
+                [] (TVKPhaserFilter& f, ParameterPicker& p, bool immediate)
+                {
+                    f.setParameters (p.pickInt (1, TVKPhaserFilter::maxStages), p.pick (1.0f, 24000.0f),
+                                     p.pick (-1.0f, 1.0f), p.pick (-1.0f, 1.0f), p.pick (-1.0f, 1.0f), immediate);
+                })
+            .perSample ([] (TVKPhaserFilter& f, float& l, float& r) { f.processSample (&l, &r); }),
+
+        DspRow<TVKVariableBandpass> ("VariableBandpass", ringingBound)
+            .parameters (
+                [] (TVKVariableBandpass& f, ParameterPicker& p, bool immediate)
+                {
+                    f.lowerEdgeEnabled = p.coin();
+                    f.setParameters (p.pick (20.0f, 20000.0f), p.pick (0.0f, 1.0f), immediate);
+                })
+            .perSample ([] (TVKVariableBandpass& f, float& l, float& r) { f.processSample (l, r); }),
+
+        DspRow<TVKTiltShelf> ("TiltShelf", ringingBound)
+            .parameters (
+                [] (TVKTiltShelf& f, ParameterPicker& p, bool immediate)
+                {
+                    f.lowShelf.setParameters (TVKIIRFilter::lowShelf, p.pick (20.0f, 20000.0f), p.pick (0.1f, 4.0f),
+                                              0.0f, p.pick (-24.0f, 24.0f), immediate);
+                    f.highShelf.setParameters (TVKIIRFilter::highShelf, p.pick (20.0f, 20000.0f), p.pick (0.1f, 4.0f),
+                                               0.0f, p.pick (-24.0f, 24.0f), immediate);
+                })
+            .block ([] (TVKTiltShelf& f, float* l, float* r, int n) { f.processBlock (l, r, n); }),
+
+        // A first-order high-pass: at most twice the input.
+        DspRow<TVKDCFilter> ("DCFilter", 2.001f)
+            .perSample ([] (TVKDCFilter& f, float& l, float& r) { f.processSample (l, r); }),
+
+        // Two all-pass chains.
+        DspRow<Hilbert> ("HilbertTransformer", 8.0f)
+            .block ([] (Hilbert& h, float* l, float* r, int n) { hilbertTransformerProcess (h.state, l, l, r, n); }),
+
+        // Output: the lowest band plus the highest on the left, bands 1 and 2 on the right.
+        DspRow<TVKMultiBandBank> ("MultiBandBank", ringingBound)
+            .make (
+                []
+                {
+                    auto bank = std::make_unique<TVKMultiBandBank>();
+                    bank->setNumBands (TVKMultiBandBank::maxBands);
+                    return bank;
+                })
+            .parameters (
+                [] (TVKMultiBandBank& bank, ParameterPicker& p, bool immediate)
+                {
+                    for (int k = 0; k < TVKMultiBandBank::maxUnits; ++k)
+                        bank.setCrossover (k, p.pick (20.0f, 20000.0f), immediate);
+                })
+            .block (
+                [] (TVKMultiBandBank& bank, float* l, float* r, int n)
+                {
+                    bank.processBlock (l, r, n);
+                    const auto& bands = bank.getBands();
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        l[i] = bands.getSample (0, i) + bands.getSample (6, i);
+                        r[i] = bands.getSample (3, i) + bands.getSample (5, i);
+                    }
+                }),
+
+        // Output: the published differences of the lowest and highest band.
+        DspRow<GainMeter> ("MultiBandGainDifference", 2.001f)
+            .perBlock (std::numeric_limits<float>::infinity(), "a meter of per-block peaks")
+            .block (
+                [] (GainMeter& m, float* l, float* r, int n)
+                {
+                    auto& work = m.meter.workBuffer;
+                    work.setSize (TVKMultiBandGainDifference::numWorkChannels, n, false, false, true);
+                    m.compressed.setSize (TVKMultiBandGainDifference::numWorkChannels, n, false, false, true);
+
+                    for (int ch = 0; ch < TVKMultiBandGainDifference::numWorkChannels; ++ch)
+                    {
+                        const auto* in = ch % 2 == 0 ? l : r;
+                        const auto gain = static_cast<float> (ch / 2 + 1) / TVKMultiBandGainDifference::maxBands;
+                        auto* before = work.getWritePointer (ch);
+                        auto* after = m.compressed.getWritePointer (ch);
+
+                        for (int i = 0; i < n; ++i)
+                        {
+                            before[i] = in[i];
+                            after[i] = gain * in[i];
+                        }
+                    }
+
+                    m.meter.updateGainInfo (m.compressed);
+                    const auto info = m.meter.getGainInfo();
+                    std::fill (l, l + n, info.bands[0].differenceLeft);
+                    std::fill (r, r + n, info.bands[TVKMultiBandGainDifference::maxBands - 1].differenceRight);
+                }),
+    };
 }
 } // namespace
 
-TEST (FilterRobustness, NoiseAndExtremeParametersStayFinite)
-{
-    // Bounds are generous: resonant settings and jumps ring loudly, but never run away.
-    constexpr float bound = 1.0e7f;
-
-    TVKMultiFilter<0, TVKIIRFilter> iir;
-    iir.prepare (rate, blockSize);
-    driveWithNoise (
-        "IIR multi-filter",
-        [&] (ValuePicker& p)
-        {
-            iir.setParameters (p.pickInt (0, 11), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.pick (-1.0f, 1.0f),
-                               p.pick (-100.0f, 24.0f), p.coin());
-        },
-        [&] (float* l, float* r, int n) { iir.processBlock (l, r, n); }, bound);
-
-    TVKMultiFilter<0, TVKTPTFilter> tpt;
-    tpt.prepare (rate, blockSize);
-    driveWithNoise (
-        "TPT multi-filter",
-        [&] (ValuePicker& p)
-        {
-            tpt.setParameters (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.pick (-1.0f, 1.0f),
-                               p.coin());
-        },
-        [&] (float* l, float* r, int n) { tpt.processBlock (l, r, n); }, bound);
-
-    TVKMonoTPTFilter mono;
-    mono.prepare (rate, blockSize);
-    driveWithNoise (
-        "mono TPT",
-        [&] (ValuePicker& p)
-        { mono.setFilter (p.pickInt (0, 8), p.pick (1.0f, 24000.0f), p.pick (0.1f, 20.0f), p.coin()); },
-        [&] (float* l, float* r, int n)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                l[i] = mono.processSample (l[i]);
-                r[i] = l[i];
-            }
-        },
-        bound);
-
-    TVKTPTMorphFilter morph;
-    morph.prepare (rate, blockSize);
-    driveWithNoise (
-        "morph filter",
-        [&] (ValuePicker& p)
-        {
-            morph.setParameters (p.pickInt (0, 2), p.pick (1.0f, 24000.0f), p.pick (0.70710677f, 22.6f),
-                                 p.pick (-1.0f, 1.0f), p.pick (0.0f, 1.0f), p.coin());
-        },
-        [&] (float* l, float* r, int n)
-        {
-            for (int i = 0; i < n; ++i)
-                morph.processSample (l[i], r[i]);
-        },
-        bound);
-
-    TVKHybridFilter hybrid;
-    hybrid.prepare (rate, blockSize);
-    driveWithNoise (
-        "hybrid filter",
-        [&] (ValuePicker& p)
-        {
-            TVKHybridFilter::Parameters parameters;
-            parameters.type = p.pickInt (0, TVKHybridFilter::numTypes - 1);
-            parameters.cutoff = p.pick (20.0f, 20000.0f);
-            parameters.resonance = p.pick (-1.0f, 1.0f);
-            parameters.spread = p.pick (-1.0f, 1.0f);
-            parameters.amount = p.pick (-1.0f, 1.0f);
-            hybrid.setParameters (parameters, p.coin());
-        },
-        [&] (float* l, float* r, int n) { hybrid.processBlock (l, r, n); }, bound);
-
-    TVKSimpleCombFilter comb;
-    comb.prepare (rate, blockSize);
-    driveWithNoise (
-        "comb filter",
-        [&] (ValuePicker& p)
-        {
-            comb.setParameters (p.pick (1.0f, 20000.0f), p.pick (1.0f, 20000.0f), p.pick (-1.0f, 1.0f),
-                                p.pick (-24.0f, 12.0f), p.coin(), p.coin());
-        },
-        [&] (float* l, float* r, int n)
-        {
-            for (int i = 0; i < n; ++i)
-                comb.processSample (l + i, r + i);
-        },
-        bound);
-
-    TVKPhaserFilter phaser;
-    phaser.prepare (rate, blockSize);
-    driveWithNoise (
-        "phaser",
-        [&] (ValuePicker& p)
-        {
-            phaser.setParameters (p.pickInt (1, 12), p.pick (1.0f, 24000.0f), p.pick (-1.0f, 1.0f),
-                                  p.pick (-1.0f, 1.0f), p.pick (-1.0f, 1.0f), p.coin());
-        },
-        [&] (float* l, float* r, int n)
-        {
-            for (int i = 0; i < n; ++i)
-                phaser.processSample (l + i, r + i);
-        },
-        bound);
-
-    TVKVariableBandpass band;
-    band.prepare (rate, blockSize);
-    driveWithNoise (
-        "variable band-pass",
-        [&] (ValuePicker& p) { band.setParameters (p.pick (20.0f, 20000.0f), p.pick (0.0f, 1.0f), p.coin()); },
-        [&] (float* l, float* r, int n)
-        {
-            for (int i = 0; i < n; ++i)
-                band.processSample (l[i], r[i]);
-        },
-        bound);
-
-    TVKMultiBandBank bank;
-    bank.setNumBands (4);
-    bank.prepare (rate, blockSize);
-    driveWithNoise (
-        "crossover bank",
-        [&] (ValuePicker& p)
-        {
-            for (int k = 0; k < TVKMultiBandBank::maxUnits; ++k)
-                bank.setCrossover (k, p.pick (20.0f, 20000.0f), p.coin());
-        },
-        [&] (float* l, float* r, int n)
-        {
-            bank.processBlock (l, r, n);
-            for (int i = 0; i < n; ++i)
-            {
-                l[i] = bank.getBands().getSample (0, i) + bank.getBands().getSample (6, i);
-                r[i] = bank.getBands().getSample (3, i) + bank.getBands().getSample (5, i);
-            }
-        },
-        bound);
-}
+ORVIA_ROBUSTNESS_TABLE (FilterRobustness, filterRows);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKHalfBandDesigner.h"
 #include "dsp/filters/TVKHilbertTransformer.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dsp/TVKDspMath.h"
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKHybridFilter.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 
@@ -88,7 +88,7 @@ TEST (HybridFilter, EachTypeRangeRunsItsEngine)
 TEST (HybridFilter, ClampsItsRangesAndResetsOnATypeChange)
 {
     TVKHybridFilter filter;
-    filter.prepare (static_cast<float> (rate), 256.0f);
+    filter.prepare (static_cast<float> (rate), 512.0f);
 
     // Before any type the filter passes the signal.
     std::vector<float> l (16, 0.5f), r (16, -0.5f);

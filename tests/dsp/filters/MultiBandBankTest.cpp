@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKMultiBandBank.h"
+#include "orvia_test/FilterMeasure.h"
 #include "support/AllocationCounter.h"
 
 using namespace orvia::test;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "dsp/filters/FilterMeasure.h"
 #include "dsp/filters/TVKDCFilter.h"
 #include "dsp/filters/TVKMonoTPTFilter.h"
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/filters/TVKTPTMorphFilter.h"
 #include "dsp/filters/TVKTiltShelf.h"
 #include "dsp/filters/TVKVariableBandpass.h"
+#include "orvia_test/FilterMeasure.h"
 
 using namespace orvia::test;
 
@@ -175,7 +175,7 @@ TEST (MultiFilterIIR, SpreadMovesTheChannelsApart)
 TEST (MultiFilterIIR, RampsToNewSettingsWithoutJumpingAndEndsExact)
 {
     TVKMultiFilter<0, TVKIIRFilter> filter;
-    filter.prepare (static_cast<float> (rate), 512.0f);
+    filter.prepare (static_cast<float> (rate), 2048.0f);
     filter.setParameters (0, 200.0f, 0.70710677f, 0.0f, 0.0f, true);
     filter.setParameters (0, 8000.0f, 0.70710677f, 0.0f, 0.0f, false);
 

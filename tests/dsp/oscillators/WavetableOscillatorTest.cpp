@@ -4,7 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "OscillatorTestHelpers.h"
+#include "orvia_test/Spectrum.h"
+#include "orvia_test/Wavetables.h"
 #include "support/AllocationCounter.h"
 
 using namespace orvia::test;

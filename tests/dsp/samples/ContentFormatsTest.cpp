@@ -1,9 +1,13 @@
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dsp/samples/SampleTestSupport.h"
 #include "dsp/samples/TVKMP3Signature.h"
+#include "dsp/samples/TVKMpg123AudioFormat.h"
+#include "dsp/samples/TVKSndfileAudioFormat.h"
+#include "dsp/samples/TVKUnscramblingInputStream.h"
 
 namespace
 {
@@ -118,6 +122,36 @@ TEST (ContentFormats, AFailedOpenLeavesTheCallersStreamAtItsStart)
     }
 }
 
+TEST (ContentFormats, AFormatThatThrowsLeavesTheCallersStreamWithTheCaller)
+{
+    struct ThrowingFormat final : public juce::AudioFormat
+    {
+        ThrowingFormat() : juce::AudioFormat ("Throwing", ".throws") {}
+        juce::Array<int> getPossibleSampleRates() override { return {}; }
+        juce::Array<int> getPossibleBitDepths() override { return {}; }
+        bool canDoStereo() override { return true; }
+        bool canDoMono() override { return true; }
+        juce::AudioFormatReader* createReaderFor (juce::InputStream*, bool) override { throw std::bad_alloc(); }
+        juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                  const juce::StringPairArray&, int) override
+        {
+            return nullptr;
+        }
+        using juce::AudioFormat::createWriterFor;
+    };
+
+    juce::OwnedArray<juce::AudioFormat> formats;
+    formats.add (new ThrowingFormat());
+    const auto content = scrambled (writeWav (makeTestSignal (1, 100), 48000.0, 16));
+    auto stream = std::make_unique<juce::MemoryInputStream> (content, false);
+
+    EXPECT_THROW ((void) TVKUnscramblingInputStream::createReader (stream.get(), false, formats), std::bad_alloc);
+
+    // Still alive and still the caller's: it is read here and deleted once, below.
+    ASSERT_TRUE (stream->setPosition (0));
+    EXPECT_EQ (stream->readByte(), static_cast<const char*> (content.getData())[0]);
+}
+
 TEST (ContentFormats, ManagerMatchesContentExtensionsWithoutRegardToCase)
 {
     auto manager = makeContentFormatManager();
@@ -163,8 +197,8 @@ TEST (ContentFormats, MP3DecoderIsOfferedOnlyDataThatStartsLikeMP3)
         { { 0xff, 0xfb }, false },             // too short
     };
 
-    juce::MP3AudioFormat mp3;
-    juce::WavAudioFormat wav;
+    TVKMpg123AudioFormat mp3;
+    TVKSndfileAudioFormat wav (TVKSndfileAudioFormat::Kind::wav);
 
     for (const auto& [bytes, startsLikeMP3] : cases)
     {

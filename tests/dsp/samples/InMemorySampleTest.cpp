@@ -1,3 +1,5 @@
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "dsp/samples/SampleTestSupport.h"
@@ -142,6 +144,107 @@ TEST_F (InMemorySampleTest, MemoryThatNoFormatReadsLeavesItNotLoaded)
 
     EXPECT_FALSE (sample.loadFromMemory (nullptr, 0));
     expectNotLoaded();
+}
+
+/** A format whose reader misbehaves in one way; the stream's bytes do not matter. */
+class FaultyFormat final : public juce::AudioFormat
+{
+public:
+    enum class Fault
+    {
+        throwsWhileOpening,
+        claimsMoreThanASampleHolds,
+        reportsNoFrames,
+        readFails
+    };
+
+    explicit FaultyFormat (Fault faultToShow) : juce::AudioFormat ("Faulty", ".faulty"), fault (faultToShow) {}
+
+    juce::Array<int> getPossibleSampleRates() override { return { 48000 }; }
+    juce::Array<int> getPossibleBitDepths() override { return { 32 }; }
+    bool canDoStereo() override { return true; }
+    bool canDoMono() override { return true; }
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool) override
+    {
+        if (fault == Fault::throwsWhileOpening)
+            throw std::bad_alloc();
+
+        auto* reader = new Reader (stream, readCalls);
+        reader->lengthInSamples = fault == Fault::claimsMoreThanASampleHolds
+                                      ? TVKInMemorySample::maxSampleValues / 2 + 1
+                                      : (fault == Fault::reportsNoFrames ? 0 : 1000);
+        return reader;
+    }
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override
+    {
+        return nullptr;
+    }
+    using juce::AudioFormat::createWriterFor;
+
+    int readCalls = 0;
+
+private:
+    struct Reader final : public juce::AudioFormatReader
+    {
+        Reader (juce::InputStream* stream, int& callCount)
+            : juce::AudioFormatReader (stream, "Faulty"), calls (callCount)
+        {
+            sampleRate = 48000.0;
+            numChannels = 2;
+            bitsPerSample = 32;
+        }
+
+        bool readSamples (int* const*, int, int, juce::int64, int) override
+        {
+            ++calls;
+            return false;
+        }
+
+        int& calls;
+    };
+
+    Fault fault;
+};
+
+TEST_F (InMemorySampleTest, AMisbehavingReaderIsRefusedWithItsReason)
+{
+    using Fault = FaultyFormat::Fault;
+
+    struct FaultCase
+    {
+        Fault fault;
+        const char* reason;
+        bool reads; // whether the loader gets as far as reading
+    };
+
+    const FaultCase cases[] = {
+        { Fault::throwsWhileOpening, "out of memory", false },
+        { Fault::claimsMoreThanASampleHolds, "longer than a sample may be", false },
+        { Fault::reportsNoFrames, "without audio", false },
+        { Fault::readFails, "ends before its 1000 frames", true },
+    };
+
+    const auto content = scrambled (writeWav (makeTestSignal (2, 300), 48000.0, 16));
+    TempFileGuard guard { writeTempFile ("sample.faulty", content) };
+
+    for (const auto& [fault, reason, reads] : cases)
+    {
+        SCOPED_TRACE (reason);
+        juce::AudioFormatManager faulty;
+        auto* format = new FaultyFormat (fault);
+        faulty.registerFormat (format, true);
+        TVKInMemorySample faultySample (faulty);
+
+        EXPECT_EQ (faultySample.loadFile (guard.file), TVKSampleBase::loadNoReader);
+        EXPECT_TRUE (faultySample.getLoadError().contains (reason)) << faultySample.getLoadError();
+        EXPECT_FALSE (faultySample.loadFromMemory (content.getData(), content.getSize()));
+        EXPECT_TRUE (faultySample.getLoadError().contains (reason)) << faultySample.getLoadError();
+        EXPECT_FALSE (faultySample.isLoaded());
+        EXPECT_EQ (format->readCalls, reads ? 2 : 0);
+    }
 }
 
 TEST_F (InMemorySampleTest, StereoSampleGivesBothChannels)

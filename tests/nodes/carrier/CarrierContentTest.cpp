@@ -210,6 +210,43 @@ RiffLayout layoutOf (const TVKEmbeddedFile& file)
     return layout;
 }
 
+TEST_F (CarrierContent, EveryFileDecodesToTheValuesOfTheFrameworkWavReader)
+{
+    // The framework's own reader, on the unscrambled bytes, is the reference
+    // the content was made for: every value must come out bit for bit the same.
+    juce::WavAudioFormat frameworkWav;
+    std::vector<TVKEmbeddedFile> files;
+
+    for (int mode = 1; mode <= 15; ++mode)
+    {
+        files.push_back (TVKCarrierContent::getWavetable (mode));
+        files.push_back (TVKCarrierContent::getSample (mode, Family::rate44100));
+        files.push_back (TVKCarrierContent::getSample (mode, Family::rate48000));
+    }
+
+    for (const auto& file : files)
+    {
+        if (file.isEmpty())
+            continue;
+
+        juce::MemoryBlock plain (file.data, file.size);
+        TVKContentScrambler::unscramble (static_cast<std::uint8_t*> (plain.getData()), plain.getSize());
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            frameworkWav.createReaderFor (new juce::MemoryInputStream (plain, false), true));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> expected (static_cast<int> (reader->numChannels),
+                                           static_cast<int> (reader->lengthInSamples));
+        ASSERT_TRUE (reader->read (&expected, 0, expected.getNumSamples(), 0, true, true));
+
+        const auto sample = decode (file);
+        ASSERT_EQ (sample->getNumChannels(), expected.getNumChannels());
+        ASSERT_EQ (sample->getLengthInSamples(), expected.getNumSamples());
+        EXPECT_EQ (std::memcmp (sample->getBuffer().getReadPointer (0), expected.getReadPointer (0),
+                                sizeof (float) * static_cast<size_t> (expected.getNumSamples())),
+                   0);
+    }
+}
+
 TEST_F (CarrierContent, FilesCarryTheChunksTheReaderSkips)
 {
     for (const auto& entry : sampleLengths)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/samples/TVKStandardAudioFormats.h"
 #include "nodes/carrier/CarrierTestSupport.h"
 #include "nodes/carrier/TVKCarrierSourceData.h"
 #include "support/AllocationCounter.h"
@@ -166,9 +167,9 @@ TEST_F (CarrierSourceData, TheLoaderFreesSourcesTheAudioThreadLetGo)
 TEST (CarrierSourceDataWithoutContentFormats, UndecodableDataGivesAnEmptySampleAndNoTable)
 {
     // Without the scrambled formats no reader accepts the content.
-    juce::AudioFormatManager basicFormats;
-    basicFormats.registerBasicFormats();
-    TVKCarrierSourceData sources (basicFormats);
+    juce::AudioFormatManager standardFormats;
+    TVKStandardAudioFormats::registerAll (standardFormats);
+    TVKCarrierSourceData sources (standardFormats);
 
     sources.prepare (44100.0, 4);
     SamplePtr sample;

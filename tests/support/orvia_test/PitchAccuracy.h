@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "DspTestSignals.h"
 #include "dsp/TVKPitchEstimator.h"
+#include "orvia_test/Signals.h"
 
 namespace orvia::test
 {

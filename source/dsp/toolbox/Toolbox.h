@@ -1,0 +1,30 @@
+#pragma once
+
+// The DSP toolbox: a self-contained library of plain functions over float
+// and double arrays, built on the standard library alone. Arrays are passed
+// as a pointer and a signed count; a count of 0 or less is an empty array.
+// No routine reports errors: degenerate input gives the fixed values each
+// header states. Everything is re-entrant except where a header names a
+// process-wide generator and its lock.
+
+#include "dsp/toolbox/ToolboxTypes.h"
+#include "dsp/toolbox/fft/FFT.h"
+#include "dsp/toolbox/math/FilterDesign.h"
+#include "dsp/toolbox/math/PolynomialArithmetic.h"
+#include "dsp/toolbox/numeric/BlockFilters.h"
+#include "dsp/toolbox/numeric/FrequencyResponse.h"
+#include "dsp/toolbox/numeric/Sequences.h"
+#include "dsp/toolbox/vector/ComplexArithmetic.h"
+#include "dsp/toolbox/vector/ComplexPolar.h"
+#include "dsp/toolbox/vector/Convolution.h"
+#include "dsp/toolbox/vector/ScaledTransforms.h"
+#include "dsp/toolbox/vector/SeriesEvaluation.h"
+#include "dsp/toolbox/vector/ShapedNoise.h"
+#include "dsp/toolbox/vector/SignalGenerators.h"
+#include "dsp/toolbox/vector/Transfers.h"
+#include "dsp/toolbox/vector/VectorArithmetic.h"
+#include "dsp/toolbox/vector/VectorCalculus.h"
+#include "dsp/toolbox/vector/VectorElementwise.h"
+#include "dsp/toolbox/vector/VectorReductions.h"
+#include "dsp/toolbox/vector/Wavelet.h"
+#include "dsp/toolbox/vector/Windows.h"
