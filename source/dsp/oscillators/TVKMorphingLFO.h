@@ -48,7 +48,7 @@ public:
 
     /** Back to the start of a cycle: phase 0, no fade running, fresh random
         values as after prepare; the settings stay. */
-    void reset() noexcept;
+    void reset() noexcept override;
 
     /** The owners' common update; a value that is not finite keeps the
         member's last value. A negative fade time fades out. */

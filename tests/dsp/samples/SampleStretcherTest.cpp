@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "dsp/TVKDspMath.h"
-#include "dsp/oscillators/OscillatorTestHelpers.h"
 #include "dsp/samples/TVKSampleStretcher.h"
+#include "orvia_test/Spectrum.h"
 
 namespace
 {
