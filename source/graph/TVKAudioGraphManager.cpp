@@ -54,7 +54,7 @@ TVKAudioGraphManager::~TVKAudioGraphManager()
 //==============================================================================
 TVKProcessorNodeBase* TVKAudioGraphManager::getNodeProcessor (int node)
 {
-    if (node < 1 || node > getNodes().size())
+    if (node < 1)
         return nullptr;
 
     auto* graphNode = getNodeForId (static_cast<juce::uint32> (node));
@@ -65,8 +65,8 @@ juce::Array<TVKProcessorNodeBase*> TVKAudioGraphManager::getAllNodeProcessors()
 {
     juce::Array<TVKProcessorNodeBase*> result;
 
-    for (int n = 1; n <= getNodes().size(); ++n)
-        if (auto* processorNode = getNodeProcessor (n))
+    for (auto* graphNode : getNodes())
+        if (auto* processorNode = dynamic_cast<TVKProcessorNodeBase*> (graphNode->getProcessor()))
             result.add (processorNode);
 
     return result;

@@ -155,12 +155,17 @@ void AudioProcessorGraph::requestRebuild()
 
 AudioProcessorGraph::Node* AudioProcessorGraph::getNodeForId (juce::uint32 nodeId) const noexcept
 {
-    if (nodeId < 1 || nodeId > (juce::uint32) nodes.size())
-        return nullptr;
+    // Nodes added in number order sit at their number's index; a graph with
+    // gaps (one that holds only some of the numbered nodes) is searched.
+    if (nodeId >= 1 && nodeId <= (juce::uint32) nodes.size())
+        if (auto* node = nodes.getObjectPointerUnchecked ((int) nodeId - 1); node->nodeId == nodeId)
+            return node;
 
-    auto* node = nodes.getObjectPointerUnchecked ((int) nodeId - 1);
-    // Only an ID added out of order could sit elsewhere; never answer with another node.
-    return node->nodeId == nodeId ? node : nullptr;
+    for (auto* node : nodes)
+        if (node->nodeId == nodeId)
+            return node;
+
+    return nullptr;
 }
 
 bool AudioProcessorGraph::canConnect (const GraphConnection& c) const

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "dsp/TVKFunctionalFadeOut.h"
 #include "graph/TVKAtomicWrapper.h"
 #include "graph/TVKAudioGraphManager.h"
@@ -27,11 +28,11 @@ public:
     static constexpr int chunkMidiBytes = 2048;
     static constexpr int defaultGraphBlockSize = 512;
 
-    // The graph's input and output nodes until the graph builder lays out all of them.
-    static constexpr juce::uint32 audioInputNodeId = 1;
-    static constexpr juce::uint32 midiInputNodeId = 2;
-    static constexpr juce::uint32 audioOutputNodeId = 3;
-    static constexpr juce::uint32 midiOutputNodeId = 4;
+    // The graph's input and output nodes, at their numbers in the node table.
+    static constexpr auto audioInputNodeId = static_cast<juce::uint32> (TVKConstants::audioInputNode);
+    static constexpr auto midiInputNodeId = static_cast<juce::uint32> (TVKConstants::midiInputNode);
+    static constexpr auto audioOutputNodeId = static_cast<juce::uint32> (TVKConstants::audioOutputNode);
+    static constexpr auto midiOutputNodeId = static_cast<juce::uint32> (TVKConstants::midiOutputNode);
 
     TVKProcessorBase();
     ~TVKProcessorBase() override;

@@ -546,3 +546,29 @@ TEST (AudioProcessorGraphRendering, RenderingGoesOnWhileTheMessageThreadRebuilds
     EXPECT_TRUE (allValid.load());
     EXPECT_FLOAT_EQ (g.renderImpulse(), 0.5f);
 }
+
+TEST (AudioProcessorGraph, AGraphWithGapsInItsNumbersFindsAndConnectsItsNodes)
+{
+    // The processor's input and output nodes sit at 1, 2, 164 and 165 whether
+    // or not the nodes between exist.
+    TestGraph graph (2, 2);
+    using IO = Graph::AudioGraphIOProcessor;
+    graph.addNode (std::make_unique<IO> (IO::audioInputNode), 1);
+    graph.addNode (std::make_unique<IO> (IO::midiInputNode), 2);
+    graph.addNode (std::make_unique<IO> (IO::audioOutputNode), 164);
+    graph.addNode (std::make_unique<IO> (IO::midiOutputNode), 165);
+
+    ASSERT_NE (graph.getNodeForId (164), nullptr);
+    EXPECT_EQ (graph.getNodeForId (164)->nodeId, 164u);
+    EXPECT_EQ (graph.getNodeForId (3), nullptr);
+
+    for (int channel = 0; channel < 2; ++channel)
+        ASSERT_TRUE (graph.addGraphConnection ({ 1, channel, 164, channel }));
+
+    graph.prepareToPlay (44100.0, 64);
+    const auto input = makeImpulse (2, 64, 3);
+    juce::MidiBuffer midi;
+    const auto output = renderBlock (graph, input, midi);
+    EXPECT_EQ (output.getSample (0, 3), 1.0f);
+    EXPECT_EQ (output.getSample (1, 3), 1.0f);
+}
