@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/NodeTestSupport.h"
+#include "orvia_test/NodeRobustness.h"
 #include "orvia_test/NodeTestGraph.h"
 
 using namespace orvia::test;
@@ -15,6 +16,7 @@ public:
     explicit GainRowNode (TVKProcessorInterface* processorInterface)
         : TestNode (TVKConstants::vocoderOutputNode, 6, 84, 2, processorInterface)
     {
+        recordEvents = false;
     }
 
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
@@ -46,3 +48,12 @@ TEST (NodeTestGraph, BindsTheCatalogueParametersOfTheNodesItHoldsAndRendersThrou
     EXPECT_NEAR (output.getSample (0, 999), 0.5f * juce::Decibels::decibelsToGain (-6.0f), 1.0e-4f);
     EXPECT_EQ (output.getSample (1, 999), 0.0f);
 }
+
+// The fixture's node rows, on the stand-in node: the shape every node class's row takes.
+std::vector<RobustnessRow> nodeRowShape()
+{
+    return { NodeRow<GainRowNode> ("GainRowNode", 1.0e3f)
+                 .perBlock (1.0e-3f, "the gain row is pulled once per internal block") };
+}
+
+ORVIA_ROBUSTNESS_TABLE (NodeRowShape, nodeRowShape);

@@ -573,13 +573,25 @@ inline void expectNoAllocation (const RobustnessRow& row)
     for (auto& n : blockSizes)
         n = std::uniform_int_distribution<int> (1, maxBlockSize) (sizes);
 
+    // A node's parameters are set by the host on a thread of its own, and may
+    // notify their listeners; only the node's processing is counted.
+    const auto settersCount = row.kind == RobustnessRow::Kind::dsp;
     AllocationCounter counter;
+    long allocations = 0;
     counter.start();
 
     for (int block = 0; block < numBlocks; ++block)
     {
         const auto n = blockSizes[static_cast<size_t> (block)];
+
+        if (! settersCount)
+            allocations += counter.stop();
+
         subject->setParameters (picker, picker.coin());
+
+        if (! settersCount)
+            counter.start();
+
         input.fill (buffer.left.data(), buffer.right.data(), n);
         subject->process (buffer.left.data(), buffer.right.data(), n);
 
@@ -587,7 +599,8 @@ inline void expectNoAllocation (const RobustnessRow& row)
             subject->reset();
     }
 
-    EXPECT_EQ (counter.stop(), 0) << "allocations on the audio thread";
+    allocations += counter.stop();
+    EXPECT_EQ (allocations, 0) << "allocations on the audio thread";
 }
 
 inline void expectResetMatchesFreshPrepare (const RobustnessRow& row)
