@@ -40,6 +40,32 @@ template <typename T>
                                      : floorDb;
 }
 
+/** The parabolic crossfade from a to b: a for x <= 0, b for x >= 1, else
+    (1 - x^2) a + (2 - x) x b. Both weights are 0.75 at x = 0.5, so two
+    uncorrelated signals keep their level through the middle. */
+template <typename T>
+[[nodiscard]] inline T parabolicBlend (T a, T b, T x) noexcept
+{
+    if (x <= static_cast<T> (0))
+        return a;
+
+    if (x >= static_cast<T> (1))
+        return b;
+
+    return (static_cast<T> (1) - x * x) * a + (static_cast<T> (2) - x) * x * b;
+}
+
+/** sin(x) by a rational (Pade) approximant, for 0 <= x <= pi/2 (larger x
+    are taken as pi/2): within 1e-6 there, at a fraction of std::sin's cost. */
+[[nodiscard]] inline float fastSin (float x) noexcept
+{
+    const auto v = std::min (x, 1.5707964f);
+    const auto v2 = v * v;
+    const auto numerator = v * (11511339840.0f - v2 * (1640635920.0f - v2 * (52785432.0f - v2 * 479249.0f)));
+    const auto denominator = 11511339840.0f + v2 * (277920720.0f + v2 * (3177720.0f + v2 * 18361.0f));
+    return numerator / denominator;
+}
+
 /** Recursive states that decay below these magnitudes are set to zero, so a
     silent input never leaves a block crawling through denormal numbers. The
     float floor keeps a margin above the smallest normal number so products

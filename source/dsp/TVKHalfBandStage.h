@@ -45,6 +45,14 @@ public:
         return true;
     }
 
+    /** Doubles the rate: one input sample gives two outputs, the even path's
+        first. A stage used this way never decimates. */
+    void interpolate (float x, float& first, float& second) noexcept
+    {
+        first = runPath (evenPath, x);
+        second = runPath (oddPath, x);
+    }
+
 private:
     struct Path
     {

@@ -61,6 +61,26 @@ int TVKProcessorNodeBase::getRowCountForKind (int kind) noexcept
     return rowCountsByKind[static_cast<size_t> (kind)];
 }
 
+juce::AudioProcessor::BusesProperties TVKProcessorNodeBase::makeBuses (int numInputs, int numOutputs)
+{
+    BusesProperties buses;
+
+    const auto addRun = [&buses] (bool isInput, const juce::String& name, int numChannels)
+    {
+        for (int first = 0, part = 1; first < numChannels; first += maxChannelsPerBus, ++part)
+        {
+            const auto layout =
+                juce::AudioChannelSet::discreteChannels (juce::jmin (maxChannelsPerBus, numChannels - first));
+            const auto busName = part == 1 ? name : name + " " + juce::String (part);
+            buses = isInput ? buses.withInput (busName, layout, true) : buses.withOutput (busName, layout, true);
+        }
+    };
+
+    addRun (true, "Inputs", numInputs);
+    addRun (false, "Outputs", numOutputs);
+    return buses;
+}
+
 TVKProcessorNodeBase::TVKProcessorNodeBase (int nodeIdToUse, int nodeKindToUse,
                                             juce::AudioProcessor::BusesProperties buses,
                                             TVKProcessorInterface* processorInterface)

@@ -155,6 +155,17 @@ public:
     /** Rows of the parameter handler of node kind 0 to 19; -1 for any other kind. */
     [[nodiscard]] static int getRowCountForKind (int kind) noexcept;
 
+    /** The buses of a node: "Inputs" and "Outputs" of discrete channels, numbered
+        through as one run. JUCE 7.0.5 names channel types past the end of its enum
+        when one discrete bus holds more than 128 channels, so a wider run is split
+        into consecutive buses ("Inputs", "Inputs 2", ...) of at most 128; the
+        framework's buffers and the graph's channel indices stay flat. Every node
+        declares its buses through this. */
+    [[nodiscard]] static juce::AudioProcessor::BusesProperties makeBuses (int numInputs, int numOutputs);
+
+    /** The most discrete channels one bus may hold. */
+    static constexpr int maxChannelsPerBus = 128;
+
     TVKProcessorNodeBase (int nodeId, int nodeKind, juce::AudioProcessor::BusesProperties buses,
                           TVKProcessorInterface* processorInterface);
     ~TVKProcessorNodeBase() override;

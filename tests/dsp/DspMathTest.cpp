@@ -53,4 +53,22 @@ TEST (DspMath, FlushZeroesOnlyWhatIsBelowTheFloor)
     EXPECT_EQ (TVKDspMath::flush (-2.0e-15), -2.0e-15);
     EXPECT_EQ (TVKDspMath::flush (0.25), 0.25);
 }
+
+TEST (DspMath, FastSineAndTheParabolicBlend)
+{
+    for (int i = 0; i <= 1000; ++i)
+    {
+        const auto x = TVKDspMath::halfPi<float> * static_cast<float> (i) / 1000.0f;
+        ASSERT_NEAR (TVKDspMath::fastSin (x), std::sin (x), 1.0e-6f) << x;
+    }
+    EXPECT_EQ (TVKDspMath::fastSin (4.0f), TVKDspMath::fastSin (TVKDspMath::halfPi<float>)) << "held at pi/2";
+
+    const struct
+    {
+        float x, expected; // blend of a = 1, b = 10
+    } cases[] = { { -1.0f, 1.0f }, { 0.0f, 1.0f }, { 0.5f, 8.25f }, { 1.0f, 10.0f }, { 2.0f, 10.0f } };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (TVKDspMath::parabolicBlend (1.0f, 10.0f, c.x), c.expected) << c.x;
+}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "GraphTestProcessors.h"
 #include "NodeTestSupport.h"
 #include "services/base/TVKServiceKeys.h"
 #include "support/AllocationCounter.h"
@@ -308,4 +309,52 @@ TEST_F (NodeBaseTest, ProcessBlockServesEveryRequestBeforeTheRenderUnderTheNodes
     EXPECT_TRUE (node.didTempoScaleChangeThisBlock());
     EXPECT_EQ (node.events, (std::vector<juce::String> { "pull", "apply", "reset", "pullBlock", "render" }));
     EXPECT_EQ (node.blockCount, 3);
+}
+
+namespace
+{
+// Sends its last input channel to output 0: shows that channel is reachable.
+class LastChannelNode final : public TestNode
+{
+public:
+    using TestNode::TestNode;
+
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        const auto last = getTotalNumInputChannels() - 1;
+        buffer.copyFrom (0, 0, buffer, last, 0, buffer.getNumSamples());
+        buffer.clear (1, 0, buffer.getNumSamples());
+    }
+};
+} // namespace
+
+TEST_F (NodeBaseTest, WideNodesSplitTheirInputsIntoBusesTheFrameworkCanNameAndConnectTheLastChannel)
+{
+    // The carrier's width: one discrete bus of this many channels names channel
+    // types past the framework's enum (undefined behaviour the sanitizer stops on).
+    constexpr int carrierInputs = 926;
+    constexpr int numSamples = 64;
+
+    IOGraph io (2, 2);
+    auto& node = io.add (std::make_unique<LastChannelNode> (26, 3, carrierInputs, 2, &processor));
+
+    EXPECT_EQ (node.getTotalNumInputChannels(), carrierInputs);
+    EXPECT_EQ (node.getBusCount (true), 8);
+    EXPECT_EQ (node.getBus (true, 0)->getName(), "Inputs");
+    EXPECT_EQ (node.getBus (true, 7)->getName(), "Inputs 8");
+    EXPECT_EQ (node.getBus (true, 7)->getNumberOfChannels(),
+               carrierInputs - 7 * TVKProcessorNodeBase::maxChannelsPerBus);
+    EXPECT_EQ (node.getBusCount (false), 1);
+    EXPECT_EQ (node.getBus (false, 0)->getName(), "Outputs");
+
+    ASSERT_TRUE (io.connect (IOGraph::audioIn, 0, io.idOf (node), carrierInputs - 1));
+    ASSERT_TRUE (io.connect (io.idOf (node), 0, IOGraph::audioOut, 0));
+    io.graph.prepareToPlay (44100.0, numSamples);
+
+    const auto input = makeImpulse (2, numSamples, 5);
+    juce::MidiBuffer midi;
+    const auto output = renderBlock (io.graph, input, midi);
+
+    for (int i = 0; i < numSamples; ++i)
+        EXPECT_EQ (output.getSample (0, i), input.getSample (0, i)) << "sample " << i;
 }

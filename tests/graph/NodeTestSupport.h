@@ -56,19 +56,6 @@ public:
         values.assign (static_cast<size_t> (getRowCountForKind (kind)), 0.0f);
     }
 
-    static BusesProperties makeBuses (int numInputs, int numOutputs)
-    {
-        BusesProperties buses;
-
-        if (numInputs > 0)
-            buses = buses.withInput ("Inputs", juce::AudioChannelSet::discreteChannels (numInputs), true);
-
-        if (numOutputs > 0)
-            buses = buses.withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (numOutputs), true);
-
-        return buses;
-    }
-
     void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
         TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);

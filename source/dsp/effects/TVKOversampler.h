@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/TVKDSPBase.h"
+
+/** Runs an owner's non-linear DSP at a raised rate: the framework's half-band
+    equiripple FIR stages, each doubling the rate. In automatic mode prepare
+    picks the fewest stages that bring the host rate up to the target (88.2 kHz
+    for the distortion and ring shift nodes: one stage at 44.1 or 48 kHz, none
+    from 88.2 kHz up). The latency is a whole number of host samples.
+
+    prepare and setTargetRate run while the owner is not processing (message
+    thread, or where the graph prepares a node); upsample, downsample and reset
+    run on the audio thread and allocate nothing for up to 31 channels. */
+class TVKOversampler final : public TVKDSPBase<0>
+{
+public:
+    static constexpr int maxStages = 8;
+    static constexpr int defaultTargetRate = 88200;
+    static constexpr int defaultChannels = 2;
+
+    /** Stages for a host rate and a target: 0 at or above the target, at most maxStages. */
+    [[nodiscard]] static int stagesForRate (float sampleRate, int targetRate) noexcept;
+
+    /** Rebuilds the stages (they start silent) for the rate and the largest host block. */
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    /** Switches automatic mode on with this target; prepares again when that
+        changes anything and the block was prepared. */
+    void setTargetRate (int rate);
+
+    /** Clears the stages' filter memories and the latency delay. */
+    void reset() noexcept override;
+
+    /** The block at the raised rate, to be processed in place; the block itself
+        without stages. Valid until the next upsample or prepare. */
+    [[nodiscard]] juce::AudioBuffer<float>& upsample (juce::AudioBuffer<float>& block) noexcept;
+
+    /** Back into the host block's first channels, after the owner processed the view. */
+    void downsample (juce::AudioBuffer<float>& block) noexcept;
+
+    /** Latency of the chain up and down, in host samples; 0 without stages. */
+    [[nodiscard]] float getLatencyInSamples() const noexcept;
+
+    int numStages = 0;
+    /** Narrower transitions and deeper stop bands per stage, at a longer
+        latency. Off: the normal quality keeps the stop bands at 60 dB and
+        more, enough to keep a distortion's aliases down. */
+    bool maxQuality = false;
+    int oversampledRate = 0;
+    int oversampledBlockSize = 0;
+    bool automatic = false;
+    int targetRate = defaultTargetRate;
+    int numChannelsUp = defaultChannels;
+    int numChannelsDown = defaultChannels;
+    juce::AudioBuffer<float> upsampledView;
+    std::vector<float*> channelPointers;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+};
