@@ -1,0 +1,220 @@
+#include "dsp/effects/TVKCrushDistortion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dsp/TVKDspMath.h"
+#include "dsp/effects/TVKFilterRestore.h"
+
+namespace
+{
+constexpr float inputGain = 1.25f;
+constexpr float outputGain = 0.8f;
+constexpr float clipLimit = 3.0f;
+
+// The feedback amount's law: 0.25 (1 - (2^(1 - w) - 1)) on w = 0.0625 .. 1.
+constexpr float feedbackScale = 0.25f;
+constexpr float feedbackCrushSpan = 0.9375f;
+constexpr float feedbackCrushFloor = 0.0625f;
+constexpr float gainLawDb = 6.0206f;
+constexpr float gainLawScale = 0.05f;
+/** Decibels of one doubling as the compensation law counts them. */
+constexpr float doublingDb = 6.02f;
+
+const auto notTuned = std::numeric_limits<float>::quiet_NaN();
+
+/** Rational clipper: +-1 beyond +-3, v (27 + v^2) / (27 + 9 v^2) between. */
+float clip (float v) noexcept
+{
+    if (v > clipLimit)
+        return 1.0f;
+
+    if (v < -clipLimit)
+        return -1.0f;
+
+    return v * (27.0f + v * v) / (27.0f + 9.0f * v * v);
+}
+
+/** The compensation of a value in dB: -min(v, v^0.75), 0 for none. */
+float compensationFor (float db) noexcept
+{
+    return db <= 0.0f ? 0.0f : -std::min (db, std::pow (db, 0.75f));
+}
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+TVKCrushDistortion::TVKCrushDistortion() noexcept
+{
+    dcFilter.cutoffHz = dcCutoffHz;
+    bandFilter.minimumHz = bandLowestHz;
+    bandFilter.maximumHz = bandHighestHz;
+    shelfTone = bandFrequency = bandWidth = notTuned;
+}
+
+void TVKCrushDistortion::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<3>::prepare (newSampleRate, maximumBlockSize);
+    dcFilter.prepare (newSampleRate, maximumBlockSize);
+    driveGain.prepare (newSampleRate, maximumBlockSize);
+    compensationGain.prepare (newSampleRate, maximumBlockSize);
+    bandFilter.prepare (newSampleRate, maximumBlockSize);
+    preShelf.prepare (newSampleRate, maximumBlockSize);
+    postShelf.prepare (newSampleRate, maximumBlockSize);
+
+    for (auto& smoother : smoothers)
+        smoother.setCurrentAndTargetValue (0.0f);
+
+    smoothers[biasSmoother].setRampLength (
+        static_cast<int> (std::floor (static_cast<double> (newSampleRate) * static_cast<double> (biasRampSeconds))));
+    clearMemories();
+    shelfTone = bandFrequency = bandWidth = notTuned;
+}
+
+void TVKCrushDistortion::clearMemories() noexcept
+{
+    TVKFilterRestore::clearMemories (bandFilter.upperEdge);
+    TVKFilterRestore::clearMemories (bandFilter.lowerEdge);
+    TVKFilterRestore::clearMemories (preShelf);
+    TVKFilterRestore::clearMemories (postShelf);
+    dcFilter.reset();
+    feedbackLeft = feedbackRight = 0.0f;
+}
+
+void TVKCrushDistortion::reset() noexcept
+{
+    for (auto& smoother : smoothers)
+        smoother.setCurrentAndTargetValue (0.0f);
+
+    TVKFilterRestore::restorePrepared (bandFilter.upperEdge);
+    TVKFilterRestore::restorePrepared (bandFilter.lowerEdge);
+    clearMemories();
+    shelfTone = bandFrequency = bandWidth = notTuned;
+
+    if (hasParameters)
+        setParameters (lastParameters, true);
+}
+
+void TVKCrushDistortion::setGain (TVKGain& gain, float db, bool immediate) noexcept
+{
+    auto& smoother = gain.smoothers[0];
+    const auto jump = immediate || ! gain.smoothParameters;
+
+    if (jump)
+        smoother.setCurrentAndTargetValue (db);
+    else
+        smoother.setTargetValue (db);
+
+    gain.ramping = jump || smoother.isSmoothing();
+}
+
+void TVKCrushDistortion::setParameters (const Parameters& parameters, bool immediate) noexcept
+{
+    // Held to the ranges the laws are written for: beyond them the powers run away.
+    auto p = parameters;
+    p.driveDb = std::clamp (finiteOr (p.driveDb, lastParameters.driveDb), 0.0f, maximumDriveDb);
+    p.crush = std::clamp (finiteOr (p.crush, lastParameters.crush), 0.0f, 1.0f);
+    p.bias = std::clamp (finiteOr (p.bias, lastParameters.bias), 0.0f, 1.0f);
+    p.tone = std::clamp (finiteOr (p.tone, lastParameters.tone), -1.0f, 1.0f);
+    p.filterFrequency = finiteOr (p.filterFrequency, lastParameters.filterFrequency);
+    p.filterBandWidth = finiteOr (p.filterBandWidth, lastParameters.filterBandWidth);
+    lastParameters = p;
+    hasParameters = true;
+
+    filterMode =
+        std::clamp (static_cast<int> (p.filterMode), static_cast<int> (fullBand), static_cast<int> (bandAndRest));
+
+    // More drive, less crush and bias: at 24 dB both are quartered.
+    const auto r = p.driveDb / maximumDriveDb;
+    const auto crush = p.crush + r * (0.25f * p.crush - p.crush);
+    const auto bias = p.bias + r * (0.25f * p.bias - p.bias);
+
+    setGain (driveGain, p.driveDb, immediate);
+    const auto c1 = compensationFor (p.driveDb);
+
+    setSmoothed (exponentSmoother, std::pow (2.0f, -(r * (crush * crush * 0.0625f - crush * 0.5f) + crush * 0.5f)),
+                 immediate);
+
+    const auto w = crush * feedbackCrushSpan + feedbackCrushFloor;
+    const auto b = std::pow (10.0f, (gainLawDb - gainLawDb * std::abs (w)) * gainLawScale);
+    setSmoothed (feedbackSmoother, feedbackScale * (1.0f - std::copysign (std::abs (b - 1.0f), w)), immediate);
+
+    const auto c2 = compensationFor (doublingDb * crush);
+    const auto e = 20.0f * std::log10 (bias + 1.0f) / doublingDb;
+    setSmoothed (biasSmoother, e, immediate);
+    const auto c3 = compensationFor (20.0f * std::log10 (e + 1.0f));
+
+    if (immediate || p.tone != shelfTone)
+    {
+        preShelf.setParameters (TVKIIRFilter::highShelf, shelfHz, shelfQ, 0.0f, preShelfDbPerTone * p.tone, immediate);
+        postShelf.setParameters (TVKIIRFilter::highShelf, shelfHz, shelfQ, 0.0f, postShelfDbPerTone * p.tone,
+                                 immediate);
+        shelfTone = p.tone;
+    }
+
+    setGain (compensationGain, p.autoGain ? c1 + c2 - c3 : 0.0f, immediate);
+
+    if (p.filterFrequency != bandFrequency || p.filterBandWidth != bandWidth)
+    {
+        bandFilter.setParameters (p.filterFrequency, p.filterBandWidth, false);
+        bandFrequency = p.filterFrequency;
+        bandWidth = p.filterBandWidth;
+    }
+}
+
+float TVKCrushDistortion::saturate (float x) noexcept
+{
+    return clip (((0.2033f * x * x + 0.31755f) * x * x + 1.0f) * x);
+}
+
+float TVKCrushDistortion::shape (float x, float exponent, float bias, float drive) noexcept
+{
+    const auto magnitude = std::abs (x);
+
+    if (magnitude < silenceThreshold)
+        return 0.0f;
+
+    const auto sign = x < 0.0f ? -1.0f : 1.0f;
+    const auto t = sign * std::pow (magnitude, exponent) - bias;
+    const auto v = (0.5f * bias + saturate (t)) * drive;
+    return TVKDspMath::flush (v > 0.0f ? TVKDspMath::fastSin (v) : clip (v));
+}
+
+void TVKCrushDistortion::processSample (float& left, float& right) noexcept
+{
+    const auto drive = driveGain.getNextGain();
+    const auto exponent = smoothers[exponentSmoother].getNextValue();
+    const auto bias = smoothers[biasSmoother].getNextValue();
+    const auto feedback = smoothers[feedbackSmoother].getNextValue();
+
+    const auto inLeft = left, inRight = right;
+
+    if (filterMode != fullBand)
+        bandFilter.processSample (left, right);
+
+    const auto bandLeft = left, bandRight = right;
+    left *= inputGain;
+    right *= inputGain;
+    preShelf.processSample (left, right);
+
+    left += feedbackLeft * feedback;
+    right += feedbackRight * feedback;
+    left = feedbackLeft = shape (left, exponent, bias, drive);
+    right = feedbackRight = shape (right, exponent, bias, drive);
+
+    postShelf.processSample (left, right);
+    compensationGain.processSample (left, right);
+    dcFilter.processSample (left, right);
+    left = TVKDspMath::flush (saturate (left * outputGain));
+    right = TVKDspMath::flush (saturate (right * outputGain));
+
+    if (filterMode == bandAndRest)
+    {
+        left += inLeft - bandLeft;
+        right += inRight - bandRight;
+    }
+}

@@ -1,0 +1,189 @@
+#include "dsp/effects/TVKFrequencyShifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/effects/TVKFilterRestore.h"
+#include "dsp/filters/TVKFilterMath.h"
+
+namespace
+{
+/** 2 pi in single precision, as the rotation is formed. */
+constexpr float twoPiFloat = 6.2831855f;
+
+/** Whole cycles removed, kept inside [0, largest]; a value that is not finite restarts at 0. */
+float wrapPhase (float phase) noexcept
+{
+    phase -= std::floor (phase);
+    return phase >= 0.0f ? std::min (phase, TVKFrequencyShifter::largestPhase) : 0.0f;
+}
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+TVKFrequencyShifter::TVKFrequencyShifter() noexcept
+{
+    for (auto& smoother : smoothers)
+        smoother.setCurrentAndTargetValue (0.0f);
+
+    hilbertTransformerInit (hilbertLeft);
+    hilbertTransformerInit (hilbertRight);
+}
+
+void TVKFrequencyShifter::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<4>::prepare (newSampleRate, maximumBlockSize);
+
+    for (auto& smoother : smoothers)
+        smoother.setCurrentAndTargetValue (0.0f);
+
+    for (auto* sections : { &lowCutLeft, &lowCutRight })
+        for (auto& section : *sections)
+            section.prepare (newSampleRate, maximumBlockSize);
+
+    outputLowPass.prepare (newSampleRate, maximumBlockSize);
+    outputHighPass.prepare (newSampleRate, maximumBlockSize);
+    outputLowPass.setParameters (TVKIIRFilter::lowPass, outputLowPassHz, TVKFilterMath::butterworthQ, 0.0f, 0.0f, true);
+    outputHighPass.setParameters (TVKIIRFilter::highPass, outputHighPassHz, TVKFilterMath::butterworthQ, 0.0f, 0.0f,
+                                  true);
+    tuneLowCut (lowCutFloorHz, lowCutFloorHz, true);
+    reset();
+}
+
+void TVKFrequencyShifter::tuneLowCut (float cutoffLeft, float cutoffRight, bool immediate) noexcept
+{
+    // The sections recompute their coefficients only when the corner moves.
+    for (size_t i = 0; i < lowCutLeft.size(); ++i)
+    {
+        if (immediate || cutoffLeft != lowCutCutoffLeft)
+            lowCutLeft[i].setHighPass (cutoffLeft, lowCutQ[i], immediate);
+
+        if (immediate || cutoffRight != lowCutCutoffRight)
+            lowCutRight[i].setHighPass (cutoffRight, lowCutQ[i], immediate);
+    }
+
+    lowCutCutoffLeft = cutoffLeft;
+    lowCutCutoffRight = cutoffRight;
+}
+
+void TVKFrequencyShifter::clearState() noexcept
+{
+    firstOutputLeft = firstOutputRight = secondOutputLeft = secondOutputRight = 0.0f;
+    phaseLeft = phaseRight = 0.0f;
+    hilbertTransformerReset (hilbertLeft);
+    hilbertTransformerReset (hilbertRight);
+
+    TVKFilterRestore::clearMemories (outputLowPass);
+    TVKFilterRestore::clearMemories (outputHighPass);
+
+    for (auto* sections : { &lowCutLeft, &lowCutRight })
+        for (auto& section : *sections)
+            section.filter.reset();
+}
+
+void TVKFrequencyShifter::reset() noexcept
+{
+    settleSmoothers();
+    outputLowPass.reset();
+    outputHighPass.reset();
+
+    for (auto* sections : { &lowCutLeft, &lowCutRight })
+        for (auto& section : *sections)
+            section.reset();
+
+    clearState();
+}
+
+void TVKFrequencyShifter::setParameters (float newShiftLeft, float newShiftRight, float newOffsetLeft,
+                                         float newOffsetRight, bool immediate) noexcept
+{
+    const float values[] { newShiftLeft, newShiftRight, newOffsetLeft, newOffsetRight };
+
+    for (int i = 0; i < 4; ++i)
+        if (std::isfinite (values[i]))
+            setSmoothed (i, values[i], immediate);
+
+    if (lowCutEnabled)
+    {
+        const auto cutoffLeft =
+            std::isfinite (newShiftLeft) ? std::max (lowCutFloorHz, -lowCutMargin * newShiftLeft) : lowCutCutoffLeft;
+        const auto cutoffRight =
+            std::isfinite (newShiftRight) ? std::max (lowCutFloorHz, -lowCutMargin * newShiftRight) : lowCutCutoffRight;
+        tuneLowCut (cutoffLeft, cutoffRight, immediate);
+    }
+}
+
+void TVKFrequencyShifter::applyLowCut (float& left, float& right) noexcept
+{
+    if (! lowCutEnabled)
+        return;
+
+    const auto inputLeft = left, inputRight = right;
+
+    for (auto& section : lowCutLeft)
+        left = section.processSample (left);
+
+    for (auto& section : lowCutRight)
+        right = section.processSample (right);
+
+    const auto fade = [] (float filtered, float input, float shiftHz)
+    {
+        const auto w = shiftHz / lowCutFadeHz;
+
+        if (w <= 0.0f)
+            return filtered;
+
+        if (w >= 1.0f)
+            return input;
+
+        return filtered * (1.0f - w) + input * w;
+    };
+
+    left = fade (left, inputLeft, shiftLeft);
+    right = fade (right, inputRight, shiftRight);
+}
+
+void TVKFrequencyShifter::processSample (float& left, float& right) noexcept
+{
+    shiftLeft = smoothers[shiftLeftSmoother].getNextValue();
+    shiftRight = smoothers[shiftRightSmoother].getNextValue();
+    offsetLeft = smoothers[offsetLeftSmoother].getNextValue();
+    offsetRight = smoothers[offsetRightSmoother].getNextValue();
+    shift (left, right);
+}
+
+void TVKFrequencyShifter::processSampleWith (float& left, float& right, float newShiftLeft, float newShiftRight,
+                                             float newOffsetLeft, float newOffsetRight) noexcept
+{
+    shiftLeft = finiteOr (newShiftLeft, 0.0f);
+    shiftRight = finiteOr (newShiftRight, 0.0f);
+    offsetLeft = finiteOr (newOffsetLeft, 0.0f);
+    offsetRight = finiteOr (newOffsetRight, 0.0f);
+    shift (left, right);
+}
+
+void TVKFrequencyShifter::shift (float& left, float& right) noexcept
+{
+    applyLowCut (left, right);
+    hilbertTransformerProcess (hilbertLeft, &left, &firstOutputLeft, &secondOutputLeft, 1);
+    hilbertTransformerProcess (hilbertRight, &right, &firstOutputRight, &secondOutputRight, 1);
+
+    phaseLeft = wrapPhase (phaseLeft);
+    phaseRight = wrapPhase (phaseRight);
+    const auto thetaLeft = (offsetLeft + phaseLeft) * twoPiFloat;
+    const auto thetaRight = (phaseRight + offsetRight) * twoPiFloat;
+
+    // The second output leads the first by a quarter period: the rotation adds
+    // the running phase to every component.
+    left = std::cos (thetaLeft) * secondOutputLeft - std::sin (thetaLeft) * firstOutputLeft;
+    right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
+
+    phaseLeft += shiftLeft / sampleRate;
+    phaseRight += shiftRight / sampleRate;
+
+    outputLowPass.processSample (left, right);
+    outputHighPass.processSample (left, right);
+}

@@ -1,0 +1,209 @@
+#include "dsp/effects/TVKSimpleChorus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/TVKDspMath.h"
+
+namespace
+{
+constexpr int rotationSize = 4;
+} // namespace
+
+TVKSimpleChorus::TVKSimpleChorus() noexcept
+{
+    lfoLeft.phaseOffset = leftLfoOffset;
+    lfoRight.phaseOffset = rightLfoOffset;
+
+    rotation[0] = 1.0f;
+    rotation[1] = 0.0f;
+
+    for (int i = 1; i < rotationSize / 2; ++i)
+    {
+        const auto angle = i * TVKDspMath::pi<double> / rotationSize;
+        rotation[static_cast<size_t> (2 * i)] = static_cast<float> (std::cos (angle));
+        rotation[static_cast<size_t> (2 * i + 1)] = static_cast<float> (std::sin (angle));
+    }
+}
+
+void TVKSimpleChorus::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<1>::prepare (newSampleRate, maximumBlockSize);
+    smoothers[0].setCurrentAndTargetValue (0.0f);
+
+    lineLength = static_cast<int> (lineSeconds * newSampleRate) + 1;
+    const auto glideLength = static_cast<int> (std::floor (static_cast<double> (newSampleRate) * glideSeconds));
+
+    for (auto& voice : voices)
+    {
+        voice.lineLeft.assign (static_cast<size_t> (lineLength), 0.0f);
+        voice.lineRight.assign (static_cast<size_t> (lineLength), 0.0f);
+        voice.holdsAudio = false;
+
+        for (auto* glide : { &voice.delayLeft, &voice.delayRight })
+        {
+            glide->setRampLength (glideLength);
+            glide->setCurrentAndTargetValue (shortestDelaySeconds);
+        }
+    }
+
+    writePosition = 0;
+    // The LFO phases run on across a prepare.
+    lfoLeft.prepare (newSampleRate, maximumBlockSize);
+    lfoRight.prepare (newSampleRate, maximumBlockSize);
+    silenceVoices();
+}
+
+void TVKSimpleChorus::silenceVoices() noexcept
+{
+    for (auto& voice : voices)
+    {
+        if (voice.holdsAudio)
+        {
+            std::fill (voice.lineLeft.begin(), voice.lineLeft.end(), 0.0f);
+            std::fill (voice.lineRight.begin(), voice.lineRight.end(), 0.0f);
+            voice.holdsAudio = false;
+        }
+
+        voice.lastLeft = voice.lastRight = 0.0f;
+    }
+
+    voiceOutLeft.fill (0.0f);
+    voiceOutRight.fill (0.0f);
+}
+
+void TVKSimpleChorus::reset() noexcept
+{
+    silenceVoices();
+    writePosition = 0;
+    lfoLeft.reset();
+    lfoRight.reset();
+    settleSmoothers();
+
+    for (auto& voice : voices)
+        for (auto* glide : { &voice.delayLeft, &voice.delayRight })
+            glide->setCurrentAndTargetValue (glide->getTargetValue());
+}
+
+void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth, float feedback,
+                                     std::uint64_t newVoices, bool rotationCombine, int numSamples,
+                                     bool immediate) noexcept
+{
+    expectPreparedBlockSize (numSamples);
+    const auto n = newVoices == 0 ? std::uint64_t { 1 } : std::min<std::uint64_t> (newVoices, maximumVoices);
+
+    if (n != voiceCount)
+    {
+        voiceCount = n;
+        compensation = n >= 2 ? 1.0f / std::sqrt ((static_cast<float> (n) + 1.0f) * 0.5f) : 1.0f;
+        silenceVoices();
+    }
+
+    // Out-of-range depth or width would move the delays outside the line's 5 to 70 ms.
+    if (std::isfinite (newWidth))
+        width = std::clamp (newWidth, 0.0f, 1.0f);
+
+    if (std::isfinite (newRate))
+        rate = newRate;
+
+    if (std::isfinite (depth))
+        depthSetting = std::clamp (depth, 0.0f, 1.0f);
+
+    if (std::isfinite (feedback))
+        setSmoothed (0, std::clamp (feedback, -maximumFeedback, maximumFeedback), immediate);
+
+    combineMode = rotationCombine;
+
+    // Per LFO: voices 0 and 1 a quarter cycle apart, 2 and 3 their mirror images.
+    std::array<std::array<float, 2>, maximumVoices> modulation {};
+
+    for (size_t side = 0; side < 2; ++side)
+    {
+        auto& lfo = side == 0 ? lfoLeft : lfoRight;
+        lfo.frequency = rate;
+        const auto q0 = 0.5f * lfo.getValue() + 0.5f;
+        const auto q1 = 0.5f * lfo.getCosineValue() + 0.5f;
+        modulation[0][side] = q0;
+        modulation[1][side] = q1;
+        modulation[2][side] = 1.0f - q0;
+        modulation[3][side] = 1.0f - q1;
+        lfo.advance (numSamples);
+    }
+
+    // Written as the sum it is, so that depth 0 rounds to exactly 0 s of sweep.
+    const auto depthSeconds = (depthSetting * depthRangeSeconds + shortestDelaySeconds) + (-shortestDelaySeconds);
+
+    for (size_t k = 0; k < voices.size(); ++k)
+    {
+        const auto mL = modulation[k][0];
+        const auto mR = modulation[k][1];
+        const auto centre = (mL + mR) * 0.5f * (1.0f - width);
+        const auto targetLeft = (centre + mL * width) * depthSeconds + shortestDelaySeconds;
+        const auto targetRight = (centre + mR * width) * depthSeconds + shortestDelaySeconds;
+        auto& voice = voices[k];
+
+        if (immediate)
+        {
+            voice.delayLeft.setCurrentAndTargetValue (targetLeft);
+            voice.delayRight.setCurrentAndTargetValue (targetRight);
+        }
+        else
+        {
+            voice.delayLeft.setTargetValue (targetLeft);
+            voice.delayRight.setTargetValue (targetRight);
+        }
+    }
+}
+
+float TVKSimpleChorus::read (const std::vector<float>& line, float seconds) const noexcept
+{
+    const auto position = static_cast<float> (writePosition) - seconds * sampleRate + static_cast<float> (lineLength);
+    const auto i = static_cast<int> (position);
+    const auto fraction = position - static_cast<float> (i);
+    const auto a = i % lineLength;
+    const auto b = (i + 1) % lineLength;
+    return TVKDspMath::flush ((1.0f - fraction) * line[static_cast<size_t> (a)] +
+                              fraction * line[static_cast<size_t> (b)]);
+}
+
+void TVKSimpleChorus::processSample (float& left, float& right) noexcept
+{
+    const auto feedback = smoothers[0].getNextValue();
+    const auto active = static_cast<size_t> (voiceCount);
+    const auto w = static_cast<size_t> (writePosition);
+
+    for (size_t k = 0; k < active; ++k)
+    {
+        auto& voice = voices[k];
+        voice.holdsAudio = true;
+        voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
+        voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
+
+        const auto delayLeft = voice.delayLeft.getNextValue();
+        const auto delayRight = voice.delayRight.getNextValue();
+        voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
+        voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
+
+        voice.lastLeft = voiceOutLeft[k] = read (voice.lineLeft, delayLeft);
+        voice.lastRight = voiceOutRight[k] = read (voice.lineRight, delayRight);
+    }
+
+    const auto combine = [this] (const std::array<float, maximumVoices>& v)
+    {
+        if (combineMode)
+            return v[0] + (v[3] * rotation[2] - rotation[3] * v[2]);
+
+        return v[0] + v[1] + v[2] + v[3];
+    };
+
+    left = TVKDspMath::flush (combine (voiceOutLeft) * compensation);
+    right = TVKDspMath::flush (combine (voiceOutRight) * compensation);
+
+    if (++writePosition == lineLength)
+        writePosition = 0;
+
+    displayVoiceCount.store (voiceCount, std::memory_order_relaxed);
+    displayFeedback.store (feedback, std::memory_order_relaxed);
+    displayRate.store (rate, std::memory_order_relaxed);
+    displayWidth.store (width, std::memory_order_relaxed);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "dsp/TVKDSPBase.h"
+#include "dsp/oscillators/TVKOptimizedSineOsc.h"
+
+/** Stereo chorus of one to four voices. Each voice is a short stereo line
+    whose left and right delays (5 to 70 ms) follow two slow sine LFOs a
+    quarter cycle apart per voice. The LFOs are read once per block and the
+    delays glide to the new targets over 10 ms, so the per-sample path holds
+    no trigonometry. Voices are summed, or combined by a rotation (the
+    reverb's form).
+
+    Smoother 0 (linear): the feedback gain. prepare allocates the lines;
+    setParameters (once per block), processSample and reset run on the audio
+    thread. The display values are written there and read by the chorus panel
+    on the message thread. */
+class TVKSimpleChorus final : public TVKDSPBase<1>
+{
+public:
+    static constexpr int maximumVoices = 4;
+    static constexpr float shortestDelaySeconds = 0.005f;
+    static constexpr float depthRangeSeconds = 0.065f;
+    static constexpr float lineSeconds = 0.075f;
+    static constexpr double glideSeconds = 0.01;
+    static constexpr float leftLfoOffset = 0.0625f;
+    static constexpr float rightLfoOffset = 0.9375f;
+    /** Loop gains beyond this would make a voice grow; no owner asks for more. */
+    static constexpr float maximumFeedback = 0.999999f;
+
+    TVKSimpleChorus() noexcept;
+
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    /** Once per block. depth and width 0..1, rate in Hz, voices 1..4 (0 acts
+        as 1, more as 4); numSamples is the block's length, by which the LFOs
+        move. A value that is not finite keeps the last one. */
+    void setParameters (float depth, float newRate, float newWidth, float feedback, std::uint64_t voices,
+                        bool rotationCombine, int numSamples, bool immediate) noexcept;
+
+    void processSample (float& left, float& right) noexcept;
+
+    /** Silences the voices, restarts the LFOs and the line position and ends
+        every glide at its target: the next samples are those of a fresh block
+        given the same settings. */
+    void reset() noexcept override;
+
+    [[nodiscard]] std::uint64_t getVoiceCount() const noexcept { return voiceCount; }
+    [[nodiscard]] float getCompensation() const noexcept { return compensation; }
+    [[nodiscard]] int getLineLength() const noexcept { return lineLength; }
+    [[nodiscard]] double getLfoPhase (int side) const noexcept { return side == 0 ? lfoLeft.phase : lfoRight.phase; }
+
+    // For the chorus panel: written on the audio thread, read anywhere.
+    std::atomic<float> displayRate { 0.0f }, displayWidth { 0.0f }, displayFeedback { 0.0f };
+    std::atomic<std::uint64_t> displayVoiceCount { 0 };
+    std::array<std::atomic<float>, maximumVoices> voiceDelayLeft {}, voiceDelayRight {};
+
+private:
+    struct Voice
+    {
+        std::vector<float> lineLeft, lineRight;
+        TVKParameterSmoother delayLeft, delayRight;
+        float lastLeft = 0.0f, lastRight = 0.0f;
+        bool holdsAudio = false;
+    };
+
+    /** The voices' silence, on a change of voice count: the LFOs run on. */
+    void silenceVoices() noexcept;
+    [[nodiscard]] float read (const std::vector<float>& line, float seconds) const noexcept;
+
+    std::uint64_t voiceCount = 0;
+    float width = 0.0f;
+    float rate = 0.0f;
+    float depthSetting = 0.0f;
+    std::array<Voice, maximumVoices> voices;
+    std::array<float, maximumVoices> voiceOutLeft {}, voiceOutRight {};
+    int writePosition = 0;
+    int lineLength = 1;
+    TVKOptimizedSineOsc lfoLeft, lfoRight;
+    bool combineMode = false;
+    /** [1, 0, cos(pi / 4), sin(pi / 4)]: the rotation that combines voices 0, 2 and 3. */
+    std::array<float, 4> rotation {};
+    float compensation = 1.0f;
+};

@@ -1,0 +1,140 @@
+#include "dsp/effects/TVKSimpleDelay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/TVKDspMath.h"
+
+namespace
+{
+// A time that lands a hair above a whole number of samples (1 / rate times
+// rate in float) still counts as that number.
+constexpr double sampleRoundingSlack = 1.0e-4;
+} // namespace
+
+void TVKSimpleDelay::setMaximumDelayTime (float seconds) noexcept
+{
+    if (std::isfinite (seconds))
+        maximumDelaySeconds = std::clamp (seconds, 0.0f, longestDelaySeconds);
+}
+
+void TVKSimpleDelay::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<3>::prepare (newSampleRate, maximumBlockSize);
+
+    // The longest delay reads the sample written that many samples ago: one
+    // more slot than the delay in samples.
+    const auto samples = static_cast<double> (maximumDelaySeconds) * static_cast<double> (newSampleRate);
+    longestDelaySamples = std::max (1.0, std::ceil (samples - sampleRoundingSlack));
+    lineLength = static_cast<int> (longestDelaySamples) + 1;
+    lineLeft.assign (static_cast<size_t> (lineLength), 0.0f);
+    lineRight.assign (static_cast<size_t> (lineLength), 0.0f);
+    lineHoldsAudio = false;
+    writePosition = 0;
+
+    const auto initialTime = std::min (initialDelaySeconds, std::max (maximumDelaySeconds, 1.0f / newSampleRate));
+    smoothers[leftTimeSmoother].setCurrentAndTargetValue (initialTime);
+    smoothers[rightTimeSmoother].setCurrentAndTargetValue (initialTime);
+    smoothers[feedbackSmoother].setCurrentAndTargetValue (0.0f);
+    outputLeft = outputRight = 0.0f;
+    feedbackLeft = feedbackRight = 0.0f;
+}
+
+void TVKSimpleDelay::setSmoothingTime (float seconds) noexcept
+{
+    if (! std::isfinite (seconds))
+        return;
+
+    const auto length = static_cast<int> (
+        std::floor (static_cast<double> (sampleRate) * static_cast<double> (std::max (seconds, 0.0f))));
+
+    for (auto& smoother : smoothers)
+        smoother.setRampLength (length);
+}
+
+void TVKSimpleDelay::setParameters (float leftTime, float rightTime, float feedback, bool immediate) noexcept
+{
+    const auto shortest = 1.0f / sampleRate;
+    const auto longest = std::max (shortest, maximumDelaySeconds);
+
+    if (std::isfinite (leftTime))
+        setSmoothed (leftTimeSmoother, std::clamp (leftTime, shortest, longest), immediate);
+
+    if (std::isfinite (rightTime))
+        setSmoothed (rightTimeSmoother, std::clamp (rightTime, shortest, longest), immediate);
+
+    if (std::isfinite (feedback))
+        setSmoothed (feedbackSmoother, std::clamp (feedback, -maximumFeedbackGain, maximumFeedbackGain), immediate);
+}
+
+TVKSimpleDelay::Pair TVKSimpleDelay::addFeedback (float inputLeft, float inputRight) noexcept
+{
+    const auto gain = smoothers[feedbackSmoother].getNextValue();
+    feedbackLeft *= gain;
+    feedbackRight *= gain;
+
+    if (feedbackProcessor)
+        feedbackProcessor (feedbackLeft, feedbackRight);
+
+    // A decaying loop in silence would otherwise crawl through denormals.
+    feedbackLeft = TVKDspMath::flush (feedbackLeft);
+    feedbackRight = TVKDspMath::flush (feedbackRight);
+    return { inputLeft + feedbackLeft, inputRight + feedbackRight };
+}
+
+float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds) const noexcept
+{
+    // The delay in samples is the single-precision product, so that times set
+    // in seconds land on whole samples as they do at the parameter; the
+    // position is formed in double, which keeps the fraction exact far into a long line.
+    const auto delay = std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
+    auto position = static_cast<double> (writePosition) - delay;
+
+    if (position < 0.0)
+        position += lineLength;
+
+    const auto i = static_cast<int> (position);
+    const auto fraction = static_cast<float> (position - i);
+    const auto next = i + 1 == lineLength ? 0 : i + 1;
+    const auto value =
+        (1.0f - fraction) * channel[static_cast<size_t> (i)] + fraction * channel[static_cast<size_t> (next)];
+    return TVKDspMath::flush (value);
+}
+
+void TVKSimpleDelay::processSample (float left, float right) noexcept
+{
+    const auto leftTime = smoothers[leftTimeSmoother].getNextValue();
+    const auto rightTime = smoothers[rightTimeSmoother].getNextValue();
+
+    lineHoldsAudio = true;
+    lineLeft[static_cast<size_t> (writePosition)] = left;
+    lineRight[static_cast<size_t> (writePosition)] = right;
+
+    outputLeft = read (lineLeft, leftTime);
+    outputRight = read (lineRight, rightTime);
+    feedbackLeft = outputLeft;
+    feedbackRight = outputRight;
+
+    if (++writePosition == lineLength)
+        writePosition = 0;
+}
+
+void TVKSimpleDelay::clearLine() noexcept
+{
+    if (lineHoldsAudio)
+    {
+        std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
+        std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+        lineHoldsAudio = false;
+    }
+
+    feedbackLeft = feedbackRight = 0.0f;
+}
+
+void TVKSimpleDelay::reset() noexcept
+{
+    clearLine();
+    settleSmoothers();
+    writePosition = 0;
+    outputLeft = outputRight = 0.0f;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "dsp/TVKDSPBase.h"
+
+/** Stereo delay line: the left and right channels are read at their own
+    ramped delay times (linear interpolation, one sample at least), and a
+    ramped feedback gain scales the newest echo for owners that feed it back
+    (addFeedback before processSample), through an optional processor.
+
+    The line holds the longest time its owner asks for (24 s unless the owner
+    sets less before prepare), so a one-sample feedback loop does not carry
+    megabytes of silence.
+
+    Smoothers (linear): 0 left time, 1 right time (seconds), 2 feedback gain.
+    prepare allocates (message thread, or the audio thread when the graph
+    prepares a node lazily); everything else runs on the audio thread. */
+class TVKSimpleDelay final : public TVKDSPBase<3>
+{
+public:
+    enum SmootherIndex
+    {
+        leftTimeSmoother = 0,
+        rightTimeSmoother = 1,
+        feedbackSmoother = 2
+    };
+
+    static constexpr float longestDelaySeconds = 24.0f;
+    static constexpr float initialDelaySeconds = 0.01f;
+    /** Gains beyond this would make the loop grow; no owner asks for more. */
+    static constexpr float maximumFeedbackGain = 0.999999f;
+
+    using FeedbackProcessor = std::function<void (float&, float&)>;
+
+    TVKSimpleDelay() = default;
+    TVKSimpleDelay (const TVKSimpleDelay&) = delete;
+    TVKSimpleDelay& operator= (const TVKSimpleDelay&) = delete;
+
+    /** The longest time the owner will set (up to 24 s); takes effect at the next prepare. */
+    void setMaximumDelayTime (float seconds) noexcept;
+    [[nodiscard]] float getMaximumDelayTime() const noexcept { return maximumDelaySeconds; }
+
+    /** Sizes and clears the line; times back to 10 ms (or the maximum if
+        shorter), feedback to 0, ramps of the shared length. */
+    void prepare (float newSampleRate, float maximumBlockSize) override;
+
+    /** Ramp length of all three smoothers; ends running ramps. Call after every prepare. */
+    void setSmoothingTime (float seconds) noexcept;
+
+    /** Times are held to one sample .. the maximum; a value that is not
+        finite keeps the last one. */
+    void setParameters (float leftTime, float rightTime, float feedback, bool immediate) noexcept;
+
+    struct Pair
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+
+    /** One feedback step: the newest echo times the ramped gain, through the
+        processor; returns the input plus it. */
+    Pair addFeedback (float inputLeft, float inputRight) noexcept;
+
+    /** Writes one stereo sample and reads the two delayed ones into outputLeft and outputRight. */
+    void processSample (float left, float right) noexcept;
+
+    /** Silences the line and the feedback pair and ends the ramps at their targets. */
+    void reset() noexcept override;
+
+    /** Silences the line and the feedback pair only (times, gain and ramps stay). */
+    void clearLine() noexcept;
+
+    [[nodiscard]] int getLineLength() const noexcept { return lineLength; }
+
+    FeedbackProcessor feedbackProcessor;
+    float outputLeft = 0.0f, outputRight = 0.0f;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+
+private:
+    [[nodiscard]] float read (const std::vector<float>& channel, float seconds) const noexcept;
+
+    std::vector<float> lineLeft, lineRight;
+    int writePosition = 0;
+    int lineLength = 1;
+    double longestDelaySamples = 1.0;
+    float maximumDelaySeconds = longestDelaySeconds;
+    bool lineHoldsAudio = false;
+};
