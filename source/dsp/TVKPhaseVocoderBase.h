@@ -57,6 +57,8 @@ public:
     void process (const TVKChannelBuffer& input, TVKChannelBuffer& output) noexcept;
 
     [[nodiscard]] int getLatencySamples() const noexcept { return frame - hop; }
+    /** Output samples still due from the frames made so far; a longer request makes a new frame. */
+    [[nodiscard]] int getSamplesUntilNextFrame() const noexcept { return samplesUntilNextFrame; }
 
     // Framing settings (applied at the next prepare).
     double frameSeconds = defaultFrameSeconds;

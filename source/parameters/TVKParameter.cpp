@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "constants/TVKMusicalSymbols.h"
 #include "dsp/TVKDspMath.h"
-#include "parameters/TVKSyncConversions.h"
+#include "dsp/TVKTempoSync.h"
+#include "dsp/pitch/TVKScale.h"
 #include "parameters/TVKTextInput.h"
 #include "parameters/TVKTextToValue.h"
 
@@ -37,15 +37,6 @@ bool isTempoKind (const juce::Identifier& kind)
     return kind == Kinds::hz || kind == Kinds::time || kind == Kinds::syncRate || kind == Kinds::syncRateZeroStart ||
            kind == Kinds::syncRateInverted || kind == Kinds::syncRateWholeInverted ||
            kind == Kinds::syncRateTripletInverted || kind == Kinds::syncRateDottedInverted;
-}
-// Hosts get "#" and "b" for the musical signs.
-juce::String replaceAccidentalGlyphs (const juce::String& text)
-{
-    // Double signs first: they are single code points of their own.
-    return text.replace (TVKConstants::doubleSharpGlyph, "##")
-        .replace (TVKConstants::doubleFlatGlyph, "bb")
-        .replace (TVKConstants::sharpGlyph, "#")
-        .replace (TVKConstants::flatGlyph, "b");
 }
 } // namespace
 
@@ -186,7 +177,6 @@ float TVKParameter::getTempoTarget (const juce::Identifier& oldKind, const juce:
                                     const TVKParameterMapping& newMapping) const
 {
     namespace Kinds = TVKConverterKinds;
-    using namespace TVKSyncConversions;
 
     auto* processorInterface = getProcessorInterface();
     const auto reportedBpm = processorInterface != nullptr ? processorInterface->getHostBpm() : defaultHostBpm;
@@ -197,7 +187,7 @@ float TVKParameter::getTempoTarget (const juce::Identifier& oldKind, const juce:
         return static_cast<float> (syncValueToSeconds (old, oldKind, bpm));
 
     if (oldKind == Kinds::time)
-        return static_cast<float> (secondsToSyncIndex (old, newKind, bpm));
+        return static_cast<float> (secondsToSyncIndex (oldPlain, newKind.toString(), static_cast<float> (bpm)));
 
     if (newKind == Kinds::hz)
     {
@@ -206,7 +196,9 @@ float TVKParameter::getTempoTarget (const juce::Identifier& oldKind, const juce:
     }
 
     if (oldKind == Kinds::hz)
-        return old > 0.0 ? static_cast<float> (secondsToSyncIndex (1.0 / old, newKind, bpm)) : newMapping.start;
+        return old > 0.0 ? static_cast<float> (secondsToSyncIndex (static_cast<float> (1.0 / old), newKind.toString(),
+                                                                   static_cast<float> (bpm)))
+                         : newMapping.start;
 
     return toPlain (newMapping, getValue());
 }

@@ -86,3 +86,7 @@ private:
 
 /** Display name of a MIDI note ("C♯3" for 61); octave = floor(note / 12) - 2. */
 [[nodiscard]] juce::String getMidiNoteName (int note, bool withOctave);
+
+/** A copy of the text with the musical signs spelt in plain letters ("♭" b,
+    "♯" #, "𝄪" ##, "𝄫" bb), for hosts and fonts that lack the glyphs. */
+[[nodiscard]] juce::String replaceAccidentalGlyphs (juce::String text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "constants/TVKMusicalSymbols.h"
 #include "dsp/pitch/TVKScale.h"
 
 namespace
@@ -170,4 +171,23 @@ TEST (Scale, MidiNoteNames)
     EXPECT_EQ (getMidiNoteName (127, true), "G8");
     EXPECT_EQ (getMidiNoteName (-1, true), "B-3");
     EXPECT_EQ (getMidiNoteName (-121, true), "");
+}
+
+TEST (Scale, AccidentalGlyphsBecomePlainLetters)
+{
+    using namespace TVKConstants;
+    const struct
+    {
+        juce::String text;
+        juce::String expected;
+    } cases[] = {
+        { "B" + flatGlyph + doubleFlatGlyph, "Bbbb" },
+        { getMidiNoteName (61, true), "C#3" },
+        { "F" + doubleSharpGlyph + " G" + sharpGlyph + "m", "F## G#m" },
+        { "1/4 D " + infinityGlyph, "1/4 D " + infinityGlyph },
+        { {}, {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (replaceAccidentalGlyphs (c.text), c.expected) << c.text;
 }

@@ -1,0 +1,576 @@
+#include "dsp/samples/TVKSampleOscillator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/TVKDspMath.h"
+
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+/** Filter type codes of filterType 0..4 (0 bypasses the filter). */
+constexpr std::array<int, 5> filterTypeCodes { 2, 2, 0, 7, 3 };
+constexpr int maxFilterType = 4;
+constexpr int maxPlayMode = TVKSamplePlayhead::pingPong;
+
+constexpr float referenceNote = 60.0f;
+constexpr float semitonesPerOctave = 12.0f;
+
+// The unison's time offsets reach at most this far.
+constexpr double unisonMaxTimeOffsetSeconds = 0.025;
+
+// Position modulation: one unit of input moves the read position by 1024
+// frames at 44.1 kHz, scaled with the rate.
+constexpr float positionModulationFrames = 1024.0f;
+constexpr float positionModulationRate = 44100.0f;
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+float fraction (float value, float fallback) noexcept
+{
+    return std::clamp (finiteOr (value, fallback), 0.0f, 1.0f);
+}
+
+int roundToFrames (double value) noexcept
+{
+    return static_cast<int> (std::lround (value));
+}
+
+/** The rational sine of the amplitude shaping, valid on -pi .. pi. */
+float rationalSine (float x) noexcept
+{
+    const auto x2 = x * x;
+    const auto numerator = -x * (-11511339840.0f + x2 * (1640635920.0f + x2 * (-52785432.0f + x2 * 479249.0f)));
+    const auto denominator = 11511339840.0f + x2 * (277920720.0f + x2 * (3177720.0f + x2 * 18361.0f));
+    return numerator / denominator;
+}
+
+/** cos (2 pi cycles) through the rational sine; the argument is folded into
+    the range the approximation holds, so any input stays bounded. */
+float shapingCosine (float cycles) noexcept
+{
+    if (! std::isfinite (cycles))
+        return 1.0f;
+
+    auto x = TVKDspMath::twoPi<float> * (cycles - std::floor (cycles)) + TVKDspMath::halfPi<float>;
+
+    if (x > TVKDspMath::pi<float>)
+        x -= TVKDspMath::twoPi<float>;
+
+    return rationalSine (x);
+}
+
+void copyPlayState (TVKSamplePlayhead& to, const TVKSamplePlayhead& from) noexcept
+{
+    to.position = from.position;
+    to.fadeInArmed = from.fadeInArmed;
+    to.hasLooped = from.hasLooped;
+    to.reflected = from.reflected;
+    to.playMode = from.playMode;
+    to.direction = from.direction;
+}
+} // namespace
+
+//==============================================================================
+TVKSampleOscillator::TVKSampleOscillator()
+{
+    for (int q = 0; q < TVKSampleStretcher::numQualities; ++q)
+    {
+        auto& engine = stretchers[static_cast<size_t> (q)];
+        engine = std::make_unique<TVKSampleStretcher>();
+        const auto quality = TVKSampleStretcher::getQuality (q);
+        engine->frameSeconds = quality.frameSeconds;
+        engine->overlap = quality.overlap;
+        engine->qualityFlag = quality.flag;
+    }
+
+    stretcher = stretchers[0].get();
+}
+
+TVKSampleOscillator::~TVKSampleOscillator() = default;
+
+void TVKSampleOscillator::prepare (float newSampleRate, float newMaxBlockSize)
+{
+    TVKDSPBase<1>::prepare (newSampleRate, newMaxBlockSize);
+    filter.prepare (newSampleRate, newMaxBlockSize);
+    unison.prepare (newSampleRate, newMaxBlockSize);
+    gain.prepare (newSampleRate, newMaxBlockSize);
+
+    numChannels = std::clamp<std::int32_t> (numChannels, 1, TVKSampleStretcher::maxChannels);
+    preparedChannels = numChannels;
+    auto largestRequest = 0;
+
+    for (auto& engine : stretchers)
+    {
+        engine->prepare (static_cast<double> (newSampleRate), numChannels);
+        engine->setRatioAndSpeed (stretchRatio, appliedSpeed);
+        largestRequest = std::max (largestRequest, engine->getMaximumInputRequest());
+    }
+
+    stretchBuffer.setSize (numChannels, largestRequest);
+    stretchBuffer.clear();
+}
+
+void TVKSampleOscillator::reset() noexcept
+{
+    settleSmoothers();
+    unison.reset();
+    filter.reset();
+    gain.reset();
+
+    for (auto& engine : stretchers)
+        engine->reset();
+
+    isPlaying = false;
+    stretchInputPlaying = false;
+    lastEnvelope = 1.0f;
+    voiceOutputLeft.fill (0.0f);
+    voiceOutputRight.fill (0.0f);
+    updatePlaybackRange (true);
+}
+
+bool TVKSampleOscillator::hasSample() const noexcept
+{
+    return settings.sample != nullptr && settings.sample->isLoaded() && settings.sample->getLengthInSamples() > 0;
+}
+
+//==============================================================================
+void TVKSampleOscillator::setNote (float note) noexcept
+{
+    if (! std::isfinite (note))
+        return;
+
+    if (note == lastNote && settings.rootOffset == lastRootOffset && settings.sampleRateRatio == lastSampleRateRatio)
+        return;
+
+    lastNote = note;
+    lastRootOffset = settings.rootOffset;
+    lastSampleRateRatio = settings.sampleRateRatio;
+    pitchRatio = std::exp2 ((note - referenceNote - static_cast<float> (settings.rootOffset)) / semitonesPerOctave);
+
+    if (mode == stretched)
+        updateStretchRatio();
+}
+
+void TVKSampleOscillator::updateStretchRatio() noexcept
+{
+    stretchRatio = std::clamp (static_cast<double> (pitchRatio) * static_cast<double> (settings.sampleRateRatio),
+                               TVKSampleStretcher::minimumRatio, TVKSampleStretcher::maximumRatio);
+    stretcher->setRatioAndSpeed (stretchRatio, appliedSpeed);
+}
+
+void TVKSampleOscillator::sanitise (Settings& s) const noexcept
+{
+    s.playMode = std::clamp<std::int32_t> (s.playMode, 0, maxPlayMode);
+    s.filterType = std::clamp<std::int32_t> (s.filterType, 0, maxFilterType);
+    s.stretchQuality = std::clamp<std::int32_t> (s.stretchQuality, 0, TVKSampleStretcher::numQualities - 1);
+    s.stretch = s.stretch > 0 ? 1 : 0;
+    s.voiceCount = std::clamp<size_t> (s.voiceCount, 1, static_cast<size_t> (maxVoices));
+
+    // Settings that are no number take neutral values; they would otherwise
+    // reach integer frame counts and the recursive filter.
+    s.sampleRateRatio = std::isfinite (s.sampleRateRatio) && s.sampleRateRatio > 0.0f ? s.sampleRateRatio : 1.0f;
+    s.fadeInFraction = fraction (s.fadeInFraction, 0.0f);
+    s.fadeOutFraction = fraction (s.fadeOutFraction, 0.0f);
+    s.crossfadeFraction = fraction (s.crossfadeFraction, 0.0f);
+    s.startOffsetAmount = fraction (s.startOffsetAmount, 0.0f);
+    s.startFraction = fraction (s.startFraction, 0.0f);
+    s.endFraction = fraction (s.endFraction, 1.0f);
+    s.loopStartFraction = fraction (s.loopStartFraction, 0.0f);
+    s.modulationAmount = std::clamp (finiteOr (s.modulationAmount, 0.0f), 0.0f, 1.0f);
+    s.speed = std::isnan (s.speed) ? 1.0f : s.speed;
+    // Beyond this a level stage only overloads whatever follows.
+    s.levelDb = std::min (s.levelDb, maximumLevelDb);
+}
+
+void TVKSampleOscillator::setParameters (Settings& newSettings, bool immediate) noexcept
+{
+    const auto previousCutoff = settings.filterCutoff;
+
+    // The previous sample is dropped here; the loader's release pool frees it.
+    auto sample = std::move (newSettings.sample);
+    settings = newSettings;
+    settings.sample = std::move (sample);
+    sanitise (settings);
+    // Near Nyquist the biquads ring hundreds of times over when the cut-off
+    // moves quickly; nothing above the audible band needs filtering.
+    settings.filterCutoff = std::clamp (finiteOr (settings.filterCutoff, previousCutoff), minimumCutoffHz,
+                                        std::min (maximumCutoffHz, maximumCutoffFraction * sampleRate));
+
+    if (settings.stretch != mode)
+        switchMode (settings.stretch);
+
+    if (settings.stretchQuality != appliedQuality)
+    {
+        appliedQuality = settings.stretchQuality;
+        stretcher = stretchers[static_cast<size_t> (appliedQuality)].get();
+        stretcher->reset();
+    }
+
+    const auto loaded = hasSample();
+
+    if (mode == stretched)
+    {
+        applyPlayMode (stretchInputPlayhead);
+        applyPlayMode (stretchOutputPlayhead);
+        appliedSpeed = std::clamp (static_cast<double> (settings.speed), 0.0, maximumSpeed);
+        updateStretchRatio();
+    }
+    else
+    {
+        if (loaded)
+        {
+            const auto offsetScale = 1.0f - settings.startOffsetAmount;
+            unison.setVoiceCount (settings.voiceCount, settings.unisonDetune, settings.unisonSpread, immediate,
+                                  offsetScale * offsetScale, unisonMaxTimeOffsetSeconds);
+        }
+
+        for (auto& playhead : voicePlayheads)
+            applyPlayMode (playhead);
+
+        setSmoothed (0, settings.modulationAmount, immediate);
+    }
+
+    updatePlaybackRange (false);
+
+    filter.setParameters (filterTypeCodes[static_cast<size_t> (settings.filterType)], settings.filterCutoff,
+                          butterworthQ, 0.0f, 0.0f, immediate);
+    gain.setGainDb (settings.levelDb, immediate);
+}
+
+void TVKSampleOscillator::applyPlayMode (TVKSamplePlayhead& playhead) const noexcept
+{
+    playhead.playMode = settings.playMode;
+
+    if (settings.playMode == TVKSamplePlayhead::loop)
+    {
+        playhead.crossfadeLength = std::min (playhead.loopStart, playhead.crossfadeLength);
+        playhead.direction = TVKSamplePlayhead::forward;
+    }
+    else if (settings.playMode == TVKSamplePlayhead::oneShot)
+    {
+        playhead.crossfadeLength = 0;
+        playhead.direction = TVKSamplePlayhead::forward;
+        playhead.fadeInArmed = true;
+        playhead.hasLooped = false;
+        playhead.reflected = false;
+    }
+}
+
+void TVKSampleOscillator::switchMode (std::int32_t newMode) noexcept
+{
+    if (newMode == resampled)
+    {
+        for (auto& playhead : voicePlayheads)
+            copyPlayState (playhead, stretchInputPlayhead);
+
+        updatePlaybackRange (false);
+        mode = resampled;
+        return;
+    }
+
+    stretchInputPlaying = isPlaying;
+
+    for (auto* playhead : { &stretchInputPlayhead, &stretchOutputPlayhead })
+    {
+        copyPlayState (*playhead, voicePlayheads[0]);
+        const auto position = playhead->position;
+
+        // The stretcher reads whole frames: continue at the next one.
+        if (position != std::floor (position))
+            (void) playhead->advance (std::ceil (position) - position);
+    }
+
+    updatePlaybackRange (false);
+    mode = stretched;
+    stretcher->reset();
+}
+
+//==============================================================================
+void TVKSampleOscillator::setRange (TVKSamplePlayhead& playhead, std::int32_t offset, int length, int startFrame,
+                                    int endFrame, int loopFrame, bool resetPosition) const noexcept
+{
+    const auto start = std::max (0, std::min (startFrame + offset, endFrame - 1));
+    const auto end = std::max (endFrame, start + 2);
+    playhead.start = start;
+    playhead.end = end;
+    playhead.loopStart = std::min (end - 2, loopFrame);
+    playhead.loopLength = end - playhead.loopStart;
+
+    auto crossfade = std::min (playhead.loopLength, roundToFrames (length * double (settings.crossfadeFraction)));
+
+    if (settings.playMode == TVKSamplePlayhead::loop)
+        crossfade = std::min (crossfade, playhead.loopStart);
+
+    playhead.crossfadeLength = crossfade;
+    playhead.fadeInLength = std::min (roundToFrames (length * double (settings.fadeInFraction)), end - start);
+    playhead.fadeOutLength =
+        std::min (end - start - playhead.fadeInLength, roundToFrames (length * double (settings.fadeOutFraction)));
+
+    if (resetPosition)
+    {
+        playhead.position = start;
+        playhead.direction = TVKSamplePlayhead::forward;
+        playhead.fadeInArmed = true;
+        playhead.hasLooped = false;
+        playhead.reflected = false;
+    }
+    else
+    {
+        (void) playhead.advance (0.0);
+    }
+}
+
+void TVKSampleOscillator::updatePlaybackRange (bool resetPositions) noexcept
+{
+    if (! hasSample())
+        return;
+
+    const auto length = settings.sample->getLengthInSamples();
+    const auto startFrame = roundToFrames (settings.startFraction * double (length));
+    const auto endFrame = roundToFrames (settings.endFraction * double (length));
+    const auto loopFrame =
+        settings.loopFromStart ? startFrame : roundToFrames (settings.loopStartFraction * double (length));
+
+    for (size_t i = 0; i < voicePlayheads.size(); ++i)
+        setRange (voicePlayheads[i], voiceStartOffsets[i], length, startFrame, endFrame, loopFrame, resetPositions);
+
+    for (auto* playhead : { &stretchInputPlayhead, &stretchOutputPlayhead })
+        setRange (*playhead, stretchStartOffset, length, startFrame, endFrame, loopFrame, resetPositions);
+}
+
+void TVKSampleOscillator::startPlayback() noexcept
+{
+    updatePlaybackRange (true);
+    isPlaying = hasSample();
+    stretchInputPlaying = isPlaying;
+    stretcher->reset();
+    stretcher->setRatioAndSpeed (stretchRatio, appliedSpeed);
+}
+
+//==============================================================================
+float TVKSampleOscillator::envelopeOf (const TVKSamplePlayhead& playhead) const noexcept
+{
+    const auto position = playhead.position;
+    const auto start = static_cast<double> (playhead.start);
+    const auto end = static_cast<double> (playhead.end);
+    const auto backward = playhead.direction == TVKSamplePlayhead::backward;
+    auto fadeOut = 1.0;
+    auto fadeIn = 1.0;
+
+    if (playhead.playMode == TVKSamplePlayhead::oneShot && playhead.fadeOutLength > 0)
+    {
+        const auto length = static_cast<double> (playhead.fadeOutLength);
+        const auto distance = backward ? position - start : end - position;
+
+        if (distance < length)
+            fadeOut = std::clamp (distance / length, 0.0, 1.0);
+    }
+
+    if (playhead.fadeInArmed && playhead.fadeInLength > 0)
+    {
+        const auto length = static_cast<double> (playhead.fadeInLength);
+        const auto distance = backward ? end - position : position - start;
+
+        if (distance < length)
+            fadeIn = std::clamp (distance / length, 0.0, 1.0);
+    }
+
+    return static_cast<float> (fadeOut * fadeIn);
+}
+
+void TVKSampleOscillator::readWithCrossfade (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition,
+                                             float& left, float& right) const noexcept
+{
+    const auto& sample = *settings.sample;
+    const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
+    const auto looping = settings.playMode == TVKSamplePlayhead::loop;
+    const auto mirror = [this, lastFrame] (float position)
+    { return settings.reverse ? lastFrame - position : position; };
+
+    TVKSamplePlayhead::Crossfade fadeLeft, fadeRight;
+    playhead.getLoopCrossfade (fadeLeft, leftPosition);
+    playhead.getLoopCrossfade (fadeRight, rightPosition);
+
+    sample.readStereo (mirror (leftPosition), mirror (rightPosition), left, right, looping);
+
+    if (! fadeLeft.active && ! fadeRight.active)
+        return;
+
+    auto partnerLeft = 0.0f, partnerRight = 0.0f;
+    sample.readStereo (mirror (fadeLeft.partnerPosition), mirror (fadeRight.partnerPosition), partnerLeft, partnerRight,
+                       looping);
+
+    const auto mix = [] (const TVKSamplePlayhead::Crossfade& fade, float value, float partner)
+    {
+        if (! fade.active)
+            return value;
+
+        if (fade.fadeOnly)
+            return fade.weight * value;
+
+        return fade.weight * value + fade.partnerWeight * partner;
+    };
+
+    left = mix (fadeLeft, left, partnerLeft);
+    right = mix (fadeRight, right, partnerRight);
+}
+
+void TVKSampleOscillator::processSample (float& left, float& right) noexcept
+{
+    left = right = 0.0f;
+
+    if (! isPlaying)
+        return;
+
+    if (! hasSample())
+    {
+        isPlaying = false;
+        return;
+    }
+
+    if (mode == stretched)
+        processStretched (left, right);
+    else
+        processResampled (left, right);
+
+    if (settings.filterType != 0)
+        filter.processSample (left, right);
+}
+
+void TVKSampleOscillator::processResampled (float& left, float& right) noexcept
+{
+    const auto amount = smoothers[0].getNextValue();
+    const auto voices = static_cast<int> (unison.voiceCount);
+    const auto rateStep = pitchRatio * settings.sampleRateRatio;
+
+    unison.mixToStereo (gainLeft.data(), gainRight.data());
+
+    for (int i = 0; i < voices; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        const auto offset = unison.timeOffsets[index] * sampleRate;
+        readLeft[index] = readRight[index] = static_cast<float> (voicePlayheads[index].position) + offset;
+        increments[index] = unison.pitchFactors[index] * rateStep;
+    }
+
+    const auto level = gain.getNextGain();
+    const auto modulating = amount > 0.0f;
+    const auto positionDepth = modulationVariant ? amount / semitonesPerOctave : amount * amount;
+    const auto positionScale = positionDepth * sampleRate * positionModulationFrames / positionModulationRate;
+    auto playing = false;
+
+    for (int i = 0; i < voices; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        auto& playhead = voicePlayheads[index];
+        auto readL = readLeft[index];
+        auto readR = readRight[index];
+
+        if (modulating && settings.modulationKind == positionModulation)
+        {
+            readL += modulationInputLeft[index] * positionScale;
+            readR += modulationInputRight[index] * positionScale;
+        }
+
+        float sampleLeft = 0.0f, sampleRight = 0.0f;
+        readWithCrossfade (playhead, readL, readR, sampleLeft, sampleRight);
+
+        const auto envelope = envelopeOf (playhead);
+        lastEnvelope = envelope;
+        sampleLeft *= envelope * level;
+        sampleRight *= envelope * level;
+
+        if (modulating && settings.modulationKind == amplitudeShaping)
+        {
+            const auto shape = [this, amount] (float s, float m)
+            {
+                if (modulationVariant)
+                    return s * std::min (1.0f, amount * std::abs (shapingCosine (m)) + 1.0f - amount);
+
+                auto shaped =
+                    s * std::min (1.0f, std::abs (m) * std::clamp (2.0f * amount, 0.0f, 1.0f) + 1.0f - amount);
+
+                if (2.0f * amount > 1.0f)
+                {
+                    const auto w = std::pow ((amount - 0.5f) * 2.0f, 3.0f);
+                    shaped *= std::min (1.0f, std::abs (shapingCosine (m * shaped)) * w + 1.0f - w);
+                }
+
+                return shaped;
+            };
+
+            sampleLeft = shape (sampleLeft, modulationInputLeft[index]);
+            sampleRight = shape (sampleRight, modulationInputRight[index]);
+        }
+
+        voiceOutputLeft[index] = sampleLeft;
+        voiceOutputRight[index] = sampleRight;
+        left += gainLeft[index] * sampleLeft;
+        right += gainRight[index] * sampleRight;
+
+        playing = playhead.advance (static_cast<double> (increments[index])) || playing;
+    }
+
+    isPlaying = playing;
+}
+
+bool TVKSampleOscillator::feedStretcher (int skip, int count, TVKChannelBuffer& buffer) noexcept
+{
+    auto& playhead = stretchInputPlayhead;
+
+    if (skip > 0 && stretchInputPlaying)
+        stretchInputPlaying = playhead.advance (static_cast<double> (skip));
+
+    const auto channels = std::min (buffer.numChannels, preparedChannels);
+    auto* bufferLeft = buffer.getWritePointer (0);
+    auto* bufferRight = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int k = 0; k < count; ++k)
+    {
+        float sampleLeft = 0.0f, sampleRight = 0.0f;
+
+        if (stretchInputPlaying)
+        {
+            const auto position = static_cast<float> (std::trunc (playhead.position));
+            readWithCrossfade (playhead, position, position, sampleLeft, sampleRight);
+            stretchInputPlaying = playhead.advance (1.0);
+        }
+
+        if (bufferRight != nullptr)
+        {
+            bufferLeft[k] = sampleLeft;
+            bufferRight[k] = sampleRight;
+        }
+        else
+        {
+            bufferLeft[k] = 0.5f * (sampleLeft + sampleRight);
+        }
+    }
+
+    return stretchInputPlaying;
+}
+
+void TVKSampleOscillator::processStretched (float& left, float& right) noexcept
+{
+    stretcher->renderSample (stretchBuffer, [this] (int skip, int count, TVKChannelBuffer& buffer) noexcept
+                             { return feedStretcher (skip, count, buffer); });
+
+    left = stretchBuffer.getReadPointer (0)[0];
+    right = preparedChannels > 1 ? stretchBuffer.getReadPointer (1)[0] : left;
+
+    const auto envelope = envelopeOf (stretchOutputPlayhead);
+    lastEnvelope = envelope;
+    left *= envelope;
+    right *= envelope;
+
+    if (! stretchOutputPlayhead.advance (stretcher->getEffectiveSpeed()))
+        isPlaying = false;
+
+    gain.processSample (left, right);
+    voiceOutputLeft.fill (left);
+    voiceOutputRight.fill (right);
+}
