@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/TVKEnvelopeFollowerDetector.h"
 #include "dsp/TVKFunctionalFadeOut.h"
 #include "dsp/TVKLevelFollower.h"
+#include "dsp/dynamics/TVKBrixCompressor.h"
+#include "dsp/dynamics/TVKDualCompressor.h"
 #include "dsp/dynamics/TVKDynamicsAmp.h"
+#include "dsp/dynamics/TVKDynamicsHQ.h"
 #include "dsp/dynamics/TVKEnvelopeDetector.h"
 #include "dsp/dynamics/TVKPan.h"
 #include "dsp/dynamics/TVKSoftClipLimiter.h"
@@ -76,6 +80,24 @@ void fadeWithRequests (TVKFunctionalFadeOut& fade, float* left, float* right, in
     fade.process (left + start, right + start, n - start);
 }
 
+TVKCompressorBandSettings pickBand (ParameterPicker& p)
+{
+    TVKCompressorBandSettings s;
+    s.attack = p.pick (0.0f, 0.1f);
+    s.release = p.pick (0.0f, 1.0f);
+    s.bypassUpward = p.coin();
+    s.upwardThreshold = p.pick (-80.0f, 0.0f);
+    s.upwardRatio = p.pick (1.0f, 64.0f);
+    s.bypassDownward = p.coin();
+    s.downwardThreshold = p.pick (-80.0f, 0.0f);
+    s.downwardRatio = p.pick (1.0f, 64.0f);
+    s.knee = p.pick (0.0f, 24.0f);
+    s.stereoLink = p.pick (0.0f, 1.0f);
+    s.makeupGain = p.pick (-24.0f, 24.0f);
+    s.upwardRange = p.pick (0.0f, 36.0f);
+    return s;
+}
+
 std::vector<RobustnessRow> dynamicsRows()
 {
     return {
@@ -96,6 +118,48 @@ std::vector<RobustnessRow> dynamicsRows()
                     auto sideLeft = l, sideRight = -r;
                     amp.processSample (l, r, sideLeft, sideRight);
                 }),
+
+        // The section's gains applied to its own side chain; the upward range
+        // is picked up to 72 dB (beyond its edge).
+        DspRow<TVKDynamicsHQ> ("DynamicsHQ", 1.0e6f)
+            .parameters (
+                [] (TVKDynamicsHQ& section, ParameterPicker& p, bool immediate)
+                {
+                    section.setParameters (p.pickInt (0, 1), p.pick (0.0f, 0.1f), p.pick (0.0f, 1.0f),
+                                           p.pick (-80.0f, 0.0f), p.pick (1.0f, 64.0f), p.pick (0.0f, 1.0f),
+                                           p.pick (0.0f, 36.0f), p.pick (0.0f, 24.0f), immediate);
+                })
+            .perSample (
+                [] (TVKDynamicsHQ& section, float& l, float& r)
+                {
+                    float gainLeft = 0.0f, gainRight = 0.0f;
+                    section.computeGainReduction (l, r, gainLeft, gainRight);
+                    l *= std::pow (10.0f, 0.05f * gainLeft);
+                    r *= std::pow (10.0f, 0.05f * gainRight);
+                }),
+
+        // Upward range and make-up, each picked up to 72 dB beyond its edge, add up to 144 dB.
+        DspRow<TVKDualCompressor> ("DualCompressor", 1.0e8f)
+            .parameters ([] (TVKDualCompressor& compressor, ParameterPicker& p, bool immediate)
+                         { compressor.setSettings (pickBand (p), immediate); })
+            .perSample ([] (TVKDualCompressor& compressor, float& l, float& r) { compressor.processSample (l, r); }),
+
+        // Up to four such bands summed.
+        DspRow<TVKBrixCompressor> ("BrixCompressor", 1.0e9f)
+            .parameters (
+                [] (TVKBrixCompressor& brix, ParameterPicker& p, bool immediate)
+                {
+                    std::array<TVKCompressorBandSettings, TVKBrixCompressor::maxBands> bands;
+
+                    for (auto& band : bands)
+                        band = pickBand (p);
+
+                    const std::array<float, 5> crossovers { p.pick (20.0f, 20000.0f), p.pick (20.0f, 20000.0f),
+                                                            p.pick (20.0f, 20000.0f), 21000.0f, 22000.0f };
+                    brix.setBands (crossovers.data(), static_cast<int> (crossovers.size()), p.pickInt (1, 3),
+                                   bands.data(), immediate);
+                })
+            .block ([] (TVKBrixCompressor& brix, float* l, float* r, int n) { brix.process (l, r, n); }),
 
         // Driven at +20 dB: mode 0 passes that, the limiting modes never pass full scale.
         DspRow<TVKSoftClipLimiter> ("SoftClipLimiter", 10.0001f)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "dsp/filters/TVKDCFilter.h"
 #include "dsp/filters/TVKHilbertTransformer.h"
@@ -10,6 +12,7 @@
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/filters/TVKPhaserFilter.h"
 #include "dsp/filters/TVKSimpleCombFilter.h"
+#include "dsp/filters/TVKSimpleEQ.h"
 #include "dsp/filters/TVKTPTMorphFilter.h"
 #include "dsp/filters/TVKTiltShelf.h"
 #include "dsp/filters/TVKVariableBandpass.h"
@@ -159,6 +162,23 @@ std::vector<RobustnessRow> filterRows()
                                                0.0f, p.pick (-24.0f, 24.0f), immediate);
                 })
             .block ([] (TVKTiltShelf& f, float* l, float* r, int n) { f.processBlock (l, r, n); }),
+
+        // Four bands in series, now and then one soloed.
+        DspRow<TVKSimpleEQ> ("SimpleEQ", ringingBound)
+            .make ([] { return std::make_unique<TVKSimpleEQ> (4); })
+            .parameters (
+                [] (TVKSimpleEQ& eq, ParameterPicker& p, bool immediate)
+                {
+                    std::array<TVKSimpleEQ::BandSettings, 4> bands;
+
+                    for (auto& band : bands)
+                        band = { p.coin(), p.pickInt (0, TVKIIRFilter::numTypes - 1), p.pick (1.0f, 24000.0f),
+                                 p.pick (0.1f, 20.0f), p.pick (-100.0f, 24.0f) };
+
+                    eq.setBands (bands.data(), bands.size(), immediate);
+                    eq.setSolo (static_cast<std::uint64_t> (std::max (0, p.pickInt (0, 4))), p.coin());
+                })
+            .perSample ([] (TVKSimpleEQ& eq, float& l, float& r) { eq.processSample (l, r); }),
 
         // A first-order high-pass: at most twice the input.
         DspRow<TVKDCFilter> ("DCFilter", 2.001f)

@@ -5,6 +5,7 @@
 
 #include "dsp/reverb/TVKFixedDiffuser.h"
 #include "dsp/reverb/TVKPlateReverb.h"
+#include "dsp/reverb/TVKTesselReverb.h"
 #include "orvia_test/Robustness.h"
 
 namespace
@@ -81,6 +82,17 @@ struct Plate
     void reset() noexcept { plateReverbClear (state.get()); }
 };
 
+/** The reverb with its owner's part: the settings, handed over once per
+    block with the block's length (which moves the modulation). */
+struct BlockReverb
+{
+    TVKTesselReverb reverb;
+    TVKTesselReverb::Settings settings;
+
+    void prepare (float rate, float maximumBlockSize) { reverb.prepare (rate, maximumBlockSize); }
+    void reset() noexcept { reverb.reset(); }
+};
+
 std::vector<RobustnessRow> reverbRows()
 {
     return {
@@ -143,6 +155,45 @@ std::vector<RobustnessRow> reverbRows()
                     plateReverbProcess (plate.state.get(), 0.5 * (static_cast<double> (l) + r));
                     l = static_cast<float> (plateReverbGetLeft (plate.state.get()));
                     r = static_cast<float> (plateReverbGetRight (plate.state.get()));
+                }),
+
+        // The plate's near-endless tank summing full-scale DC, through the
+        // diffuser's tilted gains and the output level.
+        DspRow<BlockReverb> ("TesselReverb", 1.0e6f)
+            .perBlock (std::numeric_limits<float>::infinity(),
+                       "its chorus LFO, diffuser modulation and stage ramps move once per block, as its owner hands "
+                       "the settings over with the block's length")
+            .parameters (
+                [] (BlockReverb& r, ParameterPicker& p, bool immediate)
+                {
+                    auto& s = r.settings;
+                    s.preDelaySeconds = p.pick (0.0f, 0.1f);
+                    s.preDelayFeedback = p.pick (0.0f, 1.0f);
+                    s.size = p.pick (0.0f, 1.0f);
+                    s.decay = p.pick (0.0f, 1.0f);
+                    s.damping = p.pick (0.0f, 1.0f);
+                    s.tilt = p.pick (-1.0f, 0.0f);
+                    s.width = p.pick (0.0f, 1.0f);
+                    s.plateMix = p.pick (0.0f, 1.0f);
+                    s.diffuseMix = p.pick (0.0f, 1.0f);
+                    s.modulationDepth = p.pick (0.0f, 0.5f);
+                    s.modulationRateHz = p.pick (0.0f, 20.0f);
+                    s.highPassHz = p.pick (-1.0f, 20000.0f);
+                    s.lowPassHz = p.pick (-1.0f, 20000.0f);
+                    s.highPassType = p.pickInt (0, TVKIIRFilter::numTypes - 1);
+                    s.lowPassType = p.pickInt (0, TVKIIRFilter::numTypes - 1);
+                    s.shelfHz = p.pick (20.0f, 20000.0f);
+                    s.shelfGainDb = p.pick (-24.0f, 6.0f);
+                    r.reverb.inputFiltersEnabled = p.coin();
+                    r.reverb.setSettings (s, 0, immediate);
+                })
+            .block (
+                [] (BlockReverb& r, float* l, float* rr, int n)
+                {
+                    r.reverb.setSettings (r.settings, n, false);
+
+                    for (int i = 0; i < n; ++i)
+                        r.reverb.processSample (l[i], rr[i]);
                 }),
     };
 }

@@ -1,0 +1,161 @@
+#include "dsp/dynamics/TVKDynamicsHQ.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/TVKDspMath.h"
+
+TVKDynamicsHQ::TVKDynamicsHQ() noexcept
+{
+    for (auto& detector : detectors)
+        detector.mode = detectorMode;
+}
+
+void TVKDynamicsHQ::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<5>::prepare (newSampleRate, maximumBlockSize);
+
+    for (auto& detector : detectors)
+    {
+        detector.setSampleRate (newSampleRate);
+        detector.reset();
+    }
+
+    lastAttackSamples = -1.0f;
+    lastReleaseSamples = -1.0f;
+    lastGainLeft = lastGainRight = 0.0f;
+}
+
+void TVKDynamicsHQ::reset() noexcept
+{
+    settleSmoothers();
+
+    for (auto& detector : detectors)
+        detector.reset();
+
+    lastGainLeft = lastGainRight = 0.0f;
+}
+
+void TVKDynamicsHQ::setTimes (float attackSeconds, float releaseSeconds) noexcept
+{
+    // Only a changed length in samples costs an exponential.
+    const auto attackSamples = attackSeconds * sampleRate;
+    const auto releaseSamples = releaseSeconds * sampleRate;
+
+    if (attackSamples != lastAttackSamples)
+    {
+        for (auto& detector : detectors)
+            detector.setAttackTime (attackSeconds);
+
+        lastAttackSamples = attackSamples;
+    }
+
+    if (releaseSamples != lastReleaseSamples)
+    {
+        for (auto& detector : detectors)
+            detector.setReleaseTime (releaseSeconds);
+
+        lastReleaseSamples = releaseSamples;
+    }
+}
+
+void TVKDynamicsHQ::setParameters (int newMode, float attackSeconds, float releaseSeconds, float thresholdDb,
+                                   float ratio, float stereoLink, float rangeDb, float kneeDb, bool immediate) noexcept
+{
+    for (const auto value : { attackSeconds, releaseSeconds, thresholdDb, ratio, stereoLink, rangeDb, kneeDb })
+        if (! std::isfinite (value))
+            return; // keep the last settings
+
+    mode = newMode;
+
+    for (auto& detector : detectors)
+        detector.mode = detectorMode;
+
+    setTimes (attackSeconds, releaseSeconds);
+
+    // A ratio below 1 would expand, and near 0 its slope overflows.
+    setSmoothed (thresholdSmoother, thresholdDb, immediate);
+    setSmoothed (ratioSmoother, std::max (ratio, 1.0f), immediate);
+    setSmoothed (rangeSmoother, rangeDb, immediate);
+    setSmoothed (linkSmoother, stereoLink, immediate);
+    setSmoothed (kneeSmoother, 0.5f * kneeDb, immediate);
+}
+
+float TVKDynamicsHQ::staticGain (int curveMode, float x, float threshold, float slope, float knee) noexcept
+{
+    const auto insideKnee = knee > 0.0f && x > threshold - knee && x < threshold + knee;
+
+    if (curveMode == downward)
+    {
+        if (insideKnee)
+        {
+            const auto d = x - threshold + knee;
+            return slope * d * d / (4.0f * knee);
+        }
+
+        return x > threshold ? (x - threshold) * slope : 0.0f;
+    }
+
+    if (curveMode == upward)
+    {
+        if (insideKnee)
+        {
+            const auto d = x - threshold - knee;
+            return slope * d * d / (-4.0f * knee);
+        }
+
+        return x < threshold ? (x - threshold) * slope : 0.0f;
+    }
+
+    return 0.0f;
+}
+
+float TVKDynamicsHQ::timed (TVKLevelFollower& detector, float staticDb, float range) noexcept
+{
+    if (mode == downward)
+        return -detector.processSample (staticDb);
+
+    return std::max (0.0f, range - detector.processSample (range - std::min (range, staticDb)));
+}
+
+void TVKDynamicsHQ::computeGainReduction (float sideLeft, float sideRight, float& gainLeft, float& gainRight) noexcept
+{
+    const auto threshold = smoothers[thresholdSmoother].getNextValue();
+    const auto ratio = smoothers[ratioSmoother].getNextValue();
+    const auto range = smoothers[rangeSmoother].getNextValue();
+    const auto knee = smoothers[kneeSmoother].getNextValue();
+    const auto link = smoothers[linkSmoother].getNextValue();
+
+    if (mode != downward && mode != upward)
+    {
+        gainLeft = gainRight = lastGainLeft = lastGainRight = 0.0f;
+        return;
+    }
+
+    const auto slope = 1.0f / ratio - 1.0f;
+    const auto a = std::abs (sideLeft);
+    const auto b = std::abs (sideRight);
+    const auto m = std::max (a, b);
+    float levelLeft, levelRight;
+
+    if (link >= 1.0f)
+        levelLeft = levelRight = m;
+    else if (link > 0.0f)
+    {
+        levelLeft = a + (m - a) * link;
+        levelRight = b + (m - b) * link;
+    }
+    else
+    {
+        levelLeft = a;
+        levelRight = b;
+    }
+
+    const auto dbLeft = TVKDspMath::gainToDecibels (levelLeft, silenceDb);
+    const auto dbRight = TVKDspMath::gainToDecibels (levelRight, silenceDb);
+
+    gainLeft = timed (detectors[0], staticGain (mode, dbLeft, threshold, slope, knee), range);
+    gainRight = timed (detectors[1], staticGain (mode, dbRight, threshold, slope, knee), range);
+    lastGainLeft = gainLeft;
+    lastGainRight = gainRight;
+}

@@ -1,0 +1,313 @@
+#include "dsp/reverb/TVKTesselReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/TVKDspMath.h"
+#include "dsp/filters/TVKFilterMath.h"
+#include "dsp/oscillators/TVKOptimizedSineOsc.h"
+
+namespace
+{
+constexpr double lastPhaseBeforeWrap = 0.9999999999999998;
+constexpr float maximumModulationBlend = 0.5f;
+constexpr float preDelayFeedbackScale = 0.99f;
+/** The diffusion size runs from 25 ms to 2 s over the size curve. */
+constexpr float shortestDiffusionSeconds = 0.025f;
+constexpr float diffusionSpanSeconds = 1.975f;
+/** The modulation rate's display scale: 0.01 Hz to 20 Hz, logarithmic. */
+constexpr float slowestRateHz = 0.01f;
+constexpr float fastestRateHz = 20.0f;
+/** A fast modulation is shallower: depth times 1 - 0.667 x the rate's position. */
+constexpr float rateDepthReduction = 0.667f;
+/** The diffuser's sine runs at a quarter of the modulation rate, as does the chorus. */
+constexpr float modulationRateDivisor = 4.0f;
+constexpr float stageShapeBase = 1.1f;
+constexpr float stageDivisor = 15.0f;
+/** The channel gains tilt over 6/7 of the stage gains' decibel slope per step. */
+constexpr float channelTiltShare = 6.0f / 7.0f;
+constexpr float chorusFeedbackShare = -2.0f / 3.0f;
+constexpr float chorusInputGain = 2.0f;
+constexpr float diffusedOutputGain = 1.5f;
+constexpr float diffusedChannelGain = 0.25f;
+
+/** Position 0..1 of a modulation rate on its logarithmic scale. */
+float ratePosition (float rateHz) noexcept
+{
+    if (! (rateHz > slowestRateHz))
+        return 0.0f;
+
+    if (rateHz >= fastestRateHz)
+        return 1.0f;
+
+    return std::log10 (1.0f + 999.0f * (rateHz - slowestRateHz) / (fastestRateHz - slowestRateHz)) / 3.0f;
+}
+
+/** (1000^w - 1) / 999 on 0..1. */
+float depthCurve (float w) noexcept
+{
+    if (! (w > 0.0f))
+        return 0.0f;
+
+    if (w >= 1.0f)
+        return 1.0f;
+
+    return (std::pow (1000.0f, w) - 1.0f) / 999.0f;
+}
+
+float sineAt (float cycles) noexcept
+{
+    const auto x = cycles * static_cast<float> (TVKSineTable::size);
+    const auto i = static_cast<int> (x);
+    const auto f = x - static_cast<float> (i);
+    const auto& table = sineTable.values;
+    return (1.0f - f) * table[static_cast<size_t> (i & TVKSineTable::indexMask)] +
+           f * table[static_cast<size_t> ((i + 1) & TVKSineTable::indexMask)];
+}
+
+bool sameRecord (const TVKTesselReverb::Settings& a, const TVKTesselReverb::Settings& b) noexcept
+{
+    // The blends and the filter types are not compared.
+    return a.preDelaySeconds == b.preDelaySeconds && a.preDelayFeedback == b.preDelayFeedback && a.size == b.size &&
+           a.decay == b.decay && a.damping == b.damping && a.tilt == b.tilt && a.width == b.width &&
+           a.modulationDepth == b.modulationDepth && a.modulationRateHz == b.modulationRateHz &&
+           a.highPassHz == b.highPassHz && a.lowPassHz == b.lowPassHz && a.shelfHz == b.shelfHz &&
+           a.shelfGainDb == b.shelfGainDb;
+}
+} // namespace
+
+TVKTesselReverb::TVKTesselReverb() = default;
+
+TVKTesselReverb::~TVKTesselReverb() = default;
+
+void TVKTesselReverb::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<6>::prepare (newSampleRate, maximumBlockSize);
+    const auto slowRamp = static_cast<int> (std::floor (slowRampSeconds * static_cast<double> (newSampleRate)));
+
+    for (const auto index : { decaySmoother, dampingSmoother, modulationSmoother })
+    {
+        smoothers[static_cast<size_t> (index)].setRampLength (slowRamp);
+        smoothers[static_cast<size_t> (index)].setCurrentAndTargetValue (1.0f);
+    }
+
+    plate.reset (plateReverbCreate (static_cast<double> (newSampleRate)));
+
+    diffuser.prepare (newSampleRate, maximumBlockSize);
+    preDelay.setMaximumDelayTime (longestPreDelaySeconds);
+    preDelay.prepare (newSampleRate, maximumBlockSize);
+    chorus.prepare (newSampleRate, maximumBlockSize);
+    highPass.prepare (newSampleRate, maximumBlockSize);
+    lowPass.prepare (newSampleRate, maximumBlockSize);
+    shelf.prepare (newSampleRate, maximumBlockSize);
+    stageProportions = {};
+    hasSettings = false;
+}
+
+void TVKTesselReverb::reset() noexcept
+{
+    settleSmoothers();
+    plateReverbClear (plate.get());
+    diffuser.reset();
+    preDelay.reset();
+    chorus.reset();
+    highPass.reset();
+    lowPass.reset();
+    shelf.reset();
+
+    // The block-rate values (chorus delays, stage scales) follow the
+    // modulation phase, which restarted: taken again from the settings.
+    if (hasSettings)
+        setSettings (settings, 0, true);
+}
+
+void TVKTesselReverb::setSettings (const Settings& s, int numSamples, bool immediate) noexcept
+{
+    if (! sameRecord (s, settings) || s.modulationDepth > 0.0f)
+        settingsChanged.store (true, std::memory_order_relaxed);
+
+    settings = s;
+    hasSettings = true;
+
+    setSmoothed (decaySmoother, s.decay, immediate);
+    setSmoothed (dampingSmoother, s.damping, immediate);
+    setSmoothed (modulationSmoother, std::min (s.modulationDepth, maximumModulationBlend), immediate);
+    setSmoothed (plateMixSmoother, s.plateMix, immediate);
+    setSmoothed (diffuseMixSmoother, s.diffuseMix, immediate);
+    setSmoothed (widthSmoother, s.width, immediate);
+
+    const auto feedback = s.preDelaySeconds > 0.0f
+                              ? preDelayFeedbackScale * std::sin (TVKDspMath::halfPi<float> * s.preDelayFeedback)
+                              : 0.0f;
+    preDelay.setParameters (s.preDelaySeconds, s.preDelaySeconds, feedback, immediate);
+
+    highPass.setParameters (s.highPassType, s.highPassHz, TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
+    lowPass.setParameters (s.lowPassType, s.lowPassHz, TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
+    shelf.setParameters (TVKIIRFilter::highShelf, s.shelfHz, TVKFilterMath::butterworthQ, 0.0f, s.shelfGainDb, false);
+
+    // A setting that is not finite keeps the modulation and diffuser where they are.
+    for (const auto value : { s.modulationDepth, s.modulationRateHz, s.size, s.tilt, s.decay })
+        if (! std::isfinite (value))
+            return;
+
+    const auto w = modulationCurve.convertFrom0to1 (std::clamp (s.modulationDepth, 0.0f, 1.0f));
+    const auto rn = ratePosition (s.modulationRateHz);
+    const auto dc = depthCurve (w);
+    const auto rateScale = 1.0f - rateDepthReduction * rn;
+    chorus.setParameters ((0.25f + 0.75f * dc) * rateScale, s.modulationRateHz / modulationRateDivisor, 1.0f,
+                          chorusFeedbackShare * s.decay, chorusVoices, true, numSamples, immediate);
+
+    const auto size = (shortestDiffusionSeconds +
+                       diffusionSpanSeconds * sizeCurve.convertFrom0to1 (std::clamp (s.size, 0.0f, 1.0f))) *
+                      diffuser.sampleRate;
+
+    if (immediate || ! diffuser.smoothParameters)
+        diffuser.sizeSmoother().setCurrentAndTargetValue (size);
+    else
+        diffuser.sizeSmoother().setTargetValue (size);
+
+    setModulation (s.modulationRateHz, w * rateScale, numSamples);
+
+    diffuser.stageShapeSkew = std::pow (stageShapeBase, s.tilt);
+    const auto inverseSkew = 1.0f / diffuser.stageShapeSkew;
+
+    for (int k = 0; k < Diffuser::numStages; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        const auto u = std::clamp (
+            std::pow (2.0f, diffuser.modulationValues[i] + static_cast<float> (k)) / stageDivisor, 0.0f, 1.0f);
+        stageProportions[i] = u;
+        diffuser.stageScales.setTarget (k, std::pow (u, inverseSkew), immediate);
+        diffuser.stageGains.setTarget (k, TVKDspMath::decibelsToGain (static_cast<float> (2 * k - 3) * s.tilt),
+                                       immediate);
+    }
+
+    for (int j = 0; j < Diffuser::numLines; ++j)
+        diffuser.channelGains.setTarget (
+            j, TVKDspMath::decibelsToGain (channelTiltShare * static_cast<float> (2 * j - 7) * s.tilt), immediate);
+
+    publishDisplayState();
+}
+
+void TVKTesselReverb::setModulation (float rateHz, float depthScale, int numSamples) noexcept
+{
+    const auto frequency = rateHz / modulationRateDivisor;
+    diffuser.modulationFrequency = static_cast<double> (frequency);
+
+    auto& p = diffuser.modulationPhase;
+    auto u0 = static_cast<float> (p);
+    auto u1 = static_cast<float> (p + 0.25);
+
+    while (u0 < 0.0f)
+    {
+        u0 += 1.0f;
+        u1 += 1.0f;
+    }
+
+    const auto sine = sineAt (u0);
+    const auto cosine = sineAt (u1);
+    diffuser.modulationValues = { sine * depthScale, cosine * depthScale, -sine * depthScale, -cosine * depthScale };
+
+    p += static_cast<double> (numSamples) * static_cast<double> (frequency) / static_cast<double> (sampleRate);
+    p -= std::floor (p);
+    p = std::clamp (p, 0.0, lastPhaseBeforeWrap);
+}
+
+void TVKTesselReverb::publishDisplayState() noexcept
+{
+    auto& state = displayStates.getWriteSlot();
+    state.settings = settings;
+    state.sampleRate = sampleRate;
+    state.diffusionSizeSamples = diffuser.sizeSmoother().getCurrentValue();
+    state.stageProportions = stageProportions;
+
+    for (int k = 0; k < Diffuser::numStages; ++k)
+        state.stageDelays[static_cast<size_t> (k)] = diffuser.getStage (k).delays;
+
+    displayStates.publish();
+}
+
+TVKTesselReverb::DisplayState TVKTesselReverb::getDisplayState() noexcept
+{
+    displayStates.takeNewest();
+    return displayStates.getReadSlot();
+}
+
+void TVKTesselReverb::processSample (float& left, float& right) noexcept
+{
+    auto [xL, xR] = preDelay.addFeedback (left, right);
+
+    if (inputFiltersEnabled)
+    {
+        highPass.processSample (xL, xR);
+        lowPass.processSample (xL, xR);
+    }
+
+    preDelay.processSample (xL, xR);
+    const auto yL = preDelay.outputLeft;
+    const auto yR = preDelay.outputRight;
+
+    auto cL = chorusInputGain * yL;
+    auto cR = chorusInputGain * yR;
+    chorus.processSample (cL, cR);
+
+    const auto h = smoothers[modulationSmoother].getNextValue();
+    const auto mL = TVKDspMath::parabolicBlend (yL, cL, h);
+    const auto mR = TVKDspMath::parabolicBlend (yR, cR, h);
+
+    diffuser.stageScales.advance();
+    diffuser.stageGains.advance();
+    diffuser.channelGains.advance();
+    const auto size = diffuser.sizeSmoother().getNextValue();
+    auto& frame = diffuser.frame;
+    auto& sum = diffuser.accumulator;
+
+    for (size_t j = 0; j < frame.size(); ++j)
+        frame[j] = (j % 2 == 0 ? mL : mR) * diffuser.channelGains.current[j];
+
+    sum.fill (0.0f);
+
+    for (int k = 0; k < Diffuser::numStages; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        diffuser.processStage (k, frame, diffuser.stageScales.current[i] * size);
+        const auto gain = diffuser.stageGains.current[i];
+
+        for (size_t j = 0; j < frame.size(); ++j)
+            sum[j] += frame[j] * gain;
+    }
+
+    frame = sum;
+
+    auto dL = (frame[0] + frame[2] + frame[4] + frame[6]) * diffusedChannelGain;
+    auto dR = (frame[1] + frame[3] + frame[5] + frame[7]) * diffusedChannelGain;
+    shelf.processSample (dL, dR);
+    dL *= diffusedOutputGain;
+    dR *= diffusedOutputGain;
+
+    const auto e = smoothers[diffuseMixSmoother].getNextValue();
+    const auto plateInput = 0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
+
+    const auto plateDecay = smoothers[decaySmoother].getNextValue();
+    const auto plateDamping = smoothers[dampingSmoother].getNextValue();
+    auto* state = plate.get();
+    plateReverbSetDecay (state, static_cast<double> (plateDecay));
+    plateReverbSetDampingCoefficient (state, 1.0 - static_cast<double> (plateDamping));
+    plateReverbProcess (state, static_cast<double> (plateInput));
+    const auto pL = static_cast<float> (plateReverbGetLeft (state));
+    const auto pR = static_cast<float> (plateReverbGetRight (state));
+
+    const auto b = smoothers[plateMixSmoother].getNextValue();
+    auto outL = TVKDspMath::parabolicBlend (dL, pL, b);
+    auto outR = TVKDspMath::parabolicBlend (dR, pR, b);
+
+    const auto width = smoothers[widthSmoother].getNextValue();
+    const auto mid = (outL + outR) * 0.5f;
+    const auto side = (outL - outR) * 0.5f * width;
+    outL = mid + side;
+    outR = mid - side;
+
+    const auto scale = outputLevel * outputTrim;
+    left = outL * scale;
+    right = outR * scale;
+}
