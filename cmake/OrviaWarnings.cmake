@@ -4,6 +4,12 @@
 # make the build slow.
 set(ORVIA_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wno-missing-field-initializers -Winvalid-pch)
+# Errors in the unsanitized builds only: the sanitizers' instrumentation makes
+# GCC 12 report false maybe-uninitialized and stringop-overflow warnings (in
+# std::regex, in std::fill over a vector), as GCC's manual warns.
+if(ORVIA_WERROR AND NOT ORVIA_SANITIZER_FLAGS)
+    list(APPEND ORVIA_WARNING_FLAGS -Werror)
+endif()
 
 function(orvia_enable_warnings)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${ORVIA_WARNING_FLAGS}")
