@@ -6,8 +6,9 @@ set(ORVIA_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-v
     -Wno-missing-field-initializers -Winvalid-pch)
 # Errors in the unsanitized builds only: the sanitizers' instrumentation makes
 # GCC 12 report false maybe-uninitialized and stringop-overflow warnings (in
-# std::regex, in std::fill over a vector), as GCC's manual warns.
-if(ORVIA_WERROR AND NOT ORVIA_SANITIZER_FLAGS)
+# std::regex, in std::fill over a vector), as GCC's manual warns. The fuzz
+# configuration is sanitized too.
+if(ORVIA_WERROR AND NOT ORVIA_SANITIZER_FLAGS AND NOT ORVIA_FUZZ)
     list(APPEND ORVIA_WARNING_FLAGS -Werror)
 endif()
 
