@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "OrviaPluginIdentity.h"
+
 /** Converter kinds, tempo-division names, development switches, resynthesis
     character names, the session keys of the plug-in state and the build number.
 
@@ -89,5 +91,5 @@ inline const juce::String presetFileNameKey { "preset_file_name" };
 inline const juce::String presetFileUidKey { "preset_file_uid" };
 
 /** Follows the version and the letter "r" in the version text (1.2.0r1). */
-inline const juce::String buildNumber { "1" };
+inline const juce::String buildNumber { juce::String (TVKPluginIdentity::buildNumber) };
 } // namespace TVKConstants

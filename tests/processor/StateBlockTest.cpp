@@ -44,7 +44,9 @@ TEST (StateBlockBadInput, EachCaseIsRefusedWithOneLineOrRead)
         EXPECT_EQ (parsed.element == nullptr, c.rootTag == nullptr);
         EXPECT_EQ (parsed.error.isEmpty(), c.rootTag != nullptr) << parsed.error;
         if (c.rootTag != nullptr && parsed.element != nullptr)
+        {
             EXPECT_EQ (parsed.element->getTagName(), c.rootTag);
+        }
 
         EXPECT_EQ (TVKStateBlock::parseTree (block.getData(), size).tree.isValid(), c.rootTag != nullptr);
         EXPECT_EQ (TVKStateBlock::readText (block.getData(), size).isNotEmpty(), c.textIsUtf8);

@@ -296,7 +296,7 @@ TEST_F (LoggerTest, CrashReportNamesTheSignal)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitizerOwnsSegv = true;
 #else
 constexpr bool sanitizerOwnsSegv = false;

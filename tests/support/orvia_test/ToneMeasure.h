@@ -33,16 +33,16 @@ inline std::pair<double, double> measureTone (const std::vector<float>& signal, 
     `from`) in dB: 0 dB for a unit sine at f. */
 inline double toneDb (const std::vector<float>& signal, size_t from, double f, double rate)
 {
-    constexpr double twoPi = TVKDspMath::twoPi<double>;
+    constexpr double fullCycle = TVKDspMath::twoPi<double>;
     std::complex<double> sum;
     double windowSum = 0.0;
     const auto n = signal.size() - from;
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto w = 0.5 - 0.5 * std::cos (twoPi * static_cast<double> (i) / static_cast<double> (n));
-        sum +=
-            w * static_cast<double> (signal[from + i]) * std::polar (1.0, -twoPi * f * static_cast<double> (i) / rate);
+        const auto w = 0.5 - 0.5 * std::cos (fullCycle * static_cast<double> (i) / static_cast<double> (n));
+        sum += w * static_cast<double> (signal[from + i]) *
+               std::polar (1.0, -fullCycle * f * static_cast<double> (i) / rate);
         windowSum += w;
     }
 
