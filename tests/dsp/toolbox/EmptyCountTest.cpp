@@ -175,3 +175,49 @@ TEST (EmptyCounts, ChangeNothing)
             EXPECT_EQ (b, bBefore) << name << " n = " << n;
         }
 }
+
+// The results an empty array gives where a routine returns one, without
+// reading it (the arrays here are null).
+TEST (EmptyCounts, FixedResults)
+{
+    const float* none = nullptr;
+    float* writable = nullptr;
+    const auto chiSquare = [none, writable] (bool first)
+    {
+        const auto result = statChiSquareTest (none, writable, 0, 0, false);
+        return first ? result.first : result.second;
+    };
+    const std::pair<const char*, std::function<float()>> results[] = {
+        { "statMean", [none] { return statMean (none, 0); } },
+        { "statWeightedMean", [none] { return statWeightedMean (none, none, 0); } },
+        { "statVariance", [none] { return statVariance (none, 0); } },
+        { "statWeightedVariance", [none] { return statWeightedVariance (none, none, 0); } },
+        { "statMeanAbsDeviation", [none] { return statMeanAbsDeviation (none, 0, 1); } },
+        { "statMedian", [none] { return statMedian (none, 0); } },
+        { "statMedianAbsDeviation", [none] { return statMedianAbsDeviation (none, 0); } },
+        { "statPercentile", [none] { return statPercentile (none, 0.5f, 0); } },
+        { "statGeometricMean", [none] { return statGeometricMean (none, 0); } },
+        { "statHarmonicMean", [none] { return statHarmonicMean (none, 0); } },
+        { "statCovariance", [none] { return statCovariance (none, none, 0); } },
+        { "statPearsonCorrelation", [none] { return statPearsonCorrelation (none, none, 0); } },
+        { "statSpearmanCorrelation", [none] { return statSpearmanCorrelation (none, none, 0); } },
+        { "statKendallTau", [none] { return statKendallTau (none, none, 0); } },
+        { "statHistogram", [none] { return float (statHistogram (none, nullptr, 0, 4, 0, 1)); } },
+        { "statRobustOutlierScores",
+          [none, writable] { return float (statRobustOutlierScores (writable, none, 0, 1)); } },
+        { "statGrubbsTest", [none] { return statGrubbsTest (none, 0, nullptr, nullptr); } },
+        { "statChiSquareTest p", [chiSquare] { return chiSquare (true); } },
+        { "statChiSquareTest chi-square", [chiSquare] { return chiSquare (false); } },
+        { "matrixTrace", [none] { return matrixTrace (none, 0); } },
+        { "matrixDeterminant", [none] { return matrixDeterminant (none, 0); } },
+        { "matrixSolve", [none, writable] { return matrixSolve (writable, none, 0, 3); } },
+        { "polyRoots", [none] { return float (polyRoots (none, nullptr, 0)); } },
+        { "chebyshevApproximate", [none] { return chebyshevApproximate (nullptr, -1, none, 0); } },
+    };
+    const float expected[] = { quietNaN, quietNaN, 0,        0, quietNaN, quietNaN, quietNaN, quietNaN,
+                               quietNaN, quietNaN, quietNaN, 0, 0,        0,        0,        0,
+                               0,        1,        0,        0, 1,        1,        0,        quietNaN };
+    ASSERT_EQ (std::size (results), std::size (expected));
+    for (size_t i = 0; i < std::size (results); ++i)
+        EXPECT_TRUE (sameFloat (results[i].second(), expected[i])) << results[i].first;
+}
