@@ -9,6 +9,16 @@
 // a header names a process-wide generator or shared table and its lock.
 
 #include "dsp/toolbox/ToolboxTypes.h"
+#include "dsp/toolbox/analysis/AdaptiveFilters.h"
+#include "dsp/toolbox/analysis/Cepstrum.h"
+#include "dsp/toolbox/analysis/Followers.h"
+#include "dsp/toolbox/analysis/LineSpectralFrequencies.h"
+#include "dsp/toolbox/analysis/LinearPrediction.h"
+#include "dsp/toolbox/analysis/PartialTracking.h"
+#include "dsp/toolbox/analysis/PhaseLockedLoop.h"
+#include "dsp/toolbox/analysis/PitchEstimation.h"
+#include "dsp/toolbox/analysis/SpectralDescriptors.h"
+#include "dsp/toolbox/analysis/SpectralPeaks.h"
 #include "dsp/toolbox/fft/FFT.h"
 #include "dsp/toolbox/math/ChebyshevSeries.h"
 #include "dsp/toolbox/math/FilterDesign.h"

@@ -221,3 +221,92 @@ TEST (EmptyCounts, FixedResults)
     for (size_t i = 0; i < std::size (results); ++i)
         EXPECT_TRUE (sameFloat (results[i].second(), expected[i])) << results[i].first;
 }
+
+// Inputs the routines reject without reading: arrays of exactly the sizes
+// the call names (none for the missing parts), so a read beyond them shows
+// in the sanitizer build.
+TEST (RejectedInputs, ReadNothingOutOfRange)
+{
+    const std::vector<float> samples { 0.5f, -1, 2, 0.25f };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "lattice synthesis of order 0 passes the input",
+          [&]
+          {
+              auto x = samples;
+              lpcLatticeSynthesis (x.data(), nullptr, nullptr, 4, 0);
+              lpcLatticeSynthesisRamp (x.data(), nullptr, nullptr, nullptr, 4, 0);
+              EXPECT_EQ (x, samples);
+          } },
+        { "LSF filters of odd order leave samples and state",
+          [&]
+          {
+              auto x = samples;
+              const std::vector<float> lsf { 0.1f, 0.2f, 0.3f };
+              std::vector<double> state (7, 0.25);
+              lsfSynthesisFilter (x.data(), lsf.data(), state.data(), 4, 3);
+              lsfSynthesisFilterRamp (x.data(), lsf.data(), lsf.data(), state.data(), 4, 3);
+              lsfSynthesisFilterRamp (x.data(), lsf.data(), lsf.data(), state.data(), 1, 3);
+              EXPECT_EQ (x, samples);
+              EXPECT_EQ (state, std::vector<double> (7, 0.25));
+          } },
+        { "flatness of fewer than 2 bins",
+          []
+          {
+              const std::vector<float> one { 3 };
+              EXPECT_EQ (spectralFlatness (one.data(), 1, 0.1f, 0.4f), 1.0f);
+              EXPECT_EQ (spectralFlatness (nullptr, 0, 0.1f, 0.4f), 1.0f);
+          } },
+        { "matching pursuit without atoms",
+          [&]
+          {
+              auto residual = samples;
+              std::vector<float> coef (3, 9);
+              std::vector<int> index (3, 9);
+              atomMatchingPursuit (coef.data(), index.data(), 3, nullptr, 0, residual.data(), 4);
+              EXPECT_EQ (coef, std::vector<float> (3, 0.0f));
+              EXPECT_EQ (index, std::vector<int> (3, -1));
+              EXPECT_EQ (residual, samples);
+          } },
+        { "mel coefficients without bands",
+          []
+          {
+              const std::vector<float> spectrum (65, 1.0f);
+              for (const int bands : { 0, -3 })
+              {
+                  std::vector<float> coeffs (5, 9);
+                  cepstrumMel (spectrum.data(), coeffs.data(), 64, bands, 5, 16000, 7000, 100);
+                  EXPECT_EQ (coeffs, std::vector<float> (5, 0.0f)) << bands;
+              }
+          } },
+        { "the last track compares against -1, not the entry after it",
+          []
+          {
+              // One track at bin 10's frequency, half = 16; tracks[1] holds a
+              // stale frequency right at the peak, which would steal it.
+              constexpr int n = 32, half = n / 2;
+              std::vector<float> binFreq (half), binAmp (half, 0.0f), tracks (2 * half + 1, 0.0f);
+              for (int k = 0; k < half; ++k)
+                  binFreq[size_t (k)] = float (k) / n;
+              binFreq[10] = 10.3f / n;
+              binAmp[10] = 1;
+              tracks[0] = 10.0f / n;
+              tracks[1] = 10.3f / n;
+              std::vector<int> bins (half), links (half);
+              int count = 1;
+              peakMatchTracks (bins.data(), links.data(), count, binFreq.data(), binAmp.data(), tracks.data(), n);
+              EXPECT_EQ (count, 1);
+              EXPECT_EQ (bins[0], 10);
+              EXPECT_EQ (links[0], 0);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.check();
+    }
+}

@@ -17,6 +17,7 @@ import mpmath
 import numpy as np
 import scipy
 import scipy.fft
+import scipy.linalg
 import scipy.signal
 import scipy.special
 import scipy.stats
@@ -319,6 +320,71 @@ table("matrix3Solution", "numpy.linalg.solve, 3 × 2", np.linalg.solve(matrix3, 
 power_series = np.array([0.5, -1.0, 2.0, 0.75, -0.25, 1.5])
 table("powerSeries", "a power series of degree 5", power_series)
 table("powerAsChebyshev", "numpy.polynomial.chebyshev.poly2cheb", np.polynomial.chebyshev.poly2cheb(power_series))
+
+# Linear prediction. The polynomial solves the Toeplitz normal equations
+# (scipy.linalg.solve_toeplitz); the reflections come from the step-down
+# recursion of that polynomial; the residual is r[0] + Σ a[i]·r[i].
+def prediction(r, order):
+    a = np.concatenate([[1.0], -scipy.linalg.solve_toeplitz(r[:order], r[1:order + 1])])
+    reflections = []
+    step = a.copy()
+    for p in range(order, 0, -1):
+        k = step[p]
+        reflections.append(k)
+        step = (step[:p] - k * step[p:0:-1]) / (1 - k * k)
+    return a, reflections[::-1], (r[0] + np.dot(a[1:], r[1:order + 1])) / r[0]
+
+
+levinson_r = np.array([2.0, 1.2, 0.5, 0.1])
+levinson_a, levinson_k, levinson_residual = prediction(levinson_r, 3)
+table("levinsonPoly", "A(z) of r = [2, 1.2, 0.5, 0.1], order 3", levinson_a)
+table("levinsonReflections", "its reflection coefficients", levinson_k)
+table("levinsonResidual", "its residual energy over r[0]", [levinson_residual])
+lpc_n = np.arange(32)
+lpc_x = (np.sin(2 * np.pi * 0.1 * lpc_n) + 0.5 * np.sin(2 * np.pi * 0.23 * lpc_n + 0.3)
+         + 0.1 * np.cos(2 * np.pi * 0.37 * lpc_n))
+lpc_r = np.correlate(lpc_x, lpc_x, "full")[31:36]
+lpc_a, _, _ = prediction(lpc_r, 4)
+table("lpcSignal", "sin(2π·0.1n) + 0.5 sin(2π·0.23n + 0.3) + 0.1 cos(2π·0.37n), n = 0..31", lpc_x)
+table("lpcPoly", "order 4 by solve_toeplitz over numpy.correlate lags 0..4", lpc_a)
+
+
+def line_spectral_frequencies(a):
+    order = len(a) - 1
+    extended = np.concatenate([a, [0.0]])
+    angles = []
+    for poly in (extended + extended[::-1], extended - extended[::-1]):
+        roots = np.roots(poly)
+        angles += [np.angle(z) for z in roots if 1e-9 < np.angle(z) < np.pi - 1e-9]
+    return np.sort(angles)[:order] / (2 * np.pi)
+
+
+impulse32 = np.zeros(32)
+impulse32[0] = 1
+table("lpcLsf", "angles of the roots of A(z) ± z^-5·A(1/z) in (0, π), over 2π", line_spectral_frequencies(lpc_a))
+table("lpcImpulse", "scipy.signal.lfilter([1], A, impulse) for 32 samples", scipy.signal.lfilter([1.0], lpc_a, impulse32))
+
+# Mel coefficients: the triangle bank on ln(1 + f/700) with integer edges,
+# natural logarithms and the unnormalised DCT-II. No edge position lies near
+# a rounding step, so the float edges of the routine are these.
+mel_bins, mel_bands, mel_coeffs, mel_rate, mel_high, mel_low = 256, 18, 13, 16000.0, 7500.0, 60.0
+mel_spectrum = 1.0 + 0.5 * np.cos(np.arange(mel_bins + 1) * 0.11) + np.exp(-np.arange(mel_bins + 1) / 60.0)
+mel_a, mel_b = np.log(mel_low / 700 + 1), np.log(mel_high / 700 + 1)
+mel_positions = (np.exp(mel_a + np.arange(mel_bands + 2) * (mel_b - mel_a) / (mel_bands + 1)) - 1) \
+    * (mel_bins * 1400 / mel_rate) + 0.5
+assert np.all(np.minimum(mel_positions % 1, 1 - mel_positions % 1) > 0.05), "an edge lies near a rounding step"
+mel_edges = np.clip(np.trunc(mel_positions).astype(int), 0, mel_bins)
+mel_energy = []
+for j in range(1, mel_bands + 1):
+    lo, c, hi = mel_edges[j - 1], mel_edges[j], mel_edges[j + 1]
+    total = sum(mel_spectrum[k] * (k - lo + 1) / (c - lo + 1) for k in range(lo, c + 1))
+    total += sum(mel_spectrum[k] * (1 - (k - c) / (hi - c + 1)) for k in range(c + 1, hi + 1))
+    mel_energy.append(total)
+mel_log = np.log(np.clip(mel_energy, 1e-10 * max(mel_energy), max(mel_energy)))
+mel_result = [np.sum(mel_log)] + [np.sum(mel_log * np.cos((2 * np.arange(mel_bands) + 1) * i * np.pi / (2 * mel_bands)))
+                                  for i in range(1, mel_coeffs)]
+table("melSpectrum", "1 + 0.5 cos(0.11k) + e^(-k/60), k = 0 .. 256", mel_spectrum)
+table("melCoefficients", "18 bands from 60 to 7500 Hz at 16 kHz, 13 coefficients", mel_result)
 
 lines = [
     "#pragma once",
