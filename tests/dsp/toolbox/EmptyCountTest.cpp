@@ -175,3 +175,138 @@ TEST (EmptyCounts, ChangeNothing)
             EXPECT_EQ (b, bBefore) << name << " n = " << n;
         }
 }
+
+// The results an empty array gives where a routine returns one, without
+// reading it (the arrays here are null).
+TEST (EmptyCounts, FixedResults)
+{
+    const float* none = nullptr;
+    float* writable = nullptr;
+    const auto chiSquare = [none, writable] (bool first)
+    {
+        const auto result = statChiSquareTest (none, writable, 0, 0, false);
+        return first ? result.first : result.second;
+    };
+    const std::pair<const char*, std::function<float()>> results[] = {
+        { "statMean", [none] { return statMean (none, 0); } },
+        { "statWeightedMean", [none] { return statWeightedMean (none, none, 0); } },
+        { "statVariance", [none] { return statVariance (none, 0); } },
+        { "statWeightedVariance", [none] { return statWeightedVariance (none, none, 0); } },
+        { "statMeanAbsDeviation", [none] { return statMeanAbsDeviation (none, 0, 1); } },
+        { "statMedian", [none] { return statMedian (none, 0); } },
+        { "statMedianAbsDeviation", [none] { return statMedianAbsDeviation (none, 0); } },
+        { "statPercentile", [none] { return statPercentile (none, 0.5f, 0); } },
+        { "statGeometricMean", [none] { return statGeometricMean (none, 0); } },
+        { "statHarmonicMean", [none] { return statHarmonicMean (none, 0); } },
+        { "statCovariance", [none] { return statCovariance (none, none, 0); } },
+        { "statPearsonCorrelation", [none] { return statPearsonCorrelation (none, none, 0); } },
+        { "statSpearmanCorrelation", [none] { return statSpearmanCorrelation (none, none, 0); } },
+        { "statKendallTau", [none] { return statKendallTau (none, none, 0); } },
+        { "statHistogram", [none] { return float (statHistogram (none, nullptr, 0, 4, 0, 1)); } },
+        { "statRobustOutlierScores",
+          [none, writable] { return float (statRobustOutlierScores (writable, none, 0, 1)); } },
+        { "statGrubbsTest", [none] { return statGrubbsTest (none, 0, nullptr, nullptr); } },
+        { "statChiSquareTest p", [chiSquare] { return chiSquare (true); } },
+        { "statChiSquareTest chi-square", [chiSquare] { return chiSquare (false); } },
+        { "matrixTrace", [none] { return matrixTrace (none, 0); } },
+        { "matrixDeterminant", [none] { return matrixDeterminant (none, 0); } },
+        { "matrixSolve", [none, writable] { return matrixSolve (writable, none, 0, 3); } },
+        { "polyRoots", [none] { return float (polyRoots (none, nullptr, 0)); } },
+        { "chebyshevApproximate", [none] { return chebyshevApproximate (nullptr, -1, none, 0); } },
+    };
+    const float expected[] = { quietNaN, quietNaN, 0,        0, quietNaN, quietNaN, quietNaN, quietNaN,
+                               quietNaN, quietNaN, quietNaN, 0, 0,        0,        0,        0,
+                               0,        1,        0,        0, 1,        1,        0,        quietNaN };
+    ASSERT_EQ (std::size (results), std::size (expected));
+    for (size_t i = 0; i < std::size (results); ++i)
+        EXPECT_TRUE (sameFloat (results[i].second(), expected[i])) << results[i].first;
+}
+
+// Inputs the routines reject without reading: arrays of exactly the sizes
+// the call names (none for the missing parts), so a read beyond them shows
+// in the sanitizer build.
+TEST (RejectedInputs, ReadNothingOutOfRange)
+{
+    const std::vector<float> samples { 0.5f, -1, 2, 0.25f };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "lattice synthesis of order 0 passes the input",
+          [&]
+          {
+              auto x = samples;
+              lpcLatticeSynthesis (x.data(), nullptr, nullptr, 4, 0);
+              lpcLatticeSynthesisRamp (x.data(), nullptr, nullptr, nullptr, 4, 0);
+              EXPECT_EQ (x, samples);
+          } },
+        { "LSF filters of odd order leave samples and state",
+          [&]
+          {
+              auto x = samples;
+              const std::vector<float> lsf { 0.1f, 0.2f, 0.3f };
+              std::vector<double> state (7, 0.25);
+              lsfSynthesisFilter (x.data(), lsf.data(), state.data(), 4, 3);
+              lsfSynthesisFilterRamp (x.data(), lsf.data(), lsf.data(), state.data(), 4, 3);
+              lsfSynthesisFilterRamp (x.data(), lsf.data(), lsf.data(), state.data(), 1, 3);
+              EXPECT_EQ (x, samples);
+              EXPECT_EQ (state, std::vector<double> (7, 0.25));
+          } },
+        { "flatness of fewer than 2 bins",
+          []
+          {
+              const std::vector<float> one { 3 };
+              EXPECT_EQ (spectralFlatness (one.data(), 1, 0.1f, 0.4f), 1.0f);
+              EXPECT_EQ (spectralFlatness (nullptr, 0, 0.1f, 0.4f), 1.0f);
+          } },
+        { "matching pursuit without atoms",
+          [&]
+          {
+              auto residual = samples;
+              std::vector<float> coef (3, 9);
+              std::vector<int> index (3, 9);
+              atomMatchingPursuit (coef.data(), index.data(), 3, nullptr, 0, residual.data(), 4);
+              EXPECT_EQ (coef, std::vector<float> (3, 0.0f));
+              EXPECT_EQ (index, std::vector<int> (3, -1));
+              EXPECT_EQ (residual, samples);
+          } },
+        { "mel coefficients without bands",
+          []
+          {
+              const std::vector<float> spectrum (65, 1.0f);
+              for (const int bands : { 0, -3 })
+              {
+                  std::vector<float> coeffs (5, 9);
+                  cepstrumMel (spectrum.data(), coeffs.data(), 64, bands, 5, 16000, 7000, 100);
+                  EXPECT_EQ (coeffs, std::vector<float> (5, 0.0f)) << bands;
+              }
+          } },
+        { "the last track compares against -1, not the entry after it",
+          []
+          {
+              // One track at bin 10's frequency, half = 16; tracks[1] holds a
+              // stale frequency right at the peak, which would steal it.
+              constexpr int n = 32, half = n / 2;
+              std::vector<float> binFreq (half), binAmp (half, 0.0f), tracks (2 * half + 1, 0.0f);
+              for (int k = 0; k < half; ++k)
+                  binFreq[size_t (k)] = float (k) / n;
+              binFreq[10] = 10.3f / n;
+              binAmp[10] = 1;
+              tracks[0] = 10.0f / n;
+              tracks[1] = 10.3f / n;
+              std::vector<int> bins (half), links (half);
+              int count = 1;
+              peakMatchTracks (bins.data(), links.data(), count, binFreq.data(), binAmp.data(), tracks.data(), n);
+              EXPECT_EQ (count, 1);
+              EXPECT_EQ (bins[0], 10);
+              EXPECT_EQ (links[0], 0);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.check();
+    }
+}
