@@ -91,7 +91,12 @@ std::optional<juce::String> stringMember (const nlohmann::json& object, const ch
     if (member == object.end() || ! member->is_string())
         return std::nullopt;
 
+    // A text with a zero byte would end early in a juce::String.
     const auto& text = member->get_ref<const std::string&>();
+
+    if (text.find ('\0') != std::string::npos)
+        return std::nullopt;
+
     return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
 }
 } // namespace

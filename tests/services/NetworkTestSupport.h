@@ -52,7 +52,13 @@ public:
                Keys::HIDE_ACTIONABLE_ISSUE_POPUP })
             listener.subscribe (name);
 
-        listener.callback = [this] (const TVKMessage* message) { messages.add (message->name); };
+        listener.callback = [this] (const TVKMessage* message)
+        {
+            messages.add (message->name);
+
+            if (message->name == TVKServiceKeys::REQUEST_FINISHED)
+                finishedRequestIds.add (message->arg1.toString());
+        };
     }
 
     ~NetworkServices()
@@ -126,6 +132,7 @@ public:
     std::unique_ptr<TVKThreadPoolManager> pools;
     TVKMessageListener listener { &processor };
     juce::StringArray messages;
+    juce::StringArray finishedRequestIds;
 };
 
 // A request of the base class with the retry choice of the test.
@@ -141,8 +148,10 @@ public:
     }
 
     bool shouldRetry (const TVKRequestResponse&) override { return retries; }
+    bool isBackgroundRequest() const override { return background; }
 
     const bool retries;
+    bool background = false;
     std::atomic<int> successes { 0 };
     std::atomic<int> failures { 0 };
 };
