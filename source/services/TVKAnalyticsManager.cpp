@@ -301,6 +301,10 @@ void TVKAnalyticsManager::recordViewEvent (std::string_view eventName, nlohmann:
 {
     const auto name = payload.is_object() && payload.contains ("name") ? payload["name"] : nlohmann::json();
 
+    // Callers may write the context; it stays an object.
+    if (! sessionContext.is_object())
+        sessionContext = { { "last_view_opened", "" }, { "last_panel_opened", "" } };
+
     if (eventName == "view_opened")
         sessionContext["last_view_opened"] = name;
     else if (eventName == "panel_opened")

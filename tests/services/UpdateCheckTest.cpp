@@ -381,12 +381,14 @@ TEST (UpdateDownloadTest, RefusedInstallersLeaveNothingBehind)
     for (const auto& c : cases)
     {
         UpdateRig rig (c.name);
+        const auto before = rig.dataFiles();
         rig.answer (
             downloadAnswer (c.localUrl ? rig.server.getOrigin() + installerPath : juce::String (c.url), c.sha256));
         rig.download();
 
         EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), c.downloads ? 1u : 0u) << c.name;
         EXPECT_EQ (listFilesBelow (rig.updates()), juce::StringArray()) << c.name;
+        EXPECT_EQ (rig.dataFiles(), before) << c.name;
         EXPECT_FALSE (rig.services.issues->hasIssues()) << c.name;
         EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 0) << c.name;
         EXPECT_EQ (countLogLinesContaining ("[WARN ] Update Job: "), 1) << c.name;
