@@ -96,7 +96,8 @@ TEST (ProcessorNetwork, AnInstanceTalksToTheConfiguredService)
     EXPECT_EQ (server.getRequestsTo ("/api/v2/products/orvia/versions/latest")[0].getQueryParameter ("product_version"),
                "1.2.0");
     ASSERT_TRUE (pumpUntil ([&processor] { return processor->getRequestManager()->isConnected(); }));
-    EXPECT_EQ (processor->getGlobalInfo()->getProperty ("LAST_KNOWN_VERSION", {}).toString(), "1.2.0");
+    EXPECT_TRUE (pumpUntil ([&processor]
+                            { return processor->getGlobalInfo()->getProperty ("LAST_KNOWN_VERSION", {}) == "1.2.0"; }));
 
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
