@@ -154,7 +154,8 @@ TEST_F (AnalyticsTest, AnEventCarriesTheCommonFieldsInPlaceOfTheCallers)
     EXPECT_TRUE (juce::String (payload["host_app"].get<std::string>()).startsWith ("Unknown - "));
 
     EXPECT_EQ (blank["event_json"].size(), 8u);
-    EXPECT_EQ (countLogLinesContaining ("event post success: name=v3_blank body={"), 1);
+    // The result line follows the answer.
+    EXPECT_TRUE (pumpUntil ([] { return countLogLinesContaining ("event post success: name=v3_blank body={") == 1; }));
     EXPECT_EQ (services.countMessages (Keys::NETWORKING_REQUESTS_STARTED), 0);
     EXPECT_FALSE (services.requests->hasConnectionState());
 }
