@@ -5,8 +5,11 @@
 
 #include "graph/TVKProcessorNodeBase.h"
 #include "processor/TVKStateBlock.h"
+#include "services/TVKAnalyticsManager.h"
 #include "services/TVKLogger.h"
 #include "services/TVKSessionInfo.h"
+#include "services/TVKThreadPoolManager.h"
+#include "services/TVKUpdateJobs.h"
 #include "services/base/TVKServiceKeys.h"
 
 namespace
@@ -500,6 +503,8 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
             juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
                                                -outputClipLevel, outputClipLevel, numSamples);
 
+    countGeneratedAudio (buffer, numSamples);
+
     if (buffer.getNumChannels() >= 2)
         fadeOut->process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
@@ -512,6 +517,18 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (cpuLoadMeasurer->enabled)
         cpuLoadMeasurer->endBlock();
+}
+
+void TVKProcessorBase::countGeneratedAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const auto sampleRate = getSampleRate();
+
+    if (numSamples < 1 || buffer.getNumChannels() < 1 || buffer.hasBeenCleared() || ! (sampleRate > 0.0))
+        return;
+
+    // Only an atomic addition: the analytics timer takes it from there.
+    if (buffer.getMagnitude (0, numSamples) > 0.0f)
+        analyticsManager->addGeneratedAudioSeconds (static_cast<float> (numSamples) / static_cast<float> (sampleRate));
 }
 
 void TVKProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -610,8 +627,7 @@ bool TVKProcessorBase::didPlayheadJump()
 
 void TVKProcessorBase::checkForUpdates()
 {
-    // The update check needs the thread pools and the request manager; until
-    // they exist there is nothing to run it on.
+    threadPoolManager->addJob (std::make_shared<TVKCheckForUpdateJob> (this), {}, {});
 }
 
 void TVKProcessorBase::setOutputClippingEnabled (bool shouldClip)

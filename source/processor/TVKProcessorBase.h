@@ -102,6 +102,7 @@ protected:
 private:
     void prepare (double sampleRate, int samplesPerBlock, bool fromHost);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void countGeneratedAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
     void prepareDryDelay();
     void resetDryDelay (int delaySamples) noexcept;

@@ -12,9 +12,12 @@
 #include "processor/TVKParameterIDs.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
+#include "services/TVKAnalyticsManager.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKIssues.h"
 #include "services/TVKLogger.h"
+#include "services/TVKRequestBase.h"
+#include "services/TVKRequestManager.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKAppFolders.h"
@@ -48,6 +51,7 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     logger = std::make_unique<TVKLogger> (this);
     threadPoolManager = std::make_unique<TVKThreadPoolManager> (this);
     messageManager = std::make_unique<TVKMessageManager> (this);
+    requestManager = std::make_unique<TVKRequestManager> (this);
     audioGraphManager = std::make_unique<TVKAudioGraphManager> (this);
 
     createParameters();
@@ -62,6 +66,12 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     audioFormatManager->registerFormat (
         new TVKTolvaneMP3Format (tolvaneMp3FormatName, TVKContentFileExtensions::mp3Format), false);
 
+    // It listens to every parameter, so they come first.
+    analyticsManager = std::make_unique<TVKAnalyticsManager> (this);
+
+    // Without a configured API host the ping ends at once as not sent.
+    (void) requestManager->addRequest (std::make_shared<TVKPingTestRequest> (this));
+
     const auto makerFolder = getMakerDataFolder();
     if (makerFolder.getFullPathName().isEmpty() || ! makerFolder.exists())
         issueManager->addIssue (std::make_shared<TVKIssues::NoDiskAccess> (this), true, true);
@@ -69,6 +79,9 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
 
 TVKProcessorManagers::~TVKProcessorManagers()
 {
+    // The session's end event is queued before the pools are emptied; it is
+    // sent only when its request starts before then.
+    analyticsManager->endSession (static_cast<std::int32_t> (TVKFunnelExitPoint::ProductExit));
     threadPoolManager->removeAllJobs();
 }
 
@@ -241,9 +254,9 @@ TVKPresetManager* TVKProcessorManagers::getPresetManager()
 }
 TVKRequestManager* TVKProcessorManagers::getRequestManager()
 {
-    return nullptr;
+    return requestManager.get();
 }
 TVKAnalyticsManager* TVKProcessorManagers::getAnalyticsManager()
 {
-    return nullptr;
+    return analyticsManager.get();
 }

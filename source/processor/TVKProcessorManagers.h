@@ -83,6 +83,8 @@ protected:
     std::unique_ptr<TVKActionableIssueManager> issueManager;
     std::unique_ptr<TVKParameterManager> parameterManager;
     std::unique_ptr<TVKSessionInfo> sessionInfo;
+    std::unique_ptr<TVKRequestManager> requestManager;
+    std::unique_ptr<TVKAnalyticsManager> analyticsManager;
     std::unique_ptr<TVKThreadPoolManager> threadPoolManager;
     std::unique_ptr<juce::AudioFormatManager> audioFormatManager;
 

@@ -1,5 +1,8 @@
 #include "services/TVKGlobalInfo.h"
 
+#include <juce_events/juce_events.h>
+
+#include "services/TVKWebAddress.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
@@ -26,7 +29,8 @@ enum class ValueKind
 {
     flag,
     index,
-    number
+    number,
+    address
 };
 
 struct KnownKey
@@ -52,6 +56,10 @@ const std::vector<KnownKey>& knownSettingKeys()
         { Keys::DEV_FEATURES_MODE, ValueKind::flag },
         { Keys::NODE_START_RESET, ValueKind::flag },
         { Keys::NODE_STOP_RESET, ValueKind::flag },
+        { Keys::API_HOST_PRODUCTION, ValueKind::address },
+        { Keys::API_HOST_STAGING, ValueKind::address },
+        { Keys::EVENTS_HOST_PRODUCTION, ValueKind::address },
+        { Keys::EVENTS_HOST_STAGING, ValueKind::address },
     };
     return keys;
 }
@@ -157,6 +165,10 @@ void checkValues (juce::ValueTree tree, const std::vector<KnownKey>& keys, juce:
                 valid = isNumberText (text);
                 break;
 
+            case ValueKind::address:
+                valid = text.isEmpty() || TVKWebAddress::isAllowedOrigin (text);
+                break;
+
             case ValueKind::index:
                 if (const auto value = readInteger (text))
                 {
@@ -185,6 +197,7 @@ juce::CriticalSection settingsLock;
 TVKGlobalInfo::TVKGlobalInfo (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface), settings (TVKServiceKeys::GLOBAL_INFO)
 {
+    masterReference.getSharedPointer (this);
     settings.addListener (this);
     loadFromFile();
 
@@ -196,6 +209,7 @@ TVKGlobalInfo::TVKGlobalInfo (TVKProcessorInterface* processorInterface)
 
 TVKGlobalInfo::~TVKGlobalInfo()
 {
+    masterReference.clear();
     settings.removeListener (this);
 }
 
@@ -262,6 +276,28 @@ void TVKGlobalInfo::saveToFile()
 juce::var TVKGlobalInfo::getProperty (const juce::Identifier& key, const juce::var& defaultValue) const
 {
     return settings.getProperty (key, defaultValue);
+}
+
+juce::var TVKGlobalInfo::readPropertyLocked (const juce::Identifier& key, const juce::var& defaultValue) const
+{
+    const juce::ScopedLock lock (settingsLock);
+    return settings.getProperty (key, defaultValue);
+}
+
+void TVKGlobalInfo::setPropertyOnMessageThread (const juce::Identifier& key, const juce::var& value)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        setProperty (key, value);
+        return;
+    }
+
+    juce::MessageManager::callAsync (
+        [info = juce::WeakReference<TVKGlobalInfo> (this), key, value]
+        {
+            if (auto* liveInfo = info.get())
+                liveInfo->setProperty (key, value);
+        });
 }
 
 bool TVKGlobalInfo::isPointingToStaging() const

@@ -12,7 +12,8 @@
     The file is outside input: it is read with TVKXmlReader, a root other than
     GLOBAL_INFO counts as a corrupt file, and the known keys are read strictly
     (a flag is "0", "1", "true" or "false", an integer is decimal digits, a
-    number is a finite decimal). A key whose value is none of these is dropped
+    number is a finite decimal, a web service address is empty or an origin
+    that TVKWebAddress allows). A key whose value is none of these is dropped
     with one ERROR line, so its default applies; an index outside its range
     is stored as the nearest valid one.
 
@@ -23,9 +24,10 @@
     load again; the last save wins.
 
     Threads: built on the processor's construction thread; used mostly on the
-    message thread, and by update jobs on pool threads. getProperty takes no
-    lock (the audio thread reads settings through it); listeners of the tree
-    are called on the thread that changes a value. */
+    message thread; pool jobs read through readPropertyLocked and write
+    through setPropertyOnMessageThread. getProperty takes no lock (the audio
+    thread reads settings through it); listeners of the tree are called on the
+    thread that changes a value. */
 class TVKGlobalInfo final : public TVKGlobalInfoInterface, public TVKProcessorAccess, private juce::ValueTree::Listener
 {
 public:
@@ -46,6 +48,15 @@ public:
     [[nodiscard]] bool getDevFeature (const juce::Identifier& key) const override;
     void setDevFeature (const juce::Identifier& key, bool value) override;
     [[nodiscard]] juce::File getSettingsFile() const override;
+
+    /** getProperty under the settings lock, for pool jobs: changes made
+        through setProperty cannot move the tree's values meanwhile. */
+    [[nodiscard]] juce::var readPropertyLocked (const juce::Identifier& key, const juce::var& defaultValue) const;
+
+    /** setProperty on the message thread, where the tree's readers and
+        listeners live: at once when called there, else posted. A post that
+        arrives after this object is gone does nothing. */
+    void setPropertyOnMessageThread (const juce::Identifier& key, const juce::var& value);
 
     struct ReadSettings
     {
@@ -74,6 +85,10 @@ private:
     std::atomic<double> framesPerSecond { defaultFramesPerSecond };
     std::atomic<double> msPerFrame { millisecondsPerSecond / defaultFramesPerSecond };
     std::atomic<bool> devFeaturesMode { false };
+
+    // Made in the constructor, so pool threads may take references.
+    juce::WeakReference<TVKGlobalInfo>::Master masterReference;
+    friend class juce::WeakReference<TVKGlobalInfo>;
 
     JUCE_DECLARE_NON_COPYABLE (TVKGlobalInfo)
 };

@@ -24,17 +24,6 @@ juce::String makeInstanceId()
     return juce::Uuid().toString().getLastCharacters (instanceIdLength);
 }
 
-juce::String getWrapperName (int wrapperNumber)
-{
-    static constexpr const char* names[] = { "Undefined", "VST",        "VST3",  "AU", "AUv3",
-                                             "AAX",       "Standalone", "Unity", "LV2" };
-
-    if (juce::isPositiveAndBelow (wrapperNumber, static_cast<int> (std::size (names))))
-        return names[wrapperNumber];
-
-    return {};
-}
-
 juce::var readSetting (TVKProcessorInterface* processor, const juce::Identifier& key, const juce::var& defaultValue)
 {
     if (processor != nullptr)
@@ -44,6 +33,17 @@ juce::var readSetting (TVKProcessorInterface* processor, const juce::Identifier&
     return defaultValue;
 }
 } // namespace
+
+juce::String getWrapperTypeName (int wrapperNumber)
+{
+    static constexpr const char* names[] = { "Undefined", "VST",        "VST3",  "AU", "AUv3",
+                                             "AAX",       "Standalone", "Unity", "LV2" };
+
+    if (juce::isPositiveAndBelow (wrapperNumber, static_cast<int> (std::size (names))))
+        return names[wrapperNumber];
+
+    return {};
+}
 
 TVKLogger::TVKLogger (TVKProcessorInterface* processorInterface)
     : processor (processorInterface), instanceId (makeInstanceId())
@@ -100,8 +100,8 @@ juce::String TVKLogger::makeBeginBanner() const
     banner << ruleLine << "\n"
            << "====================      BEGIN LOG      ====================\n"
            << ruleLine << "\n"
-           << TVKPluginIdentity::productName << " " << getPluginVersionString() << " " << getWrapperName (wrapperNumber)
-           << "\n"
+           << TVKPluginIdentity::productName << " " << getPluginVersionString() << " "
+           << getWrapperTypeName (wrapperNumber) << "\n"
            << "Instance ID: " << instanceId << "\n"
            << "Machine ID: " << getMachineId() << "\n"
            << juce::SystemStats::getOperatingSystemName().trim() << "\n"

@@ -7,6 +7,11 @@
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/base/TVKLogFile.h"
 
+/** The framework's name of a plug-in format (juce::AudioProcessor::wrapperType):
+    "Undefined", "VST", "VST3", "AU", "AUv3", "AAX", "Standalone", "Unity",
+    "LV2"; empty for any other number. */
+[[nodiscard]] juce::String getWrapperTypeName (int wrapperNumber);
+
 /** The log of one plug-in instance: its threshold level and its tag, the
     BEGIN LOG banner at construction and the END LOG banner at destruction,
     and the crash report handler while the setting CRASH_LOG is on.

@@ -86,6 +86,22 @@ void setRememberedVersion (TVKProcessorInterface* processor, const juce::String&
         globalInfo->setProperty (juce::Identifier (keyName), version);
 }
 
+juce::String readRememberedVersion (TVKProcessorInterface* processor, const juce::Identifier& key)
+{
+    if (processor != nullptr)
+        if (auto* globalInfo = processor->getGlobalInfo())
+            return globalInfo->readPropertyLocked (key, noVersion).toString();
+
+    return noVersion;
+}
+
+void postRememberedVersion (TVKProcessorInterface* processor, const juce::Identifier& key, const juce::String& version)
+{
+    if (processor != nullptr)
+        if (auto* globalInfo = processor->getGlobalInfo())
+            globalInfo->setPropertyOnMessageThread (key, version);
+}
+
 void resetLastIgnoredVersion (TVKProcessorInterface* processor)
 {
     setRememberedVersion (processor, TVKServiceKeys::LAST_IGNORED_VERSION.toString(), noVersion);

@@ -22,5 +22,13 @@ juce::String getLastIgnoredVersion (TVKProcessorInterface* processor);
 
 /** Stores the version under the settings key named keyName (saved when it changed). */
 void setRememberedVersion (TVKProcessorInterface* processor, const juce::String& keyName, const juce::String& version);
+/** For pool jobs: the version under the settings key, read under the settings
+    lock; "0.0.0" when absent. */
+juce::String readRememberedVersion (TVKProcessorInterface* processor, const juce::Identifier& key);
+
+/** For pool jobs: stores the version on the message thread, where the
+    settings tree's readers and listeners live. */
+void postRememberedVersion (TVKProcessorInterface* processor, const juce::Identifier& key, const juce::String& version);
+
 void resetLastIgnoredVersion (TVKProcessorInterface* processor);
 void ignoreLastKnownVersion (TVKProcessorInterface* processor);

@@ -27,6 +27,12 @@ inline const juce::Identifier NODE_STOP_RESET { "NODE_STOP_RESET" };
 inline const juce::Identifier LAST_IGNORED_VERSION { "LAST_IGNORED_VERSION" };
 inline const juce::Identifier LAST_KNOWN_VERSION { "LAST_KNOWN_VERSION" };
 inline const juce::Identifier LAST_FORCED_VERSION { "LAST_FORCED_VERSION" };
+// The maker's web service: scheme and host (and port) of each origin, no path.
+// An empty or missing address sends nothing.
+inline const juce::Identifier API_HOST_PRODUCTION { "API_HOST_PRODUCTION" };
+inline const juce::Identifier API_HOST_STAGING { "API_HOST_STAGING" };
+inline const juce::Identifier EVENTS_HOST_PRODUCTION { "EVENTS_HOST_PRODUCTION" };
+inline const juce::Identifier EVENTS_HOST_STAGING { "EVENTS_HOST_STAGING" };
 
 // Developer feature flags, properties of DEV_FEATURES_VALUE_TREE.
 inline const juce::Identifier ENABLE_PLAY_VIEW { "ENABLE_PLAY_VIEW" };
@@ -45,6 +51,16 @@ inline const juce::Identifier BROWSER_SORT_TYPE { "BROWSER_SORT_TYPE" };
 inline const juce::String ACTIONABLE_ISSUE_QUEUE_CHANGED { "ACTIONABLE_ISSUE_QUEUE_CHANGED" };
 inline const juce::String SHOW_ACTIONABLE_ISSUE_POPUP { "SHOW_ACTIONABLE_ISSUE_POPUP" };
 inline const juce::String HIDE_ACTIONABLE_ISSUE_POPUP { "HIDE_ACTIONABLE_ISSUE_POPUP" };
+
+// Messages of the request manager, the update download and the preset loads.
+inline const juce::String NETWORKING_REQUESTS_STARTED { "NETWORKING_REQUESTS_STARTED" };
+inline const juce::String REQUEST_FINISHED { "REQUEST_FINISHED" };
+inline const juce::String ALL_NETWORKING_REQUESTS_COMPLETED { "ALL_NETWORKING_REQUESTS_COMPLETED" };
+inline const juce::String NETWORK_CONNECTION_GAINED { "NETWORK_CONNECTION_GAINED" };
+inline const juce::String NETWORK_CONNECTION_LOST { "NETWORK_CONNECTION_LOST" };
+inline const juce::String INSTALLER_DOWNLOAD_STARTED { "INSTALLER_DOWNLOAD_STARTED" };
+inline const juce::String INSTALLER_DOWNLOAD_FINISHED { "INSTALLER_DOWNLOAD_FINISHED" };
+inline const juce::String PERFORM_PRESET_LOAD_STATE_VALIDATIONS { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
 
 /** Words that keep this spelling whatever the text case. */
 inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR", "LFO",  "SFX", "FX",  "FM",

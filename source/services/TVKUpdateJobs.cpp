@@ -1,0 +1,338 @@
+#include "services/TVKUpdateJobs.h"
+
+#include <nlohmann/json.hpp>
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include "messaging/TVKMessageManagerInterface.h"
+#include "processor/interface/TVKPluginIdentity.h"
+#include "services/TVKActionableIssueManager.h"
+#include "services/TVKLogger.h"
+#include "services/TVKUpdateIssues.h"
+#include "services/TVKVersions.h"
+#include "services/TVKWebAddress.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKServiceKeys.h"
+
+namespace
+{
+constexpr int versionParts = 3;
+constexpr int maxVersionPartDigits = 9;
+constexpr int sha256Digits = 64;
+
+const juce::String runningVersion { TVKPluginIdentity::versionNumber };
+
+TVKLogStream logFor (TVKProcessorInterface* processor)
+{
+    return processor != nullptr ? processor->log() : TVKLogStream (nullptr);
+}
+
+void warn (TVKProcessorInterface* processor, const juce::String& text)
+{
+    logFor (processor) << TVKLogLevel::warn << "Update Job: " << text;
+}
+
+void post (TVKProcessorInterface* processor, const juce::String& message)
+{
+    if (processor != nullptr)
+        if (auto* bus = processor->getMessageManager())
+            bus->postMessage (message, {}, {}, {}, {});
+}
+
+void queue (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue, bool showPopup)
+{
+    if (processor != nullptr)
+        if (auto* issues = processor->getActionableIssueManager())
+            issues->addIssue (std::move (issue), showPopup, true);
+}
+
+// The version's folder when it may be written: a plain version names a child
+// of the Updates folder, and a link there could lead anywhere.
+std::optional<juce::File> findVersionFolder (const juce::String& version)
+{
+    if (! isPlainVersion (version))
+        return std::nullopt;
+
+    const auto updates = getUpdatesFolder();
+    const auto folder = updates.getChildFile (version);
+
+    if (! folder.isAChildOf (updates) || folder.isSymbolicLink() || ! getInstallerFile (version).isAChildOf (folder))
+        return std::nullopt;
+
+    return folder;
+}
+
+void writeChangelog (const juce::String& version, const juce::String& changelog)
+{
+    const auto text = changelog.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto utf8 = text.toUTF8();
+    (void) replaceFileContentAtomically (getChangelogFile (version), utf8.getAddress(), utf8.sizeInBytes() - 1);
+}
+
+// An installer already on disk counts only when it is the one the answer names.
+bool keepVerifiedInstaller (TVKProcessorInterface* processor, const juce::File& installer, const juce::String& sha256)
+{
+    if (! installer.existsAsFile())
+        return false;
+
+    if (hasSha256 (installer, sha256))
+        return true;
+
+    (void) installer.deleteFile();
+    warn (processor, "the installer on disk does not match the checksum of the latest version and was deleted: " +
+                         installer.getFullPathName());
+    return false;
+}
+
+std::optional<juce::String> stringMember (const nlohmann::json& object, const char* key)
+{
+    const auto member = object.find (key);
+
+    if (member == object.end() || ! member->is_string())
+        return std::nullopt;
+
+    // A text with a zero byte would end early in a juce::String.
+    const auto& text = member->get_ref<const std::string&>();
+
+    if (text.find ('\0') != std::string::npos)
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+} // namespace
+
+bool isPlainVersion (const juce::String& text)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, ".", "");
+
+    if (parts.size() != versionParts)
+        return false;
+
+    for (const auto& part : parts)
+        if (part.isEmpty() || part.length() > maxVersionPartDigits || ! part.containsOnly ("0123456789"))
+            return false;
+
+    return true;
+}
+
+juce::File getInstallerFile (const juce::String& version)
+{
+    return getUpdatesFolder().getChildFile (version).getChildFile (juce::String (TVKPluginIdentity::productName) +
+                                                                   " v" + version + ".exe");
+}
+
+bool hasSha256 (const juce::File& file, const juce::String& expected)
+{
+    return expected.length() == sha256Digits && file.existsAsFile() &&
+           juce::SHA256 (file).toHexString().equalsIgnoreCase (expected);
+}
+
+std::optional<TVKLatestVersionAnswer> TVKLatestVersionAnswer::parse (const juce::String& body)
+{
+    const auto json = nlohmann::json::parse (body.toStdString(), nullptr, false);
+
+    if (json.is_discarded() || ! json.is_object())
+        return std::nullopt;
+
+    const auto version = stringMember (json, "version");
+
+    if (! version.has_value() || ! isPlainVersion (*version))
+        return std::nullopt;
+
+    TVKLatestVersionAnswer answer;
+    answer.version = *version;
+
+    const auto forced = stringMember (json, "last_forced_update_version");
+    answer.forcedVersion = forced.has_value() && isPlainVersion (*forced) ? *forced : juce::String (noVersion);
+    answer.changelog = stringMember (json, "changelog");
+    answer.downloadUrl = stringMember (json, "download_url_win");
+
+    const auto sha256 = stringMember (json, "sha256");
+
+    if (sha256.has_value() && sha256->length() == sha256Digits && sha256->containsOnly ("0123456789abcdefABCDEF"))
+        answer.sha256 = sha256->toLowerCase();
+
+    return answer;
+}
+
+//==============================================================================
+TVKCheckForUpdateRequest::TVKCheckForUpdateRequest (TVKProcessorInterface* processorInterface)
+    : TVKRequestBase ("Update Request", processorInterface)
+{
+    endpoint = TVKWebAddress::getApiHost (processorInterface) + "/api/v2/products/" +
+               juce::String (TVKPluginIdentity::productName).toLowerCase() + "/versions/latest";
+    kind = 0;
+    queryParameters.set ("product_version", runningVersion);
+    suppressesConnectionNotices = true;
+    onSuccess = [] (const TVKRequestResponse&) {};
+    onFailure = [] (const TVKRequestResponse&) {};
+}
+
+TVKDownloadRequest::TVKDownloadRequest (TVKProcessorInterface* processorInterface)
+    : TVKRequestBase ("Download Request", processorInterface)
+{
+    kind = 1;
+    downloadName = "Installer";
+}
+
+bool TVKDownloadRequest::shouldRetry (const TVKRequestResponse&)
+{
+    return true;
+}
+
+//==============================================================================
+TVKCheckForUpdateJob::TVKCheckForUpdateJob (TVKProcessorInterface* processorInterface)
+    : TVKThreadPoolJobBase ("Update Job"), TVKProcessorAccess (processorInterface)
+{
+}
+
+juce::ThreadPoolJob::JobStatus TVKCheckForUpdateJob::runJob()
+{
+    TVKCheckForUpdateRequest request (processor);
+    const auto outcome = request.perform();
+
+    if (! outcome.hasCode (200))
+        return jobHasFinished;
+
+    const auto answer = TVKLatestVersionAnswer::parse (outcome.text.value_or (juce::String()));
+
+    if (! answer.has_value())
+    {
+        warn (processor, "the latest-version answer is not a JSON object with a version of three numbers");
+        return jobHasFinished;
+    }
+
+    postRememberedVersion (processor, TVKServiceKeys::LAST_FORCED_VERSION, answer->forcedVersion);
+    const auto previousKnown = readRememberedVersion (processor, TVKServiceKeys::LAST_KNOWN_VERSION);
+    postRememberedVersion (processor, TVKServiceKeys::LAST_KNOWN_VERSION, answer->version);
+
+    const bool newlyKnown = isVersionOlder (previousKnown, answer->version);
+    const bool forced = isVersionOlder (runningVersion, answer->forcedVersion);
+
+    if (! isVersionOlder (runningVersion, answer->version))
+        return jobHasFinished;
+
+    if (! answer->changelog.has_value())
+    {
+        warn (processor, "the latest-version answer has no changelog");
+        return jobHasFinished;
+    }
+
+    const auto folder = findVersionFolder (answer->version);
+
+    if (! folder.has_value())
+    {
+        warn (processor, "the folder of version " + answer->version + " is not a folder inside the Updates folder");
+        return jobHasFinished;
+    }
+
+    (void) folder->createDirectory();
+    const auto installer = getInstallerFile (answer->version);
+
+    for (const auto& file : folder->findChildFiles (juce::File::findFiles, false, "*"))
+    {
+        if (file.getFullPathName().equalsIgnoreCase (installer.getFullPathName()))
+            continue;
+
+        if (! file.deleteFile() && file.exists())
+        {
+            queue (processor, std::make_shared<TVKIssues::DiskPermissionsFailed> (processor, *folder), true);
+            return jobHasFinished;
+        }
+    }
+
+    writeChangelog (answer->version, *answer->changelog);
+
+    const bool showPopup = newlyKnown || forced;
+
+    if (keepVerifiedInstaller (processor, installer, answer->sha256))
+        queue (processor,
+               std::make_shared<TVKIssues::InstallNewVersion> (processor, installer, answer->version, forced),
+               showPopup);
+    else
+        queue (processor, std::make_shared<TVKIssues::DownloadNewVersion> (processor, answer->version, forced),
+               showPopup);
+
+    return jobHasFinished;
+}
+
+//==============================================================================
+TVKDownloadUpdateJob::TVKDownloadUpdateJob (TVKProcessorInterface* processorInterface)
+    : TVKThreadPoolJobBase ("Update Job"), TVKProcessorAccess (processorInterface)
+{
+}
+
+void TVKDownloadUpdateJob::finishDownload (const juce::File& installer, const juce::String& version, bool forced)
+{
+    post (processor, TVKServiceKeys::INSTALLER_DOWNLOAD_FINISHED);
+    queue (processor, std::make_shared<TVKIssues::InstallNewVersion> (processor, installer, version, forced), true);
+}
+
+juce::ThreadPoolJob::JobStatus TVKDownloadUpdateJob::runJob()
+{
+    TVKCheckForUpdateRequest latest (processor);
+    const auto outcome = latest.perform();
+
+    if (! outcome.hasCode (200))
+        return jobHasFinished;
+
+    const auto answer = TVKLatestVersionAnswer::parse (outcome.text.value_or (juce::String()));
+
+    if (! answer.has_value() || ! answer->downloadUrl.has_value())
+    {
+        warn (processor, "the latest-version answer has no version of three numbers or no installer address");
+        return jobHasFinished;
+    }
+
+    postRememberedVersion (processor, TVKServiceKeys::LAST_FORCED_VERSION, answer->forcedVersion);
+    const bool forced = isVersionOlder (runningVersion, answer->forcedVersion);
+
+    if (answer->sha256.isEmpty())
+    {
+        warn (processor, "the latest-version answer has no SHA-256 of its installer; nothing is downloaded");
+        return jobHasFinished;
+    }
+
+    if (! findVersionFolder (answer->version).has_value())
+    {
+        warn (processor, "the folder of version " + answer->version + " is not a folder inside the Updates folder");
+        return jobHasFinished;
+    }
+
+    const auto version = answer->version;
+    const auto sha256 = answer->sha256;
+    const auto installer = getInstallerFile (version);
+
+    if (keepVerifiedInstaller (processor, installer, sha256))
+    {
+        finishDownload (installer, version, forced);
+        return jobHasFinished;
+    }
+
+    if (! TVKWebAddress::isAllowedUrl (*answer->downloadUrl))
+    {
+        warn (processor, "the installer address is not allowed: " + TVKWebAddress::redactUrl (*answer->downloadUrl));
+        return jobHasFinished;
+    }
+
+    TVKDownloadRequest download (processor);
+    download.endpoint = *answer->downloadUrl;
+    download.targetFile = installer;
+    download.onSuccess = [this, installer, version, forced, sha256] (const TVKRequestResponse&)
+    {
+        if (hasSha256 (installer, sha256))
+        {
+            finishDownload (installer, version, forced);
+            return;
+        }
+
+        (void) installer.deleteFile();
+        warn (processor, "the downloaded installer does not match the checksum of the latest version and was deleted");
+    };
+    download.onFailure = [] (const TVKRequestResponse&) {};
+
+    post (processor, TVKServiceKeys::INSTALLER_DOWNLOAD_STARTED);
+    (void) download.perform();
+    return jobHasFinished;
+}
