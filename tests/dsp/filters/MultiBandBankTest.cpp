@@ -160,7 +160,9 @@ TEST (MultiBandGainDifference, AReaderOnAnotherThreadSeesOnlyWholeBlocks)
         });
 
     int torn = 0, reads = 0;
-    while (! done.load())
+    // At least one read, after the writer's end if the scheduler never let this
+    // thread in before it.
+    while (! done.load() || reads == 0)
     {
         const auto info = meter.getGainInfo();
         if (info.numBands == 0)
