@@ -115,6 +115,14 @@ void TVKSynthClickableEnvelopeNode::writeCurvesToTree (juce::ValueTree& tree)
 
 void TVKSynthClickableEnvelopeNode::readCurvesFromTree()
 {
+    // The grid first: a drawing written back below carries the stored grid, not the last one.
+    curve.setHorizontalGridDivisions (storedInt (state, horizontalGridKey,
+                                                 TVKClickableWavetable::defaultHorizontalGridDivisions,
+                                                 minGridDivisions, maxGridDivisions));
+    curve.setVerticalGridDivisions (storedInt (state, verticalGridKey,
+                                               TVKClickableWavetable::defaultVerticalGridDivisions, minGridDivisions,
+                                               maxGridDivisions));
+
     // A stored count beyond the points present would read absent points as zeros.
     const auto stored = storedInt (state, numPointsKey, 0, 0, maxStoredPoints);
     int numPoints = 0;
@@ -141,13 +149,6 @@ void TVKSynthClickableEnvelopeNode::readCurvesFromTree()
 
         curve.setPoints (std::move (points));
     }
-
-    curve.setHorizontalGridDivisions (storedInt (state, horizontalGridKey,
-                                                 TVKClickableWavetable::defaultHorizontalGridDivisions,
-                                                 minGridDivisions, maxGridDivisions));
-    curve.setVerticalGridDivisions (storedInt (state, verticalGridKey,
-                                               TVKClickableWavetable::defaultVerticalGridDivisions, minGridDivisions,
-                                               maxGridDivisions));
 }
 
 //==============================================================================
