@@ -163,3 +163,72 @@ TEST (ModulationSource, BlocksClearThePerVoiceValuesOfEverySource)
         EXPECT_NE (voiced.lastValues[0], voiced.noValue);
     }
 }
+
+// Notes, restarts, fades, a changed drawing, full pulls and resets: none of
+// it touches the heap on the audio thread.
+TEST (ModulationSource, BlocksDoNotAllocate)
+{
+    constexpr int blockSize = 512;
+    constexpr int numBlocks = 16;
+
+    NodeTestGraph graph;
+    auto& macro = graph.add (std::make_unique<TVKMacroNode> (macro1, graph.interface()));
+    auto& lfo = graph.add (std::make_unique<TVKSynthMorphingLFONode> (lfo1, graph.interface()));
+    auto& curve = graph.add (std::make_unique<TVKSynthClickableEnvelopeNode> (curve1, graph.interface()));
+    auto& follower = graph.add (std::make_unique<TVKSynthEnvelopeFollowerNode> (follower1, graph.interface()));
+    follower.setUseVoiceInputs (false);
+    graph.connectStereo (NodeTestGraph::audioInput, 0, follower1, 0);
+
+    for (const auto source : { macro1, lfo1, curve1, follower1 })
+        graph.connect (source, 0, NodeTestGraph::audioOutput, 0);
+
+    for (const auto source : { lfo1, curve1 })
+        graph.connectMidi (NodeTestGraph::midiInput, source);
+
+    graph.prepare (44100.0, blockSize);
+    lfo.getState().setProperty (TVKConstants::MorphingLFOKeys::triggerMode, TVKSynthMorphingLFONode::retriggered,
+                                nullptr);
+    lfo.getState().setProperty (TVKConstants::MorphingLFOKeys::triggerFade, 40.0, nullptr);
+    curve.getState().setProperty (TVKConstants::ClickableEnvelopeKeys::triggerMode,
+                                  TVKSynthClickableEnvelopeNode::oneShotOnNotes, nullptr);
+
+    juce::Array<TVKClickableWavetablePoint> drawing;
+    drawing.add ({ 0.0f, 0.5f, 0.0f, 0.0f, 0 });
+    drawing.add ({ 0.3f, 0.1f, 0.1f, 0.9f, 0 });
+    drawing.add ({ 1.0f, 0.8f, 0.7f, 0.2f, 0 });
+    curve.getCurve().setPoints (std::move (drawing));
+
+    std::vector<juce::MidiBuffer> midi (numBlocks);
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        midi[static_cast<size_t> (block)].addEvent (juce::MidiMessage::noteOn (1 + block % 16, 60, juce::uint8 (90)),
+                                                    block * 7);
+        midi[static_cast<size_t> (block)].addEvent (juce::MidiMessage::noteOff (1, 60), block * 7 + 3);
+    }
+
+    juce::AudioBuffer<float> buffer (4, blockSize);
+    const auto allocations = NodeTestGraph::allocationsWhile (
+        [&]
+        {
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                if (block % 5 == 4)
+                    for (TVKProcessorNodeBase* node :
+                         { (TVKProcessorNodeBase*) &macro, (TVKProcessorNodeBase*) &lfo, (TVKProcessorNodeBase*) &curve,
+                           (TVKProcessorNodeBase*) &follower })
+                    {
+                        node->reset();
+                        node->requestUpdate (1);
+                    }
+
+                for (int channel = 0; channel < 4; ++channel)
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f * (block % 3),
+                                                       blockSize);
+
+                graph.process (buffer, midi[static_cast<size_t> (block)]);
+            }
+        });
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_FALSE (curve.getCurve().needsGeneration());
+}
