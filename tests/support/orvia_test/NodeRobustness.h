@@ -166,6 +166,7 @@ private:
         juce::MemoryBlock getState() override
         {
             juce::ValueTree saved ("NodeRowState");
+            node->storeStateToTree();
             saved.appendChild (node->getState().createCopy(), nullptr);
             saved.appendChild (graph.getProcessor().getParameterManager()->getNodeStateAsValueTree (node->getNodeId()),
                                nullptr);
@@ -180,6 +181,7 @@ private:
             node->loadStateKeepingLockedProperties (saved.getChild (0), true);
             graph.getProcessor().getParameterManager()->setNodeStateFromValueTree (saved.getChild (1),
                                                                                    node->getNodeId());
+            node->validateLoadedState (false);
 
             for (auto* parameter : parameters)
                 parameter->jumpRampToValue();

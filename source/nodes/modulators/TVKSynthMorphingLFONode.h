@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dsp/oscillators/TVKMorphingLFO.h"
+#include "nodes/modulators/TVKModulationSourceNode.h"
+
+/** The LFO of a modulator slot: one TVKMorphingLFO value per block. Rows:
+    Rate (Hz or a tempo division), Shape (morph position or a fixed shape),
+    Randomize and Level. Node properties: "TriggerMode" (0 free-running,
+    locked to the song position at every full pull and reset; 1 note-ons
+    restart the looping cycle; 2 note-ons restart a cycle that runs once and
+    holds), "PhaseOffset" in cycles and "TriggerFade" (index of the bipolar
+    division set: below 31 a fade-out, above a fade-in after each restart, 31
+    or anything outside 0..62 none).
+
+    Threads: see the source frame; the editor's display reads getLfo on the
+    message thread. */
+class TVKSynthMorphingLFONode final : public TVKModulationSourceNode
+{
+public:
+    static constexpr int nodeKind = 19;
+    static constexpr int freeRunning = 0;
+    static constexpr int retriggered = 1;
+    static constexpr int oneShot = 2;
+    static constexpr float noFade = 31.0f;
+
+    TVKSynthMorphingLFONode (int nodeNumber, TVKProcessorInterface* processorInterface);
+    ~TVKSynthMorphingLFONode() override;
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void applyParametersImmediately() override;
+    void resetState (bool playheadJumped) override;
+    void bindStateValues() override;
+
+    [[nodiscard]] const TVKMorphingLFO& getLfo() const noexcept { return lfo; }
+    [[nodiscard]] TVKMorphingLFO& getLfo() noexcept { return lfo; }
+
+protected:
+    float computeBlockValue (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
+
+private:
+    /** Cycles per second from the Rate row and its mapping at the block's tempo. */
+    [[nodiscard]] float getRateHz() noexcept;
+    void applyLfoSettings() noexcept;
+    void syncPhaseToHost() noexcept;
+    /** The node LFO's value from its last shape value, without advancing it. */
+    [[nodiscard]] float getHeldValue() const noexcept;
+    void installVoiceHooks();
+
+    TVKMorphingLFO lfo;
+    std::vector<std::unique_ptr<TVKMorphingLFO>> voiceLfos;
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> triggerModeValue;
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<float>> phaseOffsetValue;
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<float>> triggerFadeValue;
+};
