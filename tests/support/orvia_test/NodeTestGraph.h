@@ -18,7 +18,8 @@ namespace orvia::test
 {
 /** The assembled processor holding some of the graph's nodes: the nodes under
     test go in at their numbers, every catalogue parameter of theirs is bound to
-    its row by the processor's own binding pass, and the test wires them. Audio
+    its row by the processor's binding table, and the test wires them through
+    the graph manager. Audio
     runs through the processor's block processing (oversampling, MIDI re-timing,
     transport, fades), as a host drives it. The straight path from the audio
     input to the audio output is removed; connect what the test needs.
@@ -55,14 +56,21 @@ public:
     OrviaAudioProcessor& getProcessor() noexcept { return processor; }
     TVKAudioGraphManager& getGraph() noexcept { return processor.getGraph(); }
 
-    /** Puts the node in at its own number; it is bound at the first prepare. */
+    /** Puts the node in at its own number and binds its catalogue parameters
+        to its rows, as the processor's binding pass does; connections made
+        from then on keep the modulation they carry. */
     template <typename Node>
     Node& add (std::unique_ptr<Node> node)
     {
         auto& reference = *node;
-        const auto number = static_cast<juce::uint32> (node->getNodeId());
-        [[maybe_unused]] const auto added = getGraph().addNode (std::move (node), number);
+        const auto number = node->getNodeId();
+        [[maybe_unused]] const auto added = getGraph().addNode (std::move (node), static_cast<juce::uint32> (number));
         jassert (added != nullptr);
+
+        for (int index = 0; index < numCatalogueParameters; ++index)
+            if (const auto entry = getParameterBindingEntry (index); entry.nodeID == number)
+                reference.getParameterHandler().bindParameter (entry.row, &parameter (index), nameCache);
+
         return reference;
     }
 
@@ -72,10 +80,12 @@ public:
         return *dynamic_cast<Node*> (getGraph().getNodeProcessor (number));
     }
 
+    /** Through the graph manager, as the graph builder and the modulation
+        manager connect: the nodes' channel links follow. */
     bool connect (int source, int sourceChannel, int destination, int destinationChannel)
     {
-        return getGraph().addGraphConnection ({ static_cast<juce::uint32> (source), sourceChannel,
-                                                static_cast<juce::uint32> (destination), destinationChannel });
+        getGraph().addConnection (source, sourceChannel, destination, destinationChannel, false);
+        return getGraph().isConnected (source, sourceChannel, destination, destinationChannel);
     }
 
     /** Channel and channel + 1 on both sides. */
@@ -87,15 +97,9 @@ public:
 
     bool connectMidi (int source, int destination) { return connect (source, midi, destination, midi); }
 
-    /** Binds the parameters (once) and prepares the processor as a host does. */
+    /** Prepares the processor as a host does. */
     void prepare (double sampleRate, int blockSize)
     {
-        if (! bound)
-        {
-            bindAllParameters (getGraph());
-            bound = true;
-        }
-
         preparedBlockSize = blockSize;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -178,7 +182,7 @@ public:
 
 private:
     OrviaAudioProcessor processor;
+    TVKModulationNameCache nameCache;
     int preparedBlockSize = 512;
-    bool bound = false;
 };
 } // namespace orvia::test
