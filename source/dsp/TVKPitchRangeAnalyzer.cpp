@@ -106,6 +106,12 @@ bool TVKPitchRangeAnalyzer::analyseQueuedBlock()
     if (inputRing == nullptr || ! prepared)
         return false;
 
+    if (resetRequested.exchange (false, std::memory_order_acq_rel))
+    {
+        resetUnlocked();
+        return false;
+    }
+
     auto& ring = *inputRing;
 
     if (ring.samples.getNumReady() < blockSize)

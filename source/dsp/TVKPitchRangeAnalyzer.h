@@ -57,6 +57,10 @@ public:
         suggestion and the estimator. Takes the lock. */
     void reset();
 
+    /** Any thread, without waiting: the analyser thread resets (as reset does)
+        before it looks at the ring again. */
+    void requestReset() noexcept { resetRequested.store (true, std::memory_order_release); }
+
     /** Audio thread: copies what fits into the ring (the rest is dropped);
         returns the samples taken. */
     int pushSamples (const float* samples, int numSamples) noexcept;
@@ -84,5 +88,6 @@ private:
     double unvoicedTime = 0.0;
     std::array<int, 4> estimateCounts {};
     std::atomic<bool> prepared { false };
+    std::atomic<bool> resetRequested { false };
     bool everPrepared = false;
 };

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+
+#include "dsp/dynamics/TVKDynamicsAmp.h"
+#include "dsp/effects/TVKGain.h"
+#include "dsp/filters/TVKDCFilter.h"
+#include "graph/TVKProcessorNodeBase.h"
+#include "messaging/TVKMessageListener.h"
+#include "nodes/TVKFreezeController.h"
+
+class TVKAudioGraphManagerInterface;
+
+/** Graph node 23, the first node of the voice chain: DC filter, gate and
+    input gain on the voice (channels 0 and 1), copies of the result for the
+    carrier (2, 3) and the pitch detector (4, 5), the raw input for the dry
+    path (6, 7) and the freeze events (8). It also carries the migrations of
+    older presets that reach other nodes' states and the graph's connections.
+
+    Threads: construction, bindStateValues, handleMessage and the state
+    operations on the message thread; prepare where the graph prepares nodes
+    (under the node lock); renderBlock and the other node operations on the
+    audio thread under the node lock. */
+class TVKModulatorInputNode final : public TVKProcessorNodeBase, public TVKMessageListener
+{
+public:
+    static constexpr int nodeKind = 0;
+    static constexpr int numInputs = 82;
+    static constexpr int numOutputs = 9;
+    static constexpr int freezeEventChannel = 8;
+    static constexpr float dcCutoffHz = 5.0f;
+    static constexpr float gainSilenceDb = -200.0f;
+    static constexpr float gainFadeWidthDb = 12.0f;
+
+    enum Row
+    {
+        inputGainRow = 0,
+        gateAmountRow,
+        freezeRow,
+        freezeRateRow,
+        numRows
+    };
+
+    explicit TVKModulatorInputNode (TVKProcessorInterface* processorInterface);
+    ~TVKModulatorInputNode() override;
+
+    /** The gate's threshold in dB for GateAmount 0 .. 1: -195 dB at 0, -75 at
+        0.25, -35 at 0.5, -19 at 0.75, -3 at 1. */
+    [[nodiscard]] static float gateThresholdDb (float gateAmount) noexcept;
+
+    // Migrations of older presets (message thread), by the loaded preset's version.
+    /** The steps run when the loader posts its state validations: the carrier's
+        fixed tunings and pitch-bend range, the pitch detector's glide, the MIDI
+        connections of nodes 25 and 26. */
+    static void migrateOtherNodes (TVKAudioGraphManagerInterface& graph, const juce::String& version);
+    /** The steps of this node's validateLoadedState before the mappings are
+        refreshed: the ring-shift frequencies' mapping numbering, this node's
+        gate speed and the reference note's mapping. */
+    static void migrateLoadedState (TVKAudioGraphManagerInterface& graph, juce::ValueTree& ownState,
+                                    const juce::String& version);
+    /** One ring-shift node's frequency row from the older mapping numbering. */
+    static void migrateRingShiftFrequency (TVKProcessorNodeBase& ringShiftNode);
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void storeStateToTree() override {}
+    void validateLoadedState (bool fromHostSession) override;
+    void applyParametersImmediately() override;
+    void playbackStopped() override {}
+    void resetState (bool playheadJumped) override;
+    void pullParameters() override;
+    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
+    void pullParametersForVoice (int voice) override;
+    void pullParametersForVoiceAlt (int voice) override;
+    void bindStateValues() override;
+    void stateValuesUpdated() override {}
+
+    void handleMessage (const TVKMessage* message) override;
+
+    [[nodiscard]] const TVKFreezeController& getFreezeController() const noexcept { return freezeController; }
+    [[nodiscard]] float getParameterValue (int row) const noexcept
+    {
+        return parameterValues[static_cast<size_t> (row)];
+    }
+
+protected:
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+private:
+    void setGateParameters (bool immediate) noexcept;
+    void setFreezeParameters (bool immediate) noexcept;
+    [[nodiscard]] double freezePeriodSamples() noexcept;
+
+    TVKGain inputGain;
+    TVKDCFilter dcFilter;
+    TVKDynamicsAmp gate;
+    TVKFreezeController freezeController;
+    bool positionRefreshPending = false;
+    std::array<float, numRows> parameterValues {};
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> gateSpeedMode;
+    TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> freezeMode;
+    TVKMeterHandle outputAmpLeft;
+    TVKMeterHandle outputAmpRight;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKModulatorInputNode)
+};

@@ -1,0 +1,331 @@
+#include "nodes/TVKVocoderPitchCorrectionNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "constants/TVKNodeNames.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "nodes/TVKPitchDetectionNode.h"
+
+namespace
+{
+// 1 / sqrt(2) in single precision: what the envelope analyser is prepared with.
+constexpr float preparedAnalyserValue = 0.70710677f;
+constexpr float semitonesPerOctave = 12.0f;
+// 0.05 s in single precision, widened.
+constexpr double releaseSeconds = static_cast<double> (0.05f);
+
+constexpr int noteOnStatus = 0x90;
+constexpr int noteOffStatus = 0x80;
+constexpr int controllerStatus = 0xB0;
+constexpr int allSoundOff = 120;
+constexpr int allNotesOff = 123;
+
+// The analyser's construction defaults, but with the correction fully mixed in.
+TVKLPCEnvelopeAnalyzer::Settings envelopeSettings() noexcept
+{
+    TVKLPCEnvelopeAnalyzer::Settings settings;
+    settings.preservation = 1.0f;
+    settings.correctionMix = 1.0f;
+    settings.smoothing = 0.5f;
+    settings.tiltCompensation = 0.0f;
+    settings.dynamicRangeDb = 60.0f;
+    settings.gainLimitDb = 40.0f;
+    settings.attackBlend = 1.0f;
+    settings.orderScale = 1.0f;
+    settings.noiseFloorDb = -60.0f;
+    settings.binFloorDb = -60.0f;
+    settings.maxOrder = 48.0f;
+    settings.orderAt44k = 48.0f;
+    settings.mode = 0;
+    settings.interpolate = 1;
+    settings.binShift = 1.0f;
+    settings.lowCutDb = -3.0f;
+    settings.reserved = 0.0f;
+    return settings;
+}
+
+int pitchClassOf (int note) noexcept
+{
+    return note % TVKScale::numNotes;
+}
+
+size_t degreeOf (int pitchClass, int root) noexcept
+{
+    return static_cast<size_t> ((pitchClass - root + TVKScale::numNotes) % TVKScale::numNotes);
+}
+} // namespace
+
+TVKVocoderPitchCorrectionNode::TVKVocoderPitchCorrectionNode (TVKProcessorInterface* processorInterface)
+    : TVKProcessorNodeBase (TVKConstants::pitchCorrectionNode, nodeKind, makeBuses (numInputs, numOutputs),
+                            processorInterface)
+{
+    bindStateValues();
+    findPitchDetectionNode();
+}
+
+TVKVocoderPitchCorrectionNode::~TVKVocoderPitchCorrectionNode() = default;
+
+void TVKVocoderPitchCorrectionNode::findPitchDetectionNode()
+{
+    if (pitchDetectionNode == nullptr && processor != nullptr)
+        if (auto* graph = processor->getAudioGraphManager())
+            pitchDetectionNode =
+                dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode));
+}
+
+bool TVKVocoderPitchCorrectionNode::isCorrecting() const noexcept
+{
+    return pitchDetectionNode != nullptr && pitchDetectionNode->isDryPitchCorrectionActive (true);
+}
+
+//==============================================================================
+void TVKVocoderPitchCorrectionNode::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    TVKProcessorNodeBase::prepareToPlay (newSampleRate, maximumBlockSize);
+    // A graph that added node 24 after this one finds it here.
+    findPitchDetectionNode();
+    sampleRate = newSampleRate;
+    blockSize = maximumBlockSize;
+    analyserValue = preparedAnalyserValue;
+
+    // The retuner works one sample at a time.
+    retuner.prepare (static_cast<float> (sampleRate), 1.0f);
+
+    shifterSettings.smallestRatio = std::pow (2.0, shifterSettings.smallestShift / semitonesPerOctave);
+    shifterSettings.largestRatio = std::pow (2.0, shifterSettings.largestShift / semitonesPerOctave);
+    pitchShifter.setRatioRange (shifterSettings.smallestRatio, shifterSettings.largestRatio);
+    pitchShifter.frameSeconds = static_cast<double> (shifterSettings.frameSeconds);
+    pitchShifter.overlap = shifterSettings.overlap;
+    pitchShifter.zeroPaddingShift = shifterSettings.zeroPaddingShift;
+    pitchShifter.prepare (sampleRate, 2, analyserValue);
+
+    if (auto* analyser = vocoder.getEnvelopeAnalyser())
+        analyser->pitchRatio = 1.0f;
+
+    // The pitch waits as long as the voice does in the shifter.
+    pitchDelay = std::max (pitchShifter.getLatencySamples(), 0);
+    pitchDelayLine.assign (static_cast<size_t> (pitchDelay + 1), -1.0f);
+    pitchDelayWrite = 0;
+    preparedLatency = pitchShifter.getLatencySamples();
+    preparedRate = sampleRate;
+
+    resetCorrection();
+    // The graph reads it after preparing its nodes: no change to announce.
+    setLatencySamples (isCorrecting() ? pitchShifter.getLatencySamples() : 0);
+    finishPrepare();
+}
+
+int TVKVocoderPitchCorrectionNode::getMaximumLatencySamples (double rate) const
+{
+    return rate == preparedRate ? preparedLatency : getLatencySamples();
+}
+
+void TVKVocoderPitchCorrectionNode::reportLatency() noexcept
+{
+    const auto latency = isCorrecting() ? pitchShifter.getLatencySamples() : 0;
+
+    if (latency == getLatencySamples())
+        return;
+
+    setLatencySamples (latency);
+
+    if (processor != nullptr)
+        if (auto* graph = processor->getAudioGraphManager())
+            graph->markLatencyChanged();
+}
+
+void TVKVocoderPitchCorrectionNode::resetCorrection() noexcept
+{
+    retuner.reset();
+    pitchShifter.reset();
+    lastPitch = -1.0f;
+    std::fill (pitchDelayLine.begin(), pitchDelayLine.end(), -1.0f);
+}
+
+void TVKVocoderPitchCorrectionNode::clearHeldNotes() noexcept
+{
+    heldPitchClasses.fill (false);
+    heldNotes.fill (false);
+}
+
+void TVKVocoderPitchCorrectionNode::writeEnvelopeSettings() noexcept
+{
+    if (auto* analyser = vocoder.getEnvelopeAnalyser())
+    {
+        analyser->settings = envelopeSettings();
+        analyser->refreshDerivedValues();
+    }
+}
+
+void TVKVocoderPitchCorrectionNode::updateRetunerSettings (bool immediate) noexcept
+{
+    const auto* detector = pitchDetectionNode;
+    const auto mode = detector != nullptr ? detector->getGlobalSynthMode (true) : TVKPitchDetectionNode::pitchTrack;
+
+    if (mode != lastGlobalMode)
+    {
+        lastGlobalMode = mode;
+        resetCorrection();
+        clearHeldNotes();
+        immediate = true;
+    }
+
+    TVKPitchCorrectionRetuner::Parameters parameters;
+
+    if (detector != nullptr)
+    {
+        detector->getScaleSettings (parameters.scale, true);
+        const auto& values = detector->getParameterValues();
+        parameters.retuneAmount = values[TVKPitchDetectionNode::retuneAmountRow];
+        parameters.retuneSpeed = values[TVKPitchDetectionNode::retuneSpeedRow];
+        parameters.referenceShift = values[TVKPitchDetectionNode::referenceNoteShiftRow];
+        parameters.glideActive = detector->isPitchGlideActive();
+        parameters.glideTime = values[TVKPitchDetectionNode::glideTimeRow];
+        parameters.snapMode = detector->getScaleSnapMode();
+    }
+
+    if (mode == TVKPitchDetectionNode::midiTrack)
+        for (size_t k = 0; k < parameters.scale.noteActive.size(); ++k)
+            parameters.scale.noteActive[k] =
+                heldPitchClasses[(k + static_cast<size_t> (parameters.scale.root)) % TVKScale::numNotes];
+
+    parameters.minimumNoteTime = 0.0f;
+    parameters.switchHysteresis = 0.0f;
+    parameters.releaseTime = releaseSeconds;
+    parameters.returnToUnity = true;
+    parameters.unused = 0;
+    parameters.minimumRatio = static_cast<float> (shifterSettings.smallestRatio);
+    parameters.maximumRatio = static_cast<float> (shifterSettings.largestRatio);
+    parameters.snapThroughScale = true;
+    retuner.setParameters (parameters, immediate);
+
+    writeEnvelopeSettings();
+}
+
+//==============================================================================
+void TVKVocoderPitchCorrectionNode::handleMidi (const juce::uint8* data, int numBytes,
+                                                TVKScale::Settings& scale) noexcept
+{
+    if (numBytes < 3)
+        return;
+
+    const auto status = data[0] & 0xF0;
+    const auto number = data[1] & 0x7F;
+    const auto root = scale.root;
+
+    if (status == noteOnStatus && data[2] > 0)
+    {
+        heldNotes[static_cast<size_t> (number)] = true;
+        const auto pitchClass = pitchClassOf (number);
+
+        if (! heldPitchClasses[static_cast<size_t> (pitchClass)])
+        {
+            heldPitchClasses[static_cast<size_t> (pitchClass)] = true;
+            scale.noteActive[degreeOf (pitchClass, root)] = true;
+            retuner.setScale (scale);
+        }
+    }
+    else if (status == noteOffStatus || status == noteOnStatus)
+    {
+        heldNotes[static_cast<size_t> (number)] = false;
+        const auto pitchClass = pitchClassOf (number);
+        auto stillHeld = false;
+
+        for (int note = pitchClass; note < numMidiNotes; note += TVKScale::numNotes)
+            stillHeld = stillHeld || heldNotes[static_cast<size_t> (note)];
+
+        if (stillHeld != heldPitchClasses[static_cast<size_t> (pitchClass)])
+        {
+            heldPitchClasses[static_cast<size_t> (pitchClass)] = stillHeld;
+            scale.noteActive[degreeOf (pitchClass, root)] = false;
+            retuner.setScale (scale);
+        }
+    }
+    else if (status == controllerStatus && (number == allNotesOff || number == allSoundOff))
+    {
+        clearHeldNotes();
+        scale.noteActive.fill (false);
+        retuner.setScale (scale);
+    }
+}
+
+void TVKVocoderPitchCorrectionNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    updateRetunerSettings (false);
+    reportLatency();
+
+    const auto numSamples = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() < numOutputs || numSamples < 1)
+        return;
+
+    if (isCorrecting())
+    {
+        const auto trackMidi = pitchDetectionNode->getGlobalSynthMode (true) == TVKPitchDetectionNode::midiTrack;
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        const auto* pitchIn = buffer.getReadPointer (pitchInputChannel);
+        auto event = midi.cbegin();
+        const auto delayLength = static_cast<int> (pitchDelayLine.size());
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            if (trackMidi)
+            {
+                auto scale = retuner.getParameters().scale;
+
+                for (; event != midi.cend() && (*event).samplePosition <= j; ++event)
+                {
+                    const auto metadata = *event;
+                    handleMidi (metadata.data, metadata.numBytes, scale);
+                }
+            }
+
+            auto pitch = pitchIn[j];
+
+            if (pitchDelay >= 1)
+            {
+                pitchDelayLine[static_cast<size_t> (pitchDelayWrite)] = pitch;
+                pitch = pitchDelayLine[static_cast<size_t> ((pitchDelayWrite + 1) % delayLength)];
+                pitchDelayWrite = (pitchDelayWrite + 1) % delayLength;
+            }
+
+            lastPitch = pitch > 0.0f ? pitch : -1.0f;
+
+            const auto result = retuner.process (pitch);
+            const auto ratio = juce::jlimit (static_cast<float> (shifterSettings.smallestRatio),
+                                             static_cast<float> (shifterSettings.largestRatio), result.ratio);
+            pitchShifter.setTargetRatio (ratio);
+
+            if (auto* analyser = vocoder.getEnvelopeAnalyser())
+                analyser->pitchRatio = ratio;
+
+            const float in[2] { left[j], right[j] };
+            float out[2] {};
+            pitchShifter.processSample (in, out);
+            left[j] = out[0];
+            right[j] = out[1];
+        }
+    }
+
+    buffer.copyFrom (2, 0, buffer, 0, 0, numSamples);
+    buffer.copyFrom (3, 0, buffer, 1, 0, numSamples);
+}
+
+//==============================================================================
+void TVKVocoderPitchCorrectionNode::applyParametersImmediately()
+{
+    resetCorrection();
+    updateRetunerSettings (true);
+}
+
+void TVKVocoderPitchCorrectionNode::resetState (bool playheadJumped)
+{
+    if (playheadJumped)
+        return;
+
+    resetCorrection();
+    clearHeldNotes();
+    updateRetunerSettings (true);
+}
