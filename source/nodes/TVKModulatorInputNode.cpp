@@ -52,10 +52,10 @@ void setNodeProperty (TVKAudioGraphManagerInterface& graph, int node, const juce
 }
 } // namespace
 
-TVKModulatorInputNode::TVKModulatorInputNode (TVKProcessorInterface* processorInterface)
+TVKModulatorInputNode::TVKModulatorInputNode (TVKProcessorInterface* processorToUse)
     : TVKProcessorNodeBase (TVKConstants::modulatorInputNode, nodeKind, makeBuses (numInputs, numOutputs),
-                            processorInterface),
-      TVKMessageListener (processorInterface)
+                            processorToUse),
+      TVKMessageListener (processorToUse)
 {
     outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT");
     outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT");
