@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,8 @@ private:
         std::vector<float> previousSynthesisPhase;
         std::vector<float> previousMagnitude;
         bool hasPrevious = false;
+        bool phaseLocked = false; // the previous synthesis phases are its analysis phases
+        int previousBins = 0;
     };
 
     // Strongest-first order of the integration: a bucket queue on a coarse
@@ -56,17 +60,26 @@ private:
     static constexpr int numBuckets = 384;
     static constexpr float bucketsPerOctave = 8.0f;
     static constexpr float lowestOctave = -40.0f;
+    static constexpr int bucketWords = numBuckets / 64;
+    static_assert (numBuckets % 64 == 0, "whole words of bucket bits");
+    static constexpr int sentinels = 2; // settled entries on each side of the bins
 
-    [[nodiscard]] int bucketOf (float value, float reference) const noexcept;
+    /** Buckets of count magnitudes relative to the frame's strongest. */
+    static void computeBuckets (const float* magnitudes, int count, float reference, int* buckets) noexcept;
     void push (int entry, int bucket) noexcept;
+    /** Takes an entry of the top bucket (the queue must not be empty). */
     [[nodiscard]] int pop() noexcept;
+    /** Synthesis phases of the bins above the tolerance, strongest first (psi
+        holds the time-integrated phases on entry). */
+    void integratePhases (const ChannelState& state, float tolerance, float strongest) noexcept;
 
     std::unique_ptr<TVKLPCEnvelopeAnalyzer> envelopeAnalyser;
     std::vector<ChannelState> channelStates;
-    std::vector<float> magnitude, phase, frequency, synthesisPhase;
-    std::vector<unsigned char> assigned;
-    std::vector<int> bucketHead, nextEntry;
-    int topBucket = -1;
-    int queued = 0;
+    std::vector<float> magnitude, analysisMagnitude, phase, frequency, synthesisPhase;
+    std::vector<float> binFrequency;     // 2 pi k / fftSize, rad per sample
+    std::vector<unsigned char> assigned; // with the sentinels
+    std::vector<int> bucketHead, nextEntry, entryBucket;
+    std::array<std::uint64_t, bucketWords> occupiedBuckets {}; // one bit per non-empty bucket
+    int queuedTop = -1; // the highest occupied bucket; -1 when the queue is empty
     int analysisAdvance = 0;
 };
