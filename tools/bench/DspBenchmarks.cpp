@@ -122,6 +122,7 @@ void pitchAccuracyFigures (benchmark::State& state)
 
 BENCHMARK (pitchEstimatorRealtimeFactor)->Unit (benchmark::kMillisecond);
 BENCHMARK (phaseVocoderRealtimeFactor)
+    ->Args ({ 1, 100 })
     ->Args ({ 6, 100 })
     ->Args ({ 6, 94 })
     ->Args ({ 64, 100 })
