@@ -110,8 +110,10 @@ void TVKPhaseVocoderDoneRight::prepare (double newSampleRate, int blockSize, int
 
     assigned.assign (bins + 2 * sentinels, 0);
     entryBucket.assign (bins * 2, 0);
+    previousOrder.assign (bins, 0);
+    bucketStart.assign (static_cast<size_t> (numBuckets + 1), 0);
     bucketHead.assign (static_cast<size_t> (numBuckets), -1);
-    nextEntry.assign (bins * 2, -1);
+    nextEntry.assign (bins, -1);
 
     if (envelopeAnalyser != nullptr)
         envelopeAnalyser->prepare (analyserValue, newSampleRate, fftSize);
@@ -160,36 +162,6 @@ void TVKPhaseVocoderDoneRight::computeBuckets (const float* magnitudes, int coun
     }
 }
 
-void TVKPhaseVocoderDoneRight::push (int entry, int bucket) noexcept
-{
-    nextEntry[static_cast<size_t> (entry)] = bucketHead[static_cast<size_t> (bucket)];
-    bucketHead[static_cast<size_t> (bucket)] = entry;
-    occupiedBuckets[static_cast<size_t> (bucket >> 6)] |= std::uint64_t { 1 } << (bucket & 63);
-    queuedTop = std::max (queuedTop, bucket);
-}
-
-int TVKPhaseVocoderDoneRight::pop() noexcept
-{
-    const auto bucket = queuedTop;
-    const auto entry = bucketHead[static_cast<size_t> (bucket)];
-    const auto next = nextEntry[static_cast<size_t> (entry)];
-    bucketHead[static_cast<size_t> (bucket)] = next;
-
-    if (next < 0)
-    {
-        // The bucket is empty: find the next occupied one below it.
-        auto word = bucket >> 6;
-        occupiedBuckets[static_cast<size_t> (word)] &= ~(std::uint64_t { 1 } << (bucket & 63));
-
-        while (word >= 0 && occupiedBuckets[static_cast<size_t> (word)] == 0)
-            --word;
-
-        queuedTop = word < 0 ? -1 : word * 64 + 63 - __builtin_clzll (occupiedBuckets[static_cast<size_t> (word)]);
-    }
-
-    return entry;
-}
-
 void TVKPhaseVocoderDoneRight::integratePhases (const ChannelState& state, float tolerance, float strongest) noexcept
 {
     const auto bins = processedBins;
@@ -212,20 +184,45 @@ void TVKPhaseVocoderDoneRight::integratePhases (const ChannelState& state, float
         remaining += quiet ? 0 : 1;
     }
 
-    std::fill (bucketHead.begin(), bucketHead.end(), -1);
-    occupiedBuckets.fill (0);
-    queuedTop = -1;
     const auto reference = std::max (strongest, 1.0e-30f);
-    computeBuckets (previousMagnitude, bins, reference, entryBucket.data());
+    auto* const previousBucket = entryBucket.data();
+    computeBuckets (previousMagnitude, bins, reference, previousBucket);
     computeBuckets (mag, bins, reference, currentBucket);
 
-    // The previous frame's bins above the tolerance (a quiet bin is settled
-    // already: its entry would only be skipped).
-    for (int k = 0; k < bins; ++k)
-        if (previousMagnitude[k] > tolerance && done[k] == 0)
-            push (k, entryBucket[static_cast<size_t> (k)]);
+    // The previous frame's bins above the tolerance, sorted by bucket, highest first.
+    auto* const start = bucketStart.data();
+    std::fill (start, start + numBuckets + 1, 0);
+    const auto isSource = [&] (int k) { return previousMagnitude[k] > tolerance && done[k] == 0; };
 
-    // A bin is queued for frequency integration only while it has an open neighbour.
+    for (int k = 0; k < bins; ++k)
+        start[previousBucket[k]] += isSource (k) ? 1 : 0;
+
+    int numSources = 0;
+    for (int level = numBuckets - 1; level >= 0; --level)
+    {
+        const auto count = start[level];
+        start[level] = numSources;
+        numSources += count;
+    }
+
+    auto* const order = previousOrder.data();
+    for (int k = bins - 1; k >= 0; --k)
+        if (isSource (k))
+            order[start[previousBucket[k]]++] = k;
+
+    auto* const head = bucketHead.data();
+    auto* const next = nextEntry.data();
+    std::fill (head, head + numBuckets, -1);
+    int level = numBuckets - 1;
+
+    // Queued at its bucket, or on top of the level in hand when that is lower.
+    const auto queue = [&] (int k) noexcept
+    {
+        const auto at = std::min (currentBucket[k], level);
+        next[k] = head[at];
+        head[at] = k;
+    };
+
     const auto settle = [&] (int k) noexcept
     {
         // Time integration: psi already holds it.
@@ -233,12 +230,14 @@ void TVKPhaseVocoderDoneRight::integratePhases (const ChannelState& state, float
         --remaining;
 
         if (done[k - 1] == 0 || done[k + 1] == 0)
-            push (numBins + k, currentBucket[k]);
+            queue (k);
     };
+
+    int nextSource = 0;
 
     while (remaining > 0)
     {
-        if (queuedTop < 0)
+        if (level < 0)
         {
             // A new partial: start it from time integration at its strongest bin.
             int best = -1;
@@ -246,41 +245,50 @@ void TVKPhaseVocoderDoneRight::integratePhases (const ChannelState& state, float
                 if (done[k] == 0 && (best < 0 || mag[k] > mag[best]))
                     best = k;
 
+            level = currentBucket[best];
             settle (best);
             continue;
         }
 
-        const auto entry = pop();
-
-        if (entry < numBins)
+        // The current frame's bins of this level (and any queued on top of
+        // them) pass their phases on to their open neighbours.
+        while (head[level] >= 0)
         {
-            if (done[entry] == 0)
-                settle (entry);
+            const auto bin = head[level];
+            head[level] = next[bin];
+
+            if (done[bin - 1] == 0)
+            {
+                psi[bin - 1] = psi[bin] + princarg (ph[bin - 1] - ph[bin]);
+                done[bin - 1] = 1;
+                --remaining;
+
+                if (done[bin - 2] == 0)
+                    queue (bin - 1);
+            }
+
+            if (done[bin + 1] == 0)
+            {
+                psi[bin + 1] = psi[bin] + princarg (ph[bin + 1] - ph[bin]);
+                done[bin + 1] = 1;
+                --remaining;
+
+                if (done[bin + 2] == 0)
+                    queue (bin + 1);
+            }
+        }
+
+        // Then the previous frame's bins of this level, one at a time.
+        if (nextSource < numSources && previousBucket[order[nextSource]] == level)
+        {
+            const auto k = order[nextSource++];
+
+            if (done[k] == 0)
+                settle (k);
             continue;
         }
 
-        // Frequency integration to the neighbours still open.
-        const auto bin = entry - numBins;
-
-        if (done[bin - 1] == 0)
-        {
-            psi[bin - 1] = psi[bin] + princarg (ph[bin - 1] - ph[bin]);
-            done[bin - 1] = 1;
-            --remaining;
-
-            if (done[bin - 2] == 0)
-                push (entry - 1, currentBucket[bin - 1]);
-        }
-
-        if (done[bin + 1] == 0)
-        {
-            psi[bin + 1] = psi[bin] + princarg (ph[bin + 1] - ph[bin]);
-            done[bin + 1] = 1;
-            --remaining;
-
-            if (done[bin + 2] == 0)
-                push (entry + 1, currentBucket[bin + 1]);
-        }
+        --level;
     }
 }
 

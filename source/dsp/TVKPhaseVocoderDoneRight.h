@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,22 +51,20 @@ private:
         int previousBins = 0;
     };
 
-    // Strongest-first order of the integration: a bucket queue on a coarse
-    // log2 scale of the magnitude (O(1) per bin; the order within a bucket
-    // does not matter). Entries 0 .. bins - 1 are previous-frame bins,
-    // bins .. 2 bins - 1 current-frame bins.
+    // Strongest-first order of the integration, on a coarse log2 scale of the
+    // magnitude (the order within a bucket does not matter), from the top
+    // bucket down: at each level the current frame's bins queued there pass
+    // their phases on to their open neighbours (a bin queued at or above the
+    // level in hand goes on top of it), then the previous frame's bins of the
+    // level (sorted by bucket once per frame) start time integration one by
+    // one. O(1) per bin, with no search for the top.
     static constexpr int numBuckets = 384;
     static constexpr float bucketsPerOctave = 8.0f;
     static constexpr float lowestOctave = -40.0f;
-    static constexpr int bucketWords = numBuckets / 64;
-    static_assert (numBuckets % 64 == 0, "whole words of bucket bits");
     static constexpr int sentinels = 2; // settled entries on each side of the bins
 
     /** Buckets of count magnitudes relative to the frame's strongest. */
     static void computeBuckets (const float* magnitudes, int count, float reference, int* buckets) noexcept;
-    void push (int entry, int bucket) noexcept;
-    /** Takes an entry of the top bucket (the queue must not be empty). */
-    [[nodiscard]] int pop() noexcept;
     /** Synthesis phases of the bins above the tolerance, strongest first (psi
         holds the time-integrated phases on entry). */
     void integratePhases (const ChannelState& state, float tolerance, float strongest) noexcept;
@@ -76,10 +72,11 @@ private:
     std::unique_ptr<TVKLPCEnvelopeAnalyzer> envelopeAnalyser;
     std::vector<ChannelState> channelStates;
     std::vector<float> magnitude, analysisMagnitude, phase, frequency, synthesisPhase;
-    std::vector<float> binFrequency;     // 2 pi k / fftSize, rad per sample
-    std::vector<unsigned char> assigned; // with the sentinels
-    std::vector<int> bucketHead, nextEntry, entryBucket;
-    std::array<std::uint64_t, bucketWords> occupiedBuckets {}; // one bit per non-empty bucket
-    int queuedTop = -1; // the highest occupied bucket; -1 when the queue is empty
+    std::vector<float> binFrequency;        // 2 pi k / fftSize, rad per sample
+    std::vector<unsigned char> assigned;    // with the sentinels
+    std::vector<int> entryBucket;           // per bin: the previous frame's buckets, then the current frame's
+    std::vector<int> previousOrder;         // the previous frame's bins, highest bucket first
+    std::vector<int> bucketStart;           // counting-sort offsets, per bucket
+    std::vector<int> bucketHead, nextEntry; // the current frame's queue: a list per bucket
     int analysisAdvance = 0;
 };

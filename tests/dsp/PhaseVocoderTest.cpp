@@ -7,6 +7,7 @@
 #include "dsp/TVKPVDRSpectralEq.h"
 #include "dsp/TVKPhaseVocoderDoneRight.h"
 #include "orvia_test/Signals.h"
+#include "orvia_test/Spectrum.h"
 
 using namespace orvia::test;
 
@@ -142,6 +143,25 @@ TEST (PhaseVocoder, StretchConsumesInputAndKeepsPitch)
         EXPECT_NEAR (measuredFrequency (run.output, 4000, outputs), 440.0, 2.0) << stretch;
         EXPECT_NEAR (20.0 * std::log10 (rms (run.output, 4000, outputs) / (0.5 / std::sqrt (2.0))), 0.0, 1.0)
             << stretch;
+    }
+}
+
+TEST (PhaseVocoder, StretchKeepsAVoiceHarmonic)
+{
+    // Phases integrated in the wrong order, or not passed on between
+    // neighbouring bins, smear the partials: the energy between the harmonics
+    // rises from about -51 dB to -15 dB or more.
+    int numVowels = 0;
+    const auto voice = renderVowel ([] (double) { return 200.0; }, getVowels (numVowels)[1], rate, 200000,
+                                    [] (double) { return true; });
+
+    for (double stretch : { 0.5, 0.8, 2.0 })
+    {
+        TVKPhaseVocoderDoneRight vocoder (false);
+        vocoder.prepare (rate, 6, 1, 0.0f);
+        const auto run = runVocoder (vocoder, voice, 80000, 6, stretch);
+        const std::vector<float> tail (run.output.begin() + 8000, run.output.end());
+        EXPECT_LT (offHarmonicEnergyDb (tail, 0, rate, 200.0), -45.0) << stretch;
     }
 }
 

@@ -71,7 +71,13 @@ struct ModulatorProcessor
 
 std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c, int from = 0)
 {
-    return { buffer.getReadPointer (c) + from, buffer.getReadPointer (c) + buffer.getNumSamples() };
+    std::vector<float> out (static_cast<size_t> (buffer.getNumSamples() - from));
+    const auto* source = buffer.getReadPointer (c);
+
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = source[static_cast<size_t> (from) + i];
+
+    return out;
 }
 } // namespace
 
