@@ -1,5 +1,7 @@
 #include "dsp/TVKPVDRSpectralEq.h"
 
+#include <algorithm>
+
 TVKPVDRSpectralEq::TVKPVDRSpectralEq (bool withEnvelopeAnalyser) : TVKPhaseVocoderDoneRight (withEnvelopeAnalyser) {}
 
 void TVKPVDRSpectralEq::prepare (double newSampleRate, int blockSize, int channels, float analyserValue)
@@ -18,6 +20,9 @@ void TVKPVDRSpectralEq::processSpectrum (int channel, float* magnitudes, int num
     if (channel == 0)
         curve.computeBinGains (numBinsToProcess);
 
-    for (int k = 0; k < numBinsToProcess && k < curve.numBins; ++k)
-        magnitudes[k] *= curve.perBinGain[static_cast<size_t> (k)];
+    const auto count = std::min (numBinsToProcess, curve.numBins);
+    const auto* gains = curve.perBinGain.data();
+
+    for (int k = 0; k < count; ++k)
+        magnitudes[k] *= gains[k];
 }

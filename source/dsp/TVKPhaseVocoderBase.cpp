@@ -74,6 +74,7 @@ void TVKPhaseVocoderBase::prepare (double newSampleRate, int /*blockSize*/, int 
             static_cast<float> (0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * i / frame));
 
     inputFifo.setSize (numChannels, frame);
+    hopOutput.setSize (numChannels, hop);
     frames.resize (static_cast<size_t> (overlap));
 
     for (auto& queued : frames)
@@ -87,6 +88,8 @@ void TVKPhaseVocoderBase::reset() noexcept
 {
     inputFifo.isClear = false;
     inputFifo.clear();
+    hopOutput.isClear = false;
+    hopOutput.clear();
 
     for (auto& queued : frames)
     {
@@ -170,12 +173,11 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
         std::copy (fifo + shift, fifo + frame, fifo);
         const auto* source = c < input.numChannels ? input.channelPointers[c] : nullptr;
 
-        for (int i = 0; i < shift; ++i)
-        {
-            const auto index = readPosition + dropped + i;
-            fifo[frame - shift + i] =
-                (source != nullptr && dropped + i < fresh && index < input.samplesPerChannel) ? source[index] : 0.0f;
-        }
+        const auto start = readPosition + dropped;
+        const auto valid =
+            source != nullptr ? std::clamp (std::min (fresh - dropped, input.samplesPerChannel - start), 0, shift) : 0;
+        std::copy_n (source + (valid > 0 ? start : 0), valid, fifo + frame - shift);
+        std::fill (fifo + frame - shift + valid, fifo + frame, 0.0f);
     }
 
     readPosition += advance - skipped;
@@ -197,13 +199,33 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
         processFrame (c, fftBuffer.data());
         fft->performInverse (fftBuffer.data());
 
+        // The zero-phase rotation undone, with the synthesis window and the gain.
         auto* out = target.samples.channelPointers[c];
+        const auto* rotated = fftBuffer.data();
+        const auto* w = window.data();
 
-        for (int j = 0; j < frame; ++j)
+        for (int j = 0; j < half; ++j)
+            out[j] = rotated[fftSize - half + j] * w[j] * outputGain;
+
+        for (int j = half; j < frame; ++j)
+            out[j] = rotated[j - half] * w[j] * outputGain;
+    }
+
+    // The output until the next frame is fixed now: sum it once for the hop.
+    hopOutput.isClear = false;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* sum = hopOutput.channelPointers[c];
+        std::fill (sum, sum + hop, 0.0f);
+
+        for (const auto& queued : frames)
         {
-            const auto value = j >= half ? fftBuffer[static_cast<size_t> (j - half)]
-                                         : fftBuffer[static_cast<size_t> (fftSize - half + j)];
-            out[j] = value * window[static_cast<size_t> (j)] * outputGain;
+            const auto length = std::min (hop, frame - queued.position);
+            const auto* source = queued.samples.channelPointers[c] + queued.position;
+
+            for (int i = 0; i < length; ++i)
+                sum[i] += source[i];
         }
     }
 }
@@ -219,7 +241,7 @@ void TVKPhaseVocoderBase::process (const TVKChannelBuffer& input, TVKChannelBuff
     auto skipped = pendingSkip;
     output.isClear = false;
 
-    for (int n = 0; n < count; ++n)
+    for (int n = 0; n < count;)
     {
         if (samplesUntilNextFrame <= 0)
         {
@@ -228,23 +250,25 @@ void TVKPhaseVocoderBase::process (const TVKChannelBuffer& input, TVKChannelBuff
             samplesUntilNextFrame = hop;
         }
 
+        // Up to the next frame the output is the hop's sum of the queued frames.
+        const auto chunk = std::min (count - n, samplesUntilNextFrame);
+        const auto offset = hop - samplesUntilNextFrame;
+
         for (int c = 0; c < output.numChannels; ++c)
         {
-            float sum = 0.0f;
+            auto* out = output.channelPointers[c] + n;
 
             if (c < numChannels)
-                for (const auto& queued : frames)
-                    if (queued.position < frame)
-                        sum += queued.samples.channelPointers[c][queued.position];
-
-            output.channelPointers[c][n] = sum;
+                std::copy_n (hopOutput.channelPointers[c] + offset, chunk, out);
+            else
+                std::fill (out, out + chunk, 0.0f);
         }
 
         for (auto& queued : frames)
-            if (queued.position < frame)
-                ++queued.position;
+            queued.position = std::min (frame, queued.position + chunk);
 
-        --samplesUntilNextFrame;
+        samplesUntilNextFrame -= chunk;
+        n += chunk;
     }
 
     pendingPush = 0;

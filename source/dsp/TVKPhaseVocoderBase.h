@@ -106,6 +106,7 @@ private:
                     int skipped) noexcept;
 
     TVKChannelBuffer inputFifo;
+    TVKChannelBuffer hopOutput; // the queued frames' sum until the next frame
     std::vector<QueuedFrame> frames;
     int newestFrame = 0;
     std::vector<float> window;

@@ -12,10 +12,67 @@ namespace
 {
 // Bins this far below the frame's strongest (-100 dB) keep their analysis phase.
 constexpr float magnitudeTolerance = 1.0e-5f;
+constexpr float inverseTwoPi = 0.15915494f;
 
-float princarg (float phase) noexcept
+// The per-bin loops of a frame are written so that they vectorise under the
+// default floating-point model: no library calls, and no selection between
+// results of operations that may trap (the compiler would not speculate them).
+// They are most of a frame's cost besides the two FFTs.
+
+/** x rounded to the nearest whole number (ties to even), |x| < 2^22. */
+inline float roundFast (float x) noexcept
 {
-    return phase - TVKDspMath::twoPi<float> * std::floor ((phase + TVKDspMath::pi<float>) / TVKDspMath::twoPi<float>);
+    constexpr float shifter = 12582912.0f; // 1.5 x 2^23
+    return (x + shifter) - shifter;
+}
+
+/** The phase wrapped into [-pi, pi]. */
+inline float princarg (float phase) noexcept
+{
+    return phase - TVKDspMath::twoPi<float> * roundFast (phase * inverseTwoPi);
+}
+
+/** atan2(y, x) within 4e-7 rad: octant reduction to a in [0, 1], then
+    atan(a) = pi/4 + atan((a - 1) / (a + 1)) above tan(pi/8) and the odd
+    Taylor series to t^13 on |t| <= tan(pi/8). atan2(0, 0) = 0. */
+inline float atan2Fast (float y, float x) noexcept
+{
+    constexpr float tanPiOverEight = 0.41421356f;
+    const auto ax = std::abs (x);
+    const auto ay = std::abs (y);
+    const auto a = std::min (ax, ay) / (std::max (ax, ay) + 1.0e-30f);
+    const auto upper = 0.5f + 0.5f * std::copysign (1.0f, a - tanPiOverEight); // 1 or 0
+    const auto t = (a - upper) / (1.0f + upper * a);
+    const auto t2 = t * t;
+    const auto series =
+        1.0f + t2 * (-1.0f / 3.0f +
+                     t2 * (1.0f / 5.0f + t2 * (-1.0f / 7.0f + t2 * (1.0f / 9.0f + t2 * (-1.0f / 11.0f + t2 / 13.0f)))));
+    const auto base = t * series + upper * (0.25f * TVKDspMath::pi<float>);
+    const auto swapped = ay > ax;
+    const auto octant = (swapped ? TVKDspMath::halfPi<float> : 0.0f) + (swapped ? -1.0f : 1.0f) * base;
+    const auto leftHalf = x < 0.0f;
+    const auto angle = (leftHalf ? TVKDspMath::pi<float> : 0.0f) + (leftHalf ? -1.0f : 1.0f) * octant;
+    return (y < 0.0f ? -1.0f : 1.0f) * angle;
+}
+
+/** cos and sin of x in [-pi, pi] within 4e-7: reduction by the nearest
+    multiple q of pi/2 (q in -2 .. 2) to [-pi/4, pi/4], Taylor series there. */
+inline void sinCosFast (float x, float& cosine, float& sine) noexcept
+{
+    constexpr float twoOverPi = 0.63661977f;
+    constexpr float halfPiHigh = 1.5707963705062866f;    // float(pi/2)
+    constexpr float halfPiLow = -4.3711388286737929e-8f; // pi/2 - float(pi/2)
+    const auto q = roundFast (x * twoOverPi);
+    const auto r = (x - q * halfPiHigh) - q * halfPiLow;
+    const auto r2 = r * r;
+    const auto s = r * (1.0f + r2 * (-1.0f / 6.0f + r2 * (1.0f / 120.0f - r2 / 5040.0f)));
+    const auto c = 1.0f + r2 * (-0.5f + r2 * (1.0f / 24.0f + r2 * (-1.0f / 720.0f + r2 / 40320.0f)));
+    const auto odd = std::abs (q) == 1.0f ? 1.0f : 0.0f;
+    const auto baseSine = odd * c + (1.0f - odd) * s;
+    const auto baseCosine = odd * s + (1.0f - odd) * c;
+    // q = 1: (cos, sin) = (-s, c); q = +-2: (-c, -s); q = -1: (s, -c).
+    cosine = (std::abs (q) == 2.0f || q == 1.0f ? -1.0f : 1.0f) * baseCosine;
+    sine = (q >= 2.0f || q < 0.0f ? -1.0f : 1.0f) * baseSine;
 }
 } // namespace
 
@@ -42,12 +99,21 @@ void TVKPhaseVocoderDoneRight::prepare (double newSampleRate, int blockSize, int
     }
 
     magnitude.assign (bins, 0.0f);
+    analysisMagnitude.assign (bins, 0.0f);
     phase.assign (bins, 0.0f);
     frequency.assign (bins, 0.0f);
     synthesisPhase.assign (bins, 0.0f);
-    assigned.assign (bins, 0);
+    binFrequency.resize (bins);
+
+    for (size_t k = 0; k < bins; ++k)
+        binFrequency[k] = TVKDspMath::twoPi<float> * static_cast<float> (k) / static_cast<float> (fftSize);
+
+    assigned.assign (bins + 2 * sentinels, 0);
+    entryBucket.assign (bins * 2, 0);
+    previousOrder.assign (bins, 0);
+    bucketStart.assign (static_cast<size_t> (numBuckets + 1), 0);
     bucketHead.assign (static_cast<size_t> (numBuckets), -1);
-    nextEntry.assign (bins * 2, -1);
+    nextEntry.assign (bins, -1);
 
     if (envelopeAnalyser != nullptr)
         envelopeAnalyser->prepare (analyserValue, newSampleRate, fftSize);
@@ -61,7 +127,10 @@ void TVKPhaseVocoderDoneRight::reset() noexcept
     nyquist = static_cast<float> (sampleRate * 0.5);
 
     for (auto& state : channelStates)
+    {
         state.hasPrevious = false;
+        state.phaseLocked = false;
+    }
 
     if (envelopeAnalyser != nullptr)
     {
@@ -77,36 +146,150 @@ void TVKPhaseVocoderDoneRight::beginFrame (int advance) noexcept
 
 void TVKPhaseVocoderDoneRight::processSpectrum (int, float*, int) noexcept {}
 
-int TVKPhaseVocoderDoneRight::bucketOf (float value, float reference) const noexcept
+void TVKPhaseVocoderDoneRight::computeBuckets (const float* magnitudes, int count, float reference,
+                                               int* buckets) noexcept
 {
     // Mitchell's log2 from the float's bits: within a tenth of an octave.
-    const auto ratio = value / reference;
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &ratio, sizeof (bits));
-    const auto octaves = static_cast<float> (bits) * (1.0f / 8388608.0f) - 127.0f;
-    return std::clamp (static_cast<int> ((octaves - lowestOctave) * bucketsPerOctave), 0, numBuckets - 1);
+    const auto inverseReference = 1.0f / reference;
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto ratio = magnitudes[k] * inverseReference;
+        std::int32_t bits = 0;
+        std::memcpy (&bits, &ratio, sizeof (bits));
+        const auto octaves = static_cast<float> (bits) * (1.0f / 8388608.0f) - 127.0f;
+        buckets[k] = std::clamp (static_cast<int> ((octaves - lowestOctave) * bucketsPerOctave), 0, numBuckets - 1);
+    }
 }
 
-void TVKPhaseVocoderDoneRight::push (int entry, int bucket) noexcept
+void TVKPhaseVocoderDoneRight::integratePhases (const ChannelState& state, float tolerance, float strongest) noexcept
 {
-    nextEntry[static_cast<size_t> (entry)] = bucketHead[static_cast<size_t> (bucket)];
-    bucketHead[static_cast<size_t> (bucket)] = entry;
-    topBucket = std::max (topBucket, bucket);
-    ++queued;
-}
+    const auto bins = processedBins;
+    const auto* const mag = magnitude.data();
+    const auto* const ph = phase.data();
+    auto* const psi = synthesisPhase.data();
+    const auto* const previousMagnitude = state.previousMagnitude.data();
+    auto* const currentBucket = entryBucket.data() + numBins;
 
-int TVKPhaseVocoderDoneRight::pop() noexcept
-{
-    while (topBucket >= 0 && bucketHead[static_cast<size_t> (topBucket)] < 0)
-        --topBucket;
+    // done[-2], done[-1], done[bins] and done[bins + 1] are sentinels that count as settled.
+    auto* const done = assigned.data() + sentinels;
+    done[-2] = done[-1] = done[bins] = done[bins + 1] = 1;
+    int remaining = 0;
 
-    if (topBucket < 0)
-        return -1;
+    // Below the tolerance: time integration, and never a neighbour's source.
+    for (int k = 0; k < bins; ++k)
+    {
+        const auto quiet = mag[k] <= tolerance;
+        done[k] = quiet ? 1 : 0;
+        remaining += quiet ? 0 : 1;
+    }
 
-    const auto entry = bucketHead[static_cast<size_t> (topBucket)];
-    bucketHead[static_cast<size_t> (topBucket)] = nextEntry[static_cast<size_t> (entry)];
-    --queued;
-    return entry;
+    const auto reference = std::max (strongest, 1.0e-30f);
+    auto* const previousBucket = entryBucket.data();
+    computeBuckets (previousMagnitude, bins, reference, previousBucket);
+    computeBuckets (mag, bins, reference, currentBucket);
+
+    // The previous frame's bins above the tolerance, sorted by bucket, highest first.
+    auto* const start = bucketStart.data();
+    std::fill (start, start + numBuckets + 1, 0);
+    const auto isSource = [&] (int k) { return previousMagnitude[k] > tolerance && done[k] == 0; };
+
+    for (int k = 0; k < bins; ++k)
+        start[previousBucket[k]] += isSource (k) ? 1 : 0;
+
+    int numSources = 0;
+    for (int level = numBuckets - 1; level >= 0; --level)
+    {
+        const auto count = start[level];
+        start[level] = numSources;
+        numSources += count;
+    }
+
+    auto* const order = previousOrder.data();
+    for (int k = bins - 1; k >= 0; --k)
+        if (isSource (k))
+            order[start[previousBucket[k]]++] = k;
+
+    auto* const head = bucketHead.data();
+    auto* const next = nextEntry.data();
+    std::fill (head, head + numBuckets, -1);
+    int level = numBuckets - 1;
+
+    // Queued at its bucket, or on top of the level in hand when that is lower.
+    const auto queue = [&] (int k) noexcept
+    {
+        const auto at = std::min (currentBucket[k], level);
+        next[k] = head[at];
+        head[at] = k;
+    };
+
+    const auto settle = [&] (int k) noexcept
+    {
+        // Time integration: psi already holds it.
+        done[k] = 1;
+        --remaining;
+
+        if (done[k - 1] == 0 || done[k + 1] == 0)
+            queue (k);
+    };
+
+    int nextSource = 0;
+
+    while (remaining > 0)
+    {
+        if (level < 0)
+        {
+            // A new partial: start it from time integration at its strongest bin.
+            int best = -1;
+            for (int k = 0; k < bins; ++k)
+                if (done[k] == 0 && (best < 0 || mag[k] > mag[best]))
+                    best = k;
+
+            level = currentBucket[best];
+            settle (best);
+            continue;
+        }
+
+        // The current frame's bins of this level (and any queued on top of
+        // them) pass their phases on to their open neighbours.
+        while (head[level] >= 0)
+        {
+            const auto bin = head[level];
+            head[level] = next[bin];
+
+            if (done[bin - 1] == 0)
+            {
+                psi[bin - 1] = psi[bin] + princarg (ph[bin - 1] - ph[bin]);
+                done[bin - 1] = 1;
+                --remaining;
+
+                if (done[bin - 2] == 0)
+                    queue (bin - 1);
+            }
+
+            if (done[bin + 1] == 0)
+            {
+                psi[bin + 1] = psi[bin] + princarg (ph[bin + 1] - ph[bin]);
+                done[bin + 1] = 1;
+                --remaining;
+
+                if (done[bin + 2] == 0)
+                    queue (bin + 1);
+            }
+        }
+
+        // Then the previous frame's bins of this level, one at a time.
+        if (nextSource < numSources && previousBucket[order[nextSource]] == level)
+        {
+            const auto k = order[nextSource++];
+
+            if (done[k] == 0)
+                settle (k);
+            continue;
+        }
+
+        --level;
+    }
 }
 
 void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexcept
@@ -114,170 +297,121 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
     auto& state = channelStates[static_cast<size_t> (channel)];
     const auto bins = processedBins;
     const auto last = numBins - 1;
-    float strongest = 0.0f;
+    const auto pairedBins = std::min (bins, last); // bins 1 .. pairedBins - 1 are re/im pairs
 
-    for (int k = 0; k < bins; ++k)
+    auto* const mag = magnitude.data();
+    auto* const ph = phase.data();
+    auto* const freq = frequency.data();
+    auto* const psi = synthesisPhase.data();
+    auto* const previousPsi = state.previousSynthesisPhase.data();
+    auto* const previousPhase = state.previousAnalysisPhase.data();
+    auto* const previousMagnitude = state.previousMagnitude.data();
+    const auto* const omega = binFrequency.data();
+
+    // DC and Nyquist are real.
+    mag[0] = spectrum[0] * spectrum[0];
+    ph[0] = atan2Fast (0.0f, spectrum[0]);
+
+    for (int k = 1; k < pairedBins; ++k)
     {
-        float re, im;
-        if (k == 0)
-        {
-            re = spectrum[0];
-            im = 0.0f;
-        }
-        else if (k == last)
-        {
-            re = spectrum[1];
-            im = 0.0f;
-        }
-        else
-        {
-            re = spectrum[2 * k];
-            im = spectrum[2 * k + 1];
-        }
-
-        magnitude[static_cast<size_t> (k)] = std::sqrt (re * re + im * im);
-        phase[static_cast<size_t> (k)] = std::atan2 (im, re);
+        const auto re = spectrum[2 * k];
+        const auto im = spectrum[2 * k + 1];
+        mag[k] = re * re + im * im;
+        ph[k] = atan2Fast (im, re);
     }
 
-    processSpectrum (channel, magnitude.data(), bins);
+    if (last < bins)
+    {
+        mag[last] = spectrum[1] * spectrum[1];
+        ph[last] = atan2Fast (0.0f, spectrum[1]);
+    }
+
+    // Apart: std::sqrt keeps a branch for errno, which would stop the loop above vectorising.
+    for (int k = 0; k < bins; ++k)
+        mag[k] = std::sqrt (mag[k]);
+
+    std::copy (mag, mag + bins, analysisMagnitude.data());
+    processSpectrum (channel, mag, bins);
 
     if (envelopeAnalyser != nullptr)
-        envelopeAnalyser->process (magnitude.data(), bins);
+        envelopeAnalyser->process (mag, bins);
 
+    // At an advance of one hop from synthesis phases equal to the analysis
+    // phases, both integrations give the analysis phases again (up to a turn):
+    // the spectrum keeps its phases and only takes the new magnitudes. This is
+    // the vocoder at stretch 1 from a reset.
+    const auto locked = ! state.hasPrevious || analysisAdvance <= 0 ||
+                        (state.phaseLocked && analysisAdvance == hop && state.previousBins == bins);
+
+    if (locked)
+    {
+        std::copy (ph, ph + bins, previousPsi);
+        std::copy (ph, ph + bins, previousPhase);
+        std::copy (mag, mag + bins, previousMagnitude);
+        state.hasPrevious = true;
+        state.phaseLocked = true;
+        state.previousBins = bins;
+
+        const auto* const original = analysisMagnitude.data();
+        const auto gainOf = [original, mag] (int k) { return mag[k] / std::max (original[k], 1.0e-30f); };
+        spectrum[0] *= gainOf (0);
+        spectrum[1] = last < bins ? spectrum[1] * gainOf (last) : 0.0f;
+
+        for (int k = 1; k < pairedBins; ++k)
+        {
+            const auto gain = gainOf (k);
+            spectrum[2 * k] *= gain;
+            spectrum[2 * k + 1] *= gain;
+        }
+
+        std::fill (spectrum + 2 * std::max (1, pairedBins), spectrum + 2 * last, 0.0f);
+        return;
+    }
+
+    float strongest = 0.0f;
     for (int k = 0; k < bins; ++k)
-        strongest = std::max (strongest, magnitude[static_cast<size_t> (k)]);
+        strongest = std::max (strongest, mag[k]);
 
-    const auto tolerance = strongest * magnitudeTolerance;
+    // Instantaneous frequency (rad per sample) from the analysis advance;
+    // every bin starts from time integration, the heap overwrites it where
+    // frequency integration from a stronger neighbour comes first.
+    const auto advance = static_cast<float> (analysisAdvance);
+    const auto inverseAdvance = 1.0f / advance;
     const auto synthesisHop = static_cast<float> (hop);
 
-    if (! state.hasPrevious || analysisAdvance <= 0)
-    {
-        std::copy (phase.begin(), phase.begin() + bins, synthesisPhase.begin());
-    }
-    else
-    {
-        // Instantaneous frequency (rad per sample) from the analysis advance.
-        const auto advance = static_cast<float> (analysisAdvance);
-
-        for (int k = 0; k < bins; ++k)
-        {
-            const auto binFrequency = TVKDspMath::twoPi<float> * static_cast<float> (k) / static_cast<float> (fftSize);
-            const auto deviation =
-                princarg (phase[static_cast<size_t> (k)] - state.previousAnalysisPhase[static_cast<size_t> (k)] -
-                          binFrequency * advance);
-            frequency[static_cast<size_t> (k)] = binFrequency + deviation / advance;
-        }
-
-        std::fill (assigned.begin(), assigned.begin() + bins, static_cast<unsigned char> (0));
-        int remaining = 0;
-
-        for (int k = 0; k < bins; ++k)
-        {
-            if (magnitude[static_cast<size_t> (k)] > tolerance)
-                ++remaining;
-            else
-                assigned[static_cast<size_t> (k)] = 1; // below tolerance: handled after
-        }
-
-        std::fill (bucketHead.begin(), bucketHead.end(), -1);
-        topBucket = -1;
-        queued = 0;
-        const auto reference = std::max (strongest, 1.0e-30f);
-
-        for (int k = 0; k < bins; ++k)
-            if (state.previousMagnitude[static_cast<size_t> (k)] > tolerance)
-                push (k, bucketOf (state.previousMagnitude[static_cast<size_t> (k)], reference));
-
-        const auto timeStep = [&] (int k)
-        {
-            synthesisPhase[static_cast<size_t> (k)] = state.previousSynthesisPhase[static_cast<size_t> (k)] +
-                                                      synthesisHop * frequency[static_cast<size_t> (k)];
-            assigned[static_cast<size_t> (k)] = 1;
-            --remaining;
-            push (numBins + k, bucketOf (magnitude[static_cast<size_t> (k)], reference));
-        };
-
-        while (remaining > 0)
-        {
-            const auto entry = queued > 0 ? pop() : -1;
-
-            if (entry < 0)
-            {
-                // A new partial: start it from time integration at its strongest bin.
-                int best = -1;
-                for (int k = 0; k < bins; ++k)
-                    if (! assigned[static_cast<size_t> (k)] &&
-                        (best < 0 || magnitude[static_cast<size_t> (k)] > magnitude[static_cast<size_t> (best)]))
-                        best = k;
-
-                timeStep (best);
-                continue;
-            }
-
-            if (entry < numBins)
-            {
-                if (! assigned[static_cast<size_t> (entry)])
-                    timeStep (entry);
-                continue;
-            }
-
-            const auto bin = entry - numBins;
-
-            for (const auto neighbour : { bin - 1, bin + 1 })
-            {
-                if (neighbour < 0 || neighbour >= bins || assigned[static_cast<size_t> (neighbour)])
-                    continue;
-
-                synthesisPhase[static_cast<size_t> (neighbour)] =
-                    synthesisPhase[static_cast<size_t> (bin)] +
-                    princarg (phase[static_cast<size_t> (neighbour)] - phase[static_cast<size_t> (bin)]);
-                assigned[static_cast<size_t> (neighbour)] = 1;
-                --remaining;
-                push (numBins + neighbour, bucketOf (magnitude[static_cast<size_t> (neighbour)], reference));
-            }
-        }
-
-        for (int k = 0; k < bins; ++k)
-            if (magnitude[static_cast<size_t> (k)] <= tolerance)
-                synthesisPhase[static_cast<size_t> (k)] = state.previousSynthesisPhase[static_cast<size_t> (k)] +
-                                                          synthesisHop * frequency[static_cast<size_t> (k)];
-    }
-
-    // DC and Nyquist are real: they keep their analysis phase (0 or pi).
-    synthesisPhase[0] = phase[0];
-    if (last < bins)
-        synthesisPhase[static_cast<size_t> (last)] = phase[static_cast<size_t> (last)];
-
     for (int k = 0; k < bins; ++k)
     {
-        auto& psi = synthesisPhase[static_cast<size_t> (k)];
-        psi = princarg (psi);
-        state.previousSynthesisPhase[static_cast<size_t> (k)] = psi;
-        state.previousAnalysisPhase[static_cast<size_t> (k)] = phase[static_cast<size_t> (k)];
-        state.previousMagnitude[static_cast<size_t> (k)] = magnitude[static_cast<size_t> (k)];
+        freq[k] = omega[k] + princarg (ph[k] - previousPhase[k] - omega[k] * advance) * inverseAdvance;
+        psi[k] = previousPsi[k] + synthesisHop * freq[k];
     }
 
-    state.hasPrevious = true;
+    integratePhases (state, strongest * magnitudeTolerance, strongest);
+
+    // DC and Nyquist keep their analysis phase (0 or pi).
+    psi[0] = ph[0];
+    if (last < bins)
+        psi[last] = ph[last];
+
+    for (int k = 0; k < bins; ++k)
+        psi[k] = princarg (psi[k]);
+
+    std::copy (psi, psi + bins, previousPsi);
+    std::copy (ph, ph + bins, previousPhase);
+    std::copy (mag, mag + bins, previousMagnitude);
+    state.phaseLocked = false;
+    state.previousBins = bins;
 
     // Resynthesis; bins above the processed band are silent.
-    for (int k = 0; k < numBins; ++k)
+    spectrum[0] = mag[0] * (psi[0] == 0.0f ? 1.0f : -1.0f);
+    spectrum[1] = last < bins ? mag[last] * (psi[last] == 0.0f ? 1.0f : -1.0f) : 0.0f;
+
+    for (int k = 1; k < pairedBins; ++k)
     {
-        float re = 0.0f, im = 0.0f;
-
-        if (k < bins)
-        {
-            re = magnitude[static_cast<size_t> (k)] * std::cos (synthesisPhase[static_cast<size_t> (k)]);
-            im = magnitude[static_cast<size_t> (k)] * std::sin (synthesisPhase[static_cast<size_t> (k)]);
-        }
-
-        if (k == 0)
-            spectrum[0] = re;
-        else if (k == last)
-            spectrum[1] = re;
-        else
-        {
-            spectrum[2 * k] = re;
-            spectrum[2 * k + 1] = im;
-        }
+        float cosine, sine;
+        sinCosFast (psi[k], cosine, sine);
+        spectrum[2 * k] = mag[k] * cosine;
+        spectrum[2 * k + 1] = mag[k] * sine;
     }
+
+    std::fill (spectrum + 2 * std::max (1, pairedBins), spectrum + 2 * last, 0.0f);
 }

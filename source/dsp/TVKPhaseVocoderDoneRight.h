@@ -47,26 +47,36 @@ private:
         std::vector<float> previousSynthesisPhase;
         std::vector<float> previousMagnitude;
         bool hasPrevious = false;
+        bool phaseLocked = false; // the previous synthesis phases are its analysis phases
+        int previousBins = 0;
     };
 
-    // Strongest-first order of the integration: a bucket queue on a coarse
-    // log2 scale of the magnitude (O(1) per bin; the order within a bucket
-    // does not matter). Entries 0 .. bins - 1 are previous-frame bins,
-    // bins .. 2 bins - 1 current-frame bins.
+    // Strongest-first order of the integration, on a coarse log2 scale of the
+    // magnitude (the order within a bucket does not matter), from the top
+    // bucket down: at each level the current frame's bins queued there pass
+    // their phases on to their open neighbours (a bin queued at or above the
+    // level in hand goes on top of it), then the previous frame's bins of the
+    // level (sorted by bucket once per frame) start time integration one by
+    // one. O(1) per bin, with no search for the top.
     static constexpr int numBuckets = 384;
     static constexpr float bucketsPerOctave = 8.0f;
     static constexpr float lowestOctave = -40.0f;
+    static constexpr int sentinels = 2; // settled entries on each side of the bins
 
-    [[nodiscard]] int bucketOf (float value, float reference) const noexcept;
-    void push (int entry, int bucket) noexcept;
-    [[nodiscard]] int pop() noexcept;
+    /** Buckets of count magnitudes relative to the frame's strongest. */
+    static void computeBuckets (const float* magnitudes, int count, float reference, int* buckets) noexcept;
+    /** Synthesis phases of the bins above the tolerance, strongest first (psi
+        holds the time-integrated phases on entry). */
+    void integratePhases (const ChannelState& state, float tolerance, float strongest) noexcept;
 
     std::unique_ptr<TVKLPCEnvelopeAnalyzer> envelopeAnalyser;
     std::vector<ChannelState> channelStates;
-    std::vector<float> magnitude, phase, frequency, synthesisPhase;
-    std::vector<unsigned char> assigned;
-    std::vector<int> bucketHead, nextEntry;
-    int topBucket = -1;
-    int queued = 0;
+    std::vector<float> magnitude, analysisMagnitude, phase, frequency, synthesisPhase;
+    std::vector<float> binFrequency;        // 2 pi k / fftSize, rad per sample
+    std::vector<unsigned char> assigned;    // with the sentinels
+    std::vector<int> entryBucket;           // per bin: the previous frame's buckets, then the current frame's
+    std::vector<int> previousOrder;         // the previous frame's bins, highest bucket first
+    std::vector<int> bucketStart;           // counting-sort offsets, per bucket
+    std::vector<int> bucketHead, nextEntry; // the current frame's queue: a list per bucket
     int analysisAdvance = 0;
 };

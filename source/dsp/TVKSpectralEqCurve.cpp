@@ -18,6 +18,7 @@ void TVKSpectralEqCurve::setSampleRate (double newSampleRate)
         return;
 
     sampleRate = newSampleRate;
+    ++layoutVersion;
 
     if (fftSize > 0)
         rebuildBinPositions();
@@ -32,6 +33,7 @@ void TVKSpectralEqCurve::setFFTSize (int newFftSize)
         return;
 
     fftSize = newFftSize;
+    ++layoutVersion;
     numBins = fftSize / 2 + 1;
     perBinGain.assign (static_cast<size_t> (numBins), 1.0f);
     perBinPositions.resize (static_cast<size_t> (numBins));
@@ -60,6 +62,7 @@ float TVKSpectralEqCurve::positionOf (float x) const noexcept
 void TVKSpectralEqCurve::setBands (const float* frequencies, const float* gainsDb, int count) noexcept
 {
     const auto n = std::clamp (count, 0, reservedBands);
+    ++layoutVersion;
     bandFrequencies.clear();
     bandGainsDb.clear();
     bandPositions.clear();
@@ -123,6 +126,16 @@ float TVKSpectralEqCurve::linearGainFor (float db) const noexcept
 void TVKSpectralEqCurve::computeBinGains (int numBinsToProcess) noexcept
 {
     const auto bins = std::min (numBinsToProcess, numBins);
+
+    if (computedVersion == layoutVersion && computedBins == bins && computedRatio == ratio &&
+        computedFloorDb == floorDb && computedFadeWidthDb == fadeWidthDb)
+        return;
+
+    computedVersion = layoutVersion;
+    computedBins = bins;
+    computedRatio = ratio;
+    computedFloorDb = floorDb;
+    computedFadeWidthDb = fadeWidthDb;
     const auto offset = ratio > 0.0f ? std::log2 (ratio) : 0.0f;
     int band = 0;
 

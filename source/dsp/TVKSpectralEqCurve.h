@@ -28,7 +28,9 @@ public:
     /** Position on the curve's axis: log2(x x rate / fftSize), 0 for x = 0. */
     [[nodiscard]] float positionOf (float x) const noexcept;
 
-    /** Fills perBinGain for numBinsToProcess bins (linear gains). */
+    /** Fills perBinGain for numBinsToProcess bins (linear gains); nothing to do
+        when the bands (as setBands gave them), the ratio, the floor and the bin
+        count are those of the last call. */
     void computeBinGains (int numBinsToProcess) noexcept;
 
     [[nodiscard]] float gainDbAt (float position, int& bandHint) const noexcept;
@@ -49,4 +51,12 @@ public:
 
 private:
     void rebuildBinPositions();
+
+    // What perBinGain was computed from.
+    int layoutVersion = 0;
+    int computedVersion = -1;
+    int computedBins = -1;
+    float computedRatio = 0.0f;
+    float computedFloorDb = 0.0f;
+    float computedFadeWidthDb = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "dsp/TVKPVDRSpectralEq.h"
 #include "dsp/TVKPhaseVocoderDoneRight.h"
 #include "orvia_test/Signals.h"
+#include "orvia_test/Spectrum.h"
 
 using namespace orvia::test;
 
@@ -143,6 +144,80 @@ TEST (PhaseVocoder, StretchConsumesInputAndKeepsPitch)
         EXPECT_NEAR (20.0 * std::log10 (rms (run.output, 4000, outputs) / (0.5 / std::sqrt (2.0))), 0.0, 1.0)
             << stretch;
     }
+}
+
+TEST (PhaseVocoder, StretchKeepsAVoiceHarmonic)
+{
+    // Phases integrated in the wrong order, or not passed on between
+    // neighbouring bins, smear the partials: the energy between the harmonics
+    // rises from about -51 dB to -15 dB or more.
+    int numVowels = 0;
+    const auto voice = renderVowel ([] (double) { return 200.0; }, getVowels (numVowels)[1], rate, 200000,
+                                    [] (double) { return true; });
+
+    for (double stretch : { 0.5, 0.8, 2.0 })
+    {
+        TVKPhaseVocoderDoneRight vocoder (false);
+        vocoder.prepare (rate, 6, 1, 0.0f);
+        const auto run = runVocoder (vocoder, voice, 80000, 6, stretch);
+        const std::vector<float> tail (run.output.begin() + 8000, run.output.end());
+        EXPECT_LT (offHarmonicEnergyDb (tail, 0, rate, 200.0), -45.0) << stretch;
+    }
+}
+
+TEST (PhaseVocoder, StretchChangesKeepTheToneContinuous)
+{
+    // Stretch 1 from a reset keeps the analysis phases; a stretch away from 1
+    // and back runs the phase integration from then on. Neither switch may
+    // change the tone or click.
+    TVKPhaseVocoderDoneRight vocoder (false);
+    vocoder.prepare (rate, 6, 1, 0.0f);
+    const auto input = renderSine ([] (double) { return 440.0; }, rate, 80000, 0.5f);
+    constexpr int perCall = 6;
+    constexpr int segment = 12000;
+    TVKChannelBuffer in, out;
+    in.setSize (1, 4096);
+    out.setSize (1, perCall);
+    vocoder.outputCount = perCall;
+    std::vector<float> output;
+    size_t position = 0;
+
+    for (double stretch : { 1.0, 0.5, 1.0, 1.5 })
+    {
+        for (int produced = 0; produced < segment; produced += perCall)
+        {
+            const auto requirement = vocoder.getInputRequirement (perCall, stretch);
+            position += static_cast<size_t> (requirement.skip);
+            std::copy_n (input.begin() + static_cast<long> (position), requirement.push, in.getWritePointer (0));
+            position += static_cast<size_t> (requirement.push);
+            vocoder.process (in, out);
+            output.insert (output.end(), out.getReadPointer (0), out.getReadPointer (0) + perCall);
+        }
+    }
+
+    const auto expectedRms = 0.5 / std::sqrt (2.0);
+
+    for (int s = 0; s < 4; ++s)
+    {
+        const auto from = static_cast<size_t> (s * segment + (s == 0 ? 4000 : 1000));
+        const auto to = static_cast<size_t> ((s + 1) * segment);
+        EXPECT_NEAR (measuredFrequency (output, from, to), 440.0, 2.0) << s;
+    }
+
+    // The level over every stretch of about five periods, switches included: a
+    // frame resynthesised with the wrong phases cancels against its neighbours.
+    constexpr size_t window = 512;
+    double quietest = 1.0e9, loudest = 0.0;
+
+    for (auto from = static_cast<size_t> (4000); from + window <= output.size(); from += window / 4)
+    {
+        const auto level = 20.0 * std::log10 (rms (output, from, from + window) / expectedRms);
+        quietest = std::min (quietest, level);
+        loudest = std::max (loudest, level);
+    }
+
+    EXPECT_GT (quietest, -1.5);
+    EXPECT_LT (loudest, 1.0);
 }
 
 TEST (PhaseVocoder, CutoffLimitsTheProcessedBins)

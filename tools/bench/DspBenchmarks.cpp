@@ -42,7 +42,10 @@ void pitchEstimatorRealtimeFactor (benchmark::State& state)
 }
 
 /** One second of mono audio through the phase vocoder in calls of range(0)
-    samples at stretch range(1) / 100, the spectral EQ on. */
+    samples at stretch range(1) / 100, the spectral EQ on. Calls of 6 are what
+    the pitch correction and modulator processor nodes make (their streaming
+    shifter): at stretch 1 (no shift) and at 0.94 (a semitone up), where every
+    frame runs the phase integration. */
 void phaseVocoderRealtimeFactor (benchmark::State& state)
 {
     const auto perCall = static_cast<int> (state.range (0));
@@ -119,7 +122,9 @@ void pitchAccuracyFigures (benchmark::State& state)
 
 BENCHMARK (pitchEstimatorRealtimeFactor)->Unit (benchmark::kMillisecond);
 BENCHMARK (phaseVocoderRealtimeFactor)
+    ->Args ({ 1, 100 })
     ->Args ({ 6, 100 })
+    ->Args ({ 6, 94 })
     ->Args ({ 64, 100 })
     ->Args ({ 64, 50 })
     ->Args ({ 64, 200 })

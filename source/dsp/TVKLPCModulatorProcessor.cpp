@@ -1,0 +1,134 @@
+#include "dsp/TVKLPCModulatorProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/filters/TVKIIRFilter.h"
+
+namespace
+{
+constexpr float semitonesPerOctave = 12.0f;
+// The formant stage's framing: 1024 samples at 48 kHz, overlap 4.
+constexpr double formantFrameSeconds = TVKPhaseVocoderBase::defaultFrameSeconds;
+constexpr int formantOverlap = TVKPhaseVocoderBase::defaultOverlap;
+} // namespace
+
+TVKLPCModulatorProcessor::TVKLPCModulatorProcessor()
+{
+    vocoder.curve.floorDb = curveFloorDb;
+    vocoder.curve.fadeWidthDb = curveFadeWidthDb;
+    formantShifter.frameSeconds = formantFrameSeconds;
+    formantShifter.overlap = formantOverlap;
+    formantShifter.zeroPaddingShift = 0;
+    formantShifter.setRatioRange (smallestRatio, largestRatio);
+}
+
+int TVKLPCModulatorProcessor::latencyFor (double rate) noexcept
+{
+    // As the shifter sizes itself: frame, hop, the largest push and the outputs
+    // one hop of stretched samples feeds at the largest ratio.
+    const auto frame = (static_cast<int> (std::floor (formantFrameSeconds * rate)) / formantOverlap) * formantOverlap;
+    const auto hop = frame / formantOverlap;
+    const auto largestStretch = 1.0 / (smallestRatio * TVKStreamingPitchShifter::stretchHeadroom);
+    const auto maxPush = static_cast<int> (std::lround (1.0 + largestStretch * hop));
+    int covered = 0;
+
+    while (std::floor ((covered + 1) * largestRatio + 1.0 + TVKStreamingPitchShifter::readerLookahead) <= hop)
+        ++covered;
+
+    return maxPush + frame - covered;
+}
+
+void TVKLPCModulatorProcessor::prepare (float newSampleRate, float maximumBlockSize)
+{
+    TVKDSPBase<0>::prepare (newSampleRate, maximumBlockSize);
+    tiltShelf.prepare (newSampleRate, maximumBlockSize);
+
+    // The vocoder prepares its spectrum curve (rate, FFT size) with it.
+    formantShifter.prepare (static_cast<double> (newSampleRate), 1);
+    freezeEngine.prepare (static_cast<double> (newSampleRate), static_cast<int> (maximumBlockSize));
+    freezeEngine.setFadeTimes (freezeFadeSeconds, freezeFadeSeconds);
+
+    setShelves (true);
+    reset();
+}
+
+void TVKLPCModulatorProcessor::reset() noexcept
+{
+    tiltShelf.reset();
+    resetFormantShifter();
+    resetAnalysis();
+}
+
+void TVKLPCModulatorProcessor::setShelves (bool immediate) noexcept
+{
+    tiltShelf.lowShelf.setParameters (TVKIIRFilter::lowShelf, lowShelfHz, shelfQ, 0.0f, -tilt, immediate);
+    tiltShelf.highShelf.setParameters (TVKIIRFilter::highShelf, highShelfHz, shelfQ, 0.0f, tilt, immediate);
+}
+
+void TVKLPCModulatorProcessor::setParameters (float tiltDb, float formantSemitones, bool spectrumFilterActive,
+                                              const float* bandFrequencies, const float* bandGainsDb, int bandCount,
+                                              bool immediate) noexcept
+{
+    if (std::isfinite (tiltDb))
+        tilt = spectrumFilterActive ? tiltDb : 0.0f;
+
+    setShelves (immediate);
+
+    if (std::isfinite (formantSemitones))
+    {
+        const auto ratio = std::pow (2.0f, formantSemitones / semitonesPerOctave);
+        formantShifter.setTargetRatio (static_cast<double> (ratio));
+        vocoder.curve.ratio = ratio;
+    }
+
+    freezeEngine.setFadeTimes (freezeFadeSeconds, freezeFadeSeconds);
+
+    auto& curve = vocoder.curve;
+    curve.spectrumFilterActive = spectrumFilterActive;
+
+    if (! spectrumFilterActive || bandFrequencies == nullptr || bandGainsDb == nullptr)
+        return;
+
+    // Unchanged bands keep their positions (no log2 per band per block).
+    const auto count = std::clamp (bandCount, 0, TVKSpectralEqCurve::reservedBands);
+    const auto same = static_cast<int> (curve.bandFrequencies.size()) == count &&
+                      std::equal (bandFrequencies, bandFrequencies + count, curve.bandFrequencies.begin()) &&
+                      std::equal (bandGainsDb, bandGainsDb + count, curve.bandGainsDb.begin());
+
+    if (! same)
+        curve.setBands (bandFrequencies, bandGainsDb, count);
+}
+
+void TVKLPCModulatorProcessor::processFreeze (float* channel0, const float* freezeEvents, int numSamples) noexcept
+{
+    freezeEngine.processFreeze (channel0, freezeEvents, numSamples);
+}
+
+void TVKLPCModulatorProcessor::processTilt (float* left, float* right, int numSamples) noexcept
+{
+    tiltShelf.processBlock (left, right, numSamples);
+}
+
+void TVKLPCModulatorProcessor::processFormant (const float* input, float* out0, float* out1, int numSamples) noexcept
+{
+    formantShifter.processMono (input, out0, numSamples);
+
+    if (out1 != out0)
+        std::copy (out0, out0 + numSamples, out1);
+}
+
+void TVKLPCModulatorProcessor::settleTilt() noexcept
+{
+    setShelves (true);
+}
+
+void TVKLPCModulatorProcessor::resetFormantShifter() noexcept
+{
+    formantShifter.reset();
+}
+
+void TVKLPCModulatorProcessor::resetAnalysis() noexcept
+{
+    freezeEngine.resetAnalysis();
+}

@@ -1,0 +1,254 @@
+#include "nodes/TVKModulatorProcessorNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "constants/TVKNodeNames.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "constants/TVKPresetStateKeys.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+
+namespace
+{
+struct RowRange
+{
+    float lowest;
+    float highest;
+    float fallback;
+};
+
+// The plain ranges and defaults of rows 0-3.
+constexpr std::array<RowRange, TVKModulatorProcessorNode::numParameterRows> rowRanges { {
+    { -12.0f, 12.0f, 0.0f }, // formant shift, semitones
+    { -1.0f, 1.0f, 0.0f },   // spectrum shift, in band ranges
+    { 0.0f, 2.0f, 1.0f },    // spectrum scale
+    { -24.0f, 24.0f, 0.0f }, // tilt, dB
+} };
+
+// Frequency of a band position a in 0 .. 1 on the axis (100^a - 1) / 99.
+constexpr float axisBase = 100.0f;
+constexpr float axisNormaliser = 99.0f;
+
+std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands> makeBandPropertyNames()
+{
+    std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands> names;
+
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = TVKConstants::eqBandPrefix + juce::String (static_cast<int> (i));
+
+    return names;
+}
+} // namespace
+
+const std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands>
+    TVKModulatorProcessorNode::bandPropertyNames = makeBandPropertyNames();
+
+TVKModulatorProcessorNode::TVKModulatorProcessorNode (TVKProcessorInterface* processorInterface)
+    : TVKProcessorNodeBase (TVKConstants::modulatorProcessorNode, nodeKind, makeBuses (numInputs, numOutputs),
+                            processorInterface),
+      modulatorProcessor (std::make_unique<TVKLPCModulatorProcessor>())
+{
+    bindStateValues();
+
+    for (const auto& name : bandPropertyNames)
+        if (! getState().hasProperty (name))
+            getState().setProperty (name, 0.0, nullptr);
+}
+
+TVKModulatorProcessorNode::~TVKModulatorProcessorNode() = default;
+
+void TVKModulatorProcessorNode::bindStateValues()
+{
+    auto& tree = getState();
+    tree.setProperty (TVKConstants::ModulatorProcessorKeys::vocoderEqActive, true, nullptr);
+    spectrumFilterActive.referTo (tree, TVKConstants::ModulatorProcessorKeys::vocoderEqActive, true);
+
+    for (size_t i = 0; i < drawnGains.size(); ++i)
+        drawnGains[i].referTo (tree, bandPropertyNames[i], 0.0f);
+
+    stateValuesUpdated();
+}
+
+//==============================================================================
+void TVKModulatorProcessorNode::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    modulatorProcessor->prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+    preparedRate = sampleRate;
+    // The graph reads it after preparing its nodes: no change to announce.
+    setLatencySamples (modulatorProcessor->getLatencySamples());
+    finishPrepare();
+}
+
+int TVKModulatorProcessorNode::getMaximumLatencySamples (double sampleRate) const
+{
+    return sampleRate == preparedRate ? modulatorProcessor->getLatencySamples()
+                                      : TVKLPCModulatorProcessor::latencyFor (sampleRate);
+}
+
+void TVKModulatorProcessorNode::reportLatency() noexcept
+{
+    const auto latency = modulatorProcessor->getLatencySamples();
+
+    if (latency == getLatencySamples())
+        return;
+
+    setLatencySamples (latency);
+
+    if (processor != nullptr)
+        if (auto* graph = processor->getAudioGraphManager())
+            graph->markLatencyChanged();
+}
+
+float TVKModulatorProcessorNode::limitedValue (int row, float value) noexcept
+{
+    const auto& range = rowRanges[static_cast<size_t> (row)];
+    return std::isfinite (value) ? std::clamp (value, range.lowest, range.highest) : range.fallback;
+}
+
+void TVKModulatorProcessorNode::pullParameters()
+{
+    for (int row = 0; row < numParameterRows; ++row)
+        parameterValues[static_cast<size_t> (row)] = limitedValue (row, getParameterHandler().computeValue (row));
+}
+
+void TVKModulatorProcessorNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
+{
+    for (int row = 0; row < numParameterRows; ++row)
+        parameterValues[static_cast<size_t> (row)] =
+            limitedValue (row, getParameterHandler().computeValueFromInputs (row, buffer));
+}
+
+void TVKModulatorProcessorNode::pullParametersForVoice (int voice)
+{
+    for (int row = 0; row < numParameterRows; ++row)
+        parameterValues[static_cast<size_t> (row)] =
+            limitedValue (row, getParameterHandler().computeVoiceValue (row, voice));
+}
+
+void TVKModulatorProcessorNode::pullParametersForVoiceAlt (int voice)
+{
+    for (int row = 0; row < numParameterRows; ++row)
+        parameterValues[static_cast<size_t> (row)] =
+            limitedValue (row, getParameterHandler().computeVoiceValueThisBlock (row, voice));
+}
+
+//==============================================================================
+void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
+{
+    const auto offset = parameterValues[spectrumShiftRow];
+    const auto scale = parameterValues[spectrumScaleRow];
+    const auto active = spectrumFilterActive.get();
+
+    for (int i = 0; i < numDrawnBands; ++i)
+    {
+        const auto a = offset * 0.5f + (static_cast<float> (i) + 0.5f) / static_cast<float> (numDrawnBands);
+        const auto frequency =
+            a <= 0.0f ? lowestBandHz
+                      : (a >= 1.0f ? highestBandHz
+                                   : (std::pow (axisBase, a) - 1.0f) / axisNormaliser * bandSpanHz + lowestBandHz);
+        auto gain = 0.0f;
+
+        if (active)
+        {
+            const auto drawn = drawnGains[static_cast<size_t> (i)].get();
+            gain = std::isfinite (drawn) ? drawn : 0.0f;
+
+            if (std::abs (gain) <= std::numeric_limits<float>::min())
+                gain = 0.0f;
+            else if (scale < 1.0f - unitScaleTolerance)
+                gain *= scale;
+            else if (scale > 1.0f + unitScaleTolerance)
+                gain += ((gain > 0.0f ? boostLimitDb : cutLimitDb) - gain) * (scale - 1.0f);
+        }
+
+        bandFrequencies[static_cast<size_t> (i)] = frequency;
+        bandGainsDb[static_cast<size_t> (i)] = gain;
+    }
+
+    // The runs clamped at an end collapse to one band: at the low end the last
+    // of them remains, at the high end the first.
+    int numRemoved = 0;
+
+    if (offset < 0.0f)
+    {
+        for (int j = 0; j < numDrawnBands - 1; ++j)
+            if (bandFrequencies[static_cast<size_t> (j)] == bandFrequencies[static_cast<size_t> (j + 1)])
+                bandsToRemove[static_cast<size_t> (numRemoved++)] = j;
+    }
+    else if (offset > 0.0f)
+    {
+        for (int i = numDrawnBands - 1; i >= 1; --i)
+            if (bandFrequencies[static_cast<size_t> (i)] == bandFrequencies[static_cast<size_t> (i - 1)])
+                bandsToRemove[static_cast<size_t> (numRemoved++)] = i;
+    }
+
+    numBands = numDrawnBands;
+
+    if (numRemoved == 0)
+        return;
+
+    // Keep the bands not listed, in order.
+    int kept = 0;
+
+    for (int i = 0; i < numDrawnBands; ++i)
+    {
+        if (std::find (bandsToRemove.begin(), bandsToRemove.begin() + numRemoved, i) !=
+            bandsToRemove.begin() + numRemoved)
+            continue;
+
+        bandFrequencies[static_cast<size_t> (kept)] = bandFrequencies[static_cast<size_t> (i)];
+        bandGainsDb[static_cast<size_t> (kept)] = bandGainsDb[static_cast<size_t> (i)];
+        ++kept;
+    }
+
+    numBands = kept;
+}
+
+void TVKModulatorProcessorNode::applyParameters (bool immediate) noexcept
+{
+    modulatorProcessor->setParameters (parameterValues[tiltRow], parameterValues[formantShiftRow],
+                                       spectrumFilterActive.get(), bandFrequencies.data(), bandGainsDb.data(), numBands,
+                                       immediate);
+}
+
+void TVKModulatorProcessorNode::resetProcessing() noexcept
+{
+    // The shelves' ramps end and their memories clear with the shifter's and
+    // the freezes': the voice starts afresh, as after prepare.
+    modulatorProcessor->reset();
+}
+
+void TVKModulatorProcessorNode::applyParametersImmediately()
+{
+    updateSpectrumBands();
+    applyParameters (true);
+    reportLatency();
+    resetProcessing();
+}
+
+void TVKModulatorProcessorNode::resetState (bool playheadJumped)
+{
+    // A loop or locate in the host keeps the freeze and the shifter running.
+    if (! playheadJumped)
+        resetProcessing();
+}
+
+void TVKModulatorProcessorNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    updateSpectrumBands();
+    applyParameters (false);
+    reportLatency();
+
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples == 0 || buffer.getNumChannels() <= freezeEventChannel)
+        return;
+
+    auto* const left = buffer.getWritePointer (0);
+    auto* const right = buffer.getWritePointer (1);
+    modulatorProcessor->processFreeze (left, buffer.getReadPointer (freezeEventChannel), numSamples);
+    modulatorProcessor->processTilt (left, right, numSamples);
+    modulatorProcessor->processFormant (left, left, right, numSamples);
+}
