@@ -210,9 +210,10 @@ float TVKDigitalReducer::Reducer::processSample (float x, float bits, float rate
 
     y = jitterGlide.process (y, fs, jitter * glideSeconds);
 
-    // Rate stage: the same hold at the set rate, never jittered.
+    // Rate stage: the same hold at the set rate, never jittered; at 0 Hz the
+    // period never ends and the held value stays.
     {
-        const auto period = std::max (1.0f, fs / rate);
+        const auto period = rate > 0.0f ? std::max (1.0f, fs / rate) : std::numeric_limits<float>::infinity();
         auto fraction = 1.0f;
         holdPhase += 1.0f;
 

@@ -149,7 +149,8 @@ PitchEstimate pitchEstimatePeriod (const float* x, int n, int method)
             const float d = difference (m) * (((0.4624f * t - 0.0152f) * t + 0.5528f) * t + 1.0f);
             r[size_t (m)] = d;
             sum += d;
-            head[size_t (m)] = d * float (m) / sum;
+            // Nothing summed yet (silence so far) reads as no dip, as lag 0 does.
+            head[size_t (m)] = sum != 0.0f ? d * float (m) / sum : 1.0f;
         }
         head[0] = 1.0f;
         float best = 1.0f;

@@ -122,6 +122,9 @@ float chebyshevApproximate (double* c, int n, const float* y, int m)
     }
     if (n >= 0)
         c[0] *= 0.5;
+    // One sample stands at no position on [-1, 1]: no error to measure.
+    if (m == 1)
+        return std::numeric_limits<float>::quiet_NaN();
 
     double worst = 0.0, largest = 0.0;
     for (int i = 0; i < m; ++i)
@@ -141,7 +144,7 @@ float chebyshevApproximate (double* c, int n, const float* y, int m)
             worst = error;
         largest = std::max (largest, std::fabs (double (y[i])));
     }
-    return float (worst / largest);
+    return largest > 0.0 ? float (worst / largest) : std::numeric_limits<float>::quiet_NaN();
 }
 
 } // namespace toolbox

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace toolbox
 {
@@ -96,11 +97,15 @@ double arcCoshD (double x) noexcept
 
 float arcTanh (float x) noexcept
 {
+    if (x == 1.0f)
+        return std::numeric_limits<float>::infinity();
     return 0.5f * std::log ((1.0f + x) / (1.0f - x));
 }
 
 double arcTanhD (double x) noexcept
 {
+    if (x == 1.0)
+        return std::numeric_limits<double>::infinity();
     return 0.5 * std::log ((1.0 + x) / (1.0 - x));
 }
 

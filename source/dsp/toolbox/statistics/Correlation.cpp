@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace toolbox
 float statCovariance (const float* x, const float* y, int n) noexcept
 {
     if (n <= 0)
-        return 0.0f / float (n);
+        return std::numeric_limits<float>::quiet_NaN();
     const float meanX = statMean (x, n), meanY = statMean (y, n);
     double sum = 0.0;
     for (int i = 0; i < n; ++i)

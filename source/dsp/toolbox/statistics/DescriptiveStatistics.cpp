@@ -16,7 +16,7 @@ float statMean (const float* x, int n) noexcept
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum += double (x[i]);
-    return float (sum) / float (n);
+    return n > 0 ? float (sum) / float (n) : std::numeric_limits<float>::quiet_NaN();
 }
 
 float statWeightedMean (const float* w, const float* x, int n) noexcept
@@ -67,7 +67,7 @@ float statMeanAbsDeviation (const float* x, int n, float centre) noexcept
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum += double (std::fabs (x[i] - centre));
-    return float (sum) / float (n);
+    return n > 0 ? float (sum) / float (n) : std::numeric_limits<float>::quiet_NaN();
 }
 
 float statMedian (const float* x, int n)
@@ -115,6 +115,8 @@ float statPercentile (const float* x, float p, int n)
 
 float statGeometricMean (const float* x, int n) noexcept
 {
+    if (n <= 0)
+        return std::numeric_limits<float>::quiet_NaN();
     constexpr double low = 1.8928853907503372e-270, high = 5.282940343299123e+269;
     constexpr double rootLow = 1.4916696379081875e-154, rootHigh = 1.3407794522134665e+154;
     double logSum = 0.0, even = 1.0, odd = 1.0;
@@ -152,6 +154,8 @@ float statGeometricMean (const float* x, int n) noexcept
 
 float statHarmonicMean (const float* x, int n) noexcept
 {
+    if (n <= 0)
+        return std::numeric_limits<float>::quiet_NaN();
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
     {
@@ -159,7 +163,8 @@ float statHarmonicMean (const float* x, int n) noexcept
             return 0.0f;
         sum += double (1.0f / x[i]);
     }
-    return float (double (n) / sum);
+    // Only infinite values add nothing: their harmonic mean is infinite.
+    return sum > 0.0 ? float (double (n) / sum) : std::numeric_limits<float>::infinity();
 }
 
 } // namespace toolbox

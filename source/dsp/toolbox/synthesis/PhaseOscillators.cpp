@@ -249,8 +249,13 @@ void phaseRampRender (PhaseRamp* ramp, float* out, int count, float smoothing, f
 
 PhaseModConverter* phaseModConverterInit (PhaseModConverter* conv, float sampleRate, float cutoff) noexcept
 {
-    const float c = (cutoff > 5.0f ? cutoff : 5.0f) / sampleRate;
-    const float d = sampleRate > 0.0f && c < 0.499f ? 3.1415927f * c : 1.5676548f;
+    float d = 1.5676548f;
+    if (sampleRate > 0.0f)
+    {
+        const float c = (cutoff > 5.0f ? cutoff : 5.0f) / sampleRate;
+        if (c < 0.499f)
+            d = 3.1415927f * c;
+    }
     const float e = 2.0f * std::sin (d) / (std::cos (d) + std::sin (d));
     conv->depth = conv->state = 0.0f;
     conv->depthScale = e * 536870912.0f;

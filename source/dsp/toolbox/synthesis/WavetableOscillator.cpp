@@ -53,7 +53,11 @@ WavetableOscillator* wavetableOscillatorInit (WavetableOscillator* osc, std::int
     const float levels = std::ceil (a / b);
     o.levelCount = levels >= 1.0f ? int (std::min (levels, 1024.0f)) : 1;
     o.levelRatio = std::exp (a / float (o.levelCount));
-    o.levelStart = clampControl (std::log (split / low) / o.logRange, 0.0f, 0.99f);
+    // Without a range every pitch plays `low`: the levels start at the top,
+    // or at the bottom when `low` is the split itself.
+    const float startRange = std::log (split / low);
+    o.levelStart =
+        o.logRange != 0.0f ? clampControl (startRange / o.logRange, 0.0f, 0.99f) : (startRange > 0.0f ? 0.99f : 0.0f);
     o.levelSlope = 1.0f / (1.0f - o.levelStart);
     o.harmonicLimit = top / split;
     o.frameCount = std::clamp (frames, 2, 65536);

@@ -1,6 +1,7 @@
 #include "ComplexPolar.h"
 
 #include <cmath>
+#include <limits>
 
 namespace toolbox
 {
@@ -83,7 +84,7 @@ float complexNorm (const ComplexFloat* z, int n) noexcept
 
 float complexMeanPower (const ComplexFloat* z, int n) noexcept
 {
-    return complexEnergy (z, n) / float (n);
+    return n > 0 ? complexEnergy (z, n) / float (n) : std::numeric_limits<float>::quiet_NaN();
 }
 
 float complexRms (const ComplexFloat* z, int n) noexcept

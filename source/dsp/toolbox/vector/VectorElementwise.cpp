@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace toolbox
@@ -98,7 +99,7 @@ void vectorSign (float* x, int n) noexcept
 void vectorReciprocal (float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        x[i] = 1.0f / x[i];
+        x[i] = x[i] != 0.0f ? 1.0f / x[i] : std::copysign (std::numeric_limits<float>::infinity(), x[i]);
 }
 
 void vectorSqrt (float* x, int n) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/toolbox/ToolboxTypes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace toolbox
 {
@@ -58,7 +59,7 @@ float vectorNorm (const float* x, int n) noexcept
 
 float vectorMeanSquare (const float* x, int n) noexcept
 {
-    return vectorSumOfSquares (x, n) / float (n);
+    return n > 0 ? vectorSumOfSquares (x, n) / float (n) : std::numeric_limits<float>::quiet_NaN();
 }
 
 float vectorRms (const float* x, int n) noexcept

@@ -127,7 +127,8 @@ void windowSinc (float* w, int n, double bandwidth) noexcept
     double re = std::cos (theta), im = std::sin (theta);
     for (int i = 0; i < n / 2; ++i)
     {
-        const float value = float (im / theta);
+        // Bandwidth 0 leaves 0/0 at every sample.
+        const float value = theta != 0.0 ? float (im / theta) : std::numeric_limits<float>::quiet_NaN();
         w[i] = value;
         w[n - 1 - i] = value;
         const double nextRe = re * c - im * s;
