@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "constants/TVKConverterAndSessionKeys.h"
 
@@ -179,6 +180,12 @@ bool isKind (const juce::String& kindName, const juce::Identifier& kind) noexcep
 {
     return std::strcmp (kindName.toRawUTF8(), kind.getCharPointer().getAddress()) == 0;
 }
+// A rate of 0 Hz never repeats: its period is infinite, taken without dividing by zero.
+double periodOfFrequency (double hz) noexcept
+{
+    return hz != 0.0 ? 1.0 / hz : std::numeric_limits<double>::infinity();
+}
+
 } // namespace
 
 //==============================================================================
@@ -258,11 +265,11 @@ double syncValueToSeconds (double value, const juce::Identifier& kind, double bp
 
         const auto exponent = (static_cast<float> (value) + (-referenceNote)) / semitonesPerOctave;
         const auto frequency = referenceHz * std::exp2 (exponent);
-        return 1.0 / static_cast<double> (frequency);
+        return periodOfFrequency (static_cast<double> (frequency));
     }
 
     if (kind == Kinds::hz)
-        return 1.0 / value;
+        return periodOfFrequency (value);
 
     if (kind == Kinds::time || kind == Kinds::timeInverted)
         return value;

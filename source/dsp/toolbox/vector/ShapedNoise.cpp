@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace toolbox
@@ -35,7 +36,6 @@ void noiseGaussian (float* x, int n, int k)
     constexpr float twoToMinus22 = 2.3841858e-07f;
     constexpr std::int32_t half = 4194304; // 2^22, the mean of one 23-bit term
     const int m = k < 255 ? k : 255;
-    const float scale = std::sqrt (3.0f / float (m)) * twoToMinus22;
 
     auto& generator = gaussianNoise();
     const std::lock_guard<std::mutex> guard (generator.lock);
@@ -43,12 +43,12 @@ void noiseGaussian (float* x, int n, int k)
         return;
     if (k < 1)
     {
-        // Infinite (k = 0) or NaN (k < 0) scale times the centring offset.
-        const float value = (-float (m) * float (half)) * scale;
+        // No terms: the centring offset times an infinite (k = 0) or NaN (k < 0) scale is NaN.
         for (int i = 0; i < n; ++i)
-            x[i] = value;
+            x[i] = std::numeric_limits<float>::quiet_NaN();
         return;
     }
+    const float scale = std::sqrt (3.0f / float (m)) * twoToMinus22;
     std::uint32_t state = generator.state;
     for (int i = 0; i < n; ++i)
     {
