@@ -23,6 +23,9 @@ void TVKEffectNodeBase::resetState (bool)
 {
     stage.reset();
     resetEffect();
+    // What the effect derived from its running state before (a sweep's
+    // targets, say) starts again as after a prepare.
+    applyParametersImmediately();
 }
 
 //==============================================================================

@@ -53,8 +53,8 @@ public:
     void validateLoadedState (bool fromHostSession) override;
     void playbackStopped() override {}
     /** Clears the stage and the effect's running state (tails, lines, filter
-        memories), keeping its settings: after a host seek or a reset the effect
-        answers as freshly prepared. */
+        memories) and applies the values again without ramps: after a host seek
+        or a reset the effect answers as freshly prepared. */
     void resetState (bool playheadJumped) override;
     void pullParameters() override;
     void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;

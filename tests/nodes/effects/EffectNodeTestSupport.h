@@ -148,6 +148,42 @@ inline int peakIndex (const std::vector<float>& signal)
     return best;
 }
 
+/** One echo of an impulse: where it starts and the sum of its samples (an
+    interpolated fractional delay spreads one echo over neighbouring samples,
+    keeping the sum). */
+struct Tap
+{
+    int position = 0;
+    double sum = 0.0;
+};
+
+/** The runs of samples above the threshold, split where `gap` samples in a row fall below it. */
+inline std::vector<Tap> tapsOf (const std::vector<float>& signal, float threshold, int gap = 8)
+{
+    std::vector<Tap> taps;
+    int quiet = gap;
+
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        if (std::abs (signal[i]) > threshold)
+        {
+            if (quiet >= gap)
+                taps.push_back ({ static_cast<int> (i), 0.0 });
+
+            quiet = 0;
+        }
+        else
+        {
+            ++quiet;
+        }
+
+        if (! taps.empty() && quiet < gap)
+            taps.back().sum += signal[i];
+    }
+
+    return taps;
+}
+
 /** A play head the test moves: playing or stopped, the position advancing while playing. */
 struct TestTransport final : juce::AudioPlayHead
 {
