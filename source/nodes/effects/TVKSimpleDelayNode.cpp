@@ -14,21 +14,6 @@ namespace
 constexpr float feedbackSpanDb = 6.0206f;
 constexpr float halfPi = 1.5707964f;
 constexpr float negativeClipPoint = -3.0f;
-
-// Duck time to attack and release, duck amount squared to threshold and ratio
-// (start + (end - start) p^(1 / skew)).
-constexpr float shortestAttack = 0.005f, longestAttack = 0.025f, attackSkew = 0.5f;
-constexpr float shortestRelease = 0.005f, longestRelease = 2.0f, releaseSkew = 0.4972927f;
-constexpr float highestThresholdDb = -12.0f, lowestThresholdDb = -60.0f;
-constexpr float lowestRatio = 1.0f, highestRatio = 4.0f;
-// Both sides ducked by the louder dry side, so a loud side never pulls the echoes' image over.
-constexpr float duckStereoLink = 1.0f;
-
-float skewed (float start, float end, float skew, float proportion) noexcept
-{
-    const auto p = std::isfinite (proportion) ? std::clamp (proportion, 0.0f, 1.0f) : 0.0f;
-    return start + (end - start) * std::pow (p, 1.0f / skew);
-}
 } // namespace
 
 TVKSimpleDelayNode::TVKSimpleDelayNode (int nodeNumber, TVKProcessorInterface* processorInterface)
@@ -69,14 +54,6 @@ float TVKSimpleDelayNode::offsetForWidth (float width) noexcept
     return (std::pow (10.0f, width) - 1.0f) / 9.0f * widestOffsetSeconds;
 }
 
-TVKSimpleDelayNode::DuckSettings TVKSimpleDelayNode::duckSettingsFor (float amount, float time) noexcept
-{
-    const auto a = amount * amount;
-    return { skewed (shortestAttack, longestAttack, attackSkew, time),
-             skewed (shortestRelease, longestRelease, releaseSkew, time),
-             skewed (highestThresholdDb, lowestThresholdDb, 1.0f, a), skewed (lowestRatio, highestRatio, 1.0f, a) };
-}
-
 void TVKSimpleDelayNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const auto rate = static_cast<float> (sampleRate);
@@ -93,8 +70,10 @@ void TVKSimpleDelayNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 void TVKSimpleDelayNode::resetEffect() noexcept
 {
     delayLine.reset();
-    ducker.reset();
     bandFilter.reset();
+    // The ducker always glides to new settings: it glides again from where a
+    // prepare leaves it (its prepare sizes nothing).
+    ducker.prepare (ducker.sampleRate, ducker.maxBlockSize);
 }
 
 void TVKSimpleDelayNode::applyParameters (bool immediate) noexcept
@@ -102,9 +81,9 @@ void TVKSimpleDelayNode::applyParameters (bool immediate) noexcept
     const auto& v = parameterValues;
     stage.setParameters (makeStageParameters (true), immediate);
 
-    const auto duck = duckSettingsFor (v[duckAmountRow], v[duckTimeRow]);
+    const auto duck = TVKDuckSettings::forControls (v[duckAmountRow], v[duckTimeRow]);
     ducker.setParameters (TVKDynamicsAmp::compress, duck.attackSeconds, duck.releaseSeconds, duck.thresholdDb,
-                          duck.ratio, duckStereoLink, 0, false);
+                          duck.ratio, TVKDuckSettings::stereoLink, 0, false);
 
     bandFilter.setParameters (v[filterFrequencyRow], v[filterBandWidthRow], immediate);
 

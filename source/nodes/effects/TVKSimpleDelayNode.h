@@ -5,6 +5,7 @@
 #include "dsp/dynamics/TVKDynamicsAmp.h"
 #include "dsp/effects/TVKSimpleDelay.h"
 #include "dsp/filters/TVKVariableBandpass.h"
+#include "nodes/effects/TVKEffectDucking.h"
 #include "nodes/effects/TVKEffectNodeBase.h"
 
 /** The rack's delay (effect 3 of every slot): a stereo echo whose time is
@@ -50,14 +51,6 @@ public:
     [[nodiscard]] static float feedbackGainFor (float feedback) noexcept;
     /** The side offset of a width value: (10^w - 1) / 9 x 25 ms. */
     [[nodiscard]] static float offsetForWidth (float width) noexcept;
-
-    struct DuckSettings
-    {
-        float attackSeconds, releaseSeconds, thresholdDb, ratio;
-    };
-
-    /** The ducker's settings of a duck amount and a duck time. */
-    [[nodiscard]] static DuckSettings duckSettingsFor (float amount, float time) noexcept;
 
     TVKSimpleDelay delayLine;
     TVKDynamicsAmp ducker;

@@ -190,7 +190,7 @@ TEST (SimpleDelayNode, DuckAmountSetsTheDuckersThresholdAndRatio)
         EXPECT_NEAR (toDb (echoLevel (c.amount, c.level) / echoLevel (0.0f, c.level)), c.expectedDb, 0.3);
     }
 
-    const auto duck = Node::duckSettingsFor (0.5f, 0.5f);
+    const auto duck = TVKDuckSettings::forControls (0.5f, 0.5f);
     EXPECT_FLOAT_EQ (duck.thresholdDb, -24.0f);
     EXPECT_FLOAT_EQ (duck.ratio, 1.75f);
     EXPECT_NEAR (duck.attackSeconds, 0.01f, 1.0e-6f);
