@@ -68,9 +68,11 @@ bool TVKRingShiftNode::frequencyIsSynced() const noexcept
 
 void TVKRingShiftNode::applyParameters (bool immediate) noexcept
 {
-    auto& v = parameterValues;
+    const auto& v = parameterValues;
     const auto synced = frequencyIsSynced();
     const auto bpm = getEffectiveBpm();
+    // The row's value stays as pulled: applying twice in a block (a reset after a full pull) reads it again.
+    auto frequencyHz = v[frequencyRow];
 
     if (synced)
     {
@@ -80,13 +82,13 @@ void TVKRingShiftNode::applyParameters (bool immediate) noexcept
                 : noShiftDivision;
         const auto beats = divisionBeats (index);
         const auto tempo = static_cast<double> (std::max (bpm, 1.0f));
-        v[frequencyRow] = beats == 0.0 ? 0.0f : static_cast<float> (tempo / (secondsPerMinute * beats));
+        frequencyHz = beats == 0.0 ? 0.0f : static_cast<float> (tempo / (secondsPerMinute * beats));
     }
 
     stage.setParameters (makeStageParameters (false), immediate);
 
     TVKWaveShifter::Settings settings;
-    settings.frequency = v[frequencyRow];
+    settings.frequency = frequencyHz;
     settings.stereo = v[stereoRow];
     settings.fmAmount = v[fmRow];
     settings.frequencyKind = synced ? 3 : 0;

@@ -61,6 +61,25 @@ TEST (RingShiftNode, SyncedFrequencyFollowsTheSignedDivisionsAtTheTempo)
     }
 }
 
+// A reset (a host seek) applies the values again: a synced division stays that division.
+TEST (RingShiftNode, ASyncedFrequencySurvivesAReset)
+{
+    EffectGraph<Node> effect;
+    useSyncedFrequency (effect);
+    effect.set (mix, 1.0f);
+    effect.set (frequency, 41.0f);
+    effect.applyNow();
+    const auto input = stereoOf (sineOf (1000.0, rate, 1024, 0.25f));
+    (void) effect.render (input);
+    const auto& shift = effect.node->waveShifter.smoothers[TVKWaveShifter::shiftLeftSmoother];
+    ASSERT_FLOAT_EQ (shift.getCurrentValue(), 2.0f);
+
+    effect.node->reset();
+    (void) effect.render (input);
+    EXPECT_FLOAT_EQ (shift.getCurrentValue(), 2.0f);
+    EXPECT_FLOAT_EQ (shift.getTargetValue(), 2.0f);
+}
+
 TEST (RingShiftNode, ShiftModeChoosesTheModulationAndIsHeldToItsThreeModes)
 {
     struct Case
