@@ -65,8 +65,8 @@ int TVKOversampledEffectNode::getMaximumLatencySamples (double sampleRate) const
 void TVKOversampledEffectNode::prepareOversampling (double sampleRate, int maximumBlockSize)
 {
     const auto rate = static_cast<float> (sampleRate);
-    const auto blockSize = static_cast<float> (maximumBlockSize);
-    oversampler.prepare (rate, blockSize);
+    const auto blockLength = static_cast<float> (maximumBlockSize);
+    oversampler.prepare (rate, blockLength);
 
     const auto latency = oversampler.numStages > 0 ? roundedLatency (oversampler.getLatencyInSamples()) : 0;
 
@@ -85,7 +85,7 @@ void TVKOversampledEffectNode::prepareOversampling (double sampleRate, int maxim
     dryDelay.clear();
     dryDelayWritePosition = 0;
 
-    resetHandler->prepare (rate, blockSize);
+    resetHandler->prepare (rate, blockLength);
 }
 
 void TVKOversampledEffectNode::alignDry (int numSamples) noexcept

@@ -57,11 +57,11 @@ float TVKSimpleDelayNode::offsetForWidth (float width) noexcept
 void TVKSimpleDelayNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const auto rate = static_cast<float> (sampleRate);
-    const auto blockSize = static_cast<float> (maximumBlockSize);
+    const auto blockLength = static_cast<float> (maximumBlockSize);
     prepareFrame (sampleRate, maximumBlockSize);
-    delayLine.prepare (rate, blockSize);
-    ducker.prepare (rate, blockSize);
-    bandFilter.prepare (rate, blockSize);
+    delayLine.prepare (rate, blockLength);
+    ducker.prepare (rate, blockLength);
+    bandFilter.prepare (rate, blockLength);
     analyzer->prepare (rate);
     delayLine.setSmoothingTime (glideSeconds);
     finishFramePrepare();

@@ -66,11 +66,11 @@ TVKTesselReverb::Settings TVKSimpleReverbNode::settingsFor (float size, float de
 void TVKSimpleReverbNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const auto rate = static_cast<float> (sampleRate);
-    const auto blockSize = static_cast<float> (maximumBlockSize);
+    const auto blockLength = static_cast<float> (maximumBlockSize);
     prepareFrame (sampleRate, maximumBlockSize);
-    bandFilter.prepare (rate, blockSize);
-    reverb.prepare (rate, blockSize);
-    ducker.prepare (rate, blockSize);
+    bandFilter.prepare (rate, blockLength);
+    reverb.prepare (rate, blockLength);
+    ducker.prepare (rate, blockLength);
     analyzer->prepare (rate);
     finishFramePrepare();
 }

@@ -113,7 +113,7 @@ TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
                     bound->getParameterID().startsWith (juce::String (kind.className) + "_Slot" + letter + "_"));
             }
 
-            for (const auto [row, key] : { std::pair { 0, "InputGain" }, std::pair { 1, "OutputGain" } })
+            for (const auto& [row, key] : { std::pair { 0, "InputGain" }, std::pair { 1, "OutputGain" } })
                 EXPECT_EQ (node.getParameterHandler().getParameter (row)->getSpec().key, key);
         }
     }
