@@ -32,7 +32,17 @@ float getChildNormalisedValue (const TVKParameter& parameter, const juce::ValueT
         mapped = 0.0;
 
     const auto& range = parameter.getCurrentMapping().range;
-    return parameter.convertToNormalised (static_cast<float> (juce::jlimit (range.start, range.end, mapped)));
+    const auto plain = static_cast<float> (juce::jlimit (range.start, range.end, mapped));
+
+    // The saved normalised value, where it still gives the saved plain value:
+    // a curved mapping's way back to 0..1 can land a float step off.
+    const auto stored =
+        static_cast<float> (static_cast<double> (child.getProperty (TVKParameterManager::unmappedValueProperty, -1.0)));
+
+    if (stored >= 0.0f && stored <= 1.0f && parameter.convertToPlain (stored) == plain)
+        return stored;
+
+    return parameter.convertToNormalised (plain);
 }
 } // namespace
 

@@ -108,6 +108,39 @@ TEST_F (ParameterManagerFixture, SavedTreeRestoresTheValues)
     EXPECT_NEAR (parameter (TestIndices::glideTime).getPlainValue(), 0.1f, 1.0e-4f);
 }
 
+// A curved mapping's way from the plain value back to 0..1 can land a float
+// step off; the saved normalised value is taken where it agrees.
+TEST_F (ParameterManagerFixture, SavedTreesRestoreCurvedValuesExactly)
+{
+    constexpr int eqNodeSlotA = 39;
+    constexpr int firstBandFrequency = 90 + 73 + 3; // a hertz curve
+    auto& frequency = parameter (firstBandFrequency);
+
+    for (const auto value : { 0.123456f, 0.377f, 0.61803f, 0.9001f, 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (value);
+        frequency.setValue (value);
+        const auto plain = frequency.getPlainValue();
+        const auto whole = manager.getStateAsValueTree();
+        const auto node = manager.getNodeStateAsValueTree (eqNodeSlotA);
+
+        frequency.setValue (0.5f);
+        manager.setStateFromValueTree (whole, true);
+        EXPECT_EQ (frequency.getValue(), value);
+        EXPECT_EQ (frequency.getPlainValue(), plain);
+
+        frequency.setValue (0.5f);
+        manager.setNodeStateFromValueTree (node, eqNodeSlotA);
+        EXPECT_EQ (frequency.getValue(), value);
+    }
+
+    // A plain value edited by hand wins over a normalised value that no longer matches it.
+    auto edited = manager.getNodeStateAsValueTree (eqNodeSlotA);
+    edited.getChild (3).setProperty (mappedValue, 1000.0, nullptr);
+    manager.setNodeStateFromValueTree (edited, eqNodeSlotA);
+    EXPECT_NEAR (frequency.getPlainValue(), 1000.0f, 0.01f);
+}
+
 TEST_F (ParameterManagerFixture, ChildValuesAreReadInTheCurrentMappingAndLimited)
 {
     auto& inputGain = parameter (TestIndices::distortionInputGainSlotA);

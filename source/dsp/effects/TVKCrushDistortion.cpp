@@ -109,7 +109,7 @@ void TVKCrushDistortion::setGain (TVKGain& gain, float db, bool immediate) noexc
     else
         smoother.setTargetValue (db);
 
-    gain.ramping = jump || smoother.isSmoothing();
+    gain.ramping = gain.ramping || jump || smoother.isSmoothing();
 }
 
 void TVKCrushDistortion::setParameters (const Parameters& parameters, bool immediate) noexcept

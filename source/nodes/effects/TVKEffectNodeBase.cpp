@@ -1,0 +1,106 @@
+#include "nodes/effects/TVKEffectNodeBase.h"
+
+#include <algorithm>
+
+#include "parameters/TVKParameter.h"
+
+TVKEffectNodeBase::TVKEffectNodeBase (int nodeNumber, int kind, int numModulatableRows, int mixLaw,
+                                      TVKProcessorInterface* processorInterface)
+    : TVKProcessorNodeBase (nodeNumber, kind,
+                            makeBuses (inputsForModulatableRows (numModulatableRows), numAudioChannels),
+                            processorInterface)
+{
+    numRows = std::clamp (parameterHandler->getNumRows(), 0, maxRows);
+    stage.dryWet.mixLaw = mixLaw;
+}
+
+void TVKEffectNodeBase::validateLoadedState (bool fromHostSession)
+{
+    TVKProcessorNodeBase::validateLoadedState (fromHostSession);
+}
+
+void TVKEffectNodeBase::resetState (bool)
+{
+    stage.reset();
+    resetEffect();
+    // What the effect derived from its running state before (a sweep's
+    // targets, say) starts again as after a prepare.
+    applyParametersImmediately();
+}
+
+//==============================================================================
+void TVKEffectNodeBase::pullParameters()
+{
+    for (int row = 0; row < numRows; ++row)
+        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeValue (row);
+}
+
+void TVKEffectNodeBase::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
+{
+    for (int row = 0; row < numRows; ++row)
+        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeValueFromInputs (row, buffer);
+}
+
+void TVKEffectNodeBase::pullParametersForVoice (int voice)
+{
+    for (int row = 0; row < numRows; ++row)
+        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeVoiceValue (row, voice);
+}
+
+void TVKEffectNodeBase::pullParametersForVoiceAlt (int voice)
+{
+    for (int row = 0; row < numRows; ++row)
+        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeVoiceValueThisBlock (row, voice);
+}
+
+TVKEffectIOStage::Parameters TVKEffectNodeBase::makeStageParameters (bool inputGainAfterDryCopy) const noexcept
+{
+    TVKEffectIOStage::Parameters p;
+    p.mix = parameterValues[mixRow];
+    p.inputGainDb = parameterValues[inputGainRow];
+    p.outputGainDb = parameterValues[outputGainRow];
+    p.inputGainAfterDryCopy = inputGainAfterDryCopy;
+    p.limiterMode = 0;
+    return p;
+}
+
+//==============================================================================
+float TVKEffectNodeBase::gainFloorDb (int row) const noexcept
+{
+    const auto* parameter = parameterHandler->getParameter (row);
+    const auto start = parameter != nullptr ? parameter->getCurrentMapping().start : fallbackGainFloorDb;
+    return std::min (start, highestSilenceDb);
+}
+
+void TVKEffectNodeBase::prepareFrame (double sampleRate, int maximumBlockSize)
+{
+    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+
+    for (auto [gain, row] :
+         { std::pair { &stage.inputGain, inputGainRow }, std::pair { &stage.outputGain, outputGainRow } })
+    {
+        gain->silenceDb = gainFloorDb (row);
+        gain->fadeFloorDb = gain->silenceDb + fadeSpanDb;
+    }
+
+    stage.prepareWithGains (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+}
+
+void TVKEffectNodeBase::finishFramePrepare()
+{
+    finishPrepare();
+    requestUpdate (1);
+}
+
+void TVKEffectNodeBase::addMissingProperty (const juce::Identifier& property, const juce::var& value)
+{
+    if (! state.hasProperty (property))
+        state.setProperty (property, value, nullptr);
+}
+
+std::unique_ptr<TVKFrequencyAnalyzer> TVKEffectNodeBase::makeAnalyzer() const
+{
+    auto analyzer = std::make_unique<TVKFrequencyAnalyzer> (processor);
+    analyzer->tiltTable.update (analyzerTiltDbPerOctave, 0.0f, analyzer->getSampleRate());
+    return analyzer;
+}

@@ -1,0 +1,65 @@
+#include "nodes/effects/TVKMorphingFilterNode.h"
+
+#include "constants/TVKNodePropertyKeys.h"
+
+TVKMorphingFilterNode::TVKMorphingFilterNode (int nodeNumber, TVKProcessorInterface* processorInterface)
+    : TVKEffectNodeBase (nodeNumber, nodeKindNumber, numModulatableRows, TVKDryWet::linearLaw, processorInterface)
+{
+    bindStateValues();
+    inputAnalyzer = makeAnalyzer();
+    outputAnalyzer = makeAnalyzer();
+}
+
+TVKMorphingFilterNode::~TVKMorphingFilterNode() = default;
+
+void TVKMorphingFilterNode::bindStateValues()
+{
+    bindStateValue (filterOrder, TVKConstants::MorphingFilterKeys::filterOrder, static_cast<int> (defaultFilterOrder));
+    stateValuesUpdated();
+}
+
+void TVKMorphingFilterNode::validateLoadedState (bool fromHostSession)
+{
+    addMissingProperty (TVKConstants::MorphingFilterKeys::filterOrder, defaultFilterOrder);
+    TVKEffectNodeBase::validateLoadedState (fromHostSession);
+}
+
+void TVKMorphingFilterNode::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    prepareFrame (sampleRate, maximumBlockSize);
+    filter.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+    inputAnalyzer->prepare (static_cast<float> (sampleRate));
+    outputAnalyzer->prepare (static_cast<float> (sampleRate));
+    finishFramePrepare();
+}
+
+void TVKMorphingFilterNode::applyFilter (bool immediate) noexcept
+{
+    const auto& v = parameterValues;
+    const auto order = filterOrder.get() > 0 ? TVKTPTMorphFilter::doubleOrder : TVKTPTMorphFilter::singleOrder;
+    filter.setParameters (order, v[cutoffRow], qForResonance (v[resonanceRow]), v[spreadRow], v[morphRow], immediate);
+}
+
+void TVKMorphingFilterNode::applyParametersImmediately()
+{
+    stage.setParameters (makeStageParameters (false), true);
+    applyFilter (true);
+}
+
+void TVKMorphingFilterNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+    inputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    stage.pushDry (buffer);
+    stage.setParameters (makeStageParameters (false), false);
+    applyFilter (false);
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+        filter.processSample (left[i], right[i]);
+
+    stage.mixWet (buffer);
+    outputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+}

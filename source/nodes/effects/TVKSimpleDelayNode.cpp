@@ -1,0 +1,128 @@
+#include "nodes/effects/TVKSimpleDelayNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "constants/TVKConverterAndSessionKeys.h"
+#include "dsp/TVKTempoSync.h"
+#include "parameters/TVKParameter.h"
+
+namespace
+{
+constexpr float feedbackSpanDb = 6.0206f;
+constexpr float halfPi = 1.5707964f;
+constexpr float negativeClipPoint = -3.0f;
+} // namespace
+
+TVKSimpleDelayNode::TVKSimpleDelayNode (int nodeNumber, TVKProcessorInterface* processorInterface)
+    : TVKEffectNodeBase (nodeNumber, nodeKindNumber, numModulatableRows, TVKDryWet::parabolicLaw, processorInterface)
+{
+    bindStateValues();
+    analyzer = makeAnalyzer();
+}
+
+TVKSimpleDelayNode::~TVKSimpleDelayNode() = default;
+
+float TVKSimpleDelayNode::saturate (float x) noexcept
+{
+    if (x > 0.0f)
+        return juce::dsp::FastMathApproximations::sin (std::min (x, halfPi));
+
+    if (x < negativeClipPoint)
+        return -1.0f;
+
+    const auto x2 = x * x;
+    return (x2 + 27.0f) * x / (9.0f * x2 + 27.0f);
+}
+
+float TVKSimpleDelayNode::feedbackGainFor (float feedback) noexcept
+{
+    const auto t = std::pow (10.0f, (feedbackSpanDb - feedbackSpanDb * feedback) * 0.05f);
+    return (1.0f - (t - 1.0f)) * largestFeedback;
+}
+
+float TVKSimpleDelayNode::offsetForWidth (float width) noexcept
+{
+    if (! (width > 0.0f))
+        return 0.0f;
+
+    if (width >= 1.0f)
+        return widestOffsetSeconds;
+
+    return (std::pow (10.0f, width) - 1.0f) / 9.0f * widestOffsetSeconds;
+}
+
+void TVKSimpleDelayNode::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto rate = static_cast<float> (sampleRate);
+    const auto blockLength = static_cast<float> (maximumBlockSize);
+    prepareFrame (sampleRate, maximumBlockSize);
+    delayLine.prepare (rate, blockLength);
+    ducker.prepare (rate, blockLength);
+    bandFilter.prepare (rate, blockLength);
+    analyzer->prepare (rate);
+    delayLine.setSmoothingTime (glideSeconds);
+    finishFramePrepare();
+}
+
+void TVKSimpleDelayNode::resetEffect() noexcept
+{
+    delayLine.reset();
+    bandFilter.reset();
+    // The ducker always glides to new settings: it glides again from where a
+    // prepare leaves it (its prepare sizes nothing).
+    ducker.prepare (ducker.sampleRate, ducker.maxBlockSize);
+}
+
+void TVKSimpleDelayNode::applyParameters (bool immediate) noexcept
+{
+    const auto& v = parameterValues;
+    stage.setParameters (makeStageParameters (true), immediate);
+
+    const auto duck = TVKDuckSettings::forControls (v[duckAmountRow], v[duckTimeRow]);
+    ducker.setParameters (TVKDynamicsAmp::compress, duck.attackSeconds, duck.releaseSeconds, duck.thresholdDb,
+                          duck.ratio, TVKDuckSettings::stereoLink, 0, false);
+
+    bandFilter.setParameters (v[filterFrequencyRow], v[filterBandWidthRow], immediate);
+
+    const auto* timeParameter = parameterHandler->getParameter (timeRow);
+    const auto kind =
+        timeParameter != nullptr ? timeParameter->getCurrentMapping().kind : TVKConstants::ConverterKinds::time;
+    const auto time = static_cast<float> (syncValueToSeconds (v[timeRow], kind, getEffectiveBpm()));
+    lastDelayTime.store (time, std::memory_order_relaxed);
+
+    const auto offset = offsetForWidth (v[widthRow]);
+    delayLine.setParameters (std::max (0.0f, time - offset), std::max (0.0f, time + offset),
+                             feedbackGainFor (v[feedbackRow]), immediate);
+}
+
+void TVKSimpleDelayNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+    barTime.store (static_cast<float> (
+                       syncValueToSeconds (barDivision, TVKConstants::ConverterKinds::syncRate, getEffectiveBpm())),
+                   std::memory_order_relaxed);
+    analyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    stage.pushDry (buffer);
+    applyParameters (false);
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto sideLeft = left[i], sideRight = right[i];
+        const auto fed = delayLine.addFeedback (left[i], right[i]);
+        auto l = saturate (fed.left), r = saturate (fed.right);
+        bandFilter.processSample (l, r);
+        delayLine.processSample (l, r);
+        auto outLeft = delayLine.outputLeft, outRight = delayLine.outputRight;
+        ducker.processSample (outLeft, outRight, sideLeft, sideRight);
+        left[i] = outLeft;
+        right[i] = outRight;
+    }
+
+    stage.mixWet (buffer);
+}

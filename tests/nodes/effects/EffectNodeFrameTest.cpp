@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EffectNodeTestSupport.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "graph/NodeTestSupport.h"
+#include "nodes/effects/TVKCrushDistortionNode.h"
+#include "nodes/effects/TVKMorphingFilterNode.h"
+#include "nodes/effects/TVKMultiBandCompressorNode.h"
+#include "nodes/effects/TVKRingShiftNode.h"
+#include "nodes/effects/TVKSimpleChorusNode.h"
+#include "nodes/effects/TVKSimpleDelayNode.h"
+#include "nodes/effects/TVKSimpleEQNode.h"
+#include "nodes/effects/TVKSimpleReverbNode.h"
+#include "orvia_test/Spectrum.h"
+#include "orvia_test/ToneMeasure.h"
+
+using namespace orvia::test;
+
+namespace
+{
+using Make = std::function<std::unique_ptr<TVKEffectNodeBase> (int, TVKProcessorInterface*)>;
+
+template <typename Node>
+Make maker()
+{
+    return [] (int number, TVKProcessorInterface* p) { return std::make_unique<Node> (number, p); };
+}
+
+struct EffectKind
+{
+    int k;
+    const char* className;
+    const char* prefix;
+    int kind, rows, inputs;
+    Make make;
+};
+
+const std::vector<EffectKind>& effectKinds()
+{
+    static const std::vector<EffectKind> kinds {
+        { 0, "TVKCrushDistortionNode", "Distortion", 9, 9, 362, maker<TVKCrushDistortionNode>() },
+        { 1, "TVKSimpleReverbNode", "Reverb", 10, 10, 402, maker<TVKSimpleReverbNode>() },
+        { 2, "TVKSimpleChorusNode", "Chorus", 11, 7, 282, maker<TVKSimpleChorusNode>() },
+        { 3, "TVKSimpleDelayNode", "Delay", 8, 10, 402, maker<TVKSimpleDelayNode>() },
+        { 4, "TVKRingShiftNode", "Shifter", 15, 7, 282, maker<TVKRingShiftNode>() },
+        { 5, "TVKMorphingFilterNode", "Filter", 13, 7, 282, maker<TVKMorphingFilterNode>() },
+        { 6, "TVKMultiBandCompressorNode", "Compressor", 14, 23, 362, maker<TVKMultiBandCompressorNode>() },
+        { 7, "TVKSimpleEQNode", "Equalizer", 12, 15, 602, maker<TVKSimpleEQNode>() },
+    };
+    return kinds;
+}
+
+/** Any effect alone in the processor, from its main input to its output. */
+struct AnyEffect
+{
+    AnyEffect (const EffectKind& kind, int slot, double rate = 44100.0, int blockSize = 256)
+        : effectKind (kind), number (TVKConstants::getEffectNode (slot, kind.k))
+    {
+        node = &graph.add (kind.make (number, graph.interface()));
+        graph.connectStereo (NodeTestGraph::audioInput, 0, number, 0);
+        graph.connectStereo (number, 0, NodeTestGraph::audioOutput, 0);
+        graph.prepare (rate, blockSize);
+        slotIndex = slot;
+    }
+
+    TVKParameter& parameter (int row) { return graph.parameter (effectParameterIndex (slotIndex, effectKind.k, row)); }
+
+    void set (int row, float plain)
+    {
+        auto& p = parameter (row);
+        p.setValueNotifyingHost (p.convertToNormalised (plain));
+        p.jumpRampToValue();
+    }
+
+    const EffectKind& effectKind;
+    int number;
+    int slotIndex = 0;
+    NodeTestGraph graph;
+    TVKEffectNodeBase* node = nullptr;
+};
+} // namespace
+
+// Slot x, effect k: node 32 + 11 x + k, "<prefix> <letter>", rows bound to catalogue 90 + 88 x + offset(k) + r.
+TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
+{
+    for (const auto& kind : effectKinds())
+    {
+        for (const auto slot : { 0, 6, 11 })
+        {
+            const auto letter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + slot));
+            SCOPED_TRACE (juce::String (kind.className) + " in slot " + letter);
+            AnyEffect effect (kind, slot);
+            auto& node = *effect.node;
+
+            EXPECT_EQ (node.getNodeId(), 32 + 11 * slot + kind.k);
+            EXPECT_EQ (node.getDisplayName(), juce::String (kind.prefix) + " " + letter);
+            EXPECT_EQ (node.getState().getType().toString(), juce::String (kind.className) + "_Slot" + letter);
+            EXPECT_EQ (node.getNodeKind(), kind.kind);
+            EXPECT_EQ (node.getNumRows(), kind.rows);
+            EXPECT_EQ (node.getTotalNumInputChannels(), kind.inputs);
+            EXPECT_EQ (node.getTotalNumOutputChannels(), 2);
+
+            for (int bus = 0; bus < node.getBusCount (true); ++bus)
+                EXPECT_LE (node.getChannelCountOfBus (true, bus), TVKProcessorNodeBase::maxChannelsPerBus);
+
+            for (int row = 0; row < kind.rows; ++row)
+            {
+                const auto* bound = node.getParameterHandler().getParameter (row);
+                ASSERT_EQ (bound, &effect.parameter (row)) << row;
+                EXPECT_TRUE (
+                    bound->getParameterID().startsWith (juce::String (kind.className) + "_Slot" + letter + "_"));
+            }
+
+            for (const auto& [row, key] : { std::pair { 0, "InputGain" }, std::pair { 1, "OutputGain" } })
+                EXPECT_EQ (node.getParameterHandler().getParameter (row)->getSpec().key, key);
+        }
+    }
+}
+
+// An effect switched on while audio runs is prepared and takes all its
+// values before its first block: mix 0 and -6 dB input are there from the
+// first sample, with no ramp from the stage's fully wet start.
+TEST (EffectNodeFrame, AnEffectEnabledDuringPlaybackStartsAtItsValues)
+{
+    constexpr int blockSize = 256;
+    const auto input = sineOf (440.0, 44100.0, 8 * blockSize, 0.5f);
+
+    for (const auto& kind : effectKinds())
+    {
+        SCOPED_TRACE (kind.className);
+        AnyEffect effect (kind, 3, 44100.0, blockSize);
+        auto& graph = effect.graph.getGraph();
+        (void) effect.graph.render (stereoOf (input));
+        graph.setNodeBypassed (effect.number, true);
+        (void) effect.graph.render (stereoOf (input));
+        EXPECT_FALSE (effect.node->isPreparedNode());
+
+        effect.set (0, -6.0f);
+        effect.set (2, 0.0f);
+
+        // One band: with more the dry copy passes the crossovers' all-passes.
+        if (kind.k == 6)
+            effect.node->getState().setProperty (TVKConstants::MultiBandCompressorKeys::numberOfBands, 1, nullptr);
+
+        graph.setNodeBypassed (effect.number, false);
+        const auto output = channelOf (effect.graph.render (stereoOf (input)), 0);
+        const auto latency = static_cast<size_t> (effect.node->getLatencySamples());
+        const auto gain = std::pow (10.0f, -6.0f / 20.0f);
+
+        // The input gain of the delay and the reverb acts after the dry copy.
+        const auto dryGain = kind.k == 1 || kind.k == 3 ? 1.0f : gain;
+
+        for (size_t i = 0; i < output.size(); ++i)
+            ASSERT_NEAR (output[i], i < latency ? 0.0f : dryGain * input[i - latency], 1.0e-5f) << i;
+    }
+}
+
+// A modulation source's output reaches an effect row through the row's input
+// channel: the filter's cut-off moves up and a tone above it comes through.
+TEST (EffectNodeFrame, ModulationOnARowsInputChannelMovesTheEffect)
+{
+    const auto toneLevel = [] (float modulation)
+    {
+        EffectGraph<TVKMorphingFilterNode> effect;
+        auto& source = effect.graph.add (std::make_unique<TestNode> (3, 18, 0, 1, effect.graph.interface()));
+        source.recordEvents = false;
+        source.sourceValue = modulation;
+
+        auto& cutoff = effect.parameter (TVKMorphingFilterNode::cutoffRow);
+        const auto channel = cutoff.getSpec().firstModulationChannel;
+        effect.graph.getGraph().addConnection (3, 0, effect.node->getNodeId(), channel, false);
+        effect.node->getState().setProperty (cutoff.getModulationPropertyID (0, 0), 1.0f, nullptr);
+        effect.set (TVKMorphingFilterNode::cutoffRow, 100.0f);
+        effect.graph.prepare (44100.0, 256);
+        effect.applyNow();
+
+        const auto output = channelOf (effect.render (stereoOf (sineOf (5000.0, 44100.0, 8192, 0.5f))), 0);
+        return measureTone (output, 5000.0, 44100.0, 4096).first;
+    };
+
+    EXPECT_LT (toneLevel (0.0f), 0.001);
+    EXPECT_GT (toneLevel (1.0f), 0.4);
+}
