@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-// Built where the modulation-source nodes are part of the tree.
-#if __has_include("nodes/modulators/TVKMacroNode.h")
-
 #include <algorithm>
 #include <functional>
 
@@ -124,5 +121,3 @@ TEST (ModulatedEffect, EverySourceMovesAnEffectsMainParameter)
         EXPECT_GT (*highest, 1.5f * inputLevel); // it moved
     }
 }
-
-#endif
