@@ -19,9 +19,11 @@
 #include "services/TVKRequestBase.h"
 #include "services/TVKRequestManager.h"
 #include "services/TVKSessionInfo.h"
+
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKServiceKeys.h"
+#include <utility>
 
 namespace
 {
@@ -81,6 +83,14 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
 
 TVKProcessorManagers::~TVKProcessorManagers()
 {
+    stopBackgroundWork();
+}
+
+void TVKProcessorManagers::stopBackgroundWork()
+{
+    if (std::exchange (backgroundWorkStopped, true))
+        return;
+
     // The session's end event is queued before the pools are emptied; it is
     // sent only when its request starts before then.
     analyticsManager->endSession (static_cast<std::int32_t> (TVKFunnelExitPoint::ProductExit));

@@ -73,6 +73,11 @@ public:
     static bool isLayoutSupported (const BusesLayout& layout, int numOwnInputBuses);
 
 protected:
+    /** Ends the usage session and empties the pools, once. The most derived
+        destructor calls it first, so no pool job ever calls a virtual function
+        of an object whose destructors have started. */
+    void stopBackgroundWork();
+
     // Declared in this order and freed in reverse; built in the order their
     // dependencies need (see the constructor).
     std::unique_ptr<TVKGlobalInfo> globalInfo;
@@ -90,6 +95,7 @@ protected:
 
 private:
     static BusesProperties makeBusesProperties();
+    bool backgroundWorkStopped = false;
     void createParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKProcessorManagers)
