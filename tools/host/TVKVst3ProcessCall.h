@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Drives a VST3 plug-in loaded through JUCE's hosting (TVKHostedPlugin) by
+    the calls a VST3 host makes on its audio processor, past JUCE's host-side
+    buffer handling: the caller chooses each bus's layout and how many channels
+    the host buffers hand it, and process() is the plug-in's own process call
+    and nothing else, so what happens inside it can be watched alone.
+
+    Use it instead of the instance's prepareToPlay / processBlock, not beside
+    them. One thread makes every call (a test's, playing both the host's
+    message thread and its audio thread). */
+class TVKVst3ProcessCall final
+{
+public:
+    struct Bus
+    {
+        juce::AudioChannelSet layout;
+        // An inactive bus keeps its layout but the host switches it off.
+        bool active = true;
+        // The channels the host buffers give the bus, which a host may make
+        // differ from the layout.
+        int bufferChannels = 0;
+    };
+
+    explicit TVKVst3ProcessCall (juce::AudioPluginInstance& instance);
+    ~TVKVst3ProcessCall();
+
+    /** Arranges the buses, sets up, activates and starts processing. Empty on
+        success, otherwise what the plug-in refused. */
+    juce::String start (const std::vector<Bus>& inputs, const std::vector<Bus>& outputs, double sampleRate,
+                        int maxBlockSize);
+
+    /** The host's buffer for one channel of a bus, maxBlockSize samples long;
+        null for a channel the host buffers do not have. */
+    float* getInputChannel (int bus, int channel);
+    float* getOutputChannel (int bus, int channel);
+
+    /** One process call of numSamples (1 to maxBlockSize), with a playing
+        transport that advances by the block. True when the plug-in took it.
+        Allocates nothing of its own. */
+    bool process (int numSamples);
+
+    /** Stops processing and deactivates; the destructor does it too. */
+    void stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+
+    JUCE_DECLARE_NON_COPYABLE (TVKVst3ProcessCall)
+};
