@@ -51,15 +51,47 @@ struct Run
     long allocations = 0;
 };
 
+// What the host sends besides audio: automation of a spread of the host's
+// parameters (their VST3 identifiers) and notes.
+struct HostTraffic
+{
+    std::vector<juce::uint32> parameterIds;
+};
+
+HostTraffic automateEvery (juce::AudioPluginInstance& plugin, int stride)
+{
+    HostTraffic traffic;
+    const auto& parameters = plugin.getParameters();
+    for (int index = 0; index < parameters.size(); index += stride)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[index]))
+            traffic.parameterIds.push_back (static_cast<juce::uint32> (hosted->getParameterID().getLargeIntValue()));
+    return traffic;
+}
+
+void queueTraffic (TVKVst3ProcessCall& call, const HostTraffic& traffic, int block, int length)
+{
+    constexpr int notes = 12;
+    constexpr int firstNote = 60;
+    for (size_t i = 0; i < traffic.parameterIds.size(); ++i)
+    {
+        const auto value = static_cast<double> ((static_cast<int> (i) + block) % notes) / (notes - 1);
+        EXPECT_TRUE (call.addParameterChange (traffic.parameterIds[i], value, static_cast<int> (i) % length));
+    }
+    EXPECT_TRUE (call.addNote (1, firstNote + block % notes, 0.8f, 0));
+    EXPECT_TRUE (call.addNote (1, firstNote + (block + notes - 1) % notes, 0.0f, length - 1));
+}
+
 // Hands the plug-in the test tone on the main input's first channel (and a
-// copy on any further buffer channel), and collects the main output.
-Run render (const std::vector<Bus>& inputs, const std::vector<Bus>& outputs)
+// copy on any further buffer channel), and collects the main output. With
+// automateStride above 0 every block also carries automation and notes.
+Run render (const std::vector<Bus>& inputs, const std::vector<Bus>& outputs, int automateStride = 0)
 {
     Run run;
     auto plugin = loadVst3();
     if (plugin == nullptr)
         return run;
 
+    const auto traffic = automateStride > 0 ? automateEvery (*plugin, automateStride) : HostTraffic {};
     TVKVst3ProcessCall call (*plugin);
     const auto error = call.start (inputs, outputs, sampleRate, maxBlockSize);
     EXPECT_TRUE (error.isEmpty()) << error;
@@ -77,6 +109,8 @@ Run render (const std::vector<Bus>& inputs, const std::vector<Bus>& outputs)
         // Hosts hand over output buffers holding anything.
         for (int channel = 0; channel < outputs[0].bufferChannels; ++channel)
             juce::FloatVectorOperations::fill (call.getOutputChannel (0, channel), 0.5f, length);
+        if (automateStride > 0)
+            queueTraffic (call, traffic, block, length);
 
         counter.start();
         const auto accepted = call.process (length);
@@ -108,9 +142,16 @@ const auto stereo = juce::AudioChannelSet::stereo();
 
 TEST (HostedVst3Process, PreparedPluginAllocatesNothingInsideProcess)
 {
-    const auto run = render ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } });
-    ASSERT_EQ (run.left.size(), run.input.size());
-    EXPECT_EQ (run.allocations, 0);
+    const std::vector<Bus> inputs { { stereo, true, 2 }, { stereo, true, 2 } };
+    const std::vector<Bus> outputs { { stereo, true, 2 } };
+    const auto plain = render (inputs, outputs);
+    ASSERT_EQ (plain.left.size(), plain.input.size());
+    EXPECT_EQ (plain.allocations, 0);
+
+    constexpr int automationStride = 37;
+    const auto automated = render (inputs, outputs, automationStride);
+    ASSERT_EQ (automated.left.size(), automated.input.size());
+    EXPECT_EQ (automated.allocations, 0);
 }
 
 // Ardour gives a mono track's plug-in a mono main input but two-channel

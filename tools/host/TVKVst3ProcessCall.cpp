@@ -1,5 +1,7 @@
 #include "TVKVst3ProcessCall.h"
 
+#include <array>
+
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
@@ -12,6 +14,76 @@ using namespace Steinberg;
 constexpr double hostTempo = 120.0;
 constexpr int beatsPerBar = 4;
 constexpr double secondsPerMinute = 60.0;
+
+// Each queue sized once; a call takes at most this many changes and notes.
+constexpr int queueCapacity = 256;
+
+// The lists handed to the plug-in belong to the driver's state, so their
+// reference counts are nominal. VST3 interfaces, like COM's, have no virtual
+// destructor: their objects end through release(), never through delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+template <typename Interface>
+struct HostOwned : Interface
+{
+    tresult PLUGIN_API queryInterface (const TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+// One parameter's change: a single point.
+struct PointQueue final : HostOwned<Vst::IParamValueQueue>
+{
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return 1; }
+    tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        sampleOffset = offset;
+        pointValue = value;
+        return kResultTrue;
+    }
+    tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32&) override { return kResultFalse; }
+
+    Vst::ParamID id = 0;
+    int32 offset = 0;
+    Vst::ParamValue value = 0.0;
+};
+
+struct ParameterChanges final : HostOwned<Vst::IParameterChanges>
+{
+    int32 PLUGIN_API getParameterCount() override { return count; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return juce::isPositiveAndBelow (index, count) ? &queues[static_cast<size_t> (index)] : nullptr;
+    }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32&) override { return nullptr; }
+
+    std::array<PointQueue, queueCapacity> queues;
+    int32 count = 0;
+};
+
+struct EventList final : HostOwned<Vst::IEventList>
+{
+    int32 PLUGIN_API getEventCount() override { return count; }
+    tresult PLUGIN_API getEvent (int32 index, Vst::Event& event) override
+    {
+        if (! juce::isPositiveAndBelow (index, count))
+            return kInvalidArgument;
+        event = events[static_cast<size_t> (index)];
+        return kResultTrue;
+    }
+    tresult PLUGIN_API addEvent (Vst::Event&) override { return kResultFalse; }
+
+    std::array<Vst::Event, queueCapacity> events {};
+    int32 count = 0;
+};
+#pragma GCC diagnostic pop
 
 bool toArrangement (const juce::AudioChannelSet& layout, Vst::SpeakerArrangement& arrangement)
 {
@@ -69,6 +141,8 @@ struct TVKVst3ProcessCall::State
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
     Side inputs, outputs;
+    ParameterChanges parameterChanges;
+    EventList events;
     Vst::ProcessContext context {};
     Vst::ProcessData data {};
     int maxBlockSize = 0;
@@ -141,6 +215,9 @@ juce::String TVKVst3ProcessCall::start (const std::vector<Bus>& inputs, const st
             kResultTrue)
             return "output bus " + juce::String (static_cast<int> (i)) + " could not be switched";
 
+    // Notes arrive on the event input when the plug-in has one.
+    [[maybe_unused]] const auto hasEventInput = state->component->activateBus (Vst::kEvent, Vst::kInput, 0, true);
+
     state->inputs.allocate (inputs, maxBlockSize);
     state->outputs.allocate (outputs, maxBlockSize);
     state->maxBlockSize = maxBlockSize;
@@ -172,6 +249,10 @@ juce::String TVKVst3ProcessCall::start (const std::vector<Bus>& inputs, const st
     data.inputs = state->inputs.hostBuses.empty() ? nullptr : state->inputs.hostBuses.data();
     data.outputs = state->outputs.hostBuses.empty() ? nullptr : state->outputs.hostBuses.data();
     data.processContext = &context;
+    data.inputParameterChanges = &state->parameterChanges;
+    data.inputEvents = &state->events;
+    state->parameterChanges.count = 0;
+    state->events.count = 0;
     return {};
 }
 
@@ -185,6 +266,45 @@ float* TVKVst3ProcessCall::getOutputChannel (int bus, int channel)
     return state->outputs.channel (bus, channel);
 }
 
+bool TVKVst3ProcessCall::addParameterChange (juce::uint32 parameterId, double value, int sampleOffset)
+{
+    auto& changes = state->parameterChanges;
+    if (changes.count >= queueCapacity)
+        return false;
+
+    auto& queue = changes.queues[static_cast<size_t> (changes.count++)];
+    queue.id = parameterId;
+    queue.value = value;
+    queue.offset = sampleOffset;
+    return true;
+}
+
+bool TVKVst3ProcessCall::addNote (int midiChannel, int noteNumber, float velocity, int sampleOffset)
+{
+    auto& list = state->events;
+    if (list.count >= queueCapacity)
+        return false;
+
+    auto& event = list.events[static_cast<size_t> (list.count++)];
+    event = {};
+    event.busIndex = 0;
+    event.sampleOffset = sampleOffset;
+    // VST3 counts channels from 0, MIDI from 1.
+    const auto channel = static_cast<int16> (midiChannel - 1);
+    const auto pitch = static_cast<int16> (noteNumber);
+    if (velocity > 0.0f)
+    {
+        event.type = Vst::Event::kNoteOnEvent;
+        event.noteOn = { channel, pitch, 0.0f, velocity, 0, -1 };
+    }
+    else
+    {
+        event.type = Vst::Event::kNoteOffEvent;
+        event.noteOff = { channel, pitch, 0.0f, -1, 0.0f };
+    }
+    return true;
+}
+
 bool TVKVst3ProcessCall::process (int numSamples)
 {
     if (! state->processing || numSamples <= 0 || numSamples > state->maxBlockSize)
@@ -192,6 +312,8 @@ bool TVKVst3ProcessCall::process (int numSamples)
 
     state->data.numSamples = numSamples;
     const auto result = state->processor->process (state->data);
+    state->parameterChanges.count = 0;
+    state->events.count = 0;
 
     auto& context = state->context;
     const auto samplesPerBeat = context.sampleRate * secondsPerMinute / hostTempo;

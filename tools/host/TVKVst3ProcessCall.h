@@ -40,9 +40,19 @@ public:
     float* getInputChannel (int bus, int channel);
     float* getOutputChannel (int bus, int channel);
 
+    /** Queues a change of a parameter (its VST3 identifier, a normalised
+        value) for the next process call, as one point at the sample offset.
+        False when the call's queue is full. */
+    bool addParameterChange (juce::uint32 parameterId, double value, int sampleOffset);
+
+    /** Queues a note on (velocity above 0) or off on the event input for the
+        next process call. False when the call's queue is full. */
+    bool addNote (int midiChannel, int noteNumber, float velocity, int sampleOffset);
+
     /** One process call of numSamples (1 to maxBlockSize), with a playing
-        transport that advances by the block. True when the plug-in took it.
-        Allocates nothing of its own. */
+        transport that advances by the block and the queued changes and notes,
+        which it then empties. True when the plug-in took it. Allocates nothing
+        of its own. */
     bool process (int numSamples);
 
     /** Stops processing and deactivates; the destructor does it too. */
