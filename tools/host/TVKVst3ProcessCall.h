@@ -12,8 +12,11 @@
     and nothing else, so what happens inside it can be watched alone.
 
     Use it instead of the instance's prepareToPlay / processBlock, not beside
-    them. One thread makes every call (a test's, playing both the host's
-    message thread and its audio thread). */
+    them, and destroy it before the instance. One thread makes every call (a
+    test's, playing both the host's message thread and its audio thread). The
+    plug-in's own JUCE runs its messages on a thread of its own, so to the
+    plug-in that thread is not its message thread, as a host's audio thread
+    is not. */
 class TVKVst3ProcessCall final
 {
 public:
