@@ -28,7 +28,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     return std::move (loaded.instance);
 }
 
-// A voiced, vowel-like test tone: a harmonic series falling 6 dB per octave.
+// A voiced test tone: a 220 Hz harmonic series falling 6 dB per octave.
 float voiceSample (long index)
 {
     const auto phase = juce::MathConstants<double>::twoPi * fundamentalHz * static_cast<double> (index) / sampleRate;
