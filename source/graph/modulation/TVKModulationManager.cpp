@@ -139,7 +139,8 @@ bool TVKModulationManager::isMainConnected (const Target& target, int m)
 juce::var TVKModulationManager::readProperty (const Target& target, int m, TVKModulationPropertyKind kind,
                                               const juce::var& fallback)
 {
-    if (target.parameter == nullptr || target.node == nullptr)
+    // A parameter without modulation keys has no such property.
+    if (target.parameter == nullptr || target.node == nullptr || ! target.modulatable)
         return fallback;
 
     const auto id = target.parameter->getModulationPropertyID (static_cast<int> (kind), m);
@@ -149,7 +150,7 @@ juce::var TVKModulationManager::readProperty (const Target& target, int m, TVKMo
 void TVKModulationManager::writeProperty (const Target& target, int m, TVKModulationPropertyKind kind,
                                           const juce::var& value)
 {
-    if (target.parameter == nullptr || target.node == nullptr)
+    if (target.parameter == nullptr || target.node == nullptr || ! target.modulatable)
         return;
 
     const auto id = target.parameter->getModulationPropertyID (static_cast<int> (kind), m);
@@ -207,7 +208,8 @@ void TVKModulationManager::connectDepthModulator (int p, int source, int target,
 
     const auto destination = getTarget (p);
 
-    if (destination.parameter == nullptr)
+    // Without modulation channels the depth input would land on another row's channel.
+    if (destination.parameter == nullptr || ! destination.modulatable)
         return;
 
     countUsage (depthModulationUsageEvent);
@@ -281,7 +283,7 @@ TVKDepthModulationConnection TVKModulationManager::disconnectDepthModulator (int
 
     const auto destination = getTarget (p);
 
-    if (destination.parameter == nullptr)
+    if (destination.parameter == nullptr || ! destination.modulatable)
         return record;
 
     const auto amount = getModulationAmount (p, target);
