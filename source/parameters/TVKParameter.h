@@ -113,6 +113,10 @@ public:
     [[nodiscard]] bool needsRefreshing() const noexcept { return needsRefresh.load (std::memory_order_acquire); }
     void clearNeedsRefresh() noexcept { needsRefresh.store (false, std::memory_order_release); }
 
+    /** The audio thread's read of the resync flag: a request set meanwhile on
+        the message thread is never lost between the read and the clear. */
+    [[nodiscard]] bool takeNeedsRefresh() noexcept { return needsRefresh.exchange (false, std::memory_order_acq_rel); }
+
     void setConvertValueOnMappingChange (bool shouldConvert) noexcept { convertValueOnMappingChange = shouldConvert; }
     [[nodiscard]] bool getConvertValueOnMappingChange() const noexcept { return convertValueOnMappingChange; }
 

@@ -6,6 +6,7 @@
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "graph/TVKAudioGraphManager.h"
+#include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
@@ -59,6 +60,9 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     audioGraphManager = std::make_unique<TVKAudioGraphManager> (this);
 
     createParameters();
+
+    // Subscribes to the bus at once, so the bus comes first.
+    modulationManager = std::make_unique<TVKModulationManager> (this);
 
     // The framework's basic formats by name and order, decoded by the system
     // libraries (on Linux there is no Windows Media format, so the maker's two
@@ -255,11 +259,11 @@ TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager()
     return audioGraphManager.get();
 }
 
-// Managers that are not built yet answer null; callers check before use.
 TVKModulationManager* TVKProcessorManagers::getModulationManager()
 {
-    return nullptr;
+    return modulationManager.get();
 }
+// Managers that are not built yet answer null; callers check before use.
 TVKPresetManager* TVKProcessorManagers::getPresetManager()
 {
     return nullptr;

@@ -9,6 +9,7 @@
 
 class TVKMessageManager;
 class TVKAudioGraphManager;
+class TVKModulationManager;
 
 /** Marks the start of the processor's own class layering; it has no members. */
 class TVKProcessorOverrides
@@ -87,6 +88,7 @@ protected:
     std::unique_ptr<TVKAudioGraphManager> audioGraphManager;
     std::unique_ptr<TVKActionableIssueManager> issueManager;
     std::unique_ptr<TVKParameterManager> parameterManager;
+    std::unique_ptr<TVKModulationManager> modulationManager;
     std::unique_ptr<TVKSessionInfo> sessionInfo;
     std::unique_ptr<TVKRequestManager> requestManager;
     std::unique_ptr<TVKAnalyticsManager> analyticsManager;

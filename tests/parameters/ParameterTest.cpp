@@ -268,6 +268,8 @@ TEST (Parameter, ListenersAreToldOnTheMessageThreadAtOnce)
     EXPECT_EQ (first.events[1].modulatorIndex, 7);
     EXPECT_EQ (first.events[2].kind, "lock");
     EXPECT_TRUE (parameter.needsRefreshing());
+    EXPECT_TRUE (parameter.takeNeedsRefresh()); // the audio thread takes it once
+    EXPECT_FALSE (parameter.takeNeedsRefresh());
     EXPECT_EQ (excluded.count ("lock"), 1);
 
     parameter.removeListener (&first);
