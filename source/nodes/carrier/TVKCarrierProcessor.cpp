@@ -77,7 +77,7 @@ void TVKCarrierProcessor::prepare (float newSampleRate, float newMaxBlockSize)
 
     for (int i = 0; i < synthesiser.getNumVoices(); ++i)
         if (auto* voice = dynamic_cast<TVKOrviaMidiSynthVoice*> (synthesiser.getVoice (i)))
-            voice->TVKDSPBase<2>::prepare (newSampleRate, newMaxBlockSize);
+            voice->prepare (newSampleRate, newMaxBlockSize);
 
     // The retuner and the harmoniser work one sample at a time.
     retuner.prepare (newSampleRate, newMaxBlockSize);

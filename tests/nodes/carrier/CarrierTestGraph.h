@@ -179,3 +179,37 @@ inline double rmsOf (const std::vector<float>& x)
     return std::sqrt (sum / static_cast<double> (x.size()));
 }
 } // namespace orvia::test
+
+namespace orvia::test
+{
+/** Blocks straight through node 26's own block processing, on a buffer of its
+    channel count: the voice on 2-3, the pitch on 4 and the freeze events on 5
+    as given, the sidechain on 0-1. */
+struct DirectCarrierBlocks
+{
+    explicit DirectCarrierBlocks (TVKCarrierProcessorNode& nodeToRun, int maxBlock = 512)
+        : node (nodeToRun), buffer (TVKCarrierProcessorNode::numInputs, maxBlock)
+    {
+    }
+
+    /** One block; returns channels 0 and 1 of it. */
+    juce::AudioBuffer<float>& process (int numSamples, juce::MidiBuffer& midi, float pitchHz = -1.0f,
+                                       float voiceLevel = 0.0f)
+    {
+        view.setDataToReferTo (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+        view.clear();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            view.setSample (2, i, voiceLevel);
+            view.setSample (3, i, voiceLevel);
+            view.setSample (TVKCarrierProcessorNode::pitchInputChannel, i, pitchHz);
+        }
+        node.processBlock (view, midi);
+        return view;
+    }
+
+    TVKCarrierProcessorNode& node;
+    juce::AudioBuffer<float> buffer;
+    juce::AudioBuffer<float> view;
+};
+} // namespace orvia::test
