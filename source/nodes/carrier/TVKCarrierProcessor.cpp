@@ -12,19 +12,16 @@ namespace
 {
 constexpr int numSynthVoices = TVKCarrierProcessor::numVoices;
 
-juce::AudioFormatManager& formatsFor (TVKProcessorInterface* processorInterface,
-                                      std::unique_ptr<juce::AudioFormatManager>& own)
+/** The content formats in the processor's order. The engine keeps its own
+    manager: its loader thread may still decode while the processor's managers
+    are being torn down around the graph. */
+std::unique_ptr<juce::AudioFormatManager> makeContentFormats()
 {
-    if (processorInterface != nullptr)
-        if (auto* formats = processorInterface->getAudioFormatManager())
-            return *formats;
-
-    // Without a processor the engine still decodes its content.
-    own = std::make_unique<juce::AudioFormatManager>();
-    TVKStandardAudioFormats::registerAll (*own);
-    own->registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat), false);
-    own->registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format), false);
-    return *own;
+    auto formats = std::make_unique<juce::AudioFormatManager>();
+    TVKStandardAudioFormats::registerAll (*formats);
+    formats->registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat), false);
+    formats->registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format), false);
+    return formats;
 }
 
 float noteOfHz (float hz) noexcept
@@ -34,9 +31,9 @@ float noteOfHz (float hz) noexcept
 } // namespace
 
 TVKCarrierProcessor::TVKCarrierProcessor (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface)
+    : TVKProcessorAccess (processorInterface), ownFormats (makeContentFormats())
 {
-    sourceData = std::make_unique<TVKCarrierSourceData> (formatsFor (processorInterface, ownFormats));
+    sourceData = std::make_unique<TVKCarrierSourceData> (*ownFormats);
 
     for (int i = 0; i < numVoices; ++i)
         voices[static_cast<size_t> (i)] = std::make_shared<TVKResynthVoice> (i, processorInterface);

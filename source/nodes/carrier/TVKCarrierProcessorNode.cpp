@@ -34,11 +34,12 @@ TVKCarrierProcessorNode::TVKCarrierProcessorNode (TVKProcessorInterface* process
     findPitchDetectionNode();
     subscribe (TVKPresetLoadVersion::performStateValidationsMessage);
     subscribe (presetLoadFinishedMessage);
+    startTimer (validationPollMs);
 }
 
 TVKCarrierProcessorNode::~TVKCarrierProcessorNode()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 void TVKCarrierProcessorNode::findPitchDetectionNode()
@@ -139,7 +140,7 @@ void TVKCarrierProcessorNode::handleMessage (const TVKMessage* message)
     }
 }
 
-void TVKCarrierProcessorNode::handleAsyncUpdate()
+void TVKCarrierProcessorNode::timerCallback()
 {
     if (validationRequested.exchange (false))
         validateIntervalMappings();
@@ -207,7 +208,6 @@ void TVKCarrierProcessorNode::updateProcessorSettings (int numSamples) noexcept
         lastScaleType = scale.scaleType;
         lastGlobalSynthMode = globalMode;
         validationRequested.store (true);
-        triggerAsyncUpdate();
     }
 
     const auto mode = juce::jlimit (0, 3, globalMode);

@@ -25,10 +25,10 @@ class TVKPitchDetectionNode;
     validation and destruction on the message thread; prepare where the graph
     prepares nodes; the block, the parameter pulls and the resets on the audio
     thread under the node's lock. A change of scale type or global mode seen by
-    the block only raises an atomic request that an async update serves on the
-    message thread, so the audio thread never writes the state tree or the
-    parameters' mappings. */
-class TVKCarrierProcessorNode final : public TVKProcessorNodeBase, public TVKMessageListener, private juce::AsyncUpdater
+    the block only raises an atomic request that a message-thread timer serves
+    (posting a message from the audio thread would allocate), so the audio
+    thread never writes the state tree or the parameters' mappings. */
+class TVKCarrierProcessorNode final : public TVKProcessorNodeBase, public TVKMessageListener, private juce::Timer
 {
 public:
     static constexpr int nodeKind = 3;
@@ -37,6 +37,7 @@ public:
     static constexpr int numRows = 23;
     static constexpr int pitchInputChannel = 4;
     static constexpr int freezeInputChannel = 5;
+    static constexpr int validationPollMs = 20;
 
     enum Row
     {
@@ -102,7 +103,7 @@ protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void findPitchDetectionNode();
     void scanFreeze (const float* freeze, int numSamples) noexcept;
     void updateMidiVoices (int numSamples, bool modeChanged) noexcept;

@@ -220,3 +220,113 @@ TEST (CarrierProcessorNode, ExternalModeFiltersTheSidechainThroughTheShelvesOnly
         largestError = std::max (largestError, std::abs (out.getSample (0, static_cast<int> (i)) - left[i]));
     EXPECT_LT (largestError, 1.0e-4f);
 }
+
+TEST (CarrierProcessorNode, PitchBendRangeBlurAndIntervalsReachTheEngine)
+{
+    CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument);
+    for (const auto& [range, master] : { std::pair { 0, 1 }, std::pair { 200, 96 }, std::pair { -5, 5 } })
+    {
+        g.setCarrierProperty (Keys::pitchBendRangeSemitones, range);
+        (void) g.renderSilence (512);
+        EXPECT_EQ (g.carrier.getProcessor().synthesiser.getZoneLayout().getLowerZone().masterPitchbendRange, master)
+            << range;
+    }
+
+    g.set (CarrierIndex::blur, 0.5f);
+    (void) g.renderSilence (512);
+    EXPECT_FLOAT_EQ (g.carrier.getProcessor().settings.voicingHoldSeconds, 0.0625f);
+
+    // Voice 2 at interval 3, one octave up, shifted by -2: semitones with a
+    // chromatic scale, degrees with a seven-note one.
+    CarrierTestGraph t (TVKPitchDetectionNode::pitchTrack);
+    for (const auto& [scaleType, expected] : { std::pair { -1, 13 }, std::pair { 0, 8 } })
+    {
+        t.setDetectorProperty (Pitch::scaleType, scaleType);
+        (void) t.renderSilence (512);
+        NodeTestGraph::pumpMessages();
+        t.set (CarrierIndex::interval (1), 3.0f);
+        t.set (CarrierIndex::octave (1), 1.0f);
+        t.set (CarrierIndex::intervalShift, -2.0f);
+        (void) t.renderSilence (512);
+        EXPECT_EQ (t.carrier.getProcessor().settings.voiceInterval[1], expected) << scaleType;
+    }
+}
+
+TEST (CarrierProcessorNode, AChromaticScaleReExpressesTheIntervalsInSemitonesAndBack)
+{
+    CarrierTestGraph g (TVKPitchDetectionNode::pitchTrack);
+    g.setDetectorProperty (Pitch::scaleType, 0);
+    (void) g.renderSilence (512);
+    NodeTestGraph::pumpMessages();
+    auto& interval = g.graph.parameter (CarrierIndex::interval (0));
+    EXPECT_EQ (interval.getCurrentMappingIndex(), 0);
+    g.set (CarrierIndex::interval (0), 3.0f);
+    EXPECT_NEAR (interval.getValue(), 0.7142857f, 1.0e-5f);
+
+    g.setDetectorProperty (Pitch::scaleType, -1);
+    (void) g.renderSilence (512);
+    NodeTestGraph::pumpMessages();
+    EXPECT_EQ (interval.getCurrentMappingIndex(), 1);
+    EXPECT_EQ (g.carrier.getState()[Keys::oscIntervalCurrentMapping[0]], juce::var (1));
+    EXPECT_FLOAT_EQ (interval.getCurrentMapping().range.convertFrom0to1 (interval.getValue()), 5.0);
+
+    g.setDetectorProperty (Pitch::scaleType, 0);
+    (void) g.renderSilence (512);
+    NodeTestGraph::pumpMessages();
+    EXPECT_EQ (interval.getCurrentMappingIndex(), 0);
+    EXPECT_NEAR (interval.getCurrentMapping().range.convertFrom0to1 (interval.getValue()), 3.0, 1.0e-4);
+}
+
+TEST (CarrierProcessorNode, ProcessingAllocatesNothingAcrossModeAndSourceChanges)
+{
+    CarrierTestGraph g (TVKPitchDetectionNode::pitchTrack);
+    const auto voice = renderSine ([] (double) { return 220.0; }, 44100.0, 512, 0.3f);
+    juce::AudioBuffer<float> block (4, 512);
+    juce::MidiBuffer midi;
+
+    auto run = [&] (int numBlocks, bool notes)
+    {
+        return NodeTestGraph::allocationsWhile (
+            [&]
+            {
+                for (int b = 0; b < numBlocks; ++b)
+                {
+                    block.clear();
+                    block.copyFrom (0, 0, voice.data(), 512);
+                    block.copyFrom (1, 0, voice.data(), 512);
+                    block.copyFrom (2, 0, voice.data(), 512);
+                    midi.clear();
+                    if (notes)
+                    {
+                        midi.addEvent (juce::MidiMessage::noteOn (1, 57 + b % 12, 0.8f), 5);
+                        midi.addEvent (juce::MidiMessage::noteOff (1, 57 + (b + 11) % 12), 300);
+                    }
+                    g.graph.process (block, midi);
+                }
+            });
+    };
+
+    // The first notes and mode changes size what the framework keeps.
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        g.setDetectorProperty (Pitch::globalSynthMode, mode);
+        (void) run (4, true);
+        NodeTestGraph::pumpMessages (20);
+    }
+
+    long allocations = 0;
+    for (const auto oscillatorMode : { 10, 14, 1, 12 })
+    {
+        g.setCarrierProperty (Keys::oscillatorMode, oscillatorMode);
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            g.setDetectorProperty (Pitch::globalSynthMode, mode);
+            // MIDI notes only where the engine tracks them itself: the
+            // framework's MPE instrument resizes its note list as notes come and go.
+            allocations += run (8, mode == TVKPitchDetectionNode::midiTrack);
+            // The loader's new sources arrive while the blocks run.
+            NodeTestGraph::pumpMessages (30);
+        }
+    }
+    EXPECT_EQ (allocations, 0);
+}
