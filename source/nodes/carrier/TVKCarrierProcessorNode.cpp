@@ -135,8 +135,8 @@ void TVKCarrierProcessorNode::handleMessage (const TVKMessage* message)
     {
         TVKScale::Settings scale;
         pitchDetectionNode->getScaleSettings (scale, false);
-        lastScaleType = scale.scaleType;
-        lastGlobalSynthMode = pitchDetectionNode->getGlobalSynthMode (false);
+        lastScaleType.store (scale.scaleType);
+        lastGlobalSynthMode.store (pitchDetectionNode->getGlobalSynthMode (false));
     }
 }
 
@@ -203,10 +203,10 @@ void TVKCarrierProcessorNode::updateProcessorSettings (int numSamples) noexcept
         snap = pitchDetectionNode->getScaleSnapMode();
     }
 
-    if (scale.scaleType != lastScaleType || globalMode != lastGlobalSynthMode)
+    if (scale.scaleType != lastScaleType.load() || globalMode != lastGlobalSynthMode.load())
     {
-        lastScaleType = scale.scaleType;
-        lastGlobalSynthMode = globalMode;
+        lastScaleType.store (scale.scaleType);
+        lastGlobalSynthMode.store (globalMode);
         validationRequested.store (true);
     }
 

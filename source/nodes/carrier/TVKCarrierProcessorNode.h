@@ -111,8 +111,9 @@ private:
     std::unique_ptr<TVKCarrierProcessor> carrier;
     TVKPitchDetectionNode* pitchDetectionNode = nullptr;
     juce::NormalisableRange<float> lpcBlurRange { 0.0f, 2.0f, 0.0f, 0.2f, false };
-    int lastScaleType = -1000;
-    int lastGlobalSynthMode = 4;
+    // Written by the block and by the preset-load message.
+    std::atomic<int> lastScaleType { -1000 };
+    std::atomic<int> lastGlobalSynthMode { 4 };
     std::atomic<bool> validationRequested { false };
     std::array<float, numRows> parameterValues {};
 

@@ -9,6 +9,7 @@
 #include "nodes/carrier/TVKRealTimePitchHarmonizer.h"
 #include "nodes/carrier/TVKResynthVoice.h"
 #include "orvia_test/Signals.h"
+#include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
 using namespace orvia::test;
@@ -174,4 +175,81 @@ TEST (CarrierEngine, CarrierEffectsShiftInModeTwelveAndPassInModeThree)
     const auto shifted = run ({ 12, 0.0f, 1.0f, 0.5f });
     EXPECT_GT (toneDb (shifted, 4096, 3500.0, rate), toneDb (shifted, 4096, 1000.0, rate) + 40.0);
     EXPECT_NEAR (toneDb (shifted, 4096, 3500.0, rate), toneDb (input, 4096, 1000.0, rate), 1.0);
+}
+
+namespace
+{
+/** A prepared engine in Pitch Track on a chromatic scale, hard tuning, voice 1 at 440 Hz's octave. */
+struct Engine
+{
+    Engine()
+    {
+        engine.prepare (44100.0f, 512.0f);
+        auto& s = engine.settings;
+        s.carrierMode = TVKCarrierProcessor::pitchTrack;
+        s.scaleSettings.scaleType = TVKScale::customScaleType;
+        s.scaleSettings.noteActive.fill (true);
+        s.chromatic = true;
+        s.retunerParameters.scale = s.scaleSettings;
+        s.retunerParameters.releaseTime = -1.0;
+        s.retunerParameters.minimumRatio = 0.0f;
+        s.retunerParameters.maximumRatio = 1048576.0f;
+        s.oscillatorMode = 5;
+        engine.setParameters (512, true);
+    }
+
+    /** One block at a steady pitch and voice level; freeze events by sample. */
+    std::vector<float> render (float pitch, float level, std::vector<std::pair<int, float>> events = {})
+    {
+        std::vector<float> p (512, pitch), voice (512, level), freeze (512, 0.0f), left (512), right (512);
+        for (const auto& [at, value] : events)
+            freeze[static_cast<size_t> (at)] = value;
+        engine.setParameters (512, false);
+        engine.renderResynthesis (left.data(), right.data(), p.data(), voice.data(), voice.data(), freeze.data(), {},
+                                  512);
+        return left;
+    }
+
+    TVKCarrierProcessor engine { nullptr };
+};
+} // namespace
+
+TEST (CarrierEngine, FreezeHoldsThePitchCapturedAtItsStart)
+{
+    Engine e;
+    (void) e.render (220.0f, 0.3f, { { 0, 1.0f } });
+    for (int b = 0; b < 4; ++b)
+        (void) e.render (330.0f, 0.3f);
+    EXPECT_FLOAT_EQ (e.engine.getHeldPitch(), 220.0f);
+    (void) e.render (330.0f, 0.3f, { { 10, -1.0f } });
+    EXPECT_FLOAT_EQ (e.engine.getHeldPitch(), 330.0f);
+
+    // Unpitched at the start: a pitch within 0.1 s is captured, a later one is not.
+    Engine late;
+    (void) late.render (-1.0f, 0.3f, { { 0, 1.0f } });
+    (void) late.render (300.0f, 0.3f);
+    (void) late.render (400.0f, 0.3f);
+    EXPECT_FLOAT_EQ (late.engine.getHeldPitch(), 300.0f);
+
+    Engine never;
+    (void) never.render (-1.0f, 0.3f, { { 0, 1.0f } });
+    for (int b = 0; b < 10; ++b)
+        (void) never.render (-1.0f, 0.3f);
+    (void) never.render (300.0f, 0.3f);
+    EXPECT_FLOAT_EQ (never.engine.getHeldPitch(), -1.0f);
+}
+
+TEST (CarrierEngine, AVoiceBelowMinus96DecibelsIsSilentUnlessFrozen)
+{
+    Engine quiet;
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ (rms (quiet.render (440.0f, 1.0e-6f)), 0.0);
+
+    Engine loud;
+    (void) loud.render (440.0f, 0.3f);
+    EXPECT_GT (rms (loud.render (440.0f, 0.3f)), 0.01);
+
+    Engine frozen;
+    (void) frozen.render (440.0f, 1.0e-6f, { { 0, 1.0f } });
+    EXPECT_GT (rms (frozen.render (440.0f, 1.0e-6f)), 0.01);
 }

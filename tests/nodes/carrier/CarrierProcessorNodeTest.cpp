@@ -330,3 +330,29 @@ TEST (CarrierProcessorNode, ProcessingAllocatesNothingAcrossModeAndSourceChanges
     }
     EXPECT_EQ (allocations, 0);
 }
+
+TEST (CarrierProcessorNode, AFreshNodeHoldsItsPropertyDefaultsAndAPlayheadJumpKeepsTheVoices)
+{
+    CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument);
+    const auto& state = g.carrier.getState();
+    EXPECT_EQ (state[Keys::oscillatorMode], juce::var (1));
+    EXPECT_EQ (state[Keys::intervalHoldActive], juce::var (false));
+    EXPECT_EQ (state[Keys::pitchBendRangeSemitones], juce::var (2));
+    for (size_t k = 0; k < Keys::oscEnabled.size(); ++k)
+    {
+        EXPECT_EQ (state[Keys::oscEnabled[k]], juce::var (k == 0)) << k;
+        EXPECT_EQ (state[Keys::oscFixedTuningActive[k]], juce::var (false)) << k;
+    }
+
+    // A note sounds on through a playhead jump and stops at a plain reset.
+    DirectCarrierBlocks blocks (g.carrier, 512);
+    auto on = noteOn (60);
+    blocks.process (512, on);
+    g.carrier.resetState (true);
+    EXPECT_TRUE (midiVoice (g.carrier, 0).isActive());
+    g.carrier.resetState (false);
+    juce::MidiBuffer none;
+    for (int b = 0; b < 4; ++b)
+        blocks.process (512, none);
+    EXPECT_FALSE (midiVoice (g.carrier, 0).isActive());
+}
