@@ -18,9 +18,10 @@ const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
 
 constexpr std::array<bool, TVKCarrierProcessor::numHarmonyVoices> defaultEnabled { true, false, false, false };
 
+// Held well inside int before converting: modulation may push a row anywhere.
 int roundToEven (float x) noexcept
 {
-    return std::isfinite (x) ? static_cast<int> (std::nearbyint (x)) : 0;
+    return std::isfinite (x) ? static_cast<int> (std::nearbyint (juce::jlimit (-1000.0f, 1000.0f, x))) : 0;
 }
 } // namespace
 
@@ -215,7 +216,7 @@ void TVKCarrierProcessorNode::updateProcessorSettings (int numSamples) noexcept
     const auto chromatic = scale.scaleType == TVKScale::customScaleType;
     const auto octave = chromatic ? 12 : 7;
     const auto shift = roundToEven (parameterValues[intervalShiftRow]);
-    auto bend = std::abs (pitchBendRangeSemitones.get());
+    auto bend = std::abs (juce::jlimit (-1000, 1000, pitchBendRangeSemitones.get()));
     if (bend == 0)
         bend = 1;
 

@@ -169,7 +169,18 @@ void TVKResynthVoice::setSources (const std::shared_ptr<const TVKInMemorySample>
 {
     wavetableOscillator.setWavetable (table);
     sampleOscillator.settings.sample = sample;
-    sampleOscillator.updatePlaybackRange (true);
+
+    // A voice that changed mode before its new sample arrived starts it now.
+    if (sample != nullptr && sample->getLengthInSamples() > 0)
+    {
+        sampleOscillator.startPlayback();
+    }
+    else
+    {
+        sampleOscillator.updatePlaybackRange (true);
+        sampleOscillator.isPlaying = false;
+        sampleOscillator.stretchInputPlaying = false;
+    }
 }
 
 //==============================================================================
@@ -207,8 +218,14 @@ void TVKResynthVoice::restartForNewMode (float baseFrequency) noexcept
     lastFrequency = baseFrequency;
 }
 
-void TVKResynthVoice::setParameters (const Parameters& record, bool immediate) noexcept
+void TVKResynthVoice::setParameters (const Parameters& incoming, bool immediate) noexcept
 {
+    // Modulation may carry the controls past their ranges; the recipes divide by curves of them.
+    auto record = incoming;
+    record.shape = juce::jlimit (0.0f, 1.0f, record.shape);
+    record.color = juce::jlimit (0.0f, 1.0f, record.color);
+    record.width = juce::jlimit (0.0f, 1.0f, record.width);
+    record.panPosition = juce::jlimit (-1.0f, 1.0f, record.panPosition);
     const auto jumpAll = immediate || ! rendered;
     setSmoothed (0, record.shape, jumpAll);
     setSmoothed (1, record.color, jumpAll);

@@ -356,3 +356,22 @@ TEST (CarrierProcessorNode, AFreshNodeHoldsItsPropertyDefaultsAndAPlayheadJumpKe
         blocks.process (512, none);
     EXPECT_FALSE (midiVoice (g.carrier, 0).isActive());
 }
+
+TEST (CarrierProcessorNode, ANewOscillatorModesSampleStartsPlayingWhenTheLoaderDeliversIt)
+{
+    CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument);
+    g.setCarrierProperty (Keys::oscillatorMode, 2);
+    (void) g.renderSilence (4096, noteOn (57));
+
+    // Mode 12 plays its sample only; the previous mode had none.
+    g.setCarrierProperty (Keys::oscillatorMode, 12);
+    auto last = 0.0;
+    for (int attempt = 0; attempt < 100 && last < 1.0e-3; ++attempt)
+    {
+        (void) g.renderSilence (2048);
+        NodeTestGraph::pumpMessages (10);
+        last = rmsOf (channelOf (g.renderSilence (4096), 0));
+    }
+    EXPECT_GT (last, 1.0e-3);
+    EXPECT_NE (g.carrier.getProcessor().sample, nullptr);
+}
