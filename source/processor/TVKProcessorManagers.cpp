@@ -9,6 +9,7 @@
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "presets/TVKPresetManager.h"
 #include "processor/TVKParameterIDs.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
@@ -55,6 +56,9 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     audioGraphManager = std::make_unique<TVKAudioGraphManager> (this);
 
     createParameters();
+
+    // Reads the favourites and starts from the default current-preset record.
+    presetManager = std::make_unique<TVKPresetManager> (this);
 
     // The framework's basic formats by name and order, decoded by the system
     // libraries (on Linux there is no Windows Media format, so the maker's two
@@ -248,9 +252,9 @@ TVKModulationManager* TVKProcessorManagers::getModulationManager()
 {
     return nullptr;
 }
-TVKPresetManager* TVKProcessorManagers::getPresetManager()
+TVKPresetManagerInterface* TVKProcessorManagers::getPresetManager()
 {
-    return nullptr;
+    return presetManager.get();
 }
 TVKRequestManager* TVKProcessorManagers::getRequestManager()
 {

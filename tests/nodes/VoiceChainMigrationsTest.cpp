@@ -61,12 +61,13 @@ struct VoiceChain
 };
 } // namespace
 
-// Without a preset manager no version is known, so loading runs no migration.
-TEST (VoiceChainMigrations, NoPresetManagerNoMigration)
+// Outside a preset load the record holds the running version, so validations
+// that arrive then run no migration.
+TEST (VoiceChainMigrations, OutsideAPresetLoadNoMigration)
 {
     VoiceChain chain;
-    ASSERT_EQ (chain.graph.getProcessor().getPresetManager(), nullptr);
-    EXPECT_FALSE (TVKPresetLoadVersion::getLoadedPresetVersion (chain.graph.interface()).has_value());
+    ASSERT_NE (chain.graph.getProcessor().getPresetManager(), nullptr);
+    EXPECT_EQ (TVKPresetLoadVersion::getLoadedPresetVersion (chain.graph.interface()), juce::String ("1.2.0"));
 
     chain.modulatorInput.getState().setProperty (TVKConstants::ModulatorInputKeys::gateSpeedMode, 0, nullptr);
     const TVKMessage validations { TVKPresetLoadVersion::performStateValidationsMessage, {}, {}, {}, {} };
