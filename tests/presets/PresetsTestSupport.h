@@ -16,6 +16,7 @@
 #include "services/ServicesTestSupport.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKSessionInfo.h"
+#include "services/TVKTextCase.h"
 #include "services/TVKUpdateIssues.h"
 
 namespace orvia::test
