@@ -87,6 +87,25 @@ TEST_F (PresetFiles, RejectedNamesQueueTheirNoticeAndWriteNothing)
     EXPECT_TRUE (listPresetFilesRecursively (getPresetsFolder()).size() == 1); // the default preset only
 }
 
+TEST_F (PresetFiles, AFailedWriteIsReportedAndChangesNothing)
+{
+    MessageRecorder messages (processor.get(), presetMessages);
+    const auto taken = userPack().getChildFile ("Taken.xml");
+    ASSERT_TRUE (taken.getChildFile ("inside").create()); // a folder that cannot be replaced
+
+    actions().saveCurrentPreset ("Taken", {}, "User");
+    ASSERT_NE (lastNotice(), nullptr);
+    press (*lastNotice(), "Yes");
+
+    ASSERT_NE (lastNotice(), nullptr);
+    EXPECT_EQ (lastNotice()->getTitle(), "Unable To Save Preset File");
+    EXPECT_EQ (lastNotice()->getMessage(),
+               "Please Check Folder Permissions or Contact Support \n\n File Path: " + taken.getFullPathName());
+    EXPECT_TRUE (messages.received.isEmpty());
+    EXPECT_EQ (record().name, "Default");
+    EXPECT_FALSE (record().applied);
+}
+
 // On a case-sensitive disk "pad" and "Pad" would be two files of one name.
 TEST_F (PresetFiles, ANameDifferingOnlyInCaseIsThatPreset)
 {
