@@ -6,7 +6,7 @@
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
-    OrviaAudioProcessor() = default;
+    OrviaAudioProcessor();
     ~OrviaAudioProcessor() override = default;
 
     juce::AudioProcessorEditor* createEditor() override;
