@@ -2,6 +2,7 @@
 
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKSessionInfo.h"
 
 // The operations that act on a node's whole state. All run on the message thread.
@@ -77,6 +78,11 @@ bool TVKProcessorNodeBase::copySettingsFrom (TVKProcessorNodeBase& other)
     // Copying onto itself would first drop the node's own modulations.
     if (&other == this)
         return true;
+
+    // The standard road: the other node's settings arrive as a loaded sub-preset.
+    if (auto* presets = processor != nullptr ? processor->getPresetManager() : nullptr)
+        if (presets->copyNodeSettings (nodeId, other.nodeId))
+            return true;
 
     // The node's bypass belongs to its group's routing, not to its settings.
     auto newState = other.state.createCopy();

@@ -1,5 +1,7 @@
 #include "presets/TVKPresetManager.h"
 
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKProcessorNodeBase.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKSubPresetActions.h"
@@ -222,4 +224,20 @@ TVKPackActions* TVKPresetManager::getPackActions()
 TVKCurrentPresetInfo* TVKPresetManager::getCurrentPresetInfo()
 {
     return currentPresetInfo.get();
+}
+
+bool TVKPresetManager::copyNodeSettings (int destinationNode, int sourceNode)
+{
+    auto* graph = processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+    auto* destination = graph != nullptr ? graph->getNodeProcessor (destinationNode) : nullptr;
+    auto* source = graph != nullptr ? graph->getNodeProcessor (sourceNode) : nullptr;
+
+    if (destination == nullptr || source == nullptr || destination->getNodeKind() != source->getNodeKind())
+        return false;
+
+    juce::ValueTree tree;
+    const auto name = source->getState().getProperty (TVKProcessorNodeBase::subPresetNameProperty).toString();
+    subPresetActions->createSubPresetTree (tree, sourceNode, name);
+    subPresetActions->getStandardSubPresetLoadFunction (destinationNode) (tree);
+    return true;
 }

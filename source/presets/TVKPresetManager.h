@@ -105,6 +105,7 @@ public:
     TVKSubPresetActions* getSubPresetActions() override;
     TVKPackActions* getPackActions() override;
     TVKCurrentPresetInfo* getCurrentPresetInfo() override;
+    bool copyNodeSettings (int destinationNode, int sourceNode) override;
 
 private:
     std::unique_ptr<TVKFavoritesList> favoritesList;

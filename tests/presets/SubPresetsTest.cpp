@@ -242,3 +242,30 @@ TEST_F (SubPresets, SteppingAndRandomPicksFollowTheListOrder)
     EXPECT_EQ (chosen, "none");
 }
 } // namespace
+
+namespace
+{
+// A node copy is the standard sub-preset load of the other node's settings.
+TEST_F (SubPresets, CopyingANodeLoadsTheOtherAsASubPreset)
+{
+    auto& modulatable = firstModulatable (node);
+    const auto amount = modulatable.getModulationPropertyID (0, 1);
+    other.getState().setProperty ("Colour", "red", nullptr);
+    other.getState().setProperty ("SubPresetName", "Red", nullptr);
+    other.getState().setProperty ("Bypassed", true, nullptr);
+    other.getState().setProperty (amount, 0.9, nullptr);
+    node.getState().setProperty ("Bypassed", false, nullptr);
+    node.getState().setProperty (amount, 0.2, nullptr);
+
+    const auto row = static_cast<size_t> (modulatable.getSpec().indexInNode);
+    other.getParameterHandler().getParameters()[row]->setValueNotifyingHost (0.7f);
+
+    ASSERT_TRUE (node.copySettingsFrom (other));
+    EXPECT_EQ (node.getState()["Colour"].toString(), "red");
+    EXPECT_EQ (node.getState()["SubPresetName"].toString(), "Red");
+    EXPECT_FALSE (static_cast<bool> (node.getState()["Bypassed"]));
+    EXPECT_DOUBLE_EQ (static_cast<double> (node.getState()[amount]), 0.2);
+    EXPECT_FLOAT_EQ (modulatable.getValue(), 0.7f);
+    EXPECT_EQ (other.getState()["SubPresetName"].toString(), "Red");
+}
+} // namespace

@@ -61,4 +61,10 @@ public:
     virtual TVKSubPresetActions* getSubPresetActions() = 0;
     virtual TVKPackActions* getPackActions() = 0;
     virtual TVKCurrentPresetInfo* getCurrentPresetInfo() = 0;
+
+    /** Gives the destination node the source node's settings as a loaded
+        sub-preset (its bypass, modulation amounts and locks stay). False,
+        changing nothing, when either node is not in the graph or the kinds
+        differ. Message thread. */
+    virtual bool copyNodeSettings (int destinationNode, int sourceNode) = 0;
 };
