@@ -297,3 +297,50 @@ TEST_F (PresetViewModelTest, TheModelMayBeDestroyedWhileItsTagsLoad)
     EXPECT_EQ (model->allTags.count ("X"), 1u);
 }
 } // namespace
+
+namespace
+{
+using DiskProvider = PresetViewModelTest;
+
+TEST_F (DiskProvider, LoadAllReportsTagsOnlyWhenAskedAndTheCurrentPresetOnlyWhenApplied)
+{
+    writeText (getPresetsFolder().getChildFile ("Keys/Piano.xml"), presetText ("TAGS=\"keys\""));
+    writeText (getPresetsFolder().getChildFile ("Keys/Sub/Piano.xml"), presetText ("TAGS=\"soft\""));
+    TVKDiskPresetViewDataProvider provider (processor->getPresetManager());
+
+    record().name = "Piano";
+    record().packName = "Keys";
+    record().applied = false;
+    auto data = provider.loadAll (false);
+    EXPECT_FALSE (data.currentPreset.has_value());
+    for (const auto& tagged : data.presets)
+        EXPECT_TRUE (tagged.tags.empty());
+
+    record().applied = true;
+    data = provider.loadAll (true);
+    ASSERT_TRUE (data.currentPreset.has_value());
+    // Two files of the name in the pack: the later one is the current preset.
+    const auto& later = data.presets.back();
+    ASSERT_EQ (later.preset.name, "Piano");
+    EXPECT_EQ (data.currentPreset->filePath, later.preset.filePath);
+    EXPECT_EQ (later.tags.size(), 1u);
+}
+
+TEST_F (DiskProvider, SavingCoercesTagsToUpperCaseWithAWarning)
+{
+    TVKDiskPresetViewDataProvider provider (processor->getPresetManager());
+    const auto warnings = countLogLinesContaining ("Got tag with invalid casing; coercing to uppercase.");
+
+    provider.savePreset ("Tagged", { "bass", "Lead", "PAD" });
+
+    EXPECT_EQ (countLogLinesContaining ("Got tag with invalid casing; coercing to uppercase."), warnings + 2);
+    EXPECT_EQ (readPresetTags (userPack().getChildFile ("Tagged.xml")).joinIntoString (","), "BASS,LEAD,PAD");
+
+    // A second request before the first question is answered is the same question.
+    provider.savePreset ("Tagged", { "ONE" });
+    provider.savePreset ("Tagged", { "TWO" });
+    EXPECT_EQ (noticeTitles().joinIntoString (","), "Overwrite existing preset");
+    press (*lastNotice(), "No");
+    EXPECT_EQ (readPresetTags (userPack().getChildFile ("Tagged.xml")).joinIntoString (","), "BASS,LEAD,PAD");
+}
+} // namespace
