@@ -32,8 +32,9 @@ void TVKFavoritesList::readFrom (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
 
+    // Only absolute paths name a preset file; anything else in the file is skipped.
     for (const auto& piece : juce::StringArray::fromTokens (file.loadFileAsString(), ";", {}))
-        if (piece.isNotEmpty())
+        if (piece.isNotEmpty() && juce::File::isAbsolutePath (piece))
             paths.add (juce::File (piece).getFullPathName());
 }
 

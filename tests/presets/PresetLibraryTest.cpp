@@ -92,7 +92,7 @@ TEST_F (PresetLibrary, AStoppedBuildKeepsNothingAndBuildsAgainLater)
 TEST_F (PresetLibrary, FavouritesFileReadsAndWritesTheSameText)
 {
     const auto file = getFavoritesFile();
-    writeText (file, "/p/A.xml;;/p/B.xml;");
+    writeText (file, "/p/A.xml;;relative.xml;/p/B.xml;");
 
     TVKFavoritesList list (processor.get());
     list.readFrom (file);
