@@ -1,5 +1,7 @@
 #include "constants/TVKNodeNames.h"
 #include "graph/NodeTestSupport.h"
+#include "graph/TVKEffectsBank.h"
+#include "graph/TVKProcessorGroup.h"
 #include "orvia_test/NodeTestGraph.h"
 #include "parameters/channel_maps/TVKChannelNameTables.h"
 #include "presets/PresetsTestSupport.h"
@@ -267,5 +269,63 @@ TEST_F (SubPresets, CopyingANodeLoadsTheOtherAsASubPreset)
     EXPECT_DOUBLE_EQ (static_cast<double> (node.getState()[amount]), 0.2);
     EXPECT_FLOAT_EQ (modulatable.getValue(), 0.7f);
     EXPECT_EQ (other.getState()["SubPresetName"].toString(), "Red");
+}
+} // namespace
+
+namespace
+{
+// The groups and the rack in a preset tree, before the graph builder makes them.
+TEST (PresetTreeGroups, GroupsAndTheRackOrderTravelInThePresetTree)
+{
+    const auto home = makeFreshDataHome ("groups");
+    const ScopedDataHome scope (home);
+    NodeTestGraph graph;
+    auto& manager = graph.getGraph();
+    auto bank = std::make_unique<TVKEffectsBank> (graph.interface(), 0);
+
+    for (int index = 0; index < TVKProcessorGroup::numGroups; ++index)
+    {
+        auto group = std::make_unique<TVKProcessorGroup> (index, &manager);
+        if (index >= TVKProcessorGroup::numModulatorSlotGroups)
+            bank->addSlotGroup (group.get());
+        manager.addProcessorGroup (std::move (group));
+    }
+    auto* rack = bank.get();
+    manager.addEffectsBank (std::move (bank));
+    rack->setStoredSlotOrder ({ 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
+
+    auto& actions = *graph.getProcessor().getPresetManager()->getPresetActions();
+    auto tree = actions.createPresetTree();
+    const auto appState = tree.getChildWithName ("App_State");
+    const auto groups = appState.getChildWithName ("Processor_Group_States");
+    ASSERT_EQ (groups.getNumChildren(), 18);
+    EXPECT_TRUE (groups.getChild (0).hasType ("Mod_Slot_1"));
+    EXPECT_TRUE (groups.getChild (17).hasType ("SlotL"));
+    const auto stored = appState.getChildWithName ("Processor_Group_Bank_States").getChildWithName ("EffectsBank1");
+    EXPECT_EQ (stored["Routing"].toString(), "[6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17]");
+    EXPECT_EQ (stored["FullRackSubPresetName"].toString(), "Default");
+
+    struct Case
+    {
+        const char* routing;
+        juce::Array<int> expected;
+    };
+
+    const juce::Array<int> reordered { 17, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    for (const auto& c :
+         { Case { "[17, 6]", reordered }, Case { "[5, 6]", reordered }, Case { "nonsense", reordered },
+           Case { "[6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17]", { 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 } } })
+    {
+        SCOPED_TRACE (c.routing);
+        auto changed = tree.createCopy();
+        auto bankState = changed.getChildWithName ("App_State")
+                             .getChildWithName ("Processor_Group_Bank_States")
+                             .getChildWithName ("EffectsBank1");
+        bankState.setProperty ("Routing", c.routing, nullptr);
+        bankState.setProperty ("FullRackSubPresetName", "Wide", nullptr);
+        ASSERT_TRUE (actions.applyPresetTree (changed, false, {}, "Rack", "NA", "User"));
+        EXPECT_EQ (rack->getSlotOrder(), c.expected);
+        EXPECT_EQ (rack->getSubPresetName(), "Wide");
+    }
 }
 } // namespace
