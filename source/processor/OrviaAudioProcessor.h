@@ -7,7 +7,7 @@ class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
     OrviaAudioProcessor();
-    ~OrviaAudioProcessor() override = default;
+    ~OrviaAudioProcessor() override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
