@@ -106,6 +106,21 @@ TEST_F (PresetFiles, AFailedWriteIsReportedAndChangesNothing)
     EXPECT_FALSE (record().applied);
 }
 
+TEST_F (PresetFiles, AUserPackThatCannotBeUsedQueuesTheDiskNotice)
+{
+    ASSERT_TRUE (userPack().deleteRecursively());
+    ASSERT_TRUE (userPack().create()); // a file where the pack folder belongs
+    const auto lines = countLogLinesContaining ("Disk permissions issue dispatched: ");
+
+    actions().saveCurrentPreset ("Lead", {}, "User");
+
+    ASSERT_NE (lastNotice(), nullptr);
+    EXPECT_TRUE (lastNotice()->getTitle().startsWith ("Incorrect ")) << lastNotice()->getTitle();
+    EXPECT_EQ (countLogLinesContaining ("Disk permissions issue dispatched: "), lines + 1);
+    EXPECT_TRUE (userPack().existsAsFile());
+    EXPECT_FALSE (checkFolderAccessOrQueueIssue (nullptr, userPack()));
+}
+
 // On a case-sensitive disk "pad" and "Pad" would be two files of one name.
 TEST_F (PresetFiles, ANameDifferingOnlyInCaseIsThatPreset)
 {
