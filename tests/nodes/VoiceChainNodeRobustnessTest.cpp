@@ -4,6 +4,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/TVKVocoderOutputNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "orvia_test/NodeRobustness.h"
 
@@ -85,6 +86,25 @@ std::vector<RobustnessRow> voiceChainRows()
                                    TVKVocoderPitchCorrectionNode::pitchInputChannel);
                     graph.connectStereo (TVKConstants::pitchCorrectionNode, 0, NodeTestGraph::audioOutput, 0);
                 }),
+
+        // +24 dB on the parabolic blend of full-scale wet and dry (at most 1.5), the limiter off.
+        NodeRow<TVKVocoderOutputNode> ("VocoderOutputNode", 25.0f)
+            .wire (
+                [] (NodeTestGraph& graph, TVKVocoderOutputNode&)
+                {
+                    graph.connectStereo (NodeTestGraph::audioInput, 0, TVKConstants::vocoderOutputNode, 0);
+                    graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::vocoderOutputNode,
+                                   TVKVocoderOutputNode::dryChannel);
+                    graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::vocoderOutputNode,
+                                   TVKVocoderOutputNode::dryChannel + 1);
+                    graph.connectStereo (TVKConstants::vocoderOutputNode, 0, NodeTestGraph::audioOutput, 0);
+                })
+            .properties (
+                [] (TVKVocoderOutputNode& node, ParameterPicker& p) {
+                    node.getState().setProperty (TVKConstants::VocoderOutputKeys::outputLimiterMode, p.pickInt (0, 2),
+                                                 nullptr);
+                })
+            .perBlock (1.0e-3f, "the gain and the mix are pulled once per internal block"),
     };
 }
 } // namespace
