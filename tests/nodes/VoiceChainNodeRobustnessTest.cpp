@@ -2,6 +2,8 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "graph/NodeTestSupport.h"
+#include "nodes/TVKLPCVocoderNode.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKVocoderOutputNode.h"
@@ -86,6 +88,25 @@ std::vector<RobustnessRow> voiceChainRows()
                                    TVKVocoderPitchCorrectionNode::pitchInputChannel);
                     graph.connectStereo (TVKConstants::pitchCorrectionNode, 0, NodeTestGraph::audioOutput, 0);
                 }),
+
+        // A pass-through carrier at node 26 takes the input crossed over, so
+        // voice and carrier differ. The level ratio is bent below 6.
+        NodeRow<TVKLPCVocoderNode> ("LPCVocoderNode", 64.0f)
+            .wire (
+                [] (NodeTestGraph& graph, TVKLPCVocoderNode&)
+                {
+                    auto& carrier = graph.add (std::make_unique<TestNode> (TVKConstants::carrierProcessorNode,
+                                                                           TVKLPCVocoderNode::carrierNodeKind, 926, 2,
+                                                                           graph.interface()));
+                    carrier.recordEvents = false;
+                    graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::carrierProcessorNode, 0);
+                    graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::carrierProcessorNode, 1);
+                    graph.connectStereo (TVKConstants::carrierProcessorNode, 0, TVKConstants::lpcVocoderNode,
+                                         TVKLPCVocoderNode::carrierChannel);
+                    graph.connectStereo (NodeTestGraph::audioInput, 0, TVKConstants::lpcVocoderNode, 0);
+                    graph.connectStereo (TVKConstants::lpcVocoderNode, 0, NodeTestGraph::audioOutput, 0);
+                })
+            .perBlock (1.0e-3f, "the resolution is pulled once per internal block"),
 
         // +24 dB on the parabolic blend of full-scale wet and dry (at most 1.5), the limiter off.
         NodeRow<TVKVocoderOutputNode> ("VocoderOutputNode", 25.0f)
