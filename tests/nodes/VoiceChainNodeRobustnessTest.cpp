@@ -40,6 +40,21 @@ void pickPitchSettings (TVKPitchDetectionNode& detector, ParameterPicker& p, boo
         state.setProperty (key, p.coin(), nullptr);
 }
 
+/** A pass-through carrier at node 26 takes the input crossed over, so voice
+    and carrier differ. */
+void wireVocoder (NodeTestGraph& graph, TVKLPCVocoderNode&)
+{
+    auto& carrier = graph.add (std::make_unique<TestNode> (
+        TVKConstants::carrierProcessorNode, TVKLPCVocoderNode::carrierNodeKind, 926, 2, graph.interface()));
+    carrier.recordEvents = false;
+    graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::carrierProcessorNode, 0);
+    graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::carrierProcessorNode, 1);
+    graph.connectStereo (TVKConstants::carrierProcessorNode, 0, TVKConstants::lpcVocoderNode,
+                         TVKLPCVocoderNode::carrierChannel);
+    graph.connectStereo (NodeTestGraph::audioInput, 0, TVKConstants::lpcVocoderNode, 0);
+    graph.connectStereo (TVKConstants::lpcVocoderNode, 0, NodeTestGraph::audioOutput, 0);
+}
+
 std::vector<RobustnessRow> voiceChainRows()
 {
     return {
@@ -89,23 +104,13 @@ std::vector<RobustnessRow> voiceChainRows()
                     graph.connectStereo (TVKConstants::pitchCorrectionNode, 0, NodeTestGraph::audioOutput, 0);
                 }),
 
-        // A pass-through carrier at node 26 takes the input crossed over, so
-        // voice and carrier differ. The level ratio is bent below 6.
+        // The level ratio is bent below 6; at 96 kHz through one halving and back.
         NodeRow<TVKLPCVocoderNode> ("LPCVocoderNode", 64.0f)
-            .wire (
-                [] (NodeTestGraph& graph, TVKLPCVocoderNode&)
-                {
-                    auto& carrier = graph.add (std::make_unique<TestNode> (TVKConstants::carrierProcessorNode,
-                                                                           TVKLPCVocoderNode::carrierNodeKind, 926, 2,
-                                                                           graph.interface()));
-                    carrier.recordEvents = false;
-                    graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::carrierProcessorNode, 0);
-                    graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::carrierProcessorNode, 1);
-                    graph.connectStereo (TVKConstants::carrierProcessorNode, 0, TVKConstants::lpcVocoderNode,
-                                         TVKLPCVocoderNode::carrierChannel);
-                    graph.connectStereo (NodeTestGraph::audioInput, 0, TVKConstants::lpcVocoderNode, 0);
-                    graph.connectStereo (TVKConstants::lpcVocoderNode, 0, NodeTestGraph::audioOutput, 0);
-                })
+            .wire (wireVocoder)
+            .perBlock (1.0e-3f, "the resolution is pulled once per internal block"),
+        NodeRow<TVKLPCVocoderNode> ("LPCVocoderNode96k", 64.0f)
+            .wire (wireVocoder)
+            .rate (96000.0)
             .perBlock (1.0e-3f, "the resolution is pulled once per internal block"),
 
         // +24 dB on the parabolic blend of full-scale wet and dry (at most 1.5), the limiter off.
