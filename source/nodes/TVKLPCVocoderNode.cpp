@@ -201,6 +201,7 @@ void TVKLPCVocoderNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     decimatedSampleRate = carrierLeftDecimator.outputRate > 0.0 ? carrierLeftDecimator.outputRate : sampleRate;
     const auto halvings = carrierLeftDecimator.getNumStages();
     const auto decimatedBlock = nominalDecimatedBlock / (1 << halvings) + 1;
+    decimatedBlockSize = decimatedBlock;
 
     const auto rate = static_cast<float> (decimatedSampleRate);
     vocoder.prepare (rate, static_cast<float> (decimatedBlock));
@@ -458,7 +459,13 @@ void TVKLPCVocoderNode::processChunk (juce::AudioBuffer<float>& buffer, int star
             vocoder.processSample (voiceLeft[i], voiceRight[i], carrierLeft[i], carrierRight[i], voiceLeft[i],
                                    voiceRight[i]);
 
-        makeupGain.processBlock (voiceLeft, voiceRight, decimated);
+        // The gain was prepared for the nominal decimated block, which a
+        // block of the graph at a higher rate can exceed: in pieces of it.
+        for (int s = 0; s < decimated; s += decimatedBlockSize)
+        {
+            const auto length = std::min (decimatedBlockSize, decimated - s);
+            makeupGain.processBlock (voiceLeft + s, voiceRight + s, length);
+        }
 
         auto* delayedLeft = gainDelay.getWritePointer (0);
         auto* delayedRight = gainDelay.getWritePointer (1);

@@ -152,6 +152,7 @@ private:
     float resolution = 1.0f;
     double preparedRate = 0.0;
     int preparedBlockSize = 0;
+    int decimatedBlockSize = 1;
     bool preparing = false;
 
     juce::WeakReference<TVKGlobalInfo> globalInfo;
