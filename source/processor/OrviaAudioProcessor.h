@@ -6,8 +6,8 @@
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
-    OrviaAudioProcessor() = default;
-    ~OrviaAudioProcessor() override = default;
+    OrviaAudioProcessor();
+    ~OrviaAudioProcessor() override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
