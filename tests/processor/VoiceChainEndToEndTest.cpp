@@ -196,3 +196,29 @@ TEST (VoiceChainEndToEnd, TheReportedLatencyIsTheDelayOfAnOnsetThroughTheChain)
         EXPECT_EQ (first, onset + c.latency) << c.rate;
     }
 }
+
+TEST (VoiceChainEndToEnd, TheVocoderBalancesByTheCarriersOwnVoiceSettings)
+{
+    VoiceChainGraph chain (TVKPitchDetectionNode::pitchTrack, 44100.0);
+
+    for (int voice = 0; voice < 4; ++voice)
+    {
+        chain.carrier.getState().setProperty (Nodes::CarrierProcessorKeys::oscEnabled[static_cast<size_t> (voice)],
+                                              true, nullptr);
+        for (const auto& [index, plain] : { std::pair { 65 + 4 * voice, 0.0f }, std::pair { 67 + 4 * voice, 1.0f } })
+        {
+            auto& p = chain.graph.parameter (index);
+            p.setPlainValueNotifyingHost (plain);
+            p.jumpRampToValue();
+        }
+    }
+
+    int count = 0;
+    const auto voice =
+        renderVowel ([] (double) { return 220.0; }, getVowels (count)[0], 44100.0, 8192, [] (double) { return true; });
+    chain.render (voice, std::vector<float> (voice.size(), 0.0f));
+    const auto gains = chain.vocoder.getBalanceGainTargets();
+    EXPECT_NEAR (gains.left, 1.6f, 2.0e-3f);
+    EXPECT_NEAR (gains.right, 1.6f, 2.0e-3f);
+    EXPECT_NEAR (chain.vocoder.getMakeupGainDb(), -3.0f + 2.5f * std::log10 (2.5f), 1.0e-3f);
+}
