@@ -99,7 +99,15 @@ TEST (CarrierEngine, VoicesPanByTheirLawGainByOctaveAndOddVoicesSwapChannels)
     }
 
     for (int index = 0; index < TVKCarrierProcessor::numVoices; ++index)
-        EXPECT_EQ (TVKResynthVoice (index, nullptr).swapsChannels(), index % 2 == 1) << index;
+    {
+        const TVKResynthVoice voice (index, nullptr);
+        EXPECT_EQ (voice.swapsChannels(), index % 2 == 1) << index;
+
+        // Its chorus phases, spread by the voice's own constant.
+        const auto r = juce::Random (index).nextFloat();
+        EXPECT_NEAR (voice.chorus.getLfoOffset (0), std::fmod (r + 0.0625f, 1.0f), 1.0e-6f) << index;
+        EXPECT_NEAR (voice.chorus.getLfoOffset (1), std::fmod (r + 0.9375f, 1.0f), 1.0e-6f) << index;
+    }
 }
 
 TEST (CarrierEngine, HarmoniserPlacesFixedAndTrackingVoicesOnTheScale)
