@@ -42,6 +42,10 @@ constexpr float dipLimit = 0.85f;
 constexpr float multiplePenalty = 0.5f;
 // A scoring window whose power is below this fraction of the centre's is too quiet to score.
 constexpr float quietWindowFraction = 0.05f;
+// How much less periodic a shorter lag may be than a longer one and still be the period.
+constexpr float multipleTolerance = 1.5f;
+// Candidates above this cannot win the voicing: they skip the two-period check.
+constexpr float voicedCandidateLimit = 0.5f;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
 
@@ -143,18 +147,15 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     // Room for the longest frame, so that later re-prepares stay in place.
     const auto longest = static_cast<size_t> (maxFrameLength);
     spectrum.reserve (static_cast<size_t> (largestBandFft));
-    ring.reserve (longest);
-    frame.reserve (longest);
-    quarterRing.reserve (longest / quarter);
-    quarterFrame.reserve (longest / quarter);
+    ring.reserve (2 * longest);
+    quarterRing.reserve (2 * longest / quarter);
     energy.reserve (longest + 1);
     bandValues.reserve (longest + 2);
 
     spectrum.assign (static_cast<size_t> (largestBandFft), 0.0f);
-    ring.assign (static_cast<size_t> (frameLength), 0.0f);
-    frame.assign (static_cast<size_t> (frameLength), 0.0f);
-    quarterRing.assign (static_cast<size_t> (frameLength / quarter), 0.0f);
-    quarterFrame.assign (static_cast<size_t> (frameLength / quarter), 0.0f);
+    ring.assign (static_cast<size_t> (2 * frameLength), 0.0f);
+    quarterLength = frameLength / quarter;
+    quarterRing.assign (static_cast<size_t> (2 * quarterLength), 0.0f);
     energy.assign (longest + 1, 0.0);
     bandValues.assign (longest + 2, 1.0f);
     bandsLagLow = bandsLagHigh = -1;
@@ -265,7 +266,9 @@ void TVKPitchEstimator::processSample (float x, float& pitchHz, float& confidenc
 void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
 {
     const auto y = lowPass.process (x);
+    // Each sample twice, so the latest frame is always one contiguous run.
     ring[static_cast<size_t> (ringWrite)] = y;
+    ring[static_cast<size_t> (ringWrite + frameLength)] = y;
     ringWrite = ringWrite + 1 < frameLength ? ringWrite + 1 : 0;
 
     const auto q = quarterLowPass[1].process (quarterLowPass[0].process (y));
@@ -274,7 +277,8 @@ void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
     {
         quarterPhase = 0;
         quarterRing[static_cast<size_t> (quarterWrite)] = q;
-        quarterWrite = quarterWrite + 1 < static_cast<int> (quarterRing.size()) ? quarterWrite + 1 : 0;
+        quarterRing[static_cast<size_t> (quarterWrite + quarterLength)] = q;
+        quarterWrite = quarterWrite + 1 < quarterLength ? quarterWrite + 1 : 0;
     }
 
     if (--hopCounter <= 0)
@@ -310,8 +314,6 @@ void TVKPitchEstimator::layOutBands (int lagLow, int lagHigh) noexcept
         lo = hi + 1;
     }
 
-    const auto quarterLength = frameLength / quarter;
-
     while (lo <= lagHigh && numBands < maxBands)
     {
         auto hi = std::min (lagHigh, 2 * lo);
@@ -339,8 +341,8 @@ void TVKPitchEstimator::layOutBands (int lagLow, int lagHigh) noexcept
 
 void TVKPitchEstimator::searchBand (const LagBand& band, Dip* dips, int& numDips) noexcept
 {
-    const auto& source = band.quarterRate ? quarterFrame : frame;
-    const auto length = static_cast<int> (source.size());
+    const auto* source = band.quarterRate ? quarterRing.data() + quarterWrite : frameData;
+    const auto length = band.quarterRate ? quarterLength : frameLength;
     const auto scale = band.quarterRate ? quarter : 1;
     const auto lo = std::max (2, band.lo / scale - (band.quarterRate ? 1 : 0));
     const auto hi = std::min (band.hi / scale + (band.quarterRate ? 1 : 0), length / 2 - 1);
@@ -350,7 +352,7 @@ void TVKPitchEstimator::searchBand (const LagBand& band, Dip* dips, int& numDips
         return;
 
     const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2, 0, length - span);
-    const auto* x = source.data() + start;
+    const auto* x = source + start;
 
     energy[0] = 0.0;
     for (int i = 0; i < span; ++i)
@@ -432,7 +434,7 @@ float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
     if (start < 0 || start + window + lag > length)
         return 1.0f;
 
-    const auto* a = frame.data() + start;
+    const auto* a = frameData + start;
     const auto* b = a + lag;
     Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
     int j = 0;
@@ -512,15 +514,8 @@ TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int 
 
 void TVKPitchEstimator::analyseFrame() noexcept
 {
-    const auto length = frameLength;
-    const auto quarterLength = static_cast<int> (quarterRing.size());
-
     // Oldest sample first.
-    std::copy (ring.begin() + ringWrite, ring.end(), frame.begin());
-    std::copy (ring.begin(), ring.begin() + ringWrite, frame.begin() + (length - ringWrite));
-    std::copy (quarterRing.begin() + quarterWrite, quarterRing.end(), quarterFrame.begin());
-    std::copy (quarterRing.begin(), quarterRing.begin() + quarterWrite,
-               quarterFrame.begin() + (quarterLength - quarterWrite));
+    frameData = ring.data() + ringWrite;
 
     const auto lagLow =
         std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
@@ -534,7 +529,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
     const auto centreSpan = std::min (roomAroundCentre(), 4 * shortestWindow);
     double centreEnergy = 0.0;
     for (int i = centre - centreSpan / 2; i < centre + centreSpan / 2; ++i)
-        centreEnergy += static_cast<double> (frame[static_cast<size_t> (i)]) * frame[static_cast<size_t> (i)];
+        centreEnergy += static_cast<double> (frameData[i]) * frameData[i];
 
     centrePower = static_cast<float> (centreEnergy / centreSpan);
 
@@ -549,9 +544,26 @@ void TVKPitchEstimator::analyseFrame() noexcept
         for (int b = 0; b < numBands; ++b)
             searchBand (bands[static_cast<size_t> (b)], dips.data(), numDips);
 
-        const auto kept = std::min (numDips, static_cast<int> (maxScored));
-        std::partial_sort (dips.begin(), dips.begin() + kept, dips.begin() + numDips,
-                           [] (const Dip& a, const Dip& b) { return a.value < b.value; });
+        // The best dips by value, then the shortest of those nearly as good:
+        // a period's many multiples must not crowd out the period itself.
+        std::sort (dips.begin(), dips.begin() + numDips, [] (const Dip& a, const Dip& b) { return a.value < b.value; });
+        auto kept = std::min (numDips, static_cast<int> (maxScored / 2));
+
+        if (numDips > kept)
+        {
+            const auto nearlyAsGood = dips[0].value + 2.0f * threshold * (1.0f + dips[0].value);
+            std::sort (dips.begin() + kept, dips.begin() + numDips,
+                       [] (const Dip& a, const Dip& b) { return a.lag < b.lag; });
+
+            for (int i = kept; i < numDips && kept < maxScored; ++i)
+                if (dips[static_cast<size_t> (i)].value < nearlyAsGood)
+                    dips[static_cast<size_t> (kept++)] = dips[static_cast<size_t> (i)];
+        }
+
+        // A shorter lag whose difference is within half again of a longer one's
+        // (plus a little, scaled by the threshold) is as good a period.
+        const auto aboutAsPeriodic = [this] (float shorter, float longer)
+        { return shorter < multipleTolerance * longer + 0.3f * threshold; };
 
         // Score each candidate over a window matched to its own period.
         std::array<Dip, 2 * maxScored> scored {};
@@ -581,10 +593,29 @@ void TVKPitchEstimator::analyseFrame() noexcept
             return numScored++;
         };
 
+        // Dips at whole multiples of a shorter dip about as deep are that
+        // one's multiples: they would lose, so they are not scored (long lags
+        // are the dearest to score).
+        std::sort (dips.begin(), dips.begin() + kept, [] (const Dip& x, const Dip& y) { return x.lag < y.lag; });
+
         for (int i = 0; i < kept; ++i)
         {
             const auto& dip = dips[static_cast<size_t> (i)];
-            addScored (refineNear (dip.lag, 3, windowFor (dip.lag)));
+            auto multiple = false;
+
+            for (int j = 0; j < i && ! multiple; ++j)
+            {
+                const auto& shorter = dips[static_cast<size_t> (j)];
+                const auto ratio = dip.lag / std::max (1.0f, shorter.lag);
+                multiple = ratio > 1.6f && std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                           aboutAsPeriodic (shorter.value, dip.value);
+            }
+
+            if (multiple)
+                continue;
+
+            // Quarter-rate dips are four times coarser.
+            addScored (refineNear (dip.lag, dip.lag > static_cast<float> (fullRateTop) ? 2 : 1, windowFor (dip.lag)));
         }
 
         // A candidate whose half or third is about as periodic over the same
@@ -605,11 +636,18 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 if (part < static_cast<float> (lagLow) - 0.5f)
                     break;
 
+                // Already a candidate: the whole-multiple rule below compares them.
+                auto known = false;
+                for (int j = 0; j < numScored && ! known; ++j)
+                    known = std::abs (scored[static_cast<size_t> (j)].lag - part) < std::max (2.0f, 0.03f * part);
+                if (known)
+                    continue;
+
                 const auto sub = refineNear (part, 1, window);
                 if (std::abs (sub.lag - part) > 2.0f)
                     continue;
 
-                if (sub.value < candidate.value + threshold * (1.0f + candidate.value))
+                if (aboutAsPeriodic (sub.value, candidate.value))
                 {
                     penalty[static_cast<size_t> (i)] = multiplePenalty;
                     addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
@@ -632,7 +670,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
                 const auto ratio = longer.lag / shorter.lag;
                 if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                    shorter.value < longer.value + threshold * (1.0f + longer.value))
+                    aboutAsPeriodic (shorter.value, longer.value))
                     penalty[static_cast<size_t> (i)] = multiplePenalty;
             }
         }
@@ -644,7 +682,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
             auto& dip = scored[static_cast<size_t> (i)];
             const auto window = windowFor (dip.lag);
 
-            if (dip.value >= dipLimit ||
+            if (dip.value >= voicedCandidateLimit || penalty[static_cast<size_t> (i)] > 0.0f ||
                 2.0f * dip.lag + static_cast<float> (window) + 4.0f > static_cast<float> (roomAroundCentre()))
                 continue;
 

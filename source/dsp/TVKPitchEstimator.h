@@ -193,10 +193,12 @@ private:
     LowPass lowPass;
     LowPass quarterLowPass[2];
 
-    std::vector<float> ring; // frameLength analysis-rate samples
+    std::vector<float> ring; // frameLength analysis-rate samples, held twice
     int ringWrite = 0;
     int hopCounter = 0;
-    std::vector<float> quarterRing; // frameLength / 4 samples at a quarter of the rate
+    std::vector<float> quarterRing; // frameLength / 4 samples at a quarter of the rate, held twice
+    int quarterLength = 512;
+    const float* frameData = nullptr; // the latest frame inside the ring, oldest first
     int quarterWrite = 0;
     int quarterPhase = 0;
 
@@ -210,9 +212,7 @@ private:
     // One FFT per size the bands can ask for, made at the first prepare, so a
     // range change that re-prepares never allocates or plans.
     std::array<std::unique_ptr<TVKFFT>, TVKFFT::maxOrder + 1> ffts;
-    std::vector<float> spectrum;     // largest band FFT
-    std::vector<float> frame;        // frameLength, linearised
-    std::vector<float> quarterFrame; // frameLength / 4, linearised
-    std::vector<double> energy;      // running sums of squares of a band's span
-    std::vector<float> bandValues;   // a band's normalised difference per lag
+    std::vector<float> spectrum;   // largest band FFT
+    std::vector<double> energy;    // running sums of squares of a band's span
+    std::vector<float> bandValues; // a band's normalised difference per lag
 };
