@@ -46,6 +46,9 @@ constexpr float quietWindowFraction = 0.05f;
 constexpr float multipleTolerance = 1.5f;
 // Candidates above this cannot win the voicing: they skip the two-period check.
 constexpr float voicedCandidateLimit = 0.5f;
+// A band is searched every span / (this many hops) hops, at most every maxStaleHops.
+constexpr int stalingHops = 6;
+constexpr int maxStaleHops = 4;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
 
@@ -311,6 +314,8 @@ void TVKPitchEstimator::layOutBands (int lagLow, int lagHigh) noexcept
         band.span = std::min (frameLength, std::max (hi + shortestWindow, bandPeriods * hi));
         band.quarterRate = false;
         band.fft = fftFor (band.span + hi + 2);
+        band.every = 1;
+        band.countdown = 0;
         lo = hi + 1;
     }
 
@@ -335,12 +340,16 @@ void TVKPitchEstimator::layOutBands (int lagLow, int lagHigh) noexcept
         }
 
         band.fft = fftFor (size);
+        band.every = std::clamp (band.span * quarter / std::max (1, stalingHops * hopSamples), 1, maxStaleHops);
+        band.countdown = 0;
         lo = hi + 1;
     }
 }
 
-void TVKPitchEstimator::searchBand (const LagBand& band, Dip* dips, int& numDips) noexcept
+void TVKPitchEstimator::searchBand (LagBand& band) noexcept
 {
+    band.numDips = 0;
+
     const auto* source = band.quarterRate ? quarterRing.data() + quarterWrite : frameData;
     const auto length = band.quarterRate ? quarterLength : frameLength;
     const auto scale = band.quarterRate ? quarter : 1;
@@ -390,7 +399,7 @@ void TVKPitchEstimator::searchBand (const LagBand& band, Dip* dips, int& numDips
             e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lag] / e, 0.0, 1.0)) : 1.0f;
     }
 
-    for (int lag = lo; lag <= hi && numDips < maxDips; ++lag)
+    for (int lag = lo; lag <= hi && band.numDips < maxBandDips; ++lag)
     {
         const auto before = bandValues[static_cast<size_t> (lag - 1)];
         const auto at = bandValues[static_cast<size_t> (lag)];
@@ -401,7 +410,9 @@ void TVKPitchEstimator::searchBand (const LagBand& band, Dip* dips, int& numDips
 
         const auto curvature = before - 2.0f * at + after;
         const auto shift = curvature > 0.0f ? std::clamp (0.5f * (before - after) / curvature, -1.0f, 1.0f) : 0.0f;
-        dips[numDips++] = { (static_cast<float> (lag) + shift) * static_cast<float> (scale), at };
+        band.dips[static_cast<size_t> (band.numDips++)] = {
+            (static_cast<float> (lag) + shift) * static_cast<float> (scale), at
+        };
     }
 }
 
@@ -542,7 +553,18 @@ void TVKPitchEstimator::analyseFrame() noexcept
         int numDips = 0;
 
         for (int b = 0; b < numBands; ++b)
-            searchBand (bands[static_cast<size_t> (b)], dips.data(), numDips);
+        {
+            auto& band = bands[static_cast<size_t> (b)];
+
+            if (--band.countdown <= 0)
+            {
+                searchBand (band);
+                band.countdown = band.every;
+            }
+
+            for (int i = 0; i < band.numDips && numDips < maxDips; ++i)
+                dips[static_cast<size_t> (numDips++)] = band.dips[static_cast<size_t> (i)];
+        }
 
         // The best dips by value, then the shortest of those nearly as good:
         // a period's many multiples must not crowd out the period itself.
@@ -715,6 +737,12 @@ void TVKPitchEstimator::analyseFrame() noexcept
             candidate.aperiodicity = std::clamp (dip.value, 0.0f, 1.0f);
             candidate.cost = costOf (i);
         }
+    }
+    else
+    {
+        // Kept dips end with the sound.
+        for (int b = 0; b < numBands; ++b)
+            bands[static_cast<size_t> (b)].countdown = 0;
     }
 
     const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates)

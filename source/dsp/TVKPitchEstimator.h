@@ -130,7 +130,18 @@ private:
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f, s1 = 0.0f, s2 = 0.0f;
     };
 
-    /** Lags lo .. hi searched over one span, at the full or the quarter rate. */
+    struct Dip
+    {
+        float lag = 0.0f; // full-rate samples
+        float value = 1.0f;
+    };
+
+    static constexpr int maxBandDips = 16;
+
+    /** Lags lo .. hi searched over one span, at the full or the quarter rate.
+        A span many hops long changes little from hop to hop, so it is searched
+        every few hops and its dips kept meanwhile (scoring always reads the
+        current frame). */
     struct LagBand
     {
         int lo = 0;
@@ -138,16 +149,14 @@ private:
         int span = 0;
         bool quarterRate = false;
         TVKFFT* fft = nullptr;
-    };
-
-    struct Dip
-    {
-        float lag = 0.0f; // full-rate samples
-        float value = 1.0f;
+        int every = 1;
+        int countdown = 0;
+        std::array<Dip, maxBandDips> dips {};
+        int numDips = 0;
     };
 
     static constexpr int maxBands = 12;
-    static constexpr int maxDips = 48;
+    static constexpr int maxDips = 64;
     static constexpr int maxScored = 8;
     static constexpr int quarter = 4;
 
@@ -155,7 +164,7 @@ private:
     void pushAnalysisSample (float x) noexcept;
     void configureNoteGrid() noexcept;
     void layOutBands (int lagLow, int lagHigh) noexcept;
-    void searchBand (const LagBand& band, Dip* dips, int& numDips) noexcept;
+    void searchBand (LagBand& band) noexcept;
     /** Normalised difference at `lag` over `window` products centred on the frame centre. */
     [[nodiscard]] float differenceAt (int lag, int window) const noexcept;
     /** The lowest difference near `lag` (within `reach`), refined by a parabola. */
