@@ -49,6 +49,8 @@ constexpr float voicedCandidateLimit = 0.5f;
 // A band is searched every span / (this many hops) hops, at most every maxStaleHops.
 constexpr int stalingHops = 6;
 constexpr int maxStaleHops = 4;
+// Energy on one side of the centre below this fraction of the other's marks an onset or a release.
+constexpr double edgeEnergyRatio = 0.2;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
 
@@ -544,7 +546,20 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     centrePower = static_cast<float> (centreEnergy / centreSpan);
 
-    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh)
+    // An onset or a release at the centre: the sound changes too much across
+    // it to hold one pitch, and on one side the voice is not there yet (or
+    // any more), so the frame stays unvoiced and no note outlasts its release.
+    const auto edgeSpan = std::min (centreSpan / 2, 2 * shortestWindow);
+    double older = 0.0, newer = 0.0;
+    for (int i = 0; i < edgeSpan; ++i)
+    {
+        older += static_cast<double> (frameData[centre - 1 - i]) * frameData[centre - 1 - i];
+        newer += static_cast<double> (frameData[centre + i]) * frameData[centre + i];
+    }
+
+    const auto atEdge = std::min (older, newer) < edgeEnergyRatio * std::max (older, newer);
+
+    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh && ! atEdge)
     {
         if (lagLow != bandsLagLow || lagHigh != bandsLagHigh)
             layOutBands (lagLow, lagHigh);

@@ -45,7 +45,7 @@ public:
     /** Pitch movement per second that costs nothing; faster moves cost more. */
     float glideSemitonesPerSecond = defaultGlideSemitonesPerSecond;
     /** Local cost of the unvoiced state: frames whose best dip is above it fall silent. */
-    float unvoicedCost = 0.45f;
+    float unvoicedCost = 0.35f;
     /** Cost of switching between voiced and unvoiced. */
     float voicingSwitchCost = 0.25f;
     /** Cost per semitone of pitch movement beyond the free glide. */
