@@ -51,6 +51,10 @@ constexpr int stalingHops = 6;
 constexpr int maxStaleHops = 4;
 // Energy on one side of the centre below this fraction of the other's marks an onset or a release.
 constexpr double edgeEnergyRatio = 0.2;
+// How far the vocal tract delays the voice's periodicity behind the glottal source.
+constexpr double tractDelaySeconds = 0.001;
+// Largest pitch move (fraction) within a hop that the output glides across; a larger one steps.
+constexpr float maxGlidePerHop = 0.06f;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
 
@@ -141,6 +145,7 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     }
 
     halfFrame = frameLength / 2;
+    tractDelay = std::min (frameLength / 16, static_cast<int> (std::lround (tractDelaySeconds * analysisRate)));
     placeCentre();
     shortestWindow = std::max (8, static_cast<int> (std::lround (shortestWindowSeconds * analysisRate)));
     fullRateTop = std::max (8, static_cast<int> (std::lround (analysisRate / fullRateLowestHz)));
@@ -185,6 +190,8 @@ void TVKPitchEstimator::reset() noexcept
     hopCounter = halfFrame; // the first frame is analysed when half of it holds input
     lastPitch = -1.0f;
     lastConfidence = 0.0f;
+    pitchStep = 0.0f;
+    samplesSinceAnalysis = 0;
     analysisCount = 0;
 
     for (auto& stage : decimators)
@@ -264,7 +271,10 @@ void TVKPitchEstimator::processSample (float x, float& pitchHz, float& confidenc
             pushAnalysisSample (value);
     }
 
-    pitchHz = lastPitch;
+    if (samplesSinceAnalysis < rampLength)
+        ++samplesSinceAnalysis;
+
+    pitchHz = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
     confidence = lastConfidence;
 }
 
@@ -289,6 +299,7 @@ void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
     if (--hopCounter <= 0)
     {
         hopCounter = hopSamples;
+        samplesSinceAnalysis = -1; // 0 at this sample's output
         analyseFrame();
         ++analysisCount;
     }
@@ -431,9 +442,15 @@ int TVKPitchEstimator::roomAroundCentre() const noexcept
 
 void TVKPitchEstimator::placeCentre() noexcept
 {
-    // Half a hop after the frame centre: the estimate is held for a hop, so on
-    // average it describes the time the reported latency says.
-    centre = frameLength / 2 + std::min (hopSamples / 2, frameLength / 8);
+    // With the note grid's look-ahead the output moves across each hop towards
+    // the next frame's pitch, so the frame centre is the time the reported
+    // latency says; a held estimate instead describes, on average, half a hop
+    // after the centre. The vocal tract's resonances delay the voice's
+    // periodicity behind its source by about a millisecond, so the centre sits
+    // that much later.
+    const auto gliding = noteGrid != nullptr && noteGrid->getHistoryLength() > 0;
+    centre = frameLength / 2 + (gliding ? 0 : std::min (hopSamples / 2, frameLength / 8)) + tractDelay;
+    rampLength = std::max (1, static_cast<int> (std::lround (hopSamples * sampleRate / analysisRate)));
 }
 
 float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
@@ -529,6 +546,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
 {
     // Oldest sample first.
     frameData = ring.data() + ringWrite;
+    placeCentre();
 
     const auto lagLow =
         std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
@@ -763,10 +781,22 @@ void TVKPitchEstimator::analyseFrame() noexcept
     const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates)
                                               : dipPicker->choose (candidates.data(), numCandidates);
 
+    pitchStep = 0.0f;
+
     if (decision.frequency > 0.0f && decision.aperiodicity < aperiodicityLimit)
     {
         lastPitch = decision.frequency;
         lastConfidence = 1.0f - decision.aperiodicity;
+
+        // Glide over the hop to where the path is heading (never across a leap).
+        if (noteGrid != nullptr)
+        {
+            const auto next = noteGrid->getFollowing();
+
+            if (next.frequency > 0.0f && next.aperiodicity < aperiodicityLimit &&
+                std::abs (next.frequency - lastPitch) < maxGlidePerHop * lastPitch)
+                pitchStep = (next.frequency - lastPitch) / static_cast<float> (rampLength);
+        }
     }
     else
     {

@@ -63,7 +63,9 @@ public:
     void reset() noexcept;
 
     /** One input sample; returns the current pitch in Hz (-1 when unvoiced) and
-        confidence (1 - aperiodicity, 0 when unvoiced). */
+        confidence (1 - aperiodicity, 0 when unvoiced). With the note grid the
+        pitch moves across each hop towards the next frame's (small moves only),
+        so a vibrato or glide is not read in 5 ms steps. */
     void processSample (float x, float& pitchHz, float& confidence) noexcept;
 
     /** Lags searched in every frame; real-time safe (clamped to the frame). */
@@ -186,6 +188,7 @@ private:
     int halfFrame = 1024;
     int centre = 1024;        // analysis centre in the linearised frame
     float centrePower = 0.0f; // mean square around the centre
+    int tractDelay = 22;      // analysis samples the centre sits after the frame's middle
     int hopSamples = 1024;
     float hopSeconds = defaultHopSeconds;
     float threshold = defaultThreshold;
@@ -193,6 +196,9 @@ private:
     FrequencyRange gridRange { 60.0f, 2500.0f };
     float lastPitch = -1.0f;
     float lastConfidence = 0.0f;
+    float pitchStep = 0.0f;       // Hz per input sample while gliding across a hop
+    int samplesSinceAnalysis = 0; // input samples
+    int rampLength = 1;           // input samples per hop
     bool prepared = false;
     int analysisCount = 0;
 

@@ -60,6 +60,10 @@ public:
         historyLength frames back. */
     Decision push (const Candidate* candidates, int numCandidates) noexcept;
 
+    /** After push: the provisional decision for the frame after the answer,
+        on the best path so far (unvoiced when the history is 0). */
+    [[nodiscard]] Decision getFollowing() const noexcept { return following; }
+
     [[nodiscard]] float getMinHz() const noexcept { return minHz; }
     [[nodiscard]] float getMaxHz() const noexcept { return maxHz; }
 
@@ -86,4 +90,5 @@ private:
     float minHz = 60.0f;
     float maxHz = 2500.0f;
     float freeGlidePerHop = 0.18f;
+    Decision following;
 };

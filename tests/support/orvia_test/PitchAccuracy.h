@@ -85,7 +85,7 @@ inline void setUpAsTheNodeDoes (TVKPitchEstimator& estimator, const PitchRangeSe
     estimator.prepare (rate, sungTargetRate);
 }
 
-/** Runs a fresh estimator over a rendered clip; each 5 ms output is compared
+/** Runs a fresh estimator over a rendered clip; an output about every 5 ms is compared
     with the truth at its time less the reported latency. */
 inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>& signal, const PitchRangeSetup& setup,
                                  double rate = sungRate)
@@ -94,7 +94,9 @@ inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>&
     setUpAsTheNodeDoes (estimator, setup, rate);
 
     const auto latency = estimator.getLatencySamples() / rate;
-    const auto hop = static_cast<int> (scoringHopSeconds * rate);
+    // One sample more than the hop, so the readings fall at every phase of
+    // the estimator's hop (as a host's blocks would), not always at one.
+    const auto hop = static_cast<int> (scoringHopSeconds * rate) + 1;
     PitchScore score;
 
     for (int i = 0; i < static_cast<int> (signal.size()); ++i)
