@@ -55,6 +55,8 @@ constexpr double edgeEnergyRatio = 0.2;
 constexpr double tractDelaySeconds = 0.001;
 // Largest pitch move (fraction) within a hop that the output glides across; a larger one steps.
 constexpr float maxGlidePerHop = 0.06f;
+// A candidate's multiple this much more periodic (as a fraction) marks the candidate as a harmonic.
+constexpr float harmonicRatio = 0.5f;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
 
@@ -726,6 +728,25 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 const auto ratio = longer.lag / shorter.lag;
                 if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
                     aboutAsPeriodic (shorter.value, longer.value))
+                    penalty[static_cast<size_t> (i)] = multiplePenalty;
+            }
+        }
+
+        // A candidate whose double or triple is far more periodic is a strong
+        // harmonic (a formant near it), not the period.
+        for (int i = 0; i < numScored; ++i)
+        {
+            const auto& shorter = scored[static_cast<size_t> (i)];
+
+            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
+            {
+                const auto& longer = scored[static_cast<size_t> (j)];
+                if (j == i || longer.lag < shorter.lag * 1.6f || longer.lag > shorter.lag * 3.4f)
+                    continue;
+
+                const auto ratio = longer.lag / std::max (1.0f, shorter.lag);
+                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                    longer.value < harmonicRatio * shorter.value - 0.2f * threshold)
                     penalty[static_cast<size_t> (i)] = multiplePenalty;
             }
         }

@@ -248,6 +248,7 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
     const auto setups = getPitchRangeSetups();
     const RenderedSungSet sets[] = { renderSungSet (clips, 20.0), renderSungSet (clips, 10.0) };
 
+    // Gross errors: none to speak of at 20 dB, a few percent at 10 dB.
     const struct
     {
         int preset;
@@ -255,13 +256,14 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
         int set; // 0: 20 dB, 1: 10 dB
         double maxGrossPercent;
         double maxMedianCents;
+        double maxMissPercent;
     } cases[] = {
-        { 0, SungShape::steady, 0, 0.5, 3.0 },  { 0, SungShape::vibrato, 0, 0.5, 3.0 },
-        { 0, SungShape::glide, 0, 0.5, 4.0 },   { 0, SungShape::steady, 1, 8.0, 9.0 },
-        { 0, SungShape::vibrato, 1, 8.0, 9.0 }, { 0, SungShape::glide, 1, 8.0, 9.0 },
-        { 2, SungShape::steady, 0, 0.5, 3.0 },  { 2, SungShape::vibrato, 0, 0.5, 3.0 },
-        { 2, SungShape::glide, 0, 0.5, 4.0 },   { 2, SungShape::steady, 1, 8.0, 9.0 },
-        { 2, SungShape::vibrato, 1, 8.0, 9.0 }, { 2, SungShape::glide, 1, 8.0, 9.0 },
+        { 0, SungShape::steady, 0, 0.2, 2.0, 2.0 },  { 0, SungShape::vibrato, 0, 0.2, 2.5, 2.0 },
+        { 0, SungShape::glide, 0, 0.2, 2.5, 2.0 },   { 0, SungShape::steady, 1, 5.0, 8.0, 6.0 },
+        { 0, SungShape::vibrato, 1, 5.0, 8.0, 6.0 }, { 0, SungShape::glide, 1, 5.0, 8.0, 6.0 },
+        { 2, SungShape::steady, 0, 0.2, 2.0, 2.0 },  { 2, SungShape::vibrato, 0, 0.2, 2.5, 2.0 },
+        { 2, SungShape::glide, 0, 0.2, 2.5, 2.0 },   { 2, SungShape::steady, 1, 5.0, 8.0, 6.0 },
+        { 2, SungShape::vibrato, 1, 5.0, 8.0, 6.0 }, { 2, SungShape::glide, 1, 5.0, 8.0, 6.0 },
     };
 
     for (const auto& c : cases)
@@ -274,7 +276,7 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
         ASSERT_GT (score.unvoicedFrames, 0);
         EXPECT_LE (score.grossPercent(), c.maxGrossPercent);
         EXPECT_LE (score.medianFineCents(), c.maxMedianCents);
-        EXPECT_LE (score.falsePositivePercent(), 4.0);
-        EXPECT_LE (score.missPercent(), 5.0);
+        EXPECT_LE (score.falsePositivePercent(), 2.0);
+        EXPECT_LE (score.missPercent(), c.maxMissPercent);
     }
 }
