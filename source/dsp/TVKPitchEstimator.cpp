@@ -199,6 +199,12 @@ void TVKPitchEstimator::reset() noexcept
     for (auto& stage : decimators)
         stage.reset();
 
+    for (auto& band : bands)
+    {
+        band.countdown = 0;
+        band.numDips = 0;
+    }
+
     lowPass.reset();
     for (auto& stage : quarterLowPass)
         stage.reset();

@@ -106,13 +106,14 @@ void fftForwardInverse (benchmark::State& state)
 
 void printPitchRow (const char* setup, const char* condition, const orvia::test::PitchScore& score)
 {
-    std::printf ("%-11s %-16s %8.2f %10.2f %9.2f %9.2f %8d %8d\n", setup, condition, score.grossPercent(),
-                 score.medianFineCents(), score.falsePositivePercent(), score.missPercent(), score.voicedFrames,
-                 score.unvoicedFrames);
+    std::printf ("%-11s %-16s %8.2f %6d %10.2f %9.2f %9.2f %8d %8d\n", setup, condition, score.grossPercent(),
+                 score.grossErrors, score.medianFineCents(), score.falsePositivePercent(), score.missPercent(),
+                 score.voicedFrames, score.unvoicedFrames);
 }
 
 /** Accuracy on the full labelled sung-vowel set, per range setup, per shape
-    and breath-noise level, and pooled: gross errors (off by more than 20 %),
+    and breath-noise level, and pooled: gross errors (off by more than 20 %;
+    percent and count),
     median fine error, false voicing and voicing misses (percent). Runs once. */
 void pitchAccuracyFigures (benchmark::State& state)
 {
@@ -125,8 +126,8 @@ void pitchAccuracyFigures (benchmark::State& state)
         for (double hnr : { -1.0, 40.0, 20.0, 10.0 })
             sets.push_back (renderSungSet (clips, hnr));
 
-        std::printf ("\n%-11s %-16s %8s %10s %9s %9s %8s %8s\n", "range", "condition", "gross%", "fine(c)", "falseV%",
-                     "missV%", "voiced", "unvoiced");
+        std::printf ("\n%-11s %-16s %8s %6s %10s %9s %9s %8s %8s\n", "range", "condition", "gross%", "gross", "fine(c)",
+                     "falseV%", "missV%", "voiced", "unvoiced");
 
         for (const auto& setup : getPitchRangeSetups())
         {
