@@ -25,7 +25,8 @@ public:
     static constexpr int blockSize = 1024;
     /** Ring slots; the ring queues up to ringCapacity - 1 samples. */
     static constexpr int ringCapacity = 4096;
-    static constexpr int stopTimeoutMs = 500;
+    // Long enough for a loaded machine: a thread killed by force takes the host down.
+    static constexpr int stopTimeoutMs = 10000;
     static constexpr double estimatorTargetRate = 24000.0;
 
     /** Estimates per preset, lowest first: how many voiced estimates below

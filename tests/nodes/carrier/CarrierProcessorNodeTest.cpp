@@ -61,10 +61,14 @@ TEST (CarrierProcessorNode, MidiInstrumentPlaysTheNotesPitch)
 TEST (CarrierProcessorNode, PitchBendGlidesOverTheRampAndEachNoteStartsAtItsSample)
 {
     // A recipe without random start phases and no drift: two graphs render alike.
+    // The engine reads the mode in a block; preparing again decodes its sources
+    // at once, so neither graph waits for the background loader.
     auto deterministic = [] (CarrierTestGraph& graph)
     {
         graph.setCarrierProperty (Keys::oscillatorMode, 5);
         graph.set (CarrierIndex::drift, 0.0f);
+        (void) graph.renderSilence (64);
+        graph.graph.prepare (44100.0, 64);
     };
     CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument, 44100.0, 64);
     deterministic (g);
