@@ -53,6 +53,34 @@ void TVKLPCAnalyzer::reset() noexcept
     publishedOrder.store (0);
 }
 
+void TVKLPCAnalyzer::setFrameLength (int32_t newFrameLength)
+{
+    frameLength = newFrameLength;
+    const auto n = static_cast<size_t> (std::max (frameLength, 0));
+
+    if (maxOrder < transformOrder || n <= maxOrder)
+    {
+        transform.reset();
+        spectrum.clear();
+        return;
+    }
+
+    // Room for every lag up to the highest order keeps the correlation linear.
+    const auto order = TVKFFT::orderFor (static_cast<int> (n + maxOrder));
+
+    if (transform == nullptr || transform->getOrder() != order)
+        transform = std::make_unique<TVKFFT> (order);
+
+    spectrum.assign (static_cast<size_t> (transform->getSize()), 0.0f);
+}
+
+bool TVKLPCAnalyzer::transformCovers (size_t p) const noexcept
+{
+    const auto n = static_cast<size_t> (std::max (frameLength, 0));
+    return p >= transformOrder && transform != nullptr &&
+           spectrum.size() == static_cast<size_t> (transform->getSize()) && spectrum.size() >= n + p;
+}
+
 size_t TVKLPCAnalyzer::usableOrder (size_t requested) const noexcept
 {
     auto p = std::min (requested, maxOrder);
@@ -67,6 +95,31 @@ size_t TVKLPCAnalyzer::usableOrder (size_t requested) const noexcept
 void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
 {
     const auto n = static_cast<size_t> (frameLength);
+    const auto reciprocal = n > 0 ? 1.0 / static_cast<double> (n) : 0.0;
+
+    if (transformCovers (p))
+    {
+        // The inverse transform of the power spectrum (the inverse scales by 1 / size).
+        auto* s = spectrum.data();
+        std::copy (x, x + n, s);
+        std::fill (s + n, s + spectrum.size(), 0.0f);
+        transform->performForward (s);
+        s[0] *= s[0];
+        s[1] *= s[1];
+
+        for (size_t i = 2; i < spectrum.size(); i += 2)
+        {
+            s[i] = s[i] * s[i] + s[i + 1] * s[i + 1];
+            s[i + 1] = 0.0f;
+        }
+
+        transform->performInverse (s);
+
+        for (size_t k = 0; k <= p; ++k)
+            autocorrelation[k] = static_cast<double> (s[k]) * reciprocal;
+
+        return;
+    }
 
     for (size_t k = 0; k <= p; ++k)
     {
@@ -84,8 +137,6 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
 
         autocorrelation[k] = sum;
     }
-
-    const auto reciprocal = n > 0 ? 1.0 / static_cast<double> (n) : 0.0;
 
     for (size_t k = 0; k <= p; ++k)
         autocorrelation[k] *= reciprocal;

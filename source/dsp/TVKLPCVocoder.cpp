@@ -1,6 +1,7 @@
 #include "dsp/TVKLPCVocoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
@@ -15,6 +16,55 @@ constexpr int synthesisBuffer = 3;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
+// Independent partial sums of the all-pole filter's dot product: enough to
+// keep several vector adds in flight.
+constexpr size_t synthesisLanes = 16;
+
+size_t roundUpToLanes (size_t p) noexcept
+{
+    return (p + synthesisLanes - 1) / synthesisLanes * synthesisLanes;
+}
+
+/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order; the
+    loop over i carries no dependence, so it vectorises. */
+void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
+{
+    std::fill (e, e + n, 0.0f);
+
+    for (size_t k = 0; k <= p && k < n; ++k)
+    {
+        const auto ak = a[k];
+        auto* out = e + k;
+        const auto count = n - k;
+
+        for (size_t i = 0; i < count; ++i)
+            out[i] += ak * x[i];
+    }
+}
+
+/** sum c[m] y[m] over m < length (a multiple of the lanes), in independent lanes. */
+float laneDot (const float* c, const float* y, size_t length) noexcept
+{
+    std::array<float, synthesisLanes> lanes {};
+
+    for (size_t m = 0; m < length; m += synthesisLanes)
+        for (size_t l = 0; l < synthesisLanes; ++l)
+            lanes[l] += c[m + l] * y[m + l];
+
+    for (size_t width = synthesisLanes / 2; width > 0; width /= 2)
+        for (size_t l = 0; l < width; ++l)
+            lanes[l] += lanes[l + width];
+
+    return lanes[0];
+}
+
+/** y[i] = ratio e[i] - sum a[k] y[i - k]; reversed holds a[length - m] at m
+    (zero beyond the order) and y has length zeros in front of it. */
+void allPole (const float* reversed, size_t length, const float* e, float ratio, float* y, size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+        y[i] = TVKDspMath::flush (ratio * e[i] - laneDot (reversed, y + i - length, length));
+}
 } // namespace
 
 TVKLPCVocoder::TVKLPCVocoder()
@@ -81,9 +131,9 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
     for (size_t channel = 0; channel < 2; ++channel)
     {
         carrierAnalyzers[channel].prepare (carrierMaxOrder, rate);
-        carrierAnalyzers[channel].frameLength = frameLength;
+        carrierAnalyzers[channel].setFrameLength (frameLength);
         voiceAnalyzers[channel].prepare (voiceMaxOrder, rate);
-        voiceAnalyzers[channel].frameLength = frameLength;
+        voiceAnalyzers[channel].setFrameLength (frameLength);
     }
 
     for (auto& buffer : workBuffers)
@@ -91,6 +141,12 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
         buffer.setSize (numStreamChannels, frameLength);
         buffer.clear();
     }
+
+    const auto padding = roundUpToLanes (voiceMaxOrder);
+    reversedVoiceCoefficients.assign (padding, 0.0f);
+
+    for (auto& channel : paddedSynthesis)
+        channel.assign (padding + static_cast<size_t> (frameLength), 0.0f);
 
     window.resize (static_cast<size_t> (frameLength));
     const auto length = static_cast<double> (frameLength);
@@ -306,6 +362,16 @@ void TVKLPCVocoder::processFrame() noexcept
 
     const auto sigma = voiceSmoothing;
 
+    // The filter runs as contiguous dot products: the coefficients reversed,
+    // the order rounded up to whole lanes with zeros.
+    const auto padding = roundUpToLanes (voiceMaxOrder);
+    const auto length = roundUpToLanes (voiceP);
+    auto* reversed = reversedVoiceCoefficients.data() + (padding - length);
+    std::fill (reversed, reversed + length, 0.0f);
+
+    for (size_t k = 1; k <= voiceP; ++k)
+        reversed[length - k] = av[k];
+
     for (size_t channel = 0; channel < 2; ++channel)
     {
         const auto c = static_cast<int> (channel);
@@ -320,18 +386,7 @@ void TVKLPCVocoder::processFrame() noexcept
         }
         else
         {
-            const auto* a = carrierResult.coefficients;
-
-            for (size_t i = 0; i < n; ++i)
-            {
-                auto sum = 0.0f;
-                const auto last = std::min (i, p);
-
-                for (size_t k = 0; k <= last; ++k)
-                    sum += a[k] * x[i - k];
-
-                e[i] = sum;
-            }
+            whiten (carrierResult.coefficients, p, x, e, n);
         }
 
         auto& state = channelGains[channel];
@@ -351,18 +406,9 @@ void TVKLPCVocoder::processFrame() noexcept
             continue;
         }
 
-        for (size_t i = 0; i < n; ++i)
-        {
-            auto sum = ratio * e[i];
-            const auto last = std::min (i, voiceP);
-
-            for (size_t k = 1; k <= last; ++k)
-                sum -= av[k] * y[i - k];
-
-            y[i] = TVKDspMath::flush (sum);
-        }
-
-        juce::FloatVectorOperations::multiply (y, window.data(), frameLength);
+        auto* history = paddedSynthesis[channel].data();
+        allPole (reversed, length, e, ratio, history + padding, n);
+        juce::FloatVectorOperations::multiply (y, history + padding, window.data(), frameLength);
 
         if (orderGain != 1.0f)
             juce::FloatVectorOperations::multiply (y, orderGain, frameLength);

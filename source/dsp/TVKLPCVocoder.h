@@ -136,6 +136,10 @@ public:
     /** 0 latest carrier frame, 1 whitened carrier, 2 latest voice frame, 3 synthesis. */
     std::array<juce::AudioBuffer<float>, 4> workBuffers;
     std::vector<float> window;
+    /** The voice model reversed for the synthesis filter, zero-padded in front. */
+    std::vector<float> reversedVoiceCoefficients;
+    /** Per channel: zeros (the filter's empty past), then the synthesised frame. */
+    std::array<std::vector<float>, 2> paddedSynthesis;
     SampleFifo carrierFifo;
     SampleFifo voiceFifo;
     std::array<ChannelGain, 2> channelGains {};
