@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 
@@ -16,14 +17,43 @@ constexpr int synthesisBuffer = 3;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
-// Independent partial sums of the all-pole filter's dot product: enough to
-// keep several vector adds in flight.
-constexpr size_t synthesisLanes = 16;
+// Independent partial sums of the all-pole filter's dot product, in four
+// vectors of four: enough to keep several vector adds in flight.
+using Lane = float __attribute__ ((vector_size (16)));
+constexpr size_t laneWidth = 4;
+constexpr size_t synthesisLanes = 4 * laneWidth;
 
 size_t roundUpToLanes (size_t p) noexcept
 {
     return (p + synthesisLanes - 1) / synthesisLanes * synthesisLanes;
 }
+
+Lane loadLane (const float* source) noexcept
+{
+    Lane v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+
+struct LaneSums
+{
+    Lane s0 {}, s1 {}, s2 {}, s3 {};
+
+    void add (const float* c, const float* y) noexcept
+    {
+        s0 += loadLane (c) * loadLane (y);
+        s1 += loadLane (c + laneWidth) * loadLane (y + laneWidth);
+        s2 += loadLane (c + 2 * laneWidth) * loadLane (y + 2 * laneWidth);
+        s3 += loadLane (c + 3 * laneWidth) * loadLane (y + 3 * laneWidth);
+    }
+
+    /** Pairwise: the halves, then the quarters, then within the vector. */
+    [[nodiscard]] float fold() const noexcept
+    {
+        const auto half = (s0 + s2) + (s1 + s3);
+        return (half[0] + half[2]) + (half[1] + half[3]);
+    }
+};
 
 /** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order; the
     loop over i carries no dependence, so it vectorises. */
@@ -42,28 +72,44 @@ void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexc
     }
 }
 
-/** sum c[m] y[m] over m < length (a multiple of the lanes), in independent lanes. */
-float laneDot (const float* c, const float* y, size_t length) noexcept
+/** y[i] = ratio e[i] - sum a[k] y[i - k], for one channel or two sharing the
+    model (y1 null: one). reversed holds a[length - m] at m (zero beyond the
+    order) and each y has length zeros in front of it. Both channels are
+    summed the same way, so equal inputs give equal outputs. */
+void allPole (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
+              float* y0, float* y1, size_t n) noexcept
 {
-    std::array<float, synthesisLanes> lanes {};
+    if (y1 == nullptr)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            LaneSums sums;
+            const auto* past = y0 + i - length;
 
-    for (size_t m = 0; m < length; m += synthesisLanes)
-        for (size_t l = 0; l < synthesisLanes; ++l)
-            lanes[l] += c[m + l] * y[m + l];
+            for (size_t m = 0; m < length; m += synthesisLanes)
+                sums.add (reversed + m, past + m);
 
-    for (size_t width = synthesisLanes / 2; width > 0; width /= 2)
-        for (size_t l = 0; l < width; ++l)
-            lanes[l] += lanes[l + width];
+            y0[i] = TVKDspMath::flush (ratio0 * e0[i] - sums.fold());
+        }
 
-    return lanes[0];
-}
+        return;
+    }
 
-/** y[i] = ratio e[i] - sum a[k] y[i - k]; reversed holds a[length - m] at m
-    (zero beyond the order) and y has length zeros in front of it. */
-void allPole (const float* reversed, size_t length, const float* e, float ratio, float* y, size_t n) noexcept
-{
     for (size_t i = 0; i < n; ++i)
-        y[i] = TVKDspMath::flush (ratio * e[i] - laneDot (reversed, y + i - length, length));
+    {
+        LaneSums sums0, sums1;
+        const auto* past0 = y0 + i - length;
+        const auto* past1 = y1 + i - length;
+
+        for (size_t m = 0; m < length; m += synthesisLanes)
+        {
+            sums0.add (reversed + m, past0 + m);
+            sums1.add (reversed + m, past1 + m);
+        }
+
+        y0[i] = TVKDspMath::flush (ratio0 * e0[i] - sums0.fold());
+        y1[i] = TVKDspMath::flush (ratio1 * e1[i] - sums1.fold());
+    }
 }
 } // namespace
 
@@ -372,6 +418,8 @@ void TVKLPCVocoder::processFrame() noexcept
     for (size_t k = 1; k <= voiceP; ++k)
         reversed[length - k] = av[k];
 
+    bool active[2] {};
+
     for (size_t channel = 0; channel < 2; ++channel)
     {
         const auto c = static_cast<int> (channel);
@@ -398,17 +446,39 @@ void TVKLPCVocoder::processFrame() noexcept
                 outputRatioKnee + outputRatioKnee * (1.0f - std::exp (-(ratio - outputRatioKnee) / outputRatioKnee));
 
         state.ratio = ratio;
-        auto* y = synthesis.getWritePointer (c);
+        active[channel] = ! carrierResult.silent && state.voiceLevel >= voiceSilenceThreshold;
+    }
 
-        if (carrierResult.silent || ! (state.voiceLevel >= voiceSilenceThreshold))
-        {
-            std::fill (y, y + n, 0.0f);
+    // The two channels share the voice model: filtered together when both sound.
+    float* filtered[2] {};
+    size_t numActive = 0;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        if (active[channel])
+            filtered[numActive++] = paddedSynthesis[channel].data() + padding;
+        else
+            synthesis.clear (static_cast<int> (channel), 0, frameLength);
+    }
+
+    if (numActive == 2)
+        allPole (reversed, length, residual.getReadPointer (0), residual.getReadPointer (1), channelGains[0].ratio,
+                 channelGains[1].ratio, filtered[0], filtered[1], n);
+    else if (numActive == 1)
+    {
+        const auto channel = active[0] ? 0 : 1;
+        allPole (reversed, length, residual.getReadPointer (channel), nullptr, channelGains[channel].ratio, 0.0f,
+                 filtered[0], nullptr, n);
+    }
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        if (! active[channel])
             continue;
-        }
 
-        auto* history = paddedSynthesis[channel].data();
-        allPole (reversed, length, e, ratio, history + padding, n);
-        juce::FloatVectorOperations::multiply (y, history + padding, window.data(), frameLength);
+        auto* y = synthesis.getWritePointer (static_cast<int> (channel));
+        juce::FloatVectorOperations::multiply (y, paddedSynthesis[channel].data() + padding, window.data(),
+                                               frameLength);
 
         if (orderGain != 1.0f)
             juce::FloatVectorOperations::multiply (y, orderGain, frameLength);
