@@ -97,7 +97,7 @@ public:
     bool smoothReflections = false;
     std::vector<float> responseCoefficients;
     /** From this order on the autocorrelation goes through the power spectrum. */
-    static constexpr size_t transformOrder = 24;
+    static constexpr size_t transformOrder = 2;
     std::unique_ptr<TVKFFT> transform;
     std::vector<float> spectrum;
 
