@@ -17,11 +17,12 @@ constexpr int synthesisBuffer = 3;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
-// Independent partial sums of the all-pole filter's dot product, in four
-// vectors of four: enough to keep several vector adds in flight.
+// Independent partial sums of the all-pole filter's dot product: enough
+// lanes that each one's chain of adds stays short.
 using Lane = float __attribute__ ((vector_size (16)));
 constexpr size_t laneWidth = 4;
-constexpr size_t synthesisLanes = 4 * laneWidth;
+constexpr size_t synthesisLanes = 32;
+constexpr size_t lanesPerSum = synthesisLanes / laneWidth;
 
 size_t roundUpToLanes (size_t p) noexcept
 {
@@ -35,25 +36,11 @@ Lane loadLane (const float* source) noexcept
     return v;
 }
 
-struct LaneSums
+/** The four sums of a folded lane vector, pairwise. */
+float foldQuarter (Lane v) noexcept
 {
-    Lane s0 {}, s1 {}, s2 {}, s3 {};
-
-    void add (const float* c, const float* y) noexcept
-    {
-        s0 += loadLane (c) * loadLane (y);
-        s1 += loadLane (c + laneWidth) * loadLane (y + laneWidth);
-        s2 += loadLane (c + 2 * laneWidth) * loadLane (y + 2 * laneWidth);
-        s3 += loadLane (c + 3 * laneWidth) * loadLane (y + 3 * laneWidth);
-    }
-
-    /** Pairwise: the halves, then the quarters, then within the vector. */
-    [[nodiscard]] float fold() const noexcept
-    {
-        const auto half = (s0 + s2) + (s1 + s3);
-        return (half[0] + half[2]) + (half[1] + half[3]);
-    }
-};
+    return (v[0] + v[2]) + (v[1] + v[3]);
+}
 
 /** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order; the
     loop over i carries no dependence, so it vectorises. */
@@ -72,44 +59,102 @@ void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexc
     }
 }
 
-/** y[i] = ratio e[i] - sum a[k] y[i - k], for one channel or two sharing the
-    model (y1 null: one). reversed holds a[length - m] at m (zero beyond the
-    order) and each y has length zeros in front of it. Both channels are
-    summed the same way, so equal inputs give equal outputs. */
-void allPole (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
-              float* y0, float* y1, size_t n) noexcept
+/** y[i] = ratio e[i] - sum a[k] y[i - k]. reversed holds a[length - m] at m
+    (zero beyond the order) and y has length zeros in front of it. The sum
+    runs in synthesisLanes lanes (lane l takes every m = l modulo the lanes),
+    folded pairwise: every path below adds in exactly this order. */
+void allPole (const float* reversed, size_t length, const float* e, float ratio, float* y, size_t n) noexcept
 {
-    if (y1 == nullptr)
+    for (size_t i = 0; i < n; ++i)
     {
-        for (size_t i = 0; i < n; ++i)
-        {
-            LaneSums sums;
-            const auto* past = y0 + i - length;
+        Lane v[lanesPerSum] {};
+        const auto* past = y + i - length;
 
-            for (size_t m = 0; m < length; m += synthesisLanes)
-                sums.add (reversed + m, past + m);
+        for (size_t m = 0; m < length; m += synthesisLanes)
+            for (size_t j = 0; j < lanesPerSum; ++j)
+                v[j] += loadLane (reversed + m + j * laneWidth) * loadLane (past + m + j * laneWidth);
 
-            y0[i] = TVKDspMath::flush (ratio0 * e0[i] - sums.fold());
-        }
+        for (size_t width = lanesPerSum / 2; width > 0; width /= 2)
+            for (size_t j = 0; j < width; ++j)
+                v[j] += v[j + width];
 
-        return;
+        y[i] = TVKDspMath::flush (ratio * e[i] - foldQuarter (v[0]));
     }
+}
+
+#if defined(__x86_64__)
+/** allPole for two channels sharing the model, in eight-wide vectors: the
+    same lanes added in the same order, so the results are equal. */
+__attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_t length, const float* e0,
+                                                    const float* e1, float ratio0, float ratio1, float* y0, float* y1,
+                                                    size_t n) noexcept
+{
+    using Wide = float __attribute__ ((vector_size (32)));
+    constexpr size_t wideWidth = 8;
 
     for (size_t i = 0; i < n; ++i)
     {
-        LaneSums sums0, sums1;
+        Wide a0 {}, a1 {}, a2 {}, a3 {}, b0 {}, b1 {}, b2 {}, b3 {};
         const auto* past0 = y0 + i - length;
         const auto* past1 = y1 + i - length;
 
         for (size_t m = 0; m < length; m += synthesisLanes)
         {
-            sums0.add (reversed + m, past0 + m);
-            sums1.add (reversed + m, past1 + m);
+            Wide c0, c1, c2, c3, v0, v1, v2, v3, w0, w1, w2, w3;
+            std::memcpy (&c0, reversed + m, sizeof (c0));
+            std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
+            std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
+            std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
+            std::memcpy (&v0, past0 + m, sizeof (v0));
+            std::memcpy (&v1, past0 + m + wideWidth, sizeof (v1));
+            std::memcpy (&v2, past0 + m + 2 * wideWidth, sizeof (v2));
+            std::memcpy (&v3, past0 + m + 3 * wideWidth, sizeof (v3));
+            std::memcpy (&w0, past1 + m, sizeof (w0));
+            std::memcpy (&w1, past1 + m + wideWidth, sizeof (w1));
+            std::memcpy (&w2, past1 + m + 2 * wideWidth, sizeof (w2));
+            std::memcpy (&w3, past1 + m + 3 * wideWidth, sizeof (w3));
+            a0 += c0 * v0;
+            a1 += c1 * v1;
+            a2 += c2 * v2;
+            a3 += c3 * v3;
+            b0 += c0 * w0;
+            b1 += c1 * w1;
+            b2 += c2 * w2;
+            b3 += c3 * w3;
         }
 
-        y0[i] = TVKDspMath::flush (ratio0 * e0[i] - sums0.fold());
-        y1[i] = TVKDspMath::flush (ratio1 * e1[i] - sums1.fold());
+        const auto ta = (a0 + a2) + (a1 + a3);
+        const auto tb = (b0 + b2) + (b1 + b3);
+        const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
+        const Lane qb { tb[0] + tb[4], tb[1] + tb[5], tb[2] + tb[6], tb[3] + tb[7] };
+        y0[i] = TVKDspMath::flush (ratio0 * e0[i] - foldQuarter (qa));
+        y1[i] = TVKDspMath::flush (ratio1 * e1[i] - foldQuarter (qb));
     }
+}
+
+bool detectWideLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool wideLanesAvailable = detectWideLanes();
+#endif
+
+void filterFrame (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
+                  float* y0, float* y1, size_t n) noexcept
+{
+#if defined(__x86_64__)
+    if (wideLanesAvailable && y1 != nullptr)
+    {
+        allPoleWide (reversed, length, e0, e1, ratio0, ratio1, y0, y1, n);
+        return;
+    }
+#endif
+    allPole (reversed, length, e0, ratio0, y0, n);
+
+    if (y1 != nullptr)
+        allPole (reversed, length, e1, ratio1, y1, n);
 }
 } // namespace
 
@@ -462,13 +507,13 @@ void TVKLPCVocoder::processFrame() noexcept
     }
 
     if (numActive == 2)
-        allPole (reversed, length, residual.getReadPointer (0), residual.getReadPointer (1), channelGains[0].ratio,
-                 channelGains[1].ratio, filtered[0], filtered[1], n);
+        filterFrame (reversed, length, residual.getReadPointer (0), residual.getReadPointer (1), channelGains[0].ratio,
+                     channelGains[1].ratio, filtered[0], filtered[1], n);
     else if (numActive == 1)
     {
         const auto channel = active[0] ? 0 : 1;
-        allPole (reversed, length, residual.getReadPointer (channel), nullptr, channelGains[channel].ratio, 0.0f,
-                 filtered[0], nullptr, n);
+        filterFrame (reversed, length, residual.getReadPointer (channel), nullptr, channelGains[channel].ratio, 0.0f,
+                     filtered[0], nullptr, n);
     }
 
     for (size_t channel = 0; channel < 2; ++channel)
