@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 
@@ -10,6 +11,36 @@ namespace
 // The recursion needs a few samples beyond the order to mean anything.
 constexpr size_t minimumSpareSamples = 5;
 constexpr size_t productGroup = 4;
+
+using DoublePair = double __attribute__ ((vector_size (16)));
+
+DoublePair loadPair (const double* source) noexcept
+{
+    DoublePair v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+
+/** sum a[j] b[j] over j < count in four independent lanes, folded pairwise. */
+double laneDot (const double* a, const double* b, size_t count) noexcept
+{
+    DoublePair s0 {}, s1 {};
+    size_t j = 0;
+
+    for (; j + 4 <= count; j += 4)
+    {
+        s0 += loadPair (a + j) * loadPair (b + j);
+        s1 += loadPair (a + j + 2) * loadPair (b + j + 2);
+    }
+
+    auto tail = 0.0;
+
+    for (; j < count; ++j)
+        tail += a[j] * b[j];
+
+    const auto folded = s0 + s1;
+    return (folded[0] + folded[1]) + tail;
+}
 
 void resizeTo (std::vector<double>& v, size_t size, double newValue)
 {
@@ -29,6 +60,7 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
     polynomial.assign (size, 0.0);
     scratchA.assign (size, 0.0);
     scratchB.assign (size, 0.0);
+    reversedAutocorrelation.assign (size, 0.0);
     reflection.assign (size, 0.0);
     coefficients.assign (size, 0.0f);
     responseCoefficients.assign (size, 0.0f);
@@ -161,6 +193,11 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
     std::fill (scratchA.begin(), scratchA.end(), 0.0);
     std::fill (scratchB.begin(), scratchB.end(), 0.0);
 
+    auto* reversed = reversedAutocorrelation.data();
+
+    for (size_t t = 0; t <= p; ++t)
+        reversed[t] = r[p - t];
+
     const auto k1 = r[1] / r[0];
     current[1] = k1;
     reflection[1] = k1;
@@ -176,10 +213,8 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
 
         if (! failed)
         {
-            auto sum = r[m];
-
-            for (size_t j = 1; j < m; ++j)
-                sum -= previous[j] * r[m - j];
+            // r[m - j] = reversed[p - m + j]: both run forwards.
+            const auto sum = r[m] - laneDot (previous + 1, reversed + (p - m + 1), m - 1);
 
             k = error > 0.0 ? sum / error : 0.0;
 

@@ -90,6 +90,8 @@ public:
     std::vector<double> reflection;
     std::vector<double> smoothedReflection;
     std::vector<double> scratchA, scratchB;
+    /** The autocorrelation back to front, so the recursion's sums run forwards. */
+    std::vector<double> reversedAutocorrelation;
     int32_t frameLength = 0;
     size_t maxOrder = 0;
     double sampleRate = 44100.0;
