@@ -60,12 +60,48 @@ void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexc
 }
 
 /** y[i] = ratio e[i] - sum a[k] y[i - k]. reversed holds a[length - m] at m
-    (zero beyond the order) and y has length zeros in front of it. The sum
-    runs in synthesisLanes lanes (lane l takes every m = l modulo the lanes),
-    folded pairwise: every path below adds in exactly this order. */
+    (zero beyond the order) and y has length zeros in front of it. The sums
+    run in synthesisLanes lanes (lane l takes every m = l modulo the lanes),
+    folded pairwise. Samples go in pairs, to halve the chain from one output
+    to the next: the second's sum is taken with the first still 0, and the
+    first's term (a[1] y[i]) is taken off after. Every path adds in exactly
+    this order. */
 void allPole (const float* reversed, size_t length, const float* e, float ratio, float* y, size_t n) noexcept
 {
-    for (size_t i = 0; i < n; ++i)
+    const auto fold = [] (Lane* v) noexcept
+    {
+        for (size_t width = lanesPerSum / 2; width > 0; width /= 2)
+            for (size_t j = 0; j < width; ++j)
+                v[j] += v[j + width];
+
+        return foldQuarter (v[0]);
+    };
+
+    const auto first = length > 0 ? reversed[length - 1] : 0.0f;
+    size_t i = 0;
+
+    for (; length > 0 && i + 2 <= n; i += 2)
+    {
+        y[i] = 0.0f;
+        Lane v[lanesPerSum] {}, w[lanesPerSum] {};
+        const auto* past = y + i - length;
+
+        for (size_t m = 0; m < length; m += synthesisLanes)
+        {
+            for (size_t j = 0; j < lanesPerSum; ++j)
+            {
+                const auto c = loadLane (reversed + m + j * laneWidth);
+                v[j] += c * loadLane (past + m + j * laneWidth);
+                w[j] += c * loadLane (past + 1 + m + j * laneWidth);
+            }
+        }
+
+        const auto current = TVKDspMath::flush (ratio * e[i] - fold (v));
+        y[i] = current;
+        y[i + 1] = TVKDspMath::flush ((ratio * e[i + 1] - fold (w)) - first * current);
+    }
+
+    for (; i < n; ++i)
     {
         Lane v[lanesPerSum] {};
         const auto* past = y + i - length;
@@ -74,29 +110,27 @@ void allPole (const float* reversed, size_t length, const float* e, float ratio,
             for (size_t j = 0; j < lanesPerSum; ++j)
                 v[j] += loadLane (reversed + m + j * laneWidth) * loadLane (past + m + j * laneWidth);
 
-        for (size_t width = lanesPerSum / 2; width > 0; width /= 2)
-            for (size_t j = 0; j < width; ++j)
-                v[j] += v[j + width];
-
-        y[i] = TVKDspMath::flush (ratio * e[i] - foldQuarter (v[0]));
+        y[i] = TVKDspMath::flush (ratio * e[i] - fold (v));
     }
 }
 
 #if defined(__x86_64__)
-/** allPole for two channels sharing the model, in eight-wide vectors: the
-    same lanes added in the same order, so the results are equal. */
-__attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_t length, const float* e0,
-                                                    const float* e1, float ratio0, float ratio1, float* y0, float* y1,
-                                                    size_t n) noexcept
+/** allPole in eight-wide vectors: the same lanes added in the same order, so
+    the results are equal. */
+__attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_t length, const float* e, float ratio,
+                                                    float* y, size_t n) noexcept
 {
     using Wide = float __attribute__ ((vector_size (32)));
     constexpr size_t wideWidth = 8;
 
-    for (size_t i = 0; i < n; ++i)
+    const auto first = length > 0 ? reversed[length - 1] : 0.0f;
+    size_t i = 0;
+
+    for (; length > 0 && i + 2 <= n; i += 2)
     {
+        y[i] = 0.0f;
         Wide a0 {}, a1 {}, a2 {}, a3 {}, b0 {}, b1 {}, b2 {}, b3 {};
-        const auto* past0 = y0 + i - length;
-        const auto* past1 = y1 + i - length;
+        const auto* past = y + i - length;
 
         for (size_t m = 0; m < length; m += synthesisLanes)
         {
@@ -105,14 +139,14 @@ __attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_
             std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
             std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
             std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
-            std::memcpy (&v0, past0 + m, sizeof (v0));
-            std::memcpy (&v1, past0 + m + wideWidth, sizeof (v1));
-            std::memcpy (&v2, past0 + m + 2 * wideWidth, sizeof (v2));
-            std::memcpy (&v3, past0 + m + 3 * wideWidth, sizeof (v3));
-            std::memcpy (&w0, past1 + m, sizeof (w0));
-            std::memcpy (&w1, past1 + m + wideWidth, sizeof (w1));
-            std::memcpy (&w2, past1 + m + 2 * wideWidth, sizeof (w2));
-            std::memcpy (&w3, past1 + m + 3 * wideWidth, sizeof (w3));
+            std::memcpy (&v0, past + m, sizeof (v0));
+            std::memcpy (&v1, past + m + wideWidth, sizeof (v1));
+            std::memcpy (&v2, past + m + 2 * wideWidth, sizeof (v2));
+            std::memcpy (&v3, past + m + 3 * wideWidth, sizeof (v3));
+            std::memcpy (&w0, past + 1 + m, sizeof (w0));
+            std::memcpy (&w1, past + 1 + m + wideWidth, sizeof (w1));
+            std::memcpy (&w2, past + 1 + m + 2 * wideWidth, sizeof (w2));
+            std::memcpy (&w3, past + 1 + m + 3 * wideWidth, sizeof (w3));
             a0 += c0 * v0;
             a1 += c1 * v1;
             a2 += c2 * v2;
@@ -127,8 +161,36 @@ __attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_
         const auto tb = (b0 + b2) + (b1 + b3);
         const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
         const Lane qb { tb[0] + tb[4], tb[1] + tb[5], tb[2] + tb[6], tb[3] + tb[7] };
-        y0[i] = TVKDspMath::flush (ratio0 * e0[i] - foldQuarter (qa));
-        y1[i] = TVKDspMath::flush (ratio1 * e1[i] - foldQuarter (qb));
+        const auto current = TVKDspMath::flush (ratio * e[i] - foldQuarter (qa));
+        y[i] = current;
+        y[i + 1] = TVKDspMath::flush ((ratio * e[i + 1] - foldQuarter (qb)) - first * current);
+    }
+
+    for (; i < n; ++i)
+    {
+        Wide a0 {}, a1 {}, a2 {}, a3 {};
+        const auto* past = y + i - length;
+
+        for (size_t m = 0; m < length; m += synthesisLanes)
+        {
+            Wide c0, c1, c2, c3, v0, v1, v2, v3;
+            std::memcpy (&c0, reversed + m, sizeof (c0));
+            std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
+            std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
+            std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
+            std::memcpy (&v0, past + m, sizeof (v0));
+            std::memcpy (&v1, past + m + wideWidth, sizeof (v1));
+            std::memcpy (&v2, past + m + 2 * wideWidth, sizeof (v2));
+            std::memcpy (&v3, past + m + 3 * wideWidth, sizeof (v3));
+            a0 += c0 * v0;
+            a1 += c1 * v1;
+            a2 += c2 * v2;
+            a3 += c3 * v3;
+        }
+
+        const auto ta = (a0 + a2) + (a1 + a3);
+        const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
+        y[i] = TVKDspMath::flush (ratio * e[i] - foldQuarter (qa));
     }
 }
 
@@ -144,17 +206,15 @@ const bool wideLanesAvailable = detectWideLanes();
 void filterFrame (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
                   float* y0, float* y1, size_t n) noexcept
 {
+    auto* filter = &allPole;
 #if defined(__x86_64__)
-    if (wideLanesAvailable && y1 != nullptr)
-    {
-        allPoleWide (reversed, length, e0, e1, ratio0, ratio1, y0, y1, n);
-        return;
-    }
+    if (wideLanesAvailable)
+        filter = &allPoleWide;
 #endif
-    allPole (reversed, length, e0, ratio0, y0, n);
+    filter (reversed, length, e0, ratio0, y0, n);
 
     if (y1 != nullptr)
-        allPole (reversed, length, e1, ratio1, y1, n);
+        filter (reversed, length, e1, ratio1, y1, n);
 }
 } // namespace
 
