@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "dsp/TVKDspMath.h"
 
@@ -333,6 +334,8 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
 void TVKLPCVocoder::reset() noexcept
 {
     settleSmoothers();
+    lastVoiceOrderSeconds = std::numeric_limits<float>::quiet_NaN();
+    lastCarrierOrderSeconds = std::numeric_limits<float>::quiet_NaN();
     const auto fill = frameLength - hopLength;
 
     for (auto* fifo : { &carrierFifo, &voiceFifo })
@@ -430,8 +433,21 @@ void TVKLPCVocoder::processSample (float voiceLeft, float voiceRight, float carr
     push (carrierFifo, carrierLeft, carrierRight);
     push (voiceFifo, voiceLeft, voiceRight);
 
-    voiceOrder = orderFor (smoothers[voiceOrderSmoother].getNextValue(), sampleRate, voiceMaxOrder);
-    carrierOrder = orderFor (smoothers[carrierOrderSmoother].getNextValue(), sampleRate, carrierMaxOrder);
+    // The orders are rounded again only when their smoothed values move.
+    const auto voiceOrderSeconds = smoothers[voiceOrderSmoother].getNextValue();
+    const auto carrierOrderSeconds = smoothers[carrierOrderSmoother].getNextValue();
+
+    if (! (voiceOrderSeconds == lastVoiceOrderSeconds))
+    {
+        voiceOrder = orderFor (voiceOrderSeconds, sampleRate, voiceMaxOrder);
+        lastVoiceOrderSeconds = voiceOrderSeconds;
+    }
+
+    if (! (carrierOrderSeconds == lastCarrierOrderSeconds))
+    {
+        carrierOrder = orderFor (carrierOrderSeconds, sampleRate, carrierMaxOrder);
+        lastCarrierOrderSeconds = carrierOrderSeconds;
+    }
     voiceLagWindowHz = smoothers[lagWindowSmoother].getNextValue();
     voiceBandwidthHz = smoothers[bandwidthSmoother].getNextValue();
     voiceSmoothing = smoothers[smoothingSmoother].getNextValue();

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -155,4 +156,7 @@ private:
     [[nodiscard]] static size_t orderFor (float orderSeconds, float rate, size_t maximum) noexcept;
 
     bool configurationPrepared = false;
+    /** The smoothed orders last rounded (NaN: round the next ones). */
+    float lastVoiceOrderSeconds = std::numeric_limits<float>::quiet_NaN();
+    float lastCarrierOrderSeconds = std::numeric_limits<float>::quiet_NaN();
 };
