@@ -206,8 +206,8 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
 
     for (size_t m = 2; m <= p; ++m)
     {
+        // Every entry below m is written again here; entry 0 stays 0.
         std::swap (current, previous);
-        std::copy (previous, previous + m, current);
 
         auto k = 0.0;
 
