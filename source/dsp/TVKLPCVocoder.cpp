@@ -195,13 +195,91 @@ __attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_
     }
 }
 
+/** allPole for two channels sharing the model, in sixteen-wide vectors:
+    both channels' pairs interleave, and the lanes add in the same order. */
+__attribute__ ((target ("avx512f"))) void allPoleWidest (const float* reversed, size_t length, const float* e0,
+                                                         const float* e1, float ratio0, float ratio1, float* y0,
+                                                         float* y1, size_t n) noexcept
+{
+    using Widest = float __attribute__ ((vector_size (64)));
+    constexpr size_t widestWidth = 16;
+
+    if (length == 0 || n < 2)
+    {
+        allPoleWide (reversed, length, e0, ratio0, y0, n);
+        allPoleWide (reversed, length, e1, ratio1, y1, n);
+        return;
+    }
+
+    const auto first = reversed[length - 1];
+    const auto foldWidest = [] (Widest u) noexcept
+    {
+        const Lane q { ((u[0] + u[8]) + (u[4] + u[12])), ((u[1] + u[9]) + (u[5] + u[13])),
+                       ((u[2] + u[10]) + (u[6] + u[14])), ((u[3] + u[11]) + (u[7] + u[15])) };
+        return foldQuarter (q);
+    };
+    size_t i = 0;
+
+    for (; i + 2 <= n; i += 2)
+    {
+        y0[i] = 0.0f;
+        y1[i] = 0.0f;
+        Widest a0 {}, a1 {}, b0 {}, b1 {}, c0 {}, c1 {}, d0 {}, d1 {};
+        const auto* past0 = y0 + i - length;
+        const auto* past1 = y1 + i - length;
+
+        for (size_t m = 0; m < length; m += synthesisLanes)
+        {
+            Widest k0, k1, v0, v1, w0, w1, x0, x1, z0, z1;
+            std::memcpy (&k0, reversed + m, sizeof (k0));
+            std::memcpy (&k1, reversed + m + widestWidth, sizeof (k1));
+            std::memcpy (&v0, past0 + m, sizeof (v0));
+            std::memcpy (&v1, past0 + m + widestWidth, sizeof (v1));
+            std::memcpy (&w0, past0 + 1 + m, sizeof (w0));
+            std::memcpy (&w1, past0 + 1 + m + widestWidth, sizeof (w1));
+            std::memcpy (&x0, past1 + m, sizeof (x0));
+            std::memcpy (&x1, past1 + m + widestWidth, sizeof (x1));
+            std::memcpy (&z0, past1 + 1 + m, sizeof (z0));
+            std::memcpy (&z1, past1 + 1 + m + widestWidth, sizeof (z1));
+            a0 += k0 * v0;
+            a1 += k1 * v1;
+            b0 += k0 * w0;
+            b1 += k1 * w1;
+            c0 += k0 * x0;
+            c1 += k1 * x1;
+            d0 += k0 * z0;
+            d1 += k1 * z1;
+        }
+
+        const auto current0 = TVKDspMath::flush (ratio0 * e0[i] - foldWidest (a0 + a1));
+        const auto current1 = TVKDspMath::flush (ratio1 * e1[i] - foldWidest (c0 + c1));
+        y0[i] = current0;
+        y1[i] = current1;
+        y0[i + 1] = TVKDspMath::flush ((ratio0 * e0[i + 1] - foldWidest (b0 + b1)) - first * current0);
+        y1[i + 1] = TVKDspMath::flush ((ratio1 * e1[i + 1] - foldWidest (d0 + d1)) - first * current1);
+    }
+
+    if (i < n)
+    {
+        allPoleWide (reversed, length, e0 + i, ratio0, y0 + i, n - i);
+        allPoleWide (reversed, length, e1 + i, ratio1, y1 + i, n - i);
+    }
+}
+
 bool detectWideLanes() noexcept
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
 }
 
+bool detectWidestLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0;
+}
+
 const bool wideLanesAvailable = detectWideLanes();
+const bool widestLanesAvailable = detectWidestLanes();
 #endif
 
 void filterFrame (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
@@ -209,6 +287,12 @@ void filterFrame (const float* reversed, size_t length, const float* e0, const f
 {
     auto* filter = &allPole;
 #if defined(__x86_64__)
+    if (widestLanesAvailable && y1 != nullptr)
+    {
+        allPoleWidest (reversed, length, e0, e1, ratio0, ratio1, y0, y1, n);
+        return;
+    }
+
     if (wideLanesAvailable)
         filter = &allPoleWide;
 #endif
