@@ -42,6 +42,26 @@ double laneDot (const double* a, const double* b, size_t count) noexcept
     return (folded[0] + folded[1]) + tail;
 }
 
+#if defined(__x86_64__)
+#define TVK_LPC_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define TVK_LPC_CLONES
+#endif
+
+/** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
+TVK_LPC_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
+{
+    for (size_t j = 1; j < m; ++j)
+        out[j] = in[j] - k * in[m - j];
+}
+
+/** out[j] = (in[j] + k in[m - j]) reciprocal for 0 < j < m: one stage back. */
+TVK_LPC_CLONES void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+{
+    for (size_t j = 1; j < m; ++j)
+        out[j] = (in[j] + k * in[m - j]) * reciprocal;
+}
+
 void resizeTo (std::vector<double>& v, size_t size, double newValue)
 {
     v.resize (size, newValue);
@@ -226,9 +246,7 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
             }
         }
 
-        for (size_t j = 1; j < m; ++j)
-            current[j] = previous[j] - k * previous[m - j];
-
+        stepUp (current, previous, m, k);
         current[m] = k;
         reflection[m] = k;
         error *= 1.0 - k * k;
@@ -261,8 +279,7 @@ void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
             const auto denominator = 1.0 - k * k;
             const auto reciprocal = denominator > 0.0 ? 1.0 / denominator : 0.0;
 
-            for (size_t j = 1; j < m; ++j)
-                lower[j] = (current[j] + k * current[m - j]) * reciprocal;
+            stepDown (lower, current, m, k, reciprocal);
 
             lower[0] = 1.0;
             std::swap (current, lower);
@@ -303,9 +320,7 @@ void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
         std::swap (current, previous);
         const auto k = smoothedReflection[m];
 
-        for (size_t j = 1; j < m; ++j)
-            current[j] = previous[j] - k * previous[m - j];
-
+        stepUp (current, previous, m, k);
         current[m] = k;
     }
 
