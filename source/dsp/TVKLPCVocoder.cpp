@@ -654,6 +654,20 @@ void TVKLPCVocoder::processFrame() noexcept
         active[channel] = ! carrierResult.silent && state.voiceLevel >= voiceSilenceThreshold;
     }
 
+    // The frame is written straight into the first free overlap-add slot.
+    OverlapAddFrame* target = nullptr;
+
+    for (auto& frame : frames)
+    {
+        if (! frame.ready)
+        {
+            target = &frame;
+            break;
+        }
+    }
+
+    auto& destination = target != nullptr ? target->buffer : synthesis;
+
     // The two channels share the voice model: filtered together when both sound.
     float* filtered[2] {};
     size_t numActive = 0;
@@ -663,7 +677,7 @@ void TVKLPCVocoder::processFrame() noexcept
         if (active[channel])
             filtered[numActive++] = paddedSynthesis[channel].data() + padding;
         else
-            synthesis.clear (static_cast<int> (channel), 0, frameLength);
+            destination.clear (static_cast<int> (channel), 0, frameLength);
     }
 
     if (numActive == 2)
@@ -681,7 +695,7 @@ void TVKLPCVocoder::processFrame() noexcept
         if (! active[channel])
             continue;
 
-        auto* y = synthesis.getWritePointer (static_cast<int> (channel));
+        auto* y = destination.getWritePointer (static_cast<int> (channel));
         juce::FloatVectorOperations::multiply (y, paddedSynthesis[channel].data() + padding, window.data(),
                                                frameLength);
 
@@ -689,16 +703,9 @@ void TVKLPCVocoder::processFrame() noexcept
             juce::FloatVectorOperations::multiply (y, orderGain, frameLength);
     }
 
-    for (auto& frame : frames)
+    if (target != nullptr)
     {
-        if (frame.ready)
-            continue;
-
-        for (int channel = 0; channel < numStreamChannels; ++channel)
-            frame.buffer.copyFrom (channel, 0, synthesis, channel, 0, frameLength);
-
-        frame.position = 0;
-        frame.ready = true;
-        break;
+        target->position = 0;
+        target->ready = true;
     }
 }
