@@ -197,9 +197,10 @@ __attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_
 
 /** allPole for two channels sharing the model, in sixteen-wide vectors:
     both channels' pairs interleave, and the lanes add in the same order. */
-__attribute__ ((target ("avx512f"))) void allPoleWidest (const float* reversed, size_t length, const float* e0,
-                                                         const float* e1, float ratio0, float ratio1, float* y0,
-                                                         float* y1, size_t n) noexcept
+// These vectors come with fused multiply-adds, which would round differently.
+__attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) void
+allPoleWidest (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
+               float* y0, float* y1, size_t n) noexcept
 {
     using Widest = float __attribute__ ((vector_size (64)));
     constexpr size_t widestWidth = 16;
