@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 
@@ -10,6 +11,56 @@ namespace
 // The recursion needs a few samples beyond the order to mean anything.
 constexpr size_t minimumSpareSamples = 5;
 constexpr size_t productGroup = 4;
+
+using DoublePair = double __attribute__ ((vector_size (16)));
+
+DoublePair loadPair (const double* source) noexcept
+{
+    DoublePair v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+
+/** sum a[j] b[j] over j < count in four independent lanes, folded pairwise. */
+double laneDot (const double* a, const double* b, size_t count) noexcept
+{
+    DoublePair s0 {}, s1 {};
+    size_t j = 0;
+
+    for (; j + 4 <= count; j += 4)
+    {
+        s0 += loadPair (a + j) * loadPair (b + j);
+        s1 += loadPair (a + j + 2) * loadPair (b + j + 2);
+    }
+
+    auto tail = 0.0;
+
+    for (; j < count; ++j)
+        tail += a[j] * b[j];
+
+    const auto folded = s0 + s1;
+    return (folded[0] + folded[1]) + tail;
+}
+
+#if defined(__x86_64__)
+#define TVK_LPC_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define TVK_LPC_CLONES
+#endif
+
+/** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
+TVK_LPC_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
+{
+    for (size_t j = 1; j < m; ++j)
+        out[j] = in[j] - k * in[m - j];
+}
+
+/** out[j] = (in[j] + k in[m - j]) reciprocal for 0 < j < m: one stage back. */
+TVK_LPC_CLONES void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+{
+    for (size_t j = 1; j < m; ++j)
+        out[j] = (in[j] + k * in[m - j]) * reciprocal;
+}
 
 void resizeTo (std::vector<double>& v, size_t size, double newValue)
 {
@@ -29,6 +80,7 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
     polynomial.assign (size, 0.0);
     scratchA.assign (size, 0.0);
     scratchB.assign (size, 0.0);
+    reversedAutocorrelation.assign (size, 0.0);
     reflection.assign (size, 0.0);
     coefficients.assign (size, 0.0f);
     responseCoefficients.assign (size, 0.0f);
@@ -53,6 +105,34 @@ void TVKLPCAnalyzer::reset() noexcept
     publishedOrder.store (0);
 }
 
+void TVKLPCAnalyzer::setFrameLength (int32_t newFrameLength)
+{
+    frameLength = newFrameLength;
+    const auto n = static_cast<size_t> (std::max (frameLength, 0));
+
+    if (maxOrder < transformOrder || n <= maxOrder)
+    {
+        transform.reset();
+        spectrum.clear();
+        return;
+    }
+
+    // Room for every lag up to the highest order keeps the correlation linear.
+    const auto order = TVKFFT::orderFor (static_cast<int> (n + maxOrder));
+
+    if (transform == nullptr || transform->getOrder() != order)
+        transform = std::make_unique<TVKFFT> (order);
+
+    spectrum.assign (static_cast<size_t> (transform->getSize()), 0.0f);
+}
+
+bool TVKLPCAnalyzer::transformCovers (size_t p) const noexcept
+{
+    const auto n = static_cast<size_t> (std::max (frameLength, 0));
+    return p >= transformOrder && transform != nullptr &&
+           spectrum.size() == static_cast<size_t> (transform->getSize()) && spectrum.size() >= n + p;
+}
+
 size_t TVKLPCAnalyzer::usableOrder (size_t requested) const noexcept
 {
     auto p = std::min (requested, maxOrder);
@@ -67,6 +147,31 @@ size_t TVKLPCAnalyzer::usableOrder (size_t requested) const noexcept
 void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
 {
     const auto n = static_cast<size_t> (frameLength);
+    const auto reciprocal = n > 0 ? 1.0 / static_cast<double> (n) : 0.0;
+
+    if (transformCovers (p))
+    {
+        // The inverse transform of the power spectrum (the inverse scales by 1 / size).
+        auto* s = spectrum.data();
+        std::copy (x, x + n, s);
+        std::fill (s + n, s + spectrum.size(), 0.0f);
+        transform->performForward (s);
+        s[0] *= s[0];
+        s[1] *= s[1];
+
+        for (size_t i = 2; i < spectrum.size(); i += 2)
+        {
+            s[i] = s[i] * s[i] + s[i + 1] * s[i + 1];
+            s[i + 1] = 0.0f;
+        }
+
+        transform->performInverse (s);
+
+        for (size_t k = 0; k <= p; ++k)
+            autocorrelation[k] = static_cast<double> (s[k]) * reciprocal;
+
+        return;
+    }
 
     for (size_t k = 0; k <= p; ++k)
     {
@@ -84,8 +189,6 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
 
         autocorrelation[k] = sum;
     }
-
-    const auto reciprocal = n > 0 ? 1.0 / static_cast<double> (n) : 0.0;
 
     for (size_t k = 0; k <= p; ++k)
         autocorrelation[k] *= reciprocal;
@@ -110,6 +213,11 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
     std::fill (scratchA.begin(), scratchA.end(), 0.0);
     std::fill (scratchB.begin(), scratchB.end(), 0.0);
 
+    auto* reversed = reversedAutocorrelation.data();
+
+    for (size_t t = 0; t <= p; ++t)
+        reversed[t] = r[p - t];
+
     const auto k1 = r[1] / r[0];
     current[1] = k1;
     reflection[1] = k1;
@@ -118,17 +226,15 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
 
     for (size_t m = 2; m <= p; ++m)
     {
+        // Every entry below m is written again here; entry 0 stays 0.
         std::swap (current, previous);
-        std::copy (previous, previous + m, current);
 
         auto k = 0.0;
 
         if (! failed)
         {
-            auto sum = r[m];
-
-            for (size_t j = 1; j < m; ++j)
-                sum -= previous[j] * r[m - j];
+            // r[m - j] = reversed[p - m + j]: both run forwards.
+            const auto sum = r[m] - laneDot (previous + 1, reversed + (p - m + 1), m - 1);
 
             k = error > 0.0 ? sum / error : 0.0;
 
@@ -140,9 +246,7 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
             }
         }
 
-        for (size_t j = 1; j < m; ++j)
-            current[j] = previous[j] - k * previous[m - j];
-
+        stepUp (current, previous, m, k);
         current[m] = k;
         reflection[m] = k;
         error *= 1.0 - k * k;
@@ -175,8 +279,7 @@ void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
             const auto denominator = 1.0 - k * k;
             const auto reciprocal = denominator > 0.0 ? 1.0 / denominator : 0.0;
 
-            for (size_t j = 1; j < m; ++j)
-                lower[j] = (current[j] + k * current[m - j]) * reciprocal;
+            stepDown (lower, current, m, k, reciprocal);
 
             lower[0] = 1.0;
             std::swap (current, lower);
@@ -217,9 +320,7 @@ void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
         std::swap (current, previous);
         const auto k = smoothedReflection[m];
 
-        for (size_t j = 1; j < m; ++j)
-            current[j] = previous[j] - k * previous[m - j];
-
+        stepUp (current, previous, m, k);
         current[m] = k;
     }
 

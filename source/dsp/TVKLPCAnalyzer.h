@@ -4,9 +4,12 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <juce_core/juce_core.h>
+
+#include "dsp/TVKFFT.h"
 
 /** Turns one windowed frame into an all-pole model A(z) = sum a[k] z^-k:
     autocorrelation, an optional Gaussian lag window, Levinson-Durbin with
@@ -55,6 +58,11 @@ public:
     /** Sizes everything for orders up to maximumOrder; the owner sets frameLength after. */
     void prepare (size_t maximumOrder, double newSampleRate);
 
+    /** Sets frameLength and sizes the transform that takes the autocorrelation
+        of the higher orders (allocates: where the owner prepares). Setting
+        frameLength alone keeps the direct sums. */
+    void setFrameLength (int32_t newFrameLength);
+
     /** Analyses frameLength samples. An order above the prepared maximum (or
         one that leaves fewer than five samples beyond it) is lowered to fit. */
     void analyze (const float* frame, const Settings& settings, Result& result) noexcept;
@@ -82,15 +90,22 @@ public:
     std::vector<double> reflection;
     std::vector<double> smoothedReflection;
     std::vector<double> scratchA, scratchB;
+    /** The autocorrelation back to front, so the recursion's sums run forwards. */
+    std::vector<double> reversedAutocorrelation;
     int32_t frameLength = 0;
     size_t maxOrder = 0;
     double sampleRate = 44100.0;
     double smoothing = 1.0;
     bool smoothReflections = false;
     std::vector<float> responseCoefficients;
+    /** From this order on the autocorrelation goes through the power spectrum. */
+    static constexpr size_t transformOrder = 2;
+    std::unique_ptr<TVKFFT> transform;
+    std::vector<float> spectrum;
 
 private:
     void computeAutocorrelation (const float* x, size_t p) noexcept;
+    [[nodiscard]] bool transformCovers (size_t p) const noexcept;
     void levinsonDurbin (size_t p) noexcept;
     void expandBandwidth (size_t p) noexcept;
     void smoothReflectionCoefficients (size_t p) noexcept;

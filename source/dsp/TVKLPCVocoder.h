@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -136,6 +137,10 @@ public:
     /** 0 latest carrier frame, 1 whitened carrier, 2 latest voice frame, 3 synthesis. */
     std::array<juce::AudioBuffer<float>, 4> workBuffers;
     std::vector<float> window;
+    /** The voice model reversed for the synthesis filter, zero-padded in front. */
+    std::vector<float> reversedVoiceCoefficients;
+    /** Per channel: zeros (the filter's empty past), then the synthesised frame. */
+    std::array<std::vector<float>, 2> paddedSynthesis;
     SampleFifo carrierFifo;
     SampleFifo voiceFifo;
     std::array<ChannelGain, 2> channelGains {};
@@ -151,4 +156,7 @@ private:
     [[nodiscard]] static size_t orderFor (float orderSeconds, float rate, size_t maximum) noexcept;
 
     bool configurationPrepared = false;
+    /** The smoothed orders last rounded (NaN: round the next ones). */
+    float lastVoiceOrderSeconds = std::numeric_limits<float>::quiet_NaN();
+    float lastCarrierOrderSeconds = std::numeric_limits<float>::quiet_NaN();
 };

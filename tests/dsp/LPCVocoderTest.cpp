@@ -185,6 +185,40 @@ TEST (LPCVocoder, ASilentCarrierGivesSilenceAndTheVoiceEnvelopeShapesANoiseCarri
     EXPECT_NEAR (bandEnergyDb (noise, 4000, rate, 700.0, 900.0), bandEnergyDb (noise, 4000, rate, 1700.0, 1900.0), 1.0);
 }
 
+TEST (LPCVocoder, EachChannelIsSynthesisedAloneOrBesideTheOtherExactlyAlike)
+{
+    // Both channels share the voice model and may be filtered together; a
+    // channel's output must not depend on whether the other one sounds.
+    constexpr float rate = 44100.0f;
+    constexpr int length = 6000;
+    int count = 0;
+    const auto& vowel = getVowels (count)[1];
+    const auto voice = renderVowel ([] (double) { return 180.0; }, vowel, rate, length, [] (double) { return true; });
+    const auto noise = renderWhiteNoise (length, 0.3f, 5);
+    const std::vector<float> zeros (static_cast<size_t> (length), 0.0f);
+
+    for (const auto order : { 5.0f, 32.0f, 100.0f, 128.0f })
+    {
+        TVKLPCVocoder both, alone;
+
+        for (auto* vocoder : { &both, &alone })
+        {
+            vocoder->prepare (rate, 257.0f);
+            vocoder->setSettings (orders (order, 8.0f, rate), true);
+        }
+
+        const auto together = run (both, voice, noise, noise);
+        const auto single = run (alone, voice, noise, zeros);
+        ASSERT_GT (rmsOf (single.left, 3000, 6000), 0.0) << order;
+
+        for (size_t i = 0; i < together.left.size(); ++i)
+        {
+            ASSERT_EQ (together.left[i], together.right[i]) << order << " " << i;
+            ASSERT_EQ (together.left[i], single.left[i]) << order << " " << i;
+        }
+    }
+}
+
 namespace
 {
 std::vector<RobustnessRow> vocoderRows()
