@@ -186,7 +186,13 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
     {
         unvoicedSamples = 0;
         lastPitch = pitchHz;
-        lastDetectedNote = frequencyToNote (pitchHz);
+        if (pitchHz != cachedHz || parameters.referenceShift != cachedHzShift)
+        {
+            cachedHz = pitchHz;
+            cachedHzShift = parameters.referenceShift;
+            cachedHzNote = frequencyToNote (pitchHz);
+        }
+        lastDetectedNote = cachedHzNote;
         selectTarget (lastDetectedNote);
     }
     else
@@ -214,7 +220,13 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
     if (targetNote >= 0 && lastPitch > 0.0f)
     {
         const auto goal = parameters.glideActive ? glideNote : static_cast<double> (targetNote);
-        liveRatio = static_cast<float> (noteToFrequency (goal) / lastPitch);
+        if (goal != cachedGoal || parameters.referenceShift != cachedGoalShift)
+        {
+            cachedGoal = goal;
+            cachedGoalShift = parameters.referenceShift;
+            cachedGoalFrequency = noteToFrequency (goal);
+        }
+        liveRatio = static_cast<float> (cachedGoalFrequency / lastPitch);
     }
     else if (targetNote < 0 && parameters.returnToUnity)
     {
@@ -231,7 +243,8 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
         currentRatio = liveRatio;
     }
 
-    auto ratio = std::pow (std::max (currentRatio, 1.0e-6f), amount);
+    const auto base = std::max (currentRatio, 1.0e-6f);
+    auto ratio = amount == 1.0f ? base : std::pow (base, amount);
     ratio = std::clamp (ratio, parameters.minimumRatio, std::max (parameters.minimumRatio, parameters.maximumRatio));
     return { targetNote, ratio };
 }
