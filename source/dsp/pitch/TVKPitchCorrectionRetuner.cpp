@@ -60,6 +60,7 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
     const auto shiftChanged = newParameters.referenceShift != parameters.referenceShift;
 
     parameters = newParameters;
+    snapCacheValid = false;
     parameters.snapMode = std::clamp (parameters.snapMode, 0, 2);
     parameters.retuneAmount = std::clamp (parameters.retuneAmount, 0.0f, 1.0f);
     scale.snapMode = parameters.snapMode;
@@ -89,6 +90,7 @@ void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) no
 
     parameters.scale = settings;
     scale.setSettings (settings);
+    snapCacheValid = false;
     reselectTarget();
 }
 
@@ -150,7 +152,13 @@ void TVKPitchCorrectionRetuner::startNoteChange (int newTarget) noexcept
 
 void TVKPitchCorrectionRetuner::selectTarget (double detectedNote) noexcept
 {
-    candidateNote = nearestAllowedNote (detectedNote);
+    if (! snapCacheValid || detectedNote != snapCacheNote)
+    {
+        snapCacheValid = true;
+        snapCacheNote = detectedNote;
+        snapCacheResult = nearestAllowedNote (detectedNote);
+    }
+    candidateNote = snapCacheResult;
 
     if (candidateNote < 0)
     {

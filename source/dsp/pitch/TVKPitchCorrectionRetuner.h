@@ -89,6 +89,9 @@ private:
     double cachedHzNote = -1.0;
     double cachedGoal = -1.0, cachedGoalFrequency = 0.0;
     float cachedGoalShift = 0.0f;
+    bool snapCacheValid = false;
+    double snapCacheNote = -1.0;
+    int snapCacheResult = -1;
 
     // Ratio crossfade at a note change: from `rampStartRatio` to the live ratio.
     float rampStartRatio = 1.0f;
