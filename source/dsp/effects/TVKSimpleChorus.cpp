@@ -160,8 +160,11 @@ float TVKSimpleChorus::read (const std::vector<float>& line, float seconds) cons
     const auto position = static_cast<float> (writePosition) - seconds * sampleRate + static_cast<float> (lineLength);
     const auto i = static_cast<int> (position);
     const auto fraction = position - static_cast<float> (i);
-    const auto a = i % lineLength;
-    const auto b = (i + 1) % lineLength;
+    // The read position lies within two line lengths: a subtraction wraps it.
+    auto a = i >= lineLength ? i - lineLength : i;
+    if (a >= lineLength)
+        a %= lineLength;
+    const auto b = a + 1 == lineLength ? 0 : a + 1;
     return TVKDspMath::flush ((1.0f - fraction) * line[static_cast<size_t> (a)] +
                               fraction * line[static_cast<size_t> (b)]);
 }

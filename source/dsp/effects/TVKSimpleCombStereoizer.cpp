@@ -7,6 +7,7 @@ void TVKSimpleCombStereoizer::prepare (float newSampleRate, float maximumBlockSi
 {
     TVKDSPBase<2>::prepare (newSampleRate, maximumBlockSize);
     lineLength = static_cast<int> (lineSeconds * newSampleRate) + 1;
+    delayFrequency = -1.0f;
     line.assign (static_cast<size_t> (lineLength), 0.0f);
     writePosition = 0;
     smoothers[amountSmoother].setCurrentAndTargetValue (0.0f);
@@ -26,13 +27,19 @@ void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
 {
     const auto amount = std::max (0.0f, smoothers[amountSmoother].getNextValue());
     const auto frequency = smoothers[frequencySmoother].getNextValue();
-    const auto period = frequency < lowestFrequencyHz ? longestPeriodSeconds : 1.0f / std::min (sampleRate, frequency);
+    if (frequency != delayFrequency)
+    {
+        delayFrequency = frequency;
+        const auto period =
+            frequency < lowestFrequencyHz ? longestPeriodSeconds : 1.0f / std::min (sampleRate, frequency);
+        delaySamples = static_cast<double> (sampleRate) * static_cast<double> (period);
+    }
 
     const auto mid = (left + right) * 0.5f;
     const auto side = (left - right) * 0.5f;
     line[static_cast<size_t> (writePosition)] = mid;
 
-    auto h = static_cast<double> (writePosition) - static_cast<double> (sampleRate) * static_cast<double> (period);
+    auto h = static_cast<double> (writePosition) - delaySamples;
 
     if (h < 0.0)
         h += lineLength;

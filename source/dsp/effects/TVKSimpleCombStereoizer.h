@@ -47,4 +47,7 @@ private:
     std::vector<float> line;
     int writePosition = 0;
     int lineLength = 1;
+    // The delay in samples for the last frequency: it changes only while the frequency ramps.
+    float delayFrequency = -1.0f;
+    double delaySamples = 0.0;
 };

@@ -250,7 +250,8 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
         }
     }
 
-    renderCounter = (renderCounter + 1) % segmentLength;
+    if (++renderCounter >= segmentLength)
+        renderCounter = 0;
     unison.mixToStereo (leftGains.data(), rightGains.data());
 
     const auto voices = unison.voiceCount;

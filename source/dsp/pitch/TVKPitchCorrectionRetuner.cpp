@@ -60,6 +60,7 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
     const auto shiftChanged = newParameters.referenceShift != parameters.referenceShift;
 
     parameters = newParameters;
+    snapCacheValid = false;
     parameters.snapMode = std::clamp (parameters.snapMode, 0, 2);
     parameters.retuneAmount = std::clamp (parameters.retuneAmount, 0.0f, 1.0f);
     scale.snapMode = parameters.snapMode;
@@ -89,6 +90,7 @@ void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) no
 
     parameters.scale = settings;
     scale.setSettings (settings);
+    snapCacheValid = false;
     reselectTarget();
 }
 
@@ -150,7 +152,13 @@ void TVKPitchCorrectionRetuner::startNoteChange (int newTarget) noexcept
 
 void TVKPitchCorrectionRetuner::selectTarget (double detectedNote) noexcept
 {
-    candidateNote = nearestAllowedNote (detectedNote);
+    if (! snapCacheValid || detectedNote != snapCacheNote)
+    {
+        snapCacheValid = true;
+        snapCacheNote = detectedNote;
+        snapCacheResult = nearestAllowedNote (detectedNote);
+    }
+    candidateNote = snapCacheResult;
 
     if (candidateNote < 0)
     {
@@ -186,7 +194,13 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
     {
         unvoicedSamples = 0;
         lastPitch = pitchHz;
-        lastDetectedNote = frequencyToNote (pitchHz);
+        if (pitchHz != cachedHz || parameters.referenceShift != cachedHzShift)
+        {
+            cachedHz = pitchHz;
+            cachedHzShift = parameters.referenceShift;
+            cachedHzNote = frequencyToNote (pitchHz);
+        }
+        lastDetectedNote = cachedHzNote;
         selectTarget (lastDetectedNote);
     }
     else
@@ -214,7 +228,13 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
     if (targetNote >= 0 && lastPitch > 0.0f)
     {
         const auto goal = parameters.glideActive ? glideNote : static_cast<double> (targetNote);
-        liveRatio = static_cast<float> (noteToFrequency (goal) / lastPitch);
+        if (goal != cachedGoal || parameters.referenceShift != cachedGoalShift)
+        {
+            cachedGoal = goal;
+            cachedGoalShift = parameters.referenceShift;
+            cachedGoalFrequency = noteToFrequency (goal);
+        }
+        liveRatio = static_cast<float> (cachedGoalFrequency / lastPitch);
     }
     else if (targetNote < 0 && parameters.returnToUnity)
     {
@@ -231,7 +251,8 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
         currentRatio = liveRatio;
     }
 
-    auto ratio = std::pow (std::max (currentRatio, 1.0e-6f), amount);
+    const auto base = std::max (currentRatio, 1.0e-6f);
+    auto ratio = amount == 1.0f ? base : std::pow (base, amount);
     ratio = std::clamp (ratio, parameters.minimumRatio, std::max (parameters.minimumRatio, parameters.maximumRatio));
     return { targetNote, ratio };
 }

@@ -83,6 +83,15 @@ private:
     int unvoicedSamples = 0;
     double lastDetectedNote = -1.0;
     float lastPitch = -1.0f;
+    // The tracked pitch holds for whole analysis hops: the last conversions
+    // are reused while their inputs stay the same.
+    float cachedHz = -1.0f, cachedHzShift = 0.0f;
+    double cachedHzNote = -1.0;
+    double cachedGoal = -1.0, cachedGoalFrequency = 0.0;
+    float cachedGoalShift = 0.0f;
+    bool snapCacheValid = false;
+    double snapCacheNote = -1.0;
+    int snapCacheResult = -1;
 
     // Ratio crossfade at a note change: from `rampStartRatio` to the live ratio.
     float rampStartRatio = 1.0f;

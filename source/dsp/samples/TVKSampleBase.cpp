@@ -20,7 +20,9 @@ float TVKSampleBase::readChannel (const float* data, int length, float position,
 
     if (looping)
     {
-        pos = std::fmod (pos, static_cast<double> (length));
+        // fmod is exact and leaves a position inside the loop as it is.
+        if (pos < 0.0 || pos >= static_cast<double> (length))
+            pos = std::fmod (pos, static_cast<double> (length));
 
         if (pos < 0.0)
             pos += static_cast<double> (length);

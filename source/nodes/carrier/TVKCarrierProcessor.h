@@ -13,19 +13,30 @@
 #include "dsp/pitch/TVKPitchCorrectionRetuner.h"
 #include "nodes/carrier/TVKCarrierEffects.h"
 #include "nodes/carrier/TVKCarrierSourceData.h"
+#include "nodes/carrier/TVKFixedNoteMPEInstrument.h"
 #include "nodes/carrier/TVKHoldGate.h"
 #include "nodes/carrier/TVKOrviaMidiSynthVoice.h"
 #include "nodes/carrier/TVKRealTimePitchHarmonizer.h"
 #include "nodes/carrier/TVKResynthVoice.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
-/** The framework's MPE synthesiser with its rate change in the lock order of
-    its rendering (note state, instrument, voices): the framework's own holds
-    the voice lock while it releases the instrument's notes, the reverse of
-    what a note-on does. Same threads as the engine. */
-class TVKCarrierSynthesiser final : public juce::MPESynthesiser
+/** Holds the synthesiser's instrument so that it exists before the
+    synthesiser's framework base, which keeps a reference to it. */
+struct TVKCarrierInstrumentHolder
+{
+    TVKFixedNoteMPEInstrument fixedInstrument;
+};
+
+/** The framework's MPE synthesiser playing from an instrument of fixed note
+    storage, with its rate change in the lock order of its rendering (note
+    state, instrument, voices): the framework's own holds the voice lock while
+    it releases the instrument's notes, the reverse of what a note-on does.
+    Same threads as the engine. */
+class TVKCarrierSynthesiser final : private TVKCarrierInstrumentHolder, public juce::MPESynthesiser
 {
 public:
+    TVKCarrierSynthesiser() : juce::MPESynthesiser (fixedInstrument) { fixedInstrument.setListener (this); }
+
     void setCurrentPlaybackSampleRate (double newRate) override
     {
         juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
@@ -35,6 +46,17 @@ public:
         for (auto i = voices.size(); --i >= 0;)
             voices.getUnchecked (i)->setCurrentSampleRate (newRate);
     }
+
+    void turnOffAllVoices (bool allowTailOff) override
+    {
+        juce::MPESynthesiser::turnOffAllVoices (allowTailOff);
+        fixedInstrument.releaseAllHeldNotes();
+    }
+
+    /** Ends every note and takes over the layout, as the framework's does. */
+    void setZoneLayout (const juce::MPEZoneLayout& newLayout) { fixedInstrument.applyZoneLayout (newLayout); }
+
+    [[nodiscard]] int getNumHeldNotes() const noexcept { return fixedInstrument.getNumHeldNotes(); }
 };
 
 /** The carrier's synthesis engine: four harmoniser voices that follow the

@@ -305,6 +305,9 @@ TEST (CarrierProcessorNode, ProcessingAllocatesNothingAcrossModeAndSourceChanges
                     {
                         midi.addEvent (juce::MidiMessage::noteOn (1, 57 + b % 12, 0.8f), 5);
                         midi.addEvent (juce::MidiMessage::noteOff (1, 57 + (b + 11) % 12), 300);
+                        midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + 512 * (b % 8)), 200);
+                        midi.addEvent (juce::MidiMessage::noteOn (2 + b % 3, 45 + b % 5, 0.6f), 400);
+                        midi.addEvent (juce::MidiMessage::noteOff (2 + (b + 2) % 3, 45 + (b + 2) % 5), 450);
                     }
                     g.graph.process (block, midi);
                 }
@@ -326,9 +329,7 @@ TEST (CarrierProcessorNode, ProcessingAllocatesNothingAcrossModeAndSourceChanges
         for (int mode = 0; mode < 4; ++mode)
         {
             g.setDetectorProperty (Pitch::globalSynthMode, mode);
-            // MIDI notes only where the engine tracks them itself: the
-            // framework's MPE instrument resizes its note list as notes come and go.
-            allocations += run (8, mode == TVKPitchDetectionNode::midiTrack);
+            allocations += run (8, true);
             // The loader's new sources arrive while the blocks run.
             NodeTestGraph::pumpMessages (30);
         }

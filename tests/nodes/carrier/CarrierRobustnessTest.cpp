@@ -36,6 +36,19 @@ void pickCarrierSettings (TVKCarrierProcessorNode& node, ParameterPicker& p, int
     }
 }
 
+/** Chords that come and go on three channels, with pitch bend between. */
+void playNotes (juce::MidiBuffer& midi, int block, int numSamples)
+{
+    const auto channel = 1 + block % 3;
+    const auto note = 40 + (block * 7) % 36;
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note, 0.7f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note + 4, 0.5f), 0);
+    midi.addEvent (juce::MidiMessage::pitchWheel (channel, (block * 2731) % 16384), numSamples / 3);
+    const auto before = std::max (0, block - 2);
+    midi.addEvent (juce::MidiMessage::noteOff (1 + before % 3, 40 + (before * 7) % 36), numSamples / 2);
+    midi.addEvent (juce::MidiMessage::noteOff (1 + before % 3, 44 + (before * 7) % 36), numSamples - 1);
+}
+
 /** Node 24 beside node 26 for the settings; the input is the sidechain, the
     voice and (its right channel) the pitch, so the pitch jumps all over. */
 NodeRow<TVKCarrierProcessorNode> carrierRow (const char* name, int firstMode, int secondMode)
@@ -55,7 +68,8 @@ NodeRow<TVKCarrierProcessorNode> carrierRow (const char* name, int firstMode, in
                 graph.connectStereo (n26, 0, NodeTestGraph::audioOutput, 0);
             })
         .properties ([firstMode, secondMode] (TVKCarrierProcessorNode& node, ParameterPicker& p)
-                     { pickCarrierSettings (node, p, firstMode, secondMode); });
+                     { pickCarrierSettings (node, p, firstMode, secondMode); })
+        .notes (playNotes);
 }
 } // namespace
 

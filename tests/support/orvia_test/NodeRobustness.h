@@ -35,6 +35,8 @@ public:
     using Make = std::function<std::unique_ptr<Node> (TVKProcessorInterface*)>;
     using Wire = std::function<void (NodeTestGraph&, Node&)>;
     using Properties = std::function<void (Node&, ParameterPicker&)>;
+    /** Fills a block's MIDI (block counter, block length); must not allocate. */
+    using Notes = std::function<void (juce::MidiBuffer&, int, int)>;
 
     NodeRow (std::string name, float bound)
     {
@@ -67,6 +69,12 @@ public:
     NodeRow& properties (Properties f)
     {
         functions->properties = std::move (f);
+        return *this;
+    }
+
+    NodeRow& notes (Notes f)
+    {
+        functions->notes = std::move (f);
         return *this;
     }
 
@@ -104,6 +112,7 @@ private:
         Make make;
         Wire wire;
         Properties properties;
+        Notes notes;
     };
 
     class Subject final : public RobustnessSubject
@@ -123,6 +132,7 @@ private:
         {
             graph.prepare (rate, maxBlock);
             buffer.setSize (4, maxBlock);
+            midi.ensureSize (4096);
         }
 
         void setParameters (ParameterPicker& picker, bool immediate) override
@@ -146,6 +156,8 @@ private:
             view.copyFrom (0, 0, left, n);
             view.copyFrom (1, 0, right, n);
             midi.clear();
+            if (functions->notes)
+                functions->notes (midi, blockCounter++, n);
             graph.process (view, midi);
             std::copy (view.getReadPointer (0), view.getReadPointer (0) + n, left);
             std::copy (view.getReadPointer (1), view.getReadPointer (1) + n, right);
@@ -194,6 +206,7 @@ private:
         std::vector<TVKParameter*> parameters;
         juce::AudioBuffer<float> buffer;
         juce::MidiBuffer midi;
+        int blockCounter = 0;
     };
 
     RobustnessRow row;
