@@ -6,7 +6,10 @@
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
-    OrviaAudioProcessor() = default;
+    explicit OrviaAudioProcessor (TVKGraphAssembly assembly = TVKGraphAssembly::wholeGraph)
+        : TVKProcessorBase (assembly)
+    {
+    }
     ~OrviaAudioProcessor() override = default;
 
     juce::AudioProcessorEditor* createEditor() override;

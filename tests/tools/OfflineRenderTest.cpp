@@ -74,18 +74,23 @@ TEST_F (OfflineRender, RendersMonoAndStereoFilesThroughThePlugin)
             const auto report =
                 render ({ input.getFullPathName(), output.getFullPathName(), "--block", "256", "--format", format });
             ASSERT_EQ (report.exitCode, 0) << err.toString();
-            EXPECT_EQ (report.latencySamples, 0);
-            EXPECT_TRUE (out.toString().contains ("latency: 0 samples"));
+            EXPECT_TRUE (out.toString().contains ("latency: " + juce::String (report.latencySamples) + " samples"));
             EXPECT_TRUE (out.toString().contains ("real-time factor"));
 
+            // The voice goes through the graph, not straight to the output.
             const auto expected = readWav (input);
             const auto rendered = readWav (output);
             ASSERT_EQ (rendered.getNumChannels(), 2);
             ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
+            bool differs = false;
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < rendered.getNumSamples(); ++i)
-                    ASSERT_EQ (rendered.getSample (channel, i),
-                               expected.getSample (juce::jmin (channel, channels - 1), i));
+                {
+                    ASSERT_TRUE (std::isfinite (rendered.getSample (channel, i)));
+                    differs = differs || rendered.getSample (channel, i) !=
+                                             expected.getSample (juce::jmin (channel, channels - 1), i);
+                }
+            EXPECT_TRUE (differs);
         }
 }
 
