@@ -71,10 +71,10 @@ TEST_P (ProcessorRealtime, ProcessingAllocatesNothing)
 
 // The whole assembled graph under what a session throws at it: host blocks
 // of any length (short ones first, then longer), MIDI, automation, switches
-// of the global mode and of the active effect in the slots. The changes come
-// from the message thread between batches of blocks, as a host's other
-// threads make them, and the rebuilds they ask for are served there; only the
-// audio thread is counted.
+// of the global mode and of the active effect in the slots. Automation comes
+// both with the blocks and from the message thread; mode and slot changes
+// come from the message thread between batches of blocks, and the rebuilds
+// they ask for are served there. Only the audio thread is counted.
 TEST_P (ProcessorRealtime, AssembledGraphAllocatesNothingUnderAutomationMidiAndSlotChanges)
 {
     using orvia::test::ProcessorWithLatencyNode;
@@ -137,7 +137,12 @@ TEST_P (ProcessorRealtime, AssembledGraphAllocatesNothingUnderAutomationMidiAndS
             {
                 // Blocks grow from one sample towards the host's size, then vary.
                 for (int block = 0; block < blocksPerBatch; ++block)
+                {
+                    // The host's automation, delivered with its blocks as a VST3 host does.
+                    parameters->getParameter (automated[block % std::size (automated)])
+                        ->setValueNotifyingHost (random.nextFloat());
                     runBlock (batch < 4 ? 1 + (batch * blocksPerBatch + block) * 12 : 1 + random.nextInt (hostBlock));
+                }
             });
     }
 
