@@ -6,10 +6,7 @@
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
-    explicit OrviaAudioProcessor (TVKGraphAssembly assembly = TVKGraphAssembly::wholeGraph)
-        : TVKProcessorBase (assembly)
-    {
-    }
+    explicit OrviaAudioProcessor (TVKGraphAssembly assembly = TVKGraphAssembly::wholeGraph);
     ~OrviaAudioProcessor() override = default;
 
     juce::AudioProcessorEditor* createEditor() override;

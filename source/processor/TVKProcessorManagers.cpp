@@ -52,6 +52,8 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     threadPoolManager = std::make_unique<TVKThreadPoolManager> (this);
     messageManager = std::make_unique<TVKMessageManager> (this);
     requestManager = std::make_unique<TVKRequestManager> (this);
+    // Released by the finished product class (startHeldRequests).
+    requestManager->holdNewRequests();
     audioGraphManager = std::make_unique<TVKAudioGraphManager> (this);
 
     createParameters();

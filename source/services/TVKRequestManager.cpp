@@ -68,7 +68,10 @@ TVKRequestManager::RequestPointer TVKRequestManager::addRequest (RequestPointer 
     activeRequests[key] = request;
     logFor (processor) << TVKLogLevel::trace << request->getLogPrefix() << "added to request manager queue";
     request->requestQueued();
-    startRequest (request);
+    if (holdingNewRequests)
+        deferredRequests[key] = request;
+    else
+        startRequest (request);
     logFor (processor) << TVKLogLevel::trace << "requests not yet processed: "
                        << static_cast<int> (activeRequests.size() + deferredRequests.size());
     return request;
@@ -86,9 +89,16 @@ void TVKRequestManager::startRequest (const RequestPointer& request)
     startTimer (timerIntervalMs);
 }
 
+void TVKRequestManager::holdNewRequests()
+{
+    const juce::ScopedLock lock (queueLock);
+    holdingNewRequests = true;
+}
+
 void TVKRequestManager::startDeferredRequests()
 {
     const juce::ScopedLock lock (queueLock);
+    holdingNewRequests = false;
 
     for (auto& entry : deferredRequests)
         startRequest (entry.second);

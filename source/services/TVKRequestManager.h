@@ -67,6 +67,11 @@ public:
 
     [[nodiscard]] int getNumActiveRequests();
 
+    /** Requests added from now on wait in the deferred map until
+        startDeferredRequests: the owner holds them while it is still being
+        built, since their jobs call back into it from the pool's threads. */
+    void holdNewRequests();
+
     static constexpr int timerIntervalMs = 100;
 
 private:
@@ -75,6 +80,7 @@ private:
     void startRequest (const RequestPointer& request);
     void post (const juce::String& message, const juce::var& firstArgument = {});
 
+    bool holdingNewRequests = false; // under the queue lock
     bool connected = false;
     bool connectionStateKnown = false;
     juce::CriticalSection stateLock;
