@@ -329,11 +329,10 @@ void TVKNodeHandler_Parameters::takeSourceSignals (int row, SourceKind kind, int
 float TVKNodeHandler_Parameters::plainValue (int row, TVKParameter& parameter, int samplesToAdvance,
                                              bool storeReadouts) noexcept
 {
-    if (storeReadouts && parameter.needsRefreshing())
+    if (storeReadouts && parameter.takeNeedsRefresh())
     {
         modulationSums[static_cast<size_t> (row)].store (0.0f, std::memory_order_relaxed);
         modulatedValues[static_cast<size_t> (row)].store (parameter.getValue(), std::memory_order_relaxed);
-        parameter.clearNeedsRefresh();
     }
 
     return parameter.getNextSmoothedPlainValue (samplesToAdvance);

@@ -242,6 +242,9 @@ public:
     /** Copies another node of the same kind; a node copied onto itself is left
         as it is. False, changing nothing, when the kinds differ. */
     bool copySettingsFrom (TVKProcessorNodeBase& other);
+    /** The other node's modulation connections with their settings, row by row,
+        in place of this node's own; part of copySettingsFrom. */
+    void copyModulationsFrom (TVKProcessorNodeBase& other);
     void refreshCurrentMappings();
 
     //==============================================================================

@@ -1,10 +1,19 @@
 #include "graph/TVKProcessorNodeBase.h"
 
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/modulation/TVKModulationHighlightState.h"
+#include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
 
 // The operations that act on a node's whole state. All run on the message thread.
+
+namespace
+{
+constexpr int depthModulationUsageEvent = 3;
+} // namespace
 
 void TVKProcessorNodeBase::resetToDefaults()
 {
@@ -30,6 +39,13 @@ void TVKProcessorNodeBase::resetParameter (TVKParameter* parameter, bool restore
         return;
 
     const auto& spec = parameter->getSpec();
+    auto* modulation = processor != nullptr ? processor->getModulationManager() : nullptr;
+
+    // A depth connection goes with its main connection.
+    if (spec.isModulatable && modulation != nullptr)
+        for (int m = 0; m < TVKModulation::numModulators; ++m)
+            if (modulation->isModulatorConnected (parameter->getCatalogueIndex(), m))
+                (void) modulation->disconnectModulator (parameter->getCatalogueIndex(), m);
 
     if (restoreDefaultMapping && spec.hasMultipleMappings && spec.currentMappingKey.isValid())
     {
@@ -111,7 +127,62 @@ bool TVKProcessorNodeBase::copySettingsFrom (TVKProcessorNodeBase& other)
     }
 
     validateLoadedState (false);
+    copyModulationsFrom (other);
     return true;
+}
+
+void TVKProcessorNodeBase::copyModulationsFrom (TVKProcessorNodeBase& other)
+{
+    auto* modulation = processor != nullptr ? processor->getModulationManager() : nullptr;
+    auto* graph = processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+
+    if (modulation == nullptr || graph == nullptr)
+        return;
+
+    // Copies: connecting tells listeners that may touch the handlers.
+    const auto ownRows = parameterHandler->getParameters();
+    const auto otherRows = other.parameterHandler->getParameters();
+
+    for (size_t row = 0; row < otherRows.size(); ++row)
+    {
+        auto* source = otherRows[row];
+        auto* target = row < ownRows.size() ? ownRows[row] : nullptr;
+
+        if (source == nullptr || target == nullptr)
+            continue;
+
+        const auto a = target->getCatalogueIndex();
+        const auto b = source->getCatalogueIndex();
+
+        for (const auto m : modulation->getConnectedModulators (a))
+            (void) modulation->disconnectModulator (a, m);
+
+        for (const auto m : modulation->getConnectedModulators (b))
+        {
+            if (! modulation->canConnect (a, m))
+                continue;
+
+            const auto connection = modulation->getConnection (b, m);
+            modulation->connectModulator (a, m, true);
+            modulation->setModulationAmount (a, m, connection.amount);
+            modulation->setModulationBypassed (a, m, connection.bypassed);
+            modulation->setModulationBipolar (a, m, connection.bipolar);
+            modulation->setModulationRemapSkew (a, m, connection.remapSkew);
+
+            if (connection.hasDepthModulation && TVKModulation::isModulator (connection.depthModulator))
+            {
+                if (auto* analytics = processor->getAnalyticsManager())
+                    analytics->countEvent (depthModulationUsageEvent);
+
+                const auto& spec = target->getSpec();
+                graph->addConnection (TVKModulation::nodeForModulator (connection.depthModulator),
+                                      TVKModulation::sourceChannel, spec.nodeID,
+                                      spec.firstModulationChannel + TVKModulation::depthChannelOffset + m, false);
+                modulation->highlightState->setSelectedModulator (m);
+                modulation->setDepthModulationRange (a, m, connection.depthRange);
+            }
+        }
+    }
 }
 
 void TVKProcessorNodeBase::refreshCurrentMappings()

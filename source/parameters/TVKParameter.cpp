@@ -432,12 +432,3 @@ void TVKParameter::sendLockStateChangedMessage()
 {
     notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.lockStateChanged (id); });
 }
-
-void TVKParameter::notify (Listener* listenerToExclude, TVKSafeListenerList<Listener>::Callback callback)
-{
-    // No listener ever added: nothing to tell, and nothing is posted.
-    if (! hasListeners.load (std::memory_order_acquire))
-        return;
-
-    listeners.callExcludingOnMessageThread (listenerToExclude, std::move (callback), true);
-}

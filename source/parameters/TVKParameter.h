@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <utility>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -116,6 +117,10 @@ public:
     [[nodiscard]] bool needsRefreshing() const noexcept { return needsRefresh.load (std::memory_order_acquire); }
     void clearNeedsRefresh() noexcept { needsRefresh.store (false, std::memory_order_release); }
 
+    /** The audio thread's read of the resync flag: a request set meanwhile on
+        the message thread is never lost between the read and the clear. */
+    [[nodiscard]] bool takeNeedsRefresh() noexcept { return needsRefresh.exchange (false, std::memory_order_acq_rel); }
+
     void setConvertValueOnMappingChange (bool shouldConvert) noexcept { convertValueOnMappingChange = shouldConvert; }
     [[nodiscard]] bool getConvertValueOnMappingChange() const noexcept { return convertValueOnMappingChange; }
 
@@ -149,7 +154,15 @@ private:
                                         float oldPlain, const TVKParameterMapping& newMapping) const;
     void takePendingTarget() noexcept;
     void postTarget (float target, bool jump) noexcept;
-    void notify (Listener* listenerToExclude, TVKSafeListenerList<Listener>::Callback callback);
+    // The callback is made (a std::function, which may allocate) only when
+    // someone listens: the host's automation reaches setValue on the audio thread.
+    template <typename Call>
+    void notify (Listener* listenerToExclude, Call&& call)
+    {
+        // No listener ever added: nothing to tell, and nothing is posted.
+        if (hasListeners.load (std::memory_order_acquire))
+            listeners.callExcludingOnMessageThread (listenerToExclude, std::forward<Call> (call), true);
+    }
     void deliverPendingValueNotification();
 
     class ValueChangeNotifier;

@@ -4,9 +4,15 @@
 
 OrviaAudioProcessor::OrviaAudioProcessor (TVKGraphAssembly assembly) : TVKProcessorBase (assembly)
 {
-    // Requests queued while the bases were built start only now: their jobs
-    // call this object's virtual functions from the pool's threads.
+    // Background work starts only once the object is whole: its jobs call this
+    // object's virtual functions from the pool's threads.
     getRequestManager()->startDeferredRequests();
+    checkForUpdates();
+}
+
+OrviaAudioProcessor::~OrviaAudioProcessor()
+{
+    stopBackgroundWork();
 }
 
 juce::AudioProcessorEditor* OrviaAudioProcessor::createEditor()

@@ -7,7 +7,7 @@ class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
     explicit OrviaAudioProcessor (TVKGraphAssembly assembly = TVKGraphAssembly::wholeGraph);
-    ~OrviaAudioProcessor() override = default;
+    ~OrviaAudioProcessor() override;
 
     juce::AudioProcessorEditor* createEditor() override;
 

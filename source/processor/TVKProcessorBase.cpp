@@ -35,8 +35,6 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
     cpuLoadMeasurer = std::make_unique<TVKCpuLoadMeasurer>();
     busWorkBuffer = std::make_unique<TVKBusWorkBuffer> (this);
 
-    checkForUpdates();
-
     sessionBpmScalar.referTo (sessionInfo->getValueTree(), TVKServiceKeys::GLOBAL_BPM_SCALAR, 1.0);
 
     auto* graph = audioGraphManager.get();

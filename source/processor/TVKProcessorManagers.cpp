@@ -6,6 +6,7 @@
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "graph/TVKAudioGraphManager.h"
+#include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
@@ -19,9 +20,11 @@
 #include "services/TVKRequestBase.h"
 #include "services/TVKRequestManager.h"
 #include "services/TVKSessionInfo.h"
+
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKServiceKeys.h"
+#include <utility>
 
 namespace
 {
@@ -58,6 +61,9 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
 
     createParameters();
 
+    // Subscribes to the bus at once, so the bus comes first.
+    modulationManager = std::make_unique<TVKModulationManager> (this);
+
     // The framework's basic formats by name and order, decoded by the system
     // libraries (on Linux there is no Windows Media format, so the maker's two
     // follow MP3 directly; lookups go by extension or name).
@@ -81,6 +87,14 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
 
 TVKProcessorManagers::~TVKProcessorManagers()
 {
+    stopBackgroundWork();
+}
+
+void TVKProcessorManagers::stopBackgroundWork()
+{
+    if (std::exchange (backgroundWorkStopped, true))
+        return;
+
     // The session's end event is queued before the pools are emptied; it is
     // sent only when its request starts before then.
     analyticsManager->endSession (static_cast<std::int32_t> (TVKFunnelExitPoint::ProductExit));
@@ -245,11 +259,11 @@ TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager()
     return audioGraphManager.get();
 }
 
-// Managers that are not built yet answer null; callers check before use.
 TVKModulationManager* TVKProcessorManagers::getModulationManager()
 {
-    return nullptr;
+    return modulationManager.get();
 }
+// Managers that are not built yet answer null; callers check before use.
 TVKPresetManager* TVKProcessorManagers::getPresetManager()
 {
     return nullptr;

@@ -9,6 +9,7 @@
 
 class TVKMessageManager;
 class TVKAudioGraphManager;
+class TVKModulationManager;
 
 /** Marks the start of the processor's own class layering; it has no members. */
 class TVKProcessorOverrides
@@ -73,6 +74,11 @@ public:
     static bool isLayoutSupported (const BusesLayout& layout, int numOwnInputBuses);
 
 protected:
+    /** Ends the usage session and empties the pools, once. The most derived
+        destructor calls it first, so no pool job ever calls a virtual function
+        of an object whose destructors have started. */
+    void stopBackgroundWork();
+
     // Declared in this order and freed in reverse; built in the order their
     // dependencies need (see the constructor).
     std::unique_ptr<TVKGlobalInfo> globalInfo;
@@ -82,6 +88,7 @@ protected:
     std::unique_ptr<TVKAudioGraphManager> audioGraphManager;
     std::unique_ptr<TVKActionableIssueManager> issueManager;
     std::unique_ptr<TVKParameterManager> parameterManager;
+    std::unique_ptr<TVKModulationManager> modulationManager;
     std::unique_ptr<TVKSessionInfo> sessionInfo;
     std::unique_ptr<TVKRequestManager> requestManager;
     std::unique_ptr<TVKAnalyticsManager> analyticsManager;
@@ -90,6 +97,7 @@ protected:
 
 private:
     static BusesProperties makeBusesProperties();
+    bool backgroundWorkStopped = false;
     void createParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKProcessorManagers)

@@ -11,6 +11,7 @@
 #include "parameters/ParameterTestIndices.h"
 #include "parameters/ParameterTestSupport.h"
 #include "parameters/TVKTextToValue.h"
+#include "support/AllocationCounter.h"
 
 using namespace orvia::test;
 
@@ -267,6 +268,8 @@ TEST (Parameter, ListenersAreToldOnTheMessageThreadAtOnce)
     EXPECT_EQ (first.events[1].modulatorIndex, 7);
     EXPECT_EQ (first.events[2].kind, "lock");
     EXPECT_TRUE (parameter.needsRefreshing());
+    EXPECT_TRUE (parameter.takeNeedsRefresh()); // the audio thread takes it once
+    EXPECT_FALSE (parameter.takeNeedsRefresh());
     EXPECT_EQ (excluded.count ("lock"), 1);
 
     parameter.removeListener (&first);
@@ -287,6 +290,29 @@ TEST (Parameter, ChangesFromOtherThreadsArePosted)
     EXPECT_TRUE (pumpUntil ([&listener] { return ! listener.events.empty(); }));
     EXPECT_EQ (listener.count ("value"), 1);
     parameter.removeListener (&listener);
+}
+
+// The host's automation reaches setValue on the audio thread; with nobody
+// listening nothing is made or posted.
+TEST (Parameter, ChangesWithNobodyListeningAllocateNothing)
+{
+    TVKParameter parameter (0, makeUnitSpec(), nullptr);
+    parameter.setRampLength (512);
+    long allocations = -1;
+
+    std::thread audio (
+        [&parameter, &allocations]
+        {
+            AllocationCounter counter;
+            counter.start();
+            parameter.setValue (0.6f);
+            parameter.setPlainValue (0.2f);
+            allocations = counter.stop();
+        });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_FLOAT_EQ (parameter.getValue(), 0.2f);
 }
 
 TEST (Parameter, APostedChangeForADestroyedParameterIsDropped)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "constants/TVKParameterIdentifiers.h"
+#include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
@@ -129,3 +130,16 @@ TEST (ProcessorConstruction, AnUnusableMakerFolderQueuesOneNotice)
     }
 }
 } // namespace
+
+TEST (ProcessorConstruction, TheModulationManagerListensForPresetLoads)
+{
+    const ScopedDataRoot dataRoot ("modulation");
+    OrviaAudioProcessor processor;
+    auto* manager = processor.getModulationManager();
+
+    ASSERT_NE (manager, nullptr);
+    EXPECT_NE (manager->matrixState, nullptr);
+    EXPECT_NE (manager->highlightState, nullptr);
+    EXPECT_NE (manager->quickViewState, nullptr);
+    EXPECT_TRUE (manager->getSubscribedNames().contains ("PRESET_LOAD_FINISHED"));
+}

@@ -11,11 +11,13 @@ namespace
 {
 std::atomic<bool> counting { false };
 std::atomic<long> allocations { 0 };
-pthread_t countedThread {};
+// Atomic: other threads read it while a counter on another thread restarts.
+std::atomic<pthread_t> countedThread {};
 
 void noteAllocation() noexcept
 {
-    if (counting.load (std::memory_order_relaxed) && pthread_equal (pthread_self(), countedThread) != 0)
+    if (counting.load (std::memory_order_acquire) &&
+        pthread_equal (pthread_self(), countedThread.load (std::memory_order_relaxed)) != 0)
         allocations.fetch_add (1, std::memory_order_relaxed);
 }
 } // namespace
@@ -92,7 +94,7 @@ namespace orvia::test
 {
 void AllocationCounter::start()
 {
-    countedThread = pthread_self();
+    countedThread.store (pthread_self(), std::memory_order_relaxed);
     allocations = 0;
     counting = true;
 }

@@ -108,7 +108,9 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
 
     return nullptr;
 }
-bool sendVst2ParameterText (juce::AudioPluginInstance& instance, int parameterIndex, const char* bytes)
+namespace
+{
+AEffect* findVst2Effect (juce::AudioPluginInstance& instance)
 {
     struct EffectFinder final : juce::ExtensionsVisitor
     {
@@ -117,8 +119,32 @@ bool sendVst2ParameterText (juce::AudioPluginInstance& instance, int parameterIn
     } finder;
 
     instance.getExtensions (finder);
-    auto* effect = finder.effect;
+    return finder.effect;
+}
+} // namespace
+
+bool sendVst2ParameterText (juce::AudioPluginInstance& instance, int parameterIndex, const char* bytes)
+{
+    auto* effect = findVst2Effect (instance);
     return effect != nullptr &&
            effect->dispatcher (effect, effString2Parameter, parameterIndex, 0, const_cast<char*> (bytes), 0.0f) != 0;
+}
+
+std::vector<int> getVst2PinFlags (juce::AudioPluginInstance& instance, bool isInput)
+{
+    std::vector<int> flags;
+    auto* effect = findVst2Effect (instance);
+    if (effect == nullptr)
+        return flags;
+
+    const auto pins = isInput ? effect->numInputs : effect->numOutputs;
+    const auto opcode = isInput ? effGetInputProperties : effGetOutputProperties;
+    for (int pin = 0; pin < pins; ++pin)
+    {
+        VstPinProperties properties {};
+        // A pin the plug-in declines to describe reports no flags.
+        flags.push_back (effect->dispatcher (effect, opcode, pin, 0, &properties, 0.0f) != 0 ? properties.flags : 0);
+    }
+    return flags;
 }
 } // namespace TVKHostedPlugin

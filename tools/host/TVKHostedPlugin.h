@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,4 +42,9 @@ juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter);
     they are (zero-terminated); true when the plug-in took it. False for a
     plug-in of another format. */
 bool sendVst2ParameterText (juce::AudioPluginInstance& instance, int parameterIndex, const char* bytes);
+
+/** The flags a VST2 plug-in reports for each of its input (or output) pins,
+    read as a VST2 host reads them, one entry per pin. Empty for a plug-in of
+    another format. */
+std::vector<int> getVst2PinFlags (juce::AudioPluginInstance& instance, bool isInput);
 } // namespace TVKHostedPlugin
