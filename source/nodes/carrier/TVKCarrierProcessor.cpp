@@ -1,0 +1,486 @@
+#include "nodes/carrier/TVKCarrierProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "constants/TVKContentFileExtensions.h"
+#include "dsp/samples/TVKStandardAudioFormats.h"
+#include "dsp/samples/TVKTolvaneMP3Format.h"
+#include "dsp/samples/TVKTolvaneWavFormat.h"
+
+namespace
+{
+constexpr int numSynthVoices = TVKCarrierProcessor::numVoices;
+
+/** The content formats in the processor's order. The engine keeps its own
+    manager: its loader thread may still decode while the processor's managers
+    are being torn down around the graph. */
+std::unique_ptr<juce::AudioFormatManager> makeContentFormats()
+{
+    auto formats = std::make_unique<juce::AudioFormatManager>();
+    TVKStandardAudioFormats::registerAll (*formats);
+    formats->registerFormat (new TVKTolvaneWavFormat ("Tolvane Audio Wav", TVKContentFileExtensions::wavFormat), false);
+    formats->registerFormat (new TVKTolvaneMP3Format ("Tolvane Audio Mp3", TVKContentFileExtensions::mp3Format), false);
+    return formats;
+}
+
+float noteOfHz (float hz) noexcept
+{
+    return 12.0f * std::log2 (hz / 440.0f) + 69.0f;
+}
+} // namespace
+
+TVKCarrierProcessor::TVKCarrierProcessor (TVKProcessorInterface* processorInterface)
+    : TVKProcessorAccess (processorInterface), ownFormats (makeContentFormats())
+{
+    sourceData = std::make_unique<TVKCarrierSourceData> (*ownFormats);
+
+    for (int i = 0; i < numVoices; ++i)
+        voices[static_cast<size_t> (i)] = std::make_shared<TVKResynthVoice> (i, processorInterface);
+
+    synthesiser.setCurrentPlaybackSampleRate (44100.0);
+
+    for (int i = 0; i < numSynthVoices && synthesiser.getNumVoices() < numSynthVoices; ++i)
+        synthesiser.addVoice (new TVKOrviaMidiSynthVoice (voices[static_cast<size_t> (i)]));
+
+    synthesiser.setMinimumRenderingSubdivisionSize (1, false);
+    voicedGate.setTimes (0.005f, 0.05f, 0.0f);
+    midiGate.setTimes (0.001f, 0.01f, 0.0f);
+}
+
+TVKCarrierProcessor::~TVKCarrierProcessor()
+{
+    synthesiser.clearVoices();
+
+    for (auto it = voices.rbegin(); it != voices.rend(); ++it)
+        it->reset();
+}
+
+void TVKCarrierProcessor::setSoundingPitchClasses (const std::array<bool, numPitchClasses>& flags) noexcept
+{
+    for (size_t i = 0; i < flags.size(); ++i)
+        soundingPitchClasses[i].store (flags[i], std::memory_order_relaxed);
+}
+
+//==============================================================================
+void TVKCarrierProcessor::prepare (float newSampleRate, float newMaxBlockSize)
+{
+    TVKDSPBase<5>::prepare (newSampleRate, newMaxBlockSize);
+
+    for (auto& voice : voices)
+        voice->prepare (newSampleRate, newMaxBlockSize);
+
+    synthesiser.setCurrentPlaybackSampleRate (static_cast<double> (newSampleRate));
+
+    for (int i = 0; i < synthesiser.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<TVKOrviaMidiSynthVoice*> (synthesiser.getVoice (i)))
+            voice->prepare (newSampleRate, newMaxBlockSize);
+
+    // The retuner and the harmoniser work one sample at a time.
+    retuner.prepare (newSampleRate, newMaxBlockSize);
+    harmonizer.prepare (newSampleRate, newMaxBlockSize);
+
+    tiltShelf.prepare (newSampleRate, newMaxBlockSize);
+    effects.prepare (newSampleRate, newMaxBlockSize);
+    tiltShelf.lowShelf.setParameters (5, 105.40933f, 0.35355338f, 0.0f, -32.0f, true);
+    tiltShelf.highShelf.setParameters (6, 3794.7358f, 0.35355338f, 0.0f, 32.0f, true);
+
+    inputLevelFollower.setSampleRate (newSampleRate);
+    inputLevelFollower.reset();
+    lastFollowerHold = -1.0f;
+    captureLimit = static_cast<int> (std::lround (0.1 * static_cast<double> (newSampleRate)));
+    voicedGate.setSampleRate (static_cast<double> (newSampleRate));
+    midiGate.setSampleRate (static_cast<double> (newSampleRate));
+
+    updateSourceData (false, true);
+    resetVoices (true, true);
+}
+
+void TVKCarrierProcessor::updateSourceData (bool oscillatorModeChanged, bool force)
+{
+    const auto mode = juce::jlimit (1, 15, settings.oscillatorMode);
+
+    if (force)
+        sourceData->prepare (static_cast<double> (sampleRate), mode);
+    else
+        sourceData->update (mode, oscillatorModeChanged);
+
+    if (sourceData->takeNewSources (sample, table))
+        for (auto& voice : voices)
+            voice->setSources (sample, table);
+}
+
+//==============================================================================
+std::array<float, TVKCarrierProcessor::numHarmonyVoices>
+TVKCarrierProcessor::voiceLevels (const std::array<bool, numHarmonyVoices>& enabled,
+                                  const std::array<float, numHarmonyVoices>& weights) noexcept
+{
+    std::array<float, numHarmonyVoices> levels {};
+    auto sumOfSquares = 0.0f;
+
+    for (size_t k = 0; k < levels.size(); ++k)
+    {
+        if (! enabled[k])
+            continue;
+
+        const auto x = weights[k] * 24.0f - 24.0f;
+
+        if (! (x > -23.999f))
+            continue;
+
+        auto g = std::pow (10.0f, 0.05f * x);
+        if (x < -17.999f)
+            g *= (x + 23.999f) / 6.0f;
+
+        levels[k] = g;
+        sumOfSquares += g * g;
+    }
+
+    if (sumOfSquares > 1.0e-6f)
+    {
+        const auto scale = 1.0f / std::sqrt (sumOfSquares);
+        for (auto& level : levels)
+            level *= scale;
+    }
+
+    return levels;
+}
+
+void TVKCarrierProcessor::applyScaleToHarmonizer() noexcept
+{
+    auto& cache = harmonizer.configuration;
+
+    if (cache.scale == settings.scaleSettings && cache.useNoteFlags == settings.useNoteFlags)
+        return;
+
+    auto scale = settings.scaleSettings;
+    if (! settings.useNoteFlags)
+    {
+        if (scale.scaleType >= 0 && scale.scaleType < TVKScale::numScaleTypes)
+            scale.noteActive = TVKScale::kScalePatterns[static_cast<size_t> (scale.scaleType)];
+        else
+            scale.noteActive.fill (true);
+    }
+
+    const auto snap = harmonizer.scale.snapMode;
+    harmonizer.scale.setSettings (scale);
+    harmonizer.scale.snapMode = snap;
+    cache.scale = settings.scaleSettings;
+    cache.useNoteFlags = settings.useNoteFlags;
+    harmonizer.dirty = true;
+}
+
+void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcept
+{
+    juce::ignoreUnused (numSamples);
+    const auto jump = immediate || ! smoothParameters;
+    retuner.setParameters (settings.retunerParameters, immediate);
+    applyScaleToHarmonizer();
+    harmonizer.scale.snapMode = juce::jlimit (0, 2, settings.snapMode);
+
+    harmonizer.setSmoothed (0, std::exp2 (settings.transposeSemitones / 12.0f), immediate);
+    auto& cache = harmonizer.configuration;
+
+    for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+    {
+        auto& drift = harmonizer.drift[k];
+        drift.setTarget (std::exp2 (drift.value * settings.driftSemitones / 12.0f), jump);
+
+        if (settings.voiceFixed[k])
+            drift.value = drift.initialValue;
+
+        if (settings.voiceFixed[k] != cache.fixed[k])
+            harmonizer.voiceRatio[k].jumpNext = true;
+    }
+
+    if (cache.referenceShift != settings.referenceShift || cache.interval != settings.voiceInterval ||
+        cache.holdIntervals != settings.holdIntervals || cache.fixed != settings.voiceFixed ||
+        cache.chromatic != settings.chromatic || cache.enabled != settings.voiceEnabled)
+        harmonizer.dirty = true;
+
+    cache.chromatic = settings.chromatic;
+    cache.enabled = settings.voiceEnabled;
+    cache.fixed = settings.voiceFixed;
+    cache.interval = settings.voiceInterval;
+    cache.holdIntervals = settings.holdIntervals;
+    cache.transposeSemitones = settings.transposeSemitones;
+    cache.driftSemitones = settings.driftSemitones;
+    cache.referenceShift = settings.referenceShift;
+    cache.fallbackNoteWhenUnpitched = settings.fallbackNoteWhenUnpitched;
+
+    if (! settings.holdIntervals)
+        harmonizer.heldInterval = settings.voiceInterval;
+
+    setSmoothed (0, settings.unvoicedAmount, immediate);
+    const auto levels = voiceLevels (settings.voiceEnabled, settings.voiceWeight);
+
+    for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+    {
+        const auto note = harmonizer.baseNote (settings.voiceInterval[k]);
+        TVKResynthVoice::Parameters record;
+        record.oscillatorMode = settings.oscillatorMode;
+        record.shape = settings.shape;
+        record.color = settings.color;
+        record.width = settings.width;
+        record.panPosition = settings.voicePan[k];
+        record.numSamples = numSamples;
+        record.baseFrequency =
+            440.0f * std::exp2 ((static_cast<float> (note) + settings.referenceShift - 69.0f) / 12.0f);
+        voices[k]->setParameters (record, immediate);
+        setSmoothed (static_cast<int> (k) + 1, levels[k], immediate);
+    }
+
+    if (settings.voicingHoldSeconds != lastFollowerHold)
+    {
+        lastFollowerHold = settings.voicingHoldSeconds;
+        inputLevelFollower.mode = 2;
+        inputLevelFollower.attackCoefficient = 0.0f;
+        const auto samples = (settings.voicingHoldSeconds + 0.025f) * sampleRate;
+        inputLevelFollower.releaseCoefficient = samples > 0.0f ? std::exp (-1.0f / samples) : 0.0f;
+    }
+
+    voicedGate.setTimes (0.005f, 0.05f, settings.voicingHoldSeconds);
+    midiGate.setTimes (0.001f, 0.01f, 0.0f);
+}
+
+//==============================================================================
+void TVKCarrierProcessor::resetVoices (bool clearHeldNotes, bool clearFreeze) noexcept
+{
+    heldPitch = -1.0f;
+    lastInputLevel = 0.0f;
+    inputLevelFollower.reset();
+    voicedGate.reset();
+    midiGate.reset();
+    retuner.reset();
+    harmonizer.reset();
+
+    if (clearFreeze)
+        frozen = false;
+
+    const auto mode = settings.carrierMode;
+
+    if (mode == midiInstrument)
+    {
+        synthesiser.turnOffAllVoices (true);
+        setSoundingPitchClasses ({});
+    }
+
+    if (clearHeldNotes)
+    {
+        heldNotes.fill (false);
+        for (auto& flag : heldPitchClasses)
+            flag.store (false, std::memory_order_relaxed);
+
+        if (mode == midiTrack)
+        {
+            settings.retunerParameters.scale.noteActive.fill (false);
+            settings.scaleSettings.noteActive.fill (false);
+            retuner.setScale (settings.retunerParameters.scale);
+            applyScaleToHarmonizer();
+        }
+    }
+
+    if (mode == pitchTrack || mode == midiTrack)
+        return;
+
+    displayInputNote.store (-1.0f);
+    displayTargetNote.store (-1);
+    displayOutputNote.store (-1.0f);
+    displayInputHz.store (-1.0f);
+}
+
+void TVKCarrierProcessor::setNoteFlag (int pitchClass, bool on) noexcept
+{
+    const auto root = settings.retunerParameters.scale.root;
+    const auto r = static_cast<size_t> (((pitchClass - root) % 12 + 12) % 12);
+    settings.retunerParameters.scale.noteActive[r] = on;
+    settings.scaleSettings.noteActive[r] = on;
+}
+
+void TVKCarrierProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.numBytes < 3)
+        return;
+
+    const auto status = event.data[0] & 0xF0;
+    const auto number = event.data[1] & 0x7F;
+    auto changed = false;
+
+    if (status == 0x90 && event.data[2] > 0)
+    {
+        heldNotes[static_cast<size_t> (number)] = true;
+        const auto pc = number % 12;
+        if (! heldPitchClasses[static_cast<size_t> (pc)].load (std::memory_order_relaxed))
+        {
+            heldPitchClasses[static_cast<size_t> (pc)].store (true, std::memory_order_relaxed);
+            setNoteFlag (pc, true);
+            changed = true;
+        }
+    }
+    else if (status == 0x80 || status == 0x90)
+    {
+        heldNotes[static_cast<size_t> (number)] = false;
+        const auto pc = number % 12;
+        auto stillHeld = false;
+        for (int note = pc; note < numMidiNotes; note += 12)
+            stillHeld = stillHeld || heldNotes[static_cast<size_t> (note)];
+
+        if (stillHeld != heldPitchClasses[static_cast<size_t> (pc)].load (std::memory_order_relaxed))
+        {
+            heldPitchClasses[static_cast<size_t> (pc)].store (stillHeld, std::memory_order_relaxed);
+            setNoteFlag (pc, stillHeld);
+            changed = true;
+        }
+    }
+    else if (status == 0xB0 && (number == 120 || number == 123))
+    {
+        heldNotes.fill (false);
+        for (auto& flag : heldPitchClasses)
+            flag.store (false, std::memory_order_relaxed);
+        settings.retunerParameters.scale.noteActive.fill (false);
+        settings.scaleSettings.noteActive.fill (false);
+        changed = true;
+    }
+
+    if (changed)
+    {
+        retuner.setScale (settings.retunerParameters.scale);
+        applyScaleToHarmonizer();
+    }
+}
+
+void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, const float* pitchIn,
+                                             const float* modulatorLeft, const float* modulatorRight,
+                                             const float* freezeIn, const juce::MidiBuffer& midi,
+                                             int numSamples) noexcept
+{
+    if (numSamples < 1)
+        return;
+
+    const auto trackMidi = settings.carrierMode == midiTrack;
+    auto event = midi.cbegin();
+    const auto eventsEnd = midi.cend();
+    auto ratio = 1.0f;
+    auto lastPitchIn = -1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto gMidi = 1.0f;
+
+        if (trackMidi)
+        {
+            for (; event != eventsEnd && (*event).samplePosition <= i; ++event)
+                if ((*event).samplePosition == i)
+                    handleMidiEvent (*event);
+
+            auto anyHeld = false;
+            for (const auto& flag : heldPitchClasses)
+                anyHeld = anyHeld || flag.load (std::memory_order_relaxed);
+            gMidi = midiGate.process (anyHeld);
+        }
+
+        const auto unvoiced = smoothers[0].getNextValue();
+        std::array<float, numHarmonyVoices> levels {};
+        for (size_t k = 0; k < levels.size(); ++k)
+            levels[k] = smoothers[k + 1].getNextValue();
+
+        const auto f = freezeIn != nullptr ? freezeIn[i] : 0.0f;
+        const auto p = pitchIn != nullptr ? pitchIn[i] : -1.0f;
+        lastPitchIn = p;
+
+        if (f == 1.0f)
+        {
+            frozen = true;
+            captureCounter = 0;
+            captured = false;
+        }
+        else if (f == -1.0f)
+        {
+            frozen = false;
+        }
+        else if (settings.freezeRecapture)
+        {
+            captureCounter = 0;
+            captured = false;
+        }
+        settings.freezeRecapture = false;
+
+        if (frozen)
+        {
+            if (captureCounter < captureLimit && ! captured)
+            {
+                heldPitch = p > 0.0f ? p : -1.0f;
+                if (f == 1.0f || p > 0.0f)
+                    captured = p > 0.0f;
+                ++captureCounter;
+            }
+        }
+        else
+        {
+            heldPitch = p > 0.0f ? p : -1.0f;
+        }
+
+        const auto result = retuner.process (heldPitch);
+        ratio = result.ratio;
+
+        if (harmonizer.scale.hasNotes())
+            harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
+        else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
+            harmonizer.lastPitch = heldPitch;
+
+        harmonizer.process (ratio, frequencies);
+
+        const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
+        const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;
+        lastInputLevel = inputLevelFollower.processSample (std::max (std::abs (modLeft), std::abs (modRight)));
+
+        const auto gate = voicedGate.process (heldPitch > 0.0f);
+        const auto voicing = unvoiced * (gate - 1.0f) + 1.0f;
+
+        outLeft[i] = 0.0f;
+        outRight[i] = 0.0f;
+        const auto render = gMidi > 0.0f && (lastInputLevel >= silenceLevel || frozen);
+
+        for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+        {
+            auto& voice = *voices[k];
+            const auto w = levels[k];
+
+            if (render && w > 0.0f && frequencies[k] > 0.0f)
+            {
+                float l = 0.0f, r = 0.0f;
+                voice.renderSample (&l, &r, frequencies[k], voicing);
+                outLeft[i] += l * w;
+                outRight[i] += r * w;
+            }
+            else if (settings.voiceEnabled[k])
+            {
+                voice.processTail();
+            }
+        }
+
+        outLeft[i] *= gMidi;
+        outRight[i] *= gMidi;
+    }
+
+    const auto shift = settings.retunerParameters.referenceShift;
+    const auto corrected = ratio * heldPitch;
+
+    if (corrected > 0.0f || lastPitchIn > 0.0f)
+    {
+        if (lastPitchIn > 0.0f)
+        {
+            displayInputHz.store (lastPitchIn);
+            displayInputNote.store (noteOfHz (lastPitchIn) - shift);
+            displayTargetNote.store (harmonizer.lastTargetNote);
+        }
+        if (corrected > 0.0f)
+            displayOutputNote.store (noteOfHz (corrected) - shift);
+    }
+    else
+    {
+        displayInputNote.store (-1.0f);
+        displayOutputNote.store (-1.0f);
+        displayTargetNote.store (-1);
+    }
+}

@@ -1,0 +1,134 @@
+#include "nodes/carrier/TVKOrviaMidiSynthVoice.h"
+
+#include <cmath>
+
+TVKOrviaMidiSynthVoice::TVKOrviaMidiSynthVoice (std::shared_ptr<TVKResynthVoice> voice)
+    : resynthVoice (std::move (voice))
+{
+    smoothers[frequencySmoother].isMultiplicative = true;
+    smoothers[ratioSmoother].isMultiplicative = true;
+    smoothers[frequencySmoother].setCurrentAndTargetValue (440.0f);
+    smoothers[ratioSmoother].setCurrentAndTargetValue (1.0f);
+
+    // Set once at the envelope's default rate: the attack stays 44.1 samples
+    // at every rate, while the release follows the prepared rate.
+    envelope.setSampleRate (44100.0);
+    envelope.setParameters ({ 0.001f, 0.0f, 1.0f, 0.01f });
+    drawDriftOffset();
+}
+
+void TVKOrviaMidiSynthVoice::prepare (float newSampleRate, float newMaxBlockSize)
+{
+    TVKDSPBase<2>::prepare (newSampleRate, newMaxBlockSize);
+    setCurrentSampleRate (static_cast<double> (newSampleRate));
+    envelope.setSampleRate (static_cast<double> (newSampleRate));
+}
+
+float TVKOrviaMidiSynthVoice::noteFrequency() const noexcept
+{
+    const auto& note = currentlyPlayingNote;
+
+    if (! note.isValid() || note.initialNote > 127)
+        return 0.0f;
+
+    const auto semitones = static_cast<double> (note.initialNote) + note.totalPitchbendInSemitones - 69.0;
+    return static_cast<float> (440.0 * std::exp2 (semitones / 12.0));
+}
+
+void TVKOrviaMidiSynthVoice::noteStarted()
+{
+    if (! currentlyPlayingNote.isValid())
+        return;
+
+    if (const auto f = noteFrequency(); f > 0.0f)
+        smoothers[frequencySmoother].setCurrentAndTargetValue (f);
+
+    envelope.reset();
+    envelope.noteOn();
+}
+
+void TVKOrviaMidiSynthVoice::notePitchbendChanged()
+{
+    const auto f = noteFrequency();
+
+    if (f <= 0.0f)
+        return;
+
+    if (smoothParameters)
+        smoothers[frequencySmoother].setTargetValue (f);
+    else
+        smoothers[frequencySmoother].setCurrentAndTargetValue (f);
+}
+
+void TVKOrviaMidiSynthVoice::noteStopped (bool allowTailOff)
+{
+    if (allowTailOff)
+    {
+        envelope.noteOff();
+        return;
+    }
+
+    envelope.reset();
+    clearCurrentNote();
+    drawDriftOffset();
+}
+
+void TVKOrviaMidiSynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    if (numSamples <= 0 || buffer.getNumChannels() < 2)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+    {
+        const auto a = smoothers[frequencySmoother].getNextValue();
+        const auto r = smoothers[ratioSmoother].getNextValue();
+        float l = 0.0f, rr = 0.0f;
+        resynthVoice->renderSample (&l, &rr, a * r, 1.0f);
+        const auto e = envelope.getNextSample();
+        left[i] += l * e;
+        right[i] += rr * e;
+
+        if (! envelope.isActive())
+        {
+            clearCurrentNote();
+            drawDriftOffset();
+            break;
+        }
+    }
+}
+
+void TVKOrviaMidiSynthVoice::drawDriftOffset() noexcept
+{
+    const auto negative = random.nextBool();
+    const auto u = random.nextFloat();
+    const auto offset = 0.025f + 0.475f * (1.0f - u) * (1.0f - u);
+    driftOffset = negative ? -offset : offset;
+}
+
+void TVKOrviaMidiSynthVoice::updateRatio (float transposeSemitones, int intervalShift, float driftSemitones,
+                                          bool immediate) noexcept
+{
+    const auto base = std::exp2 (static_cast<double> (transposeSemitones) / 12.0) *
+                      std::exp2 (static_cast<double> (intervalShift) / 12.0);
+
+    if (driftSemitones != lastDrift)
+    {
+        driftRatio = std::abs (driftSemitones) <= 0.001f
+                         ? 1.0
+                         : std::exp2 (static_cast<double> (driftOffset) * static_cast<double> (driftSemitones) / 12.0);
+    }
+    lastDrift = driftSemitones;
+
+    const auto target = driftRatio * base;
+
+    if (target <= 0.0)
+        return;
+
+    if (immediate || ! isActive() || ! smoothParameters)
+        smoothers[ratioSmoother].setCurrentAndTargetValue (static_cast<float> (target));
+    else
+        smoothers[ratioSmoother].setTargetValue (static_cast<float> (target));
+}

@@ -1,0 +1,898 @@
+#include "nodes/carrier/TVKResynthVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace
+{
+constexpr float sqrtHalf = 0.70710677f;
+constexpr float quarterPi = 0.7853982f;
+
+float tanhApprox (float x) noexcept
+{
+    return x * (27.0f + x * x) / (27.0f + 9.0f * x * x);
+}
+
+float shapeGain3 (float s) noexcept
+{
+    if (s <= 0.0f)
+        return 0.5f;
+    if (s < 0.5f)
+        return 0.5f + 3.0f * s;
+    if (s < 1.0f)
+        return 2.0f - 0.75f * (2.0f * s - 1.0f);
+    return 1.25f;
+}
+
+float shapeGain11 (float s) noexcept
+{
+    if (s <= 0.0f)
+        return 2.75f;
+    if (s < 0.5f)
+        return 2.75f - 4.0f * s;
+    if (s < 1.0f)
+        return 0.75f - 0.35f * (2.0f * s - 1.0f);
+    return 0.4f;
+}
+
+void midSide (float& left, float& right, float k) noexcept
+{
+    const auto m = (left + right) * 0.5f;
+    const auto d = (left - right) * 0.5f * k;
+    left = m + d;
+    right = m - d;
+}
+
+float noteOf (float hz) noexcept
+{
+    return 12.0f * std::log2 (hz / 440.0f) + 69.0f;
+}
+
+// Ten-step sweep of the combs' blend: left by shape in thirds.
+float combBlend (float s, float x1, float x2, float x3, float x4) noexcept
+{
+    const auto t = 3.0f * s;
+
+    if (s <= 0.0f)
+        return x1;
+    if (s < 1.0f / 3.0f)
+        return (1.0f - t) * x1 + t * (x1 + x2) * 0.5f;
+    if (s < 2.0f / 3.0f)
+        return (2.0f - t) * (x1 + x2) * 0.5f + (t - 1.0f) * (x2 + x3) * 0.5f;
+    if (s < 1.0f)
+        return (3.0f - t) * (x2 + x3) * 0.5f + (t - 2.0f) * (x3 + x4) * 0.5f;
+    return (x3 + x4) * 0.5f;
+}
+
+float signedPower (float x, float e) noexcept
+{
+    if (x == 0.0f)
+        return 0.0f;
+    const auto magnitude = std::pow (std::abs (x), e);
+    return x < 0.0f ? -magnitude : magnitude;
+}
+} // namespace
+
+TVKResynthVoice::TVKResynthVoice (int index, TVKProcessorInterface* processorInterface)
+    : voiceIndex (index), swapChannels ((index & 1) != 0), random (index), processor (processorInterface)
+{
+    voiceRandom = random.nextFloat();
+    diffuser.lfoStartPhase = static_cast<double> (voiceRandom);
+}
+
+float TVKResynthVoice::curveK (float x) noexcept
+{
+    if (x <= 0.0f)
+        return 0.0f;
+    if (x >= 1.0f)
+        return 1.0f;
+    return (std::pow (3.1622777f, x) - 1.0f) / 2.1622777f;
+}
+
+float TVKResynthVoice::sweep (float x, float base, float lo, float hi) noexcept
+{
+    if (x <= 0.0f)
+        return lo;
+    if (x >= 1.0f)
+        return hi;
+    return lo + (hi - lo) * (std::pow (base, x) - 1.0f) / (base - 1.0f);
+}
+
+void TVKResynthVoice::panGains (float position, float& gainLeft, float& gainRight) noexcept
+{
+    const auto theta = position * quarterPi;
+    const auto c = juce::dsp::FastMathApproximations::cos (theta);
+    const auto s = juce::dsp::FastMathApproximations::sin (theta);
+    gainLeft = (c - s) * sqrtHalf;
+    gainRight = (c + s) * sqrtHalf;
+}
+
+//==============================================================================
+void TVKResynthVoice::prepare (float newSampleRate, float newMaxBlockSize)
+{
+    TVKDSPBase<3>::prepare (newSampleRate, newMaxBlockSize);
+    noise.prepare (newSampleRate, newMaxBlockSize);
+    wavetableOscillator.prepare (newSampleRate, newMaxBlockSize);
+    sampleOscillator.prepare (newSampleRate, newMaxBlockSize);
+    modulator.prepare (newSampleRate, newMaxBlockSize);
+    diffuser.prepare (newSampleRate, newMaxBlockSize);
+    for (auto& comb : combs)
+        comb.prepare (newSampleRate, newMaxBlockSize);
+    filter.prepare (newSampleRate, newMaxBlockSize);
+    stereoizer.prepare (newSampleRate, newMaxBlockSize);
+    reducer.prepare (newSampleRate, newMaxBlockSize);
+    chorus.prepare (newSampleRate, newMaxBlockSize);
+    lfo.prepare (newSampleRate, newMaxBlockSize);
+    compressor.prepare (newSampleRate, newMaxBlockSize);
+    outputGain.prepare (newSampleRate, newMaxBlockSize);
+    pan.prepare (newSampleRate, newMaxBlockSize);
+
+    // The wavetable runs at the rate halved until it is at most 48 kHz.
+    auto internal = newSampleRate;
+    for (int k = 0; k < 8 && internal > 48000.01f; ++k)
+        internal *= 0.5f;
+    wavetableOscillator.internalRate = internal;
+    wavetableOscillator.spectralTilt.update (6.0206003f, 5000.0f, internal);
+
+    smoothers[0].setCurrentAndTargetValue (0.0f);
+    smoothers[1].setCurrentAndTargetValue (0.5f);
+    smoothers[2].setCurrentAndTargetValue (0.5f);
+
+    compressor.upward.setParameters (1, 0.0f, 0.1f, -20.5f, 4.0f, 0.0f, 36.0f, 6.02f, true);
+    compressor.downward.setParameters (0, 0.005f, 0.1f, -20.5f, 4.0f, 0.0f, 0.0f, 6.02f, true);
+    compressor.makeup.setGainDb (0.0f, true);
+
+    reset();
+}
+
+void TVKResynthVoice::reset() noexcept
+{
+    rendered = false;
+    diffusionFeedback = {};
+    noise.filter.reset();
+    diffuser.reset();
+    for (auto& comb : combs)
+        comb.reset();
+    filter.reset();
+    chorus.reset();
+    compressor.reset();
+    reducer.reset();
+    stereoizer.reset();
+    lfo.reset();
+    lastFrequency = -1.0f;
+}
+
+void TVKResynthVoice::setSources (const std::shared_ptr<const TVKInMemorySample>& sample,
+                                  const std::shared_ptr<const TVKRawWavetableFrames>& table) noexcept
+{
+    wavetableOscillator.setWavetable (table);
+    sampleOscillator.settings.sample = sample;
+
+    // A voice that changed mode before its new sample arrived starts it now.
+    if (sample != nullptr && sample->getLengthInSamples() > 0)
+    {
+        sampleOscillator.startPlayback();
+    }
+    else
+    {
+        sampleOscillator.updatePlaybackRange (true);
+        sampleOscillator.isPlaying = false;
+        sampleOscillator.stretchInputPlaying = false;
+    }
+}
+
+//==============================================================================
+void TVKResynthVoice::restartForNewMode (float baseFrequency) noexcept
+{
+    wavetableOscillator.randomiseStartPhases();
+    wavetableOscillator.clearOutputs();
+    wavetableOscillator.wavetable.clear();
+    wavetableOscillator.renderCounter = 0;
+    wavetableOscillator.frequencyChanged = true;
+
+    // Each unison playhead starts at its own random point around the start.
+    if (const auto& sample = sampleOscillator.settings.sample; sample != nullptr && sample->getLengthInSamples() > 0)
+    {
+        const auto length = static_cast<float> (sample->getLengthInSamples());
+        const auto start = std::round (sampleOscillator.settings.startFraction * length);
+        const auto end = std::round (sampleOscillator.settings.endFraction * length);
+        const auto half = sampleOscillator.settings.startOffsetAmount * std::min (length, sampleRate) * 0.5f;
+        const auto lower = std::max (start - half, 0.0f);
+        const auto upper = std::max (lower, std::min (start + half, end - 1.0f));
+
+        for (auto& offset : sampleOscillator.voiceStartOffsets)
+            offset = static_cast<std::int32_t> (std::round (lower + random.nextFloat() * (upper - lower) - start));
+
+        sampleOscillator.startPlayback();
+    }
+    else
+    {
+        sampleOscillator.isPlaying = false;
+        sampleOscillator.stretchInputPlaying = false;
+    }
+
+    modulator.phase = 0.0;
+    reset();
+    lastFrequency = baseFrequency;
+}
+
+void TVKResynthVoice::setParameters (const Parameters& incoming, bool immediate) noexcept
+{
+    // Modulation may carry the controls past their ranges; the recipes divide by curves of them.
+    auto record = incoming;
+    record.shape = juce::jlimit (0.0f, 1.0f, record.shape);
+    record.color = juce::jlimit (0.0f, 1.0f, record.color);
+    record.width = juce::jlimit (0.0f, 1.0f, record.width);
+    record.panPosition = juce::jlimit (-1.0f, 1.0f, record.panPosition);
+    const auto jumpAll = immediate || ! rendered;
+    setSmoothed (0, record.shape, jumpAll);
+    setSmoothed (1, record.color, jumpAll);
+    setSmoothed (2, record.width, jumpAll);
+
+    if (lastFrequency < 0.0f)
+        lastFrequency = record.baseFrequency;
+
+    const auto modeChanged = record.oscillatorMode != parameters.oscillatorMode;
+    configureMode (record, lastFrequency, jumpAll);
+
+    if (modeChanged)
+        restartForNewMode (record.baseFrequency);
+
+    const auto f = lastFrequency > 0.0f ? lastFrequency : 440.0f;
+    noise.filter.setParameters (2, std::max (320.0f, 2.0f * f), sqrtHalf, 0.0f, jumpAll);
+
+    switch (record.oscillatorMode)
+    {
+        case 1:
+        case 4:
+        case 9:
+        case 10:
+        case 12:
+            noise.setSmoothed (TVKUnvoicedNoise::widthSmoother, record.width, jumpAll);
+            break;
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 11:
+        case 13:
+        case 14:
+        case 15:
+            noise.setSmoothed (TVKUnvoicedNoise::widthSmoother, 0.0f, jumpAll);
+            break;
+        default:
+            break;
+    }
+
+    stereoizer.setParameters (record.width, 3.0f * f, jumpAll);
+    pan.setPan (record.panPosition, jumpAll);
+    outputGain.setGainDb (3.0103f * (noteOf (f) - 60.0f) / 12.0f, jumpAll);
+    parameters = record;
+}
+
+void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jumpAll) noexcept
+{
+    const auto mode = record.oscillatorMode;
+    const auto s = record.shape, c = record.color, w = record.width, r = voiceRandom;
+    const auto hz = f > 0.0f ? f : 440.0f;
+    const auto n = noteOf (hz);
+
+    if (mode < 1 || mode > 15)
+        return;
+
+    // Mode 11 and 13 read the LFO before the oscillators take their settings.
+    auto lfoValue = 0.0f;
+    if (mode == 11 || mode == 13)
+    {
+        const auto q = (r - c) / 8.0f + c;
+        lfo.rate = mode == 11 ? static_cast<double> (sweep (q, 100.0f, 2.5f, 5.0f))
+                              : static_cast<double> (sweep (q, 100.0f, 0.125f, 1.0f));
+        lfo.phaseOffset = static_cast<double> (r);
+        lfo.shape = 0.0f;
+        lfo.randomAmount = mode == 11 ? 1.0f : 0.5f;
+        lfoValue = lfo.getNextValue (static_cast<double> (record.numSamples));
+    }
+
+    if (mode <= 11)
+    {
+        TVKWavetableOscillator::Parameters p;
+        switch (mode)
+        {
+            case 1:
+            {
+                const auto q1 =
+                    std::min (1.0f, juce::dsp::FastMathApproximations::sin (juce::MathConstants<float>::pi * s * 0.5f));
+                p.position = q1;
+                p.waveEffect = 11;
+                p.waveEffectAmount = s * 0.5f;
+                p.spectralEffect = 26;
+                p.spectralAmount = s;
+                p.spectralAmount2 = q1;
+                p.unisonVoices = 7;
+                p.unisonDetune = c * 0.5f;
+                p.unisonSpread = w;
+                p.phaseRandomness = 1.0f;
+                break;
+            }
+            case 2:
+                p.position = c;
+                p.waveEffect = 22;
+                p.waveEffectAmount = s;
+                p.unisonSpread = w;
+                break;
+            case 3:
+                p.position = c;
+                p.waveEffect = 10;
+                p.waveEffectAmount = s * 0.25f;
+                p.spectralEffect = 19;
+                p.spectralAmount = (1.0f - curveK (1.0f - s)) * 0.25f;
+                p.unisonVoices = 3;
+                p.unisonSpread = s;
+                break;
+            case 4:
+                p.position = 0.75f * s + 0.25f * r;
+                p.spectralEffect = 17;
+                p.spectralAmount = (1.0f - curveK (1.0f - s)) * 0.5f;
+                p.unisonVoices = 3;
+                p.unisonDetune = c * 0.25f;
+                p.unisonSpread = w;
+                p.phaseRandomness = 1.0f;
+                break;
+            case 5:
+                p.position = s;
+                p.unisonSpread = w;
+                break;
+            case 6:
+                p.position = 1.0f - curveK (1.0f - s);
+                p.waveEffect = 9;
+                p.waveEffectAmount = s * 0.5f;
+                p.spectralEffect = 14;
+                p.spectralAmount = c - 0.5f;
+                p.unisonSpread = w;
+                break;
+            case 7:
+                p.spectralEffect = 25;
+                p.spectralAmount = s;
+                p.spectralAmount2 = c;
+                p.unisonSpread = w;
+                break;
+            case 8:
+                p.spectralEffect = 11;
+                p.spectralAmount = s;
+                p.unisonSpread = w;
+                break;
+            case 9:
+                p.position = s;
+                p.spectralEffect = 27;
+                p.spectralAmount = s * 0.5f - 0.75f;
+                p.unisonVoices = 2;
+                p.unisonDetune = c / 8.0f;
+                p.unisonSpread = w;
+                p.phaseRandomness = 0.25f;
+                p.pitchOffset = -12.0f;
+                p.spectralOption = false;
+                break;
+            case 10:
+                p.position = 0.1f * r - 0.05f + 0.3f * s + 0.35f;
+                p.waveEffect = 5;
+                p.waveEffectAmount = s * 0.5f + 0.5f;
+                p.unisonVoices = 3;
+                p.unisonDetune = c * 0.5f;
+                p.unisonSpread = w;
+                p.phaseRandomness = 0.25f;
+                p.modulationAmount = 0.01f;
+                break;
+            default: // 11
+            {
+                const auto x = juce::jlimit (0.0f, 1.0f, std::round (3.0f * lfoValue) / 3.0f);
+                const auto b = 0.25f + 0.25f * std::pow (x, 1.0f / 0.75647074f);
+                p.position = 1.0f - curveK (1.0f - s);
+                p.waveEffect = 19;
+                p.waveEffectAmount = (b - 0.35f) * c * c + 0.35f;
+                p.unisonSpread = w;
+                break;
+            }
+        }
+        wavetableOscillator.setParameters (p, jumpAll);
+    }
+
+    if (mode == 1 || mode == 4 || mode == 9 || mode == 10 || mode >= 12)
+    {
+        auto settings = sampleOscillator.settings;
+        settings.playMode = TVKSamplePlayhead::loop;
+        settings.reverse = false;
+        settings.fadeInFraction = 0.0f;
+        settings.fadeOutFraction = 0.0f;
+        settings.crossfadeFraction = 1.0f;
+        settings.startOffsetAmount = 0.0f;
+        settings.startFraction = 0.5f;
+        settings.endFraction = 1.0f;
+        settings.loopStartFraction = 0.0f;
+        settings.loopFromStart = true;
+        settings.rootOffset = 0;
+        settings.levelDb = -24.0f;
+        settings.filterType = 0;
+        settings.filterCutoff = 20.0f;
+        settings.stretch = 0;
+        settings.voiceCount = 1;
+        settings.unisonDetune = 0.0f;
+        settings.unisonSpread = w;
+        settings.speed = 1.0f;
+        settings.stretchQuality = 0;
+        auto pitchRatio = 1.0f;
+
+        switch (mode)
+        {
+            case 1:
+            case 4:
+                pitchRatio = 2.0f;
+                settings.rootOffset = 5;
+                settings.startFraction = 0.01f;
+                settings.startOffsetAmount = 0.5f;
+                settings.voiceCount = mode == 1 ? 2 : 4;
+                settings.unisonDetune = mode == 1 ? c / 8.0f : c * 0.5f;
+                settings.levelDb = mode == 1 ? -15.0f : -18.0f;
+                break;
+            case 9:
+                pitchRatio = 2.0f;
+                settings.startFraction = 0.0f;
+                settings.startOffsetAmount = 0.5f;
+                settings.voiceCount = 3;
+                settings.unisonDetune = c * 0.25f;
+                settings.levelDb = -30.0f;
+                break;
+            case 10:
+                pitchRatio = 2.0f;
+                settings.rootOffset = 2;
+                settings.startFraction = 0.125f;
+                settings.startOffsetAmount = 1.0f;
+                settings.voiceCount = 2;
+                settings.unisonDetune = c * 0.25f;
+                break;
+            case 12:
+                pitchRatio = std::exp2 (2.0f * s);
+                settings.startFraction = 0.01f;
+                settings.startOffsetAmount = 1.0f;
+                settings.voiceCount = 2;
+                settings.unisonSpread = 1.0f - (1.0f - w) * (1.0f - w);
+                break;
+            case 13:
+            {
+                const auto e = lfoValue * (4.0f * s + 1.0f) - (2.0f * s + 0.5f) + 48.0f * c - 12.0f;
+                pitchRatio = std::exp2 (e / 12.0f);
+                settings.startFraction = 0.01f;
+                settings.startOffsetAmount = 0.25f;
+                settings.voiceCount = 2;
+                settings.unisonSpread = (1.0f - (1.0f - w) * (1.0f - w)) * 0.5f;
+                settings.levelDb = -8.0f;
+                break;
+            }
+            case 14:
+                pitchRatio = std::exp2 ((48.0f * c - 12.0f) / 12.0f);
+                settings.startFraction = 0.025f;
+                settings.levelDb = -3.0f;
+                settings.stretch = 1;
+                settings.speed = (1.0f - s) * (1.0f - s) * 0.5f;
+                break;
+            default: // 15
+            {
+                const auto t = std::exp2 ((48.0f * c - 24.0f) / 12.0f);
+                pitchRatio = t;
+                settings.startFraction = 0.01f;
+                settings.levelDb = -7.5f;
+                settings.stretch = 1;
+                settings.reverse = true;
+                settings.speed = ((1.0f - s) * (1.0f - s) * 0.75f + 0.25f) * t;
+                break;
+            }
+        }
+
+        settings.sampleRateRatio = pitchRatio;
+        sampleOscillator.setParameters (settings, jumpAll);
+    }
+
+    switch (mode)
+    {
+        case 1:
+            chorus.setParameters (0.25f, sweep (c, 1000.0f, 0.0f, 0.125f), w, 0.0f, 4, false, record.numSamples,
+                                  jumpAll);
+            break;
+        case 8:
+        {
+            TVKHybridFilter::Parameters p;
+            p.type = 41;
+            p.cutoff = sweep (s, 100.0f, 20.0f, 160.0f);
+            p.resonance = 0.75f * c + 0.125f - 0.125f * s;
+            p.trailingValue = 60;
+            filter.setParameters (p, jumpAll);
+            break;
+        }
+        case 10:
+        {
+            const auto g = 0.075f + 0.002f * r - 0.001f;
+            const auto u = std::exp2 (g * (1.0f - w) * c / 12.0f);
+            const auto v = std::exp2 (g * w * c / 12.0f);
+            combs[0].setParameters (0.5f * hz / (u * v), 0.5f * hz * v / u, 0.95f, 0.0f, false, jumpAll);
+            combs[1].setParameters (2.0f * hz * u * v, 2.0f * hz * u / v, 0.97f, 0.0f, false, jumpAll);
+            combs[2].setParameters (3.0f * hz / (u * v), 3.0f * hz * v / u, 0.98f, 0.0f, false, jumpAll);
+            combs[3].setParameters (4.0f * hz * u * v, 4.0f * hz * u / v, 0.985f, 0.0f, false, jumpAll);
+            break;
+        }
+        case 11:
+        {
+            TVKDigitalReducer::Parameters p;
+            p.bitDepth = 12.0f - 8.0f * c;
+            p.sampleRate = 40000.0f;
+            reducer.setParameters (p, jumpAll);
+            break;
+        }
+        case 12:
+        {
+            TVKDigitalReducer::Parameters p;
+            const auto base = sweep (2.0f * c, 1000.0f, 20.0f, 40000.0f);
+            p.sampleRate = std::min (40000.0f, base * std::exp2 ((n - 60.0f) / 12.0f));
+            reducer.setParameters (p, jumpAll);
+            break;
+        }
+        case 13:
+            chorus.setParameters (s, 0.0f, w, 0.0f, 2, false, record.numSamples, jumpAll);
+            break;
+        case 14:
+            diffuser.setParameters (0.06f - 0.02f * r * s, 0.2f + 0.1f * r, s * 0.25f, sweep (s, 10.0f, 0.0f, 0.25f),
+                                    record.numSamples, jumpAll);
+            break;
+        case 15:
+            diffuser.setParameters (0.09f + 0.02f * r * s, 0.3f - 0.1f * r, 0.0f, 0.0f, record.numSamples, jumpAll);
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void TVKResynthVoice::applyNoise (float& left, float& right, float voicing) noexcept
+{
+    if (voicing < 1.0f)
+    {
+        float noiseLeft = 0.0f, noiseRight = 0.0f;
+        noise.processSample (&noiseLeft, &noiseRight);
+        left = left * voicing + noiseLeft * (1.0f - voicing);
+        right = right * voicing + noiseRight * (1.0f - voicing);
+    }
+    else
+    {
+        juce::ignoreUnused (noise.smoothers[TVKUnvoicedNoise::widthSmoother].getNextValue());
+    }
+}
+
+void TVKResynthVoice::wavetableSample (float& left, float& right, float f) noexcept
+{
+    if (f != wavetableOscillator.frequency)
+    {
+        wavetableOscillator.frequency = f;
+        wavetableOscillator.frequencyChanged = true;
+    }
+
+    left = right = 0.0f;
+    wavetableOscillator.renderSample (&left, &right);
+}
+
+void TVKResynthVoice::sampleSample (float& left, float& right, float f) noexcept
+{
+    if (f != cachedSampleFrequency && f > 0.0f)
+    {
+        cachedSampleFrequency = f;
+        cachedSampleNote = noteOf (f);
+    }
+
+    sampleOscillator.setNote (cachedSampleNote);
+    sampleOscillator.processSample (left, right);
+}
+
+void TVKResynthVoice::feedbackDiffusion (float& left, float& right) noexcept
+{
+    auto fed = [] (float z)
+    {
+        const auto x = 22.627417f * z;
+        if (x > 3.0f)
+            return 1.0f / 32.0f;
+        if (x < -3.0f)
+            return -1.0f / 32.0f;
+        return tanhApprox (x) / 32.0f;
+    };
+
+    auto a = left + fed (diffusionFeedback[0]);
+    auto b = right + fed (diffusionFeedback[1]);
+    diffuser.processSample (&a, &b);
+    const auto j = 1.0f - 0.02f * (1.0f - random.nextFloat());
+    diffusionFeedback = { a * j, b * j };
+    const auto m = (a * j + b * j) * 0.5f;
+    const auto d = (a * j - b * j) * 0.5f * widthValue;
+    left = 0.5f * left + 0.5f * (m + d);
+    right = 0.5f * right + 0.5f * (m - d);
+    compressor.processSample (left, right);
+}
+
+void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz, float voicing) noexcept
+{
+    rendered = true;
+    const auto s = smoothers[0].getNextValue();
+    const auto c = smoothers[1].getNextValue();
+    const auto w = smoothers[2].getNextValue();
+    shapeValue = s;
+    colorValue = c;
+    widthValue = w;
+    const auto q = s * s;
+    const auto f = frequencyHz;
+    auto l = *left, r = *right;
+
+    switch (parameters.oscillatorMode)
+    {
+        case 1:
+        {
+            wavetableSample (l, r, f);
+            float a = 0.0f, b = 0.0f;
+            sampleSample (a, b, f);
+            stereoizer.processSample (a, b);
+            if (s >= 1.0f)
+            {
+                l = a;
+                r = b;
+            }
+            else
+            {
+                const auto k = (2.0f - s) * s;
+                const auto keep = 1.0f - s * s;
+                l = l * keep + a * k;
+                r = r * keep + b * k;
+            }
+            applyNoise (l, r, voicing);
+            auto ca = l, cb = r;
+            chorus.processSample (ca, cb);
+            const auto h = 0.5f * s;
+            l = l * (1.0f - h) + 1.5f * h * ca;
+            r = r * (1.0f - h) + 1.5f * h * cb;
+            break;
+        }
+        case 2:
+            wavetableSample (l, r, f);
+            l *= 1.0f - 0.333f * s;
+            r *= 1.0f - 0.333f * s;
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            break;
+        case 3:
+            wavetableSample (l, r, f);
+            l *= shapeGain3 (s);
+            r *= shapeGain3 (s);
+            midSide (l, r, w);
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            break;
+        case 4:
+        {
+            float a = 0.0f, b = 0.0f, x = 0.0f, y = 0.0f;
+            sampleSample (a, b, f);
+            wavetableSample (x, y, f);
+            const auto g = 1.0f - 0.675f * s;
+            l = (3.5f * x + a) * g;
+            r = (3.5f * y + b) * g;
+            applyNoise (l, r, voicing);
+            break;
+        }
+        case 5:
+        case 6:
+        case 7:
+        {
+            wavetableSample (l, r, f);
+            const auto g = parameters.oscillatorMode == 5   ? 1.5f - 0.5f * c
+                           : parameters.oscillatorMode == 6 ? 1.5f - s
+                                                            : (2.0f - 0.5f * s) * (0.75f + 0.5f * c);
+            l *= g;
+            r *= g;
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            break;
+        }
+        case 8:
+            wavetableSample (l, r, f);
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            filter.processSample (&l, &r);
+            l *= 1.75f;
+            r *= 1.75f;
+            break;
+        case 9:
+        {
+            float a = 0.0f, b = 0.0f, x = 0.0f, y = 0.0f;
+            sampleSample (a, b, f);
+            wavetableSample (x, y, f);
+            l = (a + y) * 0.5f * 2.5f;
+            r = (b + x) * 0.5f * 2.5f;
+            applyNoise (l, r, voicing);
+            break;
+        }
+        case 10:
+        {
+            float x = 0.0f, y = 0.0f, a = 0.0f, b = 0.0f;
+            wavetableSample (x, y, f);
+            sampleSample (a, b, f);
+            std::array<float, numCombs> xs {}, ys {};
+            for (size_t k = 0; k < combs.size(); ++k)
+            {
+                xs[k] = x;
+                ys[k] = y;
+                combs[k].processSample (&xs[k], &ys[k]);
+            }
+            l = combBlend (s, xs[0], xs[1], xs[2], xs[3]) * 0.5f;
+            r = combBlend (s, ys[0], ys[1], ys[2], ys[3]) * 0.5f;
+            wavetableOscillator.wavetable.setPhaseModulation (l, r);
+            l = 0.667f * l + 0.333f * a;
+            r = 0.667f * r + 0.333f * b;
+            l *= 0.625f + 2.125f * c;
+            r *= 0.625f + 2.125f * c;
+            compressor.processSample (l, r);
+            applyNoise (l, r, voicing);
+            break;
+        }
+        case 11:
+            wavetableSample (l, r, f);
+            l *= shapeGain11 (s);
+            r *= shapeGain11 (s);
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            reducer.processSample (l, r);
+            break;
+        case 12:
+        {
+            sampleSample (l, r, f);
+            l *= 1.0f + 31.0f * q;
+            r *= 1.0f + 31.0f * q;
+            l += (random.nextFloat() - 0.5f) / 32.0f;
+            r += (random.nextFloat() - 0.5f) / 32.0f;
+            auto m = (l + r) * 0.5f, d = (l - r) * 0.5f;
+            reducer.processSample (m, d);
+            d *= sqrtHalf * w;
+            m *= 1.0f - 0.29289323f * w;
+            l = m + d;
+            r = m - d;
+            const auto e = 1.0f + (std::min (4.0f * c + 2.0f, 4.0f) - 1.0f) * q;
+            l = signedPower (juce::jlimit (-1.0f, 1.0f, l), e);
+            r = signedPower (juce::jlimit (-1.0f, 1.0f, r), e);
+            const auto a = c <= 0.0f ? 1.0f : (c < 0.5f ? 1.0f - 2.0f * c : 0.0f);
+            const auto boost = 1.0f + 7.0f * a * a * a * a;
+            l *= boost;
+            r *= boost;
+            for (size_t i = 0; i < sampleOscillator.modulationInputLeft.size(); ++i)
+            {
+                sampleOscillator.modulationInputLeft[i] = l;
+                sampleOscillator.modulationInputRight[i] = r;
+            }
+            applyNoise (l, r, voicing);
+            auto clip = [] (float x)
+            {
+                x *= 7.75f;
+                return x > 3.0f ? 0.5f : (x < -3.0f ? -0.5f : 0.5f * tanhApprox (x));
+            };
+            l = clip (l);
+            r = clip (r);
+            break;
+        }
+        case 13:
+        {
+            modulator.frequency = f / (256.0f - 192.0f * q);
+            const auto v = modulator.getValue();
+            modulator.advance (1);
+            sampleOscillator.modulationInputLeft.fill (v);
+            sampleOscillator.modulationInputRight.fill (v);
+            sampleSample (l, r, f);
+            l *= 1.0f + 2.0f * q;
+            r *= 1.0f + 2.0f * q;
+            midSide (l, r, 0.9f);
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            auto a = 0.85f * l, b = 0.85f * r;
+            chorus.processSample (a, b);
+            const auto h = 0.5f * s;
+            l = l * (1.0f - h) + a * h;
+            r = r * (1.0f - h) + b * h;
+            break;
+        }
+        case 14:
+            sampleSample (l, r, f);
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            feedbackDiffusion (l, r);
+            break;
+        case 15:
+        {
+            sampleSample (l, r, f);
+            applyNoise (l, r, voicing);
+            stereoizer.processSample (l, r);
+            auto a = l, b = r;
+            diffuser.processSample (&a, &b);
+            const auto m = (a + b) * 0.5f, d = (a - b) * 0.5f * w;
+            l = 0.75f * l + 0.25f * (m + d);
+            r = 0.75f * r + 0.25f * (m - d);
+            compressor.processSample (l, r);
+            break;
+        }
+        default:
+            break;
+    }
+
+    if (swapChannels)
+        std::swap (l, r);
+
+    outputGain.processSample (l, r);
+    const auto p = pan.getNextValue();
+    if (p != cachedPan)
+    {
+        cachedPan = p;
+        panGains (p, cachedPanLeft, cachedPanRight);
+    }
+
+    *left = l * cachedPanLeft;
+    *right = r * cachedPanRight;
+    lastFrequency = frequencyHz;
+}
+
+void TVKResynthVoice::processTail() noexcept
+{
+    rendered = false;
+    shapeValue = smoothers[0].getNextValue();
+    colorValue = smoothers[1].getNextValue();
+    widthValue = smoothers[2].getNextValue();
+    juce::ignoreUnused (noise.smoothers[TVKUnvoicedNoise::widthSmoother].getNextValue());
+    float l = 0.0f, r = 0.0f;
+
+    switch (parameters.oscillatorMode)
+    {
+        case 1:
+            chorus.processSample (l, r);
+            break;
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+            stereoizer.processSample (l, r);
+            break;
+        case 8:
+            stereoizer.processSample (l, r);
+            filter.processSample (&l, &r);
+            break;
+        case 11:
+            stereoizer.processSample (l, r);
+            reducer.processSample (l, r);
+            break;
+        case 13:
+        {
+            stereoizer.processSample (l, r);
+            auto a = 0.85f * l, b = 0.85f * r;
+            chorus.processSample (a, b);
+            break;
+        }
+        case 14:
+            stereoizer.processSample (l, r);
+            feedbackDiffusion (l, r);
+            break;
+        case 15:
+        {
+            stereoizer.processSample (l, r);
+            auto a = l, b = r;
+            diffuser.processSample (&a, &b);
+            const auto m = (a + b) * 0.5f, d = (a - b) * 0.5f * widthValue;
+            l = 0.25f * (m + d) + 0.75f * l;
+            r = 0.25f * (m - d) + 0.75f * r;
+            compressor.processSample (l, r);
+            break;
+        }
+        default:
+            break;
+    }
+}

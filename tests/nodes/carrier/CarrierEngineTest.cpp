@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nodes/carrier/TVKCarrierEffects.h"
+#include "nodes/carrier/TVKCarrierProcessor.h"
+#include "nodes/carrier/TVKHoldGate.h"
+#include "nodes/carrier/TVKRealTimePitchHarmonizer.h"
+#include "nodes/carrier/TVKResynthVoice.h"
+#include "orvia_test/Signals.h"
+#include "orvia_test/Spectrum.h"
+#include "orvia_test/ToneMeasure.h"
+
+using namespace orvia::test;
+
+namespace
+{
+using Harmonizer = TVKRealTimePitchHarmonizer<4>;
+
+float noteHz (int note)
+{
+    return 440.0f * std::exp2 ((static_cast<float> (note) - 69.0f) / 12.0f);
+}
+
+/** A prepared harmoniser on a scale, voice 1 only as configured. */
+Harmonizer makeHarmonizer (int scaleType, bool fixed, int interval)
+{
+    Harmonizer h;
+    h.prepare (44100.0f, 512.0f);
+    TVKScale::Settings scale;
+    scale.scaleType = scaleType;
+    if (scaleType == TVKScale::customScaleType)
+        scale.noteActive.fill (true);
+    h.scale.setSettings (scale);
+    h.configuration.scale = scale;
+    h.configuration.chromatic = scaleType == TVKScale::customScaleType;
+    h.configuration.fixed[0] = fixed;
+    h.configuration.interval[0] = interval;
+    h.heldInterval[0] = interval;
+    h.dirty = true;
+    return h;
+}
+} // namespace
+
+TEST (CarrierEngine, VoiceLevelsKeepUnitPowerAcrossTheEnabledVoices)
+{
+    using Levels = std::array<float, 4>;
+    struct Case
+    {
+        std::array<bool, 4> enabled;
+        Levels weights;
+        Levels expected;
+    };
+    const auto fade = std::pow (10.0f, 0.05f * -18.0f) * (-18.0f + 23.999f) / 6.0f;
+    const auto norm = 1.0f / std::sqrt (1.0f + fade * fade);
+    const Case cases[] = {
+        { { true, false, false, false }, { 1, 1, 1, 1 }, { 1, 0, 0, 0 } },
+        { { true, true, false, false }, { 1, 1, 1, 1 }, { 0.70710677f, 0.70710677f, 0, 0 } },
+        { { true, false, false, false }, { 0, 1, 1, 1 }, { 0, 0, 0, 0 } },
+        { { false, false, false, false }, { 1, 1, 1, 1 }, { 0, 0, 0, 0 } },
+        { { true, true, false, false }, { 1, 0.25f, 1, 1 }, { norm, fade * norm, 0, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto levels = TVKCarrierProcessor::voiceLevels (c.enabled, c.weights);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR (levels[k], c.expected[k], 1.0e-6f) << k;
+    }
+}
+
+TEST (CarrierEngine, VoicesPanByTheirLawGainByOctaveAndOddVoicesSwapChannels)
+{
+    struct Pan
+    {
+        float position, left, right;
+    };
+    for (const auto& p :
+         { Pan { -1.0f, 1.0f, 0.0f }, Pan { 0.0f, 0.70710677f, 0.70710677f }, Pan { 1.0f, 0.0f, 1.0f } })
+    {
+        float l = 0.0f, r = 0.0f;
+        TVKResynthVoice::panGains (p.position, l, r);
+        EXPECT_NEAR (l, p.left, 1.0e-3f) << p.position;
+        EXPECT_NEAR (r, p.right, 1.0e-3f) << p.position;
+    }
+
+    for (const auto& [hz, db] :
+         { std::pair { 261.6256f, 0.0f }, std::pair { 523.2511f, 3.0103f }, std::pair { 130.8128f, -3.0103f } })
+    {
+        TVKResynthVoice voice (0, nullptr);
+        voice.prepare (44100.0f, 512.0f);
+        TVKResynthVoice::Parameters record;
+        record.oscillatorMode = 5;
+        record.numSamples = 512;
+        record.baseFrequency = hz;
+        voice.setParameters (record, false);
+        EXPECT_NEAR (voice.getOutputGainDb(), db, 1.0e-3f) << hz;
+    }
+
+    for (int index = 0; index < TVKCarrierProcessor::numVoices; ++index)
+        EXPECT_EQ (TVKResynthVoice (index, nullptr).swapsChannels(), index % 2 == 1) << index;
+}
+
+TEST (CarrierEngine, HarmoniserPlacesFixedAndTrackingVoicesOnTheScale)
+{
+    std::array<float, 4> f {};
+
+    // Fixed voice at degree 0 in C major: C4, whatever the correction ratio.
+    auto fixedMajor = makeHarmonizer (0, true, 0);
+    fixedMajor.updateVoiceTargets (64, 330.0f);
+    fixedMajor.process (1.5f, f);
+    EXPECT_EQ (fixedMajor.voiceNote[0], 60);
+    EXPECT_NEAR (f[0] / fixedMajor.drift[0].current, 261.6256f, 1.0e-3f);
+
+    // Chromatic fixed voice at interval 7: G4.
+    auto fixedChromatic = makeHarmonizer (TVKScale::customScaleType, true, 7);
+    fixedChromatic.updateVoiceTargets (-1, -1.0f);
+    EXPECT_EQ (fixedChromatic.voiceNote[0], 67);
+
+    // Tracking voice two degrees above E4: G4, a ratio of three semitones to the pitch.
+    auto tracking = makeHarmonizer (0, false, 2);
+    tracking.updateVoiceTargets (64, noteHz (64));
+    tracking.process (1.0f, f);
+    EXPECT_EQ (tracking.voiceNote[0], 67);
+    EXPECT_NEAR (f[0] / tracking.drift[0].current, noteHz (67), 0.01f);
+
+    // A target note but no pitch yet: the tracking voice is silent.
+    auto unpitched = makeHarmonizer (0, false, 2);
+    unpitched.updateVoiceTargets (64, -1.0f);
+    unpitched.process (1.0f, f);
+    EXPECT_EQ (f[0], -1.0f);
+}
+
+TEST (CarrierEngine, HoldGateStartsAtItsConditionHoldsThenReleases)
+{
+    TVKHoldGate closed;
+    closed.setSampleRate (1000.0);
+    closed.setTimes (0.01f, 0.01f, 0.0f);
+    closed.reset();
+    EXPECT_EQ (closed.process (false), 0.0f);
+    EXPECT_NEAR (closed.process (true), 0.1f, 1.0e-6f);
+
+    TVKHoldGate gate;
+    gate.setSampleRate (1000.0);
+    gate.setTimes (0.01f, 0.01f, 0.005f);
+    gate.reset();
+    EXPECT_EQ (gate.process (true), 1.0f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (gate.process (false), 1.0f);
+    EXPECT_NEAR (gate.process (false), 0.9f, 1.0e-6f);
+}
+
+TEST (CarrierEngine, CarrierEffectsShiftInModeTwelveAndPassInModeThree)
+{
+    constexpr double rate = 44100.0;
+    const auto input = renderSine ([] (double) { return 1000.0; }, rate, 16384, 0.25f);
+
+    auto run = [&] (const TVKCarrierEffects::Settings& settings)
+    {
+        TVKCarrierEffects effects;
+        effects.prepare (static_cast<float> (rate), 512.0f);
+        effects.applySettings (settings, true);
+        auto left = input, right = input;
+        for (int start = 0; start < static_cast<int> (left.size()); start += 512)
+            effects.processBlock (left.data() + start, right.data() + start, 512);
+        return left;
+    };
+
+    EXPECT_EQ (run ({ 3, 1.0f, 1.0f, 1.0f }), input);
+
+    EXPECT_FLOAT_EQ (TVKCarrierEffects::shiftFor ({ 12, 0.0f, 0.5f, 0.5f }), 0.0f);
+    EXPECT_FLOAT_EQ (TVKCarrierEffects::shiftFor ({ 13, 1.0f, 1.0f, 0.5f }), -10000.0f);
+    EXPECT_FLOAT_EQ (TVKCarrierEffects::shiftFor ({ 15, 0.0f, 1.0f, 0.5f }), 0.0f);
+    const auto shifted = run ({ 12, 0.0f, 1.0f, 0.5f });
+    EXPECT_GT (toneDb (shifted, 4096, 3500.0, rate), toneDb (shifted, 4096, 1000.0, rate) + 40.0);
+    EXPECT_NEAR (toneDb (shifted, 4096, 3500.0, rate), toneDb (input, 4096, 1000.0, rate), 1.0);
+}
+
+namespace
+{
+/** A prepared engine in Pitch Track on a chromatic scale, hard tuning, voice 1 at 440 Hz's octave. */
+struct Engine
+{
+    Engine()
+    {
+        engine.prepare (44100.0f, 512.0f);
+        auto& s = engine.settings;
+        s.carrierMode = TVKCarrierProcessor::pitchTrack;
+        s.scaleSettings.scaleType = TVKScale::customScaleType;
+        s.scaleSettings.noteActive.fill (true);
+        s.chromatic = true;
+        s.retunerParameters.scale = s.scaleSettings;
+        s.retunerParameters.releaseTime = -1.0;
+        s.retunerParameters.minimumRatio = 0.0f;
+        s.retunerParameters.maximumRatio = 1048576.0f;
+        s.oscillatorMode = 5;
+        engine.setParameters (512, true);
+    }
+
+    /** One block at a steady pitch and voice level; freeze events by sample. */
+    std::vector<float> render (float pitch, float level, std::vector<std::pair<int, float>> events = {})
+    {
+        std::vector<float> p (512, pitch), voice (512, level), freeze (512, 0.0f), left (512), right (512);
+        for (const auto& [at, value] : events)
+            freeze[static_cast<size_t> (at)] = value;
+        engine.setParameters (512, false);
+        engine.renderResynthesis (left.data(), right.data(), p.data(), voice.data(), voice.data(), freeze.data(), {},
+                                  512);
+        return left;
+    }
+
+    TVKCarrierProcessor engine { nullptr };
+};
+} // namespace
+
+TEST (CarrierEngine, FreezeHoldsThePitchCapturedAtItsStart)
+{
+    Engine e;
+    (void) e.render (220.0f, 0.3f, { { 0, 1.0f } });
+    for (int b = 0; b < 4; ++b)
+        (void) e.render (330.0f, 0.3f);
+    EXPECT_FLOAT_EQ (e.engine.getHeldPitch(), 220.0f);
+    (void) e.render (330.0f, 0.3f, { { 10, -1.0f } });
+    EXPECT_FLOAT_EQ (e.engine.getHeldPitch(), 330.0f);
+
+    // Unpitched at the start: a pitch within 0.1 s is captured, a later one is not.
+    Engine late;
+    (void) late.render (-1.0f, 0.3f, { { 0, 1.0f } });
+    (void) late.render (300.0f, 0.3f);
+    (void) late.render (400.0f, 0.3f);
+    EXPECT_FLOAT_EQ (late.engine.getHeldPitch(), 300.0f);
+
+    Engine never;
+    (void) never.render (-1.0f, 0.3f, { { 0, 1.0f } });
+    for (int b = 0; b < 10; ++b)
+        (void) never.render (-1.0f, 0.3f);
+    (void) never.render (300.0f, 0.3f);
+    EXPECT_FLOAT_EQ (never.engine.getHeldPitch(), -1.0f);
+}
+
+TEST (CarrierEngine, AVoiceBelowMinus96DecibelsIsSilentUnlessFrozen)
+{
+    Engine quiet;
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ (rms (quiet.render (440.0f, 1.0e-6f)), 0.0);
+
+    Engine loud;
+    (void) loud.render (440.0f, 0.3f);
+    EXPECT_GT (rms (loud.render (440.0f, 0.3f)), 0.01);
+
+    Engine frozen;
+    (void) frozen.render (440.0f, 1.0e-6f, { { 0, 1.0f } });
+    EXPECT_GT (rms (frozen.render (440.0f, 1.0e-6f)), 0.01);
+}

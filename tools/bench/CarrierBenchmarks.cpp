@@ -1,0 +1,79 @@
+// Cost of the carrier (node 26) in Pitch Track, as real-time factors (seconds
+// of audio per second of CPU time) at 44.1 kHz in blocks of 512: one voice,
+// four voices, and four voices of the oscillator mode with the widest unison
+// (mode 1: seven wavetable and two sample voices each). The node sits in the
+// assembled processor beside node 24 and runs through its own block
+// processing, the pitch input holding a steady 220 Hz.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "constants/TVKNodePropertyKeys.h"
+#include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/carrier/TVKCarrierProcessorNode.h"
+#include "processor/OrviaAudioProcessor.h"
+#include "processor/TVKParameterBinding.h"
+
+namespace
+{
+constexpr double carrierRate = 44100.0;
+constexpr int carrierBlock = 512;
+constexpr float pitchHz = 220.0f;
+
+namespace Keys = TVKConstants::CarrierProcessorKeys;
+
+/** range(0): the number of voices (1 or 4); range(1): the oscillator mode. */
+void carrierNode (benchmark::State& state)
+{
+    OrviaAudioProcessor processor;
+    auto& graph = processor.getGraph();
+    graph.addNode (std::make_unique<TVKPitchDetectionNode> (&processor), TVKConstants::pitchDetectionNode);
+    auto owned = std::make_unique<TVKCarrierProcessorNode> (&processor);
+    auto& node = *owned;
+    graph.addNode (std::move (owned), TVKConstants::carrierProcessorNode);
+
+    const auto voices = static_cast<int> (state.range (0));
+    for (int k = 0; k < 4; ++k)
+        node.getState().setProperty (Keys::oscEnabled[static_cast<size_t> (k)], k < voices, nullptr);
+    node.getState().setProperty (Keys::oscillatorMode, static_cast<int> (state.range (1)), nullptr);
+
+    bindAllParameters (graph);
+    processor.setRateAndBufferSizeDetails (carrierRate, carrierBlock);
+    processor.prepareToPlay (carrierRate, carrierBlock);
+
+    juce::AudioBuffer<float> buffer (TVKCarrierProcessorNode::numInputs, carrierBlock);
+    juce::MidiBuffer midi;
+    std::vector<float> voice (carrierBlock);
+    auto phase = 0.0;
+
+    for (auto _ : state)
+    {
+        for (auto& x : voice)
+        {
+            x = static_cast<float> (0.3 * std::sin (phase));
+            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * pitchHz / carrierRate,
+                               juce::MathConstants<double>::twoPi);
+        }
+
+        buffer.clear();
+        buffer.copyFrom (2, 0, voice.data(), carrierBlock);
+        buffer.copyFrom (3, 0, voice.data(), carrierBlock);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (TVKCarrierProcessorNode::pitchInputChannel), pitchHz,
+                                           carrierBlock);
+        node.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime_x"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * carrierBlock / carrierRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (carrierNode)
+    ->Args ({ 1, 5 })
+    ->Args ({ 4, 5 })
+    ->Args ({ 4, 1 })
+    ->ArgNames ({ "voices", "oscillatorMode" })
+    ->Unit (benchmark::kMicrosecond);
