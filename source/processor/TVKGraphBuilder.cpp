@@ -10,6 +10,7 @@
 #include "nodes/TVKModulatorProcessorNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
+#include "nodes/carrier/TVKCarrierProcessorNode.h"
 #include "nodes/effects/TVKCrushDistortionNode.h"
 #include "nodes/effects/TVKMorphingFilterNode.h"
 #include "nodes/effects/TVKMultiBandCompressorNode.h"
@@ -98,7 +99,7 @@ NodeMaker getNodeMaker (int node)
         case pitchCorrectionNode:
             return ownNumberNode<TVKVocoderPitchCorrectionNode>;
         case carrierProcessorNode:
-            return notYetBuilt; // TVKCarrierProcessorNode
+            return ownNumberNode<TVKCarrierProcessorNode>;
         case modulatorProcessorNode:
             return ownNumberNode<TVKModulatorProcessorNode>;
         case lpcVocoderNode:
