@@ -1,10 +1,13 @@
 // The whole plug-in as a new instance assembles it, run in-process through its
 // own block processing at 44.1 kHz / 512: the default patch, and a heavy one
-// (every effect slot running an effect, 2x oversampling, the carrier's four
-// oscillators at full weight), as real-time factors on one core; and the resident memory
-// an instance adds with every slot's effect prepared, also with every slot a
-// delay.
+// (every effect slot running an effect, 2x oversampling, four carrier voices
+// in the oscillator mode of the widest unison), as real-time factors on one
+// core; and the memory an instance adds with every slot's effect prepared,
+// also with every slot a delay (the heap it adds, and the process's peak
+// resident size).
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <fstream>
@@ -12,9 +15,9 @@
 #include <string>
 
 #include "constants/TVKNodeNames.h"
+#include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKProcessorGroup.h"
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterManager.h"
+#include "graph/TVKProcessorNodeBase.h"
 #include "processor/OrviaAudioProcessor.h"
 
 namespace
@@ -22,6 +25,7 @@ namespace
 constexpr double benchRate = 44100.0;
 constexpr int benchBlock = 512;
 constexpr int delayEffectSlot = 4;
+constexpr int widestUnisonMode = 1;
 
 /** A figure of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 where absent. */
 double procStatusMegabytes (const std::string& key)
@@ -36,13 +40,11 @@ double procStatusMegabytes (const std::string& key)
     return 0.0;
 }
 
-void setByText (OrviaAudioProcessor& processor, const juce::String& identifier, const juce::String& text)
+/** Heap bytes in use in MB: unlike the resident size, it does not depend on
+    what earlier benchmarks left in the allocator's free lists. */
+double heapInUseMegabytes()
 {
-    auto* parameters = processor.getParameterManager();
-
-    for (int index = 0; index < parameters->getNumParameters(); ++index)
-        if (auto* parameter = parameters->getParameter (index); parameter->getParameterID() == identifier)
-            parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    return static_cast<double> (mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 /** Effect slot s runs effect `effectFor (s)` (1 distortion to 8 EQ). */
@@ -60,8 +62,11 @@ void makeHeavy (OrviaAudioProcessor& processor)
     processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor", 1, nullptr);
     activateEffects (processor, [] (int slot) { return 1 + slot % TVKConstants::numEffectKinds; });
 
-    for (int oscillator = 1; oscillator <= 4; ++oscillator)
-        setByText (processor, "TVKCarrierProcessorNode_Main_Osc" + juce::String (oscillator) + "Weight", "100 %");
+    // Four carrier voices in the oscillator mode of the widest unison.
+    auto& carrier = processor.getGraph().getNodeProcessor (TVKConstants::carrierProcessorNode)->getState();
+    for (const auto& enabled : TVKConstants::CarrierProcessorKeys::oscEnabled)
+        carrier.setProperty (enabled, true, nullptr);
+    carrier.setProperty (TVKConstants::CarrierProcessorKeys::oscillatorMode, widestUnisonMode, nullptr);
 }
 
 void runPatch (benchmark::State& state, bool heavy)
@@ -116,7 +121,7 @@ void instanceMemory (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto before = procStatusMegabytes ("VmRSS");
+        const auto before = heapInUseMegabytes();
         auto processor = std::make_unique<OrviaAudioProcessor>();
         activateEffects (*processor, [allDelays] (int slot)
                          { return allDelays ? delayEffectSlot : 1 + slot % TVKConstants::numEffectKinds; });
@@ -128,7 +133,7 @@ void instanceMemory (benchmark::State& state)
         buffer.clear();
         processor->processBlock (buffer, midi);
 
-        added = procStatusMegabytes ("VmRSS") - before;
+        added = heapInUseMegabytes() - before;
         state.counters["instance_MB"] = added;
         state.counters["process_peak_MB"] = procStatusMegabytes ("VmHWM");
     }
