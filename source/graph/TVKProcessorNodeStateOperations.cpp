@@ -5,6 +5,7 @@
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
 
@@ -93,6 +94,14 @@ bool TVKProcessorNodeBase::copySettingsFrom (TVKProcessorNodeBase& other)
     // Copying onto itself would first drop the node's own modulations.
     if (&other == this)
         return true;
+
+    // The standard road: the other node's settings arrive as a loaded sub-preset.
+    if (auto* presets = processor != nullptr ? processor->getPresetManager() : nullptr)
+        if (presets->copyNodeSettings (nodeId, other.nodeId))
+        {
+            copyModulationsFrom (other);
+            return true;
+        }
 
     // The node's bypass belongs to its group's routing, not to its settings.
     auto newState = other.state.createCopy();

@@ -188,6 +188,23 @@ void TVKParameter::deliverPendingValueNotification()
         notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
 }
 
+void TVKParameter::setValueFromState (float newValue, float storedPlainValue)
+{
+    if (! std::isfinite (newValue) || ! std::isfinite (storedPlainValue))
+        return;
+
+    const auto& range = getCurrentMapping().range;
+    const auto value = juce::jlimit (0.0f, 1.0f, newValue);
+    normalisedValue.store (value, std::memory_order_release);
+    plainValue.store (
+        static_cast<float> (juce::jlimit (range.start, range.end, static_cast<double> (storedPlainValue))),
+        std::memory_order_release);
+    postTarget (value, false);
+
+    notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
+    needsRefresh.store (true, std::memory_order_release);
+}
+
 void TVKParameter::setPlainValue (float newPlainValue)
 {
     setValueIgnoringListener (convertToNormalised (newPlainValue), nullptr);

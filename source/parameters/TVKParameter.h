@@ -68,6 +68,12 @@ public:
         excluded one. A value that is not finite is ignored. */
     void setValueIgnoringListener (float newValue, Listener* listenerToExclude);
 
+    /** A stored state's value: the normalised value with the exact plain
+        value the state holds (limited to the mapping's range), so a state
+        restored and saved again gives the same numbers. Tells every listener,
+        not the host. */
+    void setValueFromState (float newValue, float storedPlainValue);
+
     void setPlainValue (float newPlainValue);
     void setPlainValueNotifyingHost (float newPlainValue);
 

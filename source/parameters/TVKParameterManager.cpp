@@ -159,15 +159,27 @@ juce::ValueTree TVKParameterManager::getNodeStateAsValueTree (int nodeNumber)
 void TVKParameterManager::applyChildValue (TVKParameter& parameter, const juce::ValueTree& child, bool tellHost)
 {
     const auto normalised = getChildNormalisedValue (parameter, child);
+    const auto plain = parameter.convertToPlain (normalised);
+    const auto stored = static_cast<float> (static_cast<double> (child.getProperty (mappedValueProperty, 0.0)));
+
+    // The state's own plain value where it is the same value: converting back
+    // from the normalised one can drift by a rounding step.
+    const auto setFromState = [&]
+    {
+        if (std::abs (stored - plain) <= 1.0e-5f * juce::jmax (1.0f, std::abs (plain)))
+            parameter.setValueFromState (normalised, stored);
+        else
+            parameter.setValue (normalised);
+    };
 
     if (! tellHost)
     {
-        parameter.setValue (normalised);
+        setFromState();
         return;
     }
 
     const auto previous = parameter.getValue();
-    parameter.setValue (normalised);
+    setFromState();
 
     if (! TVKDspMath::approximatelyEqual (normalised, previous))
         parameter.sendValueChangedMessageToListeners (normalised);

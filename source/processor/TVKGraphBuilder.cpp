@@ -225,6 +225,14 @@ void connectVoiceChain (TVKAudioGraphManager& manager)
             manager.addConnection (c.source, c.sourceChannel, c.destination, c.destinationChannel, c.stereo);
 }
 
+// Every node states its bypass, as a loaded patch does, so that a new
+// instance's state reads back into the same bytes.
+void recordBypassStates (TVKAudioGraphManager& manager)
+{
+    for (auto* node : manager.getAllNodeProcessors())
+        manager.setNodeBypassed (node->getNodeId(), manager.isNodeBypassed (node->getNodeId()));
+}
+
 void nameMacros (TVKAudioGraphManager& manager)
 {
     for (int macro = 0; macro < numMacros; ++macro)
@@ -273,6 +281,7 @@ void buildAudioGraph (TVKAudioGraphManager& manager)
     manager.setRebuildsEnabled (false);
     connectModulationSources (manager);
     connectVoiceChain (manager);
+    recordBypassStates (manager);
     manager.setRebuildsEnabled (true);
 
     nameMacros (manager);

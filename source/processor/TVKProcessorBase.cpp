@@ -5,6 +5,8 @@
 
 #include "graph/TVKProcessorNodeBase.h"
 #include "parameters/TVKParameterManager.h"
+#include "presets/TVKPresetActions.h"
+#include "presets/TVKPresetManager.h"
 #include "processor/TVKGraphBuilder.h"
 #include "processor/TVKStateBlock.h"
 #include "services/TVKAnalyticsManager.h"
@@ -18,6 +20,7 @@ namespace
 {
 const juce::Identifier presetRootType { "Orvia" };
 const juce::Identifier sessionPresetMetaType { "session_preset_meta" };
+const juce::Identifier appStateType { "App_State" };
 } // namespace
 
 TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
@@ -68,6 +71,10 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
     chunkInputMidi.ensureSize (chunkMidiBytes);
     chunkOutputMidi.ensureSize (chunkMidiBytes);
     midiScratch.ensureSize (chunkMidiBytes);
+
+    // A fresh install's browser starts with the user pack's default preset,
+    // written from the state of a new instance (the graph is complete here).
+    presetManager->getPresetActions()->ensureDefaultPresetExists();
 }
 
 TVKProcessorBase::~TVKProcessorBase()
@@ -584,23 +591,101 @@ void TVKProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 }
 
+std::vector<float> TVKProcessorBase::getParameterValues()
+{
+    std::vector<float> values;
+
+    for (auto* parameter : getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
 void TVKProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root (presetRootType);
-    auto* presetMeta = root.createNewChildElement (sessionPresetMetaType.toString());
-    presetMeta->setAttribute ("preset_file_path", juce::String());
-    presetMeta->setAttribute ("preset_file_name", "Default");
-    presetMeta->setAttribute ("preset_file_pack", juce::String());
-    presetMeta->setAttribute ("preset_file_uid", "NA");
+    auto* actions = presetManager->getPresetActions();
 
-    TVKStateBlock::write (root, destData);
+    // A state this version could not read is handed back as it came, until
+    // the user makes the instance their own.
+    if (! refusedHostState.isEmpty())
+    {
+        if (actions->getNumTreesApplied() == treesAppliedAtRefusal && getParameterValues() == parametersAtRefusal)
+        {
+            destData = refusedHostState;
+            return;
+        }
+
+        refusedHostState.reset();
+        parametersAtRefusal.clear();
+    }
+
+    const auto tree = actions->createPresetTree();
+    auto root = tree.createXml();
+
+    if (root == nullptr)
+        root = std::make_unique<juce::XmlElement> (presetRootType);
+
+    if (const auto& session = sessionInfo->getValueTree(); session.isValid())
+        if (auto sessionXml = session.createXml())
+            root->addChildElement (sessionXml.release());
+
+    const auto* record = presetManager->getCurrentPresetInfo();
+    auto* presetMeta = root->createNewChildElement (sessionPresetMetaType.toString());
+    presetMeta->setAttribute ("preset_file_path", record->filePath);
+    presetMeta->setAttribute ("preset_file_name", record->name);
+    presetMeta->setAttribute ("preset_file_pack", record->packName);
+    presetMeta->setAttribute ("preset_file_uid", record->uuid);
+
+    TVKStateBlock::write (*root, destData);
 }
 
 void TVKProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Nothing of the state is applied yet: the preset tree and session
-    // information are restored once those managers exist.
-    juce::ignoreUnused (TVKStateBlock::read (data, sizeInBytes));
+    const auto parsed = TVKStateBlock::parseTree (data, sizeInBytes);
+
+    if (! parsed.tree.isValid())
+    {
+        if (parsed.error.isNotEmpty())
+            log() << TVKLogLevel::error << "Plug-in state not restored: its XML is refused (" << parsed.error << ")";
+        return;
+    }
+
+    const auto& root = parsed.tree;
+
+    // Another program's block of the same framework format, or one without
+    // the patch: nothing of it is taken.
+    if (! root.getChildWithName (appStateType).isValid())
+    {
+        log() << TVKLogLevel::error << "Plug-in state not restored: it holds no " << appStateType.toString()
+              << " (root " << root.getType().toString() << ")";
+        return;
+    }
+
+    if (const auto restoredSession = root.getChildWithName (TVKConstants::sessionInfoName); restoredSession.isValid())
+    {
+        sessionInfo->getValueTree().copyPropertiesAndChildrenFrom (restoredSession, nullptr);
+        sessionInfo->setMissingDefaults();
+    }
+
+    const auto meta = root.getChildWithName (sessionPresetMetaType);
+    const auto path = meta.getProperty ("preset_file_path").toString();
+    auto name = meta.getProperty ("preset_file_name", TVKCurrentPresetInfo::defaultName).toString();
+    const auto pack = meta.getProperty ("preset_file_pack", "User").toString();
+    const auto uid = meta.getProperty ("preset_file_uid", TVKCurrentPresetInfo::defaultUuid).toString();
+
+    // The path is display data: only a file of the Presets folder is looked at.
+    if (name.isEmpty() && juce::File::isAbsolutePath (path))
+        if (const juce::File file (path); isInsidePresetsFolder (file) && file.existsAsFile())
+            name = file.getFileNameWithoutExtension();
+
+    auto* actions = presetManager->getPresetActions();
+
+    if (! actions->applyPresetTree (root, true, path, name, uid, pack))
+    {
+        refusedHostState.replaceAll (data, static_cast<size_t> (sizeInBytes));
+        treesAppliedAtRefusal = actions->getNumTreesApplied();
+        parametersAtRefusal = getParameterValues();
+    }
 }
 
 void TVKProcessorBase::endChangeAndFadeIn()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "constants/TVKNodeNames.h"
 #include "dsp/TVKFunctionalFadeOut.h"
@@ -105,10 +106,17 @@ protected:
     bool dryBufferClearRequest = false;
     int preparedBlockSize = 0;
 
+    // A host state the version gate refused, kept for the next save, with
+    // what the instance looked like then.
+    juce::MemoryBlock refusedHostState;
+    int treesAppliedAtRefusal = 0;
+    std::vector<float> parametersAtRefusal;
+
     // The session's tempo scale, read by the audio thread without touching the tree.
     TVKReadOnlyCachedValue<TVKAtomicWrapper<double>> sessionBpmScalar;
 
 private:
+    std::vector<float> getParameterValues();
     void prepare (double sampleRate, int samplesPerBlock, bool fromHost);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void countGeneratedAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -10,6 +10,7 @@
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "presets/TVKPresetManager.h"
 #include "processor/TVKParameterIDs.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
@@ -60,6 +61,9 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     audioGraphManager = std::make_unique<TVKAudioGraphManager> (this);
 
     createParameters();
+
+    // Reads the favourites and starts from the default current-preset record.
+    presetManager = std::make_unique<TVKPresetManager> (this);
 
     // Subscribes to the bus at once, so the bus comes first.
     modulationManager = std::make_unique<TVKModulationManager> (this);
@@ -263,10 +267,9 @@ TVKModulationManager* TVKProcessorManagers::getModulationManager()
 {
     return modulationManager.get();
 }
-// Managers that are not built yet answer null; callers check before use.
-TVKPresetManager* TVKProcessorManagers::getPresetManager()
+TVKPresetManagerInterface* TVKProcessorManagers::getPresetManager()
 {
-    return nullptr;
+    return presetManager.get();
 }
 TVKRequestManager* TVKProcessorManagers::getRequestManager()
 {

@@ -9,6 +9,7 @@
 
 class TVKMessageManager;
 class TVKAudioGraphManager;
+class TVKPresetManager;
 class TVKModulationManager;
 
 /** Marks the start of the processor's own class layering; it has no members. */
@@ -60,7 +61,7 @@ public:
     TVKMessageManagerInterface* getMessageManager() override;
     TVKModulationManager* getModulationManager() override;
     TVKParameterManager* getParameterManager() override;
-    TVKPresetManager* getPresetManager() override;
+    TVKPresetManagerInterface* getPresetManager() override;
     TVKRequestManager* getRequestManager() override;
     TVKAnalyticsManager* getAnalyticsManager() override;
     TVKSessionInfo* getSessionInfo() override;
@@ -85,6 +86,7 @@ protected:
     std::unique_ptr<TVKMessageManager> messageManager;
     std::unique_ptr<TVKProcessingSettings> processingSettings;
     std::unique_ptr<TVKLogger> logger;
+    std::unique_ptr<TVKPresetManager> presetManager;
     std::unique_ptr<TVKAudioGraphManager> audioGraphManager;
     std::unique_ptr<TVKActionableIssueManager> issueManager;
     std::unique_ptr<TVKParameterManager> parameterManager;

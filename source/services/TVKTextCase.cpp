@@ -1,7 +1,5 @@
 #include "services/TVKTextCase.h"
 
-#include <cwctype>
-
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/base/TVKServiceKeys.h"
 
@@ -80,9 +78,39 @@ juce::String toSentenceCase (const juce::String& text, bool applySpellings)
     return result.trim();
 }
 
+namespace
+{
+// The C locale's classes, whatever locale the host process runs in: only
+// ASCII letters change case, and only ASCII white space and punctuation start
+// a word.
+juce::String toAsciiLowerCase (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        result += juce::String::charToString (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+
+    return result;
+}
+
+bool isAsciiWhitespace (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isAsciiPunctuation (juce::juce_wchar c) noexcept
+{
+    return c > ' ' && c < 0x7f && ! isAsciiLetter (c) && ! (c >= '0' && c <= '9');
+}
+} // namespace
+
 juce::String toTitleCase (const juce::String& text, bool applySpellings, bool trim)
 {
-    auto lower = text.toLowerCase();
+    auto lower = toAsciiLowerCase (text);
 
     if (trim)
         lower = lower.trim();
@@ -94,7 +122,7 @@ juce::String toTitleCase (const juce::String& text, bool applySpellings, bool tr
     {
         const auto c = *p;
 
-        if (juce::CharacterFunctions::isWhitespace (c) || std::iswpunct (static_cast<wint_t> (c)))
+        if (isAsciiWhitespace (c) || isAsciiPunctuation (c))
         {
             atWordStart = true;
             result += juce::String::charToString (c);
@@ -102,7 +130,7 @@ juce::String toTitleCase (const juce::String& text, bool applySpellings, bool tr
         else if (atWordStart)
         {
             atWordStart = false;
-            result += juce::String::charToString (juce::CharacterFunctions::toUpperCase (c));
+            result += juce::String::charToString (c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
         }
         else
         {

@@ -8,6 +8,8 @@
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateJobs.h"
 #include "services/TVKVersions.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
 
 namespace
@@ -367,3 +369,19 @@ juce::String DiskPermissionsFailed::getMessage() const
     return "Please grant write access to:\n" + path.getFullPathName();
 }
 } // namespace TVKIssues
+
+bool checkFolderAccessOrQueueIssue (TVKProcessorInterface* processor, const juce::File& fileOrFolder)
+{
+    if (processor == nullptr)
+        return false;
+
+    if (checkFolderAccess (fileOrFolder))
+        return true;
+
+    writeLogLine ("Disk permissions issue dispatched: " + fileOrFolder.getFullPathName(), TVKLogLevel::warn);
+
+    if (auto* queue = processor->getActionableIssueManager())
+        queue->addIssue (std::make_shared<TVKIssues::DiskPermissionsFailed> (processor, fileOrFolder), true, true);
+
+    return false;
+}

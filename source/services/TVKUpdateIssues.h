@@ -124,3 +124,9 @@ public:
     const juce::String kindWord;
 };
 } // namespace TVKIssues
+
+/** Runs the folder access check on the file or folder; when it fails, logs
+    "Disk permissions issue dispatched: " with the path and queues a
+    DiskPermissionsFailed notice for it. False also without a processor.
+    Message thread (the check itself may run anywhere). */
+bool checkFolderAccessOrQueueIssue (TVKProcessorInterface* processor, const juce::File& fileOrFolder);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
@@ -9,6 +10,9 @@
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKPresetLoadVersion.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "presets/TVKPresetActions.h"
+#include "processor/TVKStateBlock.h"
+#include "processor/interface/TVKPresetManagerInterface.h"
 
 using namespace orvia::test;
 
@@ -61,12 +65,13 @@ struct VoiceChain
 };
 } // namespace
 
-// Without a preset manager no version is known, so loading runs no migration.
-TEST (VoiceChainMigrations, NoPresetManagerNoMigration)
+// Outside a preset load the record holds the running version, so validations
+// that arrive then run no migration.
+TEST (VoiceChainMigrations, OutsideAPresetLoadNoMigration)
 {
     VoiceChain chain;
-    ASSERT_EQ (chain.graph.getProcessor().getPresetManager(), nullptr);
-    EXPECT_FALSE (TVKPresetLoadVersion::getLoadedPresetVersion (chain.graph.interface()).has_value());
+    ASSERT_NE (chain.graph.getProcessor().getPresetManager(), nullptr);
+    EXPECT_EQ (TVKPresetLoadVersion::getLoadedPresetVersion (chain.graph.interface()), juce::String ("1.2.0"));
 
     chain.modulatorInput.getState().setProperty (TVKConstants::ModulatorInputKeys::gateSpeedMode, 0, nullptr);
     const TVKMessage validations { TVKPresetLoadVersion::performStateValidationsMessage, {}, {}, {}, {} };
@@ -223,4 +228,59 @@ TEST (VoiceChainMigrations, MissingSnapModeDependsOnWhereTheStateCameFrom)
     state.setProperty (Pitch::scaleSnapMode, 0, nullptr);
     TVKPitchDetectionNode::migrateLoadedState (state, "1.0.0", true);
     EXPECT_EQ (static_cast<int> (state[Pitch::scaleSnapMode]), 0);
+}
+
+// Through the preset loader: an old preset file gets its version's steps.
+TEST (VoiceChainMigrations, APresetFileLoadRunsTheStepsOfItsVersion)
+{
+    struct Case
+    {
+        const char* version;
+        int gateSpeedMode;
+        bool midiAdded;
+    };
+
+    for (const auto& c : { Case { "0.1.3", 1, true }, Case { "0.2.2", 0, false } })
+    {
+        SCOPED_TRACE (c.version);
+        VoiceChain chain;
+        auto& actions = *chain.graph.getProcessor().getPresetManager()->getPresetActions();
+        chain.modulatorInput.getState().setProperty (TVKConstants::ModulatorInputKeys::gateSpeedMode, 0, nullptr);
+
+        auto tree = actions.createPresetTree();
+        tree.getChildWithName ("Meta").setProperty ("VERSION", c.version, nullptr);
+        const auto file = getTestDataHome().getChildFile ("Old " + juce::String (c.version) + ".xml");
+        ASSERT_TRUE (writePresetText (file, toPresetFileText (tree)));
+
+        actions.loadDiskBasedPresetFile (file, "User");
+
+        EXPECT_EQ (static_cast<int> (chain.modulatorInput.getState()[TVKConstants::ModulatorInputKeys::gateSpeedMode]),
+                   c.gateSpeedMode);
+        EXPECT_EQ (chain.midiConnected (TVKConstants::carrierProcessorNode), c.midiAdded);
+        EXPECT_EQ (chain.midiConnected (TVKConstants::pitchCorrectionNode), c.midiAdded);
+        EXPECT_EQ (static_cast<int> (chain.carrier.getState()[Carrier::pitchBendRangeSemitones]), 2);
+        EXPECT_EQ (chain.graph.getProcessor().getPresetManager()->getCurrentPresetInfo()->version, "1.2.0");
+    }
+}
+
+// A host may restore its project from a thread of its own: the loader's
+// messages then arrive later, and still see the project's version.
+TEST (VoiceChainMigrations, AHostRestoreOffTheMessageThreadStillMigrates)
+{
+    VoiceChain chain;
+    auto& processor = chain.graph.getProcessor();
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    auto root = TVKStateBlock::parse (block.getData(), static_cast<int> (block.getSize())).element;
+    root->getChildByName ("Meta")->setAttribute ("VERSION", "0.1.3");
+    TVKStateBlock::write (*root, block);
+
+    std::thread host ([&] { processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); });
+    host.join();
+    EXPECT_TRUE (pumpUntil ([&] { return chain.midiConnected (TVKConstants::carrierProcessorNode); }));
+    pumpMessages (50);
+
+    EXPECT_TRUE (chain.midiConnected (TVKConstants::pitchCorrectionNode));
+    EXPECT_EQ (processor.getPresetManager()->getCurrentPresetInfo()->version, "1.2.0");
 }

@@ -18,7 +18,7 @@ public:
     TVKMessageManagerInterface* messageManager = nullptr;
     TVKModulationManager* modulationManager = nullptr;
     TVKParameterManager* parameterManager = nullptr;
-    TVKPresetManager* presetManager = nullptr;
+    TVKPresetManagerInterface* presetManager = nullptr;
     TVKRequestManager* requestManager = nullptr;
     TVKAnalyticsManager* analyticsManager = nullptr;
     TVKSessionInfo* sessionInfo = nullptr;
@@ -38,7 +38,7 @@ public:
     TVKMessageManagerInterface* getMessageManager() override { return messageManager; }
     TVKModulationManager* getModulationManager() override { return modulationManager; }
     TVKParameterManager* getParameterManager() override { return parameterManager; }
-    TVKPresetManager* getPresetManager() override { return presetManager; }
+    TVKPresetManagerInterface* getPresetManager() override { return presetManager; }
     TVKRequestManager* getRequestManager() override { return requestManager; }
     TVKAnalyticsManager* getAnalyticsManager() override { return analyticsManager; }
     TVKSessionInfo* getSessionInfo() override { return sessionInfo; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TVKOfflineRender.h"
+#include "processor/TVKStateBlock.h"
 #include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
@@ -185,6 +186,59 @@ TEST_F (OfflineRender, ListsTheHostParametersAfterSettingThemByText)
             << format << ": " << lines[1146];
         EXPECT_TRUE (lines[1146].endsWith ("\t-6.0 dB")) << format << ": " << lines[1146];
     }
+}
+
+// A session saved in one run comes back in the next; a saved preset applies.
+TEST_F (OfflineRender, SavedStatesAndPresetsComeBackInTheNextRun)
+{
+    const auto input = writeTone (folder.getChildFile ("state-in.wav"), 2, 4096);
+    const auto output = folder.getChildFile ("state-out.wav");
+
+    // VST3 last: the preset below goes through the VST3 host, which hands
+    // the plug-in its own block (the VST2 host wraps a state in a bank).
+    for (const auto* format : { "vst2", "vst3" })
+    {
+        SCOPED_TRACE (format);
+        const auto state = folder.getChildFile (juce::String ("session-") + format + ".state");
+        state.deleteFile();
+
+        out.reset();
+        ASSERT_EQ (render ({ input.getFullPathName(), output.getFullPathName(), "--format", format, "--set",
+                             "TVKVocoderOutputNode_Main_OutputGain=-7 dB", "--set", "TVKMacroNode_Macro_1_Macro=30%",
+                             "--save-state", state.getFullPathName() })
+                       .exitCode,
+                   0)
+            << err.toString();
+        ASSERT_TRUE (state.existsAsFile());
+
+        out.reset();
+        ASSERT_EQ (render ({ "--format", format, "--set", "TVKVocoderOutputNode_Main_OutputGain=-7 dB", "--set",
+                             "TVKMacroNode_Macro_1_Macro=30%", "--list-params" })
+                       .exitCode,
+                   0);
+        const auto expected = out.toString();
+
+        out.reset();
+        ASSERT_EQ (render ({ "--format", format, "--state", state.getFullPathName(), "--list-params" }).exitCode, 0)
+            << err.toString();
+        EXPECT_EQ (out.toString(), expected);
+    }
+
+    // The same tree without the session is a preset file: it applies as well.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (folder.getChildFile ("session-vst3.state").loadFileAsData (block));
+    auto root = TVKStateBlock::parse (block.getData(), static_cast<int> (block.getSize())).element;
+    ASSERT_NE (root, nullptr);
+    root->removeChildElement (root->getChildByName ("SessionInfo"), true);
+    root->removeChildElement (root->getChildByName ("session_preset_meta"), true);
+    const auto preset = folder.getChildFile ("Saved.xml");
+    ASSERT_TRUE (root->writeTo (preset));
+
+    const auto expected = out.toString();
+    out.reset();
+    ASSERT_EQ (render ({ "--format", "vst3", "--preset", preset.getFullPathName(), "--list-params" }).exitCode, 0)
+        << err.toString();
+    EXPECT_EQ (out.toString(), expected);
 }
 
 TEST_F (OfflineRender, BlockListsAndRandomSizesRenderWhatAFixedSizeRenders)

@@ -23,7 +23,7 @@ constexpr int compareChunkSamples = 16384;
 juce::String usage()
 {
     return "usage: orvia render [INPUT.wav] [OUTPUT.wav] [--sidechain FILE.wav] [--midi FILE.mid]\n"
-           "                    [--state FILE] [--preset FILE.xml] [--set ID=TEXT ...]\n"
+           "                    [--state FILE] [--save-state FILE] [--preset FILE.xml] [--set ID=TEXT ...]\n"
            "                    [--set-at SECONDS:ID=TEXT ...] [--block N[,N...]|random] [--seed N]\n"
            "                    [--realtime] [--compensate] [--compare REF.wav] [--tolerance-db DB]\n"
            "                    [--plugin FILE] [--format vst3|vst2] [--list-params]\n";
@@ -325,9 +325,9 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
     juce::StringArray positional;
     auto seedGiven = false;
 
-    const juce::StringArray optionsWithValue { "--sidechain", "--midi",   "--state",   "--preset",
-                                               "--plugin",    "--format", "--set",     "--set-at",
-                                               "--block",     "--seed",   "--compare", "--tolerance-db" };
+    const juce::StringArray optionsWithValue { "--sidechain", "--midi",    "--state",       "--save-state", "--preset",
+                                               "--plugin",    "--format",  "--set",         "--set-at",     "--block",
+                                               "--seed",      "--compare", "--tolerance-db" };
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -347,6 +347,8 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
                 options.midiFile = fileArgument (value);
             else if (argument == "--state")
                 options.stateFile = fileArgument (value);
+            else if (argument == "--save-state")
+                options.saveStateFile = fileArgument (value);
             else if (argument == "--preset")
                 options.presetFile = fileArgument (value);
             else if (argument == "--compare")
@@ -424,6 +426,21 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
 
     if (options.pluginFile == juce::File())
         options.pluginFile = TVKHostedPlugin::getBuiltPluginFile (options.format);
+
+    return {};
+}
+
+juce::String saveState (juce::AudioPluginInstance& instance, const Options& options)
+{
+    if (options.saveStateFile == juce::File())
+        return {};
+
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    (void) options.saveStateFile.getParentDirectory().createDirectory();
+
+    if (state.isEmpty() || ! options.saveStateFile.replaceWithData (state.getData(), state.getSize()))
+        return "cannot write state file: " + options.saveStateFile.getFullPathName();
 
     return {};
 }
@@ -545,6 +562,10 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
             out << juce::String (index) << "\t" << TVKHostedPlugin::getParameterIdentifier (parameter) << "\t"
                 << parameter.getName (256) << "\t" << parameter.getCurrentValueAsText() << "\n";
         }
+
+        if (const auto saveError = saveState (plugin, options); saveError.isNotEmpty())
+            return fail (saveError);
+
         return report;
     }
 
@@ -687,6 +708,9 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     writer.reset();
     plugin.releaseResources();
+
+    if (const auto saveError = saveState (plugin, options); saveError.isNotEmpty())
+        return fail (saveError);
 
     if (showProgress)
         err << "\n";

@@ -33,6 +33,7 @@ struct Options
     juce::File sidechain;
     juce::File midiFile;
     juce::File stateFile;
+    juce::File saveStateFile; // the plug-in state after the render (or the settings)
     juce::File presetFile;
     juce::File pluginFile;
     juce::File compareFile;
@@ -86,4 +87,7 @@ juce::String parseArguments (const juce::StringArray& arguments, Options& option
 /** Applies a state block file, a preset file and the parameter texts, in that
     order; returns an error text for an unknown parameter or unreadable file. */
 juce::String applySettings (juce::AudioPluginInstance& instance, const Options& options);
+
+/** Writes the instance's plug-in state to the --save-state file, when one is given. */
+juce::String saveState (juce::AudioPluginInstance& instance, const Options& options);
 } // namespace TVKOfflineRender

@@ -17,7 +17,7 @@ class TVKGlobalInfo;
 class TVKMessageManagerInterface;
 class TVKModulationManager;
 class TVKParameterManager;
-class TVKPresetManager;
+class TVKPresetManagerInterface;
 class TVKRequestManager;
 class TVKAnalyticsManager;
 class TVKSessionInfo;
@@ -47,7 +47,7 @@ public:
     virtual TVKMessageManagerInterface* getMessageManager() = 0;
     virtual TVKModulationManager* getModulationManager() = 0;
     virtual TVKParameterManager* getParameterManager() = 0;
-    virtual TVKPresetManager* getPresetManager() = 0;
+    virtual TVKPresetManagerInterface* getPresetManager() = 0;
     virtual TVKRequestManager* getRequestManager() = 0;
     virtual TVKAnalyticsManager* getAnalyticsManager() = 0;
     virtual TVKSessionInfo* getSessionInfo() = 0;

@@ -243,7 +243,9 @@ TEST (CarrierProcessorNode, PitchBendRangeBlurAndIntervalsReachTheEngine)
     {
         t.setDetectorProperty (Pitch::scaleType, scaleType);
         (void) t.renderSilence (512);
-        NodeTestGraph::pumpMessages();
+        const auto mapping = scaleType == -1 ? 1 : 0;
+        auto& voiceInterval = t.graph.parameter (CarrierIndex::interval (1));
+        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return voiceInterval.getCurrentMappingIndex() == mapping; }));
         t.set (CarrierIndex::interval (1), 3.0f);
         t.set (CarrierIndex::octave (1), 1.0f);
         t.set (CarrierIndex::intervalShift, -2.0f);
@@ -263,17 +265,16 @@ TEST (CarrierProcessorNode, AChromaticScaleReExpressesTheIntervalsInSemitonesAnd
     g.set (CarrierIndex::interval (0), 3.0f);
     EXPECT_NEAR (interval.getValue(), 0.7142857f, 1.0e-5f);
 
+    // The mapping check runs on a message-thread timer: wait for it, however loaded the machine.
     g.setDetectorProperty (Pitch::scaleType, -1);
     (void) g.renderSilence (512);
-    NodeTestGraph::pumpMessages();
-    EXPECT_EQ (interval.getCurrentMappingIndex(), 1);
+    EXPECT_TRUE (orvia::test::pumpUntil ([&interval] { return interval.getCurrentMappingIndex() == 1; }));
     EXPECT_EQ (g.carrier.getState()[Keys::oscIntervalCurrentMapping[0]], juce::var (1));
     EXPECT_FLOAT_EQ (interval.getCurrentMapping().range.convertFrom0to1 (interval.getValue()), 5.0);
 
     g.setDetectorProperty (Pitch::scaleType, 0);
     (void) g.renderSilence (512);
-    NodeTestGraph::pumpMessages();
-    EXPECT_EQ (interval.getCurrentMappingIndex(), 0);
+    EXPECT_TRUE (orvia::test::pumpUntil ([&interval] { return interval.getCurrentMappingIndex() == 0; }));
     EXPECT_NEAR (interval.getCurrentMapping().range.convertFrom0to1 (interval.getValue()), 3.0, 1.0e-4);
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "processor/interface/TVKProcessorInterface.h"
+#include "services/TVKIssues.h"
+
+/** The preset tree of the running state and its road back: building the tree,
+    applying one, loading and saving preset files and the default preset.
+
+    Threads: the message thread, except createPresetTree and applyPresetTree
+    for the host state, which run on the host's calling thread. Holds only the
+    processor interface. */
+class TVKPresetActions : public TVKProcessorAccess
+{
+public:
+    using TVKProcessorAccess::TVKProcessorAccess;
+
+    /** "Orvia" with "Meta" and "App_State" (six sections) of the running state.
+        Section trees are copies: nothing live is parented into the result. */
+    juce::ValueTree createPresetTree();
+
+    /** Applies a preset tree. False when the version gate refused it (the
+        "Update required" notice is queued and nothing changed). Sections the
+        tree lacks keep the current state. */
+    bool applyPresetTree (const juce::ValueTree& tree, bool restoringHostState, const juce::String& filePath,
+                          const juce::String& name, const juce::String& uuid, const juce::String& packName);
+
+    /** Reads and applies a preset file; a missing or unreadable file is
+        reported with a notice and changes nothing. */
+    void loadDiskBasedPresetFile (const juce::File& file, const juce::String& packName);
+
+    /** Saves the running state as name in the User pack, asking before it
+        overwrites a preset. Name and tags are checked first. */
+    void saveCurrentPreset (juce::String name, juce::StringArray tags, const juce::String& packName);
+
+    /** Writes the running state to the file with a new identifier and makes
+        it the current preset. False (with the save-failure notice) when the
+        file could not be written. */
+    bool writePresetFile (const juce::StringArray& tags, const juce::File& file, const juce::String& packName);
+
+    /** Loads User/name (".xml" appended unless present) and then shows the
+        instance as "Default"; a missing file queues a notice. */
+    void loadInitPreset (const juce::String& name);
+
+    /** Writes User/Default.xml from the running state when no such file exists. */
+    void ensureDefaultPresetExists();
+
+    /** How many trees were applied so far (any thread). */
+    [[nodiscard]] int getNumTreesApplied() const noexcept { return numTreesApplied.load(); }
+
+    static inline const juce::String presetLoadStartedMessage { "PRESET_LOAD_STARTED" };
+    static inline const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
+    static inline const juce::String presetSavedMessage { "PRESET_SAVED" };
+    static inline const juce::String userPackName { "User" };
+    static inline const juce::String presetExtension { ".xml" };
+
+private:
+    std::atomic<int> numTreesApplied { 0 };
+};
+
+/** Fills one of the sections "Node_Properties" (kind 0),
+    "Processor_Group_States" (1) or "Processor_Group_Bank_States" (2). */
+void appendGraphStateSection (TVKProcessorInterface* processor, juce::ValueTree& section, int kind);
+
+/** The "Invalid preset name" notice with the caller's message. */
+std::shared_ptr<TVKIssues::Notification> makeInvalidPresetNameNotice (TVKProcessorInterface* processor,
+                                                                      const juce::String& message, bool warningIcon);
+
+/** Queues the notice with both flags set; does nothing without a queue. */
+void queuePresetNotice (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> notice);
+
+/** The preset text form: declaration, an empty line, a wrap of 60, "\r\n". */
+juce::String toPresetFileText (const juce::ValueTree& tree);
+
+/** Writes the text whole or not at all (the previous file stays). */
+bool writePresetText (const juce::File& file, const juce::String& text);
+
+/** A preset or sub-preset file as a value tree, through the safe reader;
+    invalid when it is missing or does not parse. */
+juce::ValueTree readPresetFileTree (const juce::File& file, juce::String* error = nullptr);
+
+/** The notice that tells a preset or sub-preset file could not be written. */
+std::shared_ptr<TVKIssues::IssueBase> makeSaveFailedNotice (TVKProcessorInterface* processor, const juce::File& file);

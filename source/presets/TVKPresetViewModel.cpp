@@ -1,0 +1,644 @@
+#include "presets/TVKPresetViewModel.h"
+
+#include <algorithm>
+
+#include "presets/TVKPresetActions.h"
+#include "presets/TVKPresetManager.h"
+#include "services/TVKActionableIssueManager.h"
+#include "services/TVKLogger.h"
+#include "services/TVKSessionInfo.h"
+#include "services/TVKThreadPoolJobBase.h"
+#include "services/TVKThreadPoolManager.h"
+#include "services/base/TVKAppFolders.h"
+
+namespace
+{
+const juce::Identifier selectedPackKey { "PRESET_BROWSER_SELECTED_PACK" };
+const juce::Identifier selectedTagsKey { "PRESET_BROWSER_SELECTED_TAGS" };
+const juce::Identifier lastLoadViewKey { "PRESET_BROWSER_LAST_LOAD_VIEW" };
+constexpr int tagLoadWaitMilliseconds = 5000;
+
+int compareNatural (const std::string& a, const std::string& b)
+{
+    return juce::String::fromUTF8 (a.c_str()).compareNatural (juce::String::fromUTF8 (b.c_str()));
+}
+
+void sortByName (std::vector<TVKPresetViewModelPreset>& presets)
+{
+    std::stable_sort (presets.begin(), presets.end(),
+                      [] (const auto& a, const auto& b) { return compareNatural (a.name, b.name) < 0; });
+}
+
+juce::ValueTree* getSessionTree (TVKProcessorInterface* processor)
+{
+    auto* session = processor != nullptr ? processor->getSessionInfo() : nullptr;
+    return session != nullptr ? &session->getValueTree() : nullptr;
+}
+} // namespace
+
+//==============================================================================
+TVKPresetViewModel::TVKPresetViewModel (TVKProcessorInterface* owner,
+                                        std::unique_ptr<TVKPresetViewDataProvider> provider)
+    : TVKProcessorAccess (owner), TVKMessageListener (owner), dataProvider (std::move (provider))
+{
+    virtualObjectModel = std::make_unique<TVKPresetVirtualObjectModel> (dataProvider.get());
+    loadedPreset = makeDefaultPresetEntry();
+    selectedPackName = loadedPreset.packName;
+
+    subscribe (TVKPresetActions::presetSavedMessage);
+    subscribe (TVKPresetActions::presetLoadFinishedMessage);
+    subscribe (TVKDiskPresetViewDataProvider::favoriteChangedMessage);
+    callback = [this] (const TVKMessage* message)
+    {
+        const auto follows = message->name == TVKPresetActions::presetLoadFinishedMessage ||
+                             message->name == TVKPresetActions::presetSavedMessage;
+        _refreshInternal (true, follows, true);
+    };
+
+    // A fresh install's browser needs the default preset.
+    if (auto* manager = processor->getPresetManager())
+        manager->getPresetActions()->ensureDefaultPresetExists();
+
+    _refreshInternal (true, false, false);
+
+    if (auto* session = getSessionTree (processor))
+    {
+        selectedPackName =
+            session->getProperty (selectedPackKey, juce::String (selectedPackName)).toString().toStdString();
+        selectedTags.clear();
+
+        const auto text = session->getProperty (selectedTagsKey).toString();
+        if (text.isNotEmpty())
+            for (const auto& piece : juce::StringArray::fromTokens (text, ",", {}))
+                selectedTags.insert (piece.toStdString());
+
+        // Only the two load views are restored; anything else shows the packs.
+        const auto stored = static_cast<int> (session->getProperty (lastLoadViewKey, 0));
+        lastLoadView = stored == Tags ? Tags : Packs;
+        view = lastLoadView;
+    }
+
+    _refreshInternal (false, false, true);
+
+    if (! tagsLoaded)
+        _loadTagsAsync();
+}
+
+TVKPresetViewModel::~TVKPresetViewModel()
+{
+    if (tagLoadStop != nullptr)
+        tagLoadStop->store (true);
+
+    if (tagLoadJob != nullptr)
+        if (auto* pools = processor->getThreadPoolManager())
+            pools->removeJobs (TVKThreadPoolType::type2, { tagLoadJob }, tagLoadWaitMilliseconds);
+
+    masterReference.clear();
+    tagLoadJob.reset();
+}
+
+TVKPresetViewModelPreset TVKPresetViewModel::makeDefaultPresetEntry()
+{
+    return { "Default", "User", 0,
+             getPresetsFolder().getChildFile ("User").getChildFile ("Default.xml").getFullPathName() };
+}
+
+void TVKPresetViewModel::addListener (Listener* listener)
+{
+    if (! listeners.contains (listener))
+        listeners.add (listener);
+}
+
+void TVKPresetViewModel::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void TVKPresetViewModel::notifyDataChanged()
+{
+    listeners.callExcludingOnMessageThread (
+        nullptr, [] (Listener& listener) { listener.presetDataChanged(); }, false);
+}
+
+//==============================================================================
+void TVKPresetViewModel::setView (View newView)
+{
+    if (newView == Tags && ! tagsLoaded)
+        _refreshInternal (true, false, true);
+
+    if (view != Save)
+        lastLoadView = newView != Save ? newView : view;
+
+    view = newView;
+
+    const juce::WeakReference<TVKPresetViewModel> self (this);
+    listeners.callExcludingOnMessageThread (
+        nullptr,
+        [self] (Listener& listener)
+        {
+            if (auto* model = self.get())
+                listener.viewChanged (model->view);
+        },
+        false);
+
+    saveBrowserState();
+}
+
+void TVKPresetViewModel::saveBrowserState()
+{
+    auto* session = getSessionTree (processor);
+
+    if (session == nullptr)
+        return;
+
+    juce::StringArray tags;
+    for (const auto& tag : selectedTags)
+        tags.add (juce::String::fromUTF8 (tag.c_str()));
+
+    session->setProperty (selectedPackKey, juce::String::fromUTF8 (selectedPackName.c_str()), nullptr);
+    session->setProperty (selectedTagsKey, tags.joinIntoString (","), nullptr);
+    session->setProperty (lastLoadViewKey, static_cast<int> (lastLoadView), nullptr);
+}
+
+bool TVKPresetViewModel::isFavorite (const TVKPresetViewModelPreset& preset)
+{
+    return dataProvider->isFavorite (preset);
+}
+
+void TVKPresetViewModel::setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite)
+{
+    dataProvider->setFavorite (preset, shouldBeFavorite);
+}
+
+//==============================================================================
+void TVKPresetViewModel::_refreshInternal (bool reload, bool followLoadedPreset, bool withTags)
+{
+    if (followLoadedPreset && ! reload)
+        return;
+
+    if (reload)
+    {
+        const auto defaultEntry = makeDefaultPresetEntry();
+        auto detail = processor->log();
+        auto data = dataProvider->loadAll (withTags);
+
+        decltype (presetsByName) newPresetsByName;
+        decltype (packsByName) newPacksByName;
+        decltype (allTags) newAllTags;
+        decltype (presetsByPack) newPresetsByPack;
+        decltype (tagsByPreset) newTagsByPreset;
+
+        const auto validate = [&]() -> juce::String
+        {
+            if (data.packs.empty() || data.presets.empty())
+                return "Must have at least one pack and one preset in the preset popups.";
+
+            for (const auto& pack : data.packs)
+            {
+                if (const auto found = newPacksByName.find (pack.name); found != newPacksByName.end())
+                    return "Duplicate pack name detected. existing=" + juce::String (found->first) +
+                           " new=" + juce::String (pack.name);
+
+                newPacksByName.emplace (pack.name, pack);
+                newPresetsByPack.emplace (pack.name, std::vector<TVKPresetViewModelPreset>());
+            }
+
+            for (const auto& tagged : data.presets)
+            {
+                const auto& preset = tagged.preset;
+                const auto [first, last] = newPresetsByName.equal_range (preset.name);
+
+                for (auto it = first; it != last; ++it)
+                    if (CaseInsensitiveLess::equivalent (it->second.packName, preset.packName))
+                        return "Case-sensitive preset detected. existing=" + juce::String (it->second.name) + ":" +
+                               juce::String (it->second.packName) + " new=" + juce::String (preset.name) + ":" +
+                               juce::String (preset.packName);
+
+                const auto pack = newPresetsByPack.find (preset.packName);
+
+                if (pack == newPresetsByPack.end())
+                    return "Nonexistent preset pack name. pack_name=" + juce::String (preset.packName);
+
+                newPresetsByName.emplace (preset.name, preset);
+                pack->second.push_back (preset);
+                auto& presetTags = newTagsByPreset[preset];
+
+                for (const auto& tag : tagged.tags)
+                {
+                    if (const auto found = newAllTags.find (tag); found != newAllTags.end() && *found != tag)
+                        return "Case-sensitive tag name detected. existing=" + juce::String (*found) +
+                               " new=" + juce::String (tag);
+
+                    newAllTags.insert (tag);
+                    presetTags.insert (tag);
+                }
+            }
+
+            const auto& loaded = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
+            const auto [first, last] = newPresetsByName.equal_range (loaded.name);
+
+            if (std::none_of (first, last, [&loaded] (const auto& entry) { return entry.second == loaded; }))
+                return "Could not find loaded preset in preset list. preset=" + juce::String (loaded.name);
+
+            for (const auto& [pack, presets] : data.presetLists)
+            {
+                if (newPacksByName.count (pack.name) > 0)
+                    return "Virtual pack collided with real pack. pack=" + juce::String (pack.name);
+
+                for (const auto& preset : presets)
+                    if (newPresetsByName.count (preset.name) == 0)
+                        return "Virtual pack contains nonexistent preset. preset=" + juce::String (preset.name);
+            }
+
+            return {};
+        };
+
+        if (const auto failure = validate(); failure.isNotEmpty())
+        {
+            processor->log() << TVKLogLevel::error << "Preset view validation failed";
+            detail << TVKLogLevel::error << failure;
+            return;
+        }
+
+        presetsByName = std::move (newPresetsByName);
+        packsByName = std::move (newPacksByName);
+        allTags = std::move (newAllTags);
+        presetsByPack = std::move (newPresetsByPack);
+        tagsByPreset = std::move (newTagsByPreset);
+        loadedPreset = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
+        virtualObjectModel->updateFromPresetLists (std::move (data.presetLists));
+
+        // Virtual packs, then virtual tags.
+        std::map<TVKPresetViewModelPack, TVKPresetVirtualObjectModel::PresetFilter> virtualPacks;
+        for (const auto& [pack, filter] : virtualObjectModel->staticVirtualPacks)
+            virtualPacks.emplace (pack, filter);
+        for (const auto& [pack, filter] : virtualObjectModel->listVirtualPacks)
+            virtualPacks.emplace (pack, filter);
+
+        for (const auto& [pack, filter] : virtualPacks)
+        {
+            packsByName.emplace (pack.name, pack);
+            auto& list = presetsByPack[pack.name];
+
+            for (const auto& entry : presetsByName)
+                if (filter (entry.second))
+                    list.push_back (entry.second);
+        }
+
+        std::map<std::string, TVKPresetVirtualObjectModel::PresetFilter> virtualTags;
+        for (const auto& [name, filter] : virtualObjectModel->staticVirtualTags)
+            virtualTags.emplace (name, filter);
+
+        for (const auto& [name, filter] : virtualTags)
+        {
+            allTags.insert (name);
+
+            for (const auto& entry : presetsByName)
+                if (filter (entry.second))
+                    tagsByPreset[entry.second].insert (name);
+        }
+
+        // The selection follows what exists.
+        const auto selected = packsByName.find (selectedPackName);
+        auto keep = selected != packsByName.end();
+
+        if (keep && followLoadedPreset)
+        {
+            const auto& list = presetsByPack[selected->first];
+            keep = std::find (list.begin(), list.end(), loadedPreset) != list.end();
+        }
+
+        if (! keep)
+        {
+            if (const auto own = packsByName.find (loadedPreset.packName); own != packsByName.end())
+                selectedPackName = own->first;
+            else if (! packsByName.empty())
+                selectedPackName = packsByName.begin()->first;
+        }
+
+        for (auto it = selectedTags.begin(); it != selectedTags.end();)
+            it = allTags.count (*it) == 0 ? selectedTags.erase (it) : std::next (it);
+
+        if (withTags)
+            tagsLoaded = true;
+    }
+
+    filteredPresets.clear();
+
+    for (const auto& [preset, tags] : tagsByPreset)
+        if (std::all_of (selectedTags.begin(), selectedTags.end(),
+                         [&tags = tags] (const std::string& tag) { return tags.count (tag) > 0; }))
+            filteredPresets.push_back (preset);
+
+    if (followLoadedPreset)
+    {
+        auto tags = tagsByPreset[loadedPreset];
+
+        for (const auto& [name, filter] : virtualObjectModel->staticVirtualTags)
+            tags.erase (name);
+
+        saveTags.clear();
+        saveTags.insert (tags.begin(), tags.end());
+    }
+
+    notifyDataChanged();
+}
+
+//==============================================================================
+std::vector<TVKPresetViewModelPack> TVKPresetViewModel::getPacks() const
+{
+    std::vector<TVKPresetViewModelPack> packs;
+
+    for (const auto& entry : packsByName)
+        packs.push_back (entry.second);
+
+    const auto staticPacks = virtualObjectModel->getStaticVirtualPacks();
+
+    std::stable_sort (packs.begin(), packs.end(),
+                      [&staticPacks] (const TVKPresetViewModelPack& a, const TVKPresetViewModelPack& b)
+                      {
+                          for (const auto& special : staticPacks)
+                          {
+                              const auto isA = a.name == special.name;
+                              const auto isB = b.name == special.name;
+
+                              if (isA != isB)
+                                  return isA;
+                          }
+
+                          if (a.type != b.type)
+                              return a.type < b.type;
+
+                          if (a.type == 0)
+                              return a.name == "User" && b.name != "User";
+
+                          return compareNatural (a.name, b.name) < 0;
+                      });
+
+    return packs;
+}
+
+std::vector<TVKPresetViewModelPreset> TVKPresetViewModel::getPackPresets (const std::string& packName) const
+{
+    const auto found = presetsByPack.find (packName);
+
+    if (found == presetsByPack.end())
+        return {};
+
+    auto presets = found->second;
+    sortByName (presets);
+    return presets;
+}
+
+std::vector<TVKPresetViewModelPreset> TVKPresetViewModel::getFilteredPresets() const
+{
+    auto presets = filteredPresets;
+    sortByName (presets);
+    return presets;
+}
+
+TVKPresetViewModelPack TVKPresetViewModel::getSelectedPack() const
+{
+    if (const auto found = packsByName.find (selectedPackName); found != packsByName.end())
+        return found->second;
+
+    const auto defaultEntry = makeDefaultPresetEntry();
+    return { defaultEntry.packName, defaultEntry.packType, {} };
+}
+
+void TVKPresetViewModel::selectPack (const TVKPresetViewModelPack& pack)
+{
+    if (packsByName.count (pack.name) == 0)
+        return;
+
+    selectedPackName = pack.name;
+    _refreshInternal (false, false, true);
+    saveBrowserState();
+}
+
+void TVKPresetViewModel::loadPreset (const TVKPresetViewModelPreset& preset,
+                                     std::optional<TVKPresetViewModelPack> fromPack)
+{
+    const auto [first, last] = presetsByName.equal_range (preset.name);
+
+    if (std::none_of (first, last, [&preset] (const auto& entry) { return entry.second == preset; }))
+        return;
+
+    if (fromPack.has_value())
+        selectedPackName = fromPack->name;
+
+    dataProvider->loadPreset (preset);
+}
+
+void TVKPresetViewModel::loadAdjacentPreset (bool forward)
+{
+    const auto neighbour = [forward] (size_t index, size_t size)
+    { return forward ? (index + 1) % size : (index + size - 1) % size; };
+
+    if (lastLoadView == Tags)
+    {
+        if (! tagsLoaded)
+            _refreshInternal (true, false, true);
+
+        const auto list = getFilteredPresets();
+
+        if (list.empty())
+        {
+            processor->log() << TVKLogLevel::trace << "Scrolling in tag view failed; not enough presets. count=" << 0;
+            return;
+        }
+
+        if (const auto found = std::find (list.begin(), list.end(), loadedPreset); found != list.end())
+        {
+            loadPreset (list[neighbour (static_cast<size_t> (found - list.begin()), list.size())], std::nullopt);
+            return;
+        }
+
+        const auto after =
+            std::find_if (list.begin(), list.end(),
+                          [this] (const auto& preset) { return compareNatural (preset.name, loadedPreset.name) > 0; });
+        const auto b = static_cast<size_t> (after - list.begin());
+
+        if (forward)
+            loadPreset (b == list.size() ? list.front() : list[b], std::nullopt);
+        else
+            loadPreset (b == 0 ? list.back() : list[b - 1], std::nullopt);
+
+        return;
+    }
+
+    // Stepping before the restored selection met the data does nothing.
+    const auto findIn = [this] (const std::string& packName) -> std::optional<std::vector<TVKPresetViewModelPreset>>
+    {
+        const auto entry = presetsByPack.find (packName);
+
+        if (entry == presetsByPack.end() ||
+            std::find (entry->second.begin(), entry->second.end(), loadedPreset) == entry->second.end())
+            return std::nullopt;
+
+        return entry->second;
+    };
+
+    auto list = findIn (selectedPackName);
+
+    if (! list.has_value())
+        list = findIn (loadedPreset.packName);
+
+    if (! list.has_value())
+        return;
+
+    if (list->size() >= 2)
+    {
+        const auto index = static_cast<size_t> (std::find (list->begin(), list->end(), loadedPreset) - list->begin());
+        loadPreset ((*list)[neighbour (index, list->size())], std::nullopt);
+        return;
+    }
+
+    const auto packs = getPacks();
+
+    if (packs.size() < 2)
+        return;
+
+    const auto selected =
+        std::find_if (packs.begin(), packs.end(), [this] (const auto& pack) { return pack.name == selectedPackName; });
+
+    if (selected == packs.end())
+    {
+        loadPreset (loadedPreset, std::nullopt);
+        return;
+    }
+
+    const auto start = static_cast<size_t> (selected - packs.begin());
+
+    for (auto index = neighbour (start, packs.size()); index != start; index = neighbour (index, packs.size()))
+    {
+        const auto presets = getPackPresets (packs[index].name);
+
+        if (presets.empty())
+            continue;
+
+        loadPreset (forward ? presets.front() : presets.back(), packs[index]);
+        selectPack (packs[index]);
+        return;
+    }
+
+    loadPreset (loadedPreset, std::nullopt);
+}
+
+void TVKPresetViewModel::setTagSelected (const std::string& tag, bool selected)
+{
+    if (! tagsLoaded)
+        _refreshInternal (true, false, true);
+
+    if (allTags.count (tag) == 0)
+        return;
+
+    if (selected)
+        selectedTags.insert (tag);
+    else
+        selectedTags.erase (tag);
+
+    _refreshInternal (false, false, true);
+    saveBrowserState();
+}
+
+void TVKPresetViewModel::clearSelectedTags()
+{
+    if (! tagsLoaded)
+        _refreshInternal (true, false, true);
+
+    selectedTags.clear();
+    _refreshInternal (false, false, true);
+    saveBrowserState();
+}
+
+//==============================================================================
+std::vector<std::string> TVKPresetViewModel::getSaveTags() const
+{
+    std::vector<std::string> tags (saveTags.begin(), saveTags.end());
+    sortTagNames (tags);
+    return tags;
+}
+
+void TVKPresetViewModel::setSaveTag (const std::string& tag, bool include)
+{
+    if (include)
+    {
+        for (const auto& [name, filter] : virtualObjectModel->staticVirtualTags)
+        {
+            if (name != tag)
+                continue;
+
+            processor->log() << TVKLogLevel::warn
+                             << "User attempted to add virtual tag as a real tag. existing= " << name << " new=" << tag;
+            queuePresetNotice (processor, std::make_shared<TVKIssues::Notification> (
+                                              processor, "Invalid preset tag",
+                                              "Cannot use \"" + juce::String::fromUTF8 (tag.c_str()) + "\" as a tag.",
+                                              "If this issue persists, please contact support."));
+            return;
+        }
+
+        saveTags.insert (tag);
+    }
+    else
+    {
+        saveTags.erase (tag);
+    }
+
+    _refreshInternal (false, false, true);
+}
+
+void TVKPresetViewModel::clearSaveTags()
+{
+    saveTags.clear();
+    _refreshInternal (false, false, true);
+}
+
+void TVKPresetViewModel::sortTagNames (std::vector<std::string>& names)
+{
+    std::stable_sort (names.begin(), names.end(),
+                      [] (const std::string& a, const std::string& b) { return compareNatural (a, b) < 0; });
+}
+
+void TVKPresetViewModel::sortTagCounts (std::vector<std::pair<std::string, juce::uint64>>& counts)
+{
+    std::stable_sort (counts.begin(), counts.end(),
+                      [] (const auto& a, const auto& b)
+                      { return a.second != b.second ? a.second > b.second : compareNatural (a.first, b.first) < 0; });
+}
+
+//==============================================================================
+void TVKPresetViewModel::_loadTagsAsync()
+{
+    auto* pools = processor->getThreadPoolManager();
+    auto* manager = processor->getPresetManager();
+
+    if (pools == nullptr || manager == nullptr)
+        return;
+
+    // The job reaches only the tag index (the preset manager outlives every
+    // editor) and a stop flag it shares, never the model.
+    auto* tagIndex = manager->getTagIndex();
+    auto stop = std::make_shared<std::atomic<bool>> (false);
+    tagLoadStop = stop;
+    const juce::WeakReference<TVKPresetViewModel> self (this);
+
+    tagLoadJob = std::make_shared<TVKThreadPoolJobLambda> ("Load Preset Tags", TVKThreadPoolType::type2,
+                                                           [tagIndex, stop, self]
+                                                           {
+                                                               tagIndex->ensureBuilt ([&stop] { return stop->load(); });
+
+                                                               if (stop->load())
+                                                                   return;
+
+                                                               juce::MessageManager::callAsync (
+                                                                   [self]
+                                                                   {
+                                                                       if (auto* model = self.get();
+                                                                           model != nullptr && ! model->tagsLoaded)
+                                                                           model->_refreshInternal (true, false, true);
+                                                                   });
+                                                           });
+
+    pools->addJob (tagLoadJob, {}, {});
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "messaging/TVKMessageListener.h"
+#include "messaging/TVKSafeListenerList.h"
+#include "presets/TVKPresetVirtualObjectModel.h"
+#include "processor/interface/TVKProcessorInterface.h"
+
+class TVKThreadPoolJobLambda;
+
+/** The model behind every preset view of one editor window: packs, presets,
+    tags, the loaded preset, the selection, the save tags and the shown view.
+    It reads everything through its data provider, rebuilds itself after
+    preset loads, saves and favourite changes, and keeps the browser state in
+    the instance's session information.
+
+    Threads: the message thread for everything; the background tag load runs
+    on a pool thread and touches only the preset manager's tag index. The
+    listeners are always told one turn of the message loop later. */
+class TVKPresetViewModel : public TVKProcessorAccess, public TVKMessageListener
+{
+public:
+    enum View
+    {
+        Packs = 0,
+        Tags = 1,
+        Save = 2
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void presetDataChanged() {}
+        virtual void viewChanged (View) {}
+    };
+
+    TVKPresetViewModel (TVKProcessorInterface* owner, std::unique_ptr<TVKPresetViewDataProvider> provider);
+    ~TVKPresetViewModel() override;
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    void setView (View newView);
+    void saveBrowserState();
+
+    virtual bool isFavorite (const TVKPresetViewModelPreset& preset);
+    virtual void setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite);
+
+    // Selection, filtering and stepping.
+    std::vector<TVKPresetViewModelPack> getPacks() const;
+    std::vector<TVKPresetViewModelPreset> getPackPresets (const std::string& packName) const;
+    std::vector<TVKPresetViewModelPreset> getFilteredPresets() const;
+    TVKPresetViewModelPack getSelectedPack() const;
+    void selectPack (const TVKPresetViewModelPack& pack);
+    void loadPreset (const TVKPresetViewModelPreset& preset, std::optional<TVKPresetViewModelPack> fromPack);
+    void loadAdjacentPreset (bool forward);
+    void setTagSelected (const std::string& tag, bool selected);
+    void clearSelectedTags();
+
+    // Save tags.
+    std::vector<std::string> getSaveTags() const;
+    void setSaveTag (const std::string& tag, bool include);
+    void clearSaveTags();
+
+    /** Tags by name in natural order, and (name, count) by count first. */
+    static void sortTagNames (std::vector<std::string>& names);
+    static void sortTagCounts (std::vector<std::pair<std::string, juce::uint64>>& counts);
+
+    /** "Default" of the pack "User", at User/Default.xml. */
+    static TVKPresetViewModelPreset makeDefaultPresetEntry();
+
+    /** Rebuilds the model; see the class comment. */
+    void _refreshInternal (bool reload, bool followLoadedPreset, bool withTags);
+
+    std::unique_ptr<TVKPresetViewDataProvider> dataProvider;
+    std::unique_ptr<TVKPresetVirtualObjectModel> virtualObjectModel;
+    std::multimap<std::string, TVKPresetViewModelPreset, CaseInsensitiveLess> presetsByName;
+    std::map<std::string, TVKPresetViewModelPack, CaseInsensitiveLess> packsByName;
+    std::set<std::string, CaseInsensitiveLess> allTags;
+    std::string selectedPackName;
+    TVKPresetViewModelPreset loadedPreset;
+    std::vector<TVKPresetViewModelPreset> filteredPresets;
+    std::set<std::string, CaseInsensitiveLess> selectedTags;
+    std::set<std::string, CaseInsensitiveLess> saveTags;
+    std::map<std::string, std::vector<TVKPresetViewModelPreset>, CaseInsensitiveLess> presetsByPack;
+    std::map<TVKPresetViewModelPreset, std::set<std::string>> tagsByPreset;
+    View view = Packs;
+    View lastLoadView = Packs;
+    bool tagsLoaded = false;
+
+    /** Whether the background tag load has been asked to stop. */
+    [[nodiscard]] bool isTagLoadStopping() const noexcept { return tagLoadStop != nullptr && tagLoadStop->load(); }
+
+private:
+    void _loadTagsAsync();
+    void notifyDataChanged();
+
+    TVKSafeListenerList<Listener> listeners;
+    std::shared_ptr<TVKThreadPoolJobLambda> tagLoadJob;
+    std::shared_ptr<std::atomic<bool>> tagLoadStop;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TVKPresetViewModel)
+    JUCE_DECLARE_NON_COPYABLE (TVKPresetViewModel)
+};

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
+#include "presets/TVKPresetManager.h"
+#include "processor/OrviaAudioProcessor.h"
+#include "processor/TVKStateBlock.h"
+#include "services/ServicesTestSupport.h"
+#include "services/TVKActionableIssueManager.h"
+#include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
+
+namespace
+{
+using namespace orvia::test;
+
+juce::MemoryBlock saveState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restoreState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::MemoryBlock blockOf (const juce::XmlElement& root)
+{
+    juce::MemoryBlock block;
+    TVKStateBlock::write (root, block);
+    return block;
+}
+
+TVKParameter& parameter (OrviaAudioProcessor& processor, int index)
+{
+    return *processor.getParameterManager()->getParameter (index);
+}
+
+TEST (PluginState, BlockHoldsThePresetTreeSessionAndRecord)
+{
+    OrviaAudioProcessor processor;
+    const auto block = saveState (processor);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()), 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), static_cast<juce::uint32> (block.getSize() - 9));
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = TVKStateBlock::readText (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Orvia>"));
+
+    const auto root = TVKStateBlock::parse (block.getData(), static_cast<int> (block.getSize())).element;
+    ASSERT_NE (root, nullptr);
+    juce::StringArray children;
+    for (auto* child : root->getChildIterator())
+        children.add (child->getTagName());
+    EXPECT_EQ (children.joinIntoString (","), "Meta,App_State,SessionInfo,session_preset_meta");
+
+    juce::StringArray sections;
+    for (auto* section : root->getChildByName ("App_State")->getChildIterator())
+        sections.add (section->getTagName());
+    EXPECT_EQ (sections.joinIntoString (","), "Parameters,Node_Properties,Connections,Processor_Group_States,"
+                                              "Processor_Group_Bank_States,Global_Properties");
+    EXPECT_EQ (root->getChildByName ("App_State")->getChildByName ("Parameters")->getNumChildElements(), 1150);
+
+    const auto* meta = root->getChildByName ("session_preset_meta");
+    ASSERT_NE (meta, nullptr);
+    EXPECT_EQ (meta->getNumAttributes(), 4);
+    EXPECT_EQ (meta->getAttributeName (0), "preset_file_path");
+    EXPECT_EQ (meta->getStringAttribute ("preset_file_path", "absent"), "");
+    EXPECT_EQ (meta->getStringAttribute ("preset_file_name"), "Default");
+    EXPECT_EQ (meta->getStringAttribute ("preset_file_pack", "absent"), "");
+    EXPECT_EQ (meta->getStringAttribute ("preset_file_uid"), "NA");
+}
+
+// What a host does with a project: save, open a new instance, restore.
+TEST (PluginState, ANewInstanceRestoresParametersLocksSessionAndRecord)
+{
+    OrviaAudioProcessor first;
+    parameter (first, 5).setValueNotifyingHost (0.25f);
+    parameter (first, 7).setValueNotifyingHost (0.75f);
+    first.getSessionInfo()->setParameterLocked (parameter (first, 7).getParameterID(), true);
+    auto* record = first.getPresetManager()->getCurrentPresetInfo();
+    record->name = "Bright Lead";
+    record->packName = "Factory";
+    record->uuid = "1f2e3d4c-0000-4000-8000-000000000000";
+    const auto sessionId = first.getSessionInfo()->getValueTree()[TVKServiceKeys::SESSION_ID].toString();
+
+    const auto block = saveState (first);
+
+    OrviaAudioProcessor second;
+    restoreState (second, block);
+
+    EXPECT_FLOAT_EQ (parameter (second, 5).getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (parameter (second, 7).getValue(), 0.75f); // locked, and still restored
+    EXPECT_TRUE (second.getSessionInfo()->isParameterLocked (parameter (second, 7).getParameterID()));
+    EXPECT_EQ (second.getSessionInfo()->getValueTree()[TVKServiceKeys::SESSION_ID].toString(), sessionId);
+
+    const auto* restored = second.getPresetManager()->getCurrentPresetInfo();
+    EXPECT_EQ (restored->name, "Bright Lead");
+    EXPECT_EQ (restored->packName, "Factory");
+    EXPECT_EQ (restored->uuid, record->uuid);
+    EXPECT_EQ (restored->version, "1.2.0");
+
+    EXPECT_EQ (saveState (second), block);
+}
+
+TEST (PluginState, AbsentRecordAttributesTakeTheirDefaults)
+{
+    const auto home = makeFreshDataHome ("record-defaults");
+    const ScopedDataHome scope (home);
+    const auto preset = getPresetsFolder().getChildFile ("User").getChildFile ("Warm Pad.xml");
+    ASSERT_TRUE (preset.create());
+
+    struct Case
+    {
+        const char* label;
+        std::function<void (juce::XmlElement&)> edit;
+        const char* name;
+        const char* pack;
+        const char* uid;
+    };
+
+    const Case cases[] = {
+        { "all absent", [] (juce::XmlElement& m) { m.removeAllAttributes(); }, "Default", "User", "NA" },
+        { "empty name, file of the packs",
+          [&] (juce::XmlElement& m)
+          {
+              m.setAttribute ("preset_file_name", "");
+              m.setAttribute ("preset_file_path", preset.getFullPathName());
+          },
+          "Warm Pad", "", "NA" },
+        { "empty name, missing file",
+          [&] (juce::XmlElement& m)
+          {
+              m.setAttribute ("preset_file_name", "");
+              m.setAttribute ("preset_file_path", preset.getSiblingFile ("Gone.xml").getFullPathName());
+          },
+          "", "", "NA" },
+        { "empty name, file outside the packs",
+          [] (juce::XmlElement& m)
+          {
+              m.setAttribute ("preset_file_name", "");
+              m.setAttribute ("preset_file_path", "/etc/hostname");
+          },
+          "", "", "NA" },
+    };
+
+    OrviaAudioProcessor processor;
+    const auto original = saveState (processor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto root = TVKStateBlock::parse (original.getData(), static_cast<int> (original.getSize())).element;
+        c.edit (*root->getChildByName ("session_preset_meta"));
+        restoreState (processor, blockOf (*root));
+
+        const auto* record = processor.getPresetManager()->getCurrentPresetInfo();
+        EXPECT_EQ (record->name, c.name);
+        EXPECT_EQ (record->packName, c.pack);
+        EXPECT_EQ (record->uuid, c.uid);
+    }
+}
+
+// A project saved by a newer version is neither applied nor overwritten.
+TEST (PluginState, ARefusedNewerStateIsHandedBackUntilTheUserChangesSomething)
+{
+    OrviaAudioProcessor writer;
+    parameter (writer, 5).setValueNotifyingHost (0.25f);
+    auto root =
+        TVKStateBlock::parse (saveState (writer).getData(), static_cast<int> (saveState (writer).getSize())).element;
+    root->getChildByName ("Meta")->setAttribute ("VERSION", "2.0.0");
+    const auto newer = blockOf (*root);
+
+    OrviaAudioProcessor processor;
+    const auto before = parameter (processor, 5).getValue();
+    restoreState (processor, newer);
+
+    EXPECT_FLOAT_EQ (parameter (processor, 5).getValue(), before);
+    ASSERT_NE (processor.getActionableIssueManager()->getCurrentIssue(), nullptr);
+    EXPECT_EQ (processor.getActionableIssueManager()->getCurrentIssue()->getTitle(), "Update required");
+    EXPECT_EQ (saveState (processor), newer);
+
+    parameter (processor, 9).setValueNotifyingHost (0.5f);
+    EXPECT_NE (saveState (processor), newer);
+}
+
+TEST (PluginState, ForeignAndPatchlessStatesChangeNothing)
+{
+    OrviaAudioProcessor processor;
+    parameter (processor, 5).setValueNotifyingHost (0.25f);
+    processor.getPresetManager()->getCurrentPresetInfo()->name = "Mine";
+    const auto before = saveState (processor);
+
+    juce::XmlElement foreign ("SomeOtherPlugin");
+    foreign.createNewChildElement ("session_preset_meta")->setAttribute ("preset_file_name", "Theirs");
+    juce::XmlElement patchless ("Orvia");
+    patchless.createNewChildElement ("Meta")->setAttribute ("VERSION", "1.2.0");
+
+    for (const auto* root : { &foreign, &patchless })
+    {
+        SCOPED_TRACE (root->getTagName());
+        const auto lines = countLogLinesContaining ("Plug-in state not restored");
+        restoreState (processor, blockOf (*root));
+        EXPECT_EQ (countLogLinesContaining ("Plug-in state not restored"), lines + 1);
+        EXPECT_EQ (saveState (processor), before);
+    }
+}
+} // namespace
