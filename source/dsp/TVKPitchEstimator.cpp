@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <juce_core/juce_core.h>
 
@@ -18,23 +19,66 @@ constexpr int minLag = 2;
 constexpr float periodsPerFrame = 2.0f;
 constexpr int minFrameLength = 64;
 constexpr int maxFrameLength = 4096;
+constexpr int largestBandFft = 4096;
 // Mean square below which a frame counts as silence (-100 dBFS).
 constexpr double silenceMeanSquare = 1.0e-10;
-// Cost per octave of lag above the first dip below the threshold: steers ties
-// between a period and its multiples towards the period.
-constexpr float octaveCost = 0.15f;
 // Analysis low-pass cutoff as a fraction of the analysis rate.
 constexpr double lowPassFraction = 0.1;
+// Anti-alias low-pass of the quarter-rate copy, as a fraction of the analysis rate.
+constexpr double quarterLowPassFraction = 0.09;
+// Shortest scoring window, in seconds (the periods of high voices are few samples).
+constexpr double shortestWindowSeconds = 0.01;
+// Pitches above this are searched at the full rate.
+constexpr double fullRateLowestHz = 300.0;
+// Scoring window in periods of the candidate.
+constexpr float windowPeriods = 2.5f;
+// Candidate spans in periods of a band's longest lag.
+constexpr int bandPeriods = 3;
+// A band's last part shorter than this ratio joins the band below.
+constexpr float bandMergeRatio = 1.35f;
+// Dips above this are not candidates.
+constexpr float dipLimit = 0.85f;
+// Cost added to a candidate whose half or third is about as periodic.
+constexpr float multiplePenalty = 0.5f;
+// A scoring window whose power is below this fraction of the centre's is too quiet to score.
+constexpr float quietWindowFraction = 0.05f;
+// How much less periodic a shorter lag may be than a longer one and still be the period.
+constexpr float multipleTolerance = 1.5f;
+// Candidates above this cannot win the voicing: they skip the two-period check.
+constexpr float voicedCandidateLimit = 0.5f;
+// A band is searched every span / (this many hops) hops, at most every maxStaleHops.
+constexpr int stalingHops = 6;
+constexpr int maxStaleHops = 4;
+// Energy on one side of the centre below this fraction of the other's marks an onset or a release.
+constexpr double edgeEnergyRatio = 0.2;
+// How far the vocal tract delays the voice's periodicity behind the glottal source.
+constexpr double tractDelaySeconds = 0.001;
+// Largest pitch move (fraction) within a hop that the output glides across; a larger one steps.
+constexpr float maxGlidePerHop = 0.06f;
+// A candidate's multiple this much more periodic (as a fraction) marks the candidate as a harmonic.
+constexpr float harmonicRatio = 0.5f;
+// Candidates that close (in lag samples) are the same one.
+constexpr float sameLag = 1.5f;
+
+using Vec4 = float __attribute__ ((vector_size (16)));
+
+inline Vec4 load4 (const float* p) noexcept
+{
+    Vec4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
 
 } // namespace
 
 TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchNoteGrid::Candidate* candidates,
-                                                                 int count, int yinChoice) const noexcept
+                                                                 int count) const noexcept
 {
-    if (count <= 0 || yinChoice < 0 || yinChoice >= count)
+    // Candidates come sorted by cost.
+    if (count <= 0)
         return {};
 
-    return { candidates[yinChoice].frequency, candidates[yinChoice].aperiodicity };
+    return { candidates[0].frequency, candidates[0].aperiodicity };
 }
 
 void TVKPitchEstimator::LowPass::design (double cutoff, double rate) noexcept
@@ -86,6 +130,8 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
 
     analysisRate = sampleRate / static_cast<double> (1 << stages);
     lowPass.design (lowPassFraction * analysisRate, analysisRate);
+    for (auto& stage : quarterLowPass)
+        stage.design (quarterLowPassFraction * analysisRate, analysisRate);
     hopSamples = std::max (1, static_cast<int> (std::lround (hopSeconds * analysisRate)));
 
     if (noteGrid != nullptr)
@@ -101,46 +147,30 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     }
 
     halfFrame = frameLength / 2;
-    maxLagCapacity = halfFrame;
+    tractDelay = std::min (frameLength / 16, static_cast<int> (std::lround (tractDelaySeconds * analysisRate)));
+    placeCentre();
+    shortestWindow = std::max (8, static_cast<int> (std::lround (shortestWindowSeconds * analysisRate)));
+    fullRateTop = std::max (8, static_cast<int> (std::lround (analysisRate / fullRateLowestHz)));
 
-    // Zero padding to frame + longest lag keeps the autocorrelation linear.
-    const auto fftSize = juce::nextPowerOfTwo (frameLength + maxLagCapacity + 1);
-    const auto order = TVKFFT::orderFor (fftSize);
-
-    if (ffts[static_cast<size_t> (order)] == nullptr)
-    {
-        // Every order from the shortest to the longest frame, at once.
-        for (auto o = TVKFFT::orderFor (juce::nextPowerOfTwo (minFrameLength * 3 / 2 + 1));
-             o <= TVKFFT::orderFor (juce::nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)); ++o)
-            if (ffts[static_cast<size_t> (o)] == nullptr)
-                ffts[static_cast<size_t> (o)] = std::make_unique<TVKFFT> (o);
-
-        if (ffts[static_cast<size_t> (order)] == nullptr)
-            ffts[static_cast<size_t> (order)] = std::make_unique<TVKFFT> (order);
-    }
-
-    fft = ffts[static_cast<size_t> (order)].get();
+    if (ffts[static_cast<size_t> (TVKFFT::orderFor (largestBandFft))] == nullptr)
+        for (auto o = TVKFFT::orderFor (16); o <= TVKFFT::orderFor (largestBandFft); ++o)
+            ffts[static_cast<size_t> (o)] = std::make_unique<TVKFFT> (o);
 
     // Room for the longest frame, so that later re-prepares stay in place.
     const auto longest = static_cast<size_t> (maxFrameLength);
-    spectrum.reserve (static_cast<size_t> (juce::nextPowerOfTwo (maxFrameLength * 3 / 2 + 1)));
-    ring.reserve (longest);
-    frame.reserve (longest);
+    spectrum.reserve (static_cast<size_t> (largestBandFft));
+    ring.reserve (2 * longest);
+    quarterRing.reserve (2 * longest / quarter);
     energy.reserve (longest + 1);
-    difference.reserve (longest / 2 + 2);
-    normalised.reserve (longest / 2 + 2);
-    inverseTermCount.reserve (longest / 2 + 2);
+    bandValues.reserve (longest + 2);
 
-    spectrum.assign (static_cast<size_t> (fftSize), 0.0f);
-    ring.assign (static_cast<size_t> (frameLength), 0.0f);
-    frame.assign (static_cast<size_t> (frameLength), 0.0f);
-    energy.assign (static_cast<size_t> (frameLength + 1), 0.0);
-    difference.assign (static_cast<size_t> (maxLagCapacity + 2), 0.0f);
-    normalised.assign (static_cast<size_t> (maxLagCapacity + 2), 1.0f);
-    inverseTermCount.assign (static_cast<size_t> (maxLagCapacity + 2), 0.0);
-
-    for (int lag = 0; lag < maxLagCapacity + 2; ++lag)
-        inverseTermCount[static_cast<size_t> (lag)] = 1.0 / (frameLength - lag);
+    spectrum.assign (static_cast<size_t> (largestBandFft), 0.0f);
+    ring.assign (static_cast<size_t> (2 * frameLength), 0.0f);
+    quarterLength = frameLength / quarter;
+    quarterRing.assign (static_cast<size_t> (2 * quarterLength), 0.0f);
+    energy.assign (longest + 1, 0.0);
+    bandValues.assign (longest + 2, 1.0f);
+    bandsLagLow = bandsLagHigh = -1;
 
     prepared = true;
     reset();
@@ -155,16 +185,29 @@ void TVKPitchEstimator::configureNoteGrid() noexcept
 void TVKPitchEstimator::reset() noexcept
 {
     std::fill (ring.begin(), ring.end(), 0.0f);
+    std::fill (quarterRing.begin(), quarterRing.end(), 0.0f);
     ringWrite = 0;
+    quarterWrite = 0;
+    quarterPhase = 0;
     hopCounter = halfFrame; // the first frame is analysed when half of it holds input
     lastPitch = -1.0f;
     lastConfidence = 0.0f;
+    pitchStep = 0.0f;
+    samplesSinceAnalysis = 0;
     analysisCount = 0;
 
     for (auto& stage : decimators)
         stage.reset();
 
+    for (auto& band : bands)
+    {
+        band.countdown = 0;
+        band.numDips = 0;
+    }
+
     lowPass.reset();
+    for (auto& stage : quarterLowPass)
+        stage.reset();
 
     if (noteGrid != nullptr)
         noteGrid->reset();
@@ -204,7 +247,10 @@ void TVKPitchEstimator::setHopSeconds (float seconds) noexcept
     hopSamples = std::max (1, static_cast<int> (std::lround (hopSeconds * analysisRate)));
 
     if (prepared)
+    {
         configureNoteGrid();
+        placeCentre();
+    }
 }
 
 int TVKPitchEstimator::getLatencySamples() const noexcept
@@ -233,201 +279,551 @@ void TVKPitchEstimator::processSample (float x, float& pitchHz, float& confidenc
             pushAnalysisSample (value);
     }
 
-    pitchHz = lastPitch;
+    if (samplesSinceAnalysis < rampLength)
+        ++samplesSinceAnalysis;
+
+    pitchHz = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
     confidence = lastConfidence;
 }
 
 void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
 {
-    ring[static_cast<size_t> (ringWrite)] = lowPass.process (x);
+    const auto y = lowPass.process (x);
+    // Each sample twice, so the latest frame is always one contiguous run.
+    ring[static_cast<size_t> (ringWrite)] = y;
+    ring[static_cast<size_t> (ringWrite + frameLength)] = y;
     ringWrite = ringWrite + 1 < frameLength ? ringWrite + 1 : 0;
+
+    const auto q = quarterLowPass[1].process (quarterLowPass[0].process (y));
+
+    if (++quarterPhase >= quarter)
+    {
+        quarterPhase = 0;
+        quarterRing[static_cast<size_t> (quarterWrite)] = q;
+        quarterRing[static_cast<size_t> (quarterWrite + quarterLength)] = q;
+        quarterWrite = quarterWrite + 1 < quarterLength ? quarterWrite + 1 : 0;
+    }
 
     if (--hopCounter <= 0)
     {
         hopCounter = hopSamples;
+        samplesSinceAnalysis = -1; // 0 at this sample's output
         analyseFrame();
         ++analysisCount;
     }
 }
 
-float TVKPitchEstimator::refineLag (int lag) const noexcept
+TVKFFT* TVKPitchEstimator::fftFor (int size) const noexcept
 {
-    const auto before = difference[static_cast<size_t> (lag - 1)];
-    const auto at = difference[static_cast<size_t> (lag)];
-    const auto after = difference[static_cast<size_t> (lag + 1)];
-    const auto curvature = before - 2.0f * at + after;
-
-    if (curvature <= 0.0f)
-        return static_cast<float> (lag);
-
-    const auto shift = std::clamp (0.5f * (before - after) / curvature, -1.0f, 1.0f);
-    return static_cast<float> (lag) + shift;
+    const auto order = std::clamp (TVKFFT::orderFor (size), TVKFFT::orderFor (16), TVKFFT::orderFor (largestBandFft));
+    return ffts[static_cast<size_t> (order)].get();
 }
 
-float TVKPitchEstimator::dipValue (int lag) const noexcept
+void TVKPitchEstimator::layOutBands (int lagLow, int lagHigh) noexcept
 {
-    // The parabola's vertex: a period that falls between two lags still reads
-    // as periodic as one on a lag.
-    const auto before = normalised[static_cast<size_t> (lag - 1)];
-    const auto at = normalised[static_cast<size_t> (lag)];
-    const auto after = normalised[static_cast<size_t> (lag + 1)];
+    bandsLagLow = lagLow;
+    bandsLagHigh = lagHigh;
+    numBands = 0;
+    auto lo = lagLow;
+
+    if (lo <= fullRateTop && lo <= lagHigh)
+    {
+        const auto hi = std::min (lagHigh, fullRateTop);
+        auto& band = bands[static_cast<size_t> (numBands++)];
+        band.lo = lo;
+        band.hi = hi;
+        band.span = std::min (frameLength, std::max (hi + shortestWindow, bandPeriods * hi));
+        band.quarterRate = false;
+        band.fft = fftFor (band.span + hi + 2);
+        band.every = 1;
+        band.countdown = 0;
+        lo = hi + 1;
+    }
+
+    while (lo <= lagHigh && numBands < maxBands)
+    {
+        auto hi = std::min (lagHigh, 2 * lo);
+        if (static_cast<float> (lagHigh) < bandMergeRatio * static_cast<float> (hi) || numBands == maxBands - 1)
+            hi = lagHigh;
+
+        const auto quarterHi = hi / quarter + 2;
+        auto& band = bands[static_cast<size_t> (numBands++)];
+        band.lo = lo;
+        band.hi = hi;
+        band.quarterRate = true;
+        band.span = std::min (quarterLength, bandPeriods * quarterHi);
+        auto size = juce::nextPowerOfTwo (band.span + quarterHi + 2);
+
+        if (size > largestBandFft)
+        {
+            size = largestBandFft;
+            band.span = size - quarterHi - 2;
+        }
+
+        band.fft = fftFor (size);
+        band.every = std::clamp (band.span * quarter / std::max (1, stalingHops * hopSamples), 1, maxStaleHops);
+        band.countdown = 0;
+        lo = hi + 1;
+    }
+}
+
+void TVKPitchEstimator::searchBand (LagBand& band) noexcept
+{
+    band.numDips = 0;
+
+    const auto* source = band.quarterRate ? quarterRing.data() + quarterWrite : frameData;
+    const auto length = band.quarterRate ? quarterLength : frameLength;
+    const auto scale = band.quarterRate ? quarter : 1;
+    const auto lo = std::max (2, band.lo / scale - (band.quarterRate ? 1 : 0));
+    const auto hi = std::min (band.hi / scale + (band.quarterRate ? 1 : 0), length / 2 - 1);
+    const auto span = std::min (band.span, length);
+
+    if (lo > hi || span <= hi + 1)
+        return;
+
+    const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2, 0, length - span);
+    const auto* x = source + start;
+
+    energy[0] = 0.0;
+    for (int i = 0; i < span; ++i)
+        energy[static_cast<size_t> (i + 1)] = energy[static_cast<size_t> (i)] + static_cast<double> (x[i]) * x[i];
+
+    if (energy[static_cast<size_t> (span)] <= 0.0)
+        return;
+
+    // Linear autocorrelation of the span through its zero-padded power spectrum.
+    auto* fft = band.fft;
+    const auto size = fft->getSize();
+    auto* bins = spectrum.data();
+    std::copy (x, x + span, bins);
+    std::fill (bins + span, bins + size, 0.0f);
+    fft->performForward (bins);
+    bins[0] *= bins[0];
+    bins[1] *= bins[1];
+
+    for (int k = 2; k < size; k += 2)
+    {
+        bins[k] = bins[k] * bins[k] + bins[k + 1] * bins[k + 1];
+        bins[k + 1] = 0.0f;
+    }
+
+    fft->performInverse (bins);
+
+    const auto total = energy[static_cast<size_t> (span)];
+
+    for (int lag = lo - 1; lag <= hi + 1; ++lag)
+    {
+        const auto e = energy[static_cast<size_t> (span - lag)] + (total - energy[static_cast<size_t> (lag)]);
+        const auto floor = std::max (1.0e-20, static_cast<double> (quietWindowFraction) * 2.0 * (span - lag) *
+                                                  static_cast<double> (centrePower));
+        bandValues[static_cast<size_t> (lag)] =
+            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lag] / e, 0.0, 1.0)) : 1.0f;
+    }
+
+    for (int lag = lo; lag <= hi && band.numDips < maxBandDips; ++lag)
+    {
+        const auto before = bandValues[static_cast<size_t> (lag - 1)];
+        const auto at = bandValues[static_cast<size_t> (lag)];
+        const auto after = bandValues[static_cast<size_t> (lag + 1)];
+
+        if (! (at < before && at <= after && at < dipLimit))
+            continue;
+
+        const auto curvature = before - 2.0f * at + after;
+        const auto shift = curvature > 0.0f ? std::clamp (0.5f * (before - after) / curvature, -1.0f, 1.0f) : 0.0f;
+        band.dips[static_cast<size_t> (band.numDips++)] = {
+            (static_cast<float> (lag) + shift) * static_cast<float> (scale), at
+        };
+    }
+}
+
+int TVKPitchEstimator::windowFor (float lag) const noexcept
+{
+    const auto wanted = std::max (shortestWindow, static_cast<int> (std::lround (windowPeriods * lag)));
+    return std::max (4, std::min (wanted, roomAroundCentre() - static_cast<int> (lag) - 8));
+}
+
+int TVKPitchEstimator::roomAroundCentre() const noexcept
+{
+    return 2 * std::min (centre, frameLength - centre);
+}
+
+void TVKPitchEstimator::placeCentre() noexcept
+{
+    // With the note grid's look-ahead the output moves across each hop towards
+    // the next frame's pitch, so the frame centre is the time the reported
+    // latency says; a held estimate instead describes, on average, half a hop
+    // after the centre. The vocal tract's resonances delay the voice's
+    // periodicity behind its source by about a millisecond, so the centre sits
+    // that much later.
+    const auto gliding = noteGrid != nullptr && noteGrid->getHistoryLength() > 0;
+    centre = frameLength / 2 + (gliding ? 0 : std::min (hopSamples / 2, frameLength / 8)) + tractDelay;
+    rampLength = std::max (1, static_cast<int> (std::lround (hopSamples * sampleRate / analysisRate)));
+}
+
+float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
+{
+    const auto length = frameLength;
+
+    if (lag < 1 || window < 4 || window + lag > length)
+        return 1.0f;
+
+    const auto start = centre - (window + lag) / 2;
+    if (start < 0 || start + window + lag > length)
+        return 1.0f;
+
+    const auto* a = frameData + start;
+    const auto* b = a + lag;
+    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
+    int j = 0;
+
+    for (; j + 8 <= window; j += 8)
+    {
+        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
+        const auto d0 = a0 - b0, d1 = a1 - b1;
+        diff0 += d0 * d0;
+        diff1 += d1 * d1;
+        sum0 += a0 * a0 + b0 * b0;
+        sum1 += a1 * a1 + b1 * b1;
+    }
+
+    const auto diffs = diff0 + diff1;
+    const auto sums = sum0 + sum1;
+    auto d = diffs[0] + diffs[1] + diffs[2] + diffs[3];
+    auto e = sums[0] + sums[1] + sums[2] + sums[3];
+
+    for (; j < window; ++j)
+    {
+        const auto delta = a[j] - b[j];
+        d += delta * delta;
+        e += a[j] * a[j] + b[j] * b[j];
+    }
+
+    // A window that falls between the pulses of a low voice holds too little to tell.
+    const auto floor = std::max (1.0e-20f, quietWindowFraction * 2.0f * static_cast<float> (window) * centrePower);
+    return e > floor ? std::min (1.0f, d / e) : 1.0f;
+}
+
+TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int window) const noexcept
+{
+    const auto lowest = 1;
+    const auto highest = roomAroundCentre() - window - 1;
+    if (highest - lowest < 2)
+        return {};
+
+    auto lagAt = std::clamp (static_cast<int> (std::lround (lag)), lowest + 1, highest - 1);
+
+    // Walk downhill from the expected lag, at most `reach` steps either way.
+    auto before = differenceAt (lagAt - 1, window);
+    auto at = differenceAt (lagAt, window);
+    auto after = differenceAt (lagAt + 1, window);
+
+    for (int step = 0; step < reach; ++step)
+    {
+        if (before < at && lagAt - 1 > lowest)
+        {
+            after = at;
+            at = before;
+            --lagAt;
+            before = differenceAt (lagAt - 1, window);
+        }
+        else if (after < at && lagAt + 1 < highest)
+        {
+            before = at;
+            at = after;
+            ++lagAt;
+            after = differenceAt (lagAt + 1, window);
+        }
+        else
+        {
+            break;
+        }
+    }
+
     const auto curvature = before - 2.0f * at + after;
 
     if (curvature <= 0.0f)
-        return at;
+        return { static_cast<float> (lagAt), at };
 
     const auto slope = before - after;
-    return std::max (0.0f, at - slope * slope / (8.0f * curvature));
+    const auto shift = std::clamp (0.5f * slope / curvature, -1.0f, 1.0f);
+    return { static_cast<float> (lagAt) + shift, std::max (0.0f, at - slope * slope / (8.0f * curvature)) };
 }
 
 void TVKPitchEstimator::analyseFrame() noexcept
 {
-    const auto length = frameLength;
-
     // Oldest sample first.
-    std::copy (ring.begin() + ringWrite, ring.end(), frame.begin());
-    std::copy (ring.begin(), ring.begin() + ringWrite, frame.begin() + (length - ringWrite));
+    frameData = ring.data() + ringWrite;
+    placeCentre();
 
-    energy[0] = 0.0;
-    for (int i = 0; i < length; ++i)
-        energy[static_cast<size_t> (i + 1)] =
-            energy[static_cast<size_t> (i)] +
-            static_cast<double> (frame[static_cast<size_t> (i)]) * frame[static_cast<size_t> (i)];
-
-    const auto totalEnergy = energy[static_cast<size_t> (length)];
     const auto lagLow =
         std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
     const auto lagHigh =
-        std::min (maxLagCapacity, static_cast<int> (std::ceil (analysisRate / std::max (1.0f, searchRange.minHz))));
+        std::min (halfFrame, static_cast<int> (std::ceil (analysisRate / std::max (1.0f, searchRange.minHz))));
 
     std::array<TVKPitchNoteGrid::Candidate, TVKPitchNoteGrid::maxCandidateSlots> candidates {};
-    std::array<int, TVKPitchNoteGrid::maxCandidateSlots> candidateLags {};
     int numCandidates = 0;
-    int yinChoice = -1;
 
-    if (totalEnergy / length >= silenceMeanSquare && lagLow < lagHigh)
+    // Silence: the centre of the frame holds nothing.
+    const auto centreSpan = std::min (roomAroundCentre(), 4 * shortestWindow);
+    double centreEnergy = 0.0;
+    for (int i = centre - centreSpan / 2; i < centre + centreSpan / 2; ++i)
+        centreEnergy += static_cast<double> (frameData[i]) * frameData[i];
+
+    centrePower = static_cast<float> (centreEnergy / centreSpan);
+
+    // An onset or a release at the centre: the sound changes too much across
+    // it to hold one pitch, and on one side the voice is not there yet (or
+    // any more), so the frame stays unvoiced and no note outlasts its release.
+    const auto edgeSpan = std::min (centreSpan / 2, 2 * shortestWindow);
+    double older = 0.0, newer = 0.0;
+    for (int i = 0; i < edgeSpan; ++i)
     {
-        // Linear autocorrelation through the zero-padded power spectrum.
-        std::copy (frame.begin(), frame.end(), spectrum.begin());
-        std::fill (spectrum.begin() + length, spectrum.end(), 0.0f);
-        fft->performForward (spectrum.data());
+        older += static_cast<double> (frameData[centre - 1 - i]) * frameData[centre - 1 - i];
+        newer += static_cast<double> (frameData[centre + i]) * frameData[centre + i];
+    }
 
-        auto* bins = spectrum.data();
-        const auto numValues = static_cast<int> (spectrum.size());
-        bins[0] *= bins[0];
-        bins[1] *= bins[1];
+    const auto atEdge = std::min (older, newer) < edgeEnergyRatio * std::max (older, newer);
 
-        for (int k = 2; k < numValues; k += 2)
+    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh && ! atEdge)
+    {
+        if (lagLow != bandsLagLow || lagHigh != bandsLagHigh)
+            layOutBands (lagLow, lagHigh);
+
+        std::array<Dip, maxDips> dips {};
+        int numDips = 0;
+
+        for (int b = 0; b < numBands; ++b)
         {
-            const auto re = bins[k];
-            const auto im = bins[k + 1];
-            bins[k] = re * re + im * im;
-            bins[k + 1] = 0.0f;
+            auto& band = bands[static_cast<size_t> (b)];
+
+            if (--band.countdown <= 0)
+            {
+                searchBand (band);
+                band.countdown = band.every;
+            }
+
+            for (int i = 0; i < band.numDips && numDips < maxDips; ++i)
+                dips[static_cast<size_t> (numDips++)] = band.dips[static_cast<size_t> (i)];
         }
 
-        fft->performInverse (spectrum.data());
+        // The best dips by value, then the shortest of those nearly as good:
+        // a period's many multiples must not crowd out the period itself.
+        std::sort (dips.begin(), dips.begin() + numDips, [] (const Dip& a, const Dip& b) { return a.value < b.value; });
+        auto kept = std::min (numDips, static_cast<int> (maxScored / 2));
 
-        // Type-II difference (both segments inside the frame, so the frame
-        // centre is the analysis time for every lag), normalised per term.
-        difference[0] = 0.0f;
-        normalised[0] = 1.0f;
-        const auto* correlation = spectrum.data();
-        const auto* cumulative = energy.data();
-        const auto* perTerm = inverseTermCount.data();
-
-        for (int lag = 1; lag <= lagHigh + 1; ++lag)
+        if (numDips > kept)
         {
-            const auto d =
-                (cumulative[length - lag] + (totalEnergy - cumulative[lag]) - 2.0 * correlation[lag]) * perTerm[lag];
-            difference[static_cast<size_t> (lag)] = static_cast<float> (std::max (0.0, d));
+            const auto nearlyAsGood = dips[0].value + 2.0f * threshold * (1.0f + dips[0].value);
+            std::sort (dips.begin() + kept, dips.begin() + numDips,
+                       [] (const Dip& a, const Dip& b) { return a.lag < b.lag; });
+
+            for (int i = kept; i < numDips && kept < maxScored; ++i)
+                if (dips[static_cast<size_t> (i)].value < nearlyAsGood)
+                    dips[static_cast<size_t> (kept++)] = dips[static_cast<size_t> (i)];
         }
 
-        float runningSum = 0.0f;
+        // A shorter lag whose difference is within half again of a longer one's
+        // (plus a little, scaled by the threshold) is as good a period.
+        const auto aboutAsPeriodic = [this] (float shorter, float longer)
+        { return shorter < multipleTolerance * longer + 0.3f * threshold; };
 
-        for (int lag = 1; lag <= lagHigh + 1; ++lag)
+        // Score each candidate over a window matched to its own period.
+        std::array<Dip, 2 * maxScored> scored {};
+        std::array<float, 2 * maxScored> penalty {};
+        int numScored = 0;
+
+        const auto addScored = [&] (const Dip& dip) -> int
         {
-            const auto d = difference[static_cast<size_t> (lag)];
-            runningSum += d;
-            normalised[static_cast<size_t> (lag)] =
-                runningSum > 0.0f ? d * static_cast<float> (lag) / runningSum : 1.0f;
+            if (dip.lag < static_cast<float> (lagLow) - 1.0f || dip.lag > static_cast<float> (lagHigh) + 1.0f)
+                return -1;
+
+            for (int i = 0; i < numScored; ++i)
+            {
+                if (std::abs (scored[static_cast<size_t> (i)].lag - dip.lag) < sameLag)
+                {
+                    if (dip.value < scored[static_cast<size_t> (i)].value)
+                        scored[static_cast<size_t> (i)] = dip;
+                    return i;
+                }
+            }
+
+            if (numScored >= static_cast<int> (scored.size()))
+                return -1;
+
+            penalty[static_cast<size_t> (numScored)] = 0.0f;
+            scored[static_cast<size_t> (numScored)] = dip;
+            return numScored++;
+        };
+
+        // Dips at whole multiples of a shorter dip about as deep are that
+        // one's multiples: they would lose, so they are not scored (long lags
+        // are the dearest to score).
+        std::sort (dips.begin(), dips.begin() + kept, [] (const Dip& x, const Dip& y) { return x.lag < y.lag; });
+
+        for (int i = 0; i < kept; ++i)
+        {
+            const auto& dip = dips[static_cast<size_t> (i)];
+            auto multiple = false;
+
+            for (int j = 0; j < i && ! multiple; ++j)
+            {
+                const auto& shorter = dips[static_cast<size_t> (j)];
+                const auto ratio = dip.lag / std::max (1.0f, shorter.lag);
+                multiple = ratio > 1.6f && std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                           aboutAsPeriodic (shorter.value, dip.value);
+            }
+
+            if (multiple)
+                continue;
+
+            // Quarter-rate dips are four times coarser.
+            addScored (refineNear (dip.lag, dip.lag > static_cast<float> (fullRateTop) ? 2 : 1, windowFor (dip.lag)));
         }
 
-        // Dips, keeping the best few by value.
+        // A candidate whose half or third is about as periodic over the same
+        // window is a multiple of the period: the shorter lag is kept instead.
+        const auto firstPass = numScored;
+
+        for (int i = 0; i < firstPass; ++i)
+        {
+            const auto candidate = scored[static_cast<size_t> (i)];
+            if (candidate.value >= dipLimit)
+                continue;
+
+            const auto window = windowFor (candidate.lag);
+
+            for (int divisor = 2; divisor <= 3; ++divisor)
+            {
+                const auto part = candidate.lag / static_cast<float> (divisor);
+                if (part < static_cast<float> (lagLow) - 0.5f)
+                    break;
+
+                // Already a candidate: the whole-multiple rule below compares them.
+                auto known = false;
+                for (int j = 0; j < numScored && ! known; ++j)
+                    known = std::abs (scored[static_cast<size_t> (j)].lag - part) < std::max (2.0f, 0.03f * part);
+                if (known)
+                    continue;
+
+                const auto sub = refineNear (part, 1, window);
+                if (std::abs (sub.lag - part) > 2.0f)
+                    continue;
+
+                if (aboutAsPeriodic (sub.value, candidate.value))
+                {
+                    penalty[static_cast<size_t> (i)] = multiplePenalty;
+                    addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
+                    break;
+                }
+            }
+        }
+
+        // A candidate near a whole multiple of a shorter one that is about as
+        // periodic is that one's multiple.
+        for (int i = 0; i < numScored; ++i)
+        {
+            const auto& longer = scored[static_cast<size_t> (i)];
+
+            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
+            {
+                const auto& shorter = scored[static_cast<size_t> (j)];
+                if (j == i || shorter.lag >= longer.lag * 0.6f || shorter.lag <= 0.0f)
+                    continue;
+
+                const auto ratio = longer.lag / shorter.lag;
+                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                    aboutAsPeriodic (shorter.value, longer.value))
+                    penalty[static_cast<size_t> (i)] = multiplePenalty;
+            }
+        }
+
+        // A candidate whose double or triple is far more periodic is a strong
+        // harmonic (a formant near it), not the period.
+        for (int i = 0; i < numScored; ++i)
+        {
+            const auto& shorter = scored[static_cast<size_t> (i)];
+
+            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
+            {
+                const auto& longer = scored[static_cast<size_t> (j)];
+                if (j == i || longer.lag < shorter.lag * 1.6f || longer.lag > shorter.lag * 3.4f)
+                    continue;
+
+                const auto ratio = longer.lag / std::max (1.0f, shorter.lag);
+                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                    longer.value < harmonicRatio * shorter.value - 0.2f * threshold)
+                    penalty[static_cast<size_t> (i)] = multiplePenalty;
+            }
+        }
+
+        // A voice repeats over two periods as well as over one; a resonance
+        // ringing in noise does not.
+        for (int i = 0; i < numScored; ++i)
+        {
+            auto& dip = scored[static_cast<size_t> (i)];
+            const auto window = windowFor (dip.lag);
+
+            if (dip.value >= voicedCandidateLimit || penalty[static_cast<size_t> (i)] > 0.0f ||
+                2.0f * dip.lag + static_cast<float> (window) + 4.0f > static_cast<float> (roomAroundCentre()))
+                continue;
+
+            const auto twice = refineNear (2.0f * dip.lag, 1, window);
+            dip.value = 0.5f * (dip.value + std::max (dip.value, twice.value));
+        }
+
+        std::array<int, 2 * maxScored> order {};
+        for (int i = 0; i < numScored; ++i)
+            order[static_cast<size_t> (i)] = i;
+
+        const auto costOf = [&] (int i)
+        { return scored[static_cast<size_t> (i)].value + penalty[static_cast<size_t> (i)]; };
+        std::sort (order.begin(), order.begin() + numScored, [&] (int a, int b) { return costOf (a) < costOf (b); });
+
         const auto slots = noteGrid != nullptr
                                ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
                                : TVKPitchNoteGrid::maxCandidateSlots;
 
-        for (int lag = lagLow; lag <= lagHigh; ++lag)
+        for (int k = 0; k < numScored && numCandidates < slots; ++k)
         {
-            const auto value = normalised[static_cast<size_t> (lag)];
+            const auto i = order[static_cast<size_t> (k)];
+            const auto& dip = scored[static_cast<size_t> (i)];
 
-            if (! (value < normalised[static_cast<size_t> (lag - 1)] &&
-                   value <= normalised[static_cast<size_t> (lag + 1)]))
+            if (dip.value >= dipLimit || dip.lag <= 0.0f)
                 continue;
 
-            if (yinChoice < 0 && value < threshold)
-                yinChoice = lag;
-
-            if (numCandidates < slots)
-            {
-                candidateLags[static_cast<size_t> (numCandidates++)] = lag;
-            }
-            else
-            {
-                // The worst dip leaves, but never the first one below the threshold.
-                auto worst = -1;
-                for (int i = 0; i < numCandidates; ++i)
-                {
-                    const auto held = candidateLags[static_cast<size_t> (i)];
-                    if (held != yinChoice &&
-                        (worst < 0 || normalised[static_cast<size_t> (held)] >
-                                          normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (worst)])]))
-                        worst = i;
-                }
-
-                if (worst >= 0 &&
-                    (lag == yinChoice ||
-                     value < normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (worst)])]))
-                    candidateLags[static_cast<size_t> (worst)] = lag;
-            }
+            auto& candidate = candidates[static_cast<size_t> (numCandidates++)];
+            candidate.frequency = static_cast<float> (analysisRate / dip.lag);
+            candidate.aperiodicity = std::clamp (dip.value, 0.0f, 1.0f);
+            candidate.cost = costOf (i);
         }
-
-        if (yinChoice < 0 && numCandidates > 0)
-        {
-            yinChoice = candidateLags[0];
-            for (int i = 1; i < numCandidates; ++i)
-                if (normalised[static_cast<size_t> (candidateLags[static_cast<size_t> (i)])] <
-                    normalised[static_cast<size_t> (yinChoice)])
-                    yinChoice = candidateLags[static_cast<size_t> (i)];
-        }
-
-        auto yinIndex = -1;
-        const auto referenceLag = static_cast<float> (std::max (1, yinChoice));
-
-        for (int i = 0; i < numCandidates; ++i)
-        {
-            const auto lag = candidateLags[static_cast<size_t> (i)];
-            const auto aperiodicity = std::clamp (dipValue (lag), 0.0f, 1.0f);
-            const auto refined = refineLag (lag);
-            auto& candidate = candidates[static_cast<size_t> (i)];
-            candidate.frequency = static_cast<float> (analysisRate / refined);
-            candidate.aperiodicity = aperiodicity;
-            candidate.cost = aperiodicity + octaveCost * std::max (0.0f, std::log2 (refined / referenceLag));
-
-            if (lag == yinChoice)
-                yinIndex = i;
-        }
-
-        yinChoice = yinIndex;
+    }
+    else
+    {
+        // Kept dips end with the sound.
+        for (int b = 0; b < numBands; ++b)
+            bands[static_cast<size_t> (b)].countdown = 0;
     }
 
     const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates)
-                                              : dipPicker->choose (candidates.data(), numCandidates, yinChoice);
+                                              : dipPicker->choose (candidates.data(), numCandidates);
+
+    pitchStep = 0.0f;
 
     if (decision.frequency > 0.0f && decision.aperiodicity < aperiodicityLimit)
     {
         lastPitch = decision.frequency;
         lastConfidence = 1.0f - decision.aperiodicity;
+
+        // Glide over the hop to where the path is heading (never across a leap).
+        if (noteGrid != nullptr)
+        {
+            const auto next = noteGrid->getFollowing();
+
+            if (next.frequency > 0.0f && next.aperiodicity < aperiodicityLimit &&
+                std::abs (next.frequency - lastPitch) < maxGlidePerHop * lastPitch)
+                pitchStep = (next.frequency - lastPitch) / static_cast<float> (rampLength);
+        }
     }
     else
     {

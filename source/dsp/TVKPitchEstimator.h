@@ -10,16 +10,22 @@
 
 class TVKProcessorInterface;
 
-/** Per-sample pitch estimator of the voice chain (YIN family).
+/** Per-sample pitch estimator of the voice chain.
 
     The input is halved by half-band stages until it is at most the target
-    rate and low-passed (so very bright inputs keep wide, readable dips);
-    every hop the latest frame is analysed: a type-II difference
-    function (from one FFT autocorrelation and running energies, normalised
-    per term), its cumulative-mean normalisation, dips refined by parabolic
-    interpolation, and either the note grid's candidate tracking or the
-    plain first-dip-below-threshold rule. A frame is voiced when the detected
-    frequency is above 0 and its aperiodicity (the dip's value) below 0.9.
+    rate and low-passed. Every hop the latest frame is analysed around its
+    centre (where the reported latency puts the estimate), in two passes:
+    - candidates: the normalised difference (1 - normalised autocorrelation)
+      in octave bands of lag, each band over a span of about three of its
+      longest periods (the bands of long periods on a copy at a quarter of the
+      rate), whose dips are the candidate periods;
+    - scoring: each candidate's difference measured again at the full rate
+      over two and a half of its own periods (at least 10 ms), refined by
+      parabolic interpolation, and marked as a likely multiple of the period
+      when a half or a third of it is about as periodic.
+    So a wide range costs frame length (latency) but not accuracy. The note
+    grid (or, without it, the best candidate) decides; a frame is voiced when
+    the detected frequency is above 0 and its aperiodicity below 0.9.
 
     Threads: construction and the first prepare allocate (off the audio
     thread, or under the owner's lock where it prepares); later re-prepares
@@ -57,7 +63,9 @@ public:
     void reset() noexcept;
 
     /** One input sample; returns the current pitch in Hz (-1 when unvoiced) and
-        confidence (1 - aperiodicity, 0 when unvoiced). */
+        confidence (1 - aperiodicity, 0 when unvoiced). With the note grid the
+        pitch moves across each hop towards the next frame's (small moves only),
+        so a vibrato or glide is not read in 5 ms steps. */
     void processSample (float x, float& pitchHz, float& confidence) noexcept;
 
     /** Lags searched in every frame; real-time safe (clamped to the frame). */
@@ -102,43 +110,13 @@ public:
     [[nodiscard]] float getHopSeconds() const noexcept { return hopSeconds; }
 
 private:
-    /** Plain YIN choice for an estimator without note grid. */
+    /** Best-candidate choice for an estimator without note grid. */
     struct DipPicker
     {
-        TVKPitchNoteGrid::Decision choose (const TVKPitchNoteGrid::Candidate* candidates, int count,
-                                           int yinChoice) const noexcept;
+        TVKPitchNoteGrid::Decision choose (const TVKPitchNoteGrid::Candidate* candidates, int count) const noexcept;
     };
 
-    void analyseFrame() noexcept;
-    void pushAnalysisSample (float x) noexcept;
-    void configureNoteGrid() noexcept;
-    [[nodiscard]] float refineLag (int lag) const noexcept;
-    [[nodiscard]] float dipValue (int lag) const noexcept;
-
-    TVKProcessorInterface* processor = nullptr;
-    std::unique_ptr<TVKPitchNoteGrid> noteGrid;
-    std::unique_ptr<DipPicker> dipPicker;
-
-    double sampleRate = 44100.0;
-    double targetRate = 44100.0;
-    double analysisRate = 22050.0;
-    int frameLength = 2048;
-    int halfFrame = 1024;
-    int hopSamples = 1024;
-    float hopSeconds = defaultHopSeconds;
-    float threshold = defaultThreshold;
-    FrequencyRange searchRange { 50.0f, 2500.0f };
-    FrequencyRange gridRange { 60.0f, 2500.0f };
-    float lastPitch = -1.0f;
-    float lastConfidence = 0.0f;
-    bool prepared = false;
-    int analysisCount = 0;
-
-    std::vector<TVKHalfBandStage> decimators;
-    double decimatorDelay = 0.0;
-
-    // Analysis low-pass (biquad): keeps dips of very bright inputs wide enough
-    // that a period between two samples still reads as periodic.
+    // Analysis low-pass (biquad).
     struct LowPass
     {
         void design (double cutoff, double rate) noexcept;
@@ -154,21 +132,102 @@ private:
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f, s1 = 0.0f, s2 = 0.0f;
     };
 
-    LowPass lowPass;
+    struct Dip
+    {
+        float lag = 0.0f; // full-rate samples
+        float value = 1.0f;
+    };
 
-    std::vector<float> ring; // frameLength analysis-rate samples
+    static constexpr int maxBandDips = 16;
+
+    /** Lags lo .. hi searched over one span, at the full or the quarter rate.
+        A span many hops long changes little from hop to hop, so it is searched
+        every few hops and its dips kept meanwhile (scoring always reads the
+        current frame). */
+    struct LagBand
+    {
+        int lo = 0;
+        int hi = 0;
+        int span = 0;
+        bool quarterRate = false;
+        TVKFFT* fft = nullptr;
+        int every = 1;
+        int countdown = 0;
+        std::array<Dip, maxBandDips> dips {};
+        int numDips = 0;
+    };
+
+    static constexpr int maxBands = 12;
+    static constexpr int maxDips = 64;
+    static constexpr int maxScored = 8;
+    static constexpr int quarter = 4;
+
+    void analyseFrame() noexcept;
+    void pushAnalysisSample (float x) noexcept;
+    void configureNoteGrid() noexcept;
+    void layOutBands (int lagLow, int lagHigh) noexcept;
+    void searchBand (LagBand& band) noexcept;
+    /** Normalised difference at `lag` over `window` products centred on the frame centre. */
+    [[nodiscard]] float differenceAt (int lag, int window) const noexcept;
+    /** The lowest difference near `lag` (within `reach`), refined by a parabola. */
+    [[nodiscard]] Dip refineNear (float lag, int reach, int window) const noexcept;
+    [[nodiscard]] int windowFor (float lag) const noexcept;
+    /** Longest span centred on the analysis centre that the frame holds. */
+    [[nodiscard]] int roomAroundCentre() const noexcept;
+    void placeCentre() noexcept;
+    [[nodiscard]] TVKFFT* fftFor (int size) const noexcept;
+
+    TVKProcessorInterface* processor = nullptr;
+    std::unique_ptr<TVKPitchNoteGrid> noteGrid;
+    std::unique_ptr<DipPicker> dipPicker;
+
+    double sampleRate = 44100.0;
+    double targetRate = 44100.0;
+    double analysisRate = 22050.0;
+    int frameLength = 2048;
+    int halfFrame = 1024;
+    int centre = 1024;        // analysis centre in the linearised frame
+    float centrePower = 0.0f; // mean square around the centre
+    int tractDelay = 22;      // analysis samples the centre sits after the frame's middle
+    int hopSamples = 1024;
+    float hopSeconds = defaultHopSeconds;
+    float threshold = defaultThreshold;
+    FrequencyRange searchRange { 50.0f, 2500.0f };
+    FrequencyRange gridRange { 60.0f, 2500.0f };
+    float lastPitch = -1.0f;
+    float lastConfidence = 0.0f;
+    float pitchStep = 0.0f;       // Hz per input sample while gliding across a hop
+    int samplesSinceAnalysis = 0; // input samples
+    int rampLength = 1;           // input samples per hop
+    bool prepared = false;
+    int analysisCount = 0;
+
+    std::vector<TVKHalfBandStage> decimators;
+    double decimatorDelay = 0.0;
+
+    LowPass lowPass;
+    LowPass quarterLowPass[2];
+
+    std::vector<float> ring; // frameLength analysis-rate samples, held twice
     int ringWrite = 0;
     int hopCounter = 0;
+    std::vector<float> quarterRing; // frameLength / 4 samples at a quarter of the rate, held twice
+    int quarterLength = 512;
+    const float* frameData = nullptr; // the latest frame inside the ring, oldest first
+    int quarterWrite = 0;
+    int quarterPhase = 0;
 
-    // One FFT per frame length the ranges can ask for, made at the first
-    // prepare, so a range change that re-prepares never allocates or plans.
+    std::array<LagBand, maxBands> bands {};
+    int numBands = 0;
+    int bandsLagLow = -1;
+    int bandsLagHigh = -1;
+    int shortestWindow = 240; // full-rate products (10 ms)
+    int fullRateTop = 80;     // longest lag searched at the full rate
+
+    // One FFT per size the bands can ask for, made at the first prepare, so a
+    // range change that re-prepares never allocates or plans.
     std::array<std::unique_ptr<TVKFFT>, TVKFFT::maxOrder + 1> ffts;
-    TVKFFT* fft = nullptr;
-    std::vector<float> spectrum;          // fft size
-    std::vector<float> frame;             // frameLength, linearised
-    std::vector<double> energy;           // frameLength + 1 running sums of squares
-    std::vector<float> difference;        // per-term difference, 0 .. maxLag + 1
-    std::vector<float> normalised;        // cumulative-mean normalised, 0 .. maxLag + 1
-    std::vector<double> inverseTermCount; // 1 / (frame - lag)
-    int maxLagCapacity = 0;
+    std::vector<float> spectrum;   // largest band FFT
+    std::vector<double> energy;    // running sums of squares of a band's span
+    std::vector<float> bandValues; // a band's normalised difference per lag
 };

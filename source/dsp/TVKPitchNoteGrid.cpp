@@ -45,6 +45,7 @@ void TVKPitchNoteGrid::setHistoryLength (int numFrames) noexcept
 
 void TVKPitchNoteGrid::reset() noexcept
 {
+    following = {};
     newest = -1;
     framesSeen = 0;
 }
@@ -141,14 +142,26 @@ TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, 
     const auto steps = std::min (historyLength, framesSeen - 1);
     auto index = newest;
 
+    following = {};
+
     for (int i = 0; i < steps; ++i)
     {
+        if (i == steps - 1)
+        {
+            // The frame after the answer on the same path: where the pitch is heading.
+            const auto& next = frames[static_cast<size_t> (index)];
+            following = { next.frequency[static_cast<size_t> (state)], next.aperiodicity[static_cast<size_t> (state)] };
+        }
+
         state = frames[static_cast<size_t> (index)].backPointer[static_cast<size_t> (state)];
         index = (index - 1 + ringSize) % ringSize;
     }
 
     if (framesSeen - 1 < historyLength)
+    {
+        following = {};
         return {}; // the delayed frame lies before the first analysis
+    }
 
     const auto& answer = frames[static_cast<size_t> (index)];
     return { answer.frequency[static_cast<size_t> (state)], answer.aperiodicity[static_cast<size_t> (state)] };

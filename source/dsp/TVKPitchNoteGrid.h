@@ -45,7 +45,7 @@ public:
     /** Pitch movement per second that costs nothing; faster moves cost more. */
     float glideSemitonesPerSecond = defaultGlideSemitonesPerSecond;
     /** Local cost of the unvoiced state: frames whose best dip is above it fall silent. */
-    float unvoicedCost = 0.45f;
+    float unvoicedCost = 0.35f;
     /** Cost of switching between voiced and unvoiced. */
     float voicingSwitchCost = 0.25f;
     /** Cost per semitone of pitch movement beyond the free glide. */
@@ -59,6 +59,10 @@ public:
     /** Adds one analysed frame and returns the decision for the frame
         historyLength frames back. */
     Decision push (const Candidate* candidates, int numCandidates) noexcept;
+
+    /** After push: the provisional decision for the frame after the answer,
+        on the best path so far (unvoiced when the history is 0). */
+    [[nodiscard]] Decision getFollowing() const noexcept { return following; }
 
     [[nodiscard]] float getMinHz() const noexcept { return minHz; }
     [[nodiscard]] float getMaxHz() const noexcept { return maxHz; }
@@ -86,4 +90,5 @@ private:
     float minHz = 60.0f;
     float maxHz = 2500.0f;
     float freeGlidePerHop = 0.18f;
+    Decision following;
 };

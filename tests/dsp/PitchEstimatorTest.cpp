@@ -239,33 +239,44 @@ TEST (PitchEstimator, WithoutNoteGridTheFirstDipRuleTracks)
     EXPECT_EQ (quiet.pitch.back(), -1.0f);
 }
 
-TEST (PitchEstimator, LabelledSungVowelSet)
+TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
 {
-    // Gross errors, median fine error and voicing false positives per noise
-    // condition (the benchmark prints the same figures).
+    // The compact labelled set through the estimator as the pitch detection
+    // node runs it, at its default range preset and the voice preset, per
+    // shape and breath-noise level (the benchmark prints every preset).
+    const auto clips = makeSungVowelSet (true);
+    const auto setups = getPitchRangeSetups();
+    const RenderedSungSet sets[] = { renderSungSet (clips, 20.0), renderSungSet (clips, 10.0) };
+
+    // Gross errors: none to speak of at 20 dB, a few percent at 10 dB.
     const struct
     {
-        double snrDb; // < 0: no noise
+        int preset;
+        SungShape shape;
+        int set; // 0: 20 dB, 1: 10 dB
         double maxGrossPercent;
         double maxMedianCents;
-    } conditions[] = { { -1.0, 1.0, 1.5 }, { 40.0, 1.0, 1.5 }, { 20.0, 1.0, 1.5 }, { 10.0, 10.0, 1.5 } };
+        double maxMissPercent;
+    } cases[] = {
+        { 0, SungShape::steady, 0, 0.2, 2.0, 2.0 },  { 0, SungShape::vibrato, 0, 0.2, 2.5, 2.0 },
+        { 0, SungShape::glide, 0, 0.2, 2.5, 2.0 },   { 0, SungShape::steady, 1, 5.0, 8.0, 6.0 },
+        { 0, SungShape::vibrato, 1, 5.0, 8.0, 6.0 }, { 0, SungShape::glide, 1, 5.0, 8.0, 6.0 },
+        { 2, SungShape::steady, 0, 0.2, 2.0, 2.0 },  { 2, SungShape::vibrato, 0, 0.2, 2.5, 2.0 },
+        { 2, SungShape::glide, 0, 0.2, 2.5, 2.0 },   { 2, SungShape::steady, 1, 5.0, 8.0, 6.0 },
+        { 2, SungShape::vibrato, 1, 5.0, 8.0, 6.0 }, { 2, SungShape::glide, 1, 5.0, 8.0, 6.0 },
+    };
 
-    const auto clips = makeLabelledSet();
-
-    for (const auto& condition : conditions)
+    for (const auto& c : cases)
     {
-        PitchScore total;
-        unsigned seed = 1;
+        const auto& setup = setups[static_cast<size_t> (c.preset)];
+        const auto score = scoreSungShape (clips, sets[c.set], c.shape, setup);
+        SCOPED_TRACE (setup.name + ", " + shapeName (c.shape) + (c.set == 0 ? ", 20 dB" : ", 10 dB"));
 
-        for (const auto& clip : clips)
-            total.add (scoreClip (clip, condition.snrDb, seed++));
-
-        SCOPED_TRACE (condition.snrDb);
-        ASSERT_GT (total.voicedFrames, 5000);
-        ASSERT_GT (total.unvoicedFrames, 1000);
-        EXPECT_LT (total.grossPercent(), condition.maxGrossPercent);
-        EXPECT_LE (total.medianFineCents(), condition.maxMedianCents);
-        EXPECT_LT (total.falsePositivePercent(), 5.0);
-        EXPECT_LT (total.missPercent(), 5.0);
+        ASSERT_GT (score.voicedFrames, 0);
+        ASSERT_GT (score.unvoicedFrames, 0);
+        EXPECT_LE (score.grossPercent(), c.maxGrossPercent);
+        EXPECT_LE (score.medianFineCents(), c.maxMedianCents);
+        EXPECT_LE (score.falsePositivePercent(), 2.0);
+        EXPECT_LE (score.missPercent(), c.maxMissPercent);
     }
 }

@@ -278,9 +278,8 @@ TEST (VoiceChainMigrations, AHostRestoreOffTheMessageThreadStillMigrates)
 
     std::thread host ([&] { processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); });
     host.join();
+    // The migration runs from queued messages: wait for its results, however loaded the machine.
     EXPECT_TRUE (pumpUntil ([&] { return chain.midiConnected (TVKConstants::carrierProcessorNode); }));
-    pumpMessages (50);
-
-    EXPECT_TRUE (chain.midiConnected (TVKConstants::pitchCorrectionNode));
-    EXPECT_EQ (processor.getPresetManager()->getCurrentPresetInfo()->version, "1.2.0");
+    EXPECT_TRUE (pumpUntil ([&] { return chain.midiConnected (TVKConstants::pitchCorrectionNode); }));
+    EXPECT_TRUE (pumpUntil ([&] { return processor.getPresetManager()->getCurrentPresetInfo()->version == "1.2.0"; }));
 }

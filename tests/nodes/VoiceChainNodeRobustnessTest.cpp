@@ -2,8 +2,11 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "graph/NodeTestSupport.h"
+#include "nodes/TVKLPCVocoderNode.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/TVKVocoderOutputNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "orvia_test/NodeRobustness.h"
 
@@ -35,6 +38,21 @@ void pickPitchSettings (TVKPitchDetectionNode& detector, ParameterPicker& p, boo
 
     for (const auto& key : Pitch::noteActive)
         state.setProperty (key, p.coin(), nullptr);
+}
+
+/** A pass-through carrier at node 26 takes the input crossed over, so voice
+    and carrier differ. */
+void wireVocoder (NodeTestGraph& graph, TVKLPCVocoderNode&)
+{
+    auto& carrier = graph.add (std::make_unique<TestNode> (
+        TVKConstants::carrierProcessorNode, TVKLPCVocoderNode::carrierNodeKind, 926, 2, graph.interface()));
+    carrier.recordEvents = false;
+    graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::carrierProcessorNode, 0);
+    graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::carrierProcessorNode, 1);
+    graph.connectStereo (TVKConstants::carrierProcessorNode, 0, TVKConstants::lpcVocoderNode,
+                         TVKLPCVocoderNode::carrierChannel);
+    graph.connectStereo (NodeTestGraph::audioInput, 0, TVKConstants::lpcVocoderNode, 0);
+    graph.connectStereo (TVKConstants::lpcVocoderNode, 0, NodeTestGraph::audioOutput, 0);
 }
 
 std::vector<RobustnessRow> voiceChainRows()
@@ -85,6 +103,34 @@ std::vector<RobustnessRow> voiceChainRows()
                                    TVKVocoderPitchCorrectionNode::pitchInputChannel);
                     graph.connectStereo (TVKConstants::pitchCorrectionNode, 0, NodeTestGraph::audioOutput, 0);
                 }),
+
+        // The level ratio is bent below 6; at 96 kHz through one halving and back.
+        NodeRow<TVKLPCVocoderNode> ("LPCVocoderNode", 64.0f)
+            .wire (wireVocoder)
+            .perBlock (1.0e-3f, "the resolution is pulled once per internal block"),
+        NodeRow<TVKLPCVocoderNode> ("LPCVocoderNode96k", 64.0f)
+            .wire (wireVocoder)
+            .rate (96000.0)
+            .perBlock (1.0e-3f, "the resolution is pulled once per internal block"),
+
+        // +24 dB on the parabolic blend of full-scale wet and dry (at most 1.5), the limiter off.
+        NodeRow<TVKVocoderOutputNode> ("VocoderOutputNode", 25.0f)
+            .wire (
+                [] (NodeTestGraph& graph, TVKVocoderOutputNode&)
+                {
+                    graph.connectStereo (NodeTestGraph::audioInput, 0, TVKConstants::vocoderOutputNode, 0);
+                    graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::vocoderOutputNode,
+                                   TVKVocoderOutputNode::dryChannel);
+                    graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::vocoderOutputNode,
+                                   TVKVocoderOutputNode::dryChannel + 1);
+                    graph.connectStereo (TVKConstants::vocoderOutputNode, 0, NodeTestGraph::audioOutput, 0);
+                })
+            .properties (
+                [] (TVKVocoderOutputNode& node, ParameterPicker& p) {
+                    node.getState().setProperty (TVKConstants::VocoderOutputKeys::outputLimiterMode, p.pickInt (0, 2),
+                                                 nullptr);
+                })
+            .perBlock (1.0e-3f, "the gain and the mix are pulled once per internal block"),
     };
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Speed of the spectral DSP core, as real-time factors at 44.1 kHz on one
 // core (seconds of audio per second of CPU time), and the
-// pitch estimator's accuracy on the labelled sung-vowel set, per condition.
+// pitch estimator's accuracy on the labelled sung-vowel set, per range and condition.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,16 +15,24 @@ namespace
 {
 constexpr double dspBenchRate = 44100.0;
 
+/** The estimator as the pitch detection node runs it, at range setup
+    range(0) (presets 0 to 3, then 50 .. 2500 Hz), over a breathy sung clip. */
 void pitchEstimatorRealtimeFactor (benchmark::State& state)
 {
-    int numVowels = 0;
-    const auto* vowels = orvia::test::getVowels (numVowels);
-    const auto signal =
-        orvia::test::renderVowel ([] (double t) { return 180.0 * (1.0 + 0.02 * std::sin (30.0 * t)); }, vowels[0],
-                                  dspBenchRate, static_cast<int> (dspBenchRate), [] (double) { return true; });
+    const auto setups = orvia::test::getPitchRangeSetups();
+    const auto& setup = setups[static_cast<size_t> (state.range (0))];
+    orvia::test::SungClip clip;
+    clip.shape = orvia::test::SungShape::vibrato;
+    clip.gap = orvia::test::SungGap::breath;
+    clip.seconds = 1.0;
+    clip.f0 = [] (double t)
+    { return 180.0 * std::pow (2.0, (50.0 / 1200.0) * std::sin (orvia::test::twoPi * 5.5 * t)); };
+    clip.voiced = orvia::test::sungVoicing (0.6, 0.7, clip.seconds);
+    const auto signal = orvia::test::renderSungClip (clip, dspBenchRate, 20.0, 1);
+
     TVKPitchEstimator estimator (nullptr, true);
-    estimator.prepare (dspBenchRate, 24000.0);
-    estimator.getNoteGrid()->setHistoryLength (2);
+    orvia::test::setUpAsTheNodeDoes (estimator, setup, dspBenchRate);
+    state.SetLabel (setup.name);
 
     for (auto _ : state)
     {
@@ -38,7 +46,7 @@ void pitchEstimatorRealtimeFactor (benchmark::State& state)
     }
 
     state.counters["realtime_x"] =
-        benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter (static_cast<double> (state.iterations()) * clip.seconds, benchmark::Counter::kIsRate);
 }
 
 /** One second of mono audio through the phase vocoder in calls of range(0)
@@ -96,31 +104,63 @@ void fftForwardInverse (benchmark::State& state)
     }
 }
 
+void printPitchRow (const char* setup, const char* condition, const orvia::test::PitchScore& score)
+{
+    std::printf ("%-11s %-16s %8.2f %6d %10.2f %9.2f %9.2f %8d %8d\n", setup, condition, score.grossPercent(),
+                 score.grossErrors, score.medianFineCents(), score.falsePositivePercent(), score.missPercent(),
+                 score.voicedFrames, score.unvoicedFrames);
+}
+
+/** Accuracy on the full labelled sung-vowel set, per range setup, per shape
+    and breath-noise level, and pooled: gross errors (off by more than 20 %;
+    percent and count),
+    median fine error, false voicing and voicing misses (percent). Runs once. */
 void pitchAccuracyFigures (benchmark::State& state)
 {
-    // Runs once; the figures are printed and attached as counters.
+    using namespace orvia::test;
+
     for (auto _ : state)
     {
-        const auto clips = orvia::test::makeLabelledSet();
+        const auto clips = makeSungVowelSet (false);
+        std::vector<RenderedSungSet> sets;
+        for (double hnr : { -1.0, 40.0, 20.0, 10.0 })
+            sets.push_back (renderSungSet (clips, hnr));
 
-        for (double snr : { -1.0, 40.0, 20.0, 10.0 })
+        std::printf ("\n%-11s %-16s %8s %6s %10s %9s %9s %8s %8s\n", "range", "condition", "gross%", "gross", "fine(c)",
+                     "falseV%", "missV%", "voiced", "unvoiced");
+
+        for (const auto& setup : getPitchRangeSetups())
         {
-            orvia::test::PitchScore total;
-            unsigned seed = 1;
-            for (const auto& clip : clips)
-                total.add (orvia::test::scoreClip (clip, snr, seed++));
+            PitchScore pooled;
+            PitchScore vibratoPooled;
 
-            std::printf ("pitch accuracy, %s: gross %.2f %%, voicing misses %.2f %%, false positives %.2f %%, "
-                         "median fine error %.3f cents (%d voiced, %d unvoiced frames)\n",
-                         snr < 0.0 ? "clean" : (std::to_string (static_cast<int> (snr)) + " dB SNR").c_str(),
-                         total.grossPercent(), total.missPercent(), total.falsePositivePercent(),
-                         total.medianFineCents(), total.voicedFrames, total.unvoicedFrames);
+            for (const auto& set : sets)
+            {
+                const auto level =
+                    set.hnrDb < 0.0 ? std::string ("clean") : std::to_string (static_cast<int> (set.hnrDb)) + " dB";
+                PitchScore atLevel;
+
+                for (auto shape : { SungShape::steady, SungShape::vibrato, SungShape::glide })
+                {
+                    const auto score = scoreSungShape (clips, set, shape, setup);
+                    printPitchRow (setup.name.c_str(), (std::string (shapeName (shape)) + " " + level).c_str(), score);
+                    atLevel.add (score);
+                    if (shape == SungShape::vibrato)
+                        vibratoPooled.add (score);
+                }
+
+                printPitchRow (setup.name.c_str(), ("all " + level).c_str(), atLevel);
+                pooled.add (atLevel);
+            }
+
+            printPitchRow (setup.name.c_str(), "vibrato pooled", vibratoPooled);
+            printPitchRow (setup.name.c_str(), "pooled", pooled);
         }
     }
 }
 } // namespace
 
-BENCHMARK (pitchEstimatorRealtimeFactor)->Unit (benchmark::kMillisecond);
+BENCHMARK (pitchEstimatorRealtimeFactor)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 BENCHMARK (phaseVocoderRealtimeFactor)
     ->Args ({ 1, 100 })
     ->Args ({ 6, 100 })

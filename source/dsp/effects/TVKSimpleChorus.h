@@ -49,6 +49,18 @@ public:
         given the same settings. */
     void reset() noexcept override;
 
+    /** The two LFOs' read offsets in cycles (construction: leftLfoOffset and
+        rightLfoOffset); owners with several choruses spread them apart. */
+    void setLfoOffsets (float left, float right) noexcept
+    {
+        lfoLeft.phaseOffset = left;
+        lfoRight.phaseOffset = right;
+    }
+    [[nodiscard]] float getLfoOffset (int side) const noexcept
+    {
+        return side == 0 ? lfoLeft.phaseOffset : lfoRight.phaseOffset;
+    }
+
     [[nodiscard]] std::uint64_t getVoiceCount() const noexcept { return voiceCount; }
     [[nodiscard]] float getCompensation() const noexcept { return compensation; }
     [[nodiscard]] int getLineLength() const noexcept { return lineLength; }

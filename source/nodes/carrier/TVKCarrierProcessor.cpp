@@ -172,7 +172,6 @@ void TVKCarrierProcessor::applyScaleToHarmonizer() noexcept
 
 void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcept
 {
-    juce::ignoreUnused (numSamples);
     const auto jump = immediate || ! smoothParameters;
     retuner.setParameters (settings.retunerParameters, immediate);
     applyScaleToHarmonizer();

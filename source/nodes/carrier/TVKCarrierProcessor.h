@@ -19,6 +19,24 @@
 #include "nodes/carrier/TVKResynthVoice.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
+/** The framework's MPE synthesiser with its rate change in the lock order of
+    its rendering (note state, instrument, voices): the framework's own holds
+    the voice lock while it releases the instrument's notes, the reverse of
+    what a note-on does. Same threads as the engine. */
+class TVKCarrierSynthesiser final : public juce::MPESynthesiser
+{
+public:
+    void setCurrentPlaybackSampleRate (double newRate) override
+    {
+        juce::MPESynthesiserBase::setCurrentPlaybackSampleRate (newRate);
+        turnOffAllVoices (false);
+
+        const juce::ScopedLock lock (voicesLock);
+        for (auto i = voices.size(); --i >= 0;)
+            voices.getUnchecked (i)->setCurrentSampleRate (newRate);
+    }
+};
+
 /** The carrier's synthesis engine: four harmoniser voices that follow the
     tracked (or MIDI-held) pitch retuned to the scale, an MPE synthesiser of
     eight voices for "MIDI Instrument", the tilt shelves of "External" and the
@@ -123,7 +141,7 @@ public:
     std::shared_ptr<const TVKInMemorySample> sample;
     std::shared_ptr<const TVKRawWavetableFrames> table;
     std::array<std::shared_ptr<TVKResynthVoice>, numVoices> voices;
-    juce::MPESynthesiser synthesiser;
+    TVKCarrierSynthesiser synthesiser;
     int appliedPitchBendRange = 0;
 
     bool frozen = false;

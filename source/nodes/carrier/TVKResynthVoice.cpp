@@ -80,6 +80,11 @@ TVKResynthVoice::TVKResynthVoice (int index, TVKProcessorInterface* processorInt
 {
     voiceRandom = random.nextFloat();
     diffuser.lfoStartPhase = static_cast<double> (voiceRandom);
+
+    // Each voice's chorus moves on its own phases.
+    auto offset = [] (float x) { return std::min (x - std::floor (x), 0.9999999f); };
+    chorus.setLfoOffsets (offset (voiceRandom + TVKSimpleChorus::leftLfoOffset),
+                          offset (voiceRandom + TVKSimpleChorus::rightLfoOffset));
 }
 
 float TVKResynthVoice::curveK (float x) noexcept

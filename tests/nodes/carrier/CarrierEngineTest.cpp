@@ -99,7 +99,15 @@ TEST (CarrierEngine, VoicesPanByTheirLawGainByOctaveAndOddVoicesSwapChannels)
     }
 
     for (int index = 0; index < TVKCarrierProcessor::numVoices; ++index)
-        EXPECT_EQ (TVKResynthVoice (index, nullptr).swapsChannels(), index % 2 == 1) << index;
+    {
+        const TVKResynthVoice voice (index, nullptr);
+        EXPECT_EQ (voice.swapsChannels(), index % 2 == 1) << index;
+
+        // Its chorus phases, spread by the voice's own constant.
+        const auto r = juce::Random (index).nextFloat();
+        EXPECT_NEAR (voice.chorus.getLfoOffset (0), std::fmod (r + 0.0625f, 1.0f), 1.0e-6f) << index;
+        EXPECT_NEAR (voice.chorus.getLfoOffset (1), std::fmod (r + 0.9375f, 1.0f), 1.0e-6f) << index;
+    }
 }
 
 TEST (CarrierEngine, HarmoniserPlacesFixedAndTrackingVoicesOnTheScale)
@@ -252,4 +260,71 @@ TEST (CarrierEngine, AVoiceBelowMinus96DecibelsIsSilentUnlessFrozen)
     Engine frozen;
     (void) frozen.render (440.0f, 1.0e-6f, { { 0, 1.0f } });
     EXPECT_GT (rms (frozen.render (440.0f, 1.0e-6f)), 0.01);
+}
+
+TEST (CarrierEngine, MidiTrackKeepsAPitchClassWhileAnyOfItsNotesIsHeld)
+{
+    Engine e;
+    e.engine.settings.carrierMode = TVKCarrierProcessor::midiTrack;
+    e.engine.resetVoices (true, false);
+    auto play = [&e] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& m : messages)
+            midi.addEvent (m, 3);
+        std::vector<float> p (64, 220.0f), voice (64, 0.3f), freeze (64, 0.0f), left (64), right (64);
+        e.engine.renderResynthesis (left.data(), right.data(), p.data(), voice.data(), voice.data(), freeze.data(),
+                                    midi, 64);
+    };
+
+    play ({ juce::MidiMessage::noteOn (1, 48, 0.8f), juce::MidiMessage::noteOn (2, 60, 0.8f),
+            juce::MidiMessage::noteOn (1, 67, 0.8f) });
+    EXPECT_TRUE (e.engine.isHeldPitchClass (0));
+    EXPECT_TRUE (e.engine.isHeldPitchClass (7));
+    EXPECT_TRUE (e.engine.settings.retunerParameters.scale.noteActive[7]);
+
+    play ({ juce::MidiMessage::noteOff (1, 48) });
+    EXPECT_TRUE (e.engine.isHeldPitchClass (0));
+    play ({ juce::MidiMessage::noteOn (2, 60, 0.0f) });
+    EXPECT_FALSE (e.engine.isHeldPitchClass (0));
+    EXPECT_FALSE (e.engine.settings.scaleSettings.noteActive[0]);
+
+    for (const auto controller : { 120, 123 })
+    {
+        play ({ juce::MidiMessage::noteOn (1, 62, 0.8f) });
+        EXPECT_TRUE (e.engine.isHeldPitchClass (2));
+        play ({ juce::MidiMessage::controllerEvent (5, controller, 0) });
+        for (int pc = 0; pc < 12; ++pc)
+            EXPECT_FALSE (e.engine.isHeldPitchClass (pc)) << controller << " " << pc;
+    }
+}
+
+TEST (CarrierEngine, AnIntervalChangeUnderTheSameTargetGlidesAndANewTargetJumps)
+{
+    auto h = makeHarmonizer (TVKScale::customScaleType, false, 0);
+    std::array<float, 4> f {};
+    h.updateVoiceTargets (60, noteHz (60));
+    h.process (1.0f, f);
+    const auto start = h.voiceRatio[0].current;
+    EXPECT_FLOAT_EQ (start, 1.0f);
+
+    // Five semitones up under the same target: 5 ms of glide.
+    h.configuration.interval[0] = 5;
+    h.heldInterval[0] = 5;
+    h.dirty = true;
+    h.updateVoiceTargets (60, noteHz (60));
+    const auto length = static_cast<int> (std::lround (0.005 * 44100.0));
+    for (int i = 0; i < length - 1; ++i)
+        h.process (1.0f, f);
+    EXPECT_GT (h.voiceRatio[0].current, 1.0f);
+    EXPECT_LT (h.voiceRatio[0].current, std::exp2 (5.0f / 12.0f) - 1.0e-4f);
+    h.process (1.0f, f);
+    EXPECT_FLOAT_EQ (h.voiceRatio[0].current, std::exp2 (5.0f / 12.0f));
+
+    // A new target note: at once.
+    h.configuration.interval[0] = 0;
+    h.heldInterval[0] = 0;
+    h.updateVoiceTargets (62, noteHz (62));
+    h.process (1.0f, f);
+    EXPECT_FLOAT_EQ (h.voiceRatio[0].current, 1.0f);
 }

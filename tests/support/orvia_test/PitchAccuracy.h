@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "dsp/TVKPitchEstimator.h"
-#include "orvia_test/Signals.h"
+#include "nodes/TVKPitchDetectionNode.h"
+#include "orvia_test/SungVowels.h"
 
 namespace orvia::test
 {
-/** Labelled sung-vowel set and the scoring of the pitch estimator on it. */
+/** Scoring of the pitch estimator on the labelled sung-vowel set, set up as
+    the pitch detection node runs it. */
 struct PitchScore
 {
     int voicedFrames = 0;
@@ -43,85 +45,61 @@ struct PitchScore
     }
 };
 
-struct LabelledClip
+struct PitchRangeSetup
 {
     std::string name;
-    PitchContour f0;
-    std::function<bool (double)> voiced;
-    int vowel = 0;
-    double seconds = 1.0;
+    float minHz = 0.0f;
+    float maxHz = 0.0f;
+
+    bool holds (const SungClip& clip) const { return clip.lowestHz >= minHz && clip.highestHz <= maxHz; }
 };
 
-constexpr double accuracyRate = 44100.0;
-constexpr double accuracyTargetRate = 24000.0;
-constexpr double scoringHopSeconds = 0.005;
-constexpr double settleSeconds = 0.1;
-
-/** Steady notes, vibrato, octave glides, each with an unvoiced gap. */
-inline std::vector<LabelledClip> makeLabelledSet()
+/** The node's range presets 0 to 3, then the 50 .. 2500 Hz range. */
+inline std::vector<PitchRangeSetup> getPitchRangeSetups()
 {
-    std::vector<LabelledClip> clips;
-    const auto gap = [] (double start, double end)
-    { return [start, end] (double t) { return t < start || t >= end; }; };
+    std::vector<PitchRangeSetup> setups;
 
-    int vowelCount = 0;
-    getVowels (vowelCount);
-    int vowel = 0;
-
-    for (double f : { 70.0, 100.0, 147.0, 220.0, 311.0, 440.0, 622.0, 1000.0 })
-        for (int v = 0; v < vowelCount; ++v)
-            clips.push_back ({ "steady " + std::to_string (static_cast<int> (f)), [f] (double) { return f; },
-                               gap (0.6, 0.85), v, 1.2 });
-
-    for (double f : { 90.0, 196.0, 392.0, 784.0 })
-        for (double rate : { 5.0, 6.0 })
-            clips.push_back ({ "vibrato " + std::to_string (static_cast<int> (f)),
-                               [f, rate] (double t)
-                               { return f * std::pow (2.0, (60.0 / 1200.0) * std::sin (twoPi * rate * t)); },
-                               gap (0.9, 1.15), (vowel++) % vowelCount, 1.6 });
-
-    for (double f : { 70.0, 150.0, 300.0, 500.0 })
+    for (int preset = 0; preset < 4; ++preset)
     {
-        clips.push_back ({ "glide up " + std::to_string (static_cast<int> (f)),
-                           [f] (double t) { return f * std::pow (2.0, std::clamp ((t - 0.2) / 0.8, 0.0, 1.0)); },
-                           gap (1.2, 1.4), (vowel++) % vowelCount, 1.6 });
-        clips.push_back ({ "glide down " + std::to_string (static_cast<int> (2 * f)),
-                           [f] (double t) { return 2.0 * f * std::pow (0.5, std::clamp ((t - 0.2) / 0.8, 0.0, 1.0)); },
-                           gap (1.2, 1.4), (vowel++) % vowelCount, 1.6 });
+        const auto limits = TVKPitchDetectionNode::getPitchRangeLimits (preset);
+        setups.push_back ({ "preset " + std::to_string (preset), limits.minHz, limits.maxHz });
     }
 
-    return clips;
+    setups.push_back ({ "50-2500 Hz", 50.0f, 2500.0f });
+    return setups;
 }
 
-/** Runs a fresh estimator over a clip; snrDb < 0 means no breath noise. */
-inline PitchScore scoreClip (const LabelledClip& clip, double snrDb, unsigned seed)
+constexpr double sungRate = 44100.0;
+constexpr double sungTargetRate = 24000.0;
+constexpr double scoringHopSeconds = 0.005;
+/** Frames this close to an onset or release are not scored (the 10 ms ramps). */
+constexpr double edgeGuardSeconds = 0.01;
+
+/** The estimator as the pitch detection node sets it up for a range. */
+inline void setUpAsTheNodeDoes (TVKPitchEstimator& estimator, const PitchRangeSetup& setup, double rate)
 {
-    int vowelCount = 0;
-    const auto* vowels = getVowels (vowelCount);
-    const auto numSamples = static_cast<int> (clip.seconds * accuracyRate);
-    constexpr float voiceRms = 0.1f;
-    auto signal = renderVowel (clip.f0, vowels[clip.vowel], accuracyRate, numSamples, clip.voiced, voiceRms);
-
-    if (snrDb >= 0.0)
-    {
-        const auto noise = renderBreathNoise (accuracyRate, numSamples,
-                                              static_cast<float> (voiceRms * std::pow (10.0, -snrDb / 20.0)), seed);
-        for (size_t i = 0; i < signal.size(); ++i)
-            signal[i] += noise[i];
-    }
-
-    TVKPitchEstimator estimator (nullptr, true);
-    estimator.prepare (accuracyRate, accuracyTargetRate);
+    estimator.setFrequencyRange (setup.minHz, setup.maxHz);
+    estimator.setThreshold (0.1f);
+    estimator.setHopSeconds (0.005f);
     estimator.getNoteGrid()->setHistoryLength (2);
+    estimator.prepare (rate, sungTargetRate);
+}
 
-    const auto latency = estimator.getLatencySamples() / accuracyRate;
-    const auto halfWindow =
-        estimator.getHalfFrame() * (accuracyRate / estimator.getAnalysisRate()) / accuracyRate + 0.005;
-    const auto hop = static_cast<int> (scoringHopSeconds * accuracyRate);
+/** Runs a fresh estimator over a rendered clip; an output about every 5 ms is compared
+    with the truth at its time less the reported latency. */
+inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>& signal, const PitchRangeSetup& setup,
+                                 double rate = sungRate)
+{
+    TVKPitchEstimator estimator (nullptr, true);
+    setUpAsTheNodeDoes (estimator, setup, rate);
 
+    const auto latency = estimator.getLatencySamples() / rate;
+    // One sample more than the hop, so the readings fall at every phase of
+    // the estimator's hop (as a host's blocks would), not always at one.
+    const auto hop = static_cast<int> (scoringHopSeconds * rate) + 1;
     PitchScore score;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < static_cast<int> (signal.size()); ++i)
     {
         float pitch = 0.0f, confidence = 0.0f;
         estimator.processSample (signal[static_cast<size_t> (i)], pitch, confidence);
@@ -129,19 +107,16 @@ inline PitchScore scoreClip (const LabelledClip& clip, double snrDb, unsigned se
         if (i % hop != 0)
             continue;
 
-        const auto reference = i / accuracyRate - latency;
-        if (reference - halfWindow < settleSeconds)
+        const auto reference = i / rate - latency;
+        if (reference < 0.0)
             continue;
 
-        auto allVoiced = true, allUnvoiced = true;
-        for (int k = 0; k <= 8; ++k)
-        {
-            const auto on = clip.voiced (reference - halfWindow + 2.0 * halfWindow * k / 8.0);
-            allVoiced = allVoiced && on;
-            allUnvoiced = allUnvoiced && ! on;
-        }
+        const auto voiced = clip.voiced (reference);
+        if (clip.voiced (reference - edgeGuardSeconds) != voiced ||
+            clip.voiced (reference + edgeGuardSeconds) != voiced)
+            continue;
 
-        if (allVoiced)
+        if (voiced)
         {
             ++score.voicedFrames;
             const auto truth = clip.f0 (reference);
@@ -153,7 +128,7 @@ inline PitchScore scoreClip (const LabelledClip& clip, double snrDb, unsigned se
             else
                 score.fineCents.push_back (std::abs (centsBetween (pitch, truth)));
         }
-        else if (allUnvoiced)
+        else
         {
             ++score.unvoicedFrames;
             if (pitch > 0.0f)
@@ -162,5 +137,37 @@ inline PitchScore scoreClip (const LabelledClip& clip, double snrDb, unsigned se
     }
 
     return score;
+}
+
+/** One noise condition of the set: hnrDb < 0 is the clean voice. */
+struct RenderedSungSet
+{
+    double hnrDb = -1.0;
+    std::vector<std::vector<float>> signals;
+};
+
+inline RenderedSungSet renderSungSet (const std::vector<SungClip>& clips, double hnrDb, double rate = sungRate)
+{
+    RenderedSungSet set;
+    set.hnrDb = hnrDb;
+    unsigned seed = 1 + static_cast<unsigned> (std::max (0.0, hnrDb)) * 1000u;
+
+    for (const auto& clip : clips)
+        set.signals.push_back (renderSungClip (clip, rate, hnrDb, seed++));
+
+    return set;
+}
+
+/** The score over the clips of one shape that the range holds. */
+inline PitchScore scoreSungShape (const std::vector<SungClip>& clips, const RenderedSungSet& set, SungShape shape,
+                                  const PitchRangeSetup& setup, double rate = sungRate)
+{
+    PitchScore total;
+
+    for (size_t c = 0; c < clips.size(); ++c)
+        if (clips[c].shape == shape && setup.holds (clips[c]))
+            total.add (scoreSungClip (clips[c], set.signals[c], setup, rate));
+
+    return total;
 }
 } // namespace orvia::test

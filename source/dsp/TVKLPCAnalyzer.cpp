@@ -1,0 +1,347 @@
+#include "dsp/TVKLPCAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/TVKDspMath.h"
+
+namespace
+{
+// The recursion needs a few samples beyond the order to mean anything.
+constexpr size_t minimumSpareSamples = 5;
+constexpr size_t productGroup = 4;
+
+void resizeTo (std::vector<double>& v, size_t size, double newValue)
+{
+    v.resize (size, newValue);
+}
+} // namespace
+
+void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
+{
+    maxOrder = maximumOrder;
+    sampleRate = newSampleRate;
+    cachedBandwidthHz = -1.0f;
+    cachedLagWindowHz = -1.0f;
+
+    const auto size = maxOrder + 1;
+    autocorrelation.assign (size, 0.0);
+    polynomial.assign (size, 0.0);
+    scratchA.assign (size, 0.0);
+    scratchB.assign (size, 0.0);
+    reflection.assign (size, 0.0);
+    coefficients.assign (size, 0.0f);
+    responseCoefficients.assign (size, 0.0f);
+    resizeTo (lagWindow, size, 1.0);
+    resizeTo (bandwidthWeights, size, 1.0);
+    // Sized whether or not smoothing is on, so the switch may be set at any time.
+    smoothedReflection.assign (size, 0.0);
+    publishedOrder.store (0);
+}
+
+void TVKLPCAnalyzer::reset() noexcept
+{
+    std::fill (polynomial.begin(), polynomial.end(), 0.0);
+    std::fill (reflection.begin(), reflection.end(), 0.0);
+    std::fill (coefficients.begin(), coefficients.end(), 0.0f);
+    cachedLagWindowHz = -1.0f;
+    cachedBandwidthHz = -1.0f;
+
+    if (smoothReflections)
+        std::fill (smoothedReflection.begin(), smoothedReflection.end(), 0.0);
+
+    publishedOrder.store (0);
+}
+
+size_t TVKLPCAnalyzer::usableOrder (size_t requested) const noexcept
+{
+    auto p = std::min (requested, maxOrder);
+    const auto n = static_cast<size_t> (std::max (frameLength, 0));
+
+    if (n < p + minimumSpareSamples)
+        p = n > minimumSpareSamples ? n - minimumSpareSamples : 0;
+
+    return p;
+}
+
+void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
+{
+    const auto n = static_cast<size_t> (frameLength);
+
+    for (size_t k = 0; k <= p; ++k)
+    {
+        double sum = 0.0;
+        const auto count = n - k; // n > p, so never negative
+        size_t i = 0;
+
+        // Single-precision products in groups of four, accumulated in double.
+        for (; i + productGroup <= count; i += productGroup)
+            sum += static_cast<double> (x[i] * x[i + k] + x[i + 1] * x[i + 1 + k] + x[i + 2] * x[i + 2 + k] +
+                                        x[i + 3] * x[i + 3 + k]);
+
+        for (; i < count; ++i)
+            sum += static_cast<double> (x[i] * x[i + k]);
+
+        autocorrelation[k] = sum;
+    }
+
+    const auto reciprocal = n > 0 ? 1.0 / static_cast<double> (n) : 0.0;
+
+    for (size_t k = 0; k <= p; ++k)
+        autocorrelation[k] *= reciprocal;
+}
+
+void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
+{
+    auto& r = autocorrelation;
+
+    std::fill (polynomial.begin(), polynomial.end(), 0.0);
+    std::fill (reflection.begin(), reflection.end(), 0.0);
+    polynomial[0] = 1.0;
+
+    if (p == 0 || r[0] < tinyPower)
+        return;
+
+    r[0] += std::max (regularisationFloor, regularisationRatio * r[0]);
+
+    // Predictor form: x[n] is predicted by sum c[j] x[n - j].
+    auto* current = scratchA.data();
+    auto* previous = scratchB.data();
+    std::fill (scratchA.begin(), scratchA.end(), 0.0);
+    std::fill (scratchB.begin(), scratchB.end(), 0.0);
+
+    const auto k1 = r[1] / r[0];
+    current[1] = k1;
+    reflection[1] = k1;
+    auto error = (1.0 - k1 * k1) * r[0];
+    auto failed = false;
+
+    for (size_t m = 2; m <= p; ++m)
+    {
+        std::swap (current, previous);
+        std::copy (previous, previous + m, current);
+
+        auto k = 0.0;
+
+        if (! failed)
+        {
+            auto sum = r[m];
+
+            for (size_t j = 1; j < m; ++j)
+                sum -= previous[j] * r[m - j];
+
+            k = error > 0.0 ? sum / error : 0.0;
+
+            if (! std::isfinite (k) || std::abs (k) > reflectionLimit || error <= 0.0)
+            {
+                // An unstable stage ends the recursion: every later stage stays 0.
+                k = 0.0;
+                failed = true;
+            }
+        }
+
+        for (size_t j = 1; j < m; ++j)
+            current[j] = previous[j] - k * previous[m - j];
+
+        current[m] = k;
+        reflection[m] = k;
+        error *= 1.0 - k * k;
+    }
+
+    for (size_t j = 1; j <= p; ++j)
+        polynomial[j] = -current[j];
+}
+
+void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
+{
+    for (size_t i = 0; i <= p; ++i)
+        polynomial[i] *= bandwidthWeights[i];
+
+    for (size_t i = p + 1; i <= maxOrder; ++i)
+        reflection[i] = 0.0;
+
+    // Step-down: the reflection coefficients of the expanded polynomial.
+    std::copy (polynomial.begin(), polynomial.begin() + static_cast<std::ptrdiff_t> (p + 1), scratchA.begin());
+    auto* current = scratchA.data();
+    auto* lower = scratchB.data();
+
+    for (size_t m = p; m >= 1; --m)
+    {
+        const auto k = -current[m];
+        reflection[m] = k;
+
+        if (m >= 2)
+        {
+            const auto denominator = 1.0 - k * k;
+            const auto reciprocal = denominator > 0.0 ? 1.0 / denominator : 0.0;
+
+            for (size_t j = 1; j < m; ++j)
+                lower[j] = (current[j] + k * current[m - j]) * reciprocal;
+
+            lower[0] = 1.0;
+            std::swap (current, lower);
+        }
+    }
+
+    reflection[0] = 0.0;
+}
+
+void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
+{
+    const auto s = smoothing;
+
+    for (size_t i = 0; i <= p; ++i)
+        smoothedReflection[i] = (1.0 - s) * smoothedReflection[i] + s * reflection[i];
+
+    for (size_t i = p + 1; i <= maxOrder; ++i)
+        smoothedReflection[i] = (1.0 - s) * smoothedReflection[i];
+
+    if (p == 0)
+    {
+        std::fill (polynomial.begin(), polynomial.end(), 0.0);
+        polynomial[0] = 1.0;
+        return;
+    }
+
+    if (s >= 1.0)
+        return;
+
+    // Step-up: the polynomial of the smoothed reflection coefficients.
+    auto* current = scratchA.data();
+    auto* previous = scratchB.data();
+    std::fill (scratchA.begin(), scratchA.end(), 0.0);
+    current[1] = smoothedReflection[1];
+
+    for (size_t m = 2; m <= p; ++m)
+    {
+        std::swap (current, previous);
+        const auto k = smoothedReflection[m];
+
+        for (size_t j = 1; j < m; ++j)
+            current[j] = previous[j] - k * previous[m - j];
+
+        current[m] = k;
+    }
+
+    polynomial[0] = 1.0;
+
+    for (size_t j = 1; j <= p; ++j)
+        polynomial[j] = -current[j];
+}
+
+void TVKLPCAnalyzer::analyze (const float* frame, const Settings& settings, Result& result) noexcept
+{
+    const auto p = usableOrder (settings.order);
+    smoothing = static_cast<double> (settings.smoothing);
+    publishedOrder.store (p);
+
+    computeAutocorrelation (frame, p);
+    auto& r = autocorrelation;
+
+    result.rms = static_cast<float> (std::sqrt (std::max (r[0], 0.0)));
+    result.silent = result.rms < settings.silenceThreshold;
+
+    if (result.silent)
+    {
+        std::fill (polynomial.begin(), polynomial.end(), 0.0);
+        std::fill (reflection.begin(), reflection.end(), 0.0);
+        result.gain = 0.0f;
+    }
+    else
+    {
+        if (settings.lagWindowHz > 0.0f)
+        {
+            if (! TVKDspMath::approximatelyEqual (settings.lagWindowHz, cachedLagWindowHz))
+            {
+                const auto u = static_cast<double> (settings.lagWindowHz) * TVKDspMath::pi<double> / sampleRate;
+                lagWindow[0] = 1.0;
+
+                for (size_t k = 1; k <= maxOrder; ++k)
+                {
+                    const auto ku = static_cast<double> (k) * u;
+                    lagWindow[k] = std::exp (-0.5 * ku * ku);
+                }
+
+                cachedLagWindowHz = settings.lagWindowHz;
+            }
+
+            for (size_t k = 1; k <= p; ++k)
+                r[k] *= lagWindow[k];
+        }
+
+        levinsonDurbin (p);
+
+        auto power = 0.0;
+
+        for (size_t i = 0; i <= p; ++i)
+            power += polynomial[i] * r[i];
+
+        result.gain = static_cast<float> (std::sqrt (std::max (power, 0.0)));
+
+        if (settings.bandwidthHz > 0.0f)
+        {
+            if (! TVKDspMath::approximatelyEqual (settings.bandwidthHz, cachedBandwidthHz))
+            {
+                const auto g =
+                    std::exp (-TVKDspMath::pi<double> * static_cast<double> (settings.bandwidthHz) / sampleRate);
+                bandwidthWeights[0] = 1.0;
+
+                for (size_t k = 1; k <= maxOrder; ++k)
+                    bandwidthWeights[k] = bandwidthWeights[k - 1] * g;
+
+                cachedBandwidthHz = settings.bandwidthHz;
+            }
+
+            expandBandwidth (p);
+        }
+    }
+
+    if (smoothReflections)
+        smoothReflectionCoefficients (p);
+
+    for (size_t i = 0; i <= p; ++i)
+        coefficients[i] = static_cast<float> (polynomial[i]);
+
+    result.coefficients = coefficients.data();
+}
+
+void TVKLPCAnalyzer::getResponseDb (const std::vector<std::complex<float>>& points, std::vector<float>& outDb,
+                                    float gain, const juce::CriticalSection& lock)
+{
+    const auto count = std::min (points.size(), outDb.size());
+    size_t p = 0;
+
+    {
+        const juce::ScopedLock scope (lock);
+        p = std::min (publishedOrder.load(), maxOrder);
+
+        if (p == 0 || responseCoefficients.size() < p + 1)
+        {
+            std::fill (outDb.begin(), outDb.begin() + static_cast<std::ptrdiff_t> (count), floorDb);
+            return;
+        }
+
+        std::copy (coefficients.begin(), coefficients.begin() + static_cast<std::ptrdiff_t> (p + 1),
+                   responseCoefficients.begin());
+    }
+
+    const auto gainDb = gain > 0.0f ? std::max (gainFloorDb, 20.0f * std::log10 (gain)) : gainFloorDb;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto z = points[i];
+        // Horner's rule for sum a[k] z^k; the points are on the unit circle.
+        std::complex<float> sum = responseCoefficients[p];
+
+        for (size_t k = p; k-- > 0;)
+            sum = sum * z + responseCoefficients[k];
+
+        const auto magnitude = std::hypot (sum.real(), sum.imag()) * std::abs (z);
+        auto modelDb = magnitude > 0.0f ? 20.0f * std::log10 (magnitude) : floorDb;
+
+        if (! (modelDb >= floorDb))
+            modelDb = floorDb;
+
+        outDb[i] = gainDb - modelDb;
+    }
+}

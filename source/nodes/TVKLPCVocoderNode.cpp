@@ -1,0 +1,501 @@
+#include "nodes/TVKLPCVocoderNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "constants/TVKConverterAndSessionKeys.h"
+#include "constants/TVKNodeNames.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "dsp/TVKDspMath.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "nodes/TVKPitchDetectionNode.h"
+#include "parameters/TVKParameter.h"
+#include "services/TVKGlobalInfo.h"
+
+namespace
+{
+namespace CarrierKeys = TVKConstants::CarrierProcessorKeys;
+
+// The carrier's blur row (0..1) maps to 0..2 s with skew 0.2: 2 v^5.
+const juce::NormalisableRange<float> blurRange { 0.0f, 2.0f, 0.0f, 0.2f, false };
+constexpr std::array<bool, TVKLPCVocoderNode::carrierVoices> voiceEnabledDefaults { true, false, false, false };
+constexpr float defaultResolution = 1.0f;
+constexpr int nominalDecimatedBlock = TVKHalfBandDecimator::defaultNominalBlockSize;
+constexpr float panLimit = 1.0f;
+constexpr float quarterPi = TVKDspMath::pi<float> * 0.25f;
+constexpr float minimumWeightSum = 0.000001f;
+constexpr float makeupSpanDb = 1.5f;
+constexpr float makeupLowestDb = -4.5f;
+constexpr float voiceCountDbFactor = 5.0f;
+
+float orderSpan (float highest) noexcept
+{
+    return highest - TVKLPCVocoderNode::lowestOrder;
+}
+
+/** (10^r - 1) / 9 on 0..1. */
+float decadeCurve (float r) noexcept
+{
+    return (std::pow (10.0f, r) - 1.0f) / 9.0f;
+}
+} // namespace
+
+TVKLPCVocoderNode::TVKLPCVocoderNode (TVKProcessorInterface* processorInterface)
+    : TVKProcessorNodeBase (TVKConstants::lpcVocoderNode, nodeKind, makeBuses (numInputs, numOutputs),
+                            processorInterface)
+{
+    vocoder.setConfiguration (lowestOrder / referenceRate, highestVoiceOrder / referenceRate,
+                              lowestOrder / referenceRate, highestCarrierOrder / referenceRate,
+                              frameSamplesAtReference / referenceRate, frameOverlap);
+    carrierLeftDecimator.decimateOnly = true;
+    carrierRightDecimator.decimateOnly = true;
+    makeupGain.silenceDb = makeupSilenceDb;
+    makeupGain.fadeFloorDb = makeupSilenceDb + makeupFadeWidthDb;
+
+    findNeighbours();
+
+    if (processor != nullptr)
+    {
+        if (auto* info = processor->getGlobalInfo())
+        {
+            globalInfo = info;
+            info->getValueTree().addListener (this);
+        }
+    }
+
+    refreshSwitches();
+}
+
+TVKLPCVocoderNode::~TVKLPCVocoderNode()
+{
+    if (auto* info = globalInfo.get())
+        info->getValueTree().removeListener (this);
+}
+
+void TVKLPCVocoderNode::findNeighbours()
+{
+    if (processor == nullptr)
+        return;
+
+    auto* graph = processor->getAudioGraphManager();
+
+    if (graph == nullptr)
+        return;
+
+    if (carrierNode == nullptr)
+    {
+        auto* candidate = graph->getNodeProcessor (TVKConstants::carrierProcessorNode);
+
+        if (candidate != nullptr && candidate->getNodeKind() == carrierNodeKind)
+        {
+            carrierNode = candidate;
+
+            for (size_t k = 0; k < carrierVoiceEnabled.size(); ++k)
+                carrierVoiceEnabled[k].referTo (carrierNode->getState(), CarrierKeys::oscEnabled[k],
+                                                voiceEnabledDefaults[k]);
+        }
+    }
+
+    if (pitchDetectionNode == nullptr)
+        pitchDetectionNode =
+            dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode));
+}
+
+void TVKLPCVocoderNode::refreshSwitches()
+{
+    auto* info = globalInfo.get();
+    carrierPassthrough.store (info != nullptr && info->getDevFeature (TVKConstants::carrierPassthroughSwitch));
+    modulatorPassthrough.store (info != nullptr && info->getDevFeature (TVKConstants::modulatorPassthroughSwitch));
+}
+
+//==============================================================================
+float TVKLPCVocoderNode::voiceOrderFor (float r) noexcept
+{
+    if (r <= 0.0f)
+        return lowestOrder;
+
+    if (r >= 1.0f)
+        return highestVoiceOrder;
+
+    return decadeCurve (r) * orderSpan (highestVoiceOrder) + lowestOrder;
+}
+
+float TVKLPCVocoderNode::carrierOrderFor (float r) noexcept
+{
+    if (r <= 0.0f)
+        return lowestOrder;
+
+    if (r >= 1.0f)
+        return highestCarrierOrder;
+
+    return decadeCurve (r) * orderSpan (highestCarrierOrder) + lowestOrder;
+}
+
+float TVKLPCVocoderNode::lagWindowFor (float r) noexcept
+{
+    const auto s = 1.0f - r;
+
+    if (s <= 0.0f)
+        return narrowestLagWindowHz;
+
+    if (s >= 1.0f)
+        return widestLagWindowHz;
+
+    constexpr float hundredMinusOne = 99.0f;
+    return (std::pow (100.0f, s) - 1.0f) / hundredMinusOne * (widestLagWindowHz - narrowestLagWindowHz) +
+           narrowestLagWindowHz;
+}
+
+float TVKLPCVocoderNode::smoothingForBlur (float blurSeconds) noexcept
+{
+    if (! (blurSeconds > shortestBlurSeconds))
+        return 1.0f;
+
+    return 1.0f - std::exp (-blurHopSeconds / blurSeconds);
+}
+
+int TVKLPCVocoderNode::latencyFor (double sampleRate, bool withFrame)
+{
+    if (! (sampleRate > 0.0))
+        return 0;
+
+    TVKHalfBandDecimator decimator;
+    decimator.prepare (sampleRate, nominalDecimatedBlock);
+    auto seconds = static_cast<double> (decimator.initialPendingCount) / sampleRate + decimator.latencySeconds;
+
+    if (withFrame)
+    {
+        TVKLPCVocoder frameModel;
+        frameModel.setConfiguration (lowestOrder / referenceRate, highestVoiceOrder / referenceRate,
+                                     lowestOrder / referenceRate, highestCarrierOrder / referenceRate,
+                                     frameSamplesAtReference / referenceRate, frameOverlap);
+        const auto rate = static_cast<float> (decimator.outputRate);
+        const auto hop = static_cast<int> (
+            std::nearbyint (rate * frameModel.frameSeconds / static_cast<float> (frameModel.overlap)));
+        const auto frame = frameModel.overlap * std::max (1, hop);
+        seconds += static_cast<double> (frame - 1) / decimator.outputRate;
+    }
+
+    return std::max (0, static_cast<int> (std::lround (seconds * sampleRate)));
+}
+
+int TVKLPCVocoderNode::getMaximumLatencySamples (double sampleRate) const
+{
+    return latencyFor (sampleRate, true);
+}
+
+//==============================================================================
+void TVKLPCVocoderNode::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    findNeighbours();
+    refreshSwitches();
+
+    for (auto* decimator : { &carrierLeftDecimator, &carrierRightDecimator, &voiceLeftDecimator, &voiceRightDecimator })
+        decimator->prepare (sampleRate, maximumBlockSize);
+
+    preparedRate = sampleRate;
+    preparedBlockSize = std::max (0, maximumBlockSize);
+    decimatedSampleRate = carrierLeftDecimator.outputRate > 0.0 ? carrierLeftDecimator.outputRate : sampleRate;
+    const auto halvings = carrierLeftDecimator.getNumStages();
+    const auto decimatedBlock = nominalDecimatedBlock / (1 << halvings) + 1;
+    decimatedBlockSize = decimatedBlock;
+
+    const auto rate = static_cast<float> (decimatedSampleRate);
+    vocoder.prepare (rate, static_cast<float> (decimatedBlock));
+    makeupGain.prepare (rate, static_cast<float> (decimatedBlock));
+
+    // About one decimated block; the quotient in single precision, the product in double.
+    const auto blockSeconds = static_cast<float> (std::max (1, decimatedBlock)) / rate;
+    const auto rampLength = static_cast<int> (std::floor (static_cast<double> (blockSeconds) * decimatedSampleRate));
+
+    for (auto* gain : { &leftGain, &rightGain })
+    {
+        gain->setRampLength (rampLength);
+        gain->setCurrentAndTargetValue (0.0f);
+    }
+
+    preparing = true;
+    updateVocoderSettings (true);
+    preparing = false;
+
+    // The gains are held back by the latency in the vocoder's own samples, so
+    // they meet the audio they belong to at every rate.
+    const auto latencySeconds = static_cast<double> (getLatencySamples()) / sampleRate;
+    gainDelaySamples = std::max (0, static_cast<int> (std::lround (latencySeconds * decimatedSampleRate)));
+    gainDelaySize = gainDelaySamples + 1;
+    gainDelay.setSize (2, gainDelaySize);
+    gainDelay.clear();
+    gainDelayWriteIndex = 0;
+
+    finishPrepare();
+}
+
+void TVKLPCVocoderNode::reportLatency (bool announce) noexcept
+{
+    if (! (preparedRate > 0.0))
+        return;
+
+    const auto withFrame = ! (carrierPassthrough.load() || modulatorPassthrough.load());
+    auto seconds =
+        static_cast<double> (voiceLeftDecimator.initialPendingCount) / preparedRate + voiceLeftDecimator.latencySeconds;
+
+    if (withFrame)
+        seconds += static_cast<double> (vocoder.getFrameLength() - 1) / decimatedSampleRate;
+
+    const auto latency = std::max (0, static_cast<int> (std::lround (seconds * preparedRate)));
+
+    if (latency == getLatencySamples())
+        return;
+
+    setLatencySamples (latency);
+
+    if (announce && processor != nullptr)
+        if (auto* graph = processor->getAudioGraphManager())
+            graph->markLatencyChanged();
+}
+
+float TVKLPCVocoderNode::limitedResolution (float value) noexcept
+{
+    return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : defaultResolution;
+}
+
+void TVKLPCVocoderNode::pullParameters()
+{
+    resolution = limitedResolution (getParameterHandler().computeValue (resolutionRow));
+}
+
+void TVKLPCVocoderNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
+{
+    resolution = limitedResolution (getParameterHandler().computeValueFromInputs (resolutionRow, buffer));
+}
+
+void TVKLPCVocoderNode::pullParametersForVoice (int voice)
+{
+    resolution = limitedResolution (getParameterHandler().computeVoiceValue (resolutionRow, voice));
+}
+
+void TVKLPCVocoderNode::pullParametersForVoiceAlt (int voice)
+{
+    resolution = limitedResolution (getParameterHandler().computeVoiceValueThisBlock (resolutionRow, voice));
+}
+
+//==============================================================================
+float TVKLPCVocoderNode::readCarrierRow (int row, float fallback) const noexcept
+{
+    if (carrierNode == nullptr)
+        return fallback;
+
+    auto& handler = carrierNode->getParameterHandler();
+    const auto* parameter = handler.getParameter (row);
+
+    if (parameter == nullptr)
+        return fallback;
+
+    // The value node 26 computed this block: its modulated value, else the ramp's position.
+    const auto normalised =
+        handler.rowHasModulation (row) ? handler.getModulatedValue (row) : parameter->getRampCurrent();
+    const auto plain = parameter->convertToPlain (std::clamp (normalised, 0.0f, 1.0f));
+    return std::isfinite (plain) ? plain : fallback;
+}
+
+int TVKLPCVocoderNode::countEnabledVoices() const noexcept
+{
+    int n = 0;
+
+    for (const auto& enabled : carrierVoiceEnabled)
+        n += enabled.get() ? 1 : 0;
+
+    return n;
+}
+
+TVKLPCVocoderNode::BalanceGains TVKLPCVocoderNode::computeBalanceGains (int globalMode) const noexcept
+{
+    if (carrierNode == nullptr || ! carrierNode->isPreparedNode())
+        return { 0.0f, 0.0f };
+
+    if (! TVKPitchDetectionNode::isTrackingMode (globalMode))
+        return { 1.0f, 1.0f };
+
+    auto weightSum = 0.0f;
+    auto panSum = 0.0f;
+    int n = 0;
+
+    for (int k = 0; k < carrierVoices; ++k)
+    {
+        if (! carrierVoiceEnabled[static_cast<size_t> (k)].get())
+            continue;
+
+        const auto weight = readCarrierRow (carrierWeightRow (k), 1.0f);
+        weightSum += weight;
+        panSum += weight * readCarrierRow (carrierPanRow (k), 0.0f);
+        ++n;
+    }
+
+    if (n == 0)
+        return { 0.0f, 0.0f };
+
+    auto pan = panSum;
+
+    if (weightSum > minimumWeightSum)
+        pan = panSum / weightSum;
+
+    const auto theta = pan < -panLimit ? -quarterPi : quarterPi * std::min (pan, panLimit);
+    const auto c = juce::dsp::FastMathApproximations::cos (theta);
+    const auto s = juce::dsp::FastMathApproximations::sin (theta);
+    const auto level = n >= 2 ? weightSum / ((static_cast<float> (n) + 1.0f) * 0.5f) : weightSum;
+    return { std::max (0.0f, level * (c - s)), std::max (0.0f, level * (c + s)) };
+}
+
+void TVKLPCVocoderNode::updateVocoderSettings (bool immediate) noexcept
+{
+    const auto r = resolution;
+    const auto voiceOrder = voiceOrderFor (r);
+    const auto carrierOrder = carrierOrderFor (r);
+    const auto blurSeconds = blurRange.convertFrom0to1 (std::clamp (readCarrierRow (carrierBlurRow, 0.0f), 0.0f, 1.0f));
+
+    TVKLPCVocoder::Settings settings;
+    settings.voiceOrderSeconds = voiceOrder / referenceRate;
+    settings.carrierOrderSeconds = carrierOrder / referenceRate;
+    settings.bandwidthHz = bandwidthExpansionHz;
+    settings.lagWindowHz = lagWindowFor (r);
+    settings.smoothing = smoothingForBlur (blurSeconds);
+    settings.stereoMode = 1;
+    settings.orderGainLowDb = 0.0f;
+    settings.orderGainHighDb = orderGainHighDb;
+    settings.carrierSilenceDb = silenceDb;
+    settings.voiceSilenceDb = silenceDb;
+    vocoder.setSettings (settings, immediate);
+
+    const auto globalMode = pitchDetectionNode != nullptr ? pitchDetectionNode->getGlobalSynthMode (true) : -1;
+    const auto enabledVoices = countEnabledVoices();
+    auto voiceCountDb = 0.0f;
+
+    // In Pitch Track several voices are mixed at 1 / sqrt((n + 1) / 2): -5 log10 of that.
+    if (carrierNode != nullptr && globalMode == TVKPitchDetectionNode::pitchTrack && enabledVoices >= 2)
+        voiceCountDb = voiceCountDbFactor * 0.5f * std::log10 ((static_cast<float> (enabledVoices) + 1.0f) * 0.5f);
+
+    const auto makeupDb =
+        (voiceOrder - lowestOrder) * makeupSpanDb / orderSpan (highestVoiceOrder) + makeupLowestDb + voiceCountDb;
+    makeupGain.setGainDb (makeupDb, immediate);
+
+    const auto balance = computeBalanceGains (globalMode);
+
+    if (immediate)
+    {
+        leftGain.setCurrentAndTargetValue (balance.left);
+        rightGain.setCurrentAndTargetValue (balance.right);
+    }
+    else
+    {
+        leftGain.setTargetValue (balance.left);
+        rightGain.setTargetValue (balance.right);
+    }
+
+    reportLatency (! preparing);
+}
+
+void TVKLPCVocoderNode::resetProcessing() noexcept
+{
+    for (auto* decimator : { &carrierLeftDecimator, &carrierRightDecimator, &voiceLeftDecimator, &voiceRightDecimator })
+        decimator->reset();
+
+    vocoder.reset();
+    // The held gains belong to the audio just dropped.
+    gainDelay.clear();
+    gainDelayWriteIndex = 0;
+}
+
+void TVKLPCVocoderNode::applyParametersImmediately()
+{
+    updateVocoderSettings (true);
+    resetProcessing();
+}
+
+void TVKLPCVocoderNode::resetState (bool playheadJumped)
+{
+    // A loop or locate in the host never cuts the sound.
+    if (! playheadJumped)
+        resetProcessing();
+}
+
+//==============================================================================
+void TVKLPCVocoderNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    updateVocoderSettings (false);
+
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples < 1 || buffer.getNumChannels() < carrierChannel + 2 || preparedBlockSize < 1)
+        return;
+
+    // The decimators hold work space for the prepared block; a longer block goes in pieces.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+        processChunk (buffer, start, std::min (preparedBlockSize, numSamples - start));
+}
+
+void TVKLPCVocoderNode::processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    auto* voiceLeft = buffer.getWritePointer (0) + start;
+    auto* voiceRight = buffer.getWritePointer (1) + start;
+    auto* carrierLeft = buffer.getWritePointer (carrierChannel) + start;
+    auto* carrierRight = buffer.getWritePointer (carrierChannel + 1) + start;
+
+    (void) voiceLeftDecimator.decimate (voiceLeft, numSamples);
+    (void) voiceRightDecimator.decimate (voiceRight, numSamples);
+    const auto decimated = carrierLeftDecimator.decimate (carrierLeft, numSamples);
+    (void) carrierRightDecimator.decimate (carrierRight, numSamples);
+
+    if (carrierPassthrough.load (std::memory_order_relaxed))
+    {
+        std::copy (carrierLeft, carrierLeft + decimated, voiceLeft);
+        std::copy (carrierRight, carrierRight + decimated, voiceRight);
+    }
+    else if (! modulatorPassthrough.load (std::memory_order_relaxed))
+    {
+        for (int i = 0; i < decimated; ++i)
+            vocoder.processSample (voiceLeft[i], voiceRight[i], carrierLeft[i], carrierRight[i], voiceLeft[i],
+                                   voiceRight[i]);
+
+        // The gain was prepared for the nominal decimated block, which a
+        // block of the graph at a higher rate can exceed: in pieces of it.
+        for (int s = 0; s < decimated; s += decimatedBlockSize)
+        {
+            const auto length = std::min (decimatedBlockSize, decimated - s);
+            makeupGain.processBlock (voiceLeft + s, voiceRight + s, length);
+        }
+
+        auto* delayedLeft = gainDelay.getWritePointer (0);
+        auto* delayedRight = gainDelay.getWritePointer (1);
+
+        for (int i = 0; i < decimated; ++i)
+        {
+            auto l = std::max (0.0f, leftGain.getNextValue());
+            auto r = std::max (0.0f, rightGain.getNextValue());
+
+            if (gainDelaySamples > 0)
+            {
+                delayedLeft[gainDelayWriteIndex] = l;
+                delayedRight[gainDelayWriteIndex] = r;
+                auto readIndex = gainDelayWriteIndex - gainDelaySamples;
+
+                if (readIndex < 0)
+                    readIndex += gainDelaySize;
+
+                l = delayedLeft[readIndex];
+                r = delayedRight[readIndex];
+
+                if (++gainDelayWriteIndex >= gainDelaySize)
+                    gainDelayWriteIndex = 0;
+            }
+
+            voiceLeft[i] *= l;
+            voiceRight[i] *= r;
+        }
+    }
+
+    voiceLeftDecimator.upsample (voiceLeft, decimated, numSamples);
+    voiceRightDecimator.upsample (voiceRight, decimated, numSamples);
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "dsp/TVKDspMath.h"
+#include "dsp/TVKLPCAnalyzer.h"
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int frame = 4096;
+
+/** x[n] = c1 x[n-1] + c2 x[n-2] + white noise of unit variance. */
+std::vector<float> autoregressive (double c1, double c2, int numSamples, unsigned seed = 3)
+{
+    std::mt19937 generator (seed);
+    std::normal_distribution<double> normal (0.0, 1.0);
+    std::vector<float> x (static_cast<size_t> (numSamples));
+    double y1 = 0.0, y2 = 0.0;
+
+    for (auto& v : x)
+    {
+        const auto y = c1 * y1 + c2 * y2 + normal (generator);
+        y2 = y1;
+        y1 = y;
+        v = static_cast<float> (y);
+    }
+
+    return x;
+}
+
+struct Prepared
+{
+    explicit Prepared (size_t maxOrder, int length = frame, bool smooth = false)
+    {
+        analyzer.smoothReflections = smooth;
+        analyzer.prepare (maxOrder, rate);
+        analyzer.frameLength = length;
+    }
+
+    TVKLPCAnalyzer::Result run (const std::vector<float>& x, TVKLPCAnalyzer::Settings s)
+    {
+        TVKLPCAnalyzer::Result result;
+        analyzer.analyze (x.data(), s, result);
+        return result;
+    }
+
+    TVKLPCAnalyzer analyzer;
+};
+
+TVKLPCAnalyzer::Settings order (size_t p)
+{
+    TVKLPCAnalyzer::Settings s;
+    s.order = p;
+    return s;
+}
+} // namespace
+
+TEST (LPCAnalyzer, AnAutoregressiveSignalGivesItsCoefficientsAndItsInnovationLevelBack)
+{
+    Prepared p (16);
+    const auto x = autoregressive (1.3, -0.6, frame);
+    const auto result = p.run (x, order (2));
+
+    ASSERT_FALSE (result.silent);
+    EXPECT_FLOAT_EQ (result.coefficients[0], 1.0f);
+    EXPECT_NEAR (result.coefficients[1], -1.3f, 0.05f);
+    EXPECT_NEAR (result.coefficients[2], 0.6f, 0.05f);
+    EXPECT_NEAR (result.gain, 1.0f, 0.08f);
+    EXPECT_EQ (p.analyzer.getPublishedOrder(), 2u);
+
+    // A higher order finds nothing more to predict.
+    const auto higher = p.run (x, order (8));
+    for (int k = 3; k <= 8; ++k)
+        EXPECT_NEAR (higher.coefficients[k], 0.0f, 0.06f) << k;
+}
+
+TEST (LPCAnalyzer, OrderZeroAndTheDegenerateFrames)
+{
+    Prepared p (8);
+    const auto x = autoregressive (0.5, 0.0, frame);
+    const auto zero = p.run (x, order (0));
+    EXPECT_FLOAT_EQ (zero.coefficients[0], 1.0f);
+    EXPECT_FLOAT_EQ (zero.gain, zero.rms);
+
+    // Zeros: silent above a threshold (all-zero model), else the trivial model with no error.
+    const std::vector<float> zeros (frame, 0.0f);
+    auto s = order (4);
+    s.silenceThreshold = 1.0e-7f;
+    const auto silent = p.run (zeros, s);
+    EXPECT_TRUE (silent.silent);
+    EXPECT_EQ (silent.gain, 0.0f);
+    EXPECT_EQ (silent.rms, 0.0f);
+    for (int k = 0; k <= 4; ++k)
+        EXPECT_EQ (silent.coefficients[k], 0.0f);
+
+    s.silenceThreshold = 0.0f;
+    const auto trivial = p.run (zeros, s);
+    EXPECT_FALSE (trivial.silent);
+    EXPECT_EQ (trivial.gain, 0.0f);
+    EXPECT_EQ (trivial.coefficients[0], 1.0f);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ (trivial.coefficients[k], 0.0f);
+
+    // DC: the regularisation keeps the first reflection just inside the unit circle.
+    const std::vector<float> dc (frame, 0.5f);
+    p.run (dc, order (4));
+    EXPECT_GT (p.analyzer.getReflection()[1], 0.9);
+    EXPECT_LT (p.analyzer.getReflection()[1], TVKLPCAnalyzer::reflectionLimit);
+}
+
+TEST (LPCAnalyzer, AnOrderBeyondThePreparedMaximumIsLoweredToIt)
+{
+    Prepared p (6);
+    const auto x = autoregressive (1.3, -0.6, frame);
+    p.run (x, order (500));
+    EXPECT_EQ (p.analyzer.getPublishedOrder(), 6u);
+
+    // ... and to what a short frame carries.
+    Prepared shortFrame (16, 10);
+    shortFrame.run (x, order (16));
+    EXPECT_EQ (shortFrame.analyzer.getPublishedOrder(), 5u);
+}
+
+TEST (LPCAnalyzer, BandwidthExpansionScalesThePolynomialAndRecomputesTheReflections)
+{
+    Prepared plain (8), expanded (8);
+    const auto x = autoregressive (1.3, -0.6, frame);
+    const auto a = plain.run (x, order (4));
+    auto s = order (4);
+    s.bandwidthHz = 100.0f;
+    const auto b = expanded.run (x, s);
+    const auto g = std::exp (-TVKDspMath::pi<double> * 100.0 / rate);
+
+    for (int k = 0; k <= 4; ++k)
+        EXPECT_NEAR (b.coefficients[k], a.coefficients[k] * std::pow (g, k), 1.0e-5) << k;
+
+    EXPECT_NEAR (expanded.analyzer.getReflection()[4], -b.coefficients[4], 1.0e-6);
+    EXPECT_EQ (expanded.analyzer.getReflection()[0], 0.0);
+    // The gain is that of the unexpanded model.
+    EXPECT_FLOAT_EQ (b.gain, a.gain);
+
+    // A lag window widens the peak: less prediction, more error.
+    Prepared windowed (8);
+    s.bandwidthHz = 0.0f;
+    s.lagWindowHz = 2000.0f;
+    EXPECT_GT (windowed.run (x, s).gain, a.gain);
+}
+
+TEST (LPCAnalyzer, ReflectionSmoothingMovesTheModelByItsWeight)
+{
+    const auto x = autoregressive (1.3, -0.6, frame);
+    Prepared plain (8), smoothFull (8, frame, true), smoothHalf (8, frame, true);
+    const auto a = plain.run (x, order (2));
+
+    auto s = order (2);
+    s.smoothing = 1.0f;
+    const auto full = smoothFull.run (x, s);
+    for (int k = 0; k <= 2; ++k)
+        EXPECT_FLOAT_EQ (full.coefficients[k], a.coefficients[k]);
+
+    // From rest, each frame moves the reflections half way to the frame's own.
+    s.smoothing = 0.5f;
+    smoothHalf.run (x, s);
+    EXPECT_NEAR (smoothHalf.analyzer.smoothedReflection[1], 0.5 * plain.analyzer.getReflection()[1], 1.0e-9);
+    smoothHalf.run (x, s);
+    EXPECT_NEAR (smoothHalf.analyzer.smoothedReflection[2], 0.75 * plain.analyzer.getReflection()[2], 1.0e-9);
+}
+
+TEST (LPCAnalyzer, TheResponseFollowsTheModelAndIsTheFloorBeforeAnyAnalysis)
+{
+    Prepared p (8);
+    juce::CriticalSection lock;
+    std::vector<std::complex<float>> points;
+    for (int i = 0; i < 7; ++i)
+        points.push_back (std::polar (1.0f, TVKDspMath::pi<float> * static_cast<float> (i) / 6.0f));
+    std::vector<float> db (points.size(), 1.0f);
+
+    p.analyzer.getResponseDb (points, db, 1.0f, lock);
+    for (const auto v : db)
+        EXPECT_EQ (v, TVKLPCAnalyzer::floorDb);
+
+    // A resonance near 0.1 of the rate (1.3, -0.6): the response peaks at low frequencies.
+    const auto x = autoregressive (1.3, -0.6, frame);
+    const auto result = p.run (x, order (2));
+    p.analyzer.getResponseDb (points, db, 1.0f, lock);
+
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        std::complex<double> sum = 0.0;
+        for (int k = 0; k <= 2; ++k)
+            sum += static_cast<double> (result.coefficients[k]) * std::pow (std::complex<double> (points[i]), k);
+        EXPECT_NEAR (db[i], -20.0 * std::log10 (std::abs (sum)), 1.0e-3) << i;
+    }
+    EXPECT_GT (db[1], db[6] + 10.0f);
+
+    // No gain: -360 dB under the model curve.
+    std::vector<float> silentGain (points.size());
+    p.analyzer.getResponseDb (points, silentGain, 0.0f, lock);
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR (silentGain[i], db[i] + TVKLPCAnalyzer::gainFloorDb, 1.0e-2f);
+
+    p.analyzer.reset();
+    p.analyzer.getResponseDb (points, db, 1.0f, lock);
+    EXPECT_EQ (db[3], TVKLPCAnalyzer::floorDb);
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/TVKDspMath.h"
+#include "dsp/TVKLPCVocoder.h"
+#include "orvia_test/Robustness.h"
+#include "orvia_test/Signals.h"
+#include "orvia_test/Spectrum.h"
+
+using namespace orvia::test;
+
+namespace
+{
+struct Output
+{
+    std::vector<float> left, right;
+};
+
+/** Both streams through a vocoder prepared at `rate`, one sample at a time. */
+Output run (TVKLPCVocoder& vocoder, const std::vector<float>& voice, const std::vector<float>& carrierLeft,
+            const std::vector<float>& carrierRight)
+{
+    Output out;
+    out.left.resize (voice.size());
+    out.right.resize (voice.size());
+
+    for (size_t i = 0; i < voice.size(); ++i)
+        vocoder.processSample (voice[i], voice[i], carrierLeft[i], carrierRight[i], out.left[i], out.right[i]);
+
+    return out;
+}
+
+TVKLPCVocoder::Settings orders (float voiceOrder, float carrierOrder, float rate)
+{
+    TVKLPCVocoder::Settings s;
+    s.voiceOrderSeconds = voiceOrder / rate;
+    s.carrierOrderSeconds = carrierOrder / rate;
+    s.carrierSilenceDb = -195.0f;
+    s.voiceSilenceDb = -195.0f;
+    return s;
+}
+
+double rmsOf (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (auto i = from; i < to; ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return std::sqrt (sum / static_cast<double> (to - from));
+}
+} // namespace
+
+TEST (LPCVocoder, PrepareDerivesFramesOrdersAndTheFifoFillFromTheRate)
+{
+    struct Case
+    {
+        float rate;
+        int frame, hop;
+        size_t maxOrder;
+    };
+
+    for (const auto& c : { Case { 44100.0f, 1023, 341, 128 }, Case { 48000.0f, 1116, 372, 139 } })
+    {
+        TVKLPCVocoder vocoder;
+        vocoder.prepare (c.rate, 257.0f);
+        EXPECT_EQ (vocoder.getFrameLength(), c.frame) << c.rate;
+        EXPECT_EQ (vocoder.getHopLength(), c.hop) << c.rate;
+        EXPECT_EQ (vocoder.voiceMaxOrder, c.maxOrder) << c.rate;
+        EXPECT_EQ (vocoder.carrierMaxOrder, c.maxOrder) << c.rate;
+        EXPECT_EQ (vocoder.carrierFifo.numReady.load(), c.frame - c.hop) << c.rate;
+        EXPECT_EQ (vocoder.voiceFifo.writeIndex, c.frame - c.hop) << c.rate;
+        EXPECT_EQ (vocoder.voiceFifo.readIndex, 0) << c.rate;
+        EXPECT_NEAR (vocoder.windowNormalisation, 8.0f / 9.0f, 1.0e-7f);
+        EXPECT_EQ (vocoder.frames.size(), 3u);
+    }
+
+    // The response view shows the floor until the first frame.
+    TVKLPCVocoder vocoder;
+    vocoder.prepare (44100.0f, 257.0f);
+    std::vector<std::complex<float>> points (5, std::complex<float> (1.0f, 0.0f));
+    std::vector<float> db (points.size(), 0.0f);
+    juce::CriticalSection lock;
+    vocoder.getVoiceAnalyzer().getResponseDb (points, db, 1.0f, lock);
+    for (const auto v : db)
+        EXPECT_EQ (v, TVKLPCAnalyzer::floorDb);
+}
+
+TEST (LPCVocoder, TheFirstFrameComesOneHopAfterAResetAndASampleLeavesAFrameLaterLessOne)
+{
+    constexpr float rate = 44100.0f;
+    TVKLPCVocoder vocoder;
+    vocoder.prepare (rate, 257.0f);
+    vocoder.setSettings (orders (16.0f, 4.0f, rate), true);
+
+    constexpr size_t onset = 2000;
+    const auto voice = renderWhiteNoise (8000, 0.5f, 7);
+    auto carrier = renderWhiteNoise (8000, 0.5f, 8);
+    std::fill (carrier.begin(), carrier.begin() + onset, 0.0f);
+    const auto out = run (vocoder, voice, carrier, carrier);
+
+    const auto latency = static_cast<size_t> (vocoder.getFrameLength() - 1);
+    for (size_t i = 0; i < onset + latency; ++i)
+        ASSERT_EQ (out.left[i], 0.0f) << i;
+    EXPECT_GT (rmsOf (out.left, onset + latency, onset + latency + 50), 1.0e-3);
+
+    // A frame is taken at the 341st sample after a reset.
+    vocoder.reset();
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < vocoder.getHopLength() - 1; ++i)
+        vocoder.processSample (0.5f, 0.5f, 0.5f, 0.5f, l, r);
+    EXPECT_EQ (vocoder.getVoiceAnalyzer().getPublishedOrder(), 0u);
+    vocoder.processSample (0.5f, 0.5f, 0.5f, 0.5f, l, r);
+    EXPECT_EQ (vocoder.getVoiceAnalyzer().getPublishedOrder(), 16u);
+}
+
+TEST (LPCVocoder, AtOrderZeroTheOverlapAddReturnsTheCarrierScaledByTheBentLevelRatio)
+{
+    constexpr float rate = 44100.0f;
+    constexpr int length = 20000;
+    const auto tone = renderSine ([] (double) { return 440.0; }, rate, length, 0.25f);
+
+    struct Case
+    {
+        float voiceScale;
+        double expectedGain;
+    };
+
+    // Up to 3 the ratio passes; above it bends towards 6 (10 gives 3 + 3 (1 - e^(-7/3))).
+    for (const auto& c :
+         { Case { 1.0f, 1.0 }, Case { 0.5f, 0.5 }, Case { 10.0f, 3.0 + 3.0 * (1.0 - std::exp (-7.0 / 3.0)) } })
+    {
+        TVKLPCVocoder vocoder;
+        vocoder.prepare (rate, 257.0f);
+        vocoder.setSettings (orders (0.0f, 0.0f, rate), true);
+        std::vector<float> voice (tone);
+        for (auto& v : voice)
+            v *= c.voiceScale;
+
+        const auto out = run (vocoder, voice, tone, tone);
+        const auto latency = static_cast<size_t> (vocoder.getFrameLength() - 1);
+        // The delayed input against the output, past the first frames.
+        double error = 0.0, reference = 0.0;
+        for (size_t i = 5000; i < static_cast<size_t> (length); ++i)
+        {
+            const auto expected = c.expectedGain * tone[i - latency];
+            error += (out.left[i] - expected) * (out.left[i] - expected);
+            reference += expected * expected;
+        }
+        EXPECT_LT (std::sqrt (error / reference), 0.01) << c.voiceScale;
+        EXPECT_EQ (out.left, out.right);
+    }
+}
+
+TEST (LPCVocoder, ASilentCarrierGivesSilenceAndTheVoiceEnvelopeShapesANoiseCarrier)
+{
+    constexpr float rate = 44100.0f;
+    constexpr int length = 90000;
+    int count = 0;
+    const auto& vowel = getVowels (count)[0]; // formants 800, 1200, 2500 Hz
+    const auto voice = renderVowel ([] (double) { return 220.0; }, vowel, rate, length, [] (double) { return true; });
+
+    TVKLPCVocoder silentCarrier;
+    silentCarrier.prepare (rate, 257.0f);
+    silentCarrier.setSettings (orders (128.0f, 8.0f, rate), true);
+    std::vector<float> loud (voice);
+    for (auto& v : loud)
+        v *= 10.0f;
+    const std::vector<float> zeros (static_cast<size_t> (length), 0.0f);
+    const auto silent = run (silentCarrier, loud, zeros, zeros);
+    for (const auto v : silent.left)
+        ASSERT_EQ (v, 0.0f);
+
+    TVKLPCVocoder vocoder;
+    vocoder.prepare (rate, 257.0f);
+    vocoder.setSettings (orders (128.0f, 8.0f, rate), true);
+    const auto noise = renderWhiteNoise (length, 0.3f, 11);
+    const auto out = run (vocoder, voice, noise, noise);
+
+    // The noise takes the vowel's formants: far more energy at the first
+    // formant than in a band of the same width between the formants at 1.8 kHz.
+    const auto atFormant = bandEnergyDb (out.left, 4000, rate, 700.0, 900.0);
+    const auto between = bandEnergyDb (out.left, 4000, rate, 1700.0, 1900.0);
+    EXPECT_GT (atFormant - between, 15.0);
+    EXPECT_NEAR (bandEnergyDb (noise, 4000, rate, 700.0, 900.0), bandEnergyDb (noise, 4000, rate, 1700.0, 1900.0), 1.0);
+}
+
+namespace
+{
+std::vector<RobustnessRow> vocoderRows()
+{
+    return { DspRow<TVKLPCVocoder> ("LPCVocoder", 64.0f)
+                 .parameters (
+                     [] (TVKLPCVocoder& vocoder, ParameterPicker& p, bool immediate)
+                     {
+                         TVKLPCVocoder::Settings s;
+                         s.voiceOrderSeconds = p.pick (4.0f, 128.0f) / 44100.0f;
+                         s.carrierOrderSeconds = p.pick (4.0f, 8.0f) / 44100.0f;
+                         s.lagWindowHz = p.pick (20.0f, 2560.0f);
+                         s.bandwidthHz = p.pick (0.0f, 5.0f);
+                         s.smoothing = p.pick (0.0f, 1.0f);
+                         s.carrierSilenceDb = -195.0f;
+                         s.voiceSilenceDb = -195.0f;
+                         s.orderGainHighDb = p.pick (0.0f, 3.0f);
+                         vocoder.setSettings (s, immediate);
+                     })
+                 // The voice on the left input, the carrier on the right (both channels).
+                 .perSample ([] (TVKLPCVocoder& vocoder, float& left, float& right)
+                             { vocoder.processSample (left, left, right, right, left, right); }) };
+}
+} // namespace
+
+ORVIA_ROBUSTNESS_TABLE (LPCVocoderRobustness, vocoderRows);
