@@ -6,9 +6,11 @@
 #include "graph/TVKEffectsBank.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/TVKLPCVocoderNode.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/TVKModulatorProcessorNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/TVKVocoderOutputNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "nodes/carrier/TVKCarrierProcessorNode.h"
 #include "nodes/effects/TVKCrushDistortionNode.h"
@@ -103,12 +105,12 @@ NodeMaker getNodeMaker (int node)
         case modulatorProcessorNode:
             return ownNumberNode<TVKModulatorProcessorNode>;
         case lpcVocoderNode:
-            return notYetBuilt; // TVKLPCVocoderNode
+            return ownNumberNode<TVKLPCVocoderNode>;
         case effectsBankInputNode:
         case effectsBankOutputNode:
             return numberedNode<TVKStereoSendNode>;
         case vocoderOutputNode:
-            return notYetBuilt; // TVKVocoderOutputNode
+            return ownNumberNode<TVKVocoderOutputNode>;
         case audioOutputNode:
             return ioNode<IO::audioOutputNode>;
         case midiOutputNode:

@@ -11,7 +11,7 @@ class TVKProcessorInterface;
 /** Node numbers whose classes are still to come. The builder leaves their
     slots empty and skips every fixed connection that touches them; a node
     comes off this list when its row of the node table names its class. */
-inline constexpr std::array<int, 2> nodesNotYetBuilt { 28, 163 };
+inline constexpr std::array<int, 0> nodesNotYetBuilt {};
 
 [[nodiscard]] constexpr bool isNodeNotYetBuilt (int nodeNumber) noexcept
 {
