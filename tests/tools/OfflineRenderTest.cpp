@@ -64,6 +64,8 @@ protected:
 
 TEST_F (OfflineRender, RendersMonoAndStereoFilesThroughThePlugin)
 {
+    int firstLatency = -1;
+
     for (const auto* format : { "vst3", "vst2" })
         for (const auto channels : { 1, 2 })
         {
@@ -76,6 +78,11 @@ TEST_F (OfflineRender, RendersMonoAndStereoFilesThroughThePlugin)
                 render ({ input.getFullPathName(), output.getFullPathName(), "--block", "256", "--format", format });
             ASSERT_EQ (report.exitCode, 0) << err.toString();
             EXPECT_TRUE (out.toString().contains ("latency: " + juce::String (report.latencySamples) + " samples"));
+            // Both formats report the voice chain's latency as soon as prepared.
+            EXPECT_GT (report.latencySamples, 0);
+            if (firstLatency < 0)
+                firstLatency = report.latencySamples;
+            EXPECT_EQ (report.latencySamples, firstLatency);
             EXPECT_TRUE (out.toString().contains ("real-time factor"));
 
             // The voice goes through the graph, not straight to the output.
