@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TVKOfflineRender.h"
+#include "orvia_test/Signals.h"
 #include "processor/TVKStateBlock.h"
 #include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
@@ -416,3 +417,44 @@ TEST_F (OfflineRender, CompareReportsTheLargestDifferenceAgainstItsTolerance)
     EXPECT_TRUE (err.toString().contains ("the output is 2000 samples long, the reference 1990")) << err.toString();
 }
 } // namespace
+
+TEST_F (OfflineRender, ASungVowelComesOutAtItsOwnLevelProcessedAndNeverClipping)
+{
+    constexpr int length = 88200;
+    constexpr int settle = 22050;
+    int count = 0;
+    const auto vowel = orvia::test::renderVowel ([] (double) { return 220.0; }, orvia::test::getVowels (count)[0],
+                                                 sampleRate, length, [] (double) { return true; }, 0.1f);
+    juce::AudioBuffer<float> voice (2, length);
+    for (int channel = 0; channel < 2; ++channel)
+        voice.copyFrom (channel, 0, vowel.data(), length);
+    const auto input = folder.getChildFile ("vowel.wav");
+    writeWav (input, voice);
+    const auto output = folder.getChildFile ("vowel-out.wav");
+
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        SCOPED_TRACE (format);
+        ASSERT_EQ (
+            render ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--format", format }).exitCode,
+            0)
+            << err.toString();
+        const auto rendered = readWav (output);
+        ASSERT_EQ (rendered.getNumSamples(), length);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto span = length - settle;
+            const auto inDb = juce::Decibels::gainToDecibels (voice.getRMSLevel (channel, settle, span));
+            const auto outDb = juce::Decibels::gainToDecibels (rendered.getRMSLevel (channel, settle, span));
+            EXPECT_NEAR (outDb, inDb, 6.0f) << channel;
+            EXPECT_LE (rendered.getMagnitude (channel, 0, length), 1.0f) << channel;
+
+            // Processed, not the voice passed through.
+            juce::AudioBuffer<float> difference (1, span);
+            difference.copyFrom (0, 0, rendered, channel, settle, span);
+            difference.addFrom (0, 0, voice, channel, settle, span, -1.0f);
+            EXPECT_GT (juce::Decibels::gainToDecibels (difference.getRMSLevel (0, 0, span)), inDb - 20.0f) << channel;
+        }
+    }
+}
