@@ -458,3 +458,42 @@ TEST_F (OfflineRender, ASungVowelComesOutAtItsOwnLevelProcessedAndNeverClipping)
         }
     }
 }
+
+TEST_F (OfflineRender, AnOnsetArrivesAfterTheReportedLatencyAndCompensationAlignsIt)
+{
+    constexpr int length = 30000;
+    constexpr int onset = 10000;
+    constexpr int lpcHop = 341;
+    juce::AudioBuffer<float> voice (2, length);
+    voice.clear();
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = onset; i < length; ++i)
+            voice.setSample (channel, i,
+                             0.4f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * static_cast<float> (i) /
+                                              static_cast<float> (sampleRate)));
+    const auto input = folder.getChildFile ("onset.wav");
+    writeWav (input, voice);
+    const auto output = folder.getChildFile ("onset-out.wav");
+
+    const auto firstSound = [] (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > 1.0e-3f)
+                return i;
+        return -1;
+    };
+
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        SCOPED_TRACE (format);
+        const auto report = render ({ input.getFullPathName(), output.getFullPathName(), "--format", format });
+        ASSERT_EQ (report.exitCode, 0) << err.toString();
+        EXPECT_GT (report.latencySamples, 0);
+        EXPECT_NEAR (firstSound (readWav (output)), onset + report.latencySamples, lpcHop);
+
+        ASSERT_EQ (
+            render ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--format", format }).exitCode,
+            0);
+        EXPECT_NEAR (firstSound (readWav (output)), onset, lpcHop);
+    }
+}
