@@ -442,6 +442,19 @@ TEST_F (OfflineRender, ASungVowelComesOutAtItsOwnLevelProcessedAndNeverClipping)
         const auto rendered = readWav (output);
         ASSERT_EQ (rendered.getNumSamples(), length);
 
+        // A second instance renders the same samples.
+        ASSERT_EQ (
+            render ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--format", format }).exitCode,
+            0);
+        const auto again = readWav (output);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                if (again.getSample (channel, i) != rendered.getSample (channel, i))
+                {
+                    ADD_FAILURE() << "a second render differs at sample " << i << ", channel " << channel;
+                    break;
+                }
+
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto span = length - settle;
