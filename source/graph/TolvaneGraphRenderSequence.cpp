@@ -8,7 +8,8 @@ namespace TolvaneAudio
 namespace
 {
 // Room reserved in every MIDI buffer so that ordinary blocks never grow one.
-constexpr size_t midiBufferReserveBytes = 512;
+constexpr size_t midiBufferReserveBytes = 2048;
+constexpr size_t delayedMidiBytesPerSample = 4;
 
 template <typename FloatType, typename Function>
 class LambdaOp final : public GraphRenderSequence<FloatType>::RenderingOp
@@ -164,8 +165,12 @@ class GraphRenderSequence<FloatType>::DelayMidiOp final : public RenderingOp
 public:
     DelayMidiOp (int slotToDelay, int delay) : midiSlot (slotToDelay), delaySamples (delay)
     {
-        pending.ensureSize (midiBufferReserveBytes);
-        scratch.ensureSize (midiBufferReserveBytes);
+        // The queue holds a whole delay's worth of events, so it is sized by
+        // the delay: room for a three-byte event every few samples.
+        const auto bytes =
+            midiBufferReserveBytes + static_cast<size_t> (juce::jmax (0, delay)) * delayedMidiBytesPerSample;
+        pending.ensureSize (bytes);
+        scratch.ensureSize (bytes);
     }
 
     void run (const RenderContext& context) override

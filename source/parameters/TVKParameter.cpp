@@ -60,7 +60,49 @@ TVKParameter::TVKParameter (int index, TVKParameterSpec specToUse, TVKProcessorI
     normalisedValue.store (convertToNormalised (mapping.defaultValue));
 }
 
-TVKParameter::~TVKParameter() = default;
+//==============================================================================
+// Turns the flags that other threads raise into notifications on the message
+// thread, so that a value change on the audio thread neither allocates nor
+// locks. Message thread only.
+class TVKParameter::ValueChangeNotifier final : private juce::Timer
+{
+public:
+    static constexpr int pollHz = 30;
+
+    ~ValueChangeNotifier() override { stopTimer(); }
+
+    void add (TVKParameter* parameter)
+    {
+        parameters.addIfNotAlreadyThere (parameter);
+
+        if (! isTimerRunning())
+            startTimerHz (pollHz);
+    }
+
+    void remove (TVKParameter* parameter)
+    {
+        parameters.removeFirstMatchingValue (parameter);
+
+        if (parameters.isEmpty())
+            stopTimer();
+    }
+
+private:
+    void timerCallback() override
+    {
+        // A listener may remove parameters; a flag skipped that way waits for the next tick.
+        for (int i = 0; i < parameters.size(); ++i)
+            parameters.getUnchecked (i)->deliverPendingValueNotification();
+    }
+
+    juce::Array<TVKParameter*> parameters;
+};
+
+TVKParameter::~TVKParameter()
+{
+    if (valueChangeNotifier != nullptr)
+        (*valueChangeNotifier)->remove (this);
+}
 
 //==============================================================================
 const TVKParameterMapping& TVKParameter::getMapping (int index) const noexcept
@@ -123,8 +165,27 @@ void TVKParameter::setValueIgnoringListener (float newValue, Listener* listenerT
     plainValue.store (convertToPlain (value), std::memory_order_release);
     postTarget (value, false);
 
-    notify (listenerToExclude, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const auto onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
+
+    if (listenerToExclude == nullptr && ! onMessageThread)
+    {
+        // Listeners exist only once the notifier polls for them.
+        if (hasListeners.load (std::memory_order_acquire))
+            valueNotificationPending.store (true, std::memory_order_release);
+    }
+    else
+    {
+        notify (listenerToExclude, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
+    }
+
     needsRefresh.store (true, std::memory_order_release);
+}
+
+void TVKParameter::deliverPendingValueNotification()
+{
+    if (valueNotificationPending.exchange (false, std::memory_order_acq_rel))
+        notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
 }
 
 void TVKParameter::setValueFromState (float newValue, float storedPlainValue)
@@ -361,6 +422,12 @@ void TVKParameter::addListener (Listener* listener)
 {
     if (listener == nullptr)
         return;
+
+    if (valueChangeNotifier == nullptr)
+    {
+        valueChangeNotifier = std::make_unique<juce::SharedResourcePointer<ValueChangeNotifier>>();
+        (*valueChangeNotifier)->add (this);
+    }
 
     listeners.add (listener);
     hasListeners.store (true, std::memory_order_release);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <memory>
 #include <utility>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,8 +27,11 @@
       its block runs).
     - setPlainValue, setPlainValueNotifyingHost, setCurrentMappingSkipModel and
       the listener and convert-flag calls: the message thread.
-    - Listener callbacks always run on the message thread; a notification from
-      another thread is posted. */
+    - Listener callbacks always run on the message thread. A value change from
+      another thread with no listener to skip (the host's automation on the
+      audio thread) only raises a flag, which a message-thread timer shared by
+      all parameters turns into one notification; other notifications from
+      another thread are posted. */
 class TVKParameter final : public juce::AudioProcessorParameterWithID, public TVKProcessorAccess
 {
 public:
@@ -165,6 +169,9 @@ private:
         if (hasListeners.load (std::memory_order_acquire))
             listeners.callExcludingOnMessageThread (listenerToExclude, std::forward<Call> (call), true);
     }
+    void deliverPendingValueNotification();
+
+    class ValueChangeNotifier;
 
     const int catalogueIndex;
     std::atomic<float> plainValue { 0.0f };
@@ -187,6 +194,8 @@ private:
     unsigned int takenSerial = 0;
 
     std::atomic<bool> hasListeners { false };
+    std::atomic<bool> valueNotificationPending { false };
+    std::unique_ptr<juce::SharedResourcePointer<ValueChangeNotifier>> valueChangeNotifier;
     TVKSafeListenerList<Listener> listeners;
     LastMapping lastMapping;
 

@@ -2,7 +2,7 @@
 
 #include "services/TVKRequestManager.h"
 
-OrviaAudioProcessor::OrviaAudioProcessor()
+OrviaAudioProcessor::OrviaAudioProcessor (TVKGraphAssembly assembly) : TVKProcessorBase (assembly)
 {
     // Background work starts only once the object is whole: its jobs call this
     // object's virtual functions from the pool's threads.

@@ -6,7 +6,7 @@
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
-    OrviaAudioProcessor();
+    explicit OrviaAudioProcessor (TVKGraphAssembly assembly = TVKGraphAssembly::wholeGraph);
     ~OrviaAudioProcessor() override;
 
     juce::AudioProcessorEditor* createEditor() override;

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "graph/TVKProcessorNodeBase.h"
+#include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
+#include "processor/TVKGraphBuilder.h"
 #include "processor/TVKStateBlock.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKLogger.h"
@@ -21,7 +23,7 @@ const juce::Identifier sessionPresetMetaType { "session_preset_meta" };
 const juce::Identifier appStateType { "App_State" };
 } // namespace
 
-TVKProcessorBase::TVKProcessorBase()
+TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
 {
     fadeOut = std::make_unique<TVKFunctionalFadeOut>();
     fadeOut->fadeSeconds = processorFadeSeconds;
@@ -42,16 +44,29 @@ TVKProcessorBase::TVKProcessorBase()
     graph->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(),
                                  TVKProcessingSettings::referenceSampleRate, defaultGraphBlockSize);
 
-    using IO = TolvaneAudio::AudioProcessorGraph::AudioGraphIOProcessor;
-    constexpr auto midi = TolvaneAudio::AudioProcessorGraph::midiChannelIndex;
-    graph->addNode (std::make_unique<IO> (IO::audioInputNode), audioInputNodeId);
-    graph->addNode (std::make_unique<IO> (IO::midiInputNode), midiInputNodeId);
-    graph->addNode (std::make_unique<IO> (IO::audioOutputNode), audioOutputNodeId);
-    graph->addNode (std::make_unique<IO> (IO::midiOutputNode), midiOutputNodeId);
+    if (assembly == TVKGraphAssembly::wholeGraph)
+    {
+        buildAudioGraph (*graph);
+    }
+    else
+    {
+        for (const auto node : { audioInputNodeId, midiInputNodeId, audioOutputNodeId, midiOutputNodeId })
+            graph->addNode (makeGraphNode (static_cast<int> (node), this), node);
+    }
 
-    for (int channel = 0; channel < 2; ++channel)
-        graph->addGraphConnection ({ audioInputNodeId, channel, audioOutputNodeId, channel });
-    graph->addGraphConnection ({ midiInputNodeId, midi, midiOutputNodeId, midi });
+    // Parameters report their node row's modulation and reach their node's state.
+    parameterManager->setModulationOffsetQuery (
+        [graph] (int node, int row)
+        {
+            auto* processor = graph->getNodeProcessor (node);
+            return processor != nullptr ? processor->getParameterHandler().getModulationSum (row) : 0.0f;
+        });
+    parameterManager->setNodeTreeQuery (
+        [graph] (int node)
+        {
+            auto* processor = graph->getNodeProcessor (node);
+            return processor != nullptr ? &processor->getState() : nullptr;
+        });
 
     chunkInputMidi.ensureSize (chunkMidiBytes);
     chunkOutputMidi.ensureSize (chunkMidiBytes);

@@ -14,6 +14,15 @@
 #include "processor/TVKProcessorManagers.h"
 #include "processor/TVKProcessorTestAudio.h"
 
+/** What the processor's graph holds once constructed: the whole plug-in, or
+    only its four input and output nodes (for tests that put in the nodes
+    they need). */
+enum class TVKGraphAssembly
+{
+    wholeGraph,
+    inputsAndOutputsOnly
+};
+
 /** The processing layer: prepare, block processing, the bypassed path, the
     plug-in state and the processor's own services of the interface.
 
@@ -35,7 +44,7 @@ public:
     static constexpr auto audioOutputNodeId = static_cast<juce::uint32> (TVKConstants::audioOutputNode);
     static constexpr auto midiOutputNodeId = static_cast<juce::uint32> (TVKConstants::midiOutputNode);
 
-    TVKProcessorBase();
+    explicit TVKProcessorBase (TVKGraphAssembly assembly = TVKGraphAssembly::wholeGraph);
     ~TVKProcessorBase() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;

@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "TVKHostedPlugin.h"
+#include "parameters/TVKParameterSpec.h"
 
 // The built plug-ins, loaded through JUCE's hosting as a DAW loads them.
 namespace
@@ -86,13 +89,17 @@ TEST_P (HostedPlugin, BusLayouts)
     }
 }
 
-TEST_P (HostedPlugin, PassesAudioThroughSampleExact)
+// The voice runs through the whole graph: what comes out is finite and is not
+// the input handed back.
+TEST_P (HostedPlugin, ProcessesAudioThroughTheGraph)
 {
     plugin->prepareToPlay (sampleRate, blockSize);
     const auto channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     ASSERT_GE (channels, 2);
 
     juce::Random random (7);
+    bool differs = false;
+
     for (int block = 0; block < 4; ++block)
     {
         juce::AudioBuffer<float> input (channels, blockSize);
@@ -106,10 +113,34 @@ TEST_P (HostedPlugin, PassesAudioThroughSampleExact)
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i))
-                    << "block " << block << " channel " << channel << " sample " << i;
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+                differs = differs || buffer.getSample (channel, i) != input.getSample (channel, i);
+            }
     }
+
+    EXPECT_TRUE (differs);
     plugin->releaseResources();
+}
+
+// The host lists the catalogue's parameters first, in catalogue order; only
+// what JUCE's wrapper adds may follow. A VST3 host knows each by the 31-bit
+// hash of its identifier, a VST2 host by its index.
+TEST_P (HostedPlugin, HostSeesTheParametersInCatalogueOrder)
+{
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), numCatalogueParameters);
+
+    for (int index = 0; index < numCatalogueParameters; ++index)
+    {
+        const auto identifier = getParameterSpec (index).parameterID;
+        const auto expected = GetParam() == Format::vst3
+                                  ? juce::String (static_cast<int> (identifier.hashCode() & 0x7fffffff))
+                                  : juce::String (index);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[index]);
+        ASSERT_NE (hosted, nullptr) << index;
+        ASSERT_EQ (hosted->getParameterID(), expected) << index << " " << identifier;
+    }
 }
 
 TEST_P (HostedPlugin, EmptyStateSavesAndRestores)

@@ -104,8 +104,6 @@ struct ProcessorWithLatencyNode
 
         for (int channel = 0; channel < 2; ++channel)
         {
-            graph.removeGraphConnection (
-                { TVKProcessorBase::audioInputNodeId, channel, TVKProcessorBase::audioOutputNodeId, channel });
             graph.addGraphConnection ({ TVKProcessorBase::audioInputNodeId, channel, nodeNumber, channel });
             graph.addGraphConnection ({ nodeNumber, channel, TVKProcessorBase::audioOutputNodeId, channel });
         }
@@ -138,7 +136,7 @@ struct ProcessorWithLatencyNode
         return pumpUntil ([this, latency] { return processor.getGraph().getLatencySamples() == latency; });
     }
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     LatencySwitchingNode* node = nullptr;
     bool layoutAccepted = false;
 };

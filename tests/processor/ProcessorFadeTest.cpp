@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "orvia_test/StraightThroughProcessor.h"
 #include "processor/OrviaAudioProcessor.h"
 
 namespace
@@ -14,7 +15,11 @@ constexpr int fadeLength = 1764; // 0.04 s at 44.1 kHz
 // so the output is the fade gain itself.
 struct PreparedProcessor
 {
-    PreparedProcessor() { processor.prepareToPlay (sampleRate, blockSize); }
+    PreparedProcessor()
+    {
+        orvia::test::wireStraightThrough (processor);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
 
     // Runs one block of DC 1.0 and returns the left output.
     std::vector<float> runBlock()
@@ -45,7 +50,7 @@ struct PreparedProcessor
         caller.join();
     }
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
 };
 
 double millisecondsFor (const std::function<void()>& call)
@@ -57,7 +62,8 @@ double millisecondsFor (const std::function<void()>& call)
 
 TEST (ProcessorFade, BeforeAnyBlockTheFadeOutReturnsAtOnce)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     processor.prepareToPlay (sampleRate, blockSize);
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
     EXPECT_LT (millisecondsFor ([&] { processor.beginChangeWithFadeOut(); }), 50.0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graph/NodeTestSupport.h"
+#include "orvia_test/StraightThroughProcessor.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
@@ -88,7 +89,8 @@ protected:
         return static_cast<int> (std::count (node->events.begin(), node->events.end(), event));
     }
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    const bool wiredStraightThrough = orvia::test::wireStraightThrough (processor);
     Transport transport;
     orvia::test::TestNode* node = nullptr;
 };
@@ -139,7 +141,8 @@ TEST_F (ProcessorWithNode, TempoScaleChangesMarkPreparedNodesOnce)
 
 TEST (ProcessorGraphHold, OversamplingChangedDuringAHoldIsPreparedWhenTheHoldLifts)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     auto& graph = processor.getGraph();
@@ -168,7 +171,8 @@ TEST (ProcessorGraphHold, OversamplingChangeInsideABlockKeepsProcessing)
 {
     for (const bool hostReportedDetails : { true, false })
     {
-        OrviaAudioProcessor processor;
+        OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+        orvia::test::wireStraightThrough (processor);
         if (hostReportedDetails)
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize / 2);
         processor.prepareToPlay (sampleRate, blockSize);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "orvia_test/StraightThroughProcessor.h"
 #include "processor/OrviaAudioProcessor.h"
 
 namespace
@@ -85,7 +86,8 @@ struct Fixture
         return output;
     }
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    const bool wiredStraightThrough = orvia::test::wireStraightThrough (processor);
 };
 
 TEST (ProcessorPrepare, DelayAtTheOutputEqualsTheReportedLatency)

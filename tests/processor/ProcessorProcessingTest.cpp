@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LatencySwitchingNode.h"
+#include "orvia_test/StraightThroughProcessor.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "processor/TVKStateBlock.h"
 
@@ -28,7 +29,8 @@ void expectChannelEquals (const juce::AudioBuffer<float>& actual, int actualChan
 
 TEST (ProcessorProcessing, MainInputPassesThroughSampleExact)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     processor.prepareToPlay (sampleRate, blockSize);
 
     const auto input = noise (4, blockSize, 1);
@@ -42,7 +44,8 @@ TEST (ProcessorProcessing, MainInputPassesThroughSampleExact)
 
 TEST (ProcessorProcessing, MonoMainInputFeedsBothOutputs)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     auto layout = processor.getBusesLayout();
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
     layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
@@ -66,7 +69,8 @@ TEST (ProcessorProcessing, MonoMainInputFeedsBothOutputs)
 
 TEST (ProcessorProcessing, BusMapFollowsTheLayout)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     auto map = processor.mapBuses (4);
     EXPECT_EQ (map.mainLeft, 0);
     EXPECT_EQ (map.mainRight, 1);
@@ -88,7 +92,8 @@ TEST (ProcessorProcessing, BusMapFollowsTheLayout)
 
 TEST (ProcessorProcessing, BypassedPathWithoutLatencyPassesAudio)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     auto layout = processor.getBusesLayout();
     layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
     ASSERT_TRUE (processor.setBusesLayout (layout));
@@ -169,7 +174,8 @@ TEST (ProcessorProcessing, HostTempoIsFollowed)
         }
     } playHead;
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     processor.prepareToPlay (sampleRate, blockSize);
     EXPECT_EQ (processor.getHostBpm(), 120.0f);
 
@@ -183,7 +189,8 @@ TEST (ProcessorProcessing, HostTempoIsFollowed)
 
 TEST (ProcessorState, EmptyStateBlockLayout)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
@@ -234,7 +241,8 @@ TEST (ProcessorState, BlocksThatAreNotStatesAreIgnored)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "Orvia");
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
     processor.setStateInformation ("VC2!", 4);
     processor.setStateInformation (nullptr, 0);
     processor.setStateInformation (tooLong.getData(), static_cast<int> (tooLong.getSize()));

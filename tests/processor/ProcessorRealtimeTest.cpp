@@ -1,6 +1,14 @@
+#include <cmath>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "LatencySwitchingNode.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "graph/TVKProcessorGroup.h"
+#include "graph/TVKProcessorNodeBase.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "support/AllocationCounter.h"
 
@@ -56,6 +64,86 @@ TEST_P (ProcessorRealtime, ProcessingAllocatesNothing)
 
         if (counted)
             allocations += counter.stop();
+    }
+
+    EXPECT_EQ (allocations, 0);
+}
+
+// The whole assembled graph under what a session throws at it: host blocks
+// of any length (short ones first, then longer), MIDI, automation, switches
+// of the global mode and of the active effect in the slots. Automation comes
+// both with the blocks and from the message thread; mode and slot changes
+// come from the message thread between batches of blocks, and the rebuilds
+// they ask for are served there. Only the audio thread is counted.
+TEST_P (ProcessorRealtime, AssembledGraphAllocatesNothingUnderAutomationMidiAndSlotChanges)
+{
+    using orvia::test::ProcessorWithLatencyNode;
+
+    constexpr double hostRate = 44100.0;
+    constexpr int hostBlock = 512;
+    constexpr int numBatches = 24;
+    constexpr int blocksPerBatch = 10;
+
+    OrviaAudioProcessor processor;
+    processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor", GetParam(), nullptr);
+    processor.setRateAndBufferSizeDetails (hostRate, hostBlock);
+    processor.prepareToPlay (hostRate, hostBlock);
+
+    auto& graph = processor.getGraph();
+    auto* parameters = processor.getParameterManager();
+    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), hostBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    juce::Random random (5);
+    int blockNumber = 0;
+
+    const auto runBlock = [&] (int length)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), length);
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < length; ++i)
+                block.setSample (channel, i, 0.5f * std::sin (0.05f * static_cast<float> (blockNumber * length + i)));
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + blockNumber % 24, 0.8f), blockNumber % length);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (blockNumber + 12) % 24), length - 1);
+        ++blockNumber;
+        processor.processBlock (block, midi);
+    };
+
+    for (int block = 0; block < warmUpBlocks; ++block)
+        runBlock (hostBlock);
+
+    // Input gain, retune amount and speed, a reverb's mix, an EQ's band gain, a macro.
+    const int automated[] { 56, 60, 61, 101, 170, 0 };
+    long allocations = 0;
+
+    for (int batch = 0; batch < numBatches; ++batch)
+    {
+        const auto slot = batch % TVKConstants::numEffectSlots;
+        graph.getProcessorGroup (TVKProcessorGroup::numModulatorSlotGroups + slot)->setActiveSlot (batch % 9);
+        graph.getNodeProcessor (TVKConstants::pitchDetectionNode)
+            ->getState()
+            .setProperty (TVKConstants::PitchDetectionKeys::globalSynthMode, batch % 4, nullptr);
+
+        for (const auto index : automated)
+            parameters->getParameter (index)->setValueNotifyingHost (random.nextFloat());
+
+        orvia::test::pumpUntil ([] { return false; }, 20);
+
+        allocations += ProcessorWithLatencyNode::runOnAudioThread (
+            [&]
+            {
+                // Blocks grow from one sample towards the host's size, then vary.
+                for (int block = 0; block < blocksPerBatch; ++block)
+                {
+                    // The host's automation, delivered with its blocks as a VST3 host does.
+                    parameters->getParameter (automated[block % std::size (automated)])
+                        ->setValueNotifyingHost (random.nextFloat());
+                    runBlock (batch < 4 ? 1 + (batch * blocksPerBatch + block) * 12 : 1 + random.nextInt (hostBlock));
+                }
+            });
     }
 
     EXPECT_EQ (allocations, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TVKOfflineRender.h"
+#include "orvia_test/Signals.h"
 #include "processor/TVKStateBlock.h"
 #include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
@@ -64,6 +65,8 @@ protected:
 
 TEST_F (OfflineRender, RendersMonoAndStereoFilesThroughThePlugin)
 {
+    int firstLatency = -1;
+
     for (const auto* format : { "vst3", "vst2" })
         for (const auto channels : { 1, 2 })
         {
@@ -75,18 +78,28 @@ TEST_F (OfflineRender, RendersMonoAndStereoFilesThroughThePlugin)
             const auto report =
                 render ({ input.getFullPathName(), output.getFullPathName(), "--block", "256", "--format", format });
             ASSERT_EQ (report.exitCode, 0) << err.toString();
-            EXPECT_EQ (report.latencySamples, 0);
-            EXPECT_TRUE (out.toString().contains ("latency: 0 samples"));
+            EXPECT_TRUE (out.toString().contains ("latency: " + juce::String (report.latencySamples) + " samples"));
+            // Both formats report the voice chain's latency as soon as prepared.
+            EXPECT_GT (report.latencySamples, 0);
+            if (firstLatency < 0)
+                firstLatency = report.latencySamples;
+            EXPECT_EQ (report.latencySamples, firstLatency);
             EXPECT_TRUE (out.toString().contains ("real-time factor"));
 
+            // The voice goes through the graph, not straight to the output.
             const auto expected = readWav (input);
             const auto rendered = readWav (output);
             ASSERT_EQ (rendered.getNumChannels(), 2);
             ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
+            bool differs = false;
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < rendered.getNumSamples(); ++i)
-                    ASSERT_EQ (rendered.getSample (channel, i),
-                               expected.getSample (juce::jmin (channel, channels - 1), i));
+                {
+                    ASSERT_TRUE (std::isfinite (rendered.getSample (channel, i)));
+                    differs = differs || rendered.getSample (channel, i) !=
+                                             expected.getSample (juce::jmin (channel, channels - 1), i);
+                }
+            EXPECT_TRUE (differs);
         }
 }
 
@@ -241,18 +254,23 @@ TEST_F (OfflineRender, BlockListsAndRandomSizesRenderWhatAFixedSizeRenders)
     constexpr int length = 20000;
     const auto input = writeTone (folder.getChildFile ("in.wav"), 2, length);
     const auto output = folder.getChildFile ("out.wav");
+    // The voice chain moves its LFOs once per block, so only the dry path is
+    // the same sample for sample whatever the blocks.
+    const juce::StringArray dryOnly { "--set", "TVKVocoderOutputNode_Main_GlobalDryWet=0%" };
 
     for (const auto* format : { "vst3", "vst2" })
     {
         SCOPED_TRACE (format);
         const auto reference = folder.getChildFile ("fixed.wav");
-        ASSERT_EQ (render ({ input.getFullPathName(), reference.getFullPathName(), "--format", format }).exitCode, 0)
-            << err.toString();
+        auto fixedArguments = dryOnly;
+        fixedArguments.addArray ({ input.getFullPathName(), reference.getFullPathName(), "--format", format });
+        ASSERT_EQ (render (fixedArguments).exitCode, 0) << err.toString();
         const auto expected = readWav (reference);
 
         const auto renderWith = [&] (const juce::StringArray& blockArguments)
         {
             auto arguments = blockArguments;
+            arguments.addArray (dryOnly);
             arguments.addArray ({ input.getFullPathName(), output.getFullPathName(), "--format", format });
             const auto report = render (arguments);
             EXPECT_EQ (report.exitCode, 0) << err.toString();
@@ -399,3 +417,96 @@ TEST_F (OfflineRender, CompareReportsTheLargestDifferenceAgainstItsTolerance)
     EXPECT_TRUE (err.toString().contains ("the output is 2000 samples long, the reference 1990")) << err.toString();
 }
 } // namespace
+
+TEST_F (OfflineRender, ASungVowelComesOutAtItsOwnLevelProcessedAndNeverClipping)
+{
+    constexpr int length = 88200;
+    constexpr int settle = 22050;
+    int count = 0;
+    const auto vowel = orvia::test::renderVowel ([] (double) { return 220.0; }, orvia::test::getVowels (count)[0],
+                                                 sampleRate, length, [] (double) { return true; }, 0.1f);
+    juce::AudioBuffer<float> voice (2, length);
+    for (int channel = 0; channel < 2; ++channel)
+        voice.copyFrom (channel, 0, vowel.data(), length);
+    const auto input = folder.getChildFile ("vowel.wav");
+    writeWav (input, voice);
+    const auto output = folder.getChildFile ("vowel-out.wav");
+
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        SCOPED_TRACE (format);
+        ASSERT_EQ (
+            render ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--format", format }).exitCode,
+            0)
+            << err.toString();
+        const auto rendered = readWav (output);
+        ASSERT_EQ (rendered.getNumSamples(), length);
+
+        // A second instance renders the same samples.
+        ASSERT_EQ (
+            render ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--format", format }).exitCode,
+            0);
+        const auto again = readWav (output);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                if (again.getSample (channel, i) != rendered.getSample (channel, i))
+                {
+                    ADD_FAILURE() << "a second render differs at sample " << i << ", channel " << channel;
+                    break;
+                }
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto span = length - settle;
+            const auto inDb = juce::Decibels::gainToDecibels (voice.getRMSLevel (channel, settle, span));
+            const auto outDb = juce::Decibels::gainToDecibels (rendered.getRMSLevel (channel, settle, span));
+            EXPECT_NEAR (outDb, inDb, 6.0f) << channel;
+            EXPECT_LE (rendered.getMagnitude (channel, 0, length), 1.0f) << channel;
+
+            // Processed, not the voice passed through.
+            juce::AudioBuffer<float> difference (1, span);
+            difference.copyFrom (0, 0, rendered, channel, settle, span);
+            difference.addFrom (0, 0, voice, channel, settle, span, -1.0f);
+            EXPECT_GT (juce::Decibels::gainToDecibels (difference.getRMSLevel (0, 0, span)), inDb - 20.0f) << channel;
+        }
+    }
+}
+
+TEST_F (OfflineRender, AnOnsetArrivesAfterTheReportedLatencyAndCompensationAlignsIt)
+{
+    constexpr int length = 30000;
+    constexpr int onset = 10000;
+    constexpr int lpcHop = 341;
+    juce::AudioBuffer<float> voice (2, length);
+    voice.clear();
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = onset; i < length; ++i)
+            voice.setSample (channel, i,
+                             0.4f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * static_cast<float> (i) /
+                                              static_cast<float> (sampleRate)));
+    const auto input = folder.getChildFile ("onset.wav");
+    writeWav (input, voice);
+    const auto output = folder.getChildFile ("onset-out.wav");
+
+    const auto firstSound = [] (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > 1.0e-3f)
+                return i;
+        return -1;
+    };
+
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        SCOPED_TRACE (format);
+        const auto report = render ({ input.getFullPathName(), output.getFullPathName(), "--format", format });
+        ASSERT_EQ (report.exitCode, 0) << err.toString();
+        EXPECT_GT (report.latencySamples, 0);
+        EXPECT_NEAR (firstSound (readWav (output)), onset + report.latencySamples, lpcHop);
+
+        ASSERT_EQ (
+            render ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--format", format }).exitCode,
+            0);
+        EXPECT_NEAR (firstSound (readWav (output)), onset, lpcHop);
+    }
+}

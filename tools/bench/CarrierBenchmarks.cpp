@@ -27,7 +27,7 @@ namespace Keys = TVKConstants::CarrierProcessorKeys;
 /** range(0): the number of voices (1 or 4); range(1): the oscillator mode. */
 void carrierNode (benchmark::State& state)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     auto& graph = processor.getGraph();
     graph.addNode (std::make_unique<TVKPitchDetectionNode> (&processor), TVKConstants::pitchDetectionNode);
     auto owned = std::make_unique<TVKCarrierProcessorNode> (&processor);

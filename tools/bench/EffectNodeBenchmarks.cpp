@@ -36,12 +36,8 @@ using MakeNode = std::function<std::unique_ptr<TVKProcessorNodeBase> (TVKProcess
 /** effectKind -1: a stereo send in the effect's place. */
 void effectNodeRealtime (benchmark::State& state, int effectKind, const MakeNode& make)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     auto& graph = processor.getGraph();
-
-    for (int channel = 0; channel < 2; ++channel)
-        graph.removeGraphConnection (
-            { TVKProcessorBase::audioInputNodeId, channel, TVKProcessorBase::audioOutputNodeId, channel });
 
     auto node = make (&processor);
     const auto number = static_cast<juce::uint32> (node->getNodeId());

@@ -72,7 +72,7 @@ void lpcVocoder (benchmark::State& state)
 template <typename Node>
 void runNode (benchmark::State& state)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     auto owned = std::make_unique<Node> (&processor);
     auto& node = *owned;
     processor.getGraph().addNode (std::move (owned), static_cast<juce::uint32> (node.getNodeId()));

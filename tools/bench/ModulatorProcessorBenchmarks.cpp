@@ -54,7 +54,7 @@ void setPlain (OrviaAudioProcessor& processor, int catalogueIndex, float value)
     the first block on) and the drawn curve and tilt in use. */
 void modulatorProcessorNode (benchmark::State& state)
 {
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     auto owned = std::make_unique<TVKModulatorProcessorNode> (&processor);
     auto& node = *owned;
     processor.getGraph().addNode (std::move (owned), static_cast<juce::uint32> (node.getNodeId()));

@@ -75,7 +75,7 @@ struct Host
         processor.prepareToPlay (benchRate, benchBlock);
     }
 
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
 };
 
 /** Runs the node on a buffer of its width: the voice on 0 and 1, channel

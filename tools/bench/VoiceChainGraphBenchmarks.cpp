@@ -39,7 +39,7 @@ void addNode (OrviaAudioProcessor& processor)
 void voiceChainGraph (benchmark::State& state)
 {
     namespace Nodes = TVKConstants;
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     auto& graph = processor.getGraph();
 
     for (int channel = 0; channel < 2; ++channel)

@@ -580,6 +580,15 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     plugin.setNonRealtime (! options.realtime);
     plugin.prepareToPlay (sampleRate, maxBlock);
 
+    // A VST3 host reads the latency before activating, while the plug-in sets it
+    // in its prepare and announces the change from its own message thread later.
+    // Preparing again at the same settings reads the value the first one set.
+    if (options.format == TVKHostedPlugin::Format::vst3)
+    {
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, maxBlock);
+    }
+
     const auto latency = plugin.getLatencySamples();
     const auto inputLength = reader->lengthInSamples;
     const auto skip = options.compensateLatency ? static_cast<juce::int64> (latency) : 0;

@@ -83,7 +83,7 @@ void TVKDigitalReducer::Glide::stop() noexcept
 }
 
 //==============================================================================
-TVKDigitalReducer::Reducer::Reducer() : seed (juce::Random().nextInt64())
+TVKDigitalReducer::Reducer::Reducer (juce::int64 initialSeed) : seed (initialSeed)
 {
     random.setSeed (seed);
 }

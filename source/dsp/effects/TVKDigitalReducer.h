@@ -63,8 +63,8 @@ public:
     public:
         static constexpr float slowestJitterRateHz = 40.0f;
 
-        /** Seeded randomly: every converter jitters its own way. */
-        Reducer();
+        /** Seeded, so renders repeat; each channel starts from its own seed. */
+        explicit Reducer (juce::int64 initialSeed);
 
         void prepare (float newSampleRate, float maximumBlockSize) override;
 
@@ -114,5 +114,5 @@ public:
     /** The glide time for a filter amount: none at 0, 0.8 ms at 1. */
     [[nodiscard]] static float glideSecondsFor (float filterAmount) noexcept;
 
-    Reducer left, right;
+    Reducer left { 0x5EED }, right { 0x5EEE };
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -92,7 +93,9 @@ public:
     int shapeIndex = sine;
     /** Sized and filled by the editor's waveform display; never touched here. */
     juce::AudioBuffer<float> displayBuffer;
-    juce::Random generator;
+    // Each instance gets its own seed in creation order; owners that must
+    // render repeatably whatever else the process made reseed it.
+    juce::Random generator { nextInstanceSeed() };
     /** Where the read position falls: 0 before the current cycle, 1 inside, 2 after. */
     std::int64_t segmentIndex = 0;
     // [0] the previous cycle, [1] the current one, [2] the next one. Fixed
@@ -104,6 +107,12 @@ public:
     int playMode = looping;
 
 private:
+    [[nodiscard]] static juce::int64 nextInstanceSeed() noexcept
+    {
+        static std::atomic<juce::int64> instances { 0 };
+        return 0x1F0 + 0x9E3779B9LL * instances.fetch_add (1);
+    }
+
     [[nodiscard]] float wrap (float position) const noexcept;
     [[nodiscard]] float morph (float position) const noexcept;
     void drawAllRandomValues() noexcept;

@@ -10,8 +10,8 @@
     high-passed (second order, Butterworth) and blended from mono (width 0) to
     independent channels (width 1). Smoother 0 is the width, set by the owner
     with setSmoothed; it restarts at 0 on every prepare. The owner may retune
-    or clear the high-pass through `filter`. The generator is seeded randomly
-    once, at construction.
+    or clear the high-pass through `filter`. The generator starts from a fixed
+    seed, so renders repeat; owners with several instances reseed each.
 
     Audio thread only (prepared under the owning node's lock); no allocation. */
 class TVKUnvoicedNoise final : public TVKDSPBase<1>
@@ -31,5 +31,5 @@ public:
     void reset() noexcept override;
 
     TVKMultiFilter<0, TVKTPTFilter> filter;
-    juce::Random random;
+    juce::Random random { 0x4E015E };
 };

@@ -139,7 +139,8 @@ public:
     bool rebuildFrames = false;
 
     TVKSpectralTiltTable spectralTilt;
-    juce::Random random;
+    // A fixed seed keeps renders repeatable; owning voices reseed it.
+    juce::Random random { 0x7AB1E };
     std::array<double, TVKUnison::maxVoices> unisonPhases {};
     std::array<float, TVKUnison::maxVoices> voiceOutputLeft {};
     std::array<float, TVKUnison::maxVoices> voiceOutputRight {};

@@ -5,6 +5,8 @@
 TVKOrviaMidiSynthVoice::TVKOrviaMidiSynthVoice (std::shared_ptr<TVKResynthVoice> voice)
     : resynthVoice (std::move (voice))
 {
+    // Seeded by voice, so the drift repeats from render to render.
+    random.setSeed (0x51ED270BLL * (resynthVoice->getVoiceIndex() + 1));
     smoothers[frequencySmoother].isMultiplicative = true;
     smoothers[ratioSmoother].isMultiplicative = true;
     smoothers[frequencySmoother].setCurrentAndTargetValue (440.0f);

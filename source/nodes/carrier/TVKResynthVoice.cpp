@@ -85,6 +85,13 @@ TVKResynthVoice::TVKResynthVoice (int index, TVKProcessorInterface* processorInt
     auto offset = [] (float x) { return std::min (x - std::floor (x), 0.9999999f); };
     chorus.setLfoOffsets (offset (voiceRandom + TVKSimpleChorus::leftLfoOffset),
                           offset (voiceRandom + TVKSimpleChorus::rightLfoOffset));
+
+    // Fixed per-voice seeds: renders repeat, and voices still differ.
+    const auto seed = 0x9E3779B9LL * (index + 1);
+    noise.random.setSeed (seed + 1);
+    wavetableOscillator.random.setSeed (seed + 2);
+    reducer.setRandomSeed (seed + 3);
+    lfo.generator.setSeed (seed + 5);
 }
 
 float TVKResynthVoice::curveK (float x) noexcept

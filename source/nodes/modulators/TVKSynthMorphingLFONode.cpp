@@ -32,6 +32,8 @@ float levelled (float shapeValue, float level) noexcept
 TVKSynthMorphingLFONode::TVKSynthMorphingLFONode (int nodeNumber, TVKProcessorInterface* processorInterface)
     : TVKModulationSourceNode (nodeNumber, nodeKind, 0, 1, processorInterface)
 {
+    // Seeded by node number, so renders repeat.
+    lfo.generator.setSeed (0x2545F491LL * (nodeNumber + 1));
     bindStateValues();
     installVoiceHooks();
 }
@@ -172,7 +174,12 @@ void TVKSynthMorphingLFONode::installVoiceHooks()
         node->voiceLfos.clear();
 
         for (size_t voice = 0; voice < size; ++voice)
+        {
             node->voiceLfos.push_back (std::make_unique<TVKMorphingLFO>());
+            // Each voice's random values repeat across renders yet differ from the others'.
+            node->voiceLfos.back()->generator.setSeed (0x2545F491LL * (node->getNodeId() + 1) +
+                                                       0x51ED270BLL * static_cast<juce::int64> (voice + 1));
+        }
     };
 
     voiced.prepareVoices = [node]

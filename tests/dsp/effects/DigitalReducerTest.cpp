@@ -222,3 +222,24 @@ TEST (DigitalReducer, JitterHoldsForRandomLengthsRepeatablyFromItsSeed)
     EXPECT_GT (fromInput, output.size() * 9 / 10) << "held input values, apart from blends at the captures";
 }
 } // namespace
+
+TEST (DigitalReducer, FreshInstancesJitterAlikeAndTheirChannelsApart)
+{
+    const auto input = noise (8000);
+    const auto run = [&input]
+    {
+        TVKDigitalReducer reducer;
+        reducer.prepare (48000.0f, 64.0f);
+        reducer.setParameters (settings (16.0f, 40000.0f, 1.0f), true);
+        std::vector<float> left (input), right (input);
+        for (size_t i = 0; i < input.size(); ++i)
+            reducer.processSample (left[i], right[i]);
+        return std::pair { left, right };
+    };
+
+    const auto [left, right] = run();
+    const auto [againLeft, againRight] = run();
+    EXPECT_EQ (againLeft, left) << "renders repeat";
+    EXPECT_EQ (againRight, right);
+    EXPECT_NE (left, right) << "each channel jitters its own way";
+}

@@ -73,9 +73,8 @@ NodeRow<TVKCarrierProcessorNode> carrierRow (const char* name, int firstMode, in
 }
 } // namespace
 
-// The carrier's generators are seeded randomly (the breath noise, the MIDI
-// voices, the reducers) and its LFOs and choruses move per block, so runs are
-// compared by the fixture's finite, tail and allocation checks only.
+// The carrier's LFOs and choruses move per block, so runs are compared by the
+// fixture's finite, tail and allocation checks only.
 TEST (CarrierProcessorNodeRobustness, StaysFiniteAndBoundedLeavesNoDenormalsAndNeverAllocates)
 {
     const std::vector<RobustnessRow> rows {

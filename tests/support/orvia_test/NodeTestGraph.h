@@ -21,8 +21,8 @@ namespace orvia::test
     its row by the processor's binding table, and the test wires them through
     the graph manager. Audio
     runs through the processor's block processing (oversampling, MIDI re-timing,
-    transport, fades), as a host drives it. The straight path from the audio
-    input to the audio output is removed; connect what the test needs.
+    transport, fades), as a host drives it. The graph starts with only its
+    input and output nodes, unconnected; connect what the test needs.
 
         NodeTestGraph graph;
         auto& node = graph.add (std::make_unique<TVKModulatorInputNode> (graph.interface()));
@@ -43,14 +43,7 @@ public:
     static constexpr int midiOutput = 165;
     static constexpr int midi = TolvaneAudio::AudioProcessorGraph::midiChannelIndex;
 
-    NodeTestGraph()
-    {
-        auto& graph = processor.getGraph();
-
-        for (int channel = 0; channel < 2; ++channel)
-            graph.removeGraphConnection (
-                { TVKProcessorBase::audioInputNodeId, channel, TVKProcessorBase::audioOutputNodeId, channel });
-    }
+    NodeTestGraph() = default;
 
     TVKProcessorInterface* interface() noexcept { return &processor; }
     OrviaAudioProcessor& getProcessor() noexcept { return processor; }
@@ -181,7 +174,7 @@ public:
     }
 
 private:
-    OrviaAudioProcessor processor;
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     TVKModulationNameCache nameCache;
     int preparedBlockSize = 512;
 };
