@@ -42,7 +42,9 @@ double laneDot (const double* a, const double* b, size_t count) noexcept
     return (folded[0] + folded[1]) + tail;
 }
 
-#if defined(__x86_64__)
+// Clones resolve while the program is being loaded, before ThreadSanitizer's
+// runtime is up, so that build takes the plain loops.
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 #define TVK_LPC_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define TVK_LPC_CLONES
