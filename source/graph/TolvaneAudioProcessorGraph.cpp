@@ -123,22 +123,29 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
 
 void AudioProcessorGraph::clear()
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
-    if (nodes.isEmpty())
-        return;
-
-    connections.clear();
-
-    // Nodes that the installed sequence still runs outlive this; their links do not.
-    for (auto* node : nodes)
+    // The nodes are freed after the lock is released: a node's destructor takes
+    // other locks (the message bus's), which must never nest inside this one.
+    juce::ReferenceCountedArray<Node> removed;
     {
-        node->inputs.clear();
-        node->outputs.clear();
+        const juce::ScopedLock lock (getCallbackLock());
+
+        if (nodes.isEmpty())
+            return;
+
+        connections.clear();
+
+        // Nodes that the installed sequence still runs outlive this; their links do not.
+        for (auto* node : nodes)
+        {
+            node->inputs.clear();
+            node->outputs.clear();
+        }
+
+        removed.swapWith (nodes);
+        lastNodeId = 0;
     }
 
-    nodes.clear();
-    lastNodeId = 0;
+    removed.clear();
     requestRebuild();
 }
 
