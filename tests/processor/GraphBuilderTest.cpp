@@ -126,7 +126,7 @@ TEST_F (GraphBuilder, EveryNodeNumberHoldsItsClassKindAndChannels)
     EXPECT_EQ (makeGraphNode (numGraphNodes + 1, processor.get()), nullptr);
 }
 
-TEST_F (GraphBuilder, EveryParameterIsBoundOnceToTheRowItsSpecificationNames)
+TEST_F (GraphBuilder, EveryParameterIsBoundOnceToItsCatalogueRow)
 {
     auto* parameters = processor->getParameterManager();
     std::set<TVKParameter*> bound;
