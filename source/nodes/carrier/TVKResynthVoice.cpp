@@ -583,12 +583,14 @@ void TVKResynthVoice::applyNoise (float& left, float& right, float voicing) noex
 
 void TVKResynthVoice::wavetableSample (float& left, float& right, float f) noexcept
 {
-    if (f != wavetableOscillator.frequency)
+    if (prerenderedLeft != nullptr)
     {
-        wavetableOscillator.frequency = f;
-        wavetableOscillator.frequencyChanged = true;
+        left = prerenderedLeft[prerenderedIndex];
+        right = prerenderedRight[prerenderedIndex];
+        return;
     }
 
+    wavetableOscillator.setFrequency (f);
     left = right = 0.0f;
     wavetableOscillator.renderSample (&left, &right);
 }
@@ -851,6 +853,37 @@ void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz
     *left = l * cachedPanLeft;
     *right = r * cachedPanRight;
     lastFrequency = frequencyHz;
+}
+
+void TVKResynthVoice::renderBlock (float* left, float* right, const float* frequencyHz, const float* voicing,
+                                   int numSamples) noexcept
+{
+    const auto mode = parameters.oscillatorMode;
+    // Mode 10 feeds its combs back into the wavetable's phase every sample.
+    const auto usesWavetable = (mode >= 1 && mode <= 11) && mode != 10;
+    std::array<float, blockChunk> tableLeft {}, tableRight {};
+
+    for (int start = 0; start < numSamples; start += blockChunk)
+    {
+        const auto count = std::min (blockChunk, numSamples - start);
+
+        if (usesWavetable)
+        {
+            wavetableOscillator.renderBlock (tableLeft.data(), tableRight.data(), frequencyHz + start, count);
+            prerenderedLeft = tableLeft.data();
+            prerenderedRight = tableRight.data();
+        }
+
+        for (int t = 0; t < count; ++t)
+        {
+            prerenderedIndex = t;
+            left[start + t] = 0.0f;
+            right[start + t] = 0.0f;
+            renderSample (left + start + t, right + start + t, frequencyHz[start + t], voicing[start + t]);
+        }
+
+        prerenderedLeft = prerenderedRight = nullptr;
+    }
 }
 
 void TVKResynthVoice::processTail() noexcept
