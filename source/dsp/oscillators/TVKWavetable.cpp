@@ -381,6 +381,26 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
     auto p = phase;
     auto last = 0.0f;
 
+    if (offset == 0.0 && ! crossfading && p >= 0.0 && p <= maxPhase)
+    {
+        // The phase itself is already in [0, 1).
+        for (int t = 0; t < numSamples; ++t)
+        {
+            const auto x = readCycle (newest, p);
+            left[t] += gainLeft * x;
+            right[t] += gainRight * x;
+            last = x;
+
+            auto next = p + increment;
+            if (next >= 1.0)
+                next = next < 2.0 ? next - 1.0 : next - std::floor (next);
+            p = next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+        }
+
+        phase = p;
+        return last;
+    }
+
     for (int t = 0; t < numSamples; ++t)
     {
         // Phases lie in [0, 1) and the offset in (-1, 1).

@@ -24,6 +24,19 @@ std::unique_ptr<juce::AudioFormatManager> makeContentFormats()
     return formats;
 }
 
+/** count steps of a smoother; a settled one is its target throughout. */
+void fillFromSmoother (TVKParameterSmoother& smoother, float* out, int count) noexcept
+{
+    if (! smoother.isSmoothing())
+    {
+        std::fill (out, out + count, smoother.getTargetValue());
+        return;
+    }
+
+    for (int t = 0; t < count; ++t)
+        out[t] = smoother.getNextValue();
+}
+
 float noteOfHz (float hz) noexcept
 {
     return 12.0f * std::log2 (hz / 440.0f) + 69.0f;
@@ -365,12 +378,15 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     // Per chunk: first the pitch, gates and levels of every sample, then each
     // voice renders its stretches (voices share no state with that control).
     std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency {}, voiceLevel {};
-    std::array<float, controlChunk> voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {};
+    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {};
     std::array<bool, controlChunk> renderOf {};
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += controlChunk)
     {
         const auto count = std::min (controlChunk, numSamples - chunkStart);
+        fillFromSmoother (smoothers[0], unvoicedOf.data(), count);
+        for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+            fillFromSmoother (smoothers[k + 1], voiceLevel[k].data(), count);
 
         for (int t = 0; t < count; ++t)
         {
@@ -388,10 +404,6 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                     anyHeld = anyHeld || flag.load (std::memory_order_relaxed);
                 gMidi = midiGate.process (anyHeld);
             }
-
-            const auto unvoiced = smoothers[0].getNextValue();
-            for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
-                voiceLevel[k][static_cast<size_t> (t)] = smoothers[k + 1].getNextValue();
 
             const auto f = freezeIn != nullptr ? freezeIn[i] : 0.0f;
             const auto p = pitchIn != nullptr ? pitchIn[i] : -1.0f;
@@ -446,7 +458,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             lastInputLevel = inputLevelFollower.processSample (std::max (std::abs (modLeft), std::abs (modRight)));
 
             const auto gate = voicedGate.process (heldPitch > 0.0f);
-            voicingOf[static_cast<size_t> (t)] = unvoiced * (gate - 1.0f) + 1.0f;
+            voicingOf[static_cast<size_t> (t)] = unvoicedOf[static_cast<size_t> (t)] * (gate - 1.0f) + 1.0f;
             midiGainOf[static_cast<size_t> (t)] = gMidi;
             renderOf[static_cast<size_t> (t)] = gMidi > 0.0f && (lastInputLevel >= silenceLevel || frozen);
             outLeft[i] = 0.0f;
