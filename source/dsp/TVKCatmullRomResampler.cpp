@@ -41,10 +41,23 @@ void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInpu
             const auto n = static_cast<int> (std::clamp (whole, lowestFloor, highestFloor));
             const auto t = static_cast<float> (p - whole);
 
-            const auto p0 = at (n - 1);
-            const auto p1 = at (n);
-            const auto p2 = at (n + 1);
-            const auto p3 = at (n + 2);
+            float p0, p1, p2, p3;
+
+            // Away from the history and the end of the input the four points are plain reads.
+            if (n >= 1 && n + 2 <= lastReadable)
+            {
+                p0 = in[n - 1];
+                p1 = in[n];
+                p2 = in[n + 1];
+                p3 = in[n + 2];
+            }
+            else
+            {
+                p0 = at (n - 1);
+                p1 = at (n);
+                p2 = at (n + 1);
+                p3 = at (n + 2);
+            }
 
             out[k] = p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
                      t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);

@@ -58,6 +58,43 @@ void runRealtime (benchmark::State& state, const std::function<void (int)>& perB
         benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 
+/** As runRealtime, with each block processed in place by one call. */
+void runBlockRealtime (benchmark::State& state, const std::function<void (int)>& perBlock,
+                       const std::function<void (float*, float*, int)>& process)
+{
+    const auto numSamples = static_cast<int> (effectBenchRate);
+    std::vector<float> left (static_cast<size_t> (numSamples)), right (static_cast<size_t> (numSamples));
+    std::vector<float> blockLeft (effectBenchBlock), blockRight (effectBenchBlock);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[static_cast<size_t> (i)] = 0.5f * static_cast<float> (std::sin (0.031 * i));
+        right[static_cast<size_t> (i)] = 0.5f * static_cast<float> (std::sin (0.047 * i));
+    }
+
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+
+        for (int start = 0; start < numSamples; start += effectBenchBlock)
+        {
+            const auto n = std::min (effectBenchBlock, numSamples - start);
+            perBlock (n);
+            std::copy_n (left.begin() + start, n, blockLeft.begin());
+            std::copy_n (right.begin() + start, n, blockRight.begin());
+            process (blockLeft.data(), blockRight.data(), n);
+
+            for (int i = 0; i < n; ++i)
+                sum += blockLeft[static_cast<size_t> (i)] + blockRight[static_cast<size_t> (i)];
+        }
+
+        benchmark::DoNotOptimize (sum);
+    }
+
+    state.counters["realtime_x"] =
+        benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void simpleDelayRealtime (benchmark::State& state)
 {
     TVKSimpleDelay delay;
@@ -83,6 +120,27 @@ void simpleChorusRealtime (benchmark::State& state)
     runRealtime (
         state, [&chorus, voices] (int n) { chorus.setParameters (0.6f, 0.8f, 1.0f, 0.5f, voices, false, n, false); },
         [&chorus] (float& l, float& r) { chorus.processSample (l, r); });
+}
+
+/** range(0) voices; processBlock. */
+void simpleChorusBlockRealtime (benchmark::State& state)
+{
+    TVKSimpleChorus chorus;
+    chorus.prepare (static_cast<float> (effectBenchRate), effectBenchBlock);
+    const auto voices = static_cast<std::uint64_t> (state.range (0));
+    runBlockRealtime (
+        state, [&chorus, voices] (int n) { chorus.setParameters (0.6f, 0.8f, 1.0f, 0.5f, voices, false, n, false); },
+        [&chorus] (float* l, float* r, int n) { chorus.processBlock (l, r, n); });
+}
+
+void combStereoizerBlockRealtime (benchmark::State& state)
+{
+    TVKSimpleCombStereoizer stereoizer;
+    stereoizer.prepare (static_cast<float> (effectBenchRate), effectBenchBlock);
+    stereoizer.levelCompensation = true;
+    runBlockRealtime (
+        state, [&stereoizer] (int) { stereoizer.setParameters (0.7f, 330.0f, false); },
+        [&stereoizer] (float* l, float* r, int n) { stereoizer.processBlock (l, r, n); });
 }
 
 void combStereoizerRealtime (benchmark::State& state)
@@ -169,7 +227,9 @@ void effectLineMemory (benchmark::State& state)
 
 BENCHMARK (simpleDelayRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (simpleChorusRealtime)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);
+BENCHMARK (simpleChorusBlockRealtime)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);
 BENCHMARK (combStereoizerRealtime)->Unit (benchmark::kMillisecond);
+BENCHMARK (combStereoizerBlockRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (frequencyShifterRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (waveShifterRealtime)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (crushDistortionRealtime)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -38,9 +38,12 @@ std::shared_ptr<const TVKSampleBase> makeBenchSample()
 }
 
 /** range(0): 0 resampled, 1 stretched; range(1): voices (resampled) or
-    quality (stretched); range(2): semitones above the root. */
+    quality (stretched); range(2): semitones above the root; range(3): 1 one
+    processBlock call per block, else processSample per sample. */
 void sampleOscillatorRealtimeFactor (benchmark::State& state)
 {
+    const auto blockCalls = state.range (3) != 0;
+    std::vector<float> blockLeft (sampleBenchBlock), blockRight (sampleBenchBlock);
     TVKSampleOscillator oscillator;
     oscillator.prepare (sampleBenchRate, static_cast<float> (sampleBenchBlock));
 
@@ -68,6 +71,16 @@ void sampleOscillatorRealtimeFactor (benchmark::State& state)
         {
             copy = settings;
             oscillator.setParameters (copy, false);
+
+            if (blockCalls)
+            {
+                oscillator.processBlock (blockLeft.data(), blockRight.data(), sampleBenchBlock);
+
+                for (int i = 0; i < sampleBenchBlock; ++i)
+                    sum += blockLeft[static_cast<size_t> (i)] + blockRight[static_cast<size_t> (i)];
+
+                continue;
+            }
 
             for (int i = 0; i < sampleBenchBlock; ++i)
             {
@@ -124,12 +137,15 @@ void tempoSyncConversionPerCall (benchmark::State& state)
 } // namespace
 
 BENCHMARK (sampleOscillatorRealtimeFactor)
-    ->Args ({ 0, 1, 0 })
-    ->Args ({ 0, 16, 0 })
-    ->Args ({ 1, 0, 0 })
-    ->Args ({ 1, 1, 0 })
-    ->Args ({ 1, 2, 0 })
-    ->Args ({ 1, 0, 24 })
+    ->Args ({ 0, 1, 0, 0 })
+    ->Args ({ 0, 16, 0, 0 })
+    ->Args ({ 1, 0, 0, 0 })
+    ->Args ({ 1, 1, 0, 0 })
+    ->Args ({ 1, 2, 0, 0 })
+    ->Args ({ 1, 0, 24, 0 })
+    ->Args ({ 0, 1, 0, 1 })
+    ->Args ({ 0, 16, 0, 1 })
+    ->Args ({ 1, 0, 0, 1 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (morphingLfoRealtimeFactor)->Unit (benchmark::kMicrosecond);
 BENCHMARK (tempoSyncConversionPerCall)->Unit (benchmark::kNanosecond);

@@ -155,19 +155,22 @@ void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth,
     }
 }
 
-float TVKSimpleChorus::read (const std::vector<float>& line, float seconds) const noexcept
+namespace
 {
-    const auto position = static_cast<float> (writePosition) - seconds * sampleRate + static_cast<float> (lineLength);
+/** The linear read `seconds` behind write position w, in a line of `length` values. */
+inline float readLine (const float* line, int length, int w, float seconds, float sampleRate) noexcept
+{
+    const auto position = static_cast<float> (w) - seconds * sampleRate + static_cast<float> (length);
     const auto i = static_cast<int> (position);
     const auto fraction = position - static_cast<float> (i);
     // The read position lies within two line lengths: a subtraction wraps it.
-    auto a = i >= lineLength ? i - lineLength : i;
-    if (a >= lineLength)
-        a %= lineLength;
-    const auto b = a + 1 == lineLength ? 0 : a + 1;
-    return TVKDspMath::flush ((1.0f - fraction) * line[static_cast<size_t> (a)] +
-                              fraction * line[static_cast<size_t> (b)]);
+    auto a = i >= length ? i - length : i;
+    if (a >= length)
+        a %= length;
+    const auto b = a + 1 == length ? 0 : a + 1;
+    return TVKDspMath::flush ((1.0f - fraction) * line[a] + fraction * line[b]);
 }
+} // namespace
 
 void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 {
@@ -187,8 +190,10 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
         voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
         voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
 
-        voice.lastLeft = voiceOutLeft[k] = read (voice.lineLeft, delayLeft);
-        voice.lastRight = voiceOutRight[k] = read (voice.lineRight, delayRight);
+        voice.lastLeft = voiceOutLeft[k] =
+            readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
+        voice.lastRight = voiceOutRight[k] =
+            readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
     }
 
     const auto combine = [this] (const std::array<float, maximumVoices>& v)
@@ -207,6 +212,104 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 
     displayVoiceCount.store (voiceCount, std::memory_order_relaxed);
     displayFeedback.store (feedback, std::memory_order_relaxed);
+    displayRate.store (rate, std::memory_order_relaxed);
+    displayWidth.store (width, std::memory_order_relaxed);
+}
+
+void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += chunkLength)
+        processChunk (left + start, right + start, std::min (chunkLength, numSamples - start));
+}
+
+void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // Voices only meet in the sum, so each runs through the chunk on its own.
+    std::array<float, chunkLength> feedback;
+    std::array<std::array<float, chunkLength>, maximumVoices> outLeft, outRight;
+
+    for (int j = 0; j < numSamples; ++j)
+        feedback[static_cast<size_t> (j)] = smoothers[0].getNextValue();
+
+    const auto active = static_cast<size_t> (voiceCount);
+    const auto length = lineLength;
+    const auto rateNow = sampleRate;
+
+    for (size_t k = 0; k < voices.size(); ++k)
+    {
+        auto* voiceLeft = outLeft[k].data();
+        auto* voiceRight = outRight[k].data();
+
+        if (k >= active)
+        {
+            // Voices beyond the count keep their silence.
+            std::fill (voiceLeft, voiceLeft + numSamples, voiceOutLeft[k]);
+            std::fill (voiceRight, voiceRight + numSamples, voiceOutRight[k]);
+            continue;
+        }
+
+        auto& voice = voices[k];
+        voice.holdsAudio = true;
+        auto* lineL = voice.lineLeft.data();
+        auto* lineR = voice.lineRight.data();
+        auto lastL = voice.lastLeft, lastR = voice.lastRight;
+        auto delayL = 0.0f, delayR = 0.0f;
+        auto w = writePosition;
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto fb = feedback[static_cast<size_t> (j)];
+            lineL[w] = left[j] + TVKDspMath::flush (lastL * fb);
+            lineR[w] = right[j] + TVKDspMath::flush (lastR * fb);
+            delayL = voice.delayLeft.getNextValue();
+            delayR = voice.delayRight.getNextValue();
+            lastL = voiceLeft[j] = readLine (lineL, length, w, delayL, rateNow);
+            lastR = voiceRight[j] = readLine (lineR, length, w, delayR, rateNow);
+
+            if (++w == length)
+                w = 0;
+        }
+
+        voice.lastLeft = lastL;
+        voice.lastRight = lastR;
+        voiceOutLeft[k] = lastL;
+        voiceOutRight[k] = lastR;
+        voiceDelayLeft[k].store (delayL, std::memory_order_relaxed);
+        voiceDelayRight[k].store (delayR, std::memory_order_relaxed);
+    }
+
+    writePosition = writePosition + numSamples;
+    while (writePosition >= length)
+        writePosition -= length;
+
+    const auto gain = compensation;
+
+    if (combineMode)
+    {
+        const auto c = rotation[2], s = rotation[3];
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto u = static_cast<size_t> (j);
+            left[j] = TVKDspMath::flush ((outLeft[0][u] + (outLeft[3][u] * c - s * outLeft[2][u])) * gain);
+            right[j] = TVKDspMath::flush ((outRight[0][u] + (outRight[3][u] * c - s * outRight[2][u])) * gain);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto u = static_cast<size_t> (j);
+            left[j] = TVKDspMath::flush ((outLeft[0][u] + outLeft[1][u] + outLeft[2][u] + outLeft[3][u]) * gain);
+            right[j] = TVKDspMath::flush ((outRight[0][u] + outRight[1][u] + outRight[2][u] + outRight[3][u]) * gain);
+        }
+    }
+
+    displayVoiceCount.store (voiceCount, std::memory_order_relaxed);
+    displayFeedback.store (feedback[static_cast<size_t> (numSamples - 1)], std::memory_order_relaxed);
     displayRate.store (rate, std::memory_order_relaxed);
     displayWidth.store (width, std::memory_order_relaxed);
 }

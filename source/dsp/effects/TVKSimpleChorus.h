@@ -44,6 +44,11 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** In place, the same output as numSamples calls of processSample (bit for
+        bit), with the display values written once at the end. Any length;
+        audio thread. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** Silences the voices, restarts the LFOs and the line position and ends
         every glide at its target: the next samples are those of a fresh block
         given the same settings. */
@@ -82,7 +87,9 @@ private:
 
     /** The voices' silence, on a change of voice count: the LFOs run on. */
     void silenceVoices() noexcept;
-    [[nodiscard]] float read (const std::vector<float>& line, float seconds) const noexcept;
+    /** Up to this many samples of each voice run before the voices are combined. */
+    static constexpr int chunkLength = 64;
+    void processChunk (float* left, float* right, int numSamples) noexcept;
 
     std::uint64_t voiceCount = 0;
     float width = 0.0f;

@@ -23,10 +23,47 @@ void TVKSimpleCombStereoizer::setParameters (float amount, float frequencyHz, bo
         setSmoothed (frequencySmoother, frequencyHz, immediate);
 }
 
-void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
+float TVKSimpleCombStereoizer::combAt (double h) const noexcept
 {
-    const auto amount = std::max (0.0f, smoothers[amountSmoother].getNextValue());
-    const auto frequency = smoothers[frequencySmoother].getNextValue();
+    const auto i = static_cast<int> (h);
+    const auto t = static_cast<float> (h - i);
+    const auto* data = line.data();
+    float ym1, y0, y1, y2;
+
+    if (i >= 1 && i + 2 < lineLength)
+    {
+        ym1 = data[i - 1];
+        y0 = data[i];
+        y1 = data[i + 1];
+        y2 = data[i + 2];
+    }
+    else
+    {
+        const auto at = [this, data] (int index)
+        {
+            if (index < 0)
+                index += lineLength;
+            else if (index >= lineLength)
+                index -= lineLength;
+
+            return data[index];
+        };
+
+        ym1 = at (i - 1);
+        y0 = at (i);
+        y1 = at (i + 1);
+        y2 = at (i + 2);
+    }
+
+    // Catmull-Rom through the four neighbours of the read position.
+    return y0 + 0.5f * (y1 - ym1) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) * t * t +
+           (1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * t * t * t;
+}
+
+void TVKSimpleCombStereoizer::processAt (float amountValue, float frequency, float& left, float& right) noexcept
+{
+    const auto amount = std::max (0.0f, amountValue);
+
     if (frequency != delayFrequency)
     {
         delayFrequency = frequency;
@@ -44,23 +81,7 @@ void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
     if (h < 0.0)
         h += lineLength;
 
-    const auto i = static_cast<int> (h);
-    const auto t = static_cast<float> (h - i);
-    const auto at = [this] (int index)
-    {
-        if (index < 0)
-            index += lineLength;
-        else if (index >= lineLength)
-            index -= lineLength;
-
-        return line[static_cast<size_t> (index)];
-    };
-
-    // Catmull-Rom through the four neighbours of the read position.
-    const auto ym1 = at (i - 1), y0 = at (i), y1 = at (i + 1), y2 = at (i + 2);
-    auto comb = y0 + 0.5f * (y1 - ym1) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) * t * t +
-                (1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * t * t * t;
-    comb *= amount;
+    const auto comb = combAt (h) * amount;
 
     left = mid + comb;
     right = mid - comb;
@@ -77,6 +98,38 @@ void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
 
     left += side;
     right -= side;
+}
+
+void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
+{
+    const auto amount = smoothers[amountSmoother].getNextValue();
+    const auto frequency = smoothers[frequencySmoother].getNextValue();
+    processAt (amount, frequency, left, right);
+}
+
+void TVKSimpleCombStereoizer::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    auto& amountRamp = smoothers[amountSmoother];
+    auto& frequencyRamp = smoothers[frequencySmoother];
+
+    if (! amountRamp.isSmoothing() && ! frequencyRamp.isSmoothing())
+    {
+        // Settled: the same two values for every sample.
+        const auto amount = amountRamp.getNextValue();
+        const auto frequency = frequencyRamp.getNextValue();
+
+        for (int j = 0; j < numSamples; ++j)
+            processAt (amount, frequency, left[j], right[j]);
+
+        return;
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto amount = amountRamp.getNextValue();
+        const auto frequency = frequencyRamp.getNextValue();
+        processAt (amount, frequency, left[j], right[j]);
+    }
 }
 
 void TVKSimpleCombStereoizer::reset() noexcept

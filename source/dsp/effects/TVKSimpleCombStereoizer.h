@@ -36,6 +36,10 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** In place, the same output as numSamples calls of processSample (bit for
+        bit). Any length; audio thread. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** Silences the line and ends the ramps at their targets. */
     void reset() noexcept override;
 
@@ -44,6 +48,10 @@ public:
     bool levelCompensation = false;
 
 private:
+    /** One sample at the given (already smoothed) amount and frequency. */
+    inline void processAt (float amount, float frequency, float& left, float& right) noexcept;
+    [[nodiscard]] inline float combAt (double readPosition) const noexcept;
+
     std::vector<float> line;
     int writePosition = 0;
     int lineLength = 1;

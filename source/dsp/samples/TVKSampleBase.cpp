@@ -40,8 +40,8 @@ float TVKSampleBase::readChannel (const float* data, int length, float position,
     return data[index] + (data[next] - data[index]) * fraction;
 }
 
-void TVKSampleBase::readStereo (float leftPosition, float rightPosition, float& leftOut, float& rightOut,
-                                bool looping) const noexcept
+void TVKSampleBase::readStereoAnywhere (float leftPosition, float rightPosition, float& leftOut, float& rightOut,
+                                        bool looping) const noexcept
 {
     if (! loaded)
     {

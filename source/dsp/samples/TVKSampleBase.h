@@ -47,7 +47,21 @@ public:
         the first); otherwise they are clamped to the first and last frames.
         Writes zeros when nothing is loaded. Audio thread safe. */
     void readStereo (float leftPosition, float rightPosition, float& leftOut, float& rightOut,
-                     bool looping) const noexcept;
+                     bool looping) const noexcept
+    {
+        // Inside [0, last frame) neither wrapping nor clamping moves a position.
+        const auto last = static_cast<double> (lengthInSamples - 1);
+
+        if (loaded && static_cast<double> (leftPosition) >= 0.0 && static_cast<double> (leftPosition) < last &&
+            static_cast<double> (rightPosition) >= 0.0 && static_cast<double> (rightPosition) < last)
+        {
+            leftOut = readInside (leftData, leftPosition);
+            rightOut = readInside (rightData, rightPosition);
+            return;
+        }
+
+        readStereoAnywhere (leftPosition, rightPosition, leftOut, rightOut, looping);
+    }
 
 protected:
     /** Called by subclasses whenever their data changes; null data or a length
@@ -55,6 +69,15 @@ protected:
     void setSampleData (const float* left, const float* right, int numFrames, bool isNowLoaded) noexcept;
 
 private:
+    [[nodiscard]] static float readInside (const float* data, float position) noexcept
+    {
+        const auto index = static_cast<int> (position);
+        const auto fraction = position - static_cast<float> (index);
+        return data[index] + (data[index + 1] - data[index]) * fraction;
+    }
+
+    void readStereoAnywhere (float leftPosition, float rightPosition, float& leftOut, float& rightOut,
+                             bool looping) const noexcept;
     [[nodiscard]] static float readChannel (const float* data, int length, float position, bool looping) noexcept;
 
     const float* leftData = nullptr;

@@ -441,6 +441,21 @@ void TVKSampleOscillator::processSample (float& left, float& right) noexcept
         filter.processSample (left, right);
 }
 
+void TVKSampleOscillator::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        if (! isPlaying)
+        {
+            std::fill (left + j, left + numSamples, 0.0f);
+            std::fill (right + j, right + numSamples, 0.0f);
+            return;
+        }
+
+        processSample (left[j], right[j]);
+    }
+}
+
 void TVKSampleOscillator::processResampled (float& left, float& right) noexcept
 {
     const auto amount = smoothers[0].getNextValue();

@@ -121,6 +121,12 @@ public:
     /** One output pair (zero when not playing). */
     void processSample (float& left, float& right) noexcept;
 
+    /** Writes numSamples output pairs: the same as numSamples calls of
+        processSample (bit for bit) with the note and the modulation inputs
+        held over the block; voiceOutputLeft/Right then hold the last pair's
+        voices. Any length; audio thread. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** The owner changed numChannels since prepare: prepare again off the audio thread. */
     [[nodiscard]] bool needsRebuild() const noexcept { return numChannels != preparedChannels; }
 
