@@ -104,11 +104,20 @@ private:
     void wavetableSample (float& left, float& right, float f) noexcept;
     void sampleSample (float& left, float& right, float f) noexcept;
     void feedbackDiffusion (float& left, float& right) noexcept;
+    void finishSample (float l, float r, float* left, float* right, float frequencyHz) noexcept;
+    /** The sample oscillator over a chunk, one note per stretch of equal frequency. */
+    void renderSampleSource (float* left, float* right, const float* frequencyHz, int numSamples) noexcept;
+    /** The chunk stage by stage for the recipes that allow it (false: not this mode). */
+    bool renderStaged (float* left, float* right, const float* frequencyHz, const float* voicing,
+                       const float* tableLeft, const float* tableRight, float* sampleLeft, float* sampleRight,
+                       int numSamples) noexcept;
 
     static constexpr int blockChunk = 64;
     // While renderBlock runs: this chunk's wavetable output, read in place of rendering it.
     const float* prerenderedLeft = nullptr;
     const float* prerenderedRight = nullptr;
+    const float* prerenderedSampleLeft = nullptr;
+    const float* prerenderedSampleRight = nullptr;
     int prerenderedIndex = 0;
 
     float cachedPan = -100.0f, cachedPanLeft = 0.0f, cachedPanRight = 0.0f;
