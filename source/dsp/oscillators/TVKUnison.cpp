@@ -83,16 +83,16 @@ void TVKUnison::setDecorrelation (float amount) noexcept
 
 void TVKUnison::mixToStereo (float* leftGains, float* rightGains) noexcept
 {
-    const auto spread = smoothers[0].getNextValue();
-
-    if (gainsDirty || spread != cachedSpread)
-        updateGains (spread);
-
-    for (size_t i = 0; i < voiceCount; ++i)
+    if (! isSteady())
     {
-        leftGains[i] = leftGainCache[i];
-        rightGains[i] = rightGainCache[i];
+        const auto spread = smoothers[0].getNextValue();
+
+        if (gainsDirty || spread != cachedSpread)
+            updateGains (spread);
     }
+
+    std::copy_n (leftGainCache.begin(), voiceCount, leftGains);
+    std::copy_n (rightGainCache.begin(), voiceCount, rightGains);
 }
 
 void TVKUnison::updateGains (float spread) noexcept

@@ -47,6 +47,12 @@ public:
     /** Advances the spread ramp one step and writes voiceCount gains to each array. */
     void mixToStereo (float* leftGains, float* rightGains) noexcept;
 
+    /** True while mixToStereo would write the gains it wrote last. */
+    [[nodiscard]] bool isSteady() const noexcept
+    {
+        return ! gainsDirty && ! smoothers[0].isSmoothing() && smoothers[0].getTargetValue() == cachedSpread;
+    }
+
     size_t voiceCount = 1;
     float detuneSemitones = 0.0f;
     float decorrelation = 0.0f;

@@ -370,3 +370,61 @@ void TVKWavetable::buildCycle (const CycleSettings& settings, int crossfadeLengt
     newestCycle = target;
     hasCycle = true;
 }
+
+float TVKWavetable::addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight,
+                              const float* fades, bool crossfading, float* left, float* right,
+                              int numSamples) const noexcept
+{
+    constexpr auto maxPhase = 0.9999999999999998;
+    const auto* newest = cycles[static_cast<size_t> (newestCycle)].data();
+    const auto* older = cycles[static_cast<size_t> (1 - newestCycle)].data();
+    auto p = phase;
+    auto last = 0.0f;
+
+    if (offset == 0.0 && ! crossfading && p >= 0.0 && p <= maxPhase)
+    {
+        // The phase itself is already in [0, 1).
+        for (int t = 0; t < numSamples; ++t)
+        {
+            const auto x = readCycle (newest, p);
+            left[t] += gainLeft * x;
+            right[t] += gainRight * x;
+            last = x;
+
+            auto next = p + increment;
+            if (next >= 1.0)
+                next = next < 2.0 ? next - 1.0 : next - std::floor (next);
+            p = next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+        }
+
+        phase = p;
+        return last;
+    }
+
+    for (int t = 0; t < numSamples; ++t)
+    {
+        // Phases lie in [0, 1) and the offset in (-1, 1).
+        const auto shifted = p + offset;
+        auto wrapped = shifted < 0.0 ? shifted + 1.0 : (shifted >= 1.0 ? shifted - 1.0 : shifted);
+        wrapped = wrapped >= 0.0 ? std::min (wrapped, maxPhase) : 0.0; // also catches NaN
+        auto x = readCycle (newest, wrapped);
+
+        if (crossfading && fades[t] < 1.0f)
+        {
+            const auto o = readCycle (older, wrapped);
+            x = o + fades[t] * (x - o);
+        }
+
+        left[t] += gainLeft * x;
+        right[t] += gainRight * x;
+        last = x;
+
+        auto next = p + increment;
+        if (next >= 1.0)
+            next = next < 2.0 ? next - 1.0 : next - std::floor (next);
+        p = next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+    }
+
+    phase = p;
+    return last;
+}

@@ -132,6 +132,28 @@ public:
             fade = std::min (1.0f, fade + fadeStep);
     }
 
+    /** Block form of read(): adds gainLeft and gainRight x the cycle to left
+        and right over numSamples, the phase (in [0, 1)) stepping by increment
+        and read at phase + offset. fades[t] is the crossfade at sample t (see
+        crossfadeRun). Returns the last sample read; the phase comes back advanced. */
+    float addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight, const float* fades,
+                    bool crossfading, float* left, float* right, int numSamples) const noexcept;
+
+    /** The crossfade at each of the next numSamples samples, advancing it as
+        numSamples calls of advanceCrossfade would. Returns whether any sample fades. */
+    bool crossfadeRun (float* fades, int numSamples) noexcept
+    {
+        const auto crossfading = fade < 1.0f;
+
+        for (int t = 0; t < numSamples; ++t)
+        {
+            fades[t] = fade;
+            advanceCrossfade();
+        }
+
+        return crossfading;
+    }
+
     std::shared_ptr<const TVKRawWavetableFrames> frames;
 
 private:

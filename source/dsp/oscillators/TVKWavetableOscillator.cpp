@@ -303,3 +303,66 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
     *left = outLeft;
     *right = outRight;
 }
+
+bool TVKWavetableOscillator::isSteady() const noexcept
+{
+    if (! isPrepared || rebuildFrames || frequencyChanged || incrementsDirty || ! wavetable.hasFrames() ||
+        ! wavetable.hasBuiltCycle() || parameters.modulationMode == 1 || ! wavetable.empty || ! unison.isSteady())
+        return false;
+
+    for (const auto& smoother : smoothers)
+        if (smoother.isSmoothing())
+            return false;
+
+    return smoothers[pitchOffsetSmoother].getTargetValue() == lastPitchOffset &&
+           static_cast<float> (builtSettings.harmonicLimit) * highestFrequency < harmonicCeiling();
+}
+
+void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int numSamples) noexcept
+{
+    std::array<float, segmentLength> fades {};
+    const auto crossfading = wavetable.crossfadeRun (fades.data(), numSamples);
+    const auto phaseOffset = static_cast<double> (smoothers[phaseOffsetSmoother].getTargetValue());
+    std::fill (left, left + numSamples, 0.0f);
+    std::fill (right, right + numSamples, 0.0f);
+
+    for (size_t i = 0; i < unison.voiceCount; ++i)
+    {
+        const auto last = wavetable.addVoice (unisonPhases[i], increments[i], phaseOffset, leftGains[i], rightGains[i],
+                                              fades.data(), crossfading, left, right, numSamples);
+        voiceOutputLeft[i] = last;
+        voiceOutputRight[i] = last;
+    }
+
+    renderCounter += numSamples;
+    if (renderCounter >= segmentLength)
+        renderCounter = 0;
+}
+
+void TVKWavetableOscillator::renderBlock (float* left, float* right, const float* frequencyHz, int numSamples) noexcept
+{
+    auto i = 0;
+
+    while (i < numSamples)
+    {
+        setFrequency (frequencyHz[i]);
+        left[i] = right[i] = 0.0f;
+        renderSample (left + i, right + i);
+        ++i;
+
+        // The rest of the segment, while the frequency holds, repeats this sample's settings.
+        if (renderCounter == 0 || ! isSteady())
+            continue;
+
+        const auto limit = std::min (numSamples - i, segmentLength - renderCounter);
+        auto run = 0;
+        while (run < limit && frequencyHz[i + run] == frequency)
+            ++run;
+
+        if (run > 0)
+        {
+            renderSteadyRun (left + i, right + i, run);
+            i += run;
+        }
+    }
+}

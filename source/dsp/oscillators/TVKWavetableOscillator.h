@@ -118,6 +118,21 @@ public:
     /** Writes one stereo sample; leaves both untouched when unprepared or without a table. */
     void renderSample (float* left, float* right) noexcept;
 
+    /** Sets the frequency, flagging a change only when it differs. */
+    void setFrequency (float hz) noexcept
+    {
+        if (hz != frequency)
+        {
+            frequency = hz;
+            frequencyChanged = true;
+        }
+    }
+
+    /** numSamples of setFrequency (frequencyHz[i]) and renderSample, writing
+        zeros where renderSample would write nothing. Stretches where nothing
+        ramps are rendered one unison voice at a time; the result is the same. */
+    void renderBlock (float* left, float* right, const float* frequencyHz, int numSamples) noexcept;
+
     /** New unison start phases: frac((u - 0.5) x phaseRandomness), u from `random`. */
     void randomiseStartPhases() noexcept;
 
@@ -155,6 +170,10 @@ private:
     [[nodiscard]] float harmonicCeiling() const noexcept;
     [[nodiscard]] TVKWavetable::CycleSettings currentCycleSettings() const noexcept;
     [[nodiscard]] bool cycleOutOfDate (const TVKWavetable::CycleSettings& wanted) const noexcept;
+    /** Whether the next samples up to the segment's end would repeat the last
+        one's settings: no ramp, no rebuild, no modulation. */
+    [[nodiscard]] bool isSteady() const noexcept;
+    void renderSteadyRun (float* left, float* right, int numSamples) noexcept;
 
     std::array<double, TVKUnison::maxVoices> increments {};
     std::array<float, TVKUnison::maxVoices> leftGains {};

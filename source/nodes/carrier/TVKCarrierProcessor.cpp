@@ -24,6 +24,19 @@ std::unique_ptr<juce::AudioFormatManager> makeContentFormats()
     return formats;
 }
 
+/** count steps of a smoother; a settled one is its target throughout. */
+void fillFromSmoother (TVKParameterSmoother& smoother, float* out, int count) noexcept
+{
+    if (! smoother.isSmoothing())
+    {
+        std::fill (out, out + count, smoother.getTargetValue());
+        return;
+    }
+
+    for (int t = 0; t < count; ++t)
+        out[t] = smoother.getNextValue();
+}
+
 float noteOfHz (float hz) noexcept
 {
     return 12.0f * std::log2 (hz / 440.0f) + 69.0f;
@@ -362,104 +375,137 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     auto ratio = 1.0f;
     auto lastPitchIn = -1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Per chunk: first the pitch, gates and levels of every sample, then each
+    // voice renders its stretches (voices share no state with that control).
+    std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency {}, voiceLevel {};
+    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {};
+    std::array<bool, controlChunk> renderOf {};
+
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += controlChunk)
     {
-        auto gMidi = 1.0f;
+        const auto count = std::min (controlChunk, numSamples - chunkStart);
+        fillFromSmoother (smoothers[0], unvoicedOf.data(), count);
+        for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+            fillFromSmoother (smoothers[k + 1], voiceLevel[k].data(), count);
 
-        if (trackMidi)
+        for (int t = 0; t < count; ++t)
         {
-            for (; event != eventsEnd && (*event).samplePosition <= i; ++event)
-                if ((*event).samplePosition == i)
-                    handleMidiEvent (*event);
+            const auto i = chunkStart + t;
+            auto gMidi = 1.0f;
 
-            auto anyHeld = false;
-            for (const auto& flag : heldPitchClasses)
-                anyHeld = anyHeld || flag.load (std::memory_order_relaxed);
-            gMidi = midiGate.process (anyHeld);
-        }
+            if (trackMidi)
+            {
+                for (; event != eventsEnd && (*event).samplePosition <= i; ++event)
+                    if ((*event).samplePosition == i)
+                        handleMidiEvent (*event);
 
-        const auto unvoiced = smoothers[0].getNextValue();
-        std::array<float, numHarmonyVoices> levels {};
-        for (size_t k = 0; k < levels.size(); ++k)
-            levels[k] = smoothers[k + 1].getNextValue();
+                auto anyHeld = false;
+                for (const auto& flag : heldPitchClasses)
+                    anyHeld = anyHeld || flag.load (std::memory_order_relaxed);
+                gMidi = midiGate.process (anyHeld);
+            }
 
-        const auto f = freezeIn != nullptr ? freezeIn[i] : 0.0f;
-        const auto p = pitchIn != nullptr ? pitchIn[i] : -1.0f;
-        lastPitchIn = p;
+            const auto f = freezeIn != nullptr ? freezeIn[i] : 0.0f;
+            const auto p = pitchIn != nullptr ? pitchIn[i] : -1.0f;
+            lastPitchIn = p;
 
-        if (f == 1.0f)
-        {
-            frozen = true;
-            captureCounter = 0;
-            captured = false;
-        }
-        else if (f == -1.0f)
-        {
-            frozen = false;
-        }
-        else if (settings.freezeRecapture)
-        {
-            captureCounter = 0;
-            captured = false;
-        }
-        settings.freezeRecapture = false;
+            if (f == 1.0f)
+            {
+                frozen = true;
+                captureCounter = 0;
+                captured = false;
+            }
+            else if (f == -1.0f)
+            {
+                frozen = false;
+            }
+            else if (settings.freezeRecapture)
+            {
+                captureCounter = 0;
+                captured = false;
+            }
+            settings.freezeRecapture = false;
 
-        if (frozen)
-        {
-            if (captureCounter < captureLimit && ! captured)
+            if (frozen)
+            {
+                if (captureCounter < captureLimit && ! captured)
+                {
+                    heldPitch = p > 0.0f ? p : -1.0f;
+                    if (f == 1.0f || p > 0.0f)
+                        captured = p > 0.0f;
+                    ++captureCounter;
+                }
+            }
+            else
             {
                 heldPitch = p > 0.0f ? p : -1.0f;
-                if (f == 1.0f || p > 0.0f)
-                    captured = p > 0.0f;
-                ++captureCounter;
             }
+
+            const auto result = retuner.process (heldPitch);
+            ratio = result.ratio;
+
+            if (harmonizer.scale.hasNotes())
+                harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
+            else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
+                harmonizer.lastPitch = heldPitch;
+
+            harmonizer.process (ratio, frequencies);
+            for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+                voiceFrequency[k][static_cast<size_t> (t)] = frequencies[k];
+
+            const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
+            const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;
+            lastInputLevel = inputLevelFollower.processSample (std::max (std::abs (modLeft), std::abs (modRight)));
+
+            const auto gate = voicedGate.process (heldPitch > 0.0f);
+            voicingOf[static_cast<size_t> (t)] = unvoicedOf[static_cast<size_t> (t)] * (gate - 1.0f) + 1.0f;
+            midiGainOf[static_cast<size_t> (t)] = gMidi;
+            renderOf[static_cast<size_t> (t)] = gMidi > 0.0f && (lastInputLevel >= silenceLevel || frozen);
+            outLeft[i] = 0.0f;
+            outRight[i] = 0.0f;
         }
-        else
-        {
-            heldPitch = p > 0.0f ? p : -1.0f;
-        }
-
-        const auto result = retuner.process (heldPitch);
-        ratio = result.ratio;
-
-        if (harmonizer.scale.hasNotes())
-            harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
-        else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
-            harmonizer.lastPitch = heldPitch;
-
-        harmonizer.process (ratio, frequencies);
-
-        const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
-        const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;
-        lastInputLevel = inputLevelFollower.processSample (std::max (std::abs (modLeft), std::abs (modRight)));
-
-        const auto gate = voicedGate.process (heldPitch > 0.0f);
-        const auto voicing = unvoiced * (gate - 1.0f) + 1.0f;
-
-        outLeft[i] = 0.0f;
-        outRight[i] = 0.0f;
-        const auto render = gMidi > 0.0f && (lastInputLevel >= silenceLevel || frozen);
 
         for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
         {
             auto& voice = *voices[k];
-            const auto w = levels[k];
+            const auto* hz = voiceFrequency[k].data();
+            const auto* w = voiceLevel[k].data();
+            auto t = 0;
 
-            if (render && w > 0.0f && frequencies[k] > 0.0f)
+            while (t < count)
             {
-                float l = 0.0f, r = 0.0f;
-                voice.renderSample (&l, &r, frequencies[k], voicing);
-                outLeft[i] += l * w;
-                outRight[i] += r * w;
-            }
-            else if (settings.voiceEnabled[k])
-            {
-                voice.processTail();
+                const auto sounds = [&] (int j)
+                { return renderOf[static_cast<size_t> (j)] && w[j] > 0.0f && hz[j] > 0.0f; };
+
+                if (! sounds (t))
+                {
+                    if (settings.voiceEnabled[k])
+                        voice.processTail();
+                    ++t;
+                    continue;
+                }
+
+                auto end = t + 1;
+                while (end < count && sounds (end))
+                    ++end;
+
+                voice.renderBlock (voiceLeft.data(), voiceRight.data(), hz + t, voicingOf.data() + t, end - t);
+
+                for (int j = t; j < end; ++j)
+                {
+                    outLeft[chunkStart + j] += voiceLeft[static_cast<size_t> (j - t)] * w[j];
+                    outRight[chunkStart + j] += voiceRight[static_cast<size_t> (j - t)] * w[j];
+                }
+
+                t = end;
             }
         }
 
-        outLeft[i] *= gMidi;
-        outRight[i] *= gMidi;
+        for (int t = 0; t < count; ++t)
+        {
+            outLeft[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+            outRight[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+        }
     }
 
     const auto shift = settings.retunerParameters.referenceShift;

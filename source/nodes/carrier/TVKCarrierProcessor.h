@@ -187,6 +187,7 @@ private:
     std::array<std::atomic<bool>, numPitchClasses> soundingPitchClasses {};
     std::unique_ptr<juce::AudioFormatManager> ownFormats;
     std::unique_ptr<TVKCarrierSourceData> sourceData;
+    static constexpr int controlChunk = 128;
     float lastFollowerHold = -1.0f;
     std::array<float, numHarmonyVoices> frequencies {};
 

@@ -583,12 +583,14 @@ void TVKResynthVoice::applyNoise (float& left, float& right, float voicing) noex
 
 void TVKResynthVoice::wavetableSample (float& left, float& right, float f) noexcept
 {
-    if (f != wavetableOscillator.frequency)
+    if (prerenderedLeft != nullptr)
     {
-        wavetableOscillator.frequency = f;
-        wavetableOscillator.frequencyChanged = true;
+        left = prerenderedLeft[prerenderedIndex];
+        right = prerenderedRight[prerenderedIndex];
+        return;
     }
 
+    wavetableOscillator.setFrequency (f);
     left = right = 0.0f;
     wavetableOscillator.renderSample (&left, &right);
 }
@@ -599,6 +601,13 @@ void TVKResynthVoice::sampleSample (float& left, float& right, float f) noexcept
     {
         cachedSampleFrequency = f;
         cachedSampleNote = noteOf (f);
+    }
+
+    if (prerenderedSampleLeft != nullptr)
+    {
+        left = prerenderedSampleLeft[prerenderedIndex];
+        right = prerenderedSampleRight[prerenderedIndex];
+        return;
     }
 
     sampleOscillator.setNote (cachedSampleNote);
@@ -837,6 +846,11 @@ void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz
             break;
     }
 
+    finishSample (l, r, left, right, frequencyHz);
+}
+
+void TVKResynthVoice::finishSample (float l, float r, float* left, float* right, float frequencyHz) noexcept
+{
     if (swapChannels)
         std::swap (l, r);
 
@@ -851,6 +865,196 @@ void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz
     *left = l * cachedPanLeft;
     *right = r * cachedPanRight;
     lastFrequency = frequencyHz;
+}
+
+void TVKResynthVoice::renderSampleSource (float* left, float* right, const float* frequencyHz, int numSamples) noexcept
+{
+    auto t = 0;
+
+    while (t < numSamples)
+    {
+        const auto f = frequencyHz[t];
+        if (f != cachedSampleFrequency && f > 0.0f)
+        {
+            cachedSampleFrequency = f;
+            cachedSampleNote = noteOf (f);
+        }
+
+        // The note holds while the frequency does.
+        auto end = t + 1;
+        while (end < numSamples && frequencyHz[end] == f)
+            ++end;
+
+        sampleOscillator.setNote (cachedSampleNote);
+        sampleOscillator.processBlock (left + t, right + t, end - t);
+        t = end;
+    }
+}
+
+bool TVKResynthVoice::renderStaged (float* left, float* right, const float* frequencyHz, const float* voicing,
+                                    const float* tableLeft, const float* tableRight, float* sampleLeft,
+                                    float* sampleRight, int numSamples) noexcept
+{
+    const auto mode = parameters.oscillatorMode;
+
+    if (mode < 1 || mode > 8 || mode == 4)
+        return false;
+
+    rendered = true;
+    std::array<float, blockChunk> shape {}, color {}, width {}, mixLeft {}, mixRight {};
+
+    for (int t = 0; t < numSamples; ++t)
+    {
+        shape[static_cast<size_t> (t)] = smoothers[0].getNextValue();
+        color[static_cast<size_t> (t)] = smoothers[1].getNextValue();
+        width[static_cast<size_t> (t)] = smoothers[2].getNextValue();
+    }
+
+    shapeValue = shape[static_cast<size_t> (numSamples - 1)];
+    colorValue = color[static_cast<size_t> (numSamples - 1)];
+    widthValue = width[static_cast<size_t> (numSamples - 1)];
+
+    if (mode == 1)
+    {
+        stereoizer.processBlock (sampleLeft, sampleRight, numSamples);
+
+        for (int t = 0; t < numSamples; ++t)
+        {
+            const auto j = static_cast<size_t> (t);
+            const auto sh = shape[j];
+            auto l = tableLeft[t], r = tableRight[t];
+            const auto a = sampleLeft[t], b = sampleRight[t];
+            if (sh >= 1.0f)
+            {
+                l = a;
+                r = b;
+            }
+            else
+            {
+                const auto k = (2.0f - sh) * sh;
+                const auto keep = 1.0f - sh * sh;
+                l = l * keep + a * k;
+                r = r * keep + b * k;
+            }
+            applyNoise (l, r, voicing[t]);
+            left[t] = mixLeft[j] = l;
+            right[t] = mixRight[j] = r;
+        }
+
+        chorus.processBlock (mixLeft.data(), mixRight.data(), numSamples);
+
+        for (int t = 0; t < numSamples; ++t)
+        {
+            const auto j = static_cast<size_t> (t);
+            const auto h = 0.5f * shape[j];
+            const auto l = left[t] * (1.0f - h) + 1.5f * h * mixLeft[j];
+            const auto r = right[t] * (1.0f - h) + 1.5f * h * mixRight[j];
+            finishSample (l, r, left + t, right + t, frequencyHz[t]);
+        }
+
+        return true;
+    }
+
+    for (int t = 0; t < numSamples; ++t)
+    {
+        const auto j = static_cast<size_t> (t);
+        const auto sh = shape[j], co = color[j];
+        auto l = tableLeft[t], r = tableRight[t];
+
+        switch (mode)
+        {
+            case 2:
+                l *= 1.0f - 0.333f * sh;
+                r *= 1.0f - 0.333f * sh;
+                break;
+            case 3:
+                l *= shapeGain3 (sh);
+                r *= shapeGain3 (sh);
+                midSide (l, r, width[j]);
+                break;
+            case 5:
+            case 6:
+            case 7:
+            {
+                const auto g = mode == 5   ? 1.5f - 0.5f * co
+                               : mode == 6 ? 1.5f - sh
+                                           : (2.0f - 0.5f * sh) * (0.75f + 0.5f * co);
+                l *= g;
+                r *= g;
+                break;
+            }
+            default: // 8
+                break;
+        }
+
+        applyNoise (l, r, voicing[t]);
+        mixLeft[j] = l;
+        mixRight[j] = r;
+    }
+
+    stereoizer.processBlock (mixLeft.data(), mixRight.data(), numSamples);
+
+    for (int t = 0; t < numSamples; ++t)
+    {
+        const auto j = static_cast<size_t> (t);
+        auto l = mixLeft[j], r = mixRight[j];
+
+        if (mode == 8)
+        {
+            filter.processSample (&l, &r);
+            l *= 1.75f;
+            r *= 1.75f;
+        }
+
+        finishSample (l, r, left + t, right + t, frequencyHz[t]);
+    }
+
+    return true;
+}
+
+void TVKResynthVoice::renderBlock (float* left, float* right, const float* frequencyHz, const float* voicing,
+                                   int numSamples) noexcept
+{
+    const auto mode = parameters.oscillatorMode;
+    // Mode 10 feeds its combs back into the wavetable's phase every sample;
+    // modes 12 and 13 move the sample oscillator's modulation input every sample.
+    const auto usesWavetable = (mode >= 1 && mode <= 11) && mode != 10;
+    const auto usesSample = mode == 1 || mode == 4 || mode == 9 || mode == 10 || mode == 14 || mode == 15;
+    std::array<float, blockChunk> tableLeft {}, tableRight {}, sampleLeft {}, sampleRight {};
+
+    for (int start = 0; start < numSamples; start += blockChunk)
+    {
+        const auto count = std::min (blockChunk, numSamples - start);
+
+        if (usesWavetable)
+        {
+            wavetableOscillator.renderBlock (tableLeft.data(), tableRight.data(), frequencyHz + start, count);
+            prerenderedLeft = tableLeft.data();
+            prerenderedRight = tableRight.data();
+        }
+
+        if (usesSample)
+        {
+            renderSampleSource (sampleLeft.data(), sampleRight.data(), frequencyHz + start, count);
+            prerenderedSampleLeft = sampleLeft.data();
+            prerenderedSampleRight = sampleRight.data();
+        }
+
+        if (! renderStaged (left + start, right + start, frequencyHz + start, voicing + start, tableLeft.data(),
+                            tableRight.data(), sampleLeft.data(), sampleRight.data(), count))
+        {
+            for (int t = 0; t < count; ++t)
+            {
+                prerenderedIndex = t;
+                left[start + t] = 0.0f;
+                right[start + t] = 0.0f;
+                renderSample (left + start + t, right + start + t, frequencyHz[start + t], voicing[start + t]);
+            }
+        }
+
+        prerenderedLeft = prerenderedRight = nullptr;
+        prerenderedSampleLeft = prerenderedSampleRight = nullptr;
+    }
 }
 
 void TVKResynthVoice::processTail() noexcept

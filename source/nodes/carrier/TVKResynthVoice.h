@@ -28,8 +28,8 @@
     sources (wavetable oscillator, sample oscillator, sine modulator, breath
     noise) and effect blocks into fixed recipes, bent by shape, colour and
     width. Once per block the owner passes a Parameters record to
-    setParameters; once per sample it calls renderSample, or processTail while
-    it keeps the voice silent (delay lines and filters run on with silence).
+    setParameters; then it calls renderSample per sample or renderBlock per
+    stretch of samples, or processTail while it keeps the voice silent (delay lines and filters run on with silence).
 
     Threads: construction on the message thread; prepare where the carrier
     prepares (allocates); everything else on the audio thread under the carrier
@@ -57,6 +57,9 @@ public:
     void reset() noexcept override;
     void setParameters (const Parameters& record, bool immediate) noexcept;
     void renderSample (float* left, float* right, float frequencyHz, float voicing) noexcept;
+    /** numSamples of renderSample from zeroed outputs, the wavetable rendered a chunk at a time. */
+    void renderBlock (float* left, float* right, const float* frequencyHz, const float* voicing,
+                      int numSamples) noexcept;
     void processTail() noexcept;
 
     /** A new sample or wavetable from the loader: the oscillators take it and
@@ -101,6 +104,21 @@ private:
     void wavetableSample (float& left, float& right, float f) noexcept;
     void sampleSample (float& left, float& right, float f) noexcept;
     void feedbackDiffusion (float& left, float& right) noexcept;
+    void finishSample (float l, float r, float* left, float* right, float frequencyHz) noexcept;
+    /** The sample oscillator over a chunk, one note per stretch of equal frequency. */
+    void renderSampleSource (float* left, float* right, const float* frequencyHz, int numSamples) noexcept;
+    /** The chunk stage by stage for the recipes that allow it (false: not this mode). */
+    bool renderStaged (float* left, float* right, const float* frequencyHz, const float* voicing,
+                       const float* tableLeft, const float* tableRight, float* sampleLeft, float* sampleRight,
+                       int numSamples) noexcept;
+
+    static constexpr int blockChunk = 64;
+    // While renderBlock runs: this chunk's wavetable output, read in place of rendering it.
+    const float* prerenderedLeft = nullptr;
+    const float* prerenderedRight = nullptr;
+    const float* prerenderedSampleLeft = nullptr;
+    const float* prerenderedSampleRight = nullptr;
+    int prerenderedIndex = 0;
 
     float cachedPan = -100.0f, cachedPanLeft = 0.0f, cachedPanRight = 0.0f;
     Parameters parameters;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "orvia_test/Spectrum.h"
@@ -651,3 +654,88 @@ TEST (WavetableOscillator, NothingAllocatesAfterPrepare)
     EXPECT_EQ (counter.stop(), 0);
 }
 } // namespace
+
+// ---------------------------------------------------------------- block rendering
+
+struct BlockCase
+{
+    const char* name;
+    int unisonVoices;
+    float phaseOffset;
+    int modulationMode;
+    bool glide;
+    bool moveMidway;
+};
+
+using WavetableBlock = ::testing::TestWithParam<BlockCase>;
+
+TEST_P (WavetableBlock, MatchesRenderingSampleBySample)
+{
+    const auto c = GetParam();
+    Parameters parameters;
+    parameters.unisonVoices = c.unisonVoices;
+    parameters.unisonDetune = 0.3f;
+    parameters.unisonSpread = 0.8f;
+    parameters.phaseRandomness = 1.0f;
+    parameters.phaseOffset = c.phaseOffset;
+    parameters.modulationMode = c.modulationMode;
+    parameters.modulationAmount = 0.5f;
+    const auto table = makeTable ({ makeSawFrame(), makeSineFrame (3, 0.8f) });
+    auto bySample = makeOscillator (44100.0, table, 220.0f, parameters);
+    auto byBlock = makeOscillator (44100.0, table, 220.0f, parameters);
+
+    constexpr int total = 3000;
+    std::vector<float> hz (total);
+    for (int i = 0; i < total; ++i)
+        hz[static_cast<size_t> (i)] = c.glide && i > 700 && i < 1500 ? 220.0f + 0.1f * static_cast<float> (i) : 220.0f;
+
+    std::vector<float> expectedLeft (total), expectedRight (total), left (total), right (total);
+    const int blockSizes[] = { 1, 7, 64, 200, 33, 512 };
+    auto start = 0;
+
+    for (size_t b = 0; start < total; ++b)
+    {
+        const auto n = std::min (blockSizes[b % std::size (blockSizes)], total - start);
+
+        if (c.moveMidway && start >= 1000 && start < 1100)
+        {
+            parameters.position = 0.6f;
+            parameters.unisonSpread = 0.2f;
+            bySample->setParameters (parameters, false);
+            byBlock->setParameters (parameters, false);
+        }
+
+        for (int i = start; i < start + n; ++i)
+        {
+            const auto k = static_cast<size_t> (i);
+            bySample->setFrequency (hz[k]);
+            expectedLeft[k] = expectedRight[k] = 0.0f;
+            bySample->renderSample (&expectedLeft[k], &expectedRight[k]);
+        }
+
+        byBlock->renderBlock (left.data() + start, right.data() + start, hz.data() + start, n);
+        start += n;
+    }
+
+    EXPECT_EQ (left, expectedLeft);
+    EXPECT_EQ (right, expectedRight);
+    EXPECT_EQ (byBlock->unisonPhases, bySample->unisonPhases);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, WavetableBlock,
+                          ::testing::Values (BlockCase { "OneVoice", 1, 0.0f, 0, false, false },
+                                             BlockCase { "SevenVoicesGliding", 7, 0.0f, 0, true, false },
+                                             BlockCase { "SixteenVoicesOffsetPhase", 16, 0.4f, 0, false, true },
+                                             BlockCase { "NegativeOffsetMoving", 3, -0.7f, 0, true, true },
+                                             BlockCase { "Modulated", 4, 0.0f, 1, false, true }),
+                          [] (const auto& row) { return std::string (row.param.name); });
+
+TEST (WavetableOscillator, RendersSilenceInBlocksWithoutATable)
+{
+    auto oscillator = makeOscillator (44100.0, nullptr, 220.0f);
+    std::vector<float> left (64, 1.0f), right (64, 1.0f), hz (64, 220.0f);
+    oscillator->renderBlock (left.data(), right.data(), hz.data(), 64);
+
+    EXPECT_EQ (left, std::vector<float> (64, 0.0f));
+    EXPECT_EQ (right, std::vector<float> (64, 0.0f));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -327,4 +328,65 @@ TEST (CarrierEngine, AnIntervalChangeUnderTheSameTargetGlidesAndANewTargetJumps)
     h.updateVoiceTargets (62, noteHz (62));
     h.process (1.0f, f);
     EXPECT_FLOAT_EQ (h.voiceRatio[0].current, 1.0f);
+}
+
+namespace
+{
+/** Voice 0 of an engine prepared in an oscillator mode, holding that mode's sources. */
+struct PreparedVoice
+{
+    explicit PreparedVoice (int mode)
+    {
+        engine.settings.oscillatorMode = mode;
+        engine.prepare (44100.0f, 512.0f);
+    }
+
+    TVKResynthVoice& voice() { return *engine.voices[0]; }
+
+    TVKCarrierProcessor engine { nullptr };
+};
+} // namespace
+
+TEST (CarrierEngine, VoiceRendersTheSameInBlocksAsSampleBySampleInEveryMode)
+{
+    constexpr int blockLength = 300;
+
+    for (int mode = 1; mode <= 15; ++mode)
+    {
+        PreparedVoice bySample (mode), byBlock (mode);
+        std::vector<float> hz (blockLength), voicing (blockLength), left (blockLength), right (blockLength);
+        std::vector<float> expectedLeft (blockLength), expectedRight (blockLength);
+        auto peak = 0.0f;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            TVKResynthVoice::Parameters record;
+            record.oscillatorMode = mode;
+            record.shape = 0.3f + 0.1f * static_cast<float> (block);
+            record.color = 0.6f;
+            record.width = 0.7f;
+            record.numSamples = blockLength;
+            record.baseFrequency = 220.0f;
+            bySample.voice().setParameters (record, block == 0);
+            byBlock.voice().setParameters (record, block == 0);
+
+            for (int i = 0; i < blockLength; ++i)
+            {
+                const auto k = static_cast<size_t> (i);
+                // A glide in the second block; unvoiced stretches in the third.
+                hz[k] = block == 1 ? 220.0f + 0.2f * static_cast<float> (i) : 220.0f;
+                voicing[k] = block == 2 && i > 100 ? 0.25f : 1.0f;
+                expectedLeft[k] = expectedRight[k] = 0.0f;
+                bySample.voice().renderSample (&expectedLeft[k], &expectedRight[k], hz[k], voicing[k]);
+            }
+
+            byBlock.voice().renderBlock (left.data(), right.data(), hz.data(), voicing.data(), blockLength);
+            ASSERT_EQ (left, expectedLeft) << "mode " << mode << ", block " << block;
+            ASSERT_EQ (right, expectedRight) << "mode " << mode << ", block " << block;
+            for (const auto x : left)
+                peak = std::max (peak, std::abs (x));
+        }
+
+        EXPECT_GT (peak, 1.0e-3f) << "mode " << mode << " sounds";
+    }
 }
