@@ -90,6 +90,12 @@ private:
     /** Up to this many samples of each voice run before the voices are combined. */
     static constexpr int chunkLength = 64;
     void processChunk (float* left, float* right, int numSamples) noexcept;
+    /** One line's reads over a chunk, the glide moving per sample. */
+    void runVoiceSide (const float* line, TVKParameterSmoother& glide, float* out, int numSamples) noexcept;
+    /** One line's writes over a chunk: input plus the fed-back previous read. */
+    void writeVoiceSide (float* line, const float* input, const float* out, float last, const float* feedback,
+                         int numSamples) noexcept;
+    int safeChunkLength = 1;
 
     std::uint64_t voiceCount = 0;
     float width = 0.0f;
