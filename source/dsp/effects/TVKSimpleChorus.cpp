@@ -225,22 +225,43 @@ void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) n
         processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
 }
 
-void TVKSimpleChorus::runVoiceSide (const float* line, TVKParameterSmoother& glide, float* out, int numSamples) noexcept
+void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept
 {
-    std::array<float, chunkLength> position;
+    const auto fill = [numSamples] (TVKParameterSmoother& glide, float* to)
+    { std::fill (to, to + numSamples, glide.getNextValue()); };
+
+    if (! voice.delayLeft.isSmoothing())
+        fill (voice.delayLeft, left);
+
+    if (! voice.delayRight.isSmoothing())
+        fill (voice.delayRight, right);
+
+    if (! voice.delayLeft.isSmoothing() && ! voice.delayRight.isSmoothing())
+        return;
+
+    // Both ramps in one loop, as local copies that stay in registers: each
+    // step waits on the last, so two chains side by side take the time of one.
+    auto rampLeft = voice.delayLeft, rampRight = voice.delayRight;
+    const auto moveLeft = rampLeft.isSmoothing(), moveRight = rampRight.isSmoothing();
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        if (moveLeft)
+            left[j] = rampLeft.getNextValue();
+
+        if (moveRight)
+            right[j] = rampRight.getNextValue();
+    }
+
+    voice.delayLeft = rampLeft;
+    voice.delayRight = rampRight;
+}
+
+void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
+{
     const auto length = lineLength;
     const auto lengthAsFloat = static_cast<float> (length);
     const auto rateNow = sampleRate;
-
-    if (glide.isSmoothing())
-    {
-        for (int j = 0; j < numSamples; ++j)
-            position[static_cast<size_t> (j)] = glide.getNextValue();
-    }
-    else
-    {
-        std::fill (position.begin(), position.begin() + numSamples, glide.getNextValue());
-    }
 
     // The write position runs on by one per sample and wraps once at most.
     auto w = writePosition;
@@ -251,7 +272,7 @@ void TVKSimpleChorus::runVoiceSide (const float* line, TVKParameterSmoother& gli
 
         for (int r = 0; r < run; ++r)
         {
-            auto& p = position[static_cast<size_t> (j + r)];
+            auto& p = position[j + r];
             p = static_cast<float> (w + r) - p * rateNow + lengthAsFloat;
         }
 
@@ -268,7 +289,7 @@ void TVKSimpleChorus::runVoiceSide (const float* line, TVKParameterSmoother& gli
     for (int j = 0; j < numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
-        const auto p = position[u];
+        const auto p = position[j];
         const auto i = static_cast<int> (p);
         fraction[u] = p - static_cast<float> (i);
         const auto a = i >= length ? i - length : i;
@@ -338,8 +359,14 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     std::array<std::array<float, chunkLength>, maximumVoices> outLeft, outRight;
 
     if (smoothers[0].isSmoothing())
+    {
+        auto ramp = smoothers[0];
+
         for (int j = 0; j < numSamples; ++j)
-            feedback[static_cast<size_t> (j)] = smoothers[0].getNextValue();
+            feedback[static_cast<size_t> (j)] = ramp.getNextValue();
+
+        smoothers[0] = ramp;
+    }
     else
         std::fill (feedback.begin(), feedback.begin() + numSamples, smoothers[0].getNextValue());
 
@@ -363,8 +390,10 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
         voice.holdsAudio = true;
         // The chunk is shorter than the shortest delay, so no read within it
         // reaches a value written within it: all reads first, then all writes.
-        runVoiceSide (voice.lineLeft.data(), voice.delayLeft, voiceLeft, numSamples);
-        runVoiceSide (voice.lineRight.data(), voice.delayRight, voiceRight, numSamples);
+        std::array<float, chunkLength> positionLeft, positionRight;
+        glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
+        runVoiceSide (voice.lineLeft.data(), positionLeft.data(), voiceLeft, numSamples);
+        runVoiceSide (voice.lineRight.data(), positionRight.data(), voiceRight, numSamples);
         writeVoiceSide (voice.lineLeft.data(), left, voiceLeft, voice.lastLeft, feedback.data(), numSamples);
         writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
 
