@@ -10,7 +10,6 @@ namespace
 {
 // The recursion needs a few samples beyond the order to mean anything.
 constexpr size_t minimumSpareSamples = 5;
-constexpr size_t productGroup = 4;
 
 using DoublePair = double __attribute__ ((vector_size (16)));
 
@@ -50,6 +49,90 @@ double laneDot (const double* a, const double* b, size_t count) noexcept
 #define TVK_LPC_CLONES
 #endif
 
+// The lag sums run in sixteen-wide vectors; every clone adds in the same
+// order without fused multiply-adds, so all processors give equal results.
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_LPC_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+#else
+#define TVK_LPC_WIDE_CLONES __attribute__ ((optimize ("fp-contract=off")))
+#endif
+
+using Lags = float __attribute__ ((vector_size (64)));
+constexpr size_t lagWidth = 16;
+constexpr size_t lagVectorsPerPass = 4;
+// Products are summed in single precision over this many samples, then in double.
+constexpr size_t productRun = 32;
+
+/** sum[v] += x[i] row[v lagWidth ..] for each i of [begin, end); row is rows + i. */
+template <size_t numVectors>
+__attribute__ ((always_inline)) inline void addLagProducts (Lags* sum, const float* x, const float* rows, size_t begin,
+                                                            size_t end) noexcept
+{
+    for (size_t i = begin; i < end; ++i)
+    {
+        const auto xi = x[i];
+
+        for (size_t v = 0; v < numVectors; ++v)
+        {
+            Lags row;
+            std::memcpy (&row, rows + i + v * lagWidth, sizeof (row));
+            sum[v] += xi * row;
+        }
+    }
+}
+
+/** out[first + j] = sum x[i] x[i + first + j] over numVectors x lagWidth lags.
+    Rows at or past tailStart are read from tail (x from tailStart, then
+    zeros), so no read passes the frame's end. */
+template <size_t numVectors>
+__attribute__ ((always_inline)) inline void correlatePass (const float* x, size_t n, const float* tail,
+                                                           size_t tailStart, size_t first, double* out) noexcept
+{
+    double total[numVectors * lagWidth] {};
+
+    for (size_t start = 0; start < n; start += productRun)
+    {
+        const auto end = std::min (n, start + productRun);
+        const auto split = std::clamp (tailStart, start, end);
+        Lags sum[numVectors] {};
+        addLagProducts<numVectors> (sum, x, x + first, start, split);
+        // tail[j] is x[tailStart + j].
+        addLagProducts<numVectors> (sum, x + split, tail + (split - tailStart) + first, 0, end - split);
+
+        for (size_t v = 0; v < numVectors; ++v)
+            for (size_t l = 0; l < lagWidth; ++l)
+                total[v * lagWidth + l] += static_cast<double> (sum[v][l]);
+    }
+
+    std::copy (total, total + numVectors * lagWidth, out + first);
+}
+
+/** out[k] = sum over i of x[i] x[i + k] for k < numLagVectors x lagWidth. */
+TVK_LPC_WIDE_CLONES void correlate (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
+                                    double* out) noexcept
+{
+    for (size_t v = 0; v < numLagVectors; v += lagVectorsPerPass)
+    {
+        const auto first = v * lagWidth;
+
+        switch (std::min (lagVectorsPerPass, numLagVectors - v))
+        {
+            case 1:
+                correlatePass<1> (x, n, tail, tailStart, first, out);
+                break;
+            case 2:
+                correlatePass<2> (x, n, tail, tailStart, first, out);
+                break;
+            case 3:
+                correlatePass<3> (x, n, tail, tailStart, first, out);
+                break;
+            default:
+                correlatePass<4> (x, n, tail, tailStart, first, out);
+                break;
+        }
+    }
+}
+
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
 TVK_LPC_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
 {
@@ -79,6 +162,9 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
 
     const auto size = maxOrder + 1;
     autocorrelation.assign (size, 0.0);
+    const auto lagSpan = (size + lagWidth - 1) / lagWidth * lagWidth;
+    lagSums.assign (lagSpan, 0.0);
+    lagTail.assign (2 * lagSpan, 0.0f);
     polynomial.assign (size, 0.0);
     scratchA.assign (size, 0.0);
     scratchB.assign (size, 0.0);
@@ -175,22 +261,18 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
         return;
     }
 
-    for (size_t k = 0; k <= p; ++k)
-    {
-        double sum = 0.0;
-        const auto count = n - k; // n > p, so never negative
-        size_t i = 0;
+    // The last span rows reach past the frame: they come from a copy with zeros behind it.
+    const auto numLagVectors = (p + lagWidth) / lagWidth;
+    const auto span = numLagVectors * lagWidth;
 
-        // Single-precision products in groups of four, accumulated in double.
-        for (; i + productGroup <= count; i += productGroup)
-            sum += static_cast<double> (x[i] * x[i + k] + x[i + 1] * x[i + 1 + k] + x[i + 2] * x[i + 2 + k] +
-                                        x[i + 3] * x[i + 3 + k]);
+    if (lagTail.size() < 2 * span || lagSums.size() < span)
+        return;
 
-        for (; i < count; ++i)
-            sum += static_cast<double> (x[i] * x[i + k]);
-
-        autocorrelation[k] = sum;
-    }
+    const auto tailStart = n > span ? n - span : 0;
+    std::copy (x + tailStart, x + n, lagTail.begin());
+    std::fill (lagTail.begin() + static_cast<std::ptrdiff_t> (n - tailStart), lagTail.end(), 0.0f);
+    correlate (x, n, lagTail.data(), tailStart, numLagVectors, lagSums.data());
+    std::copy (lagSums.begin(), lagSums.begin() + static_cast<std::ptrdiff_t> (p + 1), autocorrelation.begin());
 
     for (size_t k = 0; k <= p; ++k)
         autocorrelation[k] *= reciprocal;

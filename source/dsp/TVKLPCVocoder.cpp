@@ -43,20 +43,55 @@ float foldQuarter (Lane v) noexcept
     return (v[0] + v[2]) + (v[1] + v[3]);
 }
 
-/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order; the
-    loop over i carries no dependence, so it vectorises. */
-void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
+// Sixteen-wide loops with run-time dispatch; every clone adds in the same
+// order without fused multiply-adds, so all processors give equal results.
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_VOCODER_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
+#else
+#define TVK_VOCODER_CLONES __attribute__ ((optimize ("fp-contract=off")))
+#endif
+
+using Block = float __attribute__ ((vector_size (64)));
+constexpr size_t blockWidth = 16;
+
+/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0. */
+TVK_VOCODER_CLONES void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
-    std::fill (e, e + n, 0.0f);
+    const auto head = std::min (p, n);
+    size_t i = 0;
 
-    for (size_t k = 0; k <= p && k < n; ++k)
+    for (; i < head; ++i)
     {
-        const auto ak = a[k];
-        auto* out = e + k;
-        const auto count = n - k;
+        auto sum = 0.0f;
 
-        for (size_t i = 0; i < count; ++i)
-            out[i] += ak * x[i];
+        for (size_t k = 0; k <= i; ++k)
+            sum += a[k] * x[i - k];
+
+        e[i] = sum;
+    }
+
+    for (; i + blockWidth <= n; i += blockWidth)
+    {
+        Block sum {};
+
+        for (size_t k = 0; k <= p; ++k)
+        {
+            Block v;
+            std::memcpy (&v, x + i - k, sizeof (v));
+            sum += a[k] * v;
+        }
+
+        std::memcpy (e + i, &sum, sizeof (sum));
+    }
+
+    for (; i < n; ++i)
+    {
+        auto sum = 0.0f;
+
+        for (size_t k = 0; k <= p; ++k)
+            sum += a[k] * x[i - k];
+
+        e[i] = sum;
     }
 }
 
