@@ -18,29 +18,13 @@ constexpr int synthesisBuffer = 3;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
-// Independent partial sums of the all-pole filter's dot product: enough
-// lanes that each one's chain of adds stays short.
-using Lane = float __attribute__ ((vector_size (16)));
-constexpr size_t laneWidth = 4;
-constexpr size_t synthesisLanes = 32;
-constexpr size_t lanesPerSum = synthesisLanes / laneWidth;
+// The past of the synthesis filter runs in front of each frame, in whole
+// runs of the past-term sums.
+constexpr size_t synthesisPadding = 32;
 
-size_t roundUpToLanes (size_t p) noexcept
+size_t roundUpTo (size_t value, size_t multiple) noexcept
 {
-    return (p + synthesisLanes - 1) / synthesisLanes * synthesisLanes;
-}
-
-Lane loadLane (const float* source) noexcept
-{
-    Lane v;
-    std::memcpy (&v, source, sizeof (v));
-    return v;
-}
-
-/** The four sums of a folded lane vector, pairwise. */
-float foldQuarter (Lane v) noexcept
-{
-    return (v[0] + v[2]) + (v[1] + v[3]);
+    return (value + multiple - 1) / multiple * multiple;
 }
 
 // Sixteen-wide loops with run-time dispatch; every clone adds in the same
@@ -52,7 +36,7 @@ float foldQuarter (Lane v) noexcept
 #endif
 
 using Block = float __attribute__ ((vector_size (64)));
-constexpr size_t blockWidth = 16;
+constexpr size_t blockWidth = TVKLPCVocoder::synthesisBlockLength;
 
 /** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0. */
 TVK_VOCODER_CLONES void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
@@ -95,247 +79,90 @@ TVK_VOCODER_CLONES void whiten (const float* a, size_t p, const float* x, float*
     }
 }
 
-/** y[i] = ratio e[i] - sum a[k] y[i - k]. reversed holds a[length - m] at m
-    (zero beyond the order) and y has length zeros in front of it. The sums
-    run in synthesisLanes lanes (lane l takes every m = l modulo the lanes),
-    folded pairwise. Samples go in pairs, to halve the chain from one output
-    to the next: the second's sum is taken with the first still 0, and the
-    first's term (a[1] y[i]) is taken off after. Every path adds in exactly
-    this order. */
-void allPole (const float* reversed, size_t length, const float* e, float ratio, float* y, size_t n) noexcept
+using Bits = int32_t __attribute__ ((vector_size (64)));
+// Independent sums of the synthesis filter's past terms: short chains of adds.
+constexpr size_t pastSums = 8;
+constexpr size_t blockSums = 4;
+
+/** The all-pole filter y[i] = ratio e[i] - sum a[k] y[i - k] in blocks of
+    sixteen outputs: the terms reaching before the block (the block's own
+    outputs still read as zeros) are summed as vectors over the block, and
+    the in-block recursion is the lower-triangular product with the filter's
+    first sixteen impulse-response samples (columns[j] holds h[t - j] in lane
+    t). a holds a[1 ..] padded with zeros to taps, y has taps zeros in front
+    and zeros over the blocks; each channel adds in exactly the same order
+    whether it runs alone or beside the other. */
+template <size_t numChannels>
+__attribute__ ((always_inline)) inline void synthesiseBlocks (const float* a, size_t taps, const float* columns,
+                                                              const float* const* e, const float* ratios,
+                                                              float* const* y, size_t numBlocks) noexcept
 {
-    const auto fold = [] (Lane* v) noexcept
+    for (size_t b = 0; b < numBlocks; ++b)
     {
-        for (size_t width = lanesPerSum / 2; width > 0; width /= 2)
-            for (size_t j = 0; j < width; ++j)
-                v[j] += v[j + width];
+        const auto s = b * blockWidth;
+        Block past[numChannels][pastSums] {};
 
-        return foldQuarter (v[0]);
-    };
-
-    const auto first = length > 0 ? reversed[length - 1] : 0.0f;
-    size_t i = 0;
-
-    for (; length > 0 && i + 2 <= n; i += 2)
-    {
-        y[i] = 0.0f;
-        Lane v[lanesPerSum] {}, w[lanesPerSum] {};
-        const auto* past = y + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
+        for (size_t k = 0; k < taps; k += pastSums)
         {
-            for (size_t j = 0; j < lanesPerSum; ++j)
+#pragma GCC unroll 8
+            for (size_t j = 0; j < pastSums; ++j)
             {
-                const auto c = loadLane (reversed + m + j * laneWidth);
-                v[j] += c * loadLane (past + m + j * laneWidth);
-                w[j] += c * loadLane (past + 1 + m + j * laneWidth);
+                const auto c = a[k + j];
+
+                for (size_t channel = 0; channel < numChannels; ++channel)
+                {
+                    Block v;
+                    std::memcpy (&v, y[channel] + s - (k + j + 1), sizeof (v));
+                    past[channel][j] += c * v;
+                }
             }
         }
 
-        const auto current = TVKDspMath::flush (ratio * e[i] - fold (v));
-        y[i] = current;
-        y[i + 1] = TVKDspMath::flush ((ratio * e[i + 1] - fold (w)) - first * current);
-    }
-
-    for (; i < n; ++i)
-    {
-        Lane v[lanesPerSum] {};
-        const auto* past = y + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
-            for (size_t j = 0; j < lanesPerSum; ++j)
-                v[j] += loadLane (reversed + m + j * laneWidth) * loadLane (past + m + j * laneWidth);
-
-        y[i] = TVKDspMath::flush (ratio * e[i] - fold (v));
-    }
-}
-
-#if defined(__x86_64__)
-/** allPole in eight-wide vectors: the same lanes added in the same order, so
-    the results are equal. */
-__attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_t length, const float* e, float ratio,
-                                                    float* y, size_t n) noexcept
-{
-    using Wide = float __attribute__ ((vector_size (32)));
-    constexpr size_t wideWidth = 8;
-
-    const auto first = length > 0 ? reversed[length - 1] : 0.0f;
-    size_t i = 0;
-
-    for (; length > 0 && i + 2 <= n; i += 2)
-    {
-        y[i] = 0.0f;
-        Wide a0 {}, a1 {}, a2 {}, a3 {}, b0 {}, b1 {}, b2 {}, b3 {};
-        const auto* past = y + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
+        for (size_t channel = 0; channel < numChannels; ++channel)
         {
-            Wide c0, c1, c2, c3, v0, v1, v2, v3, w0, w1, w2, w3;
-            std::memcpy (&c0, reversed + m, sizeof (c0));
-            std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
-            std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
-            std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
-            std::memcpy (&v0, past + m, sizeof (v0));
-            std::memcpy (&v1, past + m + wideWidth, sizeof (v1));
-            std::memcpy (&v2, past + m + 2 * wideWidth, sizeof (v2));
-            std::memcpy (&v3, past + m + 3 * wideWidth, sizeof (v3));
-            std::memcpy (&w0, past + 1 + m, sizeof (w0));
-            std::memcpy (&w1, past + 1 + m + wideWidth, sizeof (w1));
-            std::memcpy (&w2, past + 1 + m + 2 * wideWidth, sizeof (w2));
-            std::memcpy (&w3, past + 1 + m + 3 * wideWidth, sizeof (w3));
-            a0 += c0 * v0;
-            a1 += c1 * v1;
-            a2 += c2 * v2;
-            a3 += c3 * v3;
-            b0 += c0 * w0;
-            b1 += c1 * w1;
-            b2 += c2 * w2;
-            b3 += c3 * w3;
+            auto* sums = past[channel];
+
+            for (size_t width = pastSums / 2; width > 0; width /= 2)
+                for (size_t j = 0; j < width; ++j)
+                    sums[j] += sums[j + width];
+
+            Block excitation;
+            std::memcpy (&excitation, e[channel] + s, sizeof (excitation));
+            const Block g = ratios[channel] * excitation - sums[0];
+            Block out[blockSums] {};
+
+#pragma GCC unroll 16
+            for (size_t j = 0; j < blockWidth; ++j)
+            {
+                Block column;
+                std::memcpy (&column, columns + j * blockWidth, sizeof (column));
+                out[j % blockSums] += g[j] * column;
+            }
+
+            const Block sum = (out[0] + out[1]) + (out[2] + out[3]);
+            // Near-denormal outputs are flushed to zero, as everywhere in the filter states.
+            Bits bits;
+            std::memcpy (&bits, &sum, sizeof (bits));
+            Block magnitude;
+            const Bits absolute = bits & std::numeric_limits<int32_t>::max();
+            std::memcpy (&magnitude, &absolute, sizeof (magnitude));
+            const Bits keep = ~(magnitude < TVKDspMath::floatFlushFloor);
+            const Bits kept = bits & keep;
+            std::memcpy (y[channel] + s, &kept, sizeof (kept));
         }
-
-        const auto ta = (a0 + a2) + (a1 + a3);
-        const auto tb = (b0 + b2) + (b1 + b3);
-        const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
-        const Lane qb { tb[0] + tb[4], tb[1] + tb[5], tb[2] + tb[6], tb[3] + tb[7] };
-        const auto current = TVKDspMath::flush (ratio * e[i] - foldQuarter (qa));
-        y[i] = current;
-        y[i + 1] = TVKDspMath::flush ((ratio * e[i + 1] - foldQuarter (qb)) - first * current);
-    }
-
-    for (; i < n; ++i)
-    {
-        Wide a0 {}, a1 {}, a2 {}, a3 {};
-        const auto* past = y + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
-        {
-            Wide c0, c1, c2, c3, v0, v1, v2, v3;
-            std::memcpy (&c0, reversed + m, sizeof (c0));
-            std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
-            std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
-            std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
-            std::memcpy (&v0, past + m, sizeof (v0));
-            std::memcpy (&v1, past + m + wideWidth, sizeof (v1));
-            std::memcpy (&v2, past + m + 2 * wideWidth, sizeof (v2));
-            std::memcpy (&v3, past + m + 3 * wideWidth, sizeof (v3));
-            a0 += c0 * v0;
-            a1 += c1 * v1;
-            a2 += c2 * v2;
-            a3 += c3 * v3;
-        }
-
-        const auto ta = (a0 + a2) + (a1 + a3);
-        const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
-        y[i] = TVKDspMath::flush (ratio * e[i] - foldQuarter (qa));
     }
 }
 
-/** allPole for two channels sharing the model, in sixteen-wide vectors:
-    both channels' pairs interleave, and the lanes add in the same order. */
-// These vectors come with fused multiply-adds, which would round differently.
-__attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) void
-allPoleWidest (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
-               float* y0, float* y1, size_t n) noexcept
+TVK_VOCODER_CLONES void synthesiseOne (const float* a, size_t taps, const float* columns, const float* e, float ratio,
+                                       float* y, size_t numBlocks) noexcept
 {
-    using Widest = float __attribute__ ((vector_size (64)));
-    constexpr size_t widestWidth = 16;
-
-    if (length == 0 || n < 2)
-    {
-        allPoleWide (reversed, length, e0, ratio0, y0, n);
-        allPoleWide (reversed, length, e1, ratio1, y1, n);
-        return;
-    }
-
-    const auto first = reversed[length - 1];
-    const auto foldWidest = [] (Widest u) noexcept
-    {
-        const Lane q { ((u[0] + u[8]) + (u[4] + u[12])), ((u[1] + u[9]) + (u[5] + u[13])),
-                       ((u[2] + u[10]) + (u[6] + u[14])), ((u[3] + u[11]) + (u[7] + u[15])) };
-        return foldQuarter (q);
-    };
-    size_t i = 0;
-
-    for (; i + 2 <= n; i += 2)
-    {
-        y0[i] = 0.0f;
-        y1[i] = 0.0f;
-        Widest a0 {}, a1 {}, b0 {}, b1 {}, c0 {}, c1 {}, d0 {}, d1 {};
-        const auto* past0 = y0 + i - length;
-        const auto* past1 = y1 + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
-        {
-            Widest k0, k1, v0, v1, w0, w1, x0, x1, z0, z1;
-            std::memcpy (&k0, reversed + m, sizeof (k0));
-            std::memcpy (&k1, reversed + m + widestWidth, sizeof (k1));
-            std::memcpy (&v0, past0 + m, sizeof (v0));
-            std::memcpy (&v1, past0 + m + widestWidth, sizeof (v1));
-            std::memcpy (&w0, past0 + 1 + m, sizeof (w0));
-            std::memcpy (&w1, past0 + 1 + m + widestWidth, sizeof (w1));
-            std::memcpy (&x0, past1 + m, sizeof (x0));
-            std::memcpy (&x1, past1 + m + widestWidth, sizeof (x1));
-            std::memcpy (&z0, past1 + 1 + m, sizeof (z0));
-            std::memcpy (&z1, past1 + 1 + m + widestWidth, sizeof (z1));
-            a0 += k0 * v0;
-            a1 += k1 * v1;
-            b0 += k0 * w0;
-            b1 += k1 * w1;
-            c0 += k0 * x0;
-            c1 += k1 * x1;
-            d0 += k0 * z0;
-            d1 += k1 * z1;
-        }
-
-        const auto current0 = TVKDspMath::flush (ratio0 * e0[i] - foldWidest (a0 + a1));
-        const auto current1 = TVKDspMath::flush (ratio1 * e1[i] - foldWidest (c0 + c1));
-        y0[i] = current0;
-        y1[i] = current1;
-        y0[i + 1] = TVKDspMath::flush ((ratio0 * e0[i + 1] - foldWidest (b0 + b1)) - first * current0);
-        y1[i + 1] = TVKDspMath::flush ((ratio1 * e1[i + 1] - foldWidest (d0 + d1)) - first * current1);
-    }
-
-    if (i < n)
-    {
-        allPoleWide (reversed, length, e0 + i, ratio0, y0 + i, n - i);
-        allPoleWide (reversed, length, e1 + i, ratio1, y1 + i, n - i);
-    }
+    synthesiseBlocks<1> (a, taps, columns, &e, &ratio, &y, numBlocks);
 }
 
-bool detectWideLanes() noexcept
+TVK_VOCODER_CLONES void synthesiseTwo (const float* a, size_t taps, const float* columns, const float* const* e,
+                                       const float* ratios, float* const* y, size_t numBlocks) noexcept
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}
-
-bool detectWidestLanes() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f") != 0;
-}
-
-const bool wideLanesAvailable = detectWideLanes();
-const bool widestLanesAvailable = detectWidestLanes();
-#endif
-
-void filterFrame (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
-                  float* y0, float* y1, size_t n) noexcept
-{
-    auto* filter = &allPole;
-#if defined(__x86_64__)
-    if (widestLanesAvailable && y1 != nullptr)
-    {
-        allPoleWidest (reversed, length, e0, e1, ratio0, ratio1, y0, y1, n);
-        return;
-    }
-
-    if (wideLanesAvailable)
-        filter = &allPoleWide;
-#endif
-    filter (reversed, length, e0, ratio0, y0, n);
-
-    if (y1 != nullptr)
-        filter (reversed, length, e1, ratio1, y1, n);
+    synthesiseBlocks<2> (a, taps, columns, e, ratios, y, numBlocks);
 }
 } // namespace
 
@@ -408,17 +235,21 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
         voiceAnalyzers[channel].setFrameLength (frameLength);
     }
 
+    // The synthesis runs in whole blocks: the residual is zero past the frame.
+    const auto blocksLength = roundUpTo (static_cast<size_t> (frameLength), blockWidth);
+
     for (auto& buffer : workBuffers)
     {
-        buffer.setSize (numStreamChannels, frameLength);
+        buffer.setSize (numStreamChannels,
+                        &buffer == &workBuffers[residualBuffer] ? static_cast<int> (blocksLength) : frameLength);
         buffer.clear();
     }
 
-    const auto padding = roundUpToLanes (voiceMaxOrder);
-    reversedVoiceCoefficients.assign (padding, 0.0f);
+    const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
+    synthesisCoefficients.assign (roundUpTo (voiceMaxOrder, pastSums), 0.0f);
 
     for (auto& channel : paddedSynthesis)
-        channel.assign (padding + static_cast<size_t> (frameLength), 0.0f);
+        channel.assign (padding + blocksLength, 0.0f);
 
     window.resize (static_cast<size_t> (frameLength));
     const auto length = static_cast<double> (frameLength);
@@ -649,15 +480,31 @@ void TVKLPCVocoder::processFrame() noexcept
 
     const auto sigma = voiceSmoothing;
 
-    // The filter runs as contiguous dot products: the coefficients reversed,
-    // the order rounded up to whole lanes with zeros.
-    const auto padding = roundUpToLanes (voiceMaxOrder);
-    const auto length = roundUpToLanes (voiceP);
-    auto* reversed = reversedVoiceCoefficients.data() + (padding - length);
-    std::fill (reversed, reversed + length, 0.0f);
+    // The synthesis filter's taps a[1 ..], rounded up to whole runs of sums
+    // with zeros, and the columns of its first block of impulse response.
+    const auto taps = roundUpTo (voiceP, pastSums);
+    auto* a = synthesisCoefficients.data();
+    std::fill (a, a + taps, 0.0f);
+    std::copy (av + 1, av + 1 + voiceP, a);
+    std::array<float, blockWidth> impulse {};
+    impulse[0] = 1.0f;
 
-    for (size_t k = 1; k <= voiceP; ++k)
-        reversed[length - k] = av[k];
+    for (size_t t = 1; t < blockWidth; ++t)
+    {
+        auto sum = 0.0f;
+
+        for (size_t k = 1; k <= std::min (t, voiceP); ++k)
+            sum += av[k] * impulse[t - k];
+
+        impulse[t] = -sum;
+    }
+
+    for (size_t j = 0; j < blockWidth; ++j)
+        for (size_t t = 0; t < blockWidth; ++t)
+            synthesisColumns[j * blockWidth + t] = t >= j ? impulse[t - j] : 0.0f;
+
+    const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
+    const auto numBlocks = roundUpTo (n, blockWidth) / blockWidth;
 
     bool active[2] {};
 
@@ -716,14 +563,21 @@ void TVKLPCVocoder::processFrame() noexcept
             destination.clear (static_cast<int> (channel), 0, frameLength);
     }
 
+    // The blocks read their own outputs as zeros until they are written.
+    for (size_t k = 0; k < numActive; ++k)
+        std::fill (filtered[k], filtered[k] + numBlocks * blockWidth, 0.0f);
+
     if (numActive == 2)
-        filterFrame (reversed, length, residual.getReadPointer (0), residual.getReadPointer (1), channelGains[0].ratio,
-                     channelGains[1].ratio, filtered[0], filtered[1], n);
+    {
+        const float* excitation[2] { residual.getReadPointer (0), residual.getReadPointer (1) };
+        const float ratios[2] { channelGains[0].ratio, channelGains[1].ratio };
+        synthesiseTwo (a, taps, synthesisColumns.data(), excitation, ratios, filtered, numBlocks);
+    }
     else if (numActive == 1)
     {
         const auto channel = active[0] ? 0 : 1;
-        filterFrame (reversed, length, residual.getReadPointer (channel), nullptr, channelGains[channel].ratio, 0.0f,
-                     filtered[0], nullptr, n);
+        synthesiseOne (a, taps, synthesisColumns.data(), residual.getReadPointer (channel),
+                       channelGains[static_cast<size_t> (channel)].ratio, filtered[0], numBlocks);
     }
 
     for (size_t channel = 0; channel < 2; ++channel)

@@ -137,8 +137,12 @@ public:
     /** 0 latest carrier frame, 1 whitened carrier, 2 latest voice frame, 3 synthesis. */
     std::array<juce::AudioBuffer<float>, 4> workBuffers;
     std::vector<float> window;
-    /** The voice model reversed for the synthesis filter, zero-padded in front. */
-    std::vector<float> reversedVoiceCoefficients;
+    /** The voice model's taps a[1 ..] for the synthesis filter, zero-padded. */
+    std::vector<float> synthesisCoefficients;
+    /** The synthesis runs in blocks of this many outputs. */
+    static constexpr size_t synthesisBlockLength = 16;
+    /** Column j holds the filter's impulse response delayed by j over one block. */
+    alignas (64) std::array<float, synthesisBlockLength * synthesisBlockLength> synthesisColumns {};
     /** Per channel: zeros (the filter's empty past), then the synthesised frame. */
     std::array<std::vector<float>, 2> paddedSynthesis;
     SampleFifo carrierFifo;
