@@ -340,22 +340,38 @@ void TVKLPCVocoder::setSettings (const Settings& newSettings, bool immediate) no
     voiceSilenceThreshold = TVKDspMath::decibelsToGain (settings.voiceSilenceDb);
 }
 
-void TVKLPCVocoder::push (SampleFifo& fifo, float left, float right) noexcept
+void TVKLPCVocoder::push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept
 {
-    if (fifo.capacity <= 0)
+    const auto capacity = fifo.capacity;
+
+    if (capacity <= 0 || count <= 0)
         return;
 
-    fifo.buffer.setSample (0, fifo.writeIndex, left);
-    fifo.buffer.setSample (1, fifo.writeIndex, right);
+    // A run never holds more than the ring: the frame is taken when it is full.
+    jassert (count <= capacity);
+    count = std::min (count, capacity);
+    const auto start = fifo.writeIndex;
+    const auto first = std::min (count, capacity - start);
 
-    if (++fifo.writeIndex >= fifo.capacity)
-        fifo.writeIndex = 0;
+    for (const auto& [channel, source] : { std::pair { 0, left }, std::pair { 1, right } })
+    {
+        auto* ring = fifo.buffer.getWritePointer (channel);
+        std::copy (source, source + first, ring + start);
+        std::copy (source + first, source + count, ring);
+    }
 
-    if (fifo.writeIndex == fifo.readIndex)
-        fifo.readIndex = fifo.readIndex + 1 >= fifo.capacity ? 0 : fifo.readIndex + 1;
+    // The oldest unread sample moves on once the writes reach it, and then with every write.
+    auto ahead = fifo.readIndex - start;
 
-    fifo.numPending = std::min (fifo.numPending + 1, fifo.capacity);
-    fifo.numReady.store (std::min (fifo.numReady.load (std::memory_order_relaxed) + 1, fifo.capacity),
+    if (ahead <= 0)
+        ahead += capacity;
+
+    if (count >= ahead)
+        fifo.readIndex = (start + count + 1) % capacity;
+
+    fifo.writeIndex = (start + count) % capacity;
+    fifo.numPending = std::min (fifo.numPending + count, capacity);
+    fifo.numReady.store (std::min (fifo.numReady.load (std::memory_order_relaxed) + count, capacity),
                          std::memory_order_relaxed);
 }
 
@@ -381,12 +397,56 @@ void TVKLPCVocoder::readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& dest
 void TVKLPCVocoder::processSample (float voiceLeft, float voiceRight, float carrierLeft, float carrierRight,
                                    float& outLeft, float& outRight) noexcept
 {
-    push (carrierFifo, carrierLeft, carrierRight);
-    push (voiceFifo, voiceLeft, voiceRight);
+    processBlock (&voiceLeft, &voiceRight, &carrierLeft, &carrierRight, &outLeft, &outRight, 1);
+}
+
+void TVKLPCVocoder::processBlock (const float* voiceLeft, const float* voiceRight, const float* carrierLeft,
+                                  const float* carrierRight, float* outLeft, float* outRight,
+                                  int32_t numSamples) noexcept
+{
+    // Runs end on the samples that complete a frame; each run's inputs are
+    // queued before its outputs are written, so they may share the buffers.
+    for (int32_t done = 0; done < numSamples;)
+    {
+        const auto untilFrame = frameLength - carrierFifo.numReady.load (std::memory_order_relaxed);
+        const auto run = std::min (numSamples - done, std::max<int32_t> (1, untilFrame));
+        push (carrierFifo, carrierLeft + done, carrierRight + done, run);
+        push (voiceFifo, voiceLeft + done, voiceRight + done, run);
+        advanceSmoothers (run);
+
+        if (frameLength > 0 && carrierFifo.numReady.load (std::memory_order_relaxed) >= frameLength)
+        {
+            // The frame starts sounding on its own last sample.
+            overlapAdd (outLeft + done, outRight + done, run - 1);
+            processFrame();
+            overlapAdd (outLeft + done + run - 1, outRight + done + run - 1, 1);
+        }
+        else
+        {
+            overlapAdd (outLeft + done, outRight + done, run);
+        }
+
+        done += run;
+    }
+}
+
+void TVKLPCVocoder::advanceSmoothers (int32_t count) noexcept
+{
+    // A ramp moves step by step (the steps round as they would sample by
+    // sample); once settled, every further step gives the target.
+    const auto advance = [count] (TVKParameterSmoother& smoother) noexcept
+    {
+        auto value = smoother.getNextValue();
+
+        for (int32_t i = 1; i < count && smoother.isSmoothing(); ++i)
+            value = smoother.getNextValue();
+
+        return value;
+    };
 
     // The orders are rounded again only when their smoothed values move.
-    const auto voiceOrderSeconds = smoothers[voiceOrderSmoother].getNextValue();
-    const auto carrierOrderSeconds = smoothers[carrierOrderSmoother].getNextValue();
+    const auto voiceOrderSeconds = advance (smoothers[voiceOrderSmoother]);
+    const auto carrierOrderSeconds = advance (smoothers[carrierOrderSmoother]);
 
     if (! (voiceOrderSeconds == lastVoiceOrderSeconds))
     {
@@ -399,33 +459,40 @@ void TVKLPCVocoder::processSample (float voiceLeft, float voiceRight, float carr
         carrierOrder = orderFor (carrierOrderSeconds, sampleRate, carrierMaxOrder);
         lastCarrierOrderSeconds = carrierOrderSeconds;
     }
-    voiceLagWindowHz = smoothers[lagWindowSmoother].getNextValue();
-    voiceBandwidthHz = smoothers[bandwidthSmoother].getNextValue();
-    voiceSmoothing = smoothers[smoothingSmoother].getNextValue();
 
-    if (frameLength > 0 && carrierFifo.numReady.load (std::memory_order_relaxed) >= frameLength)
-        processFrame();
+    voiceLagWindowHz = advance (smoothers[lagWindowSmoother]);
+    voiceBandwidthHz = advance (smoothers[bandwidthSmoother]);
+    voiceSmoothing = advance (smoothers[smoothingSmoother]);
+}
 
-    auto left = 0.0f;
-    auto right = 0.0f;
+void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    // Each sample sums the sounding frames in slot order, from zero.
+    std::fill (left, left + count, 0.0f);
+    std::fill (right, right + count, 0.0f);
 
     for (auto& frame : frames)
     {
         if (! frame.ready)
             continue;
 
-        left += frame.buffer.getSample (0, frame.position);
-        right += frame.buffer.getSample (1, frame.position);
+        const auto length = std::min (count, frameLength - frame.position);
+        juce::FloatVectorOperations::add (left, frame.buffer.getReadPointer (0, frame.position), length);
+        juce::FloatVectorOperations::add (right, frame.buffer.getReadPointer (1, frame.position), length);
+        frame.position += length;
 
-        if (++frame.position >= frameLength)
+        if (frame.position >= frameLength)
         {
             frame.ready = false;
             frame.position = 0;
         }
     }
 
-    outLeft = left * windowNormalisation;
-    outRight = right * windowNormalisation;
+    juce::FloatVectorOperations::multiply (left, windowNormalisation, count);
+    juce::FloatVectorOperations::multiply (right, windowNormalisation, count);
 }
 
 void TVKLPCVocoder::processFrame() noexcept

@@ -25,7 +25,7 @@
 
     Threads: construction and setConfiguration on the message thread (or
     where the node prepares); prepare where the node prepares; setSettings,
-    processSample and reset on the audio thread under the node's lock,
+    processSample, processBlock and reset on the audio thread under the node's lock,
     without allocation. The voice analyzer's response display
     (TVKLPCAnalyzer::getResponseDb) runs on the message thread. */
 class TVKLPCVocoder : public TVKDSPBase<5>
@@ -111,6 +111,11 @@ public:
     void processSample (float voiceLeft, float voiceRight, float carrierLeft, float carrierRight, float& outLeft,
                         float& outRight) noexcept;
 
+    /** processSample over a run of samples, alike to the bit; the outputs may
+        be the voice's buffers. */
+    void processBlock (const float* voiceLeft, const float* voiceRight, const float* carrierLeft,
+                       const float* carrierRight, float* outLeft, float* outRight, int32_t numSamples) noexcept;
+
     [[nodiscard]] int32_t getFrameLength() const noexcept { return frameLength; }
     [[nodiscard]] int32_t getHopLength() const noexcept { return hopLength; }
     [[nodiscard]] const TVKLPCAnalyzer& getVoiceAnalyzer() const noexcept { return voiceAnalyzers[0]; }
@@ -155,7 +160,11 @@ public:
 
 private:
     void processFrame() noexcept;
-    static void push (SampleFifo& fifo, float left, float right) noexcept;
+    static void push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept;
+    /** Moves the smoothers on by count samples and takes their values for the next frame. */
+    void advanceSmoothers (int32_t count) noexcept;
+    /** The sounding frames' next count samples, summed and normalised. */
+    void overlapAdd (float* left, float* right, int32_t count) noexcept;
     static void readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& destination, int32_t hop) noexcept;
     [[nodiscard]] static size_t orderFor (float orderSeconds, float rate, size_t maximum) noexcept;
 
