@@ -11,46 +11,11 @@ namespace
 // The recursion needs a few samples beyond the order to mean anything.
 constexpr size_t minimumSpareSamples = 5;
 
-using DoublePair = double __attribute__ ((vector_size (16)));
-
-DoublePair loadPair (const double* source) noexcept
-{
-    DoublePair v;
-    std::memcpy (&v, source, sizeof (v));
-    return v;
-}
-
-/** sum a[j] b[j] over j < count in four independent lanes, folded pairwise. */
-double laneDot (const double* a, const double* b, size_t count) noexcept
-{
-    DoublePair s0 {}, s1 {};
-    size_t j = 0;
-
-    for (; j + 4 <= count; j += 4)
-    {
-        s0 += loadPair (a + j) * loadPair (b + j);
-        s1 += loadPair (a + j + 2) * loadPair (b + j + 2);
-    }
-
-    auto tail = 0.0;
-
-    for (; j < count; ++j)
-        tail += a[j] * b[j];
-
-    const auto folded = s0 + s1;
-    return (folded[0] + folded[1]) + tail;
-}
-
-// Clones resolve while the program is being loaded, before ThreadSanitizer's
-// runtime is up, so that build takes the plain loops.
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#define TVK_LPC_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-#define TVK_LPC_CLONES
-#endif
-
-// The lag sums run in sixteen-wide vectors; every clone adds in the same
-// order without fused multiply-adds, so all processors give equal results.
+// The lag sums, the dot products and the recursion steps run in wide
+// vectors; every clone adds in the same order without fused multiply-adds,
+// so all processors give equal results. Clones resolve while the program is
+// being loaded, before ThreadSanitizer's runtime is up, so that build takes
+// the plain loops.
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 #define TVK_LPC_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
 #else
@@ -133,15 +98,46 @@ TVK_LPC_WIDE_CLONES void correlate (const float* x, size_t n, const float* tail,
     }
 }
 
+using Doubles = double __attribute__ ((vector_size (64)));
+constexpr size_t doubleWidth = 8;
+constexpr size_t dotVectors = 2;
+
+/** sum a[j] b[j] over j < count in sixteen lanes, folded pairwise, then the tail. */
+TVK_LPC_WIDE_CLONES double laneDot (const double* a, const double* b, size_t count) noexcept
+{
+    Doubles s[dotVectors] {};
+    size_t j = 0;
+
+    for (; j + dotVectors * doubleWidth <= count; j += dotVectors * doubleWidth)
+    {
+        for (size_t v = 0; v < dotVectors; ++v)
+        {
+            Doubles x, y;
+            std::memcpy (&x, a + j + v * doubleWidth, sizeof (x));
+            std::memcpy (&y, b + j + v * doubleWidth, sizeof (y));
+            s[v] += x * y;
+        }
+    }
+
+    auto tail = 0.0;
+
+    for (; j < count; ++j)
+        tail += a[j] * b[j];
+
+    const auto folded = s[0] + s[1];
+    return (((folded[0] + folded[4]) + (folded[2] + folded[6])) + ((folded[1] + folded[5]) + (folded[3] + folded[7]))) +
+           tail;
+}
+
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
-TVK_LPC_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
+TVK_LPC_WIDE_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
 {
     for (size_t j = 1; j < m; ++j)
         out[j] = in[j] - k * in[m - j];
 }
 
 /** out[j] = (in[j] + k in[m - j]) reciprocal for 0 < j < m: one stage back. */
-TVK_LPC_CLONES void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+TVK_LPC_WIDE_CLONES void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
 {
     for (size_t j = 1; j < m; ++j)
         out[j] = (in[j] + k * in[m - j]) * reciprocal;
