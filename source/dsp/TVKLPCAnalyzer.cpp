@@ -5,43 +5,42 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKLPCVocoderVectors.h"
 
 namespace
 {
 // The recursion needs a few samples beyond the order to mean anything.
 constexpr size_t minimumSpareSamples = 5;
 
-// The lag sums, the dot products and the recursion steps run in wide
-// vectors; every clone adds in the same order without fused multiply-adds,
-// so all processors give equal results. Clones resolve while the program is
-// being loaded, before ThreadSanitizer's runtime is up, so that build takes
-// the plain loops.
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#define TVK_LPC_WIDE_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
-#else
-#define TVK_LPC_WIDE_CLONES __attribute__ ((optimize ("fp-contract=off")))
-#endif
+using namespace TVKLPCVectors;
 
-using Lags = float __attribute__ ((vector_size (64)));
+// Sixteen lags at a time, four such blocks per pass over the frame.
 constexpr size_t lagWidth = 16;
 constexpr size_t lagVectorsPerPass = 4;
 // Products are summed in single precision over this many samples, then in double.
 constexpr size_t productRun = 32;
+// The recursion's dot products sum in sixteen lanes.
+constexpr size_t dotLanes = 16;
 
-/** sum[v] += x[i] row[v lagWidth ..] for each i of [begin, end); row is rows + i. */
-template <size_t numVectors>
-__attribute__ ((always_inline)) inline void addLagProducts (Lags* sum, const float* x, const float* rows, size_t begin,
-                                                            size_t end) noexcept
+/** sum[v] += x[i] rows[i + v lagWidth ..] for each i of [begin, end). */
+template <typename V, size_t numVectors>
+TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], const float* x, const float* rows,
+                                  size_t begin, size_t end) noexcept
 {
+    constexpr auto width = widthOf<V, float>;
+
     for (size_t i = begin; i < end; ++i)
     {
         const auto xi = x[i];
 
         for (size_t v = 0; v < numVectors; ++v)
         {
-            Lags row;
-            std::memcpy (&row, rows + i + v * lagWidth, sizeof (row));
-            sum[v] += xi * row;
+            for (size_t q = 0; q < lagWidth / width; ++q)
+            {
+                V row;
+                std::memcpy (&row, rows + i + v * lagWidth + q * width, sizeof (row));
+                sum[v][q] += xi * row;
+            }
         }
     }
 }
@@ -49,32 +48,34 @@ __attribute__ ((always_inline)) inline void addLagProducts (Lags* sum, const flo
 /** out[first + j] = sum x[i] x[i + first + j] over numVectors x lagWidth lags.
     Rows at or past tailStart are read from tail (x from tailStart, then
     zeros), so no read passes the frame's end. */
-template <size_t numVectors>
-__attribute__ ((always_inline)) inline void correlatePass (const float* x, size_t n, const float* tail,
-                                                           size_t tailStart, size_t first, double* out) noexcept
+template <typename V, size_t numVectors>
+TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, size_t tailStart, size_t first,
+                                 double* out) noexcept
 {
+    constexpr auto width = widthOf<V, float>;
     double total[numVectors * lagWidth] {};
 
     for (size_t start = 0; start < n; start += productRun)
     {
         const auto end = std::min (n, start + productRun);
         const auto split = std::clamp (tailStart, start, end);
-        Lags sum[numVectors] {};
-        addLagProducts<numVectors> (sum, x, x + first, start, split);
+        V sum[numVectors][lagWidth / width] {};
+        addLagProducts<V, numVectors> (sum, x, x + first, start, split);
         // tail[j] is x[tailStart + j].
-        addLagProducts<numVectors> (sum, x + split, tail + (split - tailStart) + first, 0, end - split);
+        addLagProducts<V, numVectors> (sum, x + split, tail + (split - tailStart) + first, 0, end - split);
 
         for (size_t v = 0; v < numVectors; ++v)
             for (size_t l = 0; l < lagWidth; ++l)
-                total[v * lagWidth + l] += static_cast<double> (sum[v][l]);
+                total[v * lagWidth + l] += static_cast<double> (sum[v][l / width][l % width]);
     }
 
     std::copy (total, total + numVectors * lagWidth, out + first);
 }
 
 /** out[k] = sum over i of x[i] x[i + k] for k < numLagVectors x lagWidth. */
-TVK_LPC_WIDE_CLONES void correlate (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
-                                    double* out) noexcept
+template <typename V>
+TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
+                                 double* out) noexcept
 {
     for (size_t v = 0; v < numLagVectors; v += lagVectorsPerPass)
     {
@@ -83,39 +84,38 @@ TVK_LPC_WIDE_CLONES void correlate (const float* x, size_t n, const float* tail,
         switch (std::min (lagVectorsPerPass, numLagVectors - v))
         {
             case 1:
-                correlatePass<1> (x, n, tail, tailStart, first, out);
+                correlatePass<V, 1> (x, n, tail, tailStart, first, out);
                 break;
             case 2:
-                correlatePass<2> (x, n, tail, tailStart, first, out);
+                correlatePass<V, 2> (x, n, tail, tailStart, first, out);
                 break;
             case 3:
-                correlatePass<3> (x, n, tail, tailStart, first, out);
+                correlatePass<V, 3> (x, n, tail, tailStart, first, out);
                 break;
             default:
-                correlatePass<4> (x, n, tail, tailStart, first, out);
+                correlatePass<V, 4> (x, n, tail, tailStart, first, out);
                 break;
         }
     }
 }
 
-using Doubles = double __attribute__ ((vector_size (64)));
-constexpr size_t doubleWidth = 8;
-constexpr size_t dotVectors = 2;
-
-/** sum a[j] b[j] over j < count in sixteen lanes, folded pairwise, then the tail. */
-TVK_LPC_WIDE_CLONES double laneDot (const double* a, const double* b, size_t count) noexcept
+/** sum a[j] b[j] over j < count in dotLanes lanes, folded pairwise, then the tail. */
+template <typename D>
+TVK_LPC_BODY double laneDotBody (const double* a, const double* b, size_t count) noexcept
 {
-    Doubles s[dotVectors] {};
+    constexpr auto width = widthOf<D, double>;
+    constexpr auto parts = dotLanes / width;
+    D s[parts] {};
     size_t j = 0;
 
-    for (; j + dotVectors * doubleWidth <= count; j += dotVectors * doubleWidth)
+    for (; j + dotLanes <= count; j += dotLanes)
     {
-        for (size_t v = 0; v < dotVectors; ++v)
+        for (size_t q = 0; q < parts; ++q)
         {
-            Doubles x, y;
-            std::memcpy (&x, a + j + v * doubleWidth, sizeof (x));
-            std::memcpy (&y, b + j + v * doubleWidth, sizeof (y));
-            s[v] += x * y;
+            D x, y;
+            std::memcpy (&x, a + j + q * width, sizeof (x));
+            std::memcpy (&y, b + j + q * width, sizeof (y));
+            s[q] += x * y;
         }
     }
 
@@ -124,23 +124,81 @@ TVK_LPC_WIDE_CLONES double laneDot (const double* a, const double* b, size_t cou
     for (; j < count; ++j)
         tail += a[j] * b[j];
 
-    const auto folded = s[0] + s[1];
-    return (((folded[0] + folded[4]) + (folded[2] + folded[6])) + ((folded[1] + folded[5]) + (folded[3] + folded[7]))) +
-           tail;
+    // Lane l of the sixteen is s[l / width][l % width]; they fold as halves, pairwise.
+    double lanes[dotLanes];
+    std::memcpy (lanes, s, sizeof (lanes));
+
+    for (size_t half = dotLanes / 2; half > 0; half /= 2)
+        for (size_t l = 0; l < half; ++l)
+            lanes[l] += lanes[l + half];
+
+    return lanes[0] + tail;
 }
 
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
-TVK_LPC_WIDE_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
+TVK_LPC_BODY void stepUpBody (double* out, const double* in, size_t m, double k) noexcept
 {
     for (size_t j = 1; j < m; ++j)
         out[j] = in[j] - k * in[m - j];
 }
 
 /** out[j] = (in[j] + k in[m - j]) reciprocal for 0 < j < m: one stage back. */
-TVK_LPC_WIDE_CLONES void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+TVK_LPC_BODY void stepDownBody (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
 {
     for (size_t j = 1; j < m; ++j)
         out[j] = (in[j] + k * in[m - j]) * reciprocal;
+}
+
+// The entry points of each level, and the choice between them.
+#define TVK_LPC_ANALYSIS_KERNELS(attributes, suffix, FloatVector, DoubleVector)                                        \
+    attributes void correlate##suffix (const float* x, size_t n, const float* tail, size_t tailStart,                  \
+                                       size_t numLagVectors, double* out) noexcept                                     \
+    {                                                                                                                  \
+        correlateBody<FloatVector> (x, n, tail, tailStart, numLagVectors, out);                                        \
+    }                                                                                                                  \
+    attributes double laneDot##suffix (const double* a, const double* b, size_t count) noexcept                        \
+    {                                                                                                                  \
+        return laneDotBody<DoubleVector> (a, b, count);                                                                \
+    }                                                                                                                  \
+    attributes void stepUp##suffix (double* out, const double* in, size_t m, double k) noexcept                        \
+    {                                                                                                                  \
+        stepUpBody (out, in, m, k);                                                                                    \
+    }                                                                                                                  \
+    attributes void stepDown##suffix (double* out, const double* in, size_t m, double k, double reciprocal) noexcept   \
+    {                                                                                                                  \
+        stepDownBody (out, in, m, k, reciprocal);                                                                      \
+    }
+
+TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_PLAIN, Plain, Floats4, Doubles2)
+#if defined(__x86_64__)
+TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_AVX2, Avx2, Floats8, Doubles4)
+TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_AVX512, Avx512, Floats16, Doubles8)
+#define TVK_LPC_CHOOSE(name, ...)                                                                                      \
+    (level == Level::avx512 ? name##Avx512 (__VA_ARGS__)                                                               \
+                            : (level == Level::avx2 ? name##Avx2 (__VA_ARGS__) : name##Plain (__VA_ARGS__)))
+#else
+#define TVK_LPC_CHOOSE(name, ...) name##Plain (__VA_ARGS__)
+#endif
+
+void correlate (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
+                double* out) noexcept
+{
+    TVK_LPC_CHOOSE (correlate, x, n, tail, tailStart, numLagVectors, out);
+}
+
+double laneDot (const double* a, const double* b, size_t count) noexcept
+{
+    return TVK_LPC_CHOOSE (laneDot, a, b, count);
+}
+
+void stepUp (double* out, const double* in, size_t m, double k) noexcept
+{
+    TVK_LPC_CHOOSE (stepUp, out, in, m, k);
+}
+
+void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+{
+    TVK_LPC_CHOOSE (stepDown, out, in, m, k, reciprocal);
 }
 
 void resizeTo (std::vector<double>& v, size_t size, double newValue)

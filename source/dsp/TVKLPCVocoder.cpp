@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKLPCVocoderVectors.h"
 
 namespace
 {
@@ -27,20 +28,19 @@ size_t roundUpTo (size_t value, size_t multiple) noexcept
     return (value + multiple - 1) / multiple * multiple;
 }
 
-// Sixteen-wide loops with run-time dispatch; every clone adds in the same
-// order without fused multiply-adds, so all processors give equal results.
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#define TVK_VOCODER_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default"), optimize ("fp-contract=off")))
-#else
-#define TVK_VOCODER_CLONES __attribute__ ((optimize ("fp-contract=off")))
-#endif
+using namespace TVKLPCVectors;
 
-using Block = float __attribute__ ((vector_size (64)));
 constexpr size_t blockWidth = TVKLPCVocoder::synthesisBlockLength;
+// Independent sums of the synthesis filter's past terms, and of its in-block terms.
+constexpr size_t pastSums = 4;
+constexpr size_t blockSums = 4;
 
 /** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0. */
-TVK_VOCODER_CLONES void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
+template <typename V>
+TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
     const auto head = std::min (p, n);
     size_t i = 0;
 
@@ -56,16 +56,19 @@ TVK_VOCODER_CLONES void whiten (const float* a, size_t p, const float* x, float*
 
     for (; i + blockWidth <= n; i += blockWidth)
     {
-        Block sum {};
+        V sum[parts] {};
 
         for (size_t k = 0; k <= p; ++k)
         {
-            Block v;
-            std::memcpy (&v, x + i - k, sizeof (v));
-            sum += a[k] * v;
+            for (size_t q = 0; q < parts; ++q)
+            {
+                V v;
+                std::memcpy (&v, x + i + q * width - k, sizeof (v));
+                sum[q] += a[k] * v;
+            }
         }
 
-        std::memcpy (e + i, &sum, sizeof (sum));
+        std::memcpy (e + i, sum, sizeof (sum));
     }
 
     for (; i < n; ++i)
@@ -79,10 +82,34 @@ TVK_VOCODER_CLONES void whiten (const float* a, size_t p, const float* x, float*
     }
 }
 
-using Bits = int32_t __attribute__ ((vector_size (64)));
-// Independent sums of the synthesis filter's past terms: short chains of adds.
-constexpr size_t pastSums = 8;
-constexpr size_t blockSums = 4;
+/** The past terms of one block for each channel: past[c][j] sums a[l] y[s + t - l] over the lags l = j + 1
+    modulo pastSums, in increasing order; the block's own outputs read as zeros. */
+template <typename V, size_t numChannels>
+TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], const float* a, size_t taps,
+                           const float* const* y, size_t s) noexcept
+{
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+
+    for (size_t k = 0; k < taps; k += pastSums)
+    {
+#pragma GCC unroll 4
+        for (size_t j = 0; j < pastSums; ++j)
+        {
+            const auto c = a[k + j];
+
+            for (size_t channel = 0; channel < numChannels; ++channel)
+            {
+                for (size_t q = 0; q < parts; ++q)
+                {
+                    V v;
+                    std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
+                    past[channel][j][q] += c * v;
+                }
+            }
+        }
+    }
+}
 
 /** The all-pole filter y[i] = ratio e[i] - sum a[k] y[i - k] in blocks of
     sixteen outputs: the terms reaching before the block (the block's own
@@ -91,78 +118,121 @@ constexpr size_t blockSums = 4;
     first sixteen impulse-response samples (columns[j] holds h[t - j] in lane
     t). a holds a[1 ..] padded with zeros to taps, y has taps zeros in front
     and zeros over the blocks; each channel adds in exactly the same order
-    whether it runs alone or beside the other. */
-template <size_t numChannels>
-__attribute__ ((always_inline)) inline void synthesiseBlocks (const float* a, size_t taps, const float* columns,
-                                                              const float* const* e, const float* ratios,
-                                                              float* const* y, size_t numBlocks) noexcept
+    whether it runs alone or beside the other. With one vector to a block,
+    both channels' past terms share the coefficients' loads. */
+template <typename V, size_t numChannels>
+TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* columns, const float* const* e,
+                                    const float* ratios, float* const* y, size_t numBlocks) noexcept
 {
+    // Lane masks and bit patterns: what comparing two such vectors gives.
+    using Bits = decltype (V {} < V {});
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+    constexpr auto together = parts == 1 ? numChannels : 1;
+
     for (size_t b = 0; b < numBlocks; ++b)
     {
         const auto s = b * blockWidth;
-        Block past[numChannels][pastSums] {};
 
-        for (size_t k = 0; k < taps; k += pastSums)
+        for (size_t first = 0; first < numChannels; first += together)
         {
-#pragma GCC unroll 8
-            for (size_t j = 0; j < pastSums; ++j)
+            V past[together][pastSums][parts] {};
+            sumPast<V, together> (past, a, taps, y + first, s);
+
+            for (size_t c = 0; c < together; ++c)
             {
-                const auto c = a[k + j];
+                const auto channel = first + c;
+                auto& sums = past[c];
 
-                for (size_t channel = 0; channel < numChannels; ++channel)
+                for (size_t half = pastSums / 2; half > 0; half /= 2)
+                    for (size_t j = 0; j < half; ++j)
+                        for (size_t q = 0; q < parts; ++q)
+                            sums[j][q] += sums[j + half][q];
+
+                V g[parts];
+
+                for (size_t q = 0; q < parts; ++q)
                 {
-                    Block v;
-                    std::memcpy (&v, y[channel] + s - (k + j + 1), sizeof (v));
-                    past[channel][j] += c * v;
+                    V excitation;
+                    std::memcpy (&excitation, e[channel] + s + q * width, sizeof (excitation));
+                    g[q] = ratios[channel] * excitation - sums[0][q];
                 }
-            }
-        }
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
-        {
-            auto* sums = past[channel];
-
-            for (size_t width = pastSums / 2; width > 0; width /= 2)
-                for (size_t j = 0; j < width; ++j)
-                    sums[j] += sums[j + width];
-
-            Block excitation;
-            std::memcpy (&excitation, e[channel] + s, sizeof (excitation));
-            const Block g = ratios[channel] * excitation - sums[0];
-            Block out[blockSums] {};
+                V out[blockSums][parts] {};
 
 #pragma GCC unroll 16
-            for (size_t j = 0; j < blockWidth; ++j)
-            {
-                Block column;
-                std::memcpy (&column, columns + j * blockWidth, sizeof (column));
-                out[j % blockSums] += g[j] * column;
-            }
+                for (size_t j = 0; j < blockWidth; ++j)
+                {
+                    const auto gj = g[j / width][j % width];
 
-            const Block sum = (out[0] + out[1]) + (out[2] + out[3]);
-            // Near-denormal outputs are flushed to zero, as everywhere in the filter states.
-            Bits bits;
-            std::memcpy (&bits, &sum, sizeof (bits));
-            Block magnitude;
-            const Bits absolute = bits & std::numeric_limits<int32_t>::max();
-            std::memcpy (&magnitude, &absolute, sizeof (magnitude));
-            const Bits keep = ~(magnitude < TVKDspMath::floatFlushFloor);
-            const Bits kept = bits & keep;
-            std::memcpy (y[channel] + s, &kept, sizeof (kept));
+                    for (size_t q = 0; q < parts; ++q)
+                    {
+                        V column;
+                        std::memcpy (&column, columns + j * blockWidth + q * width, sizeof (column));
+                        out[j % blockSums][q] += gj * column;
+                    }
+                }
+
+                for (size_t q = 0; q < parts; ++q)
+                {
+                    const V sum = (out[0][q] + out[1][q]) + (out[2][q] + out[3][q]);
+                    // Near-denormal outputs are flushed to zero, as everywhere in the filter states.
+                    Bits bits;
+                    std::memcpy (&bits, &sum, sizeof (bits));
+                    const Bits absolute = bits & std::numeric_limits<int32_t>::max();
+                    V magnitude;
+                    std::memcpy (&magnitude, &absolute, sizeof (magnitude));
+                    const Bits kept = bits & ~(magnitude < TVKDspMath::floatFlushFloor);
+                    std::memcpy (y[channel] + s + q * width, &kept, sizeof (kept));
+                }
+            }
         }
     }
 }
 
-TVK_VOCODER_CLONES void synthesiseOne (const float* a, size_t taps, const float* columns, const float* e, float ratio,
-                                       float* y, size_t numBlocks) noexcept
+// The entry points of each level, and the choice between them.
+#define TVK_LPC_VOCODER_KERNELS(attributes, suffix, FloatVector)                                                       \
+    attributes void whiten##suffix (const float* a, size_t p, const float* x, float* e, size_t n) noexcept             \
+    {                                                                                                                  \
+        whitenBody<FloatVector> (a, p, x, e, n);                                                                       \
+    }                                                                                                                  \
+    attributes void synthesiseOne##suffix (const float* a, size_t taps, const float* columns, const float* e,          \
+                                           float ratio, float* y, size_t numBlocks) noexcept                           \
+    {                                                                                                                  \
+        synthesiseBlocks<FloatVector, 1> (a, taps, columns, &e, &ratio, &y, numBlocks);                                \
+    }                                                                                                                  \
+    attributes void synthesiseTwo##suffix (const float* a, size_t taps, const float* columns, const float* const* e,   \
+                                           const float* ratios, float* const* y, size_t numBlocks) noexcept            \
+    {                                                                                                                  \
+        synthesiseBlocks<FloatVector, 2> (a, taps, columns, e, ratios, y, numBlocks);                                  \
+    }
+
+TVK_LPC_VOCODER_KERNELS (TVK_LPC_PLAIN, Plain, Floats4)
+#if defined(__x86_64__)
+TVK_LPC_VOCODER_KERNELS (TVK_LPC_AVX2, Avx2, Floats8)
+TVK_LPC_VOCODER_KERNELS (TVK_LPC_AVX512, Avx512, Floats16)
+#define TVK_LPC_CHOOSE(name, ...)                                                                                      \
+    (level == Level::avx512 ? name##Avx512 (__VA_ARGS__)                                                               \
+                            : (level == Level::avx2 ? name##Avx2 (__VA_ARGS__) : name##Plain (__VA_ARGS__)))
+#else
+#define TVK_LPC_CHOOSE(name, ...) name##Plain (__VA_ARGS__)
+#endif
+
+void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
-    synthesiseBlocks<1> (a, taps, columns, &e, &ratio, &y, numBlocks);
+    TVK_LPC_CHOOSE (whiten, a, p, x, e, n);
 }
 
-TVK_VOCODER_CLONES void synthesiseTwo (const float* a, size_t taps, const float* columns, const float* const* e,
-                                       const float* ratios, float* const* y, size_t numBlocks) noexcept
+void synthesiseOne (const float* a, size_t taps, const float* columns, const float* e, float ratio, float* y,
+                    size_t numBlocks) noexcept
 {
-    synthesiseBlocks<2> (a, taps, columns, e, ratios, y, numBlocks);
+    TVK_LPC_CHOOSE (synthesiseOne, a, taps, columns, e, ratio, y, numBlocks);
+}
+
+void synthesiseTwo (const float* a, size_t taps, const float* columns, const float* const* e, const float* ratios,
+                    float* const* y, size_t numBlocks) noexcept
+{
+    TVK_LPC_CHOOSE (synthesiseTwo, a, taps, columns, e, ratios, y, numBlocks);
 }
 } // namespace
 
