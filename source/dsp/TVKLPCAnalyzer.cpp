@@ -99,16 +99,17 @@ TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, si
     }
 }
 
-/** sum a[j] b[j] over j < count in dotLanes lanes, folded pairwise, then the tail. */
+/** sum a[j] b[j] over j < count in dotLanes lanes, folded pairwise. The
+    sums run over whole runs of lanes: both operands are read up to count
+    rounded up, where a holds zeros (and b finite values). */
 template <typename D>
 TVK_LPC_BODY double laneDotBody (const double* a, const double* b, size_t count) noexcept
 {
     constexpr auto width = widthOf<D, double>;
     constexpr auto parts = dotLanes / width;
     D s[parts] {};
-    size_t j = 0;
 
-    for (; j + dotLanes <= count; j += dotLanes)
+    for (size_t j = 0; j < count; j += dotLanes)
     {
         for (size_t q = 0; q < parts; ++q)
         {
@@ -119,11 +120,6 @@ TVK_LPC_BODY double laneDotBody (const double* a, const double* b, size_t count)
         }
     }
 
-    auto tail = 0.0;
-
-    for (; j < count; ++j)
-        tail += a[j] * b[j];
-
     // Lane l of the sixteen is s[l / width][l % width]; they fold as halves, pairwise.
     double lanes[dotLanes];
     std::memcpy (lanes, s, sizeof (lanes));
@@ -132,7 +128,7 @@ TVK_LPC_BODY double laneDotBody (const double* a, const double* b, size_t count)
         for (size_t l = 0; l < half; ++l)
             lanes[l] += lanes[l + half];
 
-    return lanes[0] + tail;
+    return lanes[0];
 }
 
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
@@ -220,9 +216,10 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
     lagSums.assign (lagSpan, 0.0);
     lagTail.assign (2 * lagSpan, 0.0f);
     polynomial.assign (size, 0.0);
-    scratchA.assign (size, 0.0);
-    scratchB.assign (size, 0.0);
-    reversedAutocorrelation.assign (size, 0.0);
+    // The recursion's dot products read whole runs of lanes past the order.
+    scratchA.assign (size + dotLanes, 0.0);
+    scratchB.assign (size + dotLanes, 0.0);
+    reversedAutocorrelation.assign (size + dotLanes, 0.0);
     reflection.assign (size, 0.0);
     coefficients.assign (size, 0.0f);
     responseCoefficients.assign (size, 0.0f);
@@ -371,7 +368,7 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
 
         if (! failed)
         {
-            // r[m - j] = reversed[p - m + j]: both run forwards.
+            // r[m - j] = reversed[p - m + j]: both run forwards; previous is zero from m on.
             const auto sum = r[m] - laneDot (previous + 1, reversed + (p - m + 1), m - 1);
 
             k = error > 0.0 ? sum / error : 0.0;

@@ -27,9 +27,10 @@ enum class Level
     avx512
 };
 
+/** The ThreadSanitizer build keeps to the plain loops, as it always has. */
 inline Level detectLevel() noexcept
 {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
     __builtin_cpu_init();
 
     if (__builtin_cpu_supports ("avx512f") != 0)
