@@ -319,7 +319,7 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
     synthesisCoefficients.assign (roundUpTo (voiceMaxOrder, pastSums), 0.0f);
 
     for (auto& channel : paddedSynthesis)
-        channel.assign (padding + blocksLength, 0.0f);
+        channel.assign (padding + blocksLength + blockWidth, 0.0f);
 
     window.resize (static_cast<size_t> (frameLength));
     const auto length = static_cast<double> (frameLength);
@@ -565,6 +565,15 @@ void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexce
     juce::FloatVectorOperations::multiply (right, windowNormalisation, count);
 }
 
+float* TVKLPCVocoder::synthesisStart (size_t channel, size_t padding) noexcept
+{
+    // The blocks start on whole vectors: their stores and the aligned past reads never split.
+    constexpr auto alignment = blockWidth * sizeof (float);
+    auto* start = paddedSynthesis[channel].data() + padding;
+    const auto misalignment = reinterpret_cast<uintptr_t> (start) % alignment;
+    return misalignment == 0 ? start : start + (alignment - misalignment) / sizeof (float);
+}
+
 void TVKLPCVocoder::processFrame() noexcept
 {
     auto& carrierFrame = workBuffers[carrierFrameBuffer];
@@ -695,7 +704,7 @@ void TVKLPCVocoder::processFrame() noexcept
     for (size_t channel = 0; channel < 2; ++channel)
     {
         if (active[channel])
-            filtered[numActive++] = paddedSynthesis[channel].data() + padding;
+            filtered[numActive++] = synthesisStart (channel, padding);
         else
             destination.clear (static_cast<int> (channel), 0, frameLength);
     }
@@ -723,8 +732,7 @@ void TVKLPCVocoder::processFrame() noexcept
             continue;
 
         auto* y = destination.getWritePointer (static_cast<int> (channel));
-        juce::FloatVectorOperations::multiply (y, paddedSynthesis[channel].data() + padding, window.data(),
-                                               frameLength);
+        juce::FloatVectorOperations::multiply (y, synthesisStart (channel, padding), window.data(), frameLength);
 
         if (orderGain != 1.0f)
             juce::FloatVectorOperations::multiply (y, orderGain, frameLength);

@@ -160,6 +160,8 @@ public:
 
 private:
     void processFrame() noexcept;
+    /** Where a channel's synthesised frame starts in paddedSynthesis, aligned to a whole block of lanes. */
+    [[nodiscard]] float* synthesisStart (size_t channel, size_t padding) noexcept;
     static void push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept;
     /** Moves the smoothers on by count samples and takes their values for the next frame. */
     void advanceSmoothers (int32_t count) noexcept;
