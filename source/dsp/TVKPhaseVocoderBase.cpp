@@ -99,6 +99,7 @@ void TVKPhaseVocoderBase::reset() noexcept
     }
 
     newestFrame = 0;
+    skippedSinceFrame = 0;
     samplesUntilNextFrame = 0;
     fraction = 0.0;
     plannedStretch = stretch;
@@ -230,11 +231,37 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
     }
 }
 
+void TVKPhaseVocoderBase::skipQueued (int count, double newStretch) noexcept
+{
+    plannedStretch = std::clamp (newStretch, 0.0, stretchLimit);
+    pendingPush = 0;
+    pendingSkip = 0;
+
+    if (! prepared || count <= 0)
+        return;
+
+    // The queued frames move on when they are next used.
+    skippedSinceFrame += count;
+    samplesUntilNextFrame -= count;
+}
+
+void TVKPhaseVocoderBase::applySkipped() noexcept
+{
+    if (skippedSinceFrame == 0)
+        return;
+
+    for (auto& queued : frames)
+        queued.position = std::min (frame, queued.position + skippedSinceFrame);
+
+    skippedSinceFrame = 0;
+}
+
 void TVKPhaseVocoderBase::process (const TVKChannelBuffer& input, TVKChannelBuffer& output) noexcept
 {
     if (! prepared)
         return;
 
+    applySkipped();
     const auto count = std::min (outputCount, output.samplesPerChannel);
     auto readPosition = 0;
     auto available = std::min (pendingPush, input.samplesPerChannel);
