@@ -231,20 +231,6 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
     }
 }
 
-void TVKPhaseVocoderBase::skipQueued (int count, double newStretch) noexcept
-{
-    plannedStretch = std::clamp (newStretch, 0.0, stretchLimit);
-    pendingPush = 0;
-    pendingSkip = 0;
-
-    if (! prepared || count <= 0)
-        return;
-
-    // The queued frames move on when they are next used.
-    skippedSinceFrame += count;
-    samplesUntilNextFrame -= count;
-}
-
 void TVKPhaseVocoderBase::applySkipped() noexcept
 {
     if (skippedSinceFrame == 0)

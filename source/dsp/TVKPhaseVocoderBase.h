@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,7 +67,19 @@ public:
     /** What getInputRequirement (count, newStretch) and process do when the
         queued frames cover count (<= getSamplesUntilNextFrame()) samples, the
         copy aside: the caller read them through getQueuedOutput. */
-    void skipQueued (int count, double newStretch) noexcept;
+    void skipQueued (int count, double newStretch) noexcept
+    {
+        plannedStretch = std::clamp (newStretch, 0.0, stretchLimit);
+        pendingPush = 0;
+        pendingSkip = 0;
+
+        if (! prepared || count <= 0)
+            return;
+
+        // The queued frames move on when they are next used.
+        skippedSinceFrame += count;
+        samplesUntilNextFrame -= count;
+    }
 
     [[nodiscard]] int getLatencySamples() const noexcept { return frame - hop; }
     /** Output samples still due from the frames made so far; a longer request makes a new frame. */

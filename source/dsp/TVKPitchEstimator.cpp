@@ -373,18 +373,12 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
 
         for (auto& stage : decimators)
         {
-            int made = 0;
+            // A stage holding a sample completes its pairs at its inputs 0, 2, ...; else at 1, 3, ...
+            const auto first = stage.isPending() ? 0 : 1;
+            const auto made = stage.pushBlock (values, count, values);
 
-            for (int i = 0; i < count; ++i)
-            {
-                float out = 0.0f;
-                if (stage.push (values[i], out))
-                {
-                    values[made] = out;
-                    index[made] = index[i];
-                    ++made;
-                }
-            }
+            for (int k = 0; k < made; ++k)
+                index[k] = index[first + 2 * k];
 
             count = made;
         }

@@ -323,7 +323,8 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         }
 
         writeToRing (in.data());
-        switchRatioWhenSafe();
+        if (targetRatio != currentRatio)
+            switchRatioWhenSafe();
 
         const auto position = resampler.position[0];
         const auto length = std::max (0, static_cast<int> (floorOf (currentRatio + position)) + readerLookahead);
