@@ -383,11 +383,13 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
             count = made;
         }
 
+        // One loop, so that the three filters' recursions overlap.
         for (int j = 0; j < count; ++j)
-            values[j] = lowPass.process (values[j]);
-
-        for (int j = 0; j < count; ++j)
-            quarterValues[j] = quarterLowPass[1].process (quarterLowPass[0].process (values[j]));
+        {
+            const auto y = lowPass.process (values[j]);
+            values[j] = y;
+            quarterValues[j] = quarterLowPass[1].process (quarterLowPass[0].process (y));
+        }
 
         auto* out = pitchHz + start;
         int written = 0;
