@@ -47,25 +47,6 @@ void carveLines (std::vector<float>& store, std::array<TVKDiffuserLine, N>& line
 }
 } // namespace
 
-float TVKDiffuserLine::read (float delay) const noexcept
-{
-    // Whole and fractional parts apart, so long lines keep sub-sample precision.
-    const auto d = std::clamp (delay, 1.0f, static_cast<float> (length - 1));
-    const auto whole = static_cast<int> (d);
-    const auto fraction = d - static_cast<float> (whole);
-
-    auto base = writeIndex - whole;
-    if (base < 0)
-        base += length;
-
-    if (fraction <= 0.0f)
-        return data[static_cast<size_t> (base)];
-
-    // Position base - fraction lies between base - 1 and base.
-    const auto previous = base == 0 ? length - 1 : base - 1;
-    return fraction * data[static_cast<size_t> (previous)] + (1.0f - fraction) * data[static_cast<size_t> (base)];
-}
-
 //==============================================================================
 void TVKFixedDiffuser<2, 4, 1>::Stage::allocate (const std::array<int, numLines>& lengths)
 {
@@ -307,4 +288,52 @@ void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, 
 
     for (auto& v : f)
         v = TVKDspMath::flush (v * stageGain);
+}
+
+void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
+                                                   int numSamples) noexcept
+{
+    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
+    const auto n = std::clamp (numSamples, 0, maxChunk);
+
+    if (stage.store.empty() || n == 0)
+        return;
+
+    Chunk y;
+
+    // Line by line: each line's reads and writes run through memory in order.
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        auto& line = stage.lines[k];
+        auto* data = line.data;
+        const auto length = line.length;
+        auto writeIndex = line.writeIndex;
+        const auto fraction = lineFractions[k];
+        const auto& in = channels[k];
+        auto& out = y[k];
+        auto delay = 1.0f;
+
+        for (int i = 0; i < n; ++i)
+        {
+            data[static_cast<size_t> (writeIndex)] = in[static_cast<size_t> (i)];
+
+            if (++writeIndex >= length)
+                writeIndex = 0;
+
+            delay = std::max (1.0f, delayScales[i] * fraction);
+            out[static_cast<size_t> (i)] = TVKDiffuserLine::readAt (data, length, writeIndex, delay);
+        }
+
+        line.writeIndex = writeIndex;
+        stage.delays[k] = delay;
+    }
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        std::array<float, numLines> f { y[3][i], -y[6][i], y[1][i], -y[4][i], y[7][i], -y[0][i], y[5][i], -y[2][i] };
+        hadamard (f);
+
+        for (size_t j = 0; j < numLines; ++j)
+            channels[j][i] = TVKDspMath::flush (f[j] * stageGain);
+    }
 }
