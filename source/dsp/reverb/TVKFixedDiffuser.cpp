@@ -307,25 +307,67 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         auto& line = stage.lines[k];
         auto* data = line.data;
         const auto length = line.length;
-        auto writeIndex = line.writeIndex;
+        const auto writeIndex = line.writeIndex;
         const auto fraction = lineFractions[k];
         const auto& in = channels[k];
         auto& out = y[k];
-        auto delay = 1.0f;
+        const auto longest = static_cast<float> (length - 1);
+        std::array<float, maxChunk> delays;
 
-        for (int i = 0; i < n; ++i)
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            delays[i] = std::clamp (std::max (1.0f, delayScales[i] * fraction), 1.0f, longest);
+
+        stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
+        line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
+
+        const auto [shortest, deepest] = std::minmax_element (delays.begin(), delays.begin() + n);
+        const auto deepestWhole = static_cast<int> (*deepest);
+
+        if (writeIndex + n < length && writeIndex >= deepestWhole)
         {
-            data[static_cast<size_t> (writeIndex)] = in[static_cast<size_t> (i)];
+            // No index wraps in this chunk: the writes go in at once, and each
+            // read (never past the frame written with it) needs no wrap test.
+            std::copy (in.begin(), in.begin() + n, data + writeIndex);
+            const auto* newest = data + writeIndex + 1;
 
-            if (++writeIndex >= length)
-                writeIndex = 0;
+            if (static_cast<int> (*shortest) == deepestWhole)
+            {
+                // One whole delay for the chunk: two runs of neighbours, which vectorise.
+                const auto* current = newest - deepestWhole;
 
-            delay = std::max (1.0f, delayScales[i] * fraction);
-            out[static_cast<size_t> (i)] = TVKDiffuserLine::readAt (data, length, writeIndex, delay);
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto f = delays[static_cast<size_t> (i)] - static_cast<float> (deepestWhole);
+                    const auto interpolated = f * current[i - 1] + (1.0f - f) * current[i];
+                    out[static_cast<size_t> (i)] = f <= 0.0f ? current[i] : interpolated;
+                }
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto whole = static_cast<int> (delays[static_cast<size_t> (i)]);
+                    const auto f = delays[static_cast<size_t> (i)] - static_cast<float> (whole);
+                    const auto* current = newest + (i - whole);
+                    const auto interpolated = f * current[-1] + (1.0f - f) * current[0];
+                    out[static_cast<size_t> (i)] = f <= 0.0f ? current[0] : interpolated;
+                }
+            }
+
+            continue;
         }
 
-        line.writeIndex = writeIndex;
-        stage.delays[k] = delay;
+        auto w = writeIndex;
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            data[static_cast<size_t> (w)] = in[i];
+
+            if (++w >= length)
+                w = 0;
+
+            out[i] = TVKDiffuserLine::readAt (data, length, w, delays[i]);
+        }
     }
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
