@@ -27,6 +27,19 @@ void hadamard (std::array<float, N>& x) noexcept
             }
 }
 
+/** Linear reads at one whole delay: frame i lies between current[i - 1] and
+    current[i]. Kept apart so the compiler sees the output alias nothing. */
+void readRuns (const float* __restrict current, const float* __restrict delays, float whole, float* __restrict out,
+               int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto f = delays[i] - whole;
+        const auto interpolated = f * current[i - 1] + (1.0f - f) * current[i];
+        out[i] = f <= 0.0f ? current[i] : interpolated;
+    }
+}
+
 template <size_t N>
 void carveLines (std::vector<float>& store, std::array<TVKDiffuserLine, N>& lines, const std::array<int, N>& lengths)
 {
@@ -333,14 +346,7 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
             if (static_cast<int> (*shortest) == deepestWhole)
             {
                 // One whole delay for the chunk: two runs of neighbours, which vectorise.
-                const auto* current = newest - deepestWhole;
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto f = delays[static_cast<size_t> (i)] - static_cast<float> (deepestWhole);
-                    const auto interpolated = f * current[i - 1] + (1.0f - f) * current[i];
-                    out[static_cast<size_t> (i)] = f <= 0.0f ? current[i] : interpolated;
-                }
+                readRuns (newest - deepestWhole, delays.data(), static_cast<float> (deepestWhole), out.data(), n);
             }
             else
             {

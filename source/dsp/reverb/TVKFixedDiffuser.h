@@ -221,7 +221,7 @@ public:
     void prepare (float newSampleRate, float maximumBlockSize) override;
 
     /** The longest run of frames processStageChunk takes at once. */
-    static constexpr int maxChunk = 64;
+    static constexpr int maxChunk = 256;
     /** Frames held line by line: channels[j][i] is line j's input (then output) at frame i. */
     using Chunk = std::array<std::array<float, maxChunk>, numLines>;
 
