@@ -28,15 +28,16 @@ void hadamard (std::array<float, N>& x) noexcept
 }
 
 /** Linear reads at one whole delay: frame i lies between current[i - 1] and
-    current[i]. Kept apart so the compiler sees the output alias nothing. */
+    current[i]. Kept apart so the compiler sees the output alias nothing. At a
+    fraction of 0 the sum is current[i] itself (the lines hold finite values),
+    so the loop needs no branch and vectorises. */
 void readRuns (const float* __restrict current, const float* __restrict delays, float whole, float* __restrict out,
                int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
         const auto f = delays[i] - whole;
-        const auto interpolated = f * current[i - 1] + (1.0f - f) * current[i];
-        out[i] = f <= 0.0f ? current[i] : interpolated;
+        out[i] = f * current[i - 1] + (1.0f - f) * current[i];
     }
 }
 
@@ -333,8 +334,15 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
         line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
 
-        const auto [shortest, deepest] = std::minmax_element (delays.begin(), delays.begin() + n);
-        const auto deepestWhole = static_cast<int> (*deepest);
+        auto shortestWhole = static_cast<int> (delays[0]);
+        auto deepestWhole = shortestWhole;
+
+        for (size_t i = 1; i < static_cast<size_t> (n); ++i)
+        {
+            const auto whole = static_cast<int> (delays[i]);
+            shortestWhole = std::min (shortestWhole, whole);
+            deepestWhole = std::max (deepestWhole, whole);
+        }
 
         if (writeIndex + n < length && writeIndex >= deepestWhole)
         {
@@ -343,7 +351,7 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
             std::copy (in.begin(), in.begin() + n, data + writeIndex);
             const auto* newest = data + writeIndex + 1;
 
-            if (static_cast<int> (*shortest) == deepestWhole)
+            if (shortestWhole == deepestWhole)
             {
                 // One whole delay for the chunk: two runs of neighbours, which vectorise.
                 readRuns (newest - deepestWhole, delays.data(), static_cast<float> (deepestWhole), out.data(), n);
