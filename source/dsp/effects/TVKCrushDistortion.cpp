@@ -179,7 +179,8 @@ float TVKCrushDistortion::shape (float x, float exponent, float bias, float driv
         return 0.0f;
 
     const auto sign = x < 0.0f ? -1.0f : 1.0f;
-    const auto t = sign * std::pow (magnitude, exponent) - bias;
+    // No crush (an exponent of 1) needs no power: the default setting runs without one.
+    const auto t = sign * (exponent == 1.0f ? magnitude : std::pow (magnitude, exponent)) - bias;
     const auto v = (0.5f * bias + saturate (t)) * drive;
     return TVKDspMath::flush (v > 0.0f ? TVKDspMath::fastSin (v) : clip (v));
 }
