@@ -327,22 +327,21 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         auto& out = y[k];
         const auto longest = static_cast<float> (length - 1);
         std::array<float, maxChunk> delays;
+        std::array<int, maxChunk> wholes;
 
         for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
             delays[i] = std::clamp (std::max (1.0f, delayScales[i] * fraction), 1.0f, longest);
+            wholes[i] = static_cast<int> (delays[i]);
+        }
 
         stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
         line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
 
-        auto shortestWhole = static_cast<int> (delays[0]);
-        auto deepestWhole = shortestWhole;
+        auto deepestWhole = 0;
 
-        for (size_t i = 1; i < static_cast<size_t> (n); ++i)
-        {
-            const auto whole = static_cast<int> (delays[i]);
-            shortestWhole = std::min (shortestWhole, whole);
-            deepestWhole = std::max (deepestWhole, whole);
-        }
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            deepestWhole = std::max (deepestWhole, wholes[i]);
 
         if (writeIndex + n < length && writeIndex >= deepestWhole)
         {
@@ -351,21 +350,19 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
             std::copy (in.begin(), in.begin() + n, data + writeIndex);
             const auto* newest = data + writeIndex + 1;
 
-            if (shortestWhole == deepestWhole)
+            // The delays move slowly: runs of one whole delay read two runs of
+            // neighbours, which vectorise.
+            for (int start = 0; start < n;)
             {
-                // One whole delay for the chunk: two runs of neighbours, which vectorise.
-                readRuns (newest - deepestWhole, delays.data(), static_cast<float> (deepestWhole), out.data(), n);
-            }
-            else
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto whole = static_cast<int> (delays[static_cast<size_t> (i)]);
-                    const auto f = delays[static_cast<size_t> (i)] - static_cast<float> (whole);
-                    const auto* current = newest + (i - whole);
-                    const auto interpolated = f * current[-1] + (1.0f - f) * current[0];
-                    out[static_cast<size_t> (i)] = f <= 0.0f ? current[0] : interpolated;
-                }
+                const auto whole = wholes[static_cast<size_t> (start)];
+                auto end = start + 1;
+
+                while (end < n && wholes[static_cast<size_t> (end)] == whole)
+                    ++end;
+
+                readRuns (newest + (start - whole), delays.data() + start, static_cast<float> (whole),
+                          out.data() + start, end - start);
+                start = end;
             }
 
             continue;
