@@ -338,10 +338,14 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
         line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
 
-        auto deepestWhole = 0;
+        auto deepestWhole = wholes[0];
+        auto shortestWhole = wholes[0];
 
         for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
             deepestWhole = std::max (deepestWhole, wholes[i]);
+            shortestWhole = std::min (shortestWhole, wholes[i]);
+        }
 
         if (writeIndex + n < length && writeIndex >= deepestWhole)
         {
@@ -355,7 +359,7 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
             for (int start = 0; start < n;)
             {
                 const auto whole = wholes[static_cast<size_t> (start)];
-                auto end = start + 1;
+                auto end = shortestWhole == deepestWhole ? n : start + 1;
 
                 while (end < n && wholes[static_cast<size_t> (end)] == whole)
                     ++end;
@@ -381,12 +385,40 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         }
     }
 
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        std::array<float, numLines> f { y[3][i], -y[6][i], y[1][i], -y[4][i], y[7][i], -y[0][i], y[5][i], -y[2][i] };
-        hadamard (f);
+    // The shuffle, the butterflies and the gain of processStage, each over
+    // the whole chunk row by row.
+    constexpr std::array<size_t, numLines> shuffle { 3, 6, 1, 4, 7, 0, 5, 2 };
+    const auto count = static_cast<size_t> (n);
 
-        for (size_t j = 0; j < numLines; ++j)
-            channels[j][i] = TVKDspMath::flush (f[j] * stageGain);
+    for (size_t j = 0; j < numLines; ++j)
+    {
+        const auto& from = y[shuffle[j]];
+        auto& to = channels[j];
+
+        if (j % 2 == 0)
+            std::copy (from.begin(), from.begin() + n, to.begin());
+        else
+            for (size_t i = 0; i < count; ++i)
+                to[i] = -from[i];
     }
+
+    for (size_t half = numLines / 2; half >= 1; half /= 2)
+        for (size_t start = 0; start < numLines; start += 2 * half)
+            for (size_t j = start; j < start + half; ++j)
+            {
+                auto& upper = channels[j];
+                auto& lower = channels[j + half];
+
+                for (size_t i = 0; i < count; ++i)
+                {
+                    const auto a = upper[i];
+                    const auto b = lower[i];
+                    upper[i] = a + b;
+                    lower[i] = a - b;
+                }
+            }
+
+    for (auto& row : channels)
+        for (size_t i = 0; i < count; ++i)
+            row[i] = TVKDspMath::flush (row[i] * stageGain);
 }
