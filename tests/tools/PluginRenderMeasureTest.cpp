@@ -315,3 +315,172 @@ TEST_F (PluginRender, WithoutRetuneTheOutputFollowsTheVoicesPitch)
     EXPECT_LT (cents[cents.size() / 2], 10.0);
     expectLevelOfTheVoice (input.signal, rendered);
 }
+
+namespace
+{
+struct TimedNote
+{
+    int note;
+    double start;
+    double end;
+};
+
+juce::File writeMidi (const juce::File& file, const std::vector<TimedNote>& notes)
+{
+    // 960 ticks a quarter note at 120 bpm: 1920 ticks a second.
+    constexpr double ticksPerSecond = 1920.0;
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& n : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, n.note, 0.8f), n.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOff (1, n.note), n.end * ticksPerSecond);
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    EXPECT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    return file;
+}
+
+/** A steady sung /a/ at 220 Hz, voiced from 0.1 s to 0.1 s before its end. */
+std::vector<float> steadyVowel (double seconds)
+{
+    SungClip clip;
+    clip.seconds = seconds;
+    clip.f0 = [] (double) { return 220.0; };
+    clip.voiced = [seconds] (double t) { return t >= 0.1 && t < seconds - 0.1; };
+    return renderSungClip (clip, rate, -1.0, 3);
+}
+} // namespace
+
+TEST_F (PluginRender, MidiInstrumentPlaysTheNotesOfAMidiFileInTune)
+{
+    const std::vector<TimedNote> notes { { 48, 0.2, 0.7 }, { 55, 0.8, 1.3 }, { 64, 1.4, 1.9 }, { 69, 2.0, 2.5 } };
+    const auto voice = steadyVowel (2.8);
+    const auto midi = writeMidi (folder.getChildFile ("notes.mid"), notes);
+    auto arguments = voiceOneAtItsOwnPitch;
+    arguments.addArray ({ "--midi", midi.getFullPathName() });
+    const auto rendered =
+        renderVoice (voice, onePlainVoice (TVKPitchDetectionNode::midiInstrument), arguments, "instrument");
+    ASSERT_EQ (rendered.getNumSamples(), static_cast<int> (voice.size()));
+
+    const auto track = measurePitchTrack (channelOf (rendered, 0), rate, frameLength, frameHop, lowestHz, highestHz);
+    for (const auto& n : notes)
+    {
+        SCOPED_TRACE (n.note);
+        const auto hz = 440.0 * std::pow (2.0, (n.note - 69) / 12.0);
+        int frames = 0, inTune = 0;
+        // After the attack and before the release.
+        for (size_t k = 0; k < track.size(); ++k)
+        {
+            const auto from = static_cast<double> (k * frameHop) / rate;
+            if (from < n.start + 0.05 || from + frameLength / rate > n.end - 0.02)
+                continue;
+            ++frames;
+            if (track[k] > 0.0 && std::abs (centsBetween (track[k], hz)) <= 10.0)
+                ++inTune;
+        }
+        ASSERT_GT (frames, 30);
+        std::cout << "MIDI note " << n.note << ": " << inTune << " of " << frames << " frames within 10 cents\n";
+        EXPECT_GE (inTune, frames * 95 / 100);
+    }
+    expectLevelOfTheVoice (voice, rendered);
+}
+
+TEST_F (PluginRender, TrackingModesReportTheirLatencyAndCompensationAlignsAnOnset)
+{
+    constexpr int onset = 10000;
+    constexpr int length = 30000;
+    auto voice = steadyVowel (static_cast<double> (length) / rate);
+    std::fill (voice.begin(), voice.begin() + onset, 0.0f);
+    const auto input = folder.getChildFile ("onset-in.wav");
+    writeWav (input, voice, voice);
+    const auto output = folder.getChildFile ("onset-out.wav");
+    // MIDI Track retunes to the held notes: a C is held all through, so the
+    // voice's A moves to a C there and stays an A in C major.
+    const auto held = writeMidi (folder.getChildFile ("held.mid"), { { 48, 0.0, 0.7 } });
+
+    const auto firstSound = [] (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > 1.0e-3f)
+                return i;
+        return -1;
+    };
+
+    for (const auto mode : { TVKPitchDetectionNode::pitchTrack, TVKPitchDetectionNode::midiTrack })
+    {
+        SCOPED_TRACE (mode);
+        const auto patch = writePatch (folder.getChildFile ("mode.xml"), onePlainVoice (mode));
+        const juce::StringArray common {
+            input.getFullPathName(), output.getFullPathName(), "--preset", patch.getFullPathName(), "--midi",
+            held.getFullPathName()
+        };
+
+        const auto report = render (common);
+        ASSERT_EQ (report.exitCode, 0) << err.toString();
+        std::cout << "mode " << mode << ": latency " << report.latencySamples << " samples\n";
+        // The tracker's delay comes on top of the chain's.
+        EXPECT_GT (report.latencySamples, 2323);
+        const auto late = readWav (output);
+        EXPECT_NEAR (firstSound (late), onset + report.latencySamples, lpcHop);
+        EXPECT_LE (peakOf (late), 1.0f);
+
+        auto compensated = common;
+        compensated.add ("--compensate");
+        ASSERT_EQ (render (compensated).exitCode, 0) << err.toString();
+        const auto aligned = readWav (output);
+        EXPECT_NEAR (firstSound (aligned), onset, lpcHop);
+
+        const auto left = channelOf (aligned, 0);
+        const auto pitch = measureFramePitchFinely (left.data() + 20000, frameLength, rate, lowestHz, highestHz);
+        const auto expectedNote = mode == TVKPitchDetectionNode::midiTrack ? 0 : 9;
+        const auto note = 69.0 + 12.0 * std::log2 (std::max (1.0, pitch) / 440.0);
+        EXPECT_NEAR (std::remainder (note - expectedNote, 12.0), 0.0, 0.1) << pitch << " Hz";
+    }
+}
+
+// `orvia render` without an input renders the demo voice with the defaults.
+TEST_F (PluginRender, TheDemoRenderIsProcessedAtTheVoicesLevelWithoutClipping)
+{
+    const auto demo = folder.getChildFile ("demo-voice.wav");
+    juce::ChildProcess maker;
+    ASSERT_TRUE (maker.start (juce::StringArray { "sh", ORVIA_DEMO_VOICE_SCRIPT, demo.getFullPathName() }));
+    const auto makerOutput = maker.readAllProcessOutput();
+    ASSERT_EQ (maker.getExitCode(), 0u) << makerOutput;
+
+    const auto output = folder.getChildFile ("demo-out.wav");
+    const auto report = render ({ demo.getFullPathName(), output.getFullPathName() });
+    ASSERT_EQ (report.exitCode, 0) << err.toString();
+
+    const auto input = readWav (demo);
+    const auto rendered = readWav (output);
+    ASSERT_GT (input.getNumSamples(), 44100);
+    ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples());
+    const auto voice = channelOf (input, 0);
+    const auto inputPeakDb = juce::Decibels::gainToDecibels (input.getMagnitude (0, 0, input.getNumSamples()));
+    const auto outputPeakDb = juce::Decibels::gainToDecibels (peakOf (rendered));
+    std::cout << "demo: input peak " << inputPeakDb << " dBFS, output peak " << outputPeakDb << " dBFS\n";
+    EXPECT_NEAR (inputPeakDb, -6.0f, 0.5f);
+    EXPECT_LE (outputPeakDb, 0.0f);
+
+    const auto latency = static_cast<size_t> (report.latencySamples);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (channel);
+        const auto processed = channelOf (rendered, channel);
+        const auto inDb = rmsDb (voice, 0, voice.size() - latency);
+        EXPECT_NEAR (rmsDb (processed, latency, processed.size()), inDb, 6.0);
+
+        // Processed, not the voice passed through (aligned for the latency).
+        std::vector<float> difference (voice.size() - latency);
+        for (size_t i = 0; i < difference.size(); ++i)
+            difference[i] = processed[i + latency] - voice[i];
+        EXPECT_GT (rmsDb (difference, 0, difference.size()), inDb - 20.0);
+    }
+}
