@@ -34,12 +34,13 @@ constexpr double highestHz = 1100.0;
 
 namespace Keys = TVKConstants;
 
-void writeWav (const juce::File& file, const std::vector<float>& left, const std::vector<float>& right)
+/** The voice on both channels of a 32-bit float WAV. */
+void writeWav (const juce::File& file, const std::vector<float>& voice)
 {
     file.deleteFile();
-    juce::AudioBuffer<float> buffer (2, static_cast<int> (left.size()));
-    buffer.copyFrom (0, 0, left.data(), buffer.getNumSamples());
-    buffer.copyFrom (1, 0, right.data(), buffer.getNumSamples());
+    juce::AudioBuffer<float> buffer (2, static_cast<int> (voice.size()));
+    for (int channel = 0; channel < 2; ++channel)
+        buffer.copyFrom (channel, 0, voice.data(), buffer.getNumSamples());
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (file.createOutputStream().release(), rate, 2, 32, {}, 0));
@@ -215,7 +216,7 @@ protected:
     {
         const auto input = folder.getChildFile (name + "-in.wav");
         const auto output = folder.getChildFile (name + "-out.wav");
-        writeWav (input, voice, voice);
+        writeWav (input, voice);
         extra.addArray ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--preset",
                           writePatch (folder.getChildFile (name + ".xml"), patch).getFullPathName() });
         const auto report = render (extra);
@@ -254,6 +255,27 @@ void expectLevelOfTheVoice (const std::vector<float>& voice, const juce::AudioBu
     EXPECT_LE (peakOf (rendered), 1.0f);
 }
 } // namespace
+
+// The measure itself: on the voices the renders start from it errs by far less than the tolerances.
+TEST (FramePitch, ReadsSungVowelsToAFractionOfACent)
+{
+    for (const auto hz : { 98.0, 273.0, 523.0, 880.0 })
+    {
+        SungClip clip;
+        clip.seconds = 0.6;
+        clip.f0 = [hz] (double) { return hz; };
+        clip.voiced = [] (double) { return true; };
+        const auto track =
+            measurePitchTrack (renderSungClip (clip, rate, -1.0, 5), rate, frameLength, frameHop, lowestHz, highestHz);
+        ASSERT_GT (track.size(), 40u);
+        for (size_t k = 5; k < track.size(); ++k)
+            ASSERT_NEAR (centsBetween (track[k], hz), 0.0, 1.0) << hz << " Hz, frame " << k;
+    }
+
+    // Silence has no pitch.
+    const std::vector<float> silence (static_cast<size_t> (frameLength), 0.0f);
+    EXPECT_LT (measureFramePitchFinely (silence.data(), frameLength, rate, lowestHz, highestHz), 0.0);
+}
 
 TEST_F (PluginRender, PitchTrackRetunesEveryVoicedFrameToAScaleNote)
 {
@@ -399,7 +421,7 @@ TEST_F (PluginRender, TrackingModesReportTheirLatencyAndCompensationAlignsAnOnse
     auto voice = steadyVowel (static_cast<double> (length) / rate);
     std::fill (voice.begin(), voice.begin() + onset, 0.0f);
     const auto input = folder.getChildFile ("onset-in.wav");
-    writeWav (input, voice, voice);
+    writeWav (input, voice);
     const auto output = folder.getChildFile ("onset-out.wav");
     // MIDI Track retunes to the held notes: a C is held all through, so the
     // voice's A moves to a C there and stays an A in C major.

@@ -13,4 +13,5 @@ spoken="$(mktemp "${TMPDIR:-/tmp}/orvia-spoken.XXXXXX.wav")"
 trap 'rm -f "$spoken"' EXIT
 
 espeak-ng -w "$spoken" "Orvia turns a voice into an instrument."
-sox "$spoken" -r 44100 -b 16 "$output" gain -n -6
+# Without dither (-D), so every demo voice is the same file.
+sox -D "$spoken" -r 44100 -b 16 "$output" gain -n -6
