@@ -1,6 +1,8 @@
 #include "parameters/TVKParameter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKTempoSync.h"
@@ -37,6 +39,13 @@ bool isTempoKind (const juce::Identifier& kind)
     return kind == Kinds::hz || kind == Kinds::time || kind == Kinds::syncRate || kind == Kinds::syncRateZeroStart ||
            kind == Kinds::syncRateInverted || kind == Kinds::syncRateWholeInverted ||
            kind == Kinds::syncRateTripletInverted || kind == Kinds::syncRateDottedInverted;
+}
+
+std::uint32_t bitsOf (float value) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
 }
 } // namespace
 
@@ -385,7 +394,18 @@ float TVKParameter::advanceRamp (int numSamples) noexcept
 
 float TVKParameter::getNextSmoothedPlainValue (int numSamples) noexcept
 {
-    return convertToPlain (advanceRamp (numSamples));
+    const auto normalised = advanceRamp (numSamples);
+    const auto mapping = getCurrentMappingIndex();
+
+    // Compared as bits, so that a NaN finds its own result and both zeros stay apart.
+    if (mapping != lastSmoothedMapping || bitsOf (normalised) != bitsOf (lastSmoothedNormalised))
+    {
+        lastSmoothedPlain = toPlain (getMapping (mapping), normalised);
+        lastSmoothedNormalised = normalised;
+        lastSmoothedMapping = mapping;
+    }
+
+    return lastSmoothedPlain;
 }
 
 void TVKParameter::jumpRampToValue() noexcept

@@ -193,6 +193,13 @@ private:
     std::atomic<bool> pendingJump { false };
     unsigned int takenSerial = 0;
 
+    // The audio thread's last smoothed conversion. Mappings never change once
+    // built, so the same normalised value in the same mapping gives the same
+    // plain value: a settled parameter skips the range's curve and snapping.
+    float lastSmoothedNormalised = 0.0f;
+    float lastSmoothedPlain = 0.0f;
+    int lastSmoothedMapping = -1;
+
     std::atomic<bool> hasListeners { false };
     std::atomic<bool> valueNotificationPending { false };
     std::unique_ptr<juce::SharedResourcePointer<ValueChangeNotifier>> valueChangeNotifier;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,30 @@ TEST (Parameter, MappingIndexIsClampedAndReselectingTellsNobody)
     EXPECT_TRUE (listener.events.empty());
     EXPECT_EQ (lfoRate.getLastMapping().kind, TVKConverterKinds::hz);
     lfoRate.removeListener (&listener);
+}
+
+// The smoothed read remembers its last conversion; a new mapping or a new value
+// must never hand back the plain value of the old one.
+TEST (Parameter, SmoothedPlainValueFollowsEveryMappingAndValue)
+{
+    TVKParameter lfoRate (TestIndices::lfoRateSlot1, nullptr);
+    std::set<float> seen;
+
+    for (const auto value : { 0.3f, 0.3f, 0.8f })
+    {
+        lfoRate.setValue (value);
+
+        for (int mapping = 0; mapping < 5; ++mapping)
+        {
+            lfoRate.setCurrentMappingSkipModel (mapping);
+            const auto smoothed = lfoRate.getNextSmoothedPlainValue (0);
+            EXPECT_EQ (smoothed, lfoRate.convertToPlain (lfoRate.getValue())) << "mapping " << mapping;
+            EXPECT_EQ (lfoRate.getNextSmoothedPlainValue (0), smoothed) << "mapping " << mapping;
+            seen.insert (smoothed);
+        }
+    }
+
+    EXPECT_GT (seen.size(), 2u) << "the mappings should give different plain values";
 }
 
 TEST (Parameter, SwitchingMappingKeepsTheNormalisedPositionSnapped)
