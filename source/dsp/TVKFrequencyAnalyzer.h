@@ -28,8 +28,9 @@ public:
     static constexpr int fftOrder = 11;
     static constexpr int fftSize = 1 << fftOrder;
     static constexpr int ringCapacity = 4 * fftSize;
-    // Long enough for a loaded machine: a thread killed by force takes the host down.
-    static constexpr int stopTimeoutMs = 10000;
+    // Stopping waits for the thread however long a loaded machine takes: a thread
+    // killed by force takes the host down.
+    static constexpr int stopTimeoutMs = -1;
     static constexpr float minDb = -90.0f;
     static constexpr float maxDb = 6.0f;
 

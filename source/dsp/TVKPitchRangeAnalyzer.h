@@ -25,8 +25,9 @@ public:
     static constexpr int blockSize = 1024;
     /** Ring slots; the ring queues up to ringCapacity - 1 samples. */
     static constexpr int ringCapacity = 4096;
-    // Long enough for a loaded machine: a thread killed by force takes the host down.
-    static constexpr int stopTimeoutMs = 10000;
+    // Stopping waits for the thread however long a loaded machine takes: a thread
+    // killed by force takes the host down.
+    static constexpr int stopTimeoutMs = -1;
     static constexpr double estimatorTargetRate = 24000.0;
 
     /** Estimates per preset, lowest first: how many voiced estimates below

@@ -75,7 +75,9 @@ private:
     void dropStaleReferences();
 
     static constexpr int pollIntervalMs = 5;
-    static constexpr int stopTimeoutMs = 10000;
+    // Stopping waits for the thread however long a loaded machine takes: a thread
+    // killed by force takes the host down.
+    static constexpr int stopTimeoutMs = -1;
     static constexpr int requestSerialShift = 8;
     static constexpr std::uint64_t requestModeMask = 0xff;
 
