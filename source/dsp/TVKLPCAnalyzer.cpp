@@ -14,9 +14,9 @@ constexpr size_t minimumSpareSamples = 5;
 
 using namespace TVKLPCVectors;
 
-// Sixteen lags at a time, four such blocks per pass over the frame.
+// Sixteen lags at a time, up to five such blocks per pass over the frame.
 constexpr size_t lagWidth = 16;
-constexpr size_t lagVectorsPerPass = 4;
+constexpr size_t lagVectorsPerPass = 5;
 // Products are summed in single precision over this many samples, then in double.
 constexpr size_t productRun = 32;
 // The recursion's dot products sum in sixteen lanes.
@@ -77,11 +77,15 @@ template <typename V>
 TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
                                  double* out) noexcept
 {
-    for (size_t v = 0; v < numLagVectors; v += lagVectorsPerPass)
+    // As few passes as the registers allow, shared out evenly; each lag's sum is alike in any grouping.
+    const auto numPasses = (numLagVectors + lagVectorsPerPass - 1) / lagVectorsPerPass;
+
+    for (size_t pass = 0, v = 0; pass < numPasses; ++pass)
     {
         const auto first = v * lagWidth;
+        const auto count = (numLagVectors - v + (numPasses - pass) - 1) / (numPasses - pass);
 
-        switch (std::min (lagVectorsPerPass, numLagVectors - v))
+        switch (count)
         {
             case 1:
                 correlatePass<V, 1> (x, n, tail, tailStart, first, out);
@@ -92,10 +96,15 @@ TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, si
             case 3:
                 correlatePass<V, 3> (x, n, tail, tailStart, first, out);
                 break;
-            default:
+            case 4:
                 correlatePass<V, 4> (x, n, tail, tailStart, first, out);
                 break;
+            default:
+                correlatePass<V, 5> (x, n, tail, tailStart, first, out);
+                break;
         }
+
+        v += count;
     }
 }
 

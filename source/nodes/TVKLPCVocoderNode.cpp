@@ -436,6 +436,61 @@ void TVKLPCVocoderNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processChunk (buffer, start, std::min (preparedBlockSize, numSamples - start));
 }
 
+void TVKLPCVocoderNode::applyBalanceGains (float* left, float* right, int numSamples) noexcept
+{
+    // The gains of this block, ramping sample by sample only while a ramp is under way.
+    const auto fillGains = [] (TVKParameterSmoother& gain, float* out, int count) noexcept
+    {
+        if (gain.isSmoothing())
+        {
+            for (int i = 0; i < count; ++i)
+                out[i] = std::max (0.0f, gain.getNextValue());
+        }
+        else
+        {
+            std::fill (out, out + count, std::max (0.0f, gain.getNextValue()));
+        }
+    };
+
+    auto* delayedLeft = gainDelay.getWritePointer (0);
+    auto* delayedRight = gainDelay.getWritePointer (1);
+
+    for (int i = 0; i < numSamples;)
+    {
+        if (gainDelaySamples <= 0)
+        {
+            const auto run = std::min (numSamples - i, gainDelaySize);
+            fillGains (leftGain, delayedLeft, run);
+            fillGains (rightGain, delayedRight, run);
+            juce::FloatVectorOperations::multiply (left + i, delayedLeft, run);
+            juce::FloatVectorOperations::multiply (right + i, delayedRight, run);
+            i += run;
+            continue;
+        }
+
+        // A run in which neither the written nor the read position wraps. The
+        // ring holds one more than the delay, so the reads run one ahead of the
+        // writes: each reads what was there before the run, and is read first.
+        jassert (gainDelaySize == gainDelaySamples + 1);
+        auto readIndex = gainDelayWriteIndex - gainDelaySamples;
+
+        if (readIndex < 0)
+            readIndex += gainDelaySize;
+
+        const auto run = std::min ({ numSamples - i, gainDelaySize - gainDelayWriteIndex, gainDelaySize - readIndex });
+        juce::FloatVectorOperations::multiply (left + i, delayedLeft + readIndex, run);
+        juce::FloatVectorOperations::multiply (right + i, delayedRight + readIndex, run);
+        fillGains (leftGain, delayedLeft + gainDelayWriteIndex, run);
+        fillGains (rightGain, delayedRight + gainDelayWriteIndex, run);
+        gainDelayWriteIndex += run;
+
+        if (gainDelayWriteIndex >= gainDelaySize)
+            gainDelayWriteIndex = 0;
+
+        i += run;
+    }
+}
+
 void TVKLPCVocoderNode::processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
     auto* voiceLeft = buffer.getWritePointer (0) + start;
@@ -465,33 +520,7 @@ void TVKLPCVocoderNode::processChunk (juce::AudioBuffer<float>& buffer, int star
             makeupGain.processBlock (voiceLeft + s, voiceRight + s, length);
         }
 
-        auto* delayedLeft = gainDelay.getWritePointer (0);
-        auto* delayedRight = gainDelay.getWritePointer (1);
-
-        for (int i = 0; i < decimated; ++i)
-        {
-            auto l = std::max (0.0f, leftGain.getNextValue());
-            auto r = std::max (0.0f, rightGain.getNextValue());
-
-            if (gainDelaySamples > 0)
-            {
-                delayedLeft[gainDelayWriteIndex] = l;
-                delayedRight[gainDelayWriteIndex] = r;
-                auto readIndex = gainDelayWriteIndex - gainDelaySamples;
-
-                if (readIndex < 0)
-                    readIndex += gainDelaySize;
-
-                l = delayedLeft[readIndex];
-                r = delayedRight[readIndex];
-
-                if (++gainDelayWriteIndex >= gainDelaySize)
-                    gainDelayWriteIndex = 0;
-            }
-
-            voiceLeft[i] *= l;
-            voiceRight[i] *= r;
-        }
+        applyBalanceGains (voiceLeft, voiceRight, decimated);
     }
 
     voiceLeftDecimator.upsample (voiceLeft, decimated, numSamples);

@@ -128,6 +128,8 @@ private:
     void refreshSwitches();
     void findNeighbours();
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    /** The stereo balance gains, held back by the latency, onto the vocoder's output. */
+    void applyBalanceGains (float* left, float* right, int numSamples) noexcept;
     void resetProcessing() noexcept;
     /** Sets the latency; announce tells the graph (not while preparing: the graph reads it after). */
     void reportLatency (bool announce) noexcept;

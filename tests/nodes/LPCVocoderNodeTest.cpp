@@ -277,6 +277,52 @@ TEST (LPCVocoderNode, BalanceGainsFollowTheCarriersEnabledVoicesTheirWeightsAndP
     EXPECT_EQ (firstNonZero (g.render (voice, renderWhiteNoise (8000, 0.3f, 5))), -1);
 }
 
+TEST (LPCVocoderNode, ABalanceChangeReachesTheOutputExactlyTheGainDelayLater)
+{
+    // Two renders alike but for a pan that moves at a block boundary: they
+    // part exactly the gains' delay after it, on the side that loses level.
+    constexpr int changeAt = 4096;
+    constexpr int length = 9000;
+    const auto voice = renderWhiteNoise (length, 0.3f, 21);
+    const auto carrier = renderWhiteNoise (length, 0.3f, 22);
+    const auto part = [] (const std::vector<float>& x, int from, int to)
+    { return std::vector<float> (x.begin() + from, x.begin() + to); };
+
+    juce::AudioBuffer<float> outputs[2];
+
+    for (int moved = 0; moved < 2; ++moved)
+    {
+        VocoderGraph g;
+        g.setMode (TVKPitchDetectionNode::pitchTrack);
+        g.enableVoices ({ true, false, false, false });
+        g.setPlain (weightIndex (0), 1.0f);
+        g.setPlain (panIndex (0), 0.0f);
+        const auto before = g.render (part (voice, 0, changeAt), part (carrier, 0, changeAt));
+        if (moved == 1)
+            g.setPlain (panIndex (0), 1.0f);
+        const auto after = g.render (part (voice, changeAt, length), part (carrier, changeAt, length));
+        ASSERT_GT (g.node.getGainDelaySamples(), 0);
+        outputs[moved].setSize (2, length);
+        outputs[moved].copyFrom (0, 0, before, 0, 0, changeAt);
+        outputs[moved].copyFrom (1, 0, before, 1, 0, changeAt);
+        outputs[moved].copyFrom (0, changeAt, after, 0, 0, length - changeAt);
+        outputs[moved].copyFrom (1, changeAt, after, 1, 0, length - changeAt);
+
+        if (moved == 1)
+        {
+            int firstDifference = -1;
+            for (int i = 0; i < length && firstDifference < 0; ++i)
+                if (outputs[0].getSample (0, i) != outputs[1].getSample (0, i))
+                    firstDifference = i;
+
+            ASSERT_NE (firstDifference, -1);
+            EXPECT_EQ (firstDifference, changeAt + g.node.getGainDelaySamples());
+            EXPECT_LT (std::abs (outputs[1].getSample (0, length - 1)),
+                       std::abs (outputs[0].getSample (0, length - 1)));
+        }
+    }
+}
+
 TEST (LPCVocoderNode, CarrierPassthroughHandsTheCarrierOnWithoutTheFrameLatency)
 {
     VocoderGraph g;
