@@ -99,6 +99,15 @@ private:
                          int numSamples) noexcept;
     int safeChunkLength = 1;
 
+    /** Without feedback every voice's line holds the same input: after a
+        whole line of samples without it the voices read the first voice's
+        lines and only those are written, until feedback returns and the
+        others get copies. */
+    void unshareLines() noexcept;
+    void countFeedback (bool anyFeedback, int numSamples) noexcept;
+    int zeroFeedbackRun = 0;
+    bool sharedLines = false;
+
     std::uint64_t voiceCount = 0;
     float width = 0.0f;
     float rate = 0.0f;
