@@ -91,18 +91,6 @@ void TVKSimpleChorus::unshareLines() noexcept
     sharedLines = false;
 }
 
-void TVKSimpleChorus::countFeedback (bool anyFeedback, int numSamples) noexcept
-{
-    if (anyFeedback)
-    {
-        zeroFeedbackRun = 0;
-        return;
-    }
-
-    zeroFeedbackRun = std::min (lineLength, zeroFeedbackRun + numSamples);
-    sharedLines = sharedLines || zeroFeedbackRun >= lineLength;
-}
-
 void TVKSimpleChorus::reset() noexcept
 {
     silenceVoices();
@@ -205,40 +193,32 @@ inline float readLine (const float* line, int length, int w, float seconds, floa
 
 void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 {
+    // Per sample every voice keeps its own lines; only blocks share them.
+    if (sharedLines)
+        unshareLines();
+
+    zeroFeedbackRun = 0;
     const auto feedback = smoothers[0].getNextValue();
     const auto active = static_cast<size_t> (voiceCount);
     const auto w = static_cast<size_t> (writePosition);
-    const auto anyFeedback = feedback != 0.0f;
-
-    if (anyFeedback && sharedLines)
-        unshareLines();
-
-    const auto share = sharedLines;
 
     for (size_t k = 0; k < active; ++k)
     {
         auto& voice = voices[k];
         voice.holdsAudio = true;
+        voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
+        voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
 
-        if (! share || k == 0)
-        {
-            voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
-            voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
-        }
-
-        const auto& source = share ? voices[0] : voice;
         const auto delayLeft = voice.delayLeft.getNextValue();
         const auto delayRight = voice.delayRight.getNextValue();
         voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
         voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
 
         voice.lastLeft = voiceOutLeft[k] =
-            readLine (source.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
+            readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
         voice.lastRight = voiceOutRight[k] =
-            readLine (source.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
+            readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
     }
-
-    countFeedback (anyFeedback, 1);
 
     const auto combine = [this] (const std::array<float, maximumVoices>& v)
     {

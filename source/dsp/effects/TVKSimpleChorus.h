@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -100,11 +101,21 @@ private:
     int safeChunkLength = 1;
 
     /** Without feedback every voice's line holds the same input: after a
-        whole line of samples without it the voices read the first voice's
-        lines and only those are written, until feedback returns and the
-        others get copies. */
+        whole line of samples without it, blocks let the voices read the first
+        voice's lines and write only those, until feedback returns or a
+        sample is processed alone, and the others get copies. */
     void unshareLines() noexcept;
-    void countFeedback (bool anyFeedback, int numSamples) noexcept;
+    void countFeedback (bool anyFeedback, int numSamples) noexcept
+    {
+        if (anyFeedback)
+        {
+            zeroFeedbackRun = 0;
+            return;
+        }
+
+        zeroFeedbackRun = std::min (lineLength, zeroFeedbackRun + numSamples);
+        sharedLines = sharedLines || zeroFeedbackRun >= lineLength;
+    }
     int zeroFeedbackRun = 0;
     bool sharedLines = false;
 
