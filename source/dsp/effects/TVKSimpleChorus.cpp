@@ -191,33 +191,64 @@ inline float readLine (const float* line, int length, int w, float seconds, floa
 }
 } // namespace
 
-void TVKSimpleChorus::processSample (float& left, float& right) noexcept
+void TVKSimpleChorus::processShared (float left, float right) noexcept
 {
-    // Per sample every voice keeps its own lines; only blocks share them.
-    if (sharedLines)
-        unshareLines();
-
-    zeroFeedbackRun = 0;
-    const auto feedback = smoothers[0].getNextValue();
-    const auto active = static_cast<size_t> (voiceCount);
+    // Without feedback the first voice's write stands for every voice's.
+    auto& first = voices[0];
     const auto w = static_cast<size_t> (writePosition);
+    first.lineLeft[w] = left + TVKDspMath::flush (first.lastLeft * 0.0f);
+    first.lineRight[w] = right + TVKDspMath::flush (first.lastRight * 0.0f);
+    const auto* lineL = first.lineLeft.data();
+    const auto* lineR = first.lineRight.data();
 
-    for (size_t k = 0; k < active; ++k)
+    for (size_t k = 0; k < static_cast<size_t> (voiceCount); ++k)
     {
         auto& voice = voices[k];
         voice.holdsAudio = true;
-        voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
-        voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
-
         const auto delayLeft = voice.delayLeft.getNextValue();
         const auto delayRight = voice.delayRight.getNextValue();
         voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
         voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
+        voice.lastLeft = voiceOutLeft[k] = readLine (lineL, lineLength, writePosition, delayLeft, sampleRate);
+        voice.lastRight = voiceOutRight[k] = readLine (lineR, lineLength, writePosition, delayRight, sampleRate);
+    }
+}
 
-        voice.lastLeft = voiceOutLeft[k] =
-            readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
-        voice.lastRight = voiceOutRight[k] =
-            readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
+void TVKSimpleChorus::processSample (float& left, float& right) noexcept
+{
+    const auto feedback = smoothers[0].getNextValue();
+    const auto active = static_cast<size_t> (voiceCount);
+    const auto w = static_cast<size_t> (writePosition);
+    const auto anyFeedback = feedback != 0.0f;
+
+    if (anyFeedback && sharedLines)
+        unshareLines();
+
+    countFeedback (anyFeedback, 1);
+
+    if (sharedLines)
+    {
+        processShared (left, right);
+    }
+    else
+    {
+        for (size_t k = 0; k < active; ++k)
+        {
+            auto& voice = voices[k];
+            voice.holdsAudio = true;
+            voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
+            voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
+
+            const auto delayLeft = voice.delayLeft.getNextValue();
+            const auto delayRight = voice.delayRight.getNextValue();
+            voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
+            voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
+
+            voice.lastLeft = voiceOutLeft[k] =
+                readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
+            voice.lastRight = voiceOutRight[k] =
+                readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
+        }
     }
 
     const auto combine = [this] (const std::array<float, maximumVoices>& v)

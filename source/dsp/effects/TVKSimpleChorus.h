@@ -101,10 +101,12 @@ private:
     int safeChunkLength = 1;
 
     /** Without feedback every voice's line holds the same input: after a
-        whole line of samples without it, blocks let the voices read the first
-        voice's lines and write only those, until feedback returns or a
-        sample is processed alone, and the others get copies. */
+        whole line of samples without it the voices read the first voice's
+        lines and only those are written, until feedback returns and the
+        others get copies. */
     void unshareLines() noexcept;
+    /** processSample's writes and reads while the lines are shared. */
+    void processShared (float left, float right) noexcept;
     void countFeedback (bool anyFeedback, int numSamples) noexcept
     {
         if (anyFeedback)
