@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "dsp/effects/TVKSimpleChorus.h"
@@ -73,6 +74,12 @@ struct ChorusCase
     int voiceChangeBlock;
     std::vector<int> lengths;
 };
+
+/** Cases print by name (their padding bytes are not values). */
+void PrintTo (const ChorusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ChorusBlockTest : public ::testing::TestWithParam<ChorusCase>
 {
@@ -187,6 +194,12 @@ struct StereoizerCase
     std::vector<float> amounts, frequencies;
     std::vector<int> lengths;
 };
+
+/** Cases print by name (their padding bytes are not values). */
+void PrintTo (const StereoizerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StereoizerBlockTest : public ::testing::TestWithParam<StereoizerCase>
 {
