@@ -37,8 +37,23 @@ void TVKCatmullRomResampler::process (const TVKChannelBuffer& input, int numInpu
 
         for (int k = 0; k < count; ++k)
         {
-            const auto whole = std::floor (p);
-            const auto n = static_cast<int> (std::clamp (whole, lowestFloor, highestFloor));
+            double whole;
+            int n;
+
+            // Inside the window the floor is the truncation, one lower below zero
+            // (std::floor is a library call without SSE4.1).
+            if (p >= lowestFloor && p < highestFloor)
+            {
+                n = static_cast<int> (p);
+                n -= static_cast<double> (n) > p ? 1 : 0;
+                whole = static_cast<double> (n);
+            }
+            else
+            {
+                whole = std::floor (p);
+                n = static_cast<int> (std::clamp (whole, lowestFloor, highestFloor));
+            }
+
             const auto t = static_cast<float> (p - whole);
 
             float p0, p1, p2, p3;

@@ -122,14 +122,17 @@ void simpleChorusRealtime (benchmark::State& state)
         [&chorus] (float& l, float& r) { chorus.processSample (l, r); });
 }
 
-/** range(0) voices; processBlock. */
+/** range(0) voices, range(1) 1 with feedback 0.5, 0 without (the carrier's use); processBlock. */
 void simpleChorusBlockRealtime (benchmark::State& state)
 {
     TVKSimpleChorus chorus;
     chorus.prepare (static_cast<float> (effectBenchRate), effectBenchBlock);
     const auto voices = static_cast<std::uint64_t> (state.range (0));
+    const auto feedback = state.range (1) != 0 ? 0.5f : 0.0f;
     runBlockRealtime (
-        state, [&chorus, voices] (int n) { chorus.setParameters (0.6f, 0.8f, 1.0f, 0.5f, voices, false, n, false); },
+        state,
+        [&chorus, voices, feedback] (int n)
+        { chorus.setParameters (0.6f, 0.8f, 1.0f, feedback, voices, false, n, false); },
         [&chorus] (float* l, float* r, int n) { chorus.processBlock (l, r, n); });
 }
 
@@ -227,7 +230,12 @@ void effectLineMemory (benchmark::State& state)
 
 BENCHMARK (simpleDelayRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (simpleChorusRealtime)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);
-BENCHMARK (simpleChorusBlockRealtime)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);
+BENCHMARK (simpleChorusBlockRealtime)
+    ->Args ({ 1, 1 })
+    ->Args ({ 2, 1 })
+    ->Args ({ 4, 1 })
+    ->Args ({ 4, 0 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (combStereoizerRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (combStereoizerBlockRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (frequencyShifterRealtime)->Unit (benchmark::kMillisecond);

@@ -73,6 +73,22 @@ void TVKSimpleChorus::silenceVoices() noexcept
 
     voiceOutLeft.fill (0.0f);
     voiceOutRight.fill (0.0f);
+    // Silent lines are equal lines.
+    zeroFeedbackRun = lineLength;
+    sharedLines = true;
+}
+
+void TVKSimpleChorus::unshareLines() noexcept
+{
+    const auto& first = voices[0];
+
+    for (size_t k = 1; k < static_cast<size_t> (voiceCount); ++k)
+    {
+        std::copy (first.lineLeft.begin(), first.lineLeft.end(), voices[k].lineLeft.begin());
+        std::copy (first.lineRight.begin(), first.lineRight.end(), voices[k].lineRight.begin());
+    }
+
+    sharedLines = false;
 }
 
 void TVKSimpleChorus::reset() noexcept
@@ -175,28 +191,64 @@ inline float readLine (const float* line, int length, int w, float seconds, floa
 }
 } // namespace
 
+void TVKSimpleChorus::processShared (float left, float right) noexcept
+{
+    // Without feedback the first voice's write stands for every voice's.
+    auto& first = voices[0];
+    const auto w = static_cast<size_t> (writePosition);
+    first.lineLeft[w] = left + TVKDspMath::flush (first.lastLeft * 0.0f);
+    first.lineRight[w] = right + TVKDspMath::flush (first.lastRight * 0.0f);
+    const auto* lineL = first.lineLeft.data();
+    const auto* lineR = first.lineRight.data();
+
+    for (size_t k = 0; k < static_cast<size_t> (voiceCount); ++k)
+    {
+        auto& voice = voices[k];
+        voice.holdsAudio = true;
+        const auto delayLeft = voice.delayLeft.getNextValue();
+        const auto delayRight = voice.delayRight.getNextValue();
+        voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
+        voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
+        voice.lastLeft = voiceOutLeft[k] = readLine (lineL, lineLength, writePosition, delayLeft, sampleRate);
+        voice.lastRight = voiceOutRight[k] = readLine (lineR, lineLength, writePosition, delayRight, sampleRate);
+    }
+}
+
 void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 {
     const auto feedback = smoothers[0].getNextValue();
     const auto active = static_cast<size_t> (voiceCount);
     const auto w = static_cast<size_t> (writePosition);
+    const auto anyFeedback = feedback != 0.0f;
 
-    for (size_t k = 0; k < active; ++k)
+    if (anyFeedback && sharedLines)
+        unshareLines();
+
+    countFeedback (anyFeedback, 1);
+
+    if (sharedLines)
     {
-        auto& voice = voices[k];
-        voice.holdsAudio = true;
-        voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
-        voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
+        processShared (left, right);
+    }
+    else
+    {
+        for (size_t k = 0; k < active; ++k)
+        {
+            auto& voice = voices[k];
+            voice.holdsAudio = true;
+            voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
+            voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
 
-        const auto delayLeft = voice.delayLeft.getNextValue();
-        const auto delayRight = voice.delayRight.getNextValue();
-        voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
-        voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
+            const auto delayLeft = voice.delayLeft.getNextValue();
+            const auto delayRight = voice.delayRight.getNextValue();
+            voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
+            voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
 
-        voice.lastLeft = voiceOutLeft[k] =
-            readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
-        voice.lastRight = voiceOutRight[k] =
-            readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
+            voice.lastLeft = voiceOutLeft[k] =
+                readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
+            voice.lastRight = voiceOutRight[k] =
+                readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
+        }
     }
 
     const auto combine = [this] (const std::array<float, maximumVoices>& v)
@@ -372,6 +424,15 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
     const auto active = static_cast<size_t> (voiceCount);
     const auto length = lineLength;
+    auto anyFeedback = false;
+
+    for (int j = 0; j < numSamples; ++j)
+        anyFeedback = anyFeedback || feedback[static_cast<size_t> (j)] != 0.0f;
+
+    if (anyFeedback && sharedLines)
+        unshareLines();
+
+    const auto share = sharedLines;
 
     for (size_t k = 0; k < voices.size(); ++k)
     {
@@ -392,10 +453,15 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
         // reaches a value written within it: all reads first, then all writes.
         std::array<float, chunkLength> positionLeft, positionRight;
         glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
-        runVoiceSide (voice.lineLeft.data(), positionLeft.data(), voiceLeft, numSamples);
-        runVoiceSide (voice.lineRight.data(), positionRight.data(), voiceRight, numSamples);
-        writeVoiceSide (voice.lineLeft.data(), left, voiceLeft, voice.lastLeft, feedback.data(), numSamples);
-        writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
+        const auto& source = share ? voices[0] : voice;
+        runVoiceSide (source.lineLeft.data(), positionLeft.data(), voiceLeft, numSamples);
+        runVoiceSide (source.lineRight.data(), positionRight.data(), voiceRight, numSamples);
+
+        if (! share || k == 0)
+        {
+            writeVoiceSide (voice.lineLeft.data(), left, voiceLeft, voice.lastLeft, feedback.data(), numSamples);
+            writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
+        }
 
         voice.lastLeft = voiceOutLeft[k] = voiceLeft[numSamples - 1];
         voice.lastRight = voiceOutRight[k] = voiceRight[numSamples - 1];
@@ -403,6 +469,7 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
         voiceDelayRight[k].store (voice.delayRight.getCurrentValue(), std::memory_order_relaxed);
     }
 
+    countFeedback (anyFeedback, numSamples);
     writePosition = writePosition + numSamples;
     while (writePosition >= length)
         writePosition -= length;

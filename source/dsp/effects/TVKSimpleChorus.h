@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -98,6 +99,27 @@ private:
     void writeVoiceSide (float* line, const float* input, const float* out, float last, const float* feedback,
                          int numSamples) noexcept;
     int safeChunkLength = 1;
+
+    /** Without feedback every voice's line holds the same input: after a
+        whole line of samples without it the voices read the first voice's
+        lines and only those are written, until feedback returns and the
+        others get copies. */
+    void unshareLines() noexcept;
+    /** processSample's writes and reads while the lines are shared. */
+    void processShared (float left, float right) noexcept;
+    void countFeedback (bool anyFeedback, int numSamples) noexcept
+    {
+        if (anyFeedback)
+        {
+            zeroFeedbackRun = 0;
+            return;
+        }
+
+        zeroFeedbackRun = std::min (lineLength, zeroFeedbackRun + numSamples);
+        sharedLines = sharedLines || zeroFeedbackRun >= lineLength;
+    }
+    int zeroFeedbackRun = 0;
+    bool sharedLines = false;
 
     std::uint64_t voiceCount = 0;
     float width = 0.0f;

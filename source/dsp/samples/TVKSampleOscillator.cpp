@@ -523,7 +523,8 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     for (int i = 0; i < voices; ++i)
     {
         const auto index = static_cast<size_t> (i);
-        auto& playhead = voicePlayheads[index];
+        // A local copy keeps the play state in registers; calls get copies of it.
+        auto playhead = voicePlayheads[index];
         const auto offset = unison.timeOffsets[index] * sampleRate;
         const auto increment = static_cast<double> (unison.pitchFactors[index] * rateStep);
         const auto moveLeft = modulationInputLeft[index] * positionScale;
@@ -555,13 +556,27 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
                                            (readR < zoneStart || readR >= zoneEnd));
 
             if (plain)
+            {
                 sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR, sampleLeft,
                                    sampleRight, looping);
+            }
             else
-                readWithCrossfade (playhead, readL, readR, sampleLeft, sampleRight);
+            {
+                const auto state = playhead;
+                readWithCrossfade (state, readL, readR, sampleLeft, sampleRight);
+            }
 
             // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
-            envelope = playhead.fadeInArmed && playhead.fadeInLength > 0 ? envelopeOf (playhead) : 1.0f;
+            if (playhead.fadeInArmed && playhead.fadeInLength > 0)
+            {
+                const auto state = playhead;
+                envelope = envelopeOf (state);
+            }
+            else
+            {
+                envelope = 1.0f;
+            }
+
             sampleLeft *= envelope * level;
             sampleRight *= envelope * level;
 
@@ -576,6 +591,7 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             (void) playhead.advance (increment);
         }
 
+        voicePlayheads[index] = playhead;
         voiceOutputLeft[index] = sampleLeft;
         voiceOutputRight[index] = sampleRight;
     }
@@ -585,6 +601,31 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     if (settings.filterType != 0)
         for (int j = 0; j < numSamples; ++j)
             filter.processSample (left[j], right[j]);
+}
+
+void TVKSampleOscillator::readNear (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition,
+                                    float& left, float& right) const noexcept
+{
+    // Away from the loop's crossfade zone the read is plain.
+    const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
+    const auto zoneEnd = static_cast<float> (playhead.end);
+    const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
+    const auto outside = [zoneStart, zoneEnd] (float p) { return p < zoneStart || p >= zoneEnd; };
+
+    if (playhead.playMode != TVKSamplePlayhead::loop || fadeLength <= 0 ||
+        (playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength &&
+         outside (leftPosition) && outside (rightPosition)))
+    {
+        const auto& sample = *settings.sample;
+        const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
+        const auto reverse = settings.reverse;
+        sample.readStereo (reverse ? lastFrame - leftPosition : leftPosition,
+                           reverse ? lastFrame - rightPosition : rightPosition, left, right,
+                           settings.playMode == TVKSamplePlayhead::loop);
+        return;
+    }
+
+    readWithCrossfade (playhead, leftPosition, rightPosition, left, right);
 }
 
 void TVKSampleOscillator::processResampled (float& left, float& right) noexcept
@@ -623,7 +664,7 @@ void TVKSampleOscillator::processResampled (float& left, float& right) noexcept
         }
 
         float sampleLeft = 0.0f, sampleRight = 0.0f;
-        readWithCrossfade (playhead, readL, readR, sampleLeft, sampleRight);
+        readNear (playhead, readL, readR, sampleLeft, sampleRight);
 
         const auto envelope = envelopeOf (playhead);
         lastEnvelope = envelope;

@@ -174,6 +174,9 @@ private:
     [[nodiscard]] float envelopeOf (const TVKSamplePlayhead& playhead) const noexcept;
     void readWithCrossfade (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition, float& left,
                             float& right) const noexcept;
+    /** readWithCrossfade, with the plain read inline away from the crossfade zone. */
+    inline void readNear (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition, float& left,
+                          float& right) const noexcept;
     void processResampled (float& left, float& right) noexcept;
     [[nodiscard]] float shapeAmplitude (float s, float m, float amount) const noexcept;
     /** No ramp moves and no voice can stop: the block runs voice by voice. */

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "dsp/effects/TVKSimpleChorus.h"
@@ -74,6 +75,12 @@ struct ChorusCase
     std::vector<int> lengths;
 };
 
+/** Cases print by name (their padding bytes are not values). */
+void PrintTo (const ChorusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChorusBlockTest : public ::testing::TestWithParam<ChorusCase>
 {
 };
@@ -118,6 +125,67 @@ INSTANTIATE_TEST_SUITE_P (
                        ChorusCase { "zeroDepthZeroLength", 3, true, 0.0f, 5.0f, 1.0f, 0.3f, -1, { 0, 65, 128 } }),
     [] (const auto& row) { return std::string (row.param.name); });
 
+// Without feedback the voices may share one line; feedback so small that every
+// fed-back value flushes to zero keeps the lines apart yet must sound the same,
+// across several switches between no feedback and feedback.
+TEST (ChorusLines, NoFeedbackSoundsAsFeedbackThatFlushesToZero)
+{
+    constexpr int block = 256;
+    constexpr int blocks = 60;
+    constexpr float flushedFeedback = 1.0e-37f;
+
+    const auto feedbackFor = [] (int b, float zero) { return (b / 12) % 2 == 1 ? 0.6f : zero; };
+
+    for (const bool useBlocks : { false, true })
+    {
+        TVKSimpleChorus shared, apart;
+
+        for (auto* chorus : { &shared, &apart })
+            chorus->prepare (rate, static_cast<float> (maximumBlock));
+
+        std::vector<float> inLeft, inRight;
+        fillInput (inLeft, inRight);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            // Immediate settings: both feedback values jump alike.
+            shared.setParameters (0.5f, 0.7f, 0.8f, feedbackFor (b, 0.0f), 4, false, block, true);
+            apart.setParameters (0.5f, 0.7f, 0.8f, feedbackFor (b, flushedFeedback), 4, false, block, true);
+
+            std::vector<float> l1 (block), r1 (block);
+
+            for (int i = 0; i < block; ++i)
+            {
+                const auto u = static_cast<size_t> ((b * block + i) % totalSamples);
+                l1[static_cast<size_t> (i)] = inLeft[u];
+                r1[static_cast<size_t> (i)] = inRight[u];
+            }
+
+            auto l2 = l1, r2 = r1;
+
+            if (useBlocks)
+            {
+                shared.processBlock (l1.data(), r1.data(), block);
+                apart.processBlock (l2.data(), r2.data(), block);
+            }
+            else
+            {
+                for (size_t i = 0; i < static_cast<size_t> (block); ++i)
+                {
+                    shared.processSample (l1[i], r1[i]);
+                    apart.processSample (l2[i], r2[i]);
+                }
+            }
+
+            for (size_t i = 0; i < static_cast<size_t> (block); ++i)
+            {
+                ASSERT_EQ (l1[i], l2[i]) << "block " << b << " sample " << i << (useBlocks ? " (blocks)" : "");
+                ASSERT_EQ (r1[i], r2[i]) << "block " << b << " sample " << i << (useBlocks ? " (blocks)" : "");
+            }
+        }
+    }
+}
+
 struct StereoizerCase
 {
     const char* name;
@@ -126,6 +194,12 @@ struct StereoizerCase
     std::vector<float> amounts, frequencies;
     std::vector<int> lengths;
 };
+
+/** Cases print by name (their padding bytes are not values). */
+void PrintTo (const StereoizerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StereoizerBlockTest : public ::testing::TestWithParam<StereoizerCase>
 {

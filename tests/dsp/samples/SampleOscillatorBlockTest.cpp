@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "dsp/samples/TVKSampleOscillator.h"
@@ -27,6 +28,12 @@ struct OscillatorCase
     bool variant;
     std::vector<int> lengths;
 };
+
+/** Cases print by name (their padding bytes are not values). */
+void PrintTo (const OscillatorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 TVKSampleOscillator::Settings make (std::int32_t playMode, size_t voices, float crossfade = 0.0f)
 {

@@ -193,3 +193,63 @@ TEST (CatmullRomResampler, ReadsOutsideTheWindowAreClampedToTheEdges)
             EXPECT_EQ (output.getReadPointer (0)[k], c.expected) << k;
     }
 }
+
+namespace
+{
+/** The interpolation written out with std::floor and clamped reads, for one channel. */
+float referenceAt (const std::vector<float>& history, const std::vector<float>& input, double p)
+{
+    const auto whole = std::floor (p);
+    const auto n = static_cast<int> (std::clamp (whole, -4.0, static_cast<double> (input.size()) + 3.0));
+    const auto t = static_cast<float> (p - whole);
+    const auto at = [&] (int j)
+    {
+        j = std::clamp (j, -4, static_cast<int> (input.size()) - 1);
+        return j >= 0 ? input[static_cast<size_t> (j)] : history[static_cast<size_t> (j + 4)];
+    };
+    const auto p0 = at (n - 1), p1 = at (n), p2 = at (n + 1), p3 = at (n + 2);
+    return p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+           t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
+}
+} // namespace
+
+TEST (CatmullRomResampler, EveryPositionReadsAsTheFlooredFourPointCurve)
+{
+    struct Case
+    {
+        double start, step;
+    };
+
+    // Fractional starts below zero (floor is not truncation there), across the
+    // history boundary, up to and beyond the end of the input.
+    const Case cases[] = { { -3.75, 0.37 }, { -1.5, 1.0 }, { -0.25, 0.5 }, { 0.0, 1.37 }, { 2.9, 2.0 }, { -6.5, 0.9 } };
+    const std::vector<float> history { 0.3f, -0.6f, 0.9f, -0.1f };
+    std::vector<float> input (24);
+
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = std::sin (0.7f * static_cast<float> (i)) + 0.1f * static_cast<float> (i);
+
+    constexpr int outputs = 16;
+
+    for (const auto& c : cases)
+    {
+        TVKCatmullRomResampler resampler;
+        resampler.numChannels = 1;
+        resampler.numOutputSamples = outputs;
+        resampler.step = c.step;
+        resampler.position = { c.start, c.start };
+        std::copy (history.begin(), history.end(), resampler.history[0].begin());
+
+        auto in = bufferOf ({ input });
+        TVKChannelBuffer out;
+        out.setSize (1, outputs);
+        resampler.process (in, static_cast<int> (input.size()), out);
+
+        // Positions accumulate step by step, as the resampler moves them.
+        auto position = c.start;
+
+        for (int k = 0; k < outputs; ++k, position += c.step)
+            EXPECT_EQ (out.getReadPointer (0)[k], referenceAt (history, input, position))
+                << "start " << c.start << " step " << c.step << " output " << k;
+    }
+}
