@@ -17,6 +17,8 @@ TVKLPCModulatorProcessor::TVKLPCModulatorProcessor()
 {
     vocoder.curve.floorDb = curveFloorDb;
     vocoder.curve.fadeWidthDb = curveFadeWidthDb;
+    // Unshifted with a flat curve the formant stage is a delay: no transforms then.
+    vocoder.passUnchangedFrames = true;
     formantShifter.frameSeconds = formantFrameSeconds;
     formantShifter.overlap = formantOverlap;
     formantShifter.zeroPaddingShift = 0;

@@ -26,3 +26,17 @@ void TVKPVDRSpectralEq::processSpectrum (int channel, float* magnitudes, int num
     for (int k = 0; k < count; ++k)
         magnitudes[k] *= gains[k];
 }
+
+bool TVKPVDRSpectralEq::leavesSpectrumUnchanged (int channel, int numBinsToProcess) noexcept
+{
+    if (! curve.spectrumFilterActive)
+        return true;
+
+    // processSpectrum works the gains out on channel 0 only.
+    if (channel == 0)
+        curve.computeBinGains (numBinsToProcess);
+
+    const auto count = std::min (numBinsToProcess, curve.numBins);
+    const auto* gains = curve.perBinGain.data();
+    return std::all_of (gains, gains + count, [] (float g) { return g == 1.0f; });
+}

@@ -19,4 +19,5 @@ public:
 
 protected:
     void processSpectrum (int channel, float* magnitudes, int numBinsToProcess) noexcept override;
+    [[nodiscard]] bool leavesSpectrumUnchanged (int channel, int numBinsToProcess) noexcept override;
 };

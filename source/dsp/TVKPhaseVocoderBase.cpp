@@ -195,6 +195,18 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
 
     for (int c = 0; c < numChannels; ++c)
     {
+        if (passesFrameThrough (c, inputFifo.channelPointers[c]))
+        {
+            // The transforms' round trip is the identity: both windows and the gain.
+            const auto* in = inputFifo.channelPointers[c];
+            auto* out = target.samples.channelPointers[c];
+            const auto* w = window.data();
+
+            for (int j = 0; j < frame; ++j)
+                out[j] = in[j] * w[j] * w[j] * outputGain;
+            continue;
+        }
+
         applyWindowToFrame (inputFifo.channelPointers[c], window.data(), fftBuffer.data(), frame, fftSize);
         fft->performForward (fftBuffer.data());
         processFrame (c, fftBuffer.data());

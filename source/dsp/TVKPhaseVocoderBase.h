@@ -116,6 +116,18 @@ protected:
     virtual void processFrame (int channel, float* spectrum) noexcept = 0;
     /** Called once per new frame, before its channels, with the analysis advance. */
     virtual void beginFrame (int analysisAdvance) noexcept { (void) analysisAdvance; }
+    /** Whether channel's new frame (its `frame` input samples) would come out of
+        processFrame unchanged: the frame is then made without the transforms,
+        the same up to rounding. */
+    virtual bool passesFrameThrough (int channel, const float* frameSamples) noexcept
+    {
+        (void) channel;
+        (void) frameSamples;
+        return false;
+    }
+
+    [[nodiscard]] const float* getWindow() const noexcept { return window.data(); }
+    [[nodiscard]] TVKFFT& getFFT() noexcept { return *fft; }
 
     [[nodiscard]] static int fftSizeFor (double frameSeconds, double rate, int multiple, int zeroPaddingShift) noexcept;
 

@@ -74,6 +74,33 @@ inline void sinCosFast (float x, float& cosine, float& sine) noexcept
     cosine = (std::abs (q) == 2.0f || q == 1.0f ? -1.0f : 1.0f) * baseCosine;
     sine = (q >= 2.0f || q < 0.0f ? -1.0f : 1.0f) * baseSine;
 }
+/** Magnitudes and phases of bins 0 .. bins - 1 of a packed spectrum (Nyquist at 1, bin `last`). */
+void analyseSpectrum (const float* spectrum, int bins, int last, float* mag, float* ph) noexcept
+{
+    const auto pairedBins = std::min (bins, last); // bins 1 .. pairedBins - 1 are re/im pairs
+
+    // DC and Nyquist are real.
+    mag[0] = spectrum[0] * spectrum[0];
+    ph[0] = atan2Fast (0.0f, spectrum[0]);
+
+    for (int k = 1; k < pairedBins; ++k)
+    {
+        const auto re = spectrum[2 * k];
+        const auto im = spectrum[2 * k + 1];
+        mag[k] = re * re + im * im;
+        ph[k] = atan2Fast (im, re);
+    }
+
+    if (last < bins)
+    {
+        mag[last] = spectrum[1] * spectrum[1];
+        ph[last] = atan2Fast (0.0f, spectrum[1]);
+    }
+
+    // Apart: std::sqrt keeps a branch for errno, which would stop the loop above vectorising.
+    for (int k = 0; k < bins; ++k)
+        mag[k] = std::sqrt (mag[k]);
+}
 } // namespace
 
 TVKPhaseVocoderDoneRight::TVKPhaseVocoderDoneRight (bool withEnvelopeAnalyser)
@@ -96,7 +123,10 @@ void TVKPhaseVocoderDoneRight::prepare (double newSampleRate, int blockSize, int
         state.previousAnalysisPhase.assign (bins, 0.0f);
         state.previousSynthesisPhase.assign (bins, 0.0f);
         state.previousMagnitude.assign (bins, 0.0f);
+        state.deferredSamples.assign (static_cast<size_t> (frame), 0.0f);
     }
+
+    deferredSpectrum.assign (static_cast<size_t> (fftSize), 0.0f);
 
     magnitude.assign (bins, 0.0f);
     analysisMagnitude.assign (bins, 0.0f);
@@ -130,6 +160,7 @@ void TVKPhaseVocoderDoneRight::reset() noexcept
     {
         state.hasPrevious = false;
         state.phaseLocked = false;
+        state.deferred = false;
     }
 
     if (envelopeAnalyser != nullptr)
@@ -145,6 +176,51 @@ void TVKPhaseVocoderDoneRight::beginFrame (int advance) noexcept
 }
 
 void TVKPhaseVocoderDoneRight::processSpectrum (int, float*, int) noexcept {}
+
+bool TVKPhaseVocoderDoneRight::leavesSpectrumUnchanged (int, int) noexcept
+{
+    return true;
+}
+
+bool TVKPhaseVocoderDoneRight::isLocked (const ChannelState& state, int bins) const noexcept
+{
+    // At an advance of one hop from synthesis phases equal to the analysis
+    // phases, both integrations give the analysis phases again (up to a turn).
+    return ! state.hasPrevious || analysisAdvance <= 0 ||
+           (state.phaseLocked && analysisAdvance == hop && state.previousBins == bins);
+}
+
+bool TVKPhaseVocoderDoneRight::passesFrameThrough (int channel, const float* frameSamples) noexcept
+{
+    // Every bin processed, phases kept and magnitudes left: the spectrum comes
+    // back as it went (the envelope analyser must see every frame).
+    auto& state = channelStates[static_cast<size_t> (channel)];
+    const auto bins = processedBins;
+
+    if (! passUnchangedFrames || envelopeAnalyser != nullptr || bins != numBins || ! isLocked (state, bins) ||
+        ! leavesSpectrumUnchanged (channel, bins))
+        return false;
+
+    std::copy_n (frameSamples, frame, state.deferredSamples.data());
+    state.deferred = true;
+    state.hasPrevious = true;
+    state.phaseLocked = true;
+    state.previousBins = bins;
+    return true;
+}
+
+void TVKPhaseVocoderDoneRight::analyseDeferred (ChannelState& state) noexcept
+{
+    auto* const spectrum = deferredSpectrum.data();
+    applyWindowToFrame (state.deferredSamples.data(), getWindow(), spectrum, frame, fftSize);
+    getFFT().performForward (spectrum);
+
+    // As processFrame analyses a frame of every bin whose spectrum stays.
+    analyseSpectrum (spectrum, numBins, numBins - 1, state.previousMagnitude.data(),
+                     state.previousAnalysisPhase.data());
+    std::copy_n (state.previousAnalysisPhase.data(), numBins, state.previousSynthesisPhase.data());
+    state.deferred = false;
+}
 
 void TVKPhaseVocoderDoneRight::computeBuckets (const float* magnitudes, int count, float reference,
                                                int* buckets) noexcept
@@ -308,27 +384,16 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
     auto* const previousMagnitude = state.previousMagnitude.data();
     const auto* const omega = binFrequency.data();
 
-    // DC and Nyquist are real.
-    mag[0] = spectrum[0] * spectrum[0];
-    ph[0] = atan2Fast (0.0f, spectrum[0]);
-
-    for (int k = 1; k < pairedBins; ++k)
+    // A frame passed through before this one: a phase integration needs its analysis.
+    if (state.deferred)
     {
-        const auto re = spectrum[2 * k];
-        const auto im = spectrum[2 * k + 1];
-        mag[k] = re * re + im * im;
-        ph[k] = atan2Fast (im, re);
+        if (isLocked (state, bins))
+            state.deferred = false;
+        else
+            analyseDeferred (state);
     }
 
-    if (last < bins)
-    {
-        mag[last] = spectrum[1] * spectrum[1];
-        ph[last] = atan2Fast (0.0f, spectrum[1]);
-    }
-
-    // Apart: std::sqrt keeps a branch for errno, which would stop the loop above vectorising.
-    for (int k = 0; k < bins; ++k)
-        mag[k] = std::sqrt (mag[k]);
+    analyseSpectrum (spectrum, bins, last, mag, ph);
 
     std::copy (mag, mag + bins, analysisMagnitude.data());
     processSpectrum (channel, mag, bins);
@@ -340,8 +405,7 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
     // phases, both integrations give the analysis phases again (up to a turn):
     // the spectrum keeps its phases and only takes the new magnitudes. This is
     // the vocoder at stretch 1 from a reset.
-    const auto locked = ! state.hasPrevious || analysisAdvance <= 0 ||
-                        (state.phaseLocked && analysisAdvance == hop && state.previousBins == bins);
+    const auto locked = isLocked (state, bins);
 
     if (locked)
     {

@@ -31,6 +31,10 @@ public:
     [[nodiscard]] TVKLPCEnvelopeAnalyzer* getEnvelopeAnalyser() noexcept { return envelopeAnalyser.get(); }
 
     float nyquist = 22050.0f;
+    /** Frames whose spectrum would come back unchanged (every bin processed,
+        phases kept, a spectrum hook that leaves the magnitudes, no envelope
+        analyser) skip the transforms: the output moves by rounding only. */
+    bool passUnchangedFrames = false;
 
 protected:
     void beginFrame (int analysisAdvance) noexcept override;
@@ -39,6 +43,10 @@ protected:
     /** Spectrum hook: magnitudes of one channel's bins 0 .. numBinsToProcess - 1,
         changed in place before resynthesis. */
     virtual void processSpectrum (int channel, float* magnitudes, int numBinsToProcess) noexcept;
+    /** Whether processSpectrum would leave every magnitude as it is. */
+    [[nodiscard]] virtual bool leavesSpectrumUnchanged (int channel, int numBinsToProcess) noexcept;
+
+    bool passesFrameThrough (int channel, const float* frameSamples) noexcept override;
 
 private:
     struct ChannelState
@@ -49,6 +57,11 @@ private:
         bool hasPrevious = false;
         bool phaseLocked = false; // the previous synthesis phases are its analysis phases
         int previousBins = 0;
+        // A frame passed through unchanged keeps its input here; its analysis
+        // (the previous phases and magnitudes) is worked out only if a frame
+        // that integrates phases follows it.
+        std::vector<float> deferredSamples;
+        bool deferred = false;
     };
 
     // Strongest-first order of the integration, on a coarse log2 scale of the
@@ -69,7 +82,12 @@ private:
         holds the time-integrated phases on entry). */
     void integratePhases (const ChannelState& state, float tolerance, float strongest) noexcept;
 
+    [[nodiscard]] bool isLocked (const ChannelState& state, int bins) const noexcept;
+    /** The previous phases and magnitudes of a channel from its deferred frame. */
+    void analyseDeferred (ChannelState& state) noexcept;
+
     std::unique_ptr<TVKLPCEnvelopeAnalyzer> envelopeAnalyser;
+    std::vector<float> deferredSpectrum;
     std::vector<ChannelState> channelStates;
     std::vector<float> magnitude, analysisMagnitude, phase, frequency, synthesisPhase;
     std::vector<float> binFrequency;        // 2 pi k / fftSize, rad per sample

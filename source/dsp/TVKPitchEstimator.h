@@ -29,7 +29,7 @@ class TVKProcessorInterface;
 
     Threads: construction and the first prepare allocate (off the audio
     thread, or under the owner's lock where it prepares); later re-prepares
-    (a note-grid range change), processSample, reset and the setters are
+    (a note-grid range change), processSample, processBlock, reset and the setters are
     real-time safe on the owner's audio thread. */
 class TVKPitchEstimator
 {

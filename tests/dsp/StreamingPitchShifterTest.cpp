@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "dsp/TVKPVDRSpectralEq.h"
 #include "dsp/TVKPhaseVocoderDoneRight.h"
 #include "dsp/TVKStreamingPitchShifter.h"
 #include "orvia_test/Robustness.h"
@@ -300,5 +302,47 @@ TEST (StreamingPitchShifter, BlocksGiveTheSameOutputAsSingleSamples)
             if (c.channels == 2)
                 ASSERT_EQ (out1[i], expected1[i]) << "block " << c.block << ", sample " << i;
         }
+    }
+}
+
+TEST (StreamingPitchShifter, FramesPassedThroughUnchangedMatchTheTransformsWithinRounding)
+{
+    // Unity, a shift (whose first frames integrate phases from the frames
+    // passed through), unity again; the voice itself and a curve of 0 dB.
+    auto input = renderSine ([] (double) { return 233.0; }, 44100.0, 30000);
+    const auto noise = renderWhiteNoise (30000, 0.1f, 4);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] += noise[i];
+
+    const auto ratioAt = [] (size_t i) { return i >= 10000 && i < 20000 ? 1.3 : 1.0; };
+    const std::array<float, 3> frequencies { 100.0f, 1000.0f, 10000.0f };
+    const std::array<float, 3> flat { 0.0f, 0.0f, 0.0f };
+
+    for (const auto withCurve : { false, true })
+    {
+        std::array<std::vector<float>, 2> outputs;
+
+        for (const auto pass : { false, true })
+        {
+            TVKPVDRSpectralEq vocoder;
+            vocoder.curve.spectrumFilterActive = withCurve;
+            vocoder.passUnchangedFrames = pass;
+            TVKStreamingPitchShifter shifter (vocoder);
+            shifter.prepare (44100.0, 1);
+            vocoder.curve.setBands (frequencies.data(), flat.data(), static_cast<int> (flat.size()));
+
+            auto& out = outputs[pass ? 1 : 0];
+            out.resize (input.size());
+
+            for (size_t start = 0; start < input.size(); start += 500)
+            {
+                shifter.setTargetRatio (ratioAt (start));
+                shifter.processMono (input.data() + start, out.data() + start, 500);
+            }
+        }
+
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_NEAR (outputs[1][i], outputs[0][i], 2.0e-6f)
+                << (withCurve ? "curve" : "no curve") << ", sample " << i;
     }
 }

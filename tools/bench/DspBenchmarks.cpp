@@ -3,6 +3,7 @@
 // pitch estimator's accuracy on the labelled sung-vowel set, per range and condition.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -43,6 +44,42 @@ void pitchEstimatorRealtimeFactor (benchmark::State& state)
             sum += pitch;
         }
         benchmark::DoNotOptimize (sum);
+    }
+
+    state.counters["realtime_x"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * clip.seconds, benchmark::Counter::kIsRate);
+}
+
+/** The same clip and setups through the estimator's block path, in blocks of
+    512 as the node runs it now. */
+void pitchEstimatorBlockRealtimeFactor (benchmark::State& state)
+{
+    constexpr int block = 512;
+    const auto setups = orvia::test::getPitchRangeSetups();
+    const auto& setup = setups[static_cast<size_t> (state.range (0))];
+    orvia::test::SungClip clip;
+    clip.shape = orvia::test::SungShape::vibrato;
+    clip.gap = orvia::test::SungGap::breath;
+    clip.seconds = 1.0;
+    clip.f0 = [] (double t)
+    { return 180.0 * std::pow (2.0, (50.0 / 1200.0) * std::sin (orvia::test::twoPi * 5.5 * t)); };
+    clip.voiced = orvia::test::sungVoicing (0.6, 0.7, clip.seconds);
+    const auto signal = orvia::test::renderSungClip (clip, dspBenchRate, 20.0, 1);
+    std::vector<float> pitch (signal.size());
+
+    TVKPitchEstimator estimator (nullptr, true);
+    orvia::test::setUpAsTheNodeDoes (estimator, setup, dspBenchRate);
+    state.SetLabel (setup.name);
+
+    for (auto _ : state)
+    {
+        for (size_t start = 0; start < signal.size(); start += block)
+        {
+            const auto n = static_cast<int> (std::min (static_cast<size_t> (block), signal.size() - start));
+            estimator.processBlock (signal.data() + start, pitch.data() + start, n);
+        }
+
+        benchmark::DoNotOptimize (pitch.data());
     }
 
     state.counters["realtime_x"] =
@@ -161,6 +198,7 @@ void pitchAccuracyFigures (benchmark::State& state)
 } // namespace
 
 BENCHMARK (pitchEstimatorRealtimeFactor)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
+BENCHMARK (pitchEstimatorBlockRealtimeFactor)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 BENCHMARK (phaseVocoderRealtimeFactor)
     ->Args ({ 1, 100 })
     ->Args ({ 6, 100 })
