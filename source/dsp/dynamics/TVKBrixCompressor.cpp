@@ -160,11 +160,7 @@ void TVKBrixCompressor::process (float* left, float* right, int numSamples) noex
 
     if (numBands < 2)
     {
-        auto& processor = bands[0].processor;
-
-        for (int i = 0; i < numSamples; ++i)
-            processor.processSample (left[i], right[i]);
-
+        bands[0].processor.processBlock (left, right, numSamples);
         return;
     }
 
@@ -176,12 +172,8 @@ void TVKBrixCompressor::process (float* left, float* right, int numSamples) noex
 
     for (int k = 0; k < numBands; ++k)
     {
-        auto& processor = bands[static_cast<size_t> (k)].processor;
-        auto* bandLeft = split.getWritePointer (2 * k);
-        auto* bandRight = split.getWritePointer (2 * k + 1);
-
-        for (int i = 0; i < numSamples; ++i)
-            processor.processSample (bandLeft[i], bandRight[i]);
+        bands[static_cast<size_t> (k)].processor.processBlock (split.getWritePointer (2 * k),
+                                                               split.getWritePointer (2 * k + 1), numSamples);
     }
 
     juce::FloatVectorOperations::copy (left, split.getReadPointer (0), numSamples);

@@ -1,6 +1,18 @@
 #include "dsp/dynamics/TVKDualCompressor.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "dsp/TVKDspMath.h"
+
+namespace
+{
+/** The factor of a gain in dB; no gain change (0 dB, the factor 1) costs no power. */
+float factorOf (float db) noexcept
+{
+    return db == 0.0f ? 1.0f : std::pow (10.0f, db * 0.05f);
+}
+} // namespace
 
 bool TVKCompressorBandSettings::operator== (const TVKCompressorBandSettings& o) const noexcept
 {
@@ -50,10 +62,61 @@ void TVKDualCompressor::processSample (float& left, float& right) noexcept
     const auto makeupGain = makeup.getNextGain();
     const auto dbLeft = upLeft + downLeft;
     const auto dbRight = upRight + downRight;
-    // No gain change (0 dB, the factor 1) costs no power.
-    const auto factorOf = [] (float db) { return db == 0.0f ? 1.0f : std::pow (10.0f, db * 0.05f); };
     const auto factorLeft = factorOf (dbLeft) * makeupGain;
     const auto factorRight = dbRight == dbLeft ? factorLeft : factorOf (dbRight) * makeupGain;
     left *= factorLeft;
     right *= factorRight;
+}
+
+void TVKDualCompressor::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    const auto linked = (settings.bypassUpward || upward.isSteadyAndLinked()) &&
+                        (settings.bypassDownward || downward.isSteadyAndLinked());
+
+    if (! linked)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processSample (left[i], right[i]);
+
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += maxChunk)
+        processLinkedChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
+}
+
+void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));
+    const auto count = static_cast<int> (n);
+
+    for (size_t i = 0; i < n; ++i)
+        levelsDb[i] =
+            TVKDspMath::gainToDecibels (std::max (std::abs (left[i]), std::abs (right[i])), TVKDynamicsHQ::silenceDb);
+
+    for (auto [section, bypassed, gainLeft, gainRight] :
+         { std::tuple { &upward, settings.bypassUpward, chunkUpLeft.data(), chunkUpRight.data() },
+           std::tuple { &downward, settings.bypassDownward, chunkDownLeft.data(), chunkDownRight.data() } })
+    {
+        if (bypassed)
+        {
+            std::fill (gainLeft, gainLeft + n, 0.0f);
+            std::fill (gainRight, gainRight + n, 0.0f);
+        }
+        else
+        {
+            section->computeLinkedGainReduction (levelsDb.data(), gainLeft, gainRight, count);
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto makeupGain = makeup.getNextGain();
+        const auto dbLeft = chunkUpLeft[i] + chunkDownLeft[i];
+        const auto dbRight = chunkUpRight[i] + chunkDownRight[i];
+        const auto factorLeft = factorOf (dbLeft) * makeupGain;
+        const auto factorRight = dbRight == dbLeft ? factorLeft : factorOf (dbRight) * makeupGain;
+        left[i] *= factorLeft;
+        right[i] *= factorRight;
+    }
 }

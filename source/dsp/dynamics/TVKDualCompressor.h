@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "dsp/TVKDSPBase.h"
 #include "dsp/dynamics/TVKDynamicsHQ.h"
 #include "dsp/effects/TVKGain.h"
@@ -45,9 +47,22 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample on every sample of a block in place, with the same
+        results; with steady, linked sections the level's dB is taken once
+        per sample for both. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** The values last applied. */
     Settings settings;
     TVKDynamicsHQ upward;
     TVKDynamicsHQ downward;
     TVKGain makeup;
+
+private:
+    static constexpr int maxChunk = 256;
+
+    void processLinkedChunk (float* left, float* right, int numSamples) noexcept;
+
+    std::array<float, maxChunk> levelsDb {};
+    std::array<float, maxChunk> chunkUpLeft {}, chunkUpRight {}, chunkDownLeft {}, chunkDownRight {};
 };

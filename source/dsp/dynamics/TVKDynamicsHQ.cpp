@@ -180,3 +180,41 @@ void TVKDynamicsHQ::computeGainReduction (float sideLeft, float sideRight, float
     lastGainLeft = gainLeft;
     lastGainRight = gainRight;
 }
+
+bool TVKDynamicsHQ::isSteady() const noexcept
+{
+    return std::none_of (smoothers.begin(), smoothers.end(), [] (const auto& s) { return s.isSmoothing(); });
+}
+
+void TVKDynamicsHQ::computeLinkedGainReduction (const float* levelDb, float* gainLeft, float* gainRight,
+                                                int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // Steady ramps give their targets at every step.
+    const auto threshold = smoothers[thresholdSmoother].getTargetValue();
+    const auto ratio = smoothers[ratioSmoother].getTargetValue();
+    const auto range = smoothers[rangeSmoother].getTargetValue();
+    const auto knee = smoothers[kneeSmoother].getTargetValue();
+
+    if (mode != downward && mode != upward)
+    {
+        std::fill (gainLeft, gainLeft + numSamples, 0.0f);
+        std::fill (gainRight, gainRight + numSamples, 0.0f);
+        lastGainLeft = lastGainRight = 0.0f;
+        return;
+    }
+
+    const auto slope = 1.0f / ratio - 1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto curve = staticGain (mode, levelDb[i], threshold, slope, knee);
+        gainLeft[i] = timed (detectors[0], curve, range);
+        gainRight[i] = timed (detectors[1], curve, range);
+    }
+
+    lastGainLeft = gainLeft[numSamples - 1];
+    lastGainRight = gainRight[numSamples - 1];
+}

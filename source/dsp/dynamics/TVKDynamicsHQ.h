@@ -66,6 +66,19 @@ public:
     void computeGainReduction (float sideLeft, float sideRight, float& gainLeft, float& gainRight,
                                DecibelMemo* memo = nullptr) noexcept;
 
+    /** Whether no setting ramps: the settings then hold until the next set. */
+    [[nodiscard]] bool isSteady() const noexcept;
+
+    /** Whether both channels take one level (a stereo link of 1 or more). */
+    [[nodiscard]] bool isSteadyAndLinked() const noexcept
+    {
+        return isSteady() && smoothers[linkSmoother].getTargetValue() >= 1.0f;
+    }
+
+    /** computeGainReduction over a block for a steady, linked gain computer,
+        from the shared level of each sample in dB (the larger magnitude's). */
+    void computeLinkedGainReduction (const float* levelDb, float* gainLeft, float* gainRight, int numSamples) noexcept;
+
     /** The static curve: the gain in dB before timing for a level in dB. */
     [[nodiscard]] static float staticGain (int mode, float levelDb, float thresholdDb, float slope,
                                            float kneeHalfWidthDb) noexcept;

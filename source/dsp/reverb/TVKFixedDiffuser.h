@@ -33,6 +33,8 @@ public:
         for (auto& ramp : ramps)
             ramp.setRampLength (length);
 
+        rampLength = length;
+        stepsLeft = 0;
         refresh();
     }
 
@@ -45,9 +47,14 @@ public:
         auto& ramp = ramps[static_cast<size_t> (i)];
 
         if (immediate)
+        {
             ramp.setCurrentAndTargetValue (value);
+        }
         else
+        {
             ramp.restartTowards (value);
+            stepsLeft = rampLength;
+        }
 
         current[static_cast<size_t> (i)] = ramp.getCurrentValue();
     }
@@ -58,6 +65,7 @@ public:
         for (auto& ramp : ramps)
             ramp.setCurrentAndTargetValue (ramp.getTargetValue());
 
+        stepsLeft = 0;
         refresh();
     }
 
@@ -66,11 +74,19 @@ public:
         for (auto& ramp : ramps)
             ramp.setCurrentAndTargetValue (value);
 
+        stepsLeft = 0;
         current.fill (value);
     }
 
+    /** One step of every ramp; nothing to do once the last one has arrived
+        (a ramp at its target stays there). */
     void advance() noexcept
     {
+        if (stepsLeft <= 0)
+            return;
+
+        --stepsLeft;
+
         for (size_t k = 0; k < static_cast<size_t> (N); ++k)
             current[k] = ramps[k].getNextValue();
     }
@@ -85,6 +101,9 @@ private:
     }
 
     std::array<TVKParameterSmoother, N> ramps {};
+    int rampLength = 0;
+    // Steps until every ramp has arrived: the longest ramp begun since.
+    int stepsLeft = 0;
 };
 
 /** One delay line in a shared store, read with linear interpolation; delays

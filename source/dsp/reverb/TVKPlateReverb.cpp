@@ -266,6 +266,19 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
                       s->delayB1.tap (r[4]) - s->diffuserB2.tap (r[5]) - s->delayB2.tap (r[6]));
 }
 
+void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
+                              float* left, float* right, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        plateReverbSetDecay (s, static_cast<double> (decay[i]));
+        plateReverbSetDampingCoefficient (s, 1.0 - static_cast<double> (damping[i]));
+        plateReverbProcess (s, static_cast<double> (input[i]));
+        left[i] = static_cast<float> (plateReverbGetLeft (s));
+        right[i] = static_cast<float> (plateReverbGetRight (s));
+    }
+}
+
 double plateReverbGetLeft (const TVKPlateReverbState* s)
 {
     return s != nullptr ? s->left : 0.0;

@@ -30,5 +30,11 @@ void plateReverbSetDampingCoefficient (TVKPlateReverbState* state, double coeffi
 /** One mono input sample; read the outputs afterwards. */
 void plateReverbProcess (TVKPlateReverbState* state, double input);
 
+/** For each sample of a block: plateReverbSetDecay (decay[i]),
+    plateReverbSetDampingCoefficient (1 - damping[i]), plateReverbProcess
+    (input[i]), then the outputs into left[i] and right[i] (0 without a plate). */
+void plateReverbProcessBlock (TVKPlateReverbState* state, const float* input, const float* decay, const float* damping,
+                              float* left, float* right, int numSamples);
+
 [[nodiscard]] double plateReverbGetLeft (const TVKPlateReverbState* state);
 [[nodiscard]] double plateReverbGetRight (const TVKPlateReverbState* state);

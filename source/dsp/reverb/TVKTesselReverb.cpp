@@ -307,8 +307,14 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     for (size_t j = 0; j < Diffuser::numLines; ++j)
         diffuser.frame[j] = diffuser.accumulator[j] = chunkSums[j][n - 1];
 
-    auto* state = plate.get();
-    const auto scale = outputLevel * outputTrim;
+    // The chunk's stage values are spent: their rows carry the plate's inputs and outputs.
+    auto& diffusedLeft = chunkScales[0];
+    auto& diffusedRight = chunkScales[1];
+    auto& plateInputs = chunkScales[2];
+    auto& plateDecays = chunkScales[3];
+    auto& plateDampings = chunkGains[0];
+    auto& plateLeft = chunkGains[1];
+    auto& plateRight = chunkGains[2];
 
     for (size_t i = 0; i < n; ++i)
     {
@@ -319,22 +325,24 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
         shelf.processSample (dL, dR);
         dL *= diffusedOutputGain;
         dR *= diffusedOutputGain;
+        diffusedLeft[i] = dL;
+        diffusedRight[i] = dR;
 
         const auto e = smoothers[diffuseMixSmoother].getNextValue();
-        const auto plateInput =
-            0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
+        plateInputs[i] = 0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
+        plateDecays[i] = smoothers[decaySmoother].getNextValue();
+        plateDampings[i] = smoothers[dampingSmoother].getNextValue();
+    }
 
-        const auto plateDecay = smoothers[decaySmoother].getNextValue();
-        const auto plateDamping = smoothers[dampingSmoother].getNextValue();
-        plateReverbSetDecay (state, static_cast<double> (plateDecay));
-        plateReverbSetDampingCoefficient (state, 1.0 - static_cast<double> (plateDamping));
-        plateReverbProcess (state, static_cast<double> (plateInput));
-        const auto pL = static_cast<float> (plateReverbGetLeft (state));
-        const auto pR = static_cast<float> (plateReverbGetRight (state));
+    plateReverbProcessBlock (plate.get(), plateInputs.data(), plateDecays.data(), plateDampings.data(),
+                             plateLeft.data(), plateRight.data(), numSamples);
+    const auto scale = outputLevel * outputTrim;
 
+    for (size_t i = 0; i < n; ++i)
+    {
         const auto b = smoothers[plateMixSmoother].getNextValue();
-        auto outL = TVKDspMath::parabolicBlend (dL, pL, b);
-        auto outR = TVKDspMath::parabolicBlend (dR, pR, b);
+        auto outL = TVKDspMath::parabolicBlend (diffusedLeft[i], plateLeft[i], b);
+        auto outR = TVKDspMath::parabolicBlend (diffusedRight[i], plateRight[i], b);
 
         const auto width = smoothers[widthSmoother].getNextValue();
         const auto mid = (outL + outR) * 0.5f;

@@ -356,3 +356,74 @@ TEST (BrixCompressor, BandsOutOfUseKeepTheirState)
     EXPECT_EQ (brix.getBand (1).processor.downward.getLastGainLeft(), held);
     EXPECT_EQ (brix.getPreCompressionCopy().getNumChannels(), 2 * TVKBrixCompressor::maxBands);
 }
+
+TEST (DualCompressor, BlockCallMatchesSampleCalls)
+{
+    // Linked and steady, partly linked, one section bypassed, and new
+    // settings every other block (ramps running at a block's start).
+    struct Case
+    {
+        const char* name;
+        float link;
+        bool bypassUpward;
+        bool changeSettings;
+    };
+
+    const Case cases[] {
+        { "linked", 1.0f, false, false },
+        { "half linked", 0.5f, false, false },
+        { "upward bypassed", 1.0f, true, false },
+        { "changing", 1.0f, false, true },
+    };
+
+    constexpr int block = 300;
+    constexpr int numBlocks = 8;
+
+    for (const auto& c : cases)
+    {
+        Settings first;
+        first.attack = 0.002f;
+        first.release = 0.03f;
+        first.upwardThreshold = -30.0f;
+        first.upwardRatio = 2.0f;
+        first.downwardThreshold = -12.0f;
+        first.downwardRatio = 4.0f;
+        first.stereoLink = c.link;
+        first.bypassUpward = c.bypassUpward;
+        first.makeupGain = 3.0f;
+        auto second = first;
+        second.downwardThreshold = -20.0f;
+        second.makeupGain = -2.0f;
+
+        TVKDualCompressor byBlock, bySample;
+
+        for (auto* d : { &byBlock, &bySample })
+        {
+            d->prepare (rate, static_cast<float> (block));
+            d->setSettings (first, true);
+        }
+
+        auto left = renderWhiteNoise (block * numBlocks, 0.9f, 21);
+        auto right = renderWhiteNoise (block * numBlocks, 0.3f, 22);
+        auto sampleLeft = left, sampleRight = right;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            if (c.changeSettings)
+                for (auto* d : { &byBlock, &bySample })
+                    d->setSettings (b % 2 == 0 ? first : second, false);
+
+            const auto at = static_cast<size_t> (b * block);
+            byBlock.processBlock (left.data() + at, right.data() + at, block);
+
+            for (auto i = at; i < at + static_cast<size_t> (block); ++i)
+                bySample.processSample (sampleLeft[i], sampleRight[i]);
+        }
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (left[i], sampleLeft[i]) << c.name << " sample " << i;
+            ASSERT_EQ (right[i], sampleRight[i]) << c.name << " sample " << i;
+        }
+    }
+}
