@@ -1057,6 +1057,80 @@ void TVKResynthVoice::renderBlock (float* left, float* right, const float* frequ
     }
 }
 
+float TVKResynthVoice::advanceSmoother (TVKParameterSmoother& smoother, int numSamples) noexcept
+{
+    if (! smoother.isSmoothing())
+        return smoother.getTargetValue();
+
+    auto value = smoother.getCurrentValue();
+    for (int t = 0; t < numSamples; ++t)
+        value = smoother.getNextValue();
+    return value;
+}
+
+void TVKResynthVoice::processTailBlock (int numSamples) noexcept
+{
+    const auto mode = parameters.oscillatorMode;
+
+    // The diffusion modes read the width ramp sample by sample.
+    if (numSamples < 1 || mode == 14 || mode == 15)
+    {
+        for (int t = 0; t < numSamples; ++t)
+            processTail();
+        return;
+    }
+
+    rendered = false;
+    shapeValue = advanceSmoother (smoothers[0], numSamples);
+    colorValue = advanceSmoother (smoothers[1], numSamples);
+    widthValue = advanceSmoother (smoothers[2], numSamples);
+    juce::ignoreUnused (advanceSmoother (noise.smoothers[TVKUnvoicedNoise::widthSmoother], numSamples));
+
+    std::array<float, blockChunk> left {}, right {};
+
+    for (int start = 0; start < numSamples; start += blockChunk)
+    {
+        const auto count = std::min (blockChunk, numSamples - start);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+
+        switch (mode)
+        {
+            case 1:
+                chorus.processBlock (left.data(), right.data(), count);
+                break;
+            case 2:
+            case 3:
+            case 5:
+            case 6:
+            case 7:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                break;
+            case 8:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                for (int t = 0; t < count; ++t)
+                    filter.processSample (&left[static_cast<size_t> (t)], &right[static_cast<size_t> (t)]);
+                break;
+            case 11:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                for (int t = 0; t < count; ++t)
+                    reducer.processSample (left[static_cast<size_t> (t)], right[static_cast<size_t> (t)]);
+                break;
+            case 13:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                for (int t = 0; t < count; ++t)
+                {
+                    left[static_cast<size_t> (t)] *= 0.85f;
+                    right[static_cast<size_t> (t)] *= 0.85f;
+                }
+                chorus.processBlock (left.data(), right.data(), count);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void TVKResynthVoice::processTail() noexcept
 {
     rendered = false;
