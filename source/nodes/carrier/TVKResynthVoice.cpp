@@ -903,12 +903,20 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     rendered = true;
     std::array<float, blockChunk> shape {}, color {}, width {}, mixLeft {}, mixRight {};
 
-    for (int t = 0; t < numSamples; ++t)
+    const auto fill = [numSamples] (TVKParameterSmoother& smoother, float* out)
     {
-        shape[static_cast<size_t> (t)] = smoothers[0].getNextValue();
-        color[static_cast<size_t> (t)] = smoothers[1].getNextValue();
-        width[static_cast<size_t> (t)] = smoothers[2].getNextValue();
-    }
+        if (! smoother.isSmoothing())
+        {
+            std::fill (out, out + numSamples, smoother.getTargetValue());
+            return;
+        }
+
+        for (int t = 0; t < numSamples; ++t)
+            out[t] = smoother.getNextValue();
+    };
+    fill (smoothers[0], shape.data());
+    fill (smoothers[1], color.data());
+    fill (smoothers[2], width.data());
 
     shapeValue = shape[static_cast<size_t> (numSamples - 1)];
     colorValue = color[static_cast<size_t> (numSamples - 1)];
