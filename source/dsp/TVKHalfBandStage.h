@@ -45,6 +45,43 @@ public:
         return true;
     }
 
+    /** push() over `count` samples: writes each output to `out` (which may be
+        `in`) and returns how many there were. */
+    int pushBlock (const float* in, int count, float* out) noexcept
+    {
+        // The paths' memories stay in locals over the run.
+        auto odd = oddPath;
+        auto even = evenPath;
+        int made = 0;
+        int i = 0;
+
+        if (hasPending && count > 0)
+        {
+            out[made++] = 0.5f * (runPath (odd, pending) + runPath (even, in[0]));
+            hasPending = false;
+            i = 1;
+        }
+
+        for (; i + 1 < count; i += 2)
+        {
+            const auto later = in[i + 1];
+            out[made++] = 0.5f * (runPath (odd, in[i]) + runPath (even, later));
+        }
+
+        if (i < count)
+        {
+            pending = in[i];
+            hasPending = true;
+        }
+
+        oddPath = odd;
+        evenPath = even;
+        return made;
+    }
+
+    /** Whether the next push completes a pair (gives an output). */
+    [[nodiscard]] bool isPending() const noexcept { return hasPending; }
+
     /** Doubles the rate: one input sample gives two outputs, the even path's
         first. A stage used this way never decimates. */
     void interpolate (float x, float& first, float& second) noexcept

@@ -5,63 +5,196 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKLPCVocoderVectors.h"
 
 namespace
 {
 // The recursion needs a few samples beyond the order to mean anything.
 constexpr size_t minimumSpareSamples = 5;
-constexpr size_t productGroup = 4;
 
-using DoublePair = double __attribute__ ((vector_size (16)));
+using namespace TVKLPCVectors;
 
-DoublePair loadPair (const double* source) noexcept
+// Sixteen lags at a time, four such blocks per pass over the frame.
+constexpr size_t lagWidth = 16;
+constexpr size_t lagVectorsPerPass = 4;
+// Products are summed in single precision over this many samples, then in double.
+constexpr size_t productRun = 32;
+// The recursion's dot products sum in sixteen lanes.
+constexpr size_t dotLanes = 16;
+
+/** sum[v] += x[i] rows[i + v lagWidth ..] for each i of [begin, end). */
+template <typename V, size_t numVectors>
+TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], const float* x, const float* rows,
+                                  size_t begin, size_t end) noexcept
 {
-    DoublePair v;
-    std::memcpy (&v, source, sizeof (v));
-    return v;
+    constexpr auto width = widthOf<V, float>;
+
+    for (size_t i = begin; i < end; ++i)
+    {
+        const auto xi = x[i];
+
+        for (size_t v = 0; v < numVectors; ++v)
+        {
+            for (size_t q = 0; q < lagWidth / width; ++q)
+            {
+                V row;
+                std::memcpy (&row, rows + i + v * lagWidth + q * width, sizeof (row));
+                sum[v][q] += xi * row;
+            }
+        }
+    }
 }
 
-/** sum a[j] b[j] over j < count in four independent lanes, folded pairwise. */
-double laneDot (const double* a, const double* b, size_t count) noexcept
+/** out[first + j] = sum x[i] x[i + first + j] over numVectors x lagWidth lags.
+    Rows at or past tailStart are read from tail (x from tailStart, then
+    zeros), so no read passes the frame's end. */
+template <typename V, size_t numVectors>
+TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, size_t tailStart, size_t first,
+                                 double* out) noexcept
 {
-    DoublePair s0 {}, s1 {};
-    size_t j = 0;
+    constexpr auto width = widthOf<V, float>;
+    double total[numVectors * lagWidth] {};
 
-    for (; j + 4 <= count; j += 4)
+    for (size_t start = 0; start < n; start += productRun)
     {
-        s0 += loadPair (a + j) * loadPair (b + j);
-        s1 += loadPair (a + j + 2) * loadPair (b + j + 2);
+        const auto end = std::min (n, start + productRun);
+        const auto split = std::clamp (tailStart, start, end);
+        V sum[numVectors][lagWidth / width] {};
+        addLagProducts<V, numVectors> (sum, x, x + first, start, split);
+        // tail[j] is x[tailStart + j].
+        addLagProducts<V, numVectors> (sum, x + split, tail + (split - tailStart) + first, 0, end - split);
+
+        for (size_t v = 0; v < numVectors; ++v)
+            for (size_t l = 0; l < lagWidth; ++l)
+                total[v * lagWidth + l] += static_cast<double> (sum[v][l / width][l % width]);
     }
 
-    auto tail = 0.0;
-
-    for (; j < count; ++j)
-        tail += a[j] * b[j];
-
-    const auto folded = s0 + s1;
-    return (folded[0] + folded[1]) + tail;
+    std::copy (total, total + numVectors * lagWidth, out + first);
 }
 
-// Clones resolve while the program is being loaded, before ThreadSanitizer's
-// runtime is up, so that build takes the plain loops.
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#define TVK_LPC_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-#define TVK_LPC_CLONES
-#endif
+/** out[k] = sum over i of x[i] x[i + k] for k < numLagVectors x lagWidth. */
+template <typename V>
+TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
+                                 double* out) noexcept
+{
+    for (size_t v = 0; v < numLagVectors; v += lagVectorsPerPass)
+    {
+        const auto first = v * lagWidth;
+
+        switch (std::min (lagVectorsPerPass, numLagVectors - v))
+        {
+            case 1:
+                correlatePass<V, 1> (x, n, tail, tailStart, first, out);
+                break;
+            case 2:
+                correlatePass<V, 2> (x, n, tail, tailStart, first, out);
+                break;
+            case 3:
+                correlatePass<V, 3> (x, n, tail, tailStart, first, out);
+                break;
+            default:
+                correlatePass<V, 4> (x, n, tail, tailStart, first, out);
+                break;
+        }
+    }
+}
+
+/** sum a[j] b[j] over j < count in dotLanes lanes, folded pairwise. The
+    sums run over whole runs of lanes: both operands are read up to count
+    rounded up, where a holds zeros (and b finite values). */
+template <typename D>
+TVK_LPC_BODY double laneDotBody (const double* a, const double* b, size_t count) noexcept
+{
+    constexpr auto width = widthOf<D, double>;
+    constexpr auto parts = dotLanes / width;
+    D s[parts] {};
+
+    for (size_t j = 0; j < count; j += dotLanes)
+    {
+        for (size_t q = 0; q < parts; ++q)
+        {
+            D x, y;
+            std::memcpy (&x, a + j + q * width, sizeof (x));
+            std::memcpy (&y, b + j + q * width, sizeof (y));
+            s[q] += x * y;
+        }
+    }
+
+    // Lane l of the sixteen is s[l / width][l % width]; they fold as halves, pairwise.
+    double lanes[dotLanes];
+    std::memcpy (lanes, s, sizeof (lanes));
+
+    for (size_t half = dotLanes / 2; half > 0; half /= 2)
+        for (size_t l = 0; l < half; ++l)
+            lanes[l] += lanes[l + half];
+
+    return lanes[0];
+}
 
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
-TVK_LPC_CLONES void stepUp (double* out, const double* in, size_t m, double k) noexcept
+TVK_LPC_BODY void stepUpBody (double* out, const double* in, size_t m, double k) noexcept
 {
     for (size_t j = 1; j < m; ++j)
         out[j] = in[j] - k * in[m - j];
 }
 
 /** out[j] = (in[j] + k in[m - j]) reciprocal for 0 < j < m: one stage back. */
-TVK_LPC_CLONES void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+TVK_LPC_BODY void stepDownBody (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
 {
     for (size_t j = 1; j < m; ++j)
         out[j] = (in[j] + k * in[m - j]) * reciprocal;
+}
+
+// The entry points of each level, and the choice between them.
+#define TVK_LPC_ANALYSIS_KERNELS(attributes, suffix, FloatVector, DoubleVector)                                        \
+    attributes void correlate##suffix (const float* x, size_t n, const float* tail, size_t tailStart,                  \
+                                       size_t numLagVectors, double* out) noexcept                                     \
+    {                                                                                                                  \
+        correlateBody<FloatVector> (x, n, tail, tailStart, numLagVectors, out);                                        \
+    }                                                                                                                  \
+    attributes double laneDot##suffix (const double* a, const double* b, size_t count) noexcept                        \
+    {                                                                                                                  \
+        return laneDotBody<DoubleVector> (a, b, count);                                                                \
+    }                                                                                                                  \
+    attributes void stepUp##suffix (double* out, const double* in, size_t m, double k) noexcept                        \
+    {                                                                                                                  \
+        stepUpBody (out, in, m, k);                                                                                    \
+    }                                                                                                                  \
+    attributes void stepDown##suffix (double* out, const double* in, size_t m, double k, double reciprocal) noexcept   \
+    {                                                                                                                  \
+        stepDownBody (out, in, m, k, reciprocal);                                                                      \
+    }
+
+TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_PLAIN, Plain, Floats4, Doubles2)
+#if defined(__x86_64__)
+TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_AVX2, Avx2, Floats8, Doubles4)
+TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_AVX512, Avx512, Floats16, Doubles8)
+#define TVK_LPC_CHOOSE(name, ...)                                                                                      \
+    (level == Level::avx512 ? name##Avx512 (__VA_ARGS__)                                                               \
+                            : (level == Level::avx2 ? name##Avx2 (__VA_ARGS__) : name##Plain (__VA_ARGS__)))
+#else
+#define TVK_LPC_CHOOSE(name, ...) name##Plain (__VA_ARGS__)
+#endif
+
+void correlate (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
+                double* out) noexcept
+{
+    TVK_LPC_CHOOSE (correlate, x, n, tail, tailStart, numLagVectors, out);
+}
+
+double laneDot (const double* a, const double* b, size_t count) noexcept
+{
+    return TVK_LPC_CHOOSE (laneDot, a, b, count);
+}
+
+void stepUp (double* out, const double* in, size_t m, double k) noexcept
+{
+    TVK_LPC_CHOOSE (stepUp, out, in, m, k);
+}
+
+void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
+{
+    TVK_LPC_CHOOSE (stepDown, out, in, m, k, reciprocal);
 }
 
 void resizeTo (std::vector<double>& v, size_t size, double newValue)
@@ -79,10 +212,14 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
 
     const auto size = maxOrder + 1;
     autocorrelation.assign (size, 0.0);
+    const auto lagSpan = (size + lagWidth - 1) / lagWidth * lagWidth;
+    lagSums.assign (lagSpan, 0.0);
+    lagTail.assign (2 * lagSpan, 0.0f);
     polynomial.assign (size, 0.0);
-    scratchA.assign (size, 0.0);
-    scratchB.assign (size, 0.0);
-    reversedAutocorrelation.assign (size, 0.0);
+    // The recursion's dot products read whole runs of lanes past the order.
+    scratchA.assign (size + dotLanes, 0.0);
+    scratchB.assign (size + dotLanes, 0.0);
+    reversedAutocorrelation.assign (size + dotLanes, 0.0);
     reflection.assign (size, 0.0);
     coefficients.assign (size, 0.0f);
     responseCoefficients.assign (size, 0.0f);
@@ -175,22 +312,18 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
         return;
     }
 
-    for (size_t k = 0; k <= p; ++k)
-    {
-        double sum = 0.0;
-        const auto count = n - k; // n > p, so never negative
-        size_t i = 0;
+    // The last span rows reach past the frame: they come from a copy with zeros behind it.
+    const auto numLagVectors = (p + lagWidth) / lagWidth;
+    const auto span = numLagVectors * lagWidth;
 
-        // Single-precision products in groups of four, accumulated in double.
-        for (; i + productGroup <= count; i += productGroup)
-            sum += static_cast<double> (x[i] * x[i + k] + x[i + 1] * x[i + 1 + k] + x[i + 2] * x[i + 2 + k] +
-                                        x[i + 3] * x[i + 3 + k]);
+    if (lagTail.size() < 2 * span || lagSums.size() < span)
+        return;
 
-        for (; i < count; ++i)
-            sum += static_cast<double> (x[i] * x[i + k]);
-
-        autocorrelation[k] = sum;
-    }
+    const auto tailStart = n > span ? n - span : 0;
+    std::copy (x + tailStart, x + n, lagTail.begin());
+    std::fill (lagTail.begin() + static_cast<std::ptrdiff_t> (n - tailStart), lagTail.end(), 0.0f);
+    correlate (x, n, lagTail.data(), tailStart, numLagVectors, lagSums.data());
+    std::copy (lagSums.begin(), lagSums.begin() + static_cast<std::ptrdiff_t> (p + 1), autocorrelation.begin());
 
     for (size_t k = 0; k <= p; ++k)
         autocorrelation[k] *= reciprocal;
@@ -235,7 +368,7 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
 
         if (! failed)
         {
-            // r[m - j] = reversed[p - m + j]: both run forwards.
+            // r[m - j] = reversed[p - m + j]: both run forwards; previous is zero from m on.
             const auto sum = r[m] - laneDot (previous + 1, reversed + (p - m + 1), m - 1);
 
             k = error > 0.0 ? sum / error : 0.0;

@@ -98,8 +98,13 @@ public:
     double smoothing = 1.0;
     bool smoothReflections = false;
     std::vector<float> responseCoefficients;
-    /** From this order on the autocorrelation goes through the power spectrum. */
-    static constexpr size_t transformOrder = 2;
+    /** From this order on the autocorrelation goes through the power spectrum;
+        below it, at frames of about a thousand samples, the direct lag sums in
+        vectors cost less than the two transforms. */
+    static constexpr size_t transformOrder = 384;
+    /** The direct lag sums, and the frame's last samples with zeros behind them. */
+    std::vector<double> lagSums;
+    std::vector<float> lagTail;
     std::unique_ptr<TVKFFT> transform;
     std::vector<float> spectrum;
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKLPCVocoderVectors.h"
 
 namespace
 {
@@ -18,289 +19,220 @@ constexpr int synthesisBuffer = 3;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
-// Independent partial sums of the all-pole filter's dot product: enough
-// lanes that each one's chain of adds stays short.
-using Lane = float __attribute__ ((vector_size (16)));
-constexpr size_t laneWidth = 4;
-constexpr size_t synthesisLanes = 32;
-constexpr size_t lanesPerSum = synthesisLanes / laneWidth;
+// The past of the synthesis filter runs in front of each frame, in whole
+// runs of the past-term sums.
+constexpr size_t synthesisPadding = 32;
 
-size_t roundUpToLanes (size_t p) noexcept
+size_t roundUpTo (size_t value, size_t multiple) noexcept
 {
-    return (p + synthesisLanes - 1) / synthesisLanes * synthesisLanes;
+    return (value + multiple - 1) / multiple * multiple;
 }
 
-Lane loadLane (const float* source) noexcept
+using namespace TVKLPCVectors;
+
+constexpr size_t blockWidth = TVKLPCVocoder::synthesisBlockLength;
+// Independent sums of the synthesis filter's past terms, and of its in-block terms.
+constexpr size_t pastSums = 4;
+constexpr size_t blockSums = 4;
+
+/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0. */
+template <typename V>
+TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
-    Lane v;
-    std::memcpy (&v, source, sizeof (v));
-    return v;
-}
-
-/** The four sums of a folded lane vector, pairwise. */
-float foldQuarter (Lane v) noexcept
-{
-    return (v[0] + v[2]) + (v[1] + v[3]);
-}
-
-/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order; the
-    loop over i carries no dependence, so it vectorises. */
-void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
-{
-    std::fill (e, e + n, 0.0f);
-
-    for (size_t k = 0; k <= p && k < n; ++k)
-    {
-        const auto ak = a[k];
-        auto* out = e + k;
-        const auto count = n - k;
-
-        for (size_t i = 0; i < count; ++i)
-            out[i] += ak * x[i];
-    }
-}
-
-/** y[i] = ratio e[i] - sum a[k] y[i - k]. reversed holds a[length - m] at m
-    (zero beyond the order) and y has length zeros in front of it. The sums
-    run in synthesisLanes lanes (lane l takes every m = l modulo the lanes),
-    folded pairwise. Samples go in pairs, to halve the chain from one output
-    to the next: the second's sum is taken with the first still 0, and the
-    first's term (a[1] y[i]) is taken off after. Every path adds in exactly
-    this order. */
-void allPole (const float* reversed, size_t length, const float* e, float ratio, float* y, size_t n) noexcept
-{
-    const auto fold = [] (Lane* v) noexcept
-    {
-        for (size_t width = lanesPerSum / 2; width > 0; width /= 2)
-            for (size_t j = 0; j < width; ++j)
-                v[j] += v[j + width];
-
-        return foldQuarter (v[0]);
-    };
-
-    const auto first = length > 0 ? reversed[length - 1] : 0.0f;
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+    const auto head = std::min (p, n);
     size_t i = 0;
 
-    for (; length > 0 && i + 2 <= n; i += 2)
+    for (; i < head; ++i)
     {
-        y[i] = 0.0f;
-        Lane v[lanesPerSum] {}, w[lanesPerSum] {};
-        const auto* past = y + i - length;
+        auto sum = 0.0f;
 
-        for (size_t m = 0; m < length; m += synthesisLanes)
+        for (size_t k = 0; k <= i; ++k)
+            sum += a[k] * x[i - k];
+
+        e[i] = sum;
+    }
+
+    for (; i + blockWidth <= n; i += blockWidth)
+    {
+        V sum[parts] {};
+
+        for (size_t k = 0; k <= p; ++k)
         {
-            for (size_t j = 0; j < lanesPerSum; ++j)
+            for (size_t q = 0; q < parts; ++q)
             {
-                const auto c = loadLane (reversed + m + j * laneWidth);
-                v[j] += c * loadLane (past + m + j * laneWidth);
-                w[j] += c * loadLane (past + 1 + m + j * laneWidth);
+                V v;
+                std::memcpy (&v, x + i + q * width - k, sizeof (v));
+                sum[q] += a[k] * v;
             }
         }
 
-        const auto current = TVKDspMath::flush (ratio * e[i] - fold (v));
-        y[i] = current;
-        y[i + 1] = TVKDspMath::flush ((ratio * e[i + 1] - fold (w)) - first * current);
+        std::memcpy (e + i, sum, sizeof (sum));
     }
 
     for (; i < n; ++i)
     {
-        Lane v[lanesPerSum] {};
-        const auto* past = y + i - length;
+        auto sum = 0.0f;
 
-        for (size_t m = 0; m < length; m += synthesisLanes)
-            for (size_t j = 0; j < lanesPerSum; ++j)
-                v[j] += loadLane (reversed + m + j * laneWidth) * loadLane (past + m + j * laneWidth);
+        for (size_t k = 0; k <= p; ++k)
+            sum += a[k] * x[i - k];
 
-        y[i] = TVKDspMath::flush (ratio * e[i] - fold (v));
+        e[i] = sum;
     }
 }
 
+/** The past terms of one block for each channel: past[c][j] sums a[l] y[s + t - l] over the lags l = j + 1
+    modulo pastSums, in increasing order; the block's own outputs read as zeros. */
+template <typename V, size_t numChannels>
+TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], const float* a, size_t taps,
+                           const float* const* y, size_t s) noexcept
+{
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+
+    for (size_t k = 0; k < taps; k += pastSums)
+    {
+#pragma GCC unroll 4
+        for (size_t j = 0; j < pastSums; ++j)
+        {
+            const auto c = a[k + j];
+
+            for (size_t channel = 0; channel < numChannels; ++channel)
+            {
+                for (size_t q = 0; q < parts; ++q)
+                {
+                    V v;
+                    std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
+                    past[channel][j][q] += c * v;
+                }
+            }
+        }
+    }
+}
+
+/** The all-pole filter y[i] = ratio e[i] - sum a[k] y[i - k] in blocks of
+    sixteen outputs: the terms reaching before the block (the block's own
+    outputs still read as zeros) are summed as vectors over the block, and
+    the in-block recursion is the lower-triangular product with the filter's
+    first sixteen impulse-response samples (columns[j] holds h[t - j] in lane
+    t). a holds a[1 ..] padded with zeros to taps, y has taps zeros in front
+    and zeros over the blocks; each channel adds in exactly the same order
+    whether it runs alone or beside the other. With one vector to a block,
+    both channels' past terms share the coefficients' loads. */
+template <typename V, size_t numChannels>
+TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* columns, const float* const* e,
+                                    const float* ratios, float* const* y, size_t numBlocks) noexcept
+{
+    // Lane masks and bit patterns: what comparing two such vectors gives.
+    using Bits = decltype (V {} < V {});
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+    constexpr auto together = parts == 1 ? numChannels : 1;
+
+    for (size_t b = 0; b < numBlocks; ++b)
+    {
+        const auto s = b * blockWidth;
+
+        for (size_t first = 0; first < numChannels; first += together)
+        {
+            V past[together][pastSums][parts] {};
+            sumPast<V, together> (past, a, taps, y + first, s);
+
+            for (size_t c = 0; c < together; ++c)
+            {
+                const auto channel = first + c;
+                auto& sums = past[c];
+
+                for (size_t half = pastSums / 2; half > 0; half /= 2)
+                    for (size_t j = 0; j < half; ++j)
+                        for (size_t q = 0; q < parts; ++q)
+                            sums[j][q] += sums[j + half][q];
+
+                V g[parts];
+
+                for (size_t q = 0; q < parts; ++q)
+                {
+                    V excitation;
+                    std::memcpy (&excitation, e[channel] + s + q * width, sizeof (excitation));
+                    g[q] = ratios[channel] * excitation - sums[0][q];
+                }
+
+                V out[blockSums][parts] {};
+
+#pragma GCC unroll 16
+                for (size_t j = 0; j < blockWidth; ++j)
+                {
+                    const auto gj = g[j / width][j % width];
+
+                    for (size_t q = 0; q < parts; ++q)
+                    {
+                        V column;
+                        std::memcpy (&column, columns + j * blockWidth + q * width, sizeof (column));
+                        out[j % blockSums][q] += gj * column;
+                    }
+                }
+
+                for (size_t q = 0; q < parts; ++q)
+                {
+                    const V sum = (out[0][q] + out[1][q]) + (out[2][q] + out[3][q]);
+                    // Near-denormal outputs are flushed to zero, as everywhere in the filter states.
+                    Bits bits;
+                    std::memcpy (&bits, &sum, sizeof (bits));
+                    const Bits absolute = bits & std::numeric_limits<int32_t>::max();
+                    V magnitude;
+                    std::memcpy (&magnitude, &absolute, sizeof (magnitude));
+                    const Bits kept = bits & ~(magnitude < TVKDspMath::floatFlushFloor);
+                    std::memcpy (y[channel] + s + q * width, &kept, sizeof (kept));
+                }
+            }
+        }
+    }
+}
+
+// The entry points of each level, and the choice between them.
+#define TVK_LPC_VOCODER_KERNELS(attributes, suffix, FloatVector)                                                       \
+    attributes void whiten##suffix (const float* a, size_t p, const float* x, float* e, size_t n) noexcept             \
+    {                                                                                                                  \
+        whitenBody<FloatVector> (a, p, x, e, n);                                                                       \
+    }                                                                                                                  \
+    attributes void synthesiseOne##suffix (const float* a, size_t taps, const float* columns, const float* e,          \
+                                           float ratio, float* y, size_t numBlocks) noexcept                           \
+    {                                                                                                                  \
+        synthesiseBlocks<FloatVector, 1> (a, taps, columns, &e, &ratio, &y, numBlocks);                                \
+    }                                                                                                                  \
+    attributes void synthesiseTwo##suffix (const float* a, size_t taps, const float* columns, const float* const* e,   \
+                                           const float* ratios, float* const* y, size_t numBlocks) noexcept            \
+    {                                                                                                                  \
+        synthesiseBlocks<FloatVector, 2> (a, taps, columns, e, ratios, y, numBlocks);                                  \
+    }
+
+TVK_LPC_VOCODER_KERNELS (TVK_LPC_PLAIN, Plain, Floats4)
 #if defined(__x86_64__)
-/** allPole in eight-wide vectors: the same lanes added in the same order, so
-    the results are equal. */
-__attribute__ ((target ("avx2"))) void allPoleWide (const float* reversed, size_t length, const float* e, float ratio,
-                                                    float* y, size_t n) noexcept
-{
-    using Wide = float __attribute__ ((vector_size (32)));
-    constexpr size_t wideWidth = 8;
-
-    const auto first = length > 0 ? reversed[length - 1] : 0.0f;
-    size_t i = 0;
-
-    for (; length > 0 && i + 2 <= n; i += 2)
-    {
-        y[i] = 0.0f;
-        Wide a0 {}, a1 {}, a2 {}, a3 {}, b0 {}, b1 {}, b2 {}, b3 {};
-        const auto* past = y + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
-        {
-            Wide c0, c1, c2, c3, v0, v1, v2, v3, w0, w1, w2, w3;
-            std::memcpy (&c0, reversed + m, sizeof (c0));
-            std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
-            std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
-            std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
-            std::memcpy (&v0, past + m, sizeof (v0));
-            std::memcpy (&v1, past + m + wideWidth, sizeof (v1));
-            std::memcpy (&v2, past + m + 2 * wideWidth, sizeof (v2));
-            std::memcpy (&v3, past + m + 3 * wideWidth, sizeof (v3));
-            std::memcpy (&w0, past + 1 + m, sizeof (w0));
-            std::memcpy (&w1, past + 1 + m + wideWidth, sizeof (w1));
-            std::memcpy (&w2, past + 1 + m + 2 * wideWidth, sizeof (w2));
-            std::memcpy (&w3, past + 1 + m + 3 * wideWidth, sizeof (w3));
-            a0 += c0 * v0;
-            a1 += c1 * v1;
-            a2 += c2 * v2;
-            a3 += c3 * v3;
-            b0 += c0 * w0;
-            b1 += c1 * w1;
-            b2 += c2 * w2;
-            b3 += c3 * w3;
-        }
-
-        const auto ta = (a0 + a2) + (a1 + a3);
-        const auto tb = (b0 + b2) + (b1 + b3);
-        const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
-        const Lane qb { tb[0] + tb[4], tb[1] + tb[5], tb[2] + tb[6], tb[3] + tb[7] };
-        const auto current = TVKDspMath::flush (ratio * e[i] - foldQuarter (qa));
-        y[i] = current;
-        y[i + 1] = TVKDspMath::flush ((ratio * e[i + 1] - foldQuarter (qb)) - first * current);
-    }
-
-    for (; i < n; ++i)
-    {
-        Wide a0 {}, a1 {}, a2 {}, a3 {};
-        const auto* past = y + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
-        {
-            Wide c0, c1, c2, c3, v0, v1, v2, v3;
-            std::memcpy (&c0, reversed + m, sizeof (c0));
-            std::memcpy (&c1, reversed + m + wideWidth, sizeof (c1));
-            std::memcpy (&c2, reversed + m + 2 * wideWidth, sizeof (c2));
-            std::memcpy (&c3, reversed + m + 3 * wideWidth, sizeof (c3));
-            std::memcpy (&v0, past + m, sizeof (v0));
-            std::memcpy (&v1, past + m + wideWidth, sizeof (v1));
-            std::memcpy (&v2, past + m + 2 * wideWidth, sizeof (v2));
-            std::memcpy (&v3, past + m + 3 * wideWidth, sizeof (v3));
-            a0 += c0 * v0;
-            a1 += c1 * v1;
-            a2 += c2 * v2;
-            a3 += c3 * v3;
-        }
-
-        const auto ta = (a0 + a2) + (a1 + a3);
-        const Lane qa { ta[0] + ta[4], ta[1] + ta[5], ta[2] + ta[6], ta[3] + ta[7] };
-        y[i] = TVKDspMath::flush (ratio * e[i] - foldQuarter (qa));
-    }
-}
-
-/** allPole for two channels sharing the model, in sixteen-wide vectors:
-    both channels' pairs interleave, and the lanes add in the same order. */
-// These vectors come with fused multiply-adds, which would round differently.
-__attribute__ ((target ("avx512f"), optimize ("fp-contract=off"))) void
-allPoleWidest (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
-               float* y0, float* y1, size_t n) noexcept
-{
-    using Widest = float __attribute__ ((vector_size (64)));
-    constexpr size_t widestWidth = 16;
-
-    if (length == 0 || n < 2)
-    {
-        allPoleWide (reversed, length, e0, ratio0, y0, n);
-        allPoleWide (reversed, length, e1, ratio1, y1, n);
-        return;
-    }
-
-    const auto first = reversed[length - 1];
-    const auto foldWidest = [] (Widest u) noexcept
-    {
-        const Lane q { ((u[0] + u[8]) + (u[4] + u[12])), ((u[1] + u[9]) + (u[5] + u[13])),
-                       ((u[2] + u[10]) + (u[6] + u[14])), ((u[3] + u[11]) + (u[7] + u[15])) };
-        return foldQuarter (q);
-    };
-    size_t i = 0;
-
-    for (; i + 2 <= n; i += 2)
-    {
-        y0[i] = 0.0f;
-        y1[i] = 0.0f;
-        Widest a0 {}, a1 {}, b0 {}, b1 {}, c0 {}, c1 {}, d0 {}, d1 {};
-        const auto* past0 = y0 + i - length;
-        const auto* past1 = y1 + i - length;
-
-        for (size_t m = 0; m < length; m += synthesisLanes)
-        {
-            Widest k0, k1, v0, v1, w0, w1, x0, x1, z0, z1;
-            std::memcpy (&k0, reversed + m, sizeof (k0));
-            std::memcpy (&k1, reversed + m + widestWidth, sizeof (k1));
-            std::memcpy (&v0, past0 + m, sizeof (v0));
-            std::memcpy (&v1, past0 + m + widestWidth, sizeof (v1));
-            std::memcpy (&w0, past0 + 1 + m, sizeof (w0));
-            std::memcpy (&w1, past0 + 1 + m + widestWidth, sizeof (w1));
-            std::memcpy (&x0, past1 + m, sizeof (x0));
-            std::memcpy (&x1, past1 + m + widestWidth, sizeof (x1));
-            std::memcpy (&z0, past1 + 1 + m, sizeof (z0));
-            std::memcpy (&z1, past1 + 1 + m + widestWidth, sizeof (z1));
-            a0 += k0 * v0;
-            a1 += k1 * v1;
-            b0 += k0 * w0;
-            b1 += k1 * w1;
-            c0 += k0 * x0;
-            c1 += k1 * x1;
-            d0 += k0 * z0;
-            d1 += k1 * z1;
-        }
-
-        const auto current0 = TVKDspMath::flush (ratio0 * e0[i] - foldWidest (a0 + a1));
-        const auto current1 = TVKDspMath::flush (ratio1 * e1[i] - foldWidest (c0 + c1));
-        y0[i] = current0;
-        y1[i] = current1;
-        y0[i + 1] = TVKDspMath::flush ((ratio0 * e0[i + 1] - foldWidest (b0 + b1)) - first * current0);
-        y1[i + 1] = TVKDspMath::flush ((ratio1 * e1[i + 1] - foldWidest (d0 + d1)) - first * current1);
-    }
-
-    if (i < n)
-    {
-        allPoleWide (reversed, length, e0 + i, ratio0, y0 + i, n - i);
-        allPoleWide (reversed, length, e1 + i, ratio1, y1 + i, n - i);
-    }
-}
-
-bool detectWideLanes() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}
-
-bool detectWidestLanes() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f") != 0;
-}
-
-const bool wideLanesAvailable = detectWideLanes();
-const bool widestLanesAvailable = detectWidestLanes();
+TVK_LPC_VOCODER_KERNELS (TVK_LPC_AVX2, Avx2, Floats8)
+TVK_LPC_VOCODER_KERNELS (TVK_LPC_AVX512, Avx512, Floats16)
+#define TVK_LPC_CHOOSE(name, ...)                                                                                      \
+    (level == Level::avx512 ? name##Avx512 (__VA_ARGS__)                                                               \
+                            : (level == Level::avx2 ? name##Avx2 (__VA_ARGS__) : name##Plain (__VA_ARGS__)))
+#else
+#define TVK_LPC_CHOOSE(name, ...) name##Plain (__VA_ARGS__)
 #endif
 
-void filterFrame (const float* reversed, size_t length, const float* e0, const float* e1, float ratio0, float ratio1,
-                  float* y0, float* y1, size_t n) noexcept
+void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
-    auto* filter = &allPole;
-#if defined(__x86_64__)
-    if (widestLanesAvailable && y1 != nullptr)
-    {
-        allPoleWidest (reversed, length, e0, e1, ratio0, ratio1, y0, y1, n);
-        return;
-    }
+    TVK_LPC_CHOOSE (whiten, a, p, x, e, n);
+}
 
-    if (wideLanesAvailable)
-        filter = &allPoleWide;
-#endif
-    filter (reversed, length, e0, ratio0, y0, n);
+void synthesiseOne (const float* a, size_t taps, const float* columns, const float* e, float ratio, float* y,
+                    size_t numBlocks) noexcept
+{
+    TVK_LPC_CHOOSE (synthesiseOne, a, taps, columns, e, ratio, y, numBlocks);
+}
 
-    if (y1 != nullptr)
-        filter (reversed, length, e1, ratio1, y1, n);
+void synthesiseTwo (const float* a, size_t taps, const float* columns, const float* const* e, const float* ratios,
+                    float* const* y, size_t numBlocks) noexcept
+{
+    TVK_LPC_CHOOSE (synthesiseTwo, a, taps, columns, e, ratios, y, numBlocks);
 }
 } // namespace
 
@@ -373,17 +305,21 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
         voiceAnalyzers[channel].setFrameLength (frameLength);
     }
 
+    // The synthesis runs in whole blocks: the residual is zero past the frame.
+    const auto blocksLength = roundUpTo (static_cast<size_t> (frameLength), blockWidth);
+
     for (auto& buffer : workBuffers)
     {
-        buffer.setSize (numStreamChannels, frameLength);
+        buffer.setSize (numStreamChannels,
+                        &buffer == &workBuffers[residualBuffer] ? static_cast<int> (blocksLength) : frameLength);
         buffer.clear();
     }
 
-    const auto padding = roundUpToLanes (voiceMaxOrder);
-    reversedVoiceCoefficients.assign (padding, 0.0f);
+    const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
+    synthesisCoefficients.assign (roundUpTo (voiceMaxOrder, pastSums), 0.0f);
 
     for (auto& channel : paddedSynthesis)
-        channel.assign (padding + static_cast<size_t> (frameLength), 0.0f);
+        channel.assign (padding + blocksLength + blockWidth, 0.0f);
 
     window.resize (static_cast<size_t> (frameLength));
     const auto length = static_cast<double> (frameLength);
@@ -474,22 +410,38 @@ void TVKLPCVocoder::setSettings (const Settings& newSettings, bool immediate) no
     voiceSilenceThreshold = TVKDspMath::decibelsToGain (settings.voiceSilenceDb);
 }
 
-void TVKLPCVocoder::push (SampleFifo& fifo, float left, float right) noexcept
+void TVKLPCVocoder::push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept
 {
-    if (fifo.capacity <= 0)
+    const auto capacity = fifo.capacity;
+
+    if (capacity <= 0 || count <= 0)
         return;
 
-    fifo.buffer.setSample (0, fifo.writeIndex, left);
-    fifo.buffer.setSample (1, fifo.writeIndex, right);
+    // A run never holds more than the ring: the frame is taken when it is full.
+    jassert (count <= capacity);
+    count = std::min (count, capacity);
+    const auto start = fifo.writeIndex;
+    const auto first = std::min (count, capacity - start);
 
-    if (++fifo.writeIndex >= fifo.capacity)
-        fifo.writeIndex = 0;
+    for (const auto& [channel, source] : { std::pair { 0, left }, std::pair { 1, right } })
+    {
+        auto* ring = fifo.buffer.getWritePointer (channel);
+        std::copy (source, source + first, ring + start);
+        std::copy (source + first, source + count, ring);
+    }
 
-    if (fifo.writeIndex == fifo.readIndex)
-        fifo.readIndex = fifo.readIndex + 1 >= fifo.capacity ? 0 : fifo.readIndex + 1;
+    // The oldest unread sample moves on once the writes reach it, and then with every write.
+    auto ahead = fifo.readIndex - start;
 
-    fifo.numPending = std::min (fifo.numPending + 1, fifo.capacity);
-    fifo.numReady.store (std::min (fifo.numReady.load (std::memory_order_relaxed) + 1, fifo.capacity),
+    if (ahead <= 0)
+        ahead += capacity;
+
+    if (count >= ahead)
+        fifo.readIndex = (start + count + 1) % capacity;
+
+    fifo.writeIndex = (start + count) % capacity;
+    fifo.numPending = std::min (fifo.numPending + count, capacity);
+    fifo.numReady.store (std::min (fifo.numReady.load (std::memory_order_relaxed) + count, capacity),
                          std::memory_order_relaxed);
 }
 
@@ -515,12 +467,56 @@ void TVKLPCVocoder::readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& dest
 void TVKLPCVocoder::processSample (float voiceLeft, float voiceRight, float carrierLeft, float carrierRight,
                                    float& outLeft, float& outRight) noexcept
 {
-    push (carrierFifo, carrierLeft, carrierRight);
-    push (voiceFifo, voiceLeft, voiceRight);
+    processBlock (&voiceLeft, &voiceRight, &carrierLeft, &carrierRight, &outLeft, &outRight, 1);
+}
+
+void TVKLPCVocoder::processBlock (const float* voiceLeft, const float* voiceRight, const float* carrierLeft,
+                                  const float* carrierRight, float* outLeft, float* outRight,
+                                  int32_t numSamples) noexcept
+{
+    // Runs end on the samples that complete a frame; each run's inputs are
+    // queued before its outputs are written, so they may share the buffers.
+    for (int32_t done = 0; done < numSamples;)
+    {
+        const auto untilFrame = frameLength - carrierFifo.numReady.load (std::memory_order_relaxed);
+        const auto run = std::min (numSamples - done, std::max<int32_t> (1, untilFrame));
+        push (carrierFifo, carrierLeft + done, carrierRight + done, run);
+        push (voiceFifo, voiceLeft + done, voiceRight + done, run);
+        advanceSmoothers (run);
+
+        if (frameLength > 0 && carrierFifo.numReady.load (std::memory_order_relaxed) >= frameLength)
+        {
+            // The frame starts sounding on its own last sample.
+            overlapAdd (outLeft + done, outRight + done, run - 1);
+            processFrame();
+            overlapAdd (outLeft + done + run - 1, outRight + done + run - 1, 1);
+        }
+        else
+        {
+            overlapAdd (outLeft + done, outRight + done, run);
+        }
+
+        done += run;
+    }
+}
+
+void TVKLPCVocoder::advanceSmoothers (int32_t count) noexcept
+{
+    // A ramp moves step by step (the steps round as they would sample by
+    // sample); once settled, every further step gives the target.
+    const auto advance = [count] (TVKParameterSmoother& smoother) noexcept
+    {
+        auto value = smoother.getNextValue();
+
+        for (int32_t i = 1; i < count && smoother.isSmoothing(); ++i)
+            value = smoother.getNextValue();
+
+        return value;
+    };
 
     // The orders are rounded again only when their smoothed values move.
-    const auto voiceOrderSeconds = smoothers[voiceOrderSmoother].getNextValue();
-    const auto carrierOrderSeconds = smoothers[carrierOrderSmoother].getNextValue();
+    const auto voiceOrderSeconds = advance (smoothers[voiceOrderSmoother]);
+    const auto carrierOrderSeconds = advance (smoothers[carrierOrderSmoother]);
 
     if (! (voiceOrderSeconds == lastVoiceOrderSeconds))
     {
@@ -533,33 +529,49 @@ void TVKLPCVocoder::processSample (float voiceLeft, float voiceRight, float carr
         carrierOrder = orderFor (carrierOrderSeconds, sampleRate, carrierMaxOrder);
         lastCarrierOrderSeconds = carrierOrderSeconds;
     }
-    voiceLagWindowHz = smoothers[lagWindowSmoother].getNextValue();
-    voiceBandwidthHz = smoothers[bandwidthSmoother].getNextValue();
-    voiceSmoothing = smoothers[smoothingSmoother].getNextValue();
 
-    if (frameLength > 0 && carrierFifo.numReady.load (std::memory_order_relaxed) >= frameLength)
-        processFrame();
+    voiceLagWindowHz = advance (smoothers[lagWindowSmoother]);
+    voiceBandwidthHz = advance (smoothers[bandwidthSmoother]);
+    voiceSmoothing = advance (smoothers[smoothingSmoother]);
+}
 
-    auto left = 0.0f;
-    auto right = 0.0f;
+void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    // Each sample sums the sounding frames in slot order, from zero.
+    std::fill (left, left + count, 0.0f);
+    std::fill (right, right + count, 0.0f);
 
     for (auto& frame : frames)
     {
         if (! frame.ready)
             continue;
 
-        left += frame.buffer.getSample (0, frame.position);
-        right += frame.buffer.getSample (1, frame.position);
+        const auto length = std::min (count, frameLength - frame.position);
+        juce::FloatVectorOperations::add (left, frame.buffer.getReadPointer (0, frame.position), length);
+        juce::FloatVectorOperations::add (right, frame.buffer.getReadPointer (1, frame.position), length);
+        frame.position += length;
 
-        if (++frame.position >= frameLength)
+        if (frame.position >= frameLength)
         {
             frame.ready = false;
             frame.position = 0;
         }
     }
 
-    outLeft = left * windowNormalisation;
-    outRight = right * windowNormalisation;
+    juce::FloatVectorOperations::multiply (left, windowNormalisation, count);
+    juce::FloatVectorOperations::multiply (right, windowNormalisation, count);
+}
+
+float* TVKLPCVocoder::synthesisStart (size_t channel, size_t padding) noexcept
+{
+    // The blocks start on whole vectors: their stores and the aligned past reads never split.
+    constexpr auto alignment = blockWidth * sizeof (float);
+    auto* start = paddedSynthesis[channel].data() + padding;
+    const auto misalignment = reinterpret_cast<uintptr_t> (start) % alignment;
+    return misalignment == 0 ? start : start + (alignment - misalignment) / sizeof (float);
 }
 
 void TVKLPCVocoder::processFrame() noexcept
@@ -614,15 +626,31 @@ void TVKLPCVocoder::processFrame() noexcept
 
     const auto sigma = voiceSmoothing;
 
-    // The filter runs as contiguous dot products: the coefficients reversed,
-    // the order rounded up to whole lanes with zeros.
-    const auto padding = roundUpToLanes (voiceMaxOrder);
-    const auto length = roundUpToLanes (voiceP);
-    auto* reversed = reversedVoiceCoefficients.data() + (padding - length);
-    std::fill (reversed, reversed + length, 0.0f);
+    // The synthesis filter's taps a[1 ..], rounded up to whole runs of sums
+    // with zeros, and the columns of its first block of impulse response.
+    const auto taps = roundUpTo (voiceP, pastSums);
+    auto* a = synthesisCoefficients.data();
+    std::fill (a, a + taps, 0.0f);
+    std::copy (av + 1, av + 1 + voiceP, a);
+    std::array<float, blockWidth> impulse {};
+    impulse[0] = 1.0f;
 
-    for (size_t k = 1; k <= voiceP; ++k)
-        reversed[length - k] = av[k];
+    for (size_t t = 1; t < blockWidth; ++t)
+    {
+        auto sum = 0.0f;
+
+        for (size_t k = 1; k <= std::min (t, voiceP); ++k)
+            sum += av[k] * impulse[t - k];
+
+        impulse[t] = -sum;
+    }
+
+    for (size_t j = 0; j < blockWidth; ++j)
+        for (size_t t = 0; t < blockWidth; ++t)
+            synthesisColumns[j * blockWidth + t] = t >= j ? impulse[t - j] : 0.0f;
+
+    const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
+    const auto numBlocks = roundUpTo (n, blockWidth) / blockWidth;
 
     bool active[2] {};
 
@@ -676,19 +704,26 @@ void TVKLPCVocoder::processFrame() noexcept
     for (size_t channel = 0; channel < 2; ++channel)
     {
         if (active[channel])
-            filtered[numActive++] = paddedSynthesis[channel].data() + padding;
+            filtered[numActive++] = synthesisStart (channel, padding);
         else
             destination.clear (static_cast<int> (channel), 0, frameLength);
     }
 
+    // The blocks read their own outputs as zeros until they are written.
+    for (size_t k = 0; k < numActive; ++k)
+        std::fill (filtered[k], filtered[k] + numBlocks * blockWidth, 0.0f);
+
     if (numActive == 2)
-        filterFrame (reversed, length, residual.getReadPointer (0), residual.getReadPointer (1), channelGains[0].ratio,
-                     channelGains[1].ratio, filtered[0], filtered[1], n);
+    {
+        const float* excitation[2] { residual.getReadPointer (0), residual.getReadPointer (1) };
+        const float ratios[2] { channelGains[0].ratio, channelGains[1].ratio };
+        synthesiseTwo (a, taps, synthesisColumns.data(), excitation, ratios, filtered, numBlocks);
+    }
     else if (numActive == 1)
     {
         const auto channel = active[0] ? 0 : 1;
-        filterFrame (reversed, length, residual.getReadPointer (channel), nullptr, channelGains[channel].ratio, 0.0f,
-                     filtered[0], nullptr, n);
+        synthesiseOne (a, taps, synthesisColumns.data(), residual.getReadPointer (channel),
+                       channelGains[static_cast<size_t> (channel)].ratio, filtered[0], numBlocks);
     }
 
     for (size_t channel = 0; channel < 2; ++channel)
@@ -697,8 +732,7 @@ void TVKLPCVocoder::processFrame() noexcept
             continue;
 
         auto* y = destination.getWritePointer (static_cast<int> (channel));
-        juce::FloatVectorOperations::multiply (y, paddedSynthesis[channel].data() + padding, window.data(),
-                                               frameLength);
+        juce::FloatVectorOperations::multiply (y, synthesisStart (channel, padding), window.data(), frameLength);
 
         if (orderGain != 1.0f)
             juce::FloatVectorOperations::multiply (y, orderGain, frameLength);

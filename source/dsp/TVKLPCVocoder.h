@@ -25,7 +25,7 @@
 
     Threads: construction and setConfiguration on the message thread (or
     where the node prepares); prepare where the node prepares; setSettings,
-    processSample and reset on the audio thread under the node's lock,
+    processSample, processBlock and reset on the audio thread under the node's lock,
     without allocation. The voice analyzer's response display
     (TVKLPCAnalyzer::getResponseDb) runs on the message thread. */
 class TVKLPCVocoder : public TVKDSPBase<5>
@@ -111,6 +111,11 @@ public:
     void processSample (float voiceLeft, float voiceRight, float carrierLeft, float carrierRight, float& outLeft,
                         float& outRight) noexcept;
 
+    /** processSample over a run of samples, alike to the bit; the outputs may
+        be the voice's buffers. */
+    void processBlock (const float* voiceLeft, const float* voiceRight, const float* carrierLeft,
+                       const float* carrierRight, float* outLeft, float* outRight, int32_t numSamples) noexcept;
+
     [[nodiscard]] int32_t getFrameLength() const noexcept { return frameLength; }
     [[nodiscard]] int32_t getHopLength() const noexcept { return hopLength; }
     [[nodiscard]] const TVKLPCAnalyzer& getVoiceAnalyzer() const noexcept { return voiceAnalyzers[0]; }
@@ -137,8 +142,12 @@ public:
     /** 0 latest carrier frame, 1 whitened carrier, 2 latest voice frame, 3 synthesis. */
     std::array<juce::AudioBuffer<float>, 4> workBuffers;
     std::vector<float> window;
-    /** The voice model reversed for the synthesis filter, zero-padded in front. */
-    std::vector<float> reversedVoiceCoefficients;
+    /** The voice model's taps a[1 ..] for the synthesis filter, zero-padded. */
+    std::vector<float> synthesisCoefficients;
+    /** The synthesis runs in blocks of this many outputs. */
+    static constexpr size_t synthesisBlockLength = 16;
+    /** Column j holds the filter's impulse response delayed by j over one block. */
+    alignas (64) std::array<float, synthesisBlockLength * synthesisBlockLength> synthesisColumns {};
     /** Per channel: zeros (the filter's empty past), then the synthesised frame. */
     std::array<std::vector<float>, 2> paddedSynthesis;
     SampleFifo carrierFifo;
@@ -151,7 +160,13 @@ public:
 
 private:
     void processFrame() noexcept;
-    static void push (SampleFifo& fifo, float left, float right) noexcept;
+    /** Where a channel's synthesised frame starts in paddedSynthesis, aligned to a whole block of lanes. */
+    [[nodiscard]] float* synthesisStart (size_t channel, size_t padding) noexcept;
+    static void push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept;
+    /** Moves the smoothers on by count samples and takes their values for the next frame. */
+    void advanceSmoothers (int32_t count) noexcept;
+    /** The sounding frames' next count samples, summed and normalised. */
+    void overlapAdd (float* left, float* right, int32_t count) noexcept;
     static void readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& destination, int32_t hop) noexcept;
     [[nodiscard]] static size_t orderFor (float orderSeconds, float rate, size_t maximum) noexcept;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKPhaseVocoderBase.h"
@@ -211,6 +212,52 @@ void TVKModulatorFreezeEngine::pushToFifo (float x) noexcept
         freezeFifo.readPosition = freezeFifo.writePosition;
 }
 
+void TVKModulatorFreezeEngine::pushBlockToFifo (const float* samples, int count) noexcept
+{
+    const auto capacity = freezeFifo.capacity;
+
+    if (capacity <= 0 || count <= 0)
+        return;
+
+    // Only the last `capacity` samples stay, as pushToFifo one by one would leave them.
+    const auto skipped = std::max (0, count - capacity);
+    auto* const fifo = freezeFifo.getChannel (0);
+    auto position = static_cast<int> ((freezeFifo.writePosition + static_cast<int64_t> (skipped)) % capacity);
+
+    for (int written = skipped; written < count;)
+    {
+        const auto n = std::min (count - written, capacity - position);
+        std::copy_n (samples + written, n, fifo + position);
+        position = position + n < capacity ? position + n : 0;
+        written += n;
+    }
+
+    // A write into a full FIFO moves the read position to the next write.
+    const auto lastWriteWasFull = static_cast<int64_t> (freezeFifo.fill) + count > capacity;
+    freezeFifo.writePosition = position;
+    freezeFifo.fill = std::min (capacity, freezeFifo.fill + std::min (count, capacity));
+
+    if (lastWriteWasFull)
+        freezeFifo.readPosition = position;
+}
+
+bool TVKModulatorFreezeEngine::isIdleFor (const float* freezeEvents, int numSamples) const noexcept
+{
+    if (dryFadeIn || dryFadeOut)
+        return false;
+
+    for (const auto& voice : voices)
+        if (voice.active)
+            return false;
+
+    if (freezeEvents != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+            if (freezeEvents[i] == 1.0f || freezeEvents[i] == -1.0f)
+                return false;
+
+    return true;
+}
+
 void TVKModulatorFreezeEngine::handleEvent (float event) noexcept
 {
     for (auto& voice : voices)
@@ -381,6 +428,18 @@ void TVKModulatorFreezeEngine::processFreeze (float* channel0, const float* free
 {
     if (frame <= 0)
         return;
+
+    if (isIdleFor (freezeEvents, numSamples))
+    {
+        // Nothing frozen, no event, the dry level steady: the voice passes at
+        // its level and only fills the FIFO.
+        pushBlockToFifo (channel0, numSamples);
+        const auto gain = drySilenced ? 0.0f : 1.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            channel0[i] *= gain;
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -107,6 +107,10 @@ public:
 private:
     friend void processModulatorSpectralFrames (TVKModulatorFreezeEngine&, TVKModulatorFreezeVoice&) noexcept;
 
+    /** pushToFifo over a block. */
+    void pushBlockToFifo (const float* samples, int count) noexcept;
+    /** No voice sounding, the dry level steady and no event in the block. */
+    [[nodiscard]] bool isIdleFor (const float* freezeEvents, int numSamples) const noexcept;
     void pushToFifo (float x) noexcept;
     void handleEvent (float event) noexcept;
     [[nodiscard]] float nextDryGain() noexcept;

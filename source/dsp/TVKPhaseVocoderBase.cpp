@@ -99,6 +99,7 @@ void TVKPhaseVocoderBase::reset() noexcept
     }
 
     newestFrame = 0;
+    skippedSinceFrame = 0;
     samplesUntilNextFrame = 0;
     fraction = 0.0;
     plannedStretch = stretch;
@@ -230,11 +231,23 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
     }
 }
 
+void TVKPhaseVocoderBase::applySkipped() noexcept
+{
+    if (skippedSinceFrame == 0)
+        return;
+
+    for (auto& queued : frames)
+        queued.position = std::min (frame, queued.position + skippedSinceFrame);
+
+    skippedSinceFrame = 0;
+}
+
 void TVKPhaseVocoderBase::process (const TVKChannelBuffer& input, TVKChannelBuffer& output) noexcept
 {
     if (! prepared)
         return;
 
+    applySkipped();
     const auto count = std::min (outputCount, output.samplesPerChannel);
     auto readPosition = 0;
     auto available = std::min (pendingPush, input.samplesPerChannel);

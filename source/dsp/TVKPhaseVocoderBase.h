@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,30 @@ public:
         pushed samples from the start of `input`. */
     void process (const TVKChannelBuffer& input, TVKChannelBuffer& output) noexcept;
 
+    /** Channel c's next output samples while the queued frames cover them
+        (valid for getSamplesUntilNextFrame() samples, until skipQueued or process). */
+    [[nodiscard]] const float* getQueuedOutput (int channel) const noexcept
+    {
+        return hopOutput.channelPointers[channel] + (hop - samplesUntilNextFrame);
+    }
+
+    /** What getInputRequirement (count, newStretch) and process do when the
+        queued frames cover count (<= getSamplesUntilNextFrame()) samples, the
+        copy aside: the caller read them through getQueuedOutput. */
+    void skipQueued (int count, double newStretch) noexcept
+    {
+        plannedStretch = std::clamp (newStretch, 0.0, stretchLimit);
+        pendingPush = 0;
+        pendingSkip = 0;
+
+        if (! prepared || count <= 0)
+            return;
+
+        // The queued frames move on when they are next used.
+        skippedSinceFrame += count;
+        samplesUntilNextFrame -= count;
+    }
+
     [[nodiscard]] int getLatencySamples() const noexcept { return frame - hop; }
     /** Output samples still due from the frames made so far; a longer request makes a new frame. */
     [[nodiscard]] int getSamplesUntilNextFrame() const noexcept { return samplesUntilNextFrame; }
@@ -102,6 +127,7 @@ private:
     };
 
     [[nodiscard]] int nextAdvance (double& fraction, double stretchToUse) const noexcept;
+    void applySkipped() noexcept;
     void makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance,
                     int skipped) noexcept;
 
@@ -113,6 +139,7 @@ private:
     std::vector<float> fftBuffer;
     std::unique_ptr<TVKFFT> fft;
     int samplesUntilNextFrame = 0;
+    int skippedSinceFrame = 0; // output samples skipped that the queued frames' positions still owe
     double fraction = 0.0;
     double plannedStretch = 1.0;
     int pendingPush = 0;

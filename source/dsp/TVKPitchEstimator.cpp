@@ -313,6 +313,112 @@ void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
     }
 }
 
+void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (samplesSinceAnalysis < rampLength)
+            ++samplesSinceAnalysis;
+
+        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
+    }
+}
+
+void TVKPitchEstimator::writeRun (const float* lowPassed, const float* quarterFiltered, int count) noexcept
+{
+    // Each sample twice, so the latest frame is always one contiguous run.
+    for (int done = 0; done < count;)
+    {
+        const auto n = std::min (count - done, frameLength - ringWrite);
+        std::copy_n (lowPassed + done, n, ring.data() + ringWrite);
+        std::copy_n (lowPassed + done, n, ring.data() + ringWrite + frameLength);
+        ringWrite = ringWrite + n < frameLength ? ringWrite + n : 0;
+        done += n;
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        if (++quarterPhase >= quarter)
+        {
+            quarterPhase = 0;
+            const auto q = quarterFiltered[j];
+            quarterRing[static_cast<size_t> (quarterWrite)] = q;
+            quarterRing[static_cast<size_t> (quarterWrite + quarterLength)] = q;
+            quarterWrite = quarterWrite + 1 < quarterLength ? quarterWrite + 1 : 0;
+        }
+    }
+}
+
+void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int numSamples) noexcept
+{
+    if (! prepared)
+    {
+        fillOutput (pitchHz, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += blockChunk)
+    {
+        const auto length = std::min (blockChunk, numSamples - start);
+        auto* values = chunkValues.data();
+        auto* quarterValues = chunkQuarter.data();
+        auto* index = chunkIndex.data();
+
+        // The whole chunk is read before any of its outputs is written.
+        std::copy_n (input + start, length, values);
+        for (int i = 0; i < length; ++i)
+            index[i] = i;
+
+        auto count = length;
+
+        for (auto& stage : decimators)
+        {
+            // A stage holding a sample completes its pairs at its inputs 0, 2, ...; else at 1, 3, ...
+            const auto first = stage.isPending() ? 0 : 1;
+            const auto made = stage.pushBlock (values, count, values);
+
+            for (int k = 0; k < made; ++k)
+                index[k] = index[first + 2 * k];
+
+            count = made;
+        }
+
+        // One loop, so that the three filters' recursions overlap.
+        for (int j = 0; j < count; ++j)
+        {
+            const auto y = lowPass.process (values[j]);
+            values[j] = y;
+            quarterValues[j] = quarterLowPass[1].process (quarterLowPass[0].process (y));
+        }
+
+        auto* out = pitchHz + start;
+        int written = 0;
+
+        for (int j = 0; j < count;)
+        {
+            const auto run = std::min (count - j, std::max (1, hopCounter));
+            writeRun (values + j, quarterValues + j, run);
+            j += run;
+            hopCounter -= run;
+
+            if (hopCounter > 0)
+                break;
+
+            // The hop ends at this analysis sample: outputs before the input
+            // sample that made it hold the earlier estimate.
+            const auto at = index[j - 1];
+            fillOutput (out + written, at - written);
+            written = at;
+            hopCounter = hopSamples;
+            samplesSinceAnalysis = -1; // 0 at this sample's output
+            analyseFrame();
+            ++analysisCount;
+        }
+
+        fillOutput (out + written, length - written);
+    }
+}
+
 TVKFFT* TVKPitchEstimator::fftFor (int size) const noexcept
 {
     const auto order = std::clamp (TVKFFT::orderFor (size), TVKFFT::orderFor (16), TVKFFT::orderFor (largestBandFft));

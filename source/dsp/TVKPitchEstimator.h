@@ -68,6 +68,14 @@ public:
         so a vibrato or glide is not read in 5 ms steps. */
     void processSample (float x, float& pitchHz, float& confidence) noexcept;
 
+    /** numSamples input samples at once: pitchHz[i] is what processSample
+        gives for input[i] (the confidence stays readable through
+        getConfidence()). input and pitchHz may be the same buffer. */
+    void processBlock (const float* input, float* pitchHz, int numSamples) noexcept;
+
+    /** The confidence processSample would give for the latest sample. */
+    [[nodiscard]] float getConfidence() const noexcept { return lastConfidence; }
+
     /** Lags searched in every frame; real-time safe (clamped to the frame). */
     void setSearchRange (float minHz, float maxHz) noexcept;
     /** The note grid's range, which sets the frame length: re-prepares a
@@ -164,6 +172,11 @@ private:
 
     void analyseFrame() noexcept;
     void pushAnalysisSample (float x) noexcept;
+    /** Analysis-rate samples (low-passed) and their quarter-rate copy's
+        filter output into the rings, no hop ending inside. */
+    void writeRun (const float* lowPassed, const float* quarterFiltered, int count) noexcept;
+    /** Pitch outputs of `count` input samples from the held estimate. */
+    void fillOutput (float* pitchHz, int count) noexcept;
     void configureNoteGrid() noexcept;
     void layOutBands (int lagLow, int lagHigh) noexcept;
     void searchBand (LagBand& band) noexcept;
@@ -216,6 +229,13 @@ private:
     const float* frameData = nullptr; // the latest frame inside the ring, oldest first
     int quarterWrite = 0;
     int quarterPhase = 0;
+
+    // Block scratch: a chunk of input decimated, filtered, with the input
+    // index (within the chunk) each analysis sample was made at.
+    static constexpr int blockChunk = 256;
+    std::array<float, blockChunk> chunkValues {};
+    std::array<float, blockChunk> chunkQuarter {};
+    std::array<int, blockChunk> chunkIndex {};
 
     std::array<LagBand, maxBands> bands {};
     int numBands = 0;

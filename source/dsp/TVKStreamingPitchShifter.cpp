@@ -5,6 +5,24 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/TVKLPCEnvelopeAnalyzer.h"
+
+namespace
+{
+/** std::floor without its rounding-mode dance, exact, for |x| < 1e9. */
+inline double floorOf (double x) noexcept
+{
+    if (! (std::abs (x) < 1.0e9))
+        return std::floor (x);
+
+    const auto truncated = static_cast<double> (static_cast<int> (x));
+
+    if (truncated == x)
+        return x; // whole numbers and -0 as they are
+    return truncated > x ? truncated - 1.0 : truncated;
+}
+} // namespace
+
 TVKStreamingPitchShifter::TVKStreamingPitchShifter (TVKPhaseVocoderDoneRight& vocoderToDrive) noexcept
     : vocoder (vocoderToDrive)
 {
@@ -53,6 +71,9 @@ void TVKStreamingPitchShifter::prepare (double newSampleRate, int numChannels, f
 
     latencySamples = maxPush + frame - covered;
 
+    for (int c = 0; c < maxChannels; ++c)
+        queuedRuns[static_cast<size_t> (c)].assign (static_cast<size_t> (c < channels ? hop + readerHistory : 0), 0.0f);
+
     // The vocoder starts from a frame of silence of its own, which delays by
     // its latency; the ring's queued silence makes up the rest. It always
     // holds a largest push (maxPush + hop - covered > maxPush).
@@ -98,7 +119,7 @@ void TVKStreamingPitchShifter::writeToRing (const float* input) noexcept
     for (int c = 0; c < channels; ++c)
         inputRing.getChannel (c)[inputRing.writePosition] = input[c];
 
-    inputRing.writePosition = (inputRing.writePosition + 1) % inputRing.capacity;
+    inputRing.writePosition = inputRing.writePosition + 1 < inputRing.capacity ? inputRing.writePosition + 1 : 0;
 
     // A full ring forgets its oldest sample.
     if (inputRing.fill < inputRing.capacity)
@@ -165,7 +186,11 @@ void TVKStreamingPitchShifter::processSample (const float* input, float* output)
 
     writeToRing (input);
     switchRatioWhenSafe();
+    finishSample (output);
+}
 
+void TVKStreamingPitchShifter::finishSample (float* output) noexcept
+{
     const auto position = resampler.position[0];
     const auto length = std::max (0, static_cast<int> (std::floor (currentRatio + position)) + readerLookahead);
     const auto needsFrame = stretchedAvailable < length;
@@ -218,8 +243,142 @@ void TVKStreamingPitchShifter::processSample (const float* input, float* output)
         output[c] = resampled.getReadPointer (c)[0];
 }
 
+float TVKStreamingPitchShifter::readQueued (int channel, const float* run, int length) noexcept
+{
+    // The reader's step for one output, reading where it would read its
+    // history and the stretched buffer the vocoder fills with the same samples.
+    constexpr auto historyLength = TVKCatmullRomResampler::historyLength;
+    const auto c = static_cast<size_t> (channel);
+    const auto inputCount = std::max (0, length);
+
+    // Reads clamp to the history's start and the last new sample.
+    const auto highest = std::max (inputCount - 1, -1) + historyLength;
+    const auto at = [run, highest] (int j) noexcept { return run[std::clamp (j + historyLength, 0, highest)]; };
+
+    const auto stepToUse = std::isfinite (resampler.step) ? resampler.step : 0.0;
+    auto p = std::isfinite (resampler.position[c]) ? resampler.position[c] : 0.0;
+    const auto whole = floorOf (p);
+    const auto n = static_cast<int> (
+        std::clamp (whole, static_cast<double> (-historyLength), static_cast<double> (inputCount - 1 + historyLength)));
+    const auto t = static_cast<float> (p - whole);
+
+    const auto p0 = at (n - 1);
+    const auto p1 = at (n);
+    const auto p2 = at (n + 1);
+    const auto p3 = at (n + 2);
+
+    const auto out = p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+                     t * t * t * (1.5f * p1 - 0.5f * p0 - 1.5f * p2 + 0.5f * p3);
+    p += stepToUse;
+    resampler.position[c] = p - inputCount;
+    return out;
+}
+
+void TVKStreamingPitchShifter::processBlock (const float* const* input, float* const* output, int numSamples,
+                                             const float* targetRatios) noexcept
+{
+    constexpr auto historyLength = TVKCatmullRomResampler::historyLength;
+    auto* analyser = targetRatios != nullptr ? vocoder.getEnvelopeAnalyser() : nullptr;
+    std::array<float, maxChannels> in {};
+    std::array<float, maxChannels> out {};
+
+    // Between frames the stretched stream is the vocoder's queued hop: each
+    // channel's reader history and the rest of the hop are laid out as one
+    // run, read in place, and the history taken back from it when the run ends.
+    auto inRun = false;
+    int runStart = 0;
+
+    const auto endRun = [&]
+    {
+        if (! inRun)
+            return;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto* run = queuedRuns[static_cast<size_t> (c)].data() + runStart;
+            std::copy_n (run, historyLength, resampler.history[static_cast<size_t> (c)].begin());
+        }
+
+        inRun = false;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+            in[static_cast<size_t> (c)] = input[c][i];
+
+        if (targetRatios != nullptr)
+        {
+            setTargetRatio (static_cast<double> (targetRatios[i]));
+
+            if (analyser != nullptr)
+                analyser->pitchRatio = targetRatios[i];
+        }
+
+        if (! prepared)
+        {
+            for (int c = 0; c < channels; ++c)
+                output[c][i] = in[static_cast<size_t> (c)];
+            continue;
+        }
+
+        writeToRing (in.data());
+        if (targetRatio != currentRatio)
+            switchRatioWhenSafe();
+
+        const auto position = resampler.position[0];
+        const auto length = std::max (0, static_cast<int> (floorOf (currentRatio + position)) + readerLookahead);
+
+        if (stretchedAvailable >= length && length <= vocoder.getSamplesUntilNextFrame() &&
+            length <= stretched.samplesPerChannel)
+        {
+            if (! inRun)
+            {
+                const auto queued = vocoder.getSamplesUntilNextFrame();
+
+                for (int c = 0; c < channels; ++c)
+                {
+                    auto* run = queuedRuns[static_cast<size_t> (c)].data();
+                    const auto& past = resampler.history[static_cast<size_t> (c)];
+                    std::copy (past.begin(), past.end(), run);
+                    std::copy_n (vocoder.getQueuedOutput (c), queued, run + historyLength);
+                }
+
+                inRun = true;
+                runStart = 0;
+            }
+
+            vocoder.outputCount = length;
+            resampler.step = currentRatio;
+
+            for (int c = 0; c < channels; ++c)
+                output[c][i] = readQueued (c, queuedRuns[static_cast<size_t> (c)].data() + runStart, length);
+
+            runStart += length;
+            vocoder.skipQueued (length, vocoder.stretch);
+            stretchedAvailable -= length;
+            drift += lastStretch * currentRatio - 1.0;
+            continue;
+        }
+
+        endRun();
+        finishSample (out.data());
+
+        for (int c = 0; c < channels; ++c)
+            output[c][i] = out[static_cast<size_t> (c)];
+    }
+
+    endRun();
+}
+
 void TVKStreamingPitchShifter::processMono (const float* input, float* output, int numSamples) noexcept
 {
+    if (channels == 1)
+    {
+        processBlock (&input, &output, numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const std::array<float, maxChannels> in { input[i], input[i] };

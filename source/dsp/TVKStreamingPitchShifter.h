@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "dsp/TVKCatmullRomResampler.h"
 #include "dsp/TVKChannelBuffer.h"
@@ -65,6 +66,13 @@ public:
     /** One sample of every channel in, one out (input and output may alias). */
     void processSample (const float* input, float* output) noexcept;
 
+    /** numSamples of every channel (input and output channels may be the
+        same buffers), as processSample one sample at a time. With targetRatios
+        each sample first takes its ratio as setTargetRatio would, and the
+        vocoder's envelope analyser (if it has one) takes it as its pitch ratio. */
+    void processBlock (const float* const* input, float* const* output, int numSamples,
+                       const float* targetRatios = nullptr) noexcept;
+
     /** Mono convenience: numSamples of input through channel 0 into output
         (which may be the input). */
     void processMono (const float* input, float* output, int numSamples) noexcept;
@@ -86,6 +94,12 @@ public:
 
 private:
     void writeToRing (const float* input) noexcept;
+    /** The rest of processSample once the input sample is in the ring and the ratio checked. */
+    void finishSample (float* output) noexcept;
+    /** One output of channel c as the reader gives it from `length` stretched
+        samples, reading its history from run[0 .. 3] and them from run[4 ..]
+        (the history itself is the caller's to move on). */
+    [[nodiscard]] float readQueued (int channel, const float* run, int length) noexcept;
     void dropFromRing (int count) noexcept;
     [[nodiscard]] int samplesWaiting() const noexcept;
     void switchRatioWhenSafe() noexcept;
@@ -96,6 +110,9 @@ private:
     TVKChannelBuffer vocoderInput; // channels x one frame: the samples of a push
     TVKChannelBuffer stretched;    // channels x (floor(largest ratio + 1) + 3)
     TVKChannelBuffer resampled;    // channels x 1
+    static constexpr int readerHistory = TVKCatmullRomResampler::historyLength;
+    // Per channel: the reader's history, then the vocoder's queued output of the hop.
+    std::array<std::vector<float>, maxChannels> queuedRuns;
 
     double smallestRatio = 0.5;
     double largestRatio = 2.0;

@@ -57,7 +57,9 @@ public:
 
     void run (const RenderContext& context) override
     {
-        processor.setPlayHead (context.playHead);
+        // The play head is an atomic in the processor: store it only when it moves.
+        if (processor.getPlayHead() != context.playHead)
+            processor.setPlayHead (context.playHead);
 
         if (! bound)
             bind (context.channels, context.numSamples);
@@ -120,33 +122,45 @@ private:
 };
 
 //==============================================================================
+// Delays one slot by a fixed number of samples. The ring holds the last
+// `delay` inputs, oldest at `position`; each sample swaps places with the ring
+// entry it meets, so a block costs a run or two of plain swaps.
 template <typename FloatType>
 class GraphRenderSequence<FloatType>::DelayChannelOp final : public RenderingOp
 {
 public:
     DelayChannelOp (int slotToDelay, int delaySamples)
-        : ring ((size_t) juce::jmax (0, delaySamples) + 1, FloatType()), slot (slotToDelay),
-          ringSize (juce::jmax (0, delaySamples) + 1), writeIndex (juce::jmax (0, delaySamples))
+        : ring ((size_t) juce::jmax (0, delaySamples), FloatType()), slot (slotToDelay),
+          ringSize (juce::jmax (0, delaySamples))
     {
     }
 
     void run (const RenderContext& context) override
     {
-        if (context.numSamples <= 0)
+        if (ringSize == 0)
             return;
 
         auto* data = context.channels[slot];
+        auto* stored = ring.data();
 
-        for (int i = 0; i < context.numSamples; ++i)
+        for (int done = 0; done < context.numSamples;)
         {
-            ring[(size_t) writeIndex] = data[i];
-            data[i] = ring[(size_t) readIndex];
+            const int run = juce::jmin (context.numSamples - done, ringSize - position);
+            auto* line = stored + position;
+            auto* samples = data + done;
 
-            if (++readIndex == ringSize)
-                readIndex = 0;
+            for (int i = 0; i < run; ++i)
+            {
+                const auto oldest = line[i];
+                line[i] = samples[i];
+                samples[i] = oldest;
+            }
 
-            if (++writeIndex == ringSize)
-                writeIndex = 0;
+            done += run;
+            position += run;
+
+            if (position == ringSize)
+                position = 0;
         }
     }
 
@@ -154,8 +168,7 @@ private:
     std::vector<FloatType> ring;
     const int slot;
     const int ringSize;
-    int readIndex = 0;
-    int writeIndex;
+    int position = 0;
 };
 
 //==============================================================================

@@ -455,9 +455,7 @@ void TVKLPCVocoderNode::processChunk (juce::AudioBuffer<float>& buffer, int star
     }
     else if (! modulatorPassthrough.load (std::memory_order_relaxed))
     {
-        for (int i = 0; i < decimated; ++i)
-            vocoder.processSample (voiceLeft[i], voiceRight[i], carrierLeft[i], carrierRight[i], voiceLeft[i],
-                                   voiceRight[i]);
+        vocoder.processBlock (voiceLeft, voiceRight, carrierLeft, carrierRight, voiceLeft, voiceRight, decimated);
 
         // The gain was prepared for the nominal decimated block, which a
         // block of the graph at a higher rate can exceed: in pieces of it.

@@ -129,12 +129,7 @@ void TVKModulatorInputNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
         dcFilter.processSample (left[i], right[i]);
 
     // The detector listens to the filtered voice itself.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto sideLeft = left[i];
-        auto sideRight = right[i];
-        gate.processSample (left[i], right[i], sideLeft, sideRight);
-    }
+    gate.processBlock (left, right, left, right, numSamples);
 
     inputGain.processBlock (left, right, numSamples);
 

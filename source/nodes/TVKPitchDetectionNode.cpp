@@ -262,13 +262,12 @@ void TVKPitchDetectionNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
 
     const auto* right = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
-        float pitch = -1.0f, confidence = 0.0f;
-        pitchEstimator->processSample (x, pitch, confidence);
-        left[i] = pitch;
-    }
+    if (right != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = (left[i] + right[i]) * 0.5f;
+
+    // The pitch replaces the voice in place.
+    pitchEstimator->processBlock (left, left, numSamples);
 
     if (buffer.getNumChannels() > 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);

@@ -269,43 +269,46 @@ void TVKVocoderPitchCorrectionNode::renderBlock (juce::AudioBuffer<float>& buffe
         auto event = midi.cbegin();
         const auto delayLength = static_cast<int> (pitchDelayLine.size());
 
-        for (int j = 0; j < numSamples; ++j)
+        for (int start = 0; start < numSamples; start += ratioChunk)
         {
-            if (trackMidi)
-            {
-                auto scale = retuner.getParameters().scale;
+            const auto length = std::min (ratioChunk, numSamples - start);
 
-                for (; event != midi.cend() && (*event).samplePosition <= j; ++event)
+            for (int k = 0; k < length; ++k)
+            {
+                const auto j = start + k;
+
+                if (trackMidi)
                 {
-                    const auto metadata = *event;
-                    handleMidi (metadata.data, metadata.numBytes, scale);
+                    auto scale = retuner.getParameters().scale;
+
+                    for (; event != midi.cend() && (*event).samplePosition <= j; ++event)
+                    {
+                        const auto metadata = *event;
+                        handleMidi (metadata.data, metadata.numBytes, scale);
+                    }
                 }
+
+                auto pitch = pitchIn[j];
+
+                if (pitchDelay >= 1)
+                {
+                    pitchDelayLine[static_cast<size_t> (pitchDelayWrite)] = pitch;
+                    pitch = pitchDelayLine[static_cast<size_t> ((pitchDelayWrite + 1) % delayLength)];
+                    pitchDelayWrite = (pitchDelayWrite + 1) % delayLength;
+                }
+
+                lastPitch = pitch > 0.0f ? pitch : -1.0f;
+
+                const auto result = retuner.process (pitch);
+                ratios[static_cast<size_t> (k)] =
+                    juce::jlimit (static_cast<float> (shifterSettings.smallestRatio),
+                                  static_cast<float> (shifterSettings.largestRatio), result.ratio);
             }
 
-            auto pitch = pitchIn[j];
-
-            if (pitchDelay >= 1)
-            {
-                pitchDelayLine[static_cast<size_t> (pitchDelayWrite)] = pitch;
-                pitch = pitchDelayLine[static_cast<size_t> ((pitchDelayWrite + 1) % delayLength)];
-                pitchDelayWrite = (pitchDelayWrite + 1) % delayLength;
-            }
-
-            lastPitch = pitch > 0.0f ? pitch : -1.0f;
-
-            const auto result = retuner.process (pitch);
-            const auto ratio = juce::jlimit (static_cast<float> (shifterSettings.smallestRatio),
-                                             static_cast<float> (shifterSettings.largestRatio), result.ratio);
-            pitchShifter.setTargetRatio (ratio);
-
-            if (auto* analyser = vocoder.getEnvelopeAnalyser())
-                analyser->pitchRatio = ratio;
-
-            const float in[2] { left[j], right[j] };
-            float out[2] {};
-            pitchShifter.processSample (in, out);
-            left[j] = out[0];
-            right[j] = out[1];
+            // The retuner never looks at the voice: the shifter takes the stretch's ratios at once.
+            const float* in[2] { left + start, right + start };
+            float* out[2] { left + start, right + start };
+            pitchShifter.processBlock (in, out, length, ratios.data());
         }
     }
 

@@ -96,6 +96,9 @@ private:
     TVKStreamingPitchShifter pitchShifter { vocoder };
     std::vector<float> pitchDelayLine;
     int pitchDelayWrite = 0;
+    // The shift ratio of each sample of a stretch of the block.
+    static constexpr int ratioChunk = 256;
+    std::array<float, ratioChunk> ratios {};
     int pitchDelay = 0;
     double sampleRate = 44100.0;
     int blockSize = 256;

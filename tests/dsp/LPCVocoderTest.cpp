@@ -219,6 +219,79 @@ TEST (LPCVocoder, EachChannelIsSynthesisedAloneOrBesideTheOtherExactlyAlike)
     }
 }
 
+TEST (LPCVocoder, RunsOfAnyLengthGiveExactlyWhatSampleBySampleGives)
+{
+    // Runs that end before, on and after the frame boundaries, with ramps of
+    // the smoothed settings under way across them.
+    constexpr float rate = 44100.0f;
+    constexpr int length = 9000;
+    int count = 0;
+    const auto& vowel = getVowels (count)[2];
+    const auto voice = renderVowel ([] (double) { return 200.0; }, vowel, rate, length, [] (double) { return true; });
+    const auto left = renderWhiteNoise (length, 0.3f, 12);
+    const auto right = renderWhiteNoise (length, 0.2f, 13);
+
+    TVKLPCVocoder bySample, byRun;
+    for (auto* vocoder : { &bySample, &byRun })
+    {
+        vocoder->prepare (rate, 257.0f);
+        auto s = orders (128.0f, 8.0f, rate);
+        s.lagWindowHz = 40.0f;
+        s.bandwidthHz = 5.0f;
+        s.smoothing = 0.5f;
+        s.orderGainHighDb = 3.0f;
+        vocoder->setSettings (s, true);
+    }
+
+    const auto retune = [&] (TVKLPCVocoder& vocoder)
+    {
+        auto s = orders (20.0f, 4.0f, rate);
+        s.lagWindowHz = 900.0f;
+        s.smoothing = 0.9f;
+        vocoder.setSettings (s, false);
+    };
+
+    Output expected;
+    expected.left.resize (length);
+    expected.right.resize (length);
+    std::vector<float> outLeft (voice), outRight (voice);
+    constexpr int retuneAt = 4000;
+    size_t done = 0;
+
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    {
+        if (i == retuneAt)
+            retune (bySample);
+        bySample.processSample (voice[i], voice[i], left[i], right[i], expected.left[i], expected.right[i]);
+    }
+
+    // The outputs overwrite the voice in place, as in the node.
+    for (const auto run : { 1, 7, 332, 1, 340, 1023, 2000, 296, 1, 5000 })
+    {
+        const auto n = std::min (run, length - static_cast<int> (done));
+        if (done == retuneAt)
+            retune (byRun);
+        byRun.processBlock (outLeft.data() + done, outLeft.data() + done, left.data() + done, right.data() + done,
+                            outLeft.data() + done, outRight.data() + done, n);
+        done += static_cast<size_t> (n);
+    }
+
+    ASSERT_EQ (done, static_cast<size_t> (length));
+    ASSERT_GT (rmsOf (expected.left, 2000, 9000), 1.0e-3);
+    EXPECT_EQ (outLeft, expected.left);
+    EXPECT_EQ (outRight, expected.right);
+    EXPECT_EQ (byRun.voiceOrder, bySample.voiceOrder);
+    EXPECT_EQ (byRun.voiceLagWindowHz, bySample.voiceLagWindowHz);
+    for (const auto& [a, b] : { std::pair { &byRun.carrierFifo, &bySample.carrierFifo },
+                                std::pair { &byRun.voiceFifo, &bySample.voiceFifo } })
+    {
+        EXPECT_EQ (a->writeIndex, b->writeIndex);
+        EXPECT_EQ (a->readIndex, b->readIndex);
+        EXPECT_EQ (a->numPending, b->numPending);
+        EXPECT_EQ (a->numReady.load(), b->numReady.load());
+    }
+}
+
 namespace
 {
 std::vector<RobustnessRow> vocoderRows()

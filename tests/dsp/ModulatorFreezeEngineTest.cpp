@@ -37,17 +37,18 @@ struct Engine
         engine.setFadeTimes (fadeSeconds, fadeSeconds);
     }
 
-    /** The signal through the engine in blocks of 512, with events at the given samples. */
-    std::vector<float> run (std::vector<float> signal, const std::vector<std::pair<int, float>>& events)
+    /** The signal through the engine in blocks of `block`, with events at the given samples. */
+    std::vector<float> run (std::vector<float> signal, const std::vector<std::pair<int, float>>& events,
+                            size_t block = 512)
     {
         std::vector<float> eventChannel (signal.size(), 0.0f);
 
         for (const auto& [at, value] : events)
             eventChannel[static_cast<size_t> (at)] = value;
 
-        for (size_t start = 0; start < signal.size(); start += 512)
+        for (size_t start = 0; start < signal.size(); start += block)
         {
-            const auto n = static_cast<int> (std::min<size_t> (512, signal.size() - start));
+            const auto n = static_cast<int> (std::min (block, signal.size() - start));
             engine.processFreeze (signal.data() + start, eventChannel.data() + start, n);
         }
 
@@ -198,4 +199,23 @@ TEST (ModulatorFreezeEngine, AFourthFreezeTakesOverTheQuietestReleasingVoice)
 
     EXPECT_NEAR (e.engine.getVoice (0).fade, 399.0f / 1102.5f, 1.0e-4f);
     EXPECT_NEAR (e.engine.getVoice (1).fade, 199.0f / 1102.5f, 1.0e-4f);
+}
+
+TEST (ModulatorFreezeEngine, BlockSizesDoNotChangeTheOutput)
+{
+    // Quiet stretches pass in blocks, frozen ones per sample: freezes then
+    // capture what the blocks left in the FIFO, however long they were.
+    const auto signal = tone (44100.0, 40000);
+    const std::vector<std::pair<int, float>> events { { 9000, 1.0f }, { 15000, -1.0f }, { 30001, 1.0f } };
+    Engine reference (44100.0);
+    const auto expected = reference.run (signal, events, 1);
+
+    for (const size_t block : { 512, 37, 4096 })
+    {
+        Engine engine (44100.0);
+        const auto out = engine.run (signal, events, block);
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            ASSERT_EQ (out[i], expected[i]) << "block " << block << ", sample " << i;
+    }
 }

@@ -280,3 +280,52 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
         EXPECT_LE (score.missPercent(), c.maxMissPercent);
     }
 }
+
+TEST (PitchEstimator, BlocksGiveTheSamePitchAsSingleSamples)
+{
+    // A vowel gliding up an octave into silence, then noise: onsets, releases,
+    // glides and hop ends inside and at the edges of blocks.
+    int numVowels = 0;
+    auto signal = renderVowel ([] (double t) { return 110.0 * std::pow (2.0, t); }, getVowels (numVowels)[0], rate,
+                               36000, [] (double t) { return t < 0.6; });
+    const auto noise = renderWhiteNoise (8000, 0.3f, 3);
+    signal.insert (signal.end(), noise.begin(), noise.end());
+
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+
+    for (const auto& c : { Case { rate, 512 }, Case { rate, 1 }, Case { rate, 37 }, Case { rate, 1000 },
+                           Case { 96000.0, 300 }, Case { 22050.0, 129 } })
+    {
+        TVKPitchEstimator single (nullptr, true);
+        TVKPitchEstimator blocks (nullptr, true);
+
+        for (auto* e : { &single, &blocks })
+        {
+            e->prepare (c.rate, targetRate);
+            e->getNoteGrid()->setHistoryLength (2);
+        }
+
+        const auto expected = run (single, signal);
+        ASSERT_GT (std::count_if (expected.pitch.begin(), expected.pitch.end(), [] (float p) { return p > 0.0f; }),
+                   static_cast<long> (signal.size() / 4));
+        std::vector<float> pitch (signal.size());
+
+        for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (c.block))
+        {
+            const auto n = std::min (static_cast<size_t> (c.block), signal.size() - start);
+            // In place, as the node runs it.
+            std::copy_n (signal.data() + start, n, pitch.data() + start);
+            blocks.processBlock (pitch.data() + start, pitch.data() + start, static_cast<int> (n));
+        }
+
+        ASSERT_EQ (blocks.getAnalysisCount(), single.getAnalysisCount()) << c.rate << " Hz, block " << c.block;
+        EXPECT_EQ (blocks.getConfidence(), single.getConfidence());
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            ASSERT_EQ (pitch[i], expected.pitch[i]) << c.rate << " Hz, block " << c.block << ", sample " << i;
+    }
+}

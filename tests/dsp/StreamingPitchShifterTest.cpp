@@ -233,3 +233,72 @@ std::vector<RobustnessRow> shifterRows()
 } // namespace
 
 ORVIA_ROBUSTNESS_TABLE (StreamingPitchShifterRobustness, shifterRows);
+
+TEST (StreamingPitchShifter, BlocksGiveTheSameOutputAsSingleSamples)
+{
+    // Ratios that hold, step and sweep within a block, on one and two channels,
+    // with and without per-sample ratios.
+    const auto left = renderSine ([] (double) { return 220.0; }, 44100.0, 24000);
+    const auto right = renderWhiteNoise (24000, 0.4f, 9);
+    const auto ratioAt = [] (size_t i)
+    { return i < 6000 ? 1.0f : (i < 12000 ? 1.5f : 0.6f + 0.9f * static_cast<float> (i % 5000) / 5000.0f); };
+
+    struct Case
+    {
+        int channels;
+        int block;
+        bool perSampleRatios;
+    };
+
+    for (const auto& c : { Case { 1, 512, false }, Case { 2, 512, true }, Case { 2, 1, true }, Case { 1, 97, true },
+                           Case { 2, 4096, false } })
+    {
+        Shifter single (doubleFrame, c.channels);
+        Shifter blocks (doubleFrame, c.channels);
+        std::vector<float> expected0 (left.size()), expected1 (left.size());
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            if (c.perSampleRatios || i % static_cast<size_t> (c.block) == 0)
+                single.shifter.setTargetRatio (ratioAt (i));
+
+            const float in[2] { left[i], right[i] };
+            float out[2] {};
+            single.shifter.processSample (in, out);
+            expected0[i] = out[0];
+            expected1[i] = out[1];
+        }
+
+        auto out0 = left;
+        auto out1 = right;
+        std::vector<float> ratios (left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            ratios[i] = ratioAt (i);
+
+        for (size_t start = 0; start < left.size(); start += static_cast<size_t> (c.block))
+        {
+            const auto n = static_cast<int> (std::min (static_cast<size_t> (c.block), left.size() - start));
+            const float* in[2] { out0.data() + start, out1.data() + start };
+            float* out[2] { out0.data() + start, out1.data() + start };
+
+            if (c.perSampleRatios)
+            {
+                blocks.shifter.processBlock (in, out, n, ratios.data() + start);
+            }
+            else
+            {
+                blocks.shifter.setTargetRatio (ratioAt (start));
+                blocks.shifter.processBlock (in, out, n);
+            }
+        }
+
+        EXPECT_EQ (blocks.shifter.getUnderruns(), 0);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (out0[i], expected0[i]) << c.channels << " channels, block " << c.block << ", sample " << i;
+            if (c.channels == 2)
+                ASSERT_EQ (out1[i], expected1[i]) << "block " << c.block << ", sample " << i;
+        }
+    }
+}

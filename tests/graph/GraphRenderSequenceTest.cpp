@@ -97,6 +97,50 @@ TEST (GraphRenderSequenceOps, DelayChannelOpDelaysBySamplesAcrossBlocks)
     EXPECT_EQ (recorder->recordedInput[0], (std::vector<float> { 0, 0, 0, 1, 2, 3, 4, 5, 6, 7 }));
 }
 
+// Delays shorter than, equal to and longer than the blocks, with block lengths
+// that change, so the ring wraps inside a block and across several of them.
+TEST (GraphRenderSequenceOps, DelayChannelOpDelaysExactlyWhateverTheBlockLengths)
+{
+    struct Case
+    {
+        int delay;
+        int maximumBlock;
+        std::vector<int> blockLengths;
+    };
+
+    const std::vector<Case> cases { { 1, 4, { 4, 4, 4 } },          { 4, 4, { 4, 4, 4 } },
+                                    { 7, 3, { 3, 1, 2, 3, 3, 3 } }, { 5, 8, { 8, 3, 8, 1, 8 } },
+                                    { 16, 8, { 8, 8, 8, 8, 5 } },   { 3, 6, { 0, 6, 0, 2 } } };
+
+    for (const auto& c : cases)
+    {
+        HandBuiltSequence s;
+        const auto [ramp, rampNode] = s.add (std::make_unique<RampSource>());
+        const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+        juce::ignoreUnused (ramp);
+
+        s.sequence.addProcessOp (rampNode, { 1 }, 1, 0);
+        s.sequence.addDelayChannelOp (1, c.delay);
+        s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+        s.sequence.setBufferCounts (2, 1);
+        s.sequence.allocateBuffers (c.maximumBlock);
+
+        std::vector<float> expected;
+        float next = 1.0f;
+
+        for (const auto length : c.blockLengths)
+        {
+            s.render (1, length);
+
+            for (int i = 0; i < length; ++i)
+                expected.push_back ((int) expected.size() < c.delay ? 0.0f : next++);
+        }
+
+        ASSERT_EQ (recorder->recordedInput.size(), 1u) << "delay " << c.delay;
+        EXPECT_EQ (recorder->recordedInput[0], expected) << "delay " << c.delay;
+    }
+}
+
 TEST (GraphRenderSequenceOps, DelayMidiOpCarriesEventsIntoLaterBlocks)
 {
     constexpr int delay = 100;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -202,8 +203,9 @@ TEST_F (OfflineRender, SavedStatesAndPresetsComeBackInTheNextRun)
     const auto input = writeTone (folder.getChildFile ("state-in.wav"), 2, 4096);
     const auto output = folder.getChildFile ("state-out.wav");
 
-    // VST3 last: the preset below goes through the VST3 host, which hands
-    // the plug-in its own block (the VST2 host wraps a state in a bank).
+    // Each format lists the parameters its own way (VST2 cuts the names).
+    std::map<juce::String, juce::String> expectedListings;
+
     for (const auto* format : { "vst2", "vst3" })
     {
         SCOPED_TRACE (format);
@@ -225,6 +227,7 @@ TEST_F (OfflineRender, SavedStatesAndPresetsComeBackInTheNextRun)
                        .exitCode,
                    0);
         const auto expected = out.toString();
+        expectedListings[format] = expected;
 
         out.reset();
         ASSERT_EQ (render ({ "--format", format, "--state", state.getFullPathName(), "--list-params" }).exitCode, 0)
@@ -232,21 +235,38 @@ TEST_F (OfflineRender, SavedStatesAndPresetsComeBackInTheNextRun)
         EXPECT_EQ (out.toString(), expected);
     }
 
-    // The same tree without the session is a preset file: it applies as well.
-    juce::MemoryBlock block;
-    ASSERT_TRUE (folder.getChildFile ("session-vst3.state").loadFileAsData (block));
+    // The plug-in's own tree without the session is a preset file: it applies
+    // through both formats. The VST3 host keeps that tree inside its own XML.
+    juce::MemoryBlock hostState, block;
+    ASSERT_TRUE (folder.getChildFile ("session-vst3.state").loadFileAsData (hostState));
+    const auto hostXml =
+        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (hostXml, nullptr);
+    ASSERT_NE (hostXml->getChildByName ("IComponent"), nullptr);
+    ASSERT_TRUE (block.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()));
     auto root = TVKStateBlock::parse (block.getData(), static_cast<int> (block.getSize())).element;
     ASSERT_NE (root, nullptr);
+    ASSERT_NE (root->getChildByName ("App_State"), nullptr);
     root->removeChildElement (root->getChildByName ("SessionInfo"), true);
     root->removeChildElement (root->getChildByName ("session_preset_meta"), true);
     const auto preset = folder.getChildFile ("Saved.xml");
     ASSERT_TRUE (root->writeTo (preset));
 
-    const auto expected = out.toString();
-    out.reset();
-    ASSERT_EQ (render ({ "--format", "vst3", "--preset", preset.getFullPathName(), "--list-params" }).exitCode, 0)
-        << err.toString();
-    EXPECT_EQ (out.toString(), expected);
+    for (const auto* format : { "vst3", "vst2" })
+    {
+        out.reset();
+        ASSERT_EQ (render ({ "--format", format, "--preset", preset.getFullPathName(), "--list-params" }).exitCode, 0)
+            << format << ": " << err.toString();
+        EXPECT_EQ (out.toString(), expectedListings[format]) << format;
+    }
+
+    // A tree that is no preset is refused rather than passed over in silence.
+    const auto notAPreset = folder.getChildFile ("NotAPreset.xml");
+    ASSERT_TRUE (notAPreset.replaceWithText ("<Orvia><Meta/></Orvia>"));
+    err.reset();
+    EXPECT_EQ (render ({ "--preset", notAPreset.getFullPathName(), "--list-params" }).exitCode,
+               TVKOfflineRender::exitFailed);
+    EXPECT_TRUE (err.toString().contains ("holds no App_State")) << err.toString();
 }
 
 TEST_F (OfflineRender, BlockListsAndRandomSizesRenderWhatAFixedSizeRenders)

@@ -197,8 +197,7 @@ void tesselReverbRealtime (benchmark::State& state)
                  {
                      reverb->setSettings (settings, n, false);
 
-                     for (int i = 0; i < n; ++i)
-                         reverb->processSample (l[i], r[i]);
+                     reverb->processBlock (l, r, n);
                  });
 }
 

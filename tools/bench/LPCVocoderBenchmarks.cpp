@@ -58,9 +58,8 @@ void lpcVocoder (benchmark::State& state)
     {
         const auto offset = static_cast<size_t> ((block++ % signalBlocks) * benchBlock);
 
-        for (size_t i = 0; i < static_cast<size_t> (benchBlock); ++i)
-            vocoder.processSample (v[offset + i], v[offset + i], carrier[offset + i], carrier[offset + i], left[i],
-                                   right[i]);
+        vocoder.processBlock (v.data() + offset, v.data() + offset, carrier.data() + offset, carrier.data() + offset,
+                              left.data(), right.data(), benchBlock);
 
         benchmark::DoNotOptimize (left.data());
     }

@@ -100,6 +100,63 @@ juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter)
     return juce::String (parameter.getParameterIndex());
 }
 
+namespace
+{
+// JUCE's VST3 host keeps the component's state in this child of its XML.
+constexpr const char* vst3ComponentStateTag = "IComponent";
+} // namespace
+
+juce::MemoryBlock getPluginState (juce::AudioPluginInstance& instance, Format format)
+{
+    juce::MemoryBlock block;
+
+    if (format == Format::vst2)
+    {
+        if (! juce::VSTPluginFormat::getChunkData (&instance, block, false))
+            block.reset();
+        return block;
+    }
+
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    if (const auto xml =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+        if (const auto* component = xml->getChildByName (vst3ComponentStateTag))
+            if (! block.fromBase64Encoding (component->getAllSubText()))
+                block.reset();
+
+    return block;
+}
+
+bool setPluginState (juce::AudioPluginInstance& instance, Format format, const juce::MemoryBlock& block)
+{
+    if (block.isEmpty())
+        return false;
+
+    if (format == Format::vst2)
+        return juce::VSTPluginFormat::setChunkData (&instance, block.getData(), static_cast<int> (block.getSize()),
+                                                    false);
+
+    // The host's own layout, with the component's part replaced: the edit
+    // controller's part stays as the plug-in gave it.
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    if (xml == nullptr)
+        return false;
+
+    auto* component = xml->getChildByName (vst3ComponentStateTag);
+    if (component == nullptr)
+        component = xml->createNewChildElement (vst3ComponentStateTag);
+    component->deleteAllTextElements();
+    component->addTextElement (block.toBase64Encoding());
+
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (*xml, wrapped);
+    instance.setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
+    return true;
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& identifier)
 {
     for (auto* parameter : instance.getParameters())

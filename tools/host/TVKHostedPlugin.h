@@ -32,6 +32,15 @@ Format formatForFile (const juce::File& pluginFile);
     the error says why. */
 LoadResult load (const juce::File& pluginFile, Format format, double sampleRate, int blockSize);
 
+/** The plug-in's own state block, taken out of the layout the format's host
+    keeps it in (VST3: the component state inside JUCE's host XML; VST2: the
+    chunk). Empty when the plug-in gives none. */
+juce::MemoryBlock getPluginState (juce::AudioPluginInstance& instance, Format format);
+
+/** Hands the plug-in its own state block in the format's host layout, as
+    that host restores a session; false when the format's host refuses it. */
+bool setPluginState (juce::AudioPluginInstance& instance, Format format, const juce::MemoryBlock& block);
+
 /** Finds a host parameter by its identifier; null when there is none. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& identifier);
 

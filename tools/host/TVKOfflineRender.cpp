@@ -19,6 +19,8 @@ constexpr int progressBarWidth = 40;
 constexpr int maxBlockSize = 65536;
 constexpr int maxCountDigits = std::numeric_limits<int>::digits10;
 constexpr int compareChunkSamples = 16384;
+// The child of a preset tree that holds the patch.
+constexpr const char* presetAppStateTag = "App_State";
 
 juce::String usage()
 {
@@ -463,9 +465,14 @@ juce::String applySettings (juce::AudioPluginInstance& instance, const Options& 
         if (preset.element == nullptr)
             return "cannot read preset file: " + options.presetFile.getFullPathName() + " (" + preset.error + ")";
 
+        // A tree without the patch would be refused by the plug-in, and only in its log.
+        if (preset.element->getChildByName (presetAppStateTag) == nullptr)
+            return "not a preset file: " + options.presetFile.getFullPathName() + " holds no " + presetAppStateTag;
+
         juce::MemoryBlock state;
         TVKStateBlock::write (*preset.element, state);
-        instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        if (! TVKHostedPlugin::setPluginState (instance, options.format, state))
+            return "the plug-in refused the preset file: " + options.presetFile.getFullPathName();
     }
 
     for (const auto& [identifier, text] : options.parameterTexts)

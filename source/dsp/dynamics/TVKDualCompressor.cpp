@@ -39,18 +39,21 @@ void TVKDualCompressor::setSettings (const Settings& s, bool immediate) noexcept
 void TVKDualCompressor::processSample (float& left, float& right) noexcept
 {
     float upLeft = 0.0f, upRight = 0.0f, downLeft = 0.0f, downRight = 0.0f;
+    TVKDynamicsHQ::DecibelMemo levels;
 
     if (! settings.bypassUpward)
-        upward.computeGainReduction (left, right, upLeft, upRight);
+        upward.computeGainReduction (left, right, upLeft, upRight, &levels);
 
     if (! settings.bypassDownward)
-        downward.computeGainReduction (left, right, downLeft, downRight);
+        downward.computeGainReduction (left, right, downLeft, downRight, &levels);
 
     const auto makeupGain = makeup.getNextGain();
     const auto dbLeft = upLeft + downLeft;
     const auto dbRight = upRight + downRight;
-    const auto factorLeft = std::pow (10.0f, dbLeft * 0.05f) * makeupGain;
-    const auto factorRight = dbRight == dbLeft ? factorLeft : std::pow (10.0f, dbRight * 0.05f) * makeupGain;
+    // No gain change (0 dB, the factor 1) costs no power.
+    const auto factorOf = [] (float db) { return db == 0.0f ? 1.0f : std::pow (10.0f, db * 0.05f); };
+    const auto factorLeft = factorOf (dbLeft) * makeupGain;
+    const auto factorRight = dbRight == dbLeft ? factorLeft : factorOf (dbRight) * makeupGain;
     left *= factorLeft;
     right *= factorRight;
 }

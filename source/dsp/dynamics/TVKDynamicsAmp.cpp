@@ -121,3 +121,38 @@ void TVKDynamicsAmp::processSample (float& left, float& right, float& sideLeft, 
     left *= gainFor (mode, linkedL, threshold, exponent);
     right *= gainFor (mode, linkedR, threshold, exponent);
 }
+
+void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideLeft, const float* sideRight,
+                                   int numSamples) noexcept
+{
+    const auto ramping =
+        std::any_of (smoothers.begin(), smoothers.end(), [] (const auto& smoother) { return smoother.isSmoothing(); });
+
+    if (ramping)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto sl = sideLeft[i];
+            auto sr = sideRight[i];
+            processSample (left[i], right[i], sl, sr);
+        }
+        return;
+    }
+
+    // Settled ramps give their targets every sample.
+    const auto threshold = smoothers[thresholdSmoother].getNextValue();
+    const auto exponent = smoothers[exponentSmoother].getNextValue();
+    const auto link = smoothers[linkSmoother].getNextValue();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto levelL = detectors[0].processSample (sideLeft[i]);
+        const auto levelR = detectors[1].processSample (sideRight[i]);
+        const auto louder = std::max (levelL, levelR);
+        const auto linkedL = levelL + link * (louder - levelL);
+        const auto linkedR = levelR + link * (louder - levelR);
+
+        left[i] *= gainFor (mode, linkedL, threshold, exponent);
+        right[i] *= gainFor (mode, linkedR, threshold, exponent);
+    }
+}

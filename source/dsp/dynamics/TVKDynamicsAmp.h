@@ -37,6 +37,11 @@ public:
 
     void processSample (float& left, float& right, float& sideLeft, float& sideRight) noexcept;
 
+    /** processSample over a block; the side chain may be the signal itself
+        (each side sample is read before its signal sample is written). */
+    void processBlock (float* left, float* right, const float* sideLeft, const float* sideRight,
+                       int numSamples) noexcept;
+
     /** Detector levels to zero, ramps at their targets, cached times forgotten
         so that the next setter applies everything. */
     void reset() noexcept override;

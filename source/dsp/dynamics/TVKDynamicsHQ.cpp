@@ -118,7 +118,25 @@ float TVKDynamicsHQ::timed (TVKLevelFollower& detector, float staticDb, float ra
     return std::max (0.0f, range - detector.processSample (range - std::min (range, staticDb)));
 }
 
-void TVKDynamicsHQ::computeGainReduction (float sideLeft, float sideRight, float& gainLeft, float& gainRight) noexcept
+namespace
+{
+float decibelsOf (float level, TVKDynamicsHQ::DecibelMemo* memo) noexcept
+{
+    if (memo == nullptr)
+        return TVKDspMath::gainToDecibels (level, TVKDynamicsHQ::silenceDb);
+
+    if (level != memo->level)
+    {
+        memo->level = level;
+        memo->db = TVKDspMath::gainToDecibels (level, TVKDynamicsHQ::silenceDb);
+    }
+
+    return memo->db;
+}
+} // namespace
+
+void TVKDynamicsHQ::computeGainReduction (float sideLeft, float sideRight, float& gainLeft, float& gainRight,
+                                          DecibelMemo* memo) noexcept
 {
     const auto threshold = smoothers[thresholdSmoother].getNextValue();
     const auto ratio = smoothers[ratioSmoother].getNextValue();
@@ -151,8 +169,11 @@ void TVKDynamicsHQ::computeGainReduction (float sideLeft, float sideRight, float
         levelRight = b;
     }
 
-    const auto dbLeft = TVKDspMath::gainToDecibels (levelLeft, silenceDb);
-    const auto dbRight = TVKDspMath::gainToDecibels (levelRight, silenceDb);
+    // Linked channels share one level: one logarithm serves both.
+    DecibelMemo own;
+    auto* levels = memo != nullptr ? memo : &own;
+    const auto dbLeft = decibelsOf (levelLeft, levels);
+    const auto dbRight = levelRight == levelLeft ? dbLeft : decibelsOf (levelRight, levels);
 
     gainLeft = timed (detectors[0], staticGain (mode, dbLeft, threshold, slope, knee), range);
     gainRight = timed (detectors[1], staticGain (mode, dbRight, threshold, slope, knee), range);

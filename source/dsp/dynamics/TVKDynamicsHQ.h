@@ -53,8 +53,18 @@ public:
     void setParameters (int newMode, float attackSeconds, float releaseSeconds, float thresholdDb, float ratio,
                         float stereoLink, float rangeDb, float kneeDb, bool immediate) noexcept;
 
-    /** The gains in dB for one side-chain sample pair; advances the ramps and the detectors. */
-    void computeGainReduction (float sideLeft, float sideRight, float& gainLeft, float& gainRight) noexcept;
+    /** The last level turned into dB and its value: two gain computers on one
+        side chain share one, so the second finds the logarithm done. */
+    struct DecibelMemo
+    {
+        float level = -1.0f;
+        float db = silenceDb;
+    };
+
+    /** The gains in dB for one side-chain sample pair; advances the ramps and
+        the detectors. A memo, when given, saves recomputing a level's dB. */
+    void computeGainReduction (float sideLeft, float sideRight, float& gainLeft, float& gainRight,
+                               DecibelMemo* memo = nullptr) noexcept;
 
     /** The static curve: the gain in dB before timing for a level in dB. */
     [[nodiscard]] static float staticGain (int mode, float levelDb, float thresholdDb, float slope,

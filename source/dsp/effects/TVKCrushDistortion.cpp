@@ -179,7 +179,8 @@ float TVKCrushDistortion::shape (float x, float exponent, float bias, float driv
         return 0.0f;
 
     const auto sign = x < 0.0f ? -1.0f : 1.0f;
-    const auto t = sign * std::pow (magnitude, exponent) - bias;
+    // No crush (an exponent of 1) needs no power: the default setting runs without one.
+    const auto t = sign * (exponent == 1.0f ? magnitude : std::pow (magnitude, exponent)) - bias;
     const auto v = (0.5f * bias + saturate (t)) * drive;
     return TVKDspMath::flush (v > 0.0f ? TVKDspMath::fastSin (v) : clip (v));
 }
@@ -217,4 +218,75 @@ void TVKCrushDistortion::processSample (float& left, float& right) noexcept
         left += inLeft - bandLeft;
         right += inRight - bandRight;
     }
+}
+
+void TVKCrushDistortion::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += maxChunk)
+        processChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
+}
+
+void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));
+    const auto count = static_cast<int> (n);
+    const auto keepRest = filterMode == bandAndRest;
+
+    if (keepRest)
+    {
+        std::copy (left, left + n, restLeft.begin());
+        std::copy (right, right + n, restRight.begin());
+    }
+
+    if (filterMode != fullBand)
+    {
+        bandFilter.upperEdge.processBlock (left, right, count);
+
+        if (bandFilter.lowerEdgeEnabled)
+            bandFilter.lowerEdge.processBlock (left, right, count);
+    }
+
+    if (keepRest)
+        for (size_t i = 0; i < n; ++i)
+        {
+            restLeft[i] -= left[i];
+            restRight[i] -= right[i];
+        }
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] *= inputGain;
+        right[i] *= inputGain;
+    }
+
+    preShelf.processBlock (left, right, count);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto drive = driveGain.getNextGain();
+        const auto exponent = smoothers[exponentSmoother].getNextValue();
+        const auto bias = smoothers[biasSmoother].getNextValue();
+        const auto feedback = smoothers[feedbackSmoother].getNextValue();
+        left[i] = feedbackLeft = shape (left[i] + feedbackLeft * feedback, exponent, bias, drive);
+        right[i] = feedbackRight = shape (right[i] + feedbackRight * feedback, exponent, bias, drive);
+    }
+
+    postShelf.processBlock (left, right, count);
+    compensationGain.processBlock (left, right, count);
+
+    for (size_t i = 0; i < n; ++i)
+        dcFilter.processSample (left[i], right[i]);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] = TVKDspMath::flush (saturate (left[i] * outputGain));
+        right[i] = TVKDspMath::flush (saturate (right[i] * outputGain));
+    }
+
+    if (keepRest)
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] += restLeft[i];
+            right[i] += restRight[i];
+        }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "dsp/TVKDSPBase.h"
@@ -76,6 +77,11 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample on every sample of a block in place, with the same
+        results: each filter and gain runs over a chunk at a time, only the
+        feedback waveshaper goes sample by sample. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** Back to the state a prepare leaves, with the last parameters applied at
         once: the output then matches a freshly prepared block given them. */
     void reset() noexcept override;
@@ -98,8 +104,14 @@ public:
     TVKMultiFilter<0, TVKIIRFilter> preShelf, postShelf;
 
 private:
+    static constexpr int maxChunk = 256;
+
     void setGain (TVKGain& gain, float db, bool immediate) noexcept;
     void clearMemories() noexcept;
+    void processChunk (float* left, float* right, int numSamples) noexcept;
+
+    // What the band filter left out of a chunk, added back in bandAndRest mode.
+    std::array<float, maxChunk> restLeft {}, restRight {};
 
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
     int filterMode = bandOnly;

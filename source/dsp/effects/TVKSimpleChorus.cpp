@@ -32,6 +32,9 @@ void TVKSimpleChorus::prepare (float newSampleRate, float maximumBlockSize)
     smoothers[0].setCurrentAndTargetValue (0.0f);
 
     lineLength = static_cast<int> (lineSeconds * newSampleRate) + 1;
+    // Shorter than the shortest delay, with a sample to spare for the
+    // interpolation's second point and one for rounding.
+    safeChunkLength = std::clamp (static_cast<int> (shortestDelaySeconds * newSampleRate) - 2, 1, chunkLength);
     const auto glideLength = static_cast<int> (std::floor (static_cast<double> (newSampleRate) * glideSeconds));
 
     for (auto& voice : voices)
@@ -218,8 +221,133 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 
 void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    for (int start = 0; start < numSamples; start += chunkLength)
-        processChunk (left + start, right + start, std::min (chunkLength, numSamples - start));
+    for (int start = 0; start < numSamples; start += safeChunkLength)
+        processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
+}
+
+void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept
+{
+    const auto fill = [numSamples] (TVKParameterSmoother& glide, float* to)
+    { std::fill (to, to + numSamples, glide.getNextValue()); };
+
+    if (! voice.delayLeft.isSmoothing())
+        fill (voice.delayLeft, left);
+
+    if (! voice.delayRight.isSmoothing())
+        fill (voice.delayRight, right);
+
+    if (! voice.delayLeft.isSmoothing() && ! voice.delayRight.isSmoothing())
+        return;
+
+    // Both ramps in one loop, as local copies that stay in registers: each
+    // step waits on the last, so two chains side by side take the time of one.
+    auto rampLeft = voice.delayLeft, rampRight = voice.delayRight;
+    const auto moveLeft = rampLeft.isSmoothing(), moveRight = rampRight.isSmoothing();
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        if (moveLeft)
+            left[j] = rampLeft.getNextValue();
+
+        if (moveRight)
+            right[j] = rampRight.getNextValue();
+    }
+
+    voice.delayLeft = rampLeft;
+    voice.delayRight = rampRight;
+}
+
+void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
+{
+    const auto length = lineLength;
+    const auto lengthAsFloat = static_cast<float> (length);
+    const auto rateNow = sampleRate;
+
+    // The write position runs on by one per sample and wraps once at most.
+    auto w = writePosition;
+
+    for (int j = 0; j < numSamples;)
+    {
+        const auto run = std::min (numSamples - j, length - w);
+
+        for (int r = 0; r < run; ++r)
+        {
+            auto& p = position[j + r];
+            p = static_cast<float> (w + r) - p * rateNow + lengthAsFloat;
+        }
+
+        j += run;
+        w = 0;
+    }
+
+    // Indices and fractions in one pass the compiler vectorises, the two
+    // reads in a plain loop, then the blend.
+    std::array<int, chunkLength> first, second;
+    std::array<float, chunkLength> fraction, a0, a1;
+    auto beyond = 0;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        const auto p = position[j];
+        const auto i = static_cast<int> (p);
+        fraction[u] = p - static_cast<float> (i);
+        const auto a = i >= length ? i - length : i;
+        beyond |= a >= length ? 1 : 0;
+        first[u] = a;
+        second[u] = a + 1 == length ? 0 : a + 1;
+    }
+
+    // The read position lies within two line lengths, so this only guards.
+    if (beyond != 0)
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto u = static_cast<size_t> (j);
+
+            if (first[u] >= length)
+            {
+                first[u] %= length;
+                second[u] = first[u] + 1 == length ? 0 : first[u] + 1;
+            }
+        }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        a0[u] = line[first[u]];
+        a1[u] = line[second[u]];
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        out[j] = TVKDspMath::flush ((1.0f - fraction[u]) * a0[u] + fraction[u] * a1[u]);
+    }
+}
+
+void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const float* out, float last,
+                                      const float* feedback, int numSamples) noexcept
+{
+    auto w = writePosition;
+    const auto length = lineLength;
+
+    // Each write feeds back the previous sample's read.
+    line[w] = input[0] + TVKDspMath::flush (last * feedback[0]);
+
+    if (++w == length)
+        w = 0;
+
+    for (int j = 1; j < numSamples;)
+    {
+        const auto run = std::min (numSamples - j, length - w);
+        auto* to = line + w;
+
+        for (int r = 0; r < run; ++r)
+            to[r] = input[j + r] + TVKDspMath::flush (out[j + r - 1] * feedback[j + r]);
+
+        j += run;
+        w = 0;
+    }
 }
 
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
@@ -227,16 +355,23 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     if (numSamples <= 0)
         return;
 
-    // Voices only meet in the sum, so each runs through the chunk on its own.
     std::array<float, chunkLength> feedback;
     std::array<std::array<float, chunkLength>, maximumVoices> outLeft, outRight;
 
-    for (int j = 0; j < numSamples; ++j)
-        feedback[static_cast<size_t> (j)] = smoothers[0].getNextValue();
+    if (smoothers[0].isSmoothing())
+    {
+        auto ramp = smoothers[0];
+
+        for (int j = 0; j < numSamples; ++j)
+            feedback[static_cast<size_t> (j)] = ramp.getNextValue();
+
+        smoothers[0] = ramp;
+    }
+    else
+        std::fill (feedback.begin(), feedback.begin() + numSamples, smoothers[0].getNextValue());
 
     const auto active = static_cast<size_t> (voiceCount);
     const auto length = lineLength;
-    const auto rateNow = sampleRate;
 
     for (size_t k = 0; k < voices.size(); ++k)
     {
@@ -253,32 +388,19 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
         auto& voice = voices[k];
         voice.holdsAudio = true;
-        auto* lineL = voice.lineLeft.data();
-        auto* lineR = voice.lineRight.data();
-        auto lastL = voice.lastLeft, lastR = voice.lastRight;
-        auto delayL = 0.0f, delayR = 0.0f;
-        auto w = writePosition;
+        // The chunk is shorter than the shortest delay, so no read within it
+        // reaches a value written within it: all reads first, then all writes.
+        std::array<float, chunkLength> positionLeft, positionRight;
+        glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
+        runVoiceSide (voice.lineLeft.data(), positionLeft.data(), voiceLeft, numSamples);
+        runVoiceSide (voice.lineRight.data(), positionRight.data(), voiceRight, numSamples);
+        writeVoiceSide (voice.lineLeft.data(), left, voiceLeft, voice.lastLeft, feedback.data(), numSamples);
+        writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
 
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto fb = feedback[static_cast<size_t> (j)];
-            lineL[w] = left[j] + TVKDspMath::flush (lastL * fb);
-            lineR[w] = right[j] + TVKDspMath::flush (lastR * fb);
-            delayL = voice.delayLeft.getNextValue();
-            delayR = voice.delayRight.getNextValue();
-            lastL = voiceLeft[j] = readLine (lineL, length, w, delayL, rateNow);
-            lastR = voiceRight[j] = readLine (lineR, length, w, delayR, rateNow);
-
-            if (++w == length)
-                w = 0;
-        }
-
-        voice.lastLeft = lastL;
-        voice.lastRight = lastR;
-        voiceOutLeft[k] = lastL;
-        voiceOutRight[k] = lastR;
-        voiceDelayLeft[k].store (delayL, std::memory_order_relaxed);
-        voiceDelayRight[k].store (delayR, std::memory_order_relaxed);
+        voice.lastLeft = voiceOutLeft[k] = voiceLeft[numSamples - 1];
+        voice.lastRight = voiceOutRight[k] = voiceRight[numSamples - 1];
+        voiceDelayLeft[k].store (voice.delayLeft.getCurrentValue(), std::memory_order_relaxed);
+        voiceDelayRight[k].store (voice.delayRight.getCurrentValue(), std::memory_order_relaxed);
     }
 
     writePosition = writePosition + numSamples;

@@ -90,6 +90,14 @@ private:
     /** Up to this many samples of each voice run before the voices are combined. */
     static constexpr int chunkLength = 64;
     void processChunk (float* left, float* right, int numSamples) noexcept;
+    /** The two delays in seconds for each sample of a chunk. */
+    static void glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept;
+    /** One line's reads over a chunk from the delays in seconds (overwritten). */
+    void runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept;
+    /** One line's writes over a chunk: input plus the fed-back previous read. */
+    void writeVoiceSide (float* line, const float* input, const float* out, float last, const float* feedback,
+                         int numSamples) noexcept;
+    int safeChunkLength = 1;
 
     std::uint64_t voiceCount = 0;
     float width = 0.0f;

@@ -1,6 +1,7 @@
 #include "dsp/effects/TVKSimpleCombStereoizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void TVKSimpleCombStereoizer::prepare (float newSampleRate, float maximumBlockSize)
@@ -23,10 +24,18 @@ void TVKSimpleCombStereoizer::setParameters (float amount, float frequencyHz, bo
         setSmoothed (frequencySmoother, frequencyHz, immediate);
 }
 
-float TVKSimpleCombStereoizer::combAt (double h) const noexcept
+namespace
 {
-    const auto i = static_cast<int> (h);
-    const auto t = static_cast<float> (h - i);
+/** Catmull-Rom through the four neighbours of the read position. */
+inline float curve (float ym1, float y0, float y1, float y2, float t) noexcept
+{
+    return y0 + 0.5f * (y1 - ym1) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) * t * t +
+           (1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * t * t * t;
+}
+} // namespace
+
+float TVKSimpleCombStereoizer::combAt (int i, float t) const noexcept
+{
     const auto* data = line.data();
     float ym1, y0, y1, y2;
 
@@ -55,9 +64,7 @@ float TVKSimpleCombStereoizer::combAt (double h) const noexcept
         y2 = at (i + 2);
     }
 
-    // Catmull-Rom through the four neighbours of the read position.
-    return y0 + 0.5f * (y1 - ym1) * t + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) * t * t +
-           (1.5f * y0 - 0.5f * ym1 - 1.5f * y1 + 0.5f * y2) * t * t * t;
+    return curve (ym1, y0, y1, y2, t);
 }
 
 void TVKSimpleCombStereoizer::processAt (float amountValue, float frequency, float& left, float& right) noexcept
@@ -81,7 +88,8 @@ void TVKSimpleCombStereoizer::processAt (float amountValue, float frequency, flo
     if (h < 0.0)
         h += lineLength;
 
-    const auto comb = combAt (h) * amount;
+    const auto i = static_cast<int> (h);
+    const auto comb = combAt (i, static_cast<float> (h - i)) * amount;
 
     left = mid + comb;
     right = mid - comb;
@@ -107,6 +115,116 @@ void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
     processAt (amount, frequency, left, right);
 }
 
+void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept
+{
+    // Reads reach at most two samples past the delay, so from a delay of two
+    // samples on, and while the chunk is shorter than the line beyond the
+    // delay, no read meets a value written later in the chunk: all writes
+    // first, then all reads.
+    if (! (delaySamples >= 2.0) || static_cast<double> (numSamples + 2) > lineLength - delaySamples)
+    {
+        for (int j = 0; j < numSamples; ++j)
+            processAt (amount, delayFrequency, left[j], right[j]);
+
+        return;
+    }
+
+    std::array<float, chunkLength> mid, side, comb;
+    std::array<int, chunkLength> index;
+    std::array<float, chunkLength> fraction;
+    auto* data = line.data();
+    const auto length = lineLength;
+    const auto delay = delaySamples;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        mid[u] = (left[j] + right[j]) * 0.5f;
+        side[u] = (left[j] - right[j]) * 0.5f;
+    }
+
+    // Runs between wraps of the write position, in loops the compiler vectorises.
+    auto w = writePosition;
+
+    for (int j = 0; j < numSamples;)
+    {
+        const auto run = std::min (numSamples - j, length - w);
+        std::copy_n (mid.begin() + j, run, data + w);
+
+        for (int r = 0; r < run; ++r)
+        {
+            auto h = static_cast<double> (w + r) - delay;
+
+            if (h < 0.0)
+                h += length;
+
+            const auto i = static_cast<int> (h);
+            index[static_cast<size_t> (j + r)] = i;
+            fraction[static_cast<size_t> (j + r)] = static_cast<float> (h - i);
+        }
+
+        j += run;
+        w += run;
+
+        if (w == length)
+            w = 0;
+    }
+
+    writePosition = w;
+
+    // The four neighbours in a plain loop, then the curve in one the compiler vectorises.
+    std::array<std::array<float, chunkLength>, 4> y;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        const auto i = index[u];
+
+        if (i >= 1 && i + 2 < length)
+        {
+            y[0][u] = data[i - 1];
+            y[1][u] = data[i];
+            y[2][u] = data[i + 1];
+            y[3][u] = data[i + 2];
+        }
+        else
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                auto at = i - 1 + k;
+                at = at < 0 ? at + length : (at >= length ? at - length : at);
+                y[static_cast<size_t> (k)][u] = data[at];
+            }
+        }
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        comb[u] = curve (y[0][u], y[1][u], y[2][u], y[3][u], fraction[u]);
+    }
+
+    const auto gain = levelCompensation ? 1.0f - compensationDepth * amount : 1.0f;
+    const auto compensate = levelCompensation;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        const auto c = comb[u] * amount;
+        auto l = mid[u] + c;
+        auto r = mid[u] - c;
+
+        if (compensate)
+        {
+            l *= gain;
+            r *= gain;
+        }
+
+        left[j] = l + side[u];
+        right[j] = r - side[u];
+    }
+}
+
 void TVKSimpleCombStereoizer::processBlock (float* left, float* right, int numSamples) noexcept
 {
     auto& amountRamp = smoothers[amountSmoother];
@@ -118,8 +236,15 @@ void TVKSimpleCombStereoizer::processBlock (float* left, float* right, int numSa
         const auto amount = amountRamp.getNextValue();
         const auto frequency = frequencyRamp.getNextValue();
 
-        for (int j = 0; j < numSamples; ++j)
-            processAt (amount, frequency, left[j], right[j]);
+        if (numSamples <= 0)
+            return;
+
+        // Sets the delay for this frequency.
+        processAt (amount, frequency, left[0], right[0]);
+
+        for (int start = 1; start < numSamples; start += chunkLength)
+            processSettledChunk (std::max (0.0f, amount), left + start, right + start,
+                                 std::min (chunkLength, numSamples - start));
 
         return;
     }

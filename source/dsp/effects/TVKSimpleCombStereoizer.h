@@ -50,7 +50,11 @@ public:
 private:
     /** One sample at the given (already smoothed) amount and frequency. */
     inline void processAt (float amount, float frequency, float& left, float& right) noexcept;
-    [[nodiscard]] inline float combAt (double readPosition) const noexcept;
+    /** Catmull-Rom at fraction t past line index i. */
+    [[nodiscard]] inline float combAt (int i, float t) const noexcept;
+    static constexpr int chunkLength = 64;
+    /** Settled settings, the delay already set for them. */
+    void processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept;
 
     std::vector<float> line;
     int writePosition = 0;

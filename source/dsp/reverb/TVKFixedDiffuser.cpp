@@ -27,6 +27,20 @@ void hadamard (std::array<float, N>& x) noexcept
             }
 }
 
+/** Linear reads at one whole delay: frame i lies between current[i - 1] and
+    current[i]. Kept apart so the compiler sees the output alias nothing. At a
+    fraction of 0 the sum is current[i] itself (the lines hold finite values),
+    so the loop needs no branch and vectorises. */
+void readRuns (const float* __restrict current, const float* __restrict delays, float whole, float* __restrict out,
+               int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto f = delays[i] - whole;
+        out[i] = f * current[i - 1] + (1.0f - f) * current[i];
+    }
+}
+
 template <size_t N>
 void carveLines (std::vector<float>& store, std::array<TVKDiffuserLine, N>& lines, const std::array<int, N>& lengths)
 {
@@ -46,25 +60,6 @@ void carveLines (std::vector<float>& store, std::array<TVKDiffuserLine, N>& line
     }
 }
 } // namespace
-
-float TVKDiffuserLine::read (float delay) const noexcept
-{
-    // Whole and fractional parts apart, so long lines keep sub-sample precision.
-    const auto d = std::clamp (delay, 1.0f, static_cast<float> (length - 1));
-    const auto whole = static_cast<int> (d);
-    const auto fraction = d - static_cast<float> (whole);
-
-    auto base = writeIndex - whole;
-    if (base < 0)
-        base += length;
-
-    if (fraction <= 0.0f)
-        return data[static_cast<size_t> (base)];
-
-    // Position base - fraction lies between base - 1 and base.
-    const auto previous = base == 0 ? length - 1 : base - 1;
-    return fraction * data[static_cast<size_t> (previous)] + (1.0f - fraction) * data[static_cast<size_t> (base)];
-}
 
 //==============================================================================
 void TVKFixedDiffuser<2, 4, 1>::Stage::allocate (const std::array<int, numLines>& lengths)
@@ -307,4 +302,123 @@ void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, 
 
     for (auto& v : f)
         v = TVKDspMath::flush (v * stageGain);
+}
+
+void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
+                                                   int numSamples) noexcept
+{
+    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
+    const auto n = std::clamp (numSamples, 0, maxChunk);
+
+    if (stage.store.empty() || n == 0)
+        return;
+
+    Chunk y;
+
+    // Line by line: each line's reads and writes run through memory in order.
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        auto& line = stage.lines[k];
+        auto* data = line.data;
+        const auto length = line.length;
+        const auto writeIndex = line.writeIndex;
+        const auto fraction = lineFractions[k];
+        const auto& in = channels[k];
+        auto& out = y[k];
+        const auto longest = static_cast<float> (length - 1);
+        std::array<float, maxChunk> delays;
+        std::array<int, maxChunk> wholes;
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            delays[i] = std::clamp (std::max (1.0f, delayScales[i] * fraction), 1.0f, longest);
+            wholes[i] = static_cast<int> (delays[i]);
+        }
+
+        stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
+        line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
+
+        auto deepestWhole = wholes[0];
+        auto shortestWhole = wholes[0];
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            deepestWhole = std::max (deepestWhole, wholes[i]);
+            shortestWhole = std::min (shortestWhole, wholes[i]);
+        }
+
+        if (writeIndex + n < length && writeIndex >= deepestWhole)
+        {
+            // No index wraps in this chunk: the writes go in at once, and each
+            // read (never past the frame written with it) needs no wrap test.
+            std::copy (in.begin(), in.begin() + n, data + writeIndex);
+            const auto* newest = data + writeIndex + 1;
+
+            // The delays move slowly: runs of one whole delay read two runs of
+            // neighbours, which vectorise.
+            for (int start = 0; start < n;)
+            {
+                const auto whole = wholes[static_cast<size_t> (start)];
+                auto end = shortestWhole == deepestWhole ? n : start + 1;
+
+                while (end < n && wholes[static_cast<size_t> (end)] == whole)
+                    ++end;
+
+                readRuns (newest + (start - whole), delays.data() + start, static_cast<float> (whole),
+                          out.data() + start, end - start);
+                start = end;
+            }
+
+            continue;
+        }
+
+        auto w = writeIndex;
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            data[static_cast<size_t> (w)] = in[i];
+
+            if (++w >= length)
+                w = 0;
+
+            out[i] = TVKDiffuserLine::readAt (data, length, w, delays[i]);
+        }
+    }
+
+    // The shuffle, the butterflies and the gain of processStage, each over
+    // the whole chunk row by row.
+    constexpr std::array<size_t, numLines> shuffle { 3, 6, 1, 4, 7, 0, 5, 2 };
+    const auto count = static_cast<size_t> (n);
+
+    for (size_t j = 0; j < numLines; ++j)
+    {
+        const auto& from = y[shuffle[j]];
+        auto& to = channels[j];
+
+        if (j % 2 == 0)
+            std::copy (from.begin(), from.begin() + n, to.begin());
+        else
+            for (size_t i = 0; i < count; ++i)
+                to[i] = -from[i];
+    }
+
+    for (size_t half = numLines / 2; half >= 1; half /= 2)
+        for (size_t start = 0; start < numLines; start += 2 * half)
+            for (size_t j = start; j < start + half; ++j)
+            {
+                auto& upper = channels[j];
+                auto& lower = channels[j + half];
+
+                for (size_t i = 0; i < count; ++i)
+                {
+                    const auto a = upper[i];
+                    const auto b = lower[i];
+                    upper[i] = a + b;
+                    lower[i] = a - b;
+                }
+            }
+
+    for (auto& row : channels)
+        for (size_t i = 0; i < count; ++i)
+            row[i] = TVKDspMath::flush (row[i] * stageGain);
 }

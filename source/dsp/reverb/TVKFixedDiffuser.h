@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -99,7 +100,28 @@ struct TVKDiffuserLine
     }
 
     /** A delay of d reads the sample written d - 1 steps earlier (at least the last one). */
-    [[nodiscard]] float read (float delay) const noexcept;
+    [[nodiscard]] float read (float delay) const noexcept { return readAt (data, length, writeIndex, delay); }
+
+    /** read on a line's fields held apart, so block loops keep them in registers. */
+    [[nodiscard]] static float readAt (const float* lineData, int lineLength, int lineWriteIndex, float delay) noexcept
+    {
+        // Whole and fractional parts apart, so long lines keep sub-sample precision.
+        const auto d = std::clamp (delay, 1.0f, static_cast<float> (lineLength - 1));
+        const auto whole = static_cast<int> (d);
+        const auto fraction = d - static_cast<float> (whole);
+
+        auto base = lineWriteIndex - whole;
+        if (base < 0)
+            base += lineLength;
+
+        if (fraction <= 0.0f)
+            return lineData[static_cast<size_t> (base)];
+
+        // Position base - fraction lies between base - 1 and base.
+        const auto previous = base == 0 ? lineLength - 1 : base - 1;
+        return fraction * lineData[static_cast<size_t> (previous)] +
+               (1.0f - fraction) * lineData[static_cast<size_t> (base)];
+    }
 
     float* data = nullptr;
     int length = 1;
@@ -198,8 +220,17 @@ public:
 
     void prepare (float newSampleRate, float maximumBlockSize) override;
 
+    /** The longest run of frames processStageChunk takes at once. */
+    static constexpr int maxChunk = 256;
+    /** Frames held line by line: channels[j][i] is line j's input (then output) at frame i. */
+    using Chunk = std::array<std::array<float, maxChunk>, numLines>;
+
     /** One stage on the eight-channel frame in place at a delay scale in samples. */
     void processStage (int stage, std::array<float, numLines>& frameInOut, float delayScale) noexcept;
+
+    /** processStage on numSamples (up to maxChunk) frames in turn, frame i at
+        delayScales[i]: the same results, one line at a time. */
+    void processStageChunk (int stage, Chunk& channels, const float* delayScales, int numSamples) noexcept;
 
     /** Clears the lines, the modulation and the frames; every ramp ends at its target. */
     void reset() noexcept override;

@@ -28,13 +28,20 @@ struct Delay
     void allocate (int samples)
     {
         buffer.assign (static_cast<size_t> (std::max (2, samples + 1)), 0.0);
+        size = static_cast<int> (buffer.size());
         length = samples;
         index = 0;
     }
 
+    /** Grows the line by extra samples beyond its nominal length. */
+    void extend (int extra)
+    {
+        buffer.resize (buffer.size() + static_cast<size_t> (std::max (0, extra)), 0.0);
+        size = static_cast<int> (buffer.size());
+    }
+
     [[nodiscard]] double tap (int delay) const noexcept
     {
-        const auto size = static_cast<int> (buffer.size());
         auto i = index - std::clamp (delay, 0, size - 1);
         if (i < 0)
             i += size;
@@ -53,7 +60,7 @@ struct Delay
 
     void push (double x) noexcept
     {
-        if (++index >= static_cast<int> (buffer.size()))
+        if (++index >= size)
             index = 0;
         buffer[static_cast<size_t> (index)] = TVKDspMath::flush (x);
     }
@@ -65,6 +72,7 @@ struct Delay
     }
 
     std::vector<double> buffer;
+    int size = 0;
     int length = 1;
     int index = 0;
 };
@@ -100,6 +108,9 @@ struct TVKPlateReverbState
     double excursion = 0.0;
     double modulationPhase = 0.0;
     double modulationIncrement = 0.0;
+    // sin and cos of the phase by rotation, taken afresh from the phase at every wrap.
+    double modulationSine = 0.0, modulationCosine = 1.0;
+    double rotationSine = 0.0, rotationCosine = 1.0;
 
     std::array<int, 7> leftTaps {};
     std::array<int, 7> rightTaps {};
@@ -124,17 +135,19 @@ TVKPlateReverbState* plateReverbCreate (double sampleRate)
     const auto extra = static_cast<int> (std::ceil (2.0 * s->excursion)) + 3;
 
     s->diffuserA1.allocate (scaled (672, sampleRate));
-    s->diffuserA1.buffer.resize (s->diffuserA1.buffer.size() + static_cast<size_t> (extra), 0.0);
+    s->diffuserA1.extend (extra);
     s->delayA1.allocate (scaled (4453, sampleRate));
     s->diffuserA2.allocate (scaled (1800, sampleRate));
     s->delayA2.allocate (scaled (3720, sampleRate));
     s->diffuserB1.allocate (scaled (908, sampleRate));
-    s->diffuserB1.buffer.resize (s->diffuserB1.buffer.size() + static_cast<size_t> (extra), 0.0);
+    s->diffuserB1.extend (extra);
     s->delayB1.allocate (scaled (4217, sampleRate));
     s->diffuserB2.allocate (scaled (2656, sampleRate));
     s->delayB2.allocate (scaled (3163, sampleRate));
 
     s->modulationIncrement = TVKDspMath::twoPi<double> * modulationHz / sampleRate;
+    s->rotationSine = std::sin (s->modulationIncrement);
+    s->rotationCosine = std::cos (s->modulationIncrement);
 
     // Output taps of the paper, in order: +B1, +B1, -B2 diffuser, +B2, -A1, -A2 diffuser, -A2 (left)
     // and the mirror image for the right.
@@ -169,6 +182,8 @@ void plateReverbClear (TVKPlateReverbState* s)
 
     s->bandwidthState = s->dampA = s->dampB = 0.0;
     s->modulationPhase = 0.0;
+    s->modulationSine = 0.0;
+    s->modulationCosine = 1.0;
     s->left = s->right = 0.0;
 }
 
@@ -213,10 +228,18 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     const auto feedB = s->delayA2.output() * s->decay;
 
     s->modulationPhase += s->modulationIncrement;
-    if (s->modulationPhase > TVKDspMath::twoPi<double>)
-        s->modulationPhase -= TVKDspMath::twoPi<double>;
+    const auto sine = s->modulationSine * s->rotationCosine + s->modulationCosine * s->rotationSine;
+    s->modulationCosine = s->modulationCosine * s->rotationCosine - s->modulationSine * s->rotationSine;
+    s->modulationSine = sine;
 
-    const auto wobble = s->excursion * std::sin (s->modulationPhase);
+    if (s->modulationPhase > TVKDspMath::twoPi<double>)
+    {
+        s->modulationPhase -= TVKDspMath::twoPi<double>;
+        s->modulationSine = std::sin (s->modulationPhase);
+        s->modulationCosine = std::cos (s->modulationPhase);
+    }
+
+    const auto wobble = s->excursion * s->modulationSine;
 
     // The first decay diffusers are inverted in the paper (-0.7).
     const auto a1 = allPass (s->diffuserA1, x + feedA, -decayDiffusion1,

@@ -235,79 +235,114 @@ TVKTesselReverb::DisplayState TVKTesselReverb::getDisplayState() noexcept
 
 void TVKTesselReverb::processSample (float& left, float& right) noexcept
 {
-    auto [xL, xR] = preDelay.addFeedback (left, right);
+    processChunk (&left, &right, 1);
+}
 
-    if (inputFiltersEnabled)
+void TVKTesselReverb::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += Diffuser::maxChunk)
+        processChunk (left + start, right + start, std::min (Diffuser::maxChunk, numSamples - start));
+}
+
+void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (std::clamp (numSamples, 0, Diffuser::maxChunk));
+
+    if (n == 0)
+        return;
+
+    for (size_t i = 0; i < n; ++i)
     {
-        highPass.processSample (xL, xR);
-        lowPass.processSample (xL, xR);
+        auto [xL, xR] = preDelay.addFeedback (left[i], right[i]);
+
+        if (inputFiltersEnabled)
+        {
+            highPass.processSample (xL, xR);
+            lowPass.processSample (xL, xR);
+        }
+
+        preDelay.processSample (xL, xR);
+        const auto yL = preDelay.outputLeft;
+        const auto yR = preDelay.outputRight;
+
+        auto cL = chorusInputGain * yL;
+        auto cR = chorusInputGain * yR;
+        chorus.processSample (cL, cR);
+
+        const auto h = smoothers[modulationSmoother].getNextValue();
+        const auto mL = TVKDspMath::parabolicBlend (yL, cL, h);
+        const auto mR = TVKDspMath::parabolicBlend (yR, cR, h);
+        chunkInput[0][i] = mL;
+        chunkInput[1][i] = mR;
+
+        diffuser.stageScales.advance();
+        diffuser.stageGains.advance();
+        diffuser.channelGains.advance();
+        const auto size = diffuser.sizeSmoother().getNextValue();
+
+        for (size_t j = 0; j < Diffuser::numLines; ++j)
+        {
+            chunkLines[j][i] = (j % 2 == 0 ? mL : mR) * diffuser.channelGains.current[j];
+            chunkSums[j][i] = 0.0f;
+        }
+
+        for (size_t k = 0; k < Diffuser::numStages; ++k)
+        {
+            chunkScales[k][i] = diffuser.stageScales.current[k] * size;
+            chunkGains[k][i] = diffuser.stageGains.current[k];
+        }
     }
-
-    preDelay.processSample (xL, xR);
-    const auto yL = preDelay.outputLeft;
-    const auto yR = preDelay.outputRight;
-
-    auto cL = chorusInputGain * yL;
-    auto cR = chorusInputGain * yR;
-    chorus.processSample (cL, cR);
-
-    const auto h = smoothers[modulationSmoother].getNextValue();
-    const auto mL = TVKDspMath::parabolicBlend (yL, cL, h);
-    const auto mR = TVKDspMath::parabolicBlend (yR, cR, h);
-
-    diffuser.stageScales.advance();
-    diffuser.stageGains.advance();
-    diffuser.channelGains.advance();
-    const auto size = diffuser.sizeSmoother().getNextValue();
-    auto& frame = diffuser.frame;
-    auto& sum = diffuser.accumulator;
-
-    for (size_t j = 0; j < frame.size(); ++j)
-        frame[j] = (j % 2 == 0 ? mL : mR) * diffuser.channelGains.current[j];
-
-    sum.fill (0.0f);
 
     for (int k = 0; k < Diffuser::numStages; ++k)
     {
-        const auto i = static_cast<size_t> (k);
-        diffuser.processStage (k, frame, diffuser.stageScales.current[i] * size);
-        const auto gain = diffuser.stageGains.current[i];
+        const auto stageIndex = static_cast<size_t> (k);
+        diffuser.processStageChunk (k, chunkLines, chunkScales[stageIndex].data(), numSamples);
+        const auto& gains = chunkGains[stageIndex];
 
-        for (size_t j = 0; j < frame.size(); ++j)
-            sum[j] += frame[j] * gain;
+        for (size_t j = 0; j < Diffuser::numLines; ++j)
+            for (size_t i = 0; i < n; ++i)
+                chunkSums[j][i] += chunkLines[j][i] * gains[i];
     }
 
-    frame = sum;
+    for (size_t j = 0; j < Diffuser::numLines; ++j)
+        diffuser.frame[j] = diffuser.accumulator[j] = chunkSums[j][n - 1];
 
-    auto dL = (frame[0] + frame[2] + frame[4] + frame[6]) * diffusedChannelGain;
-    auto dR = (frame[1] + frame[3] + frame[5] + frame[7]) * diffusedChannelGain;
-    shelf.processSample (dL, dR);
-    dL *= diffusedOutputGain;
-    dR *= diffusedOutputGain;
-
-    const auto e = smoothers[diffuseMixSmoother].getNextValue();
-    const auto plateInput = 0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
-
-    const auto plateDecay = smoothers[decaySmoother].getNextValue();
-    const auto plateDamping = smoothers[dampingSmoother].getNextValue();
     auto* state = plate.get();
-    plateReverbSetDecay (state, static_cast<double> (plateDecay));
-    plateReverbSetDampingCoefficient (state, 1.0 - static_cast<double> (plateDamping));
-    plateReverbProcess (state, static_cast<double> (plateInput));
-    const auto pL = static_cast<float> (plateReverbGetLeft (state));
-    const auto pR = static_cast<float> (plateReverbGetRight (state));
-
-    const auto b = smoothers[plateMixSmoother].getNextValue();
-    auto outL = TVKDspMath::parabolicBlend (dL, pL, b);
-    auto outR = TVKDspMath::parabolicBlend (dR, pR, b);
-
-    const auto width = smoothers[widthSmoother].getNextValue();
-    const auto mid = (outL + outR) * 0.5f;
-    const auto side = (outL - outR) * 0.5f * width;
-    outL = mid + side;
-    outR = mid - side;
-
     const auto scale = outputLevel * outputTrim;
-    left = outL * scale;
-    right = outR * scale;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto mL = chunkInput[0][i];
+        const auto mR = chunkInput[1][i];
+        auto dL = (chunkSums[0][i] + chunkSums[2][i] + chunkSums[4][i] + chunkSums[6][i]) * diffusedChannelGain;
+        auto dR = (chunkSums[1][i] + chunkSums[3][i] + chunkSums[5][i] + chunkSums[7][i]) * diffusedChannelGain;
+        shelf.processSample (dL, dR);
+        dL *= diffusedOutputGain;
+        dR *= diffusedOutputGain;
+
+        const auto e = smoothers[diffuseMixSmoother].getNextValue();
+        const auto plateInput =
+            0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
+
+        const auto plateDecay = smoothers[decaySmoother].getNextValue();
+        const auto plateDamping = smoothers[dampingSmoother].getNextValue();
+        plateReverbSetDecay (state, static_cast<double> (plateDecay));
+        plateReverbSetDampingCoefficient (state, 1.0 - static_cast<double> (plateDamping));
+        plateReverbProcess (state, static_cast<double> (plateInput));
+        const auto pL = static_cast<float> (plateReverbGetLeft (state));
+        const auto pR = static_cast<float> (plateReverbGetRight (state));
+
+        const auto b = smoothers[plateMixSmoother].getNextValue();
+        auto outL = TVKDspMath::parabolicBlend (dL, pL, b);
+        auto outR = TVKDspMath::parabolicBlend (dR, pR, b);
+
+        const auto width = smoothers[widthSmoother].getNextValue();
+        const auto mid = (outL + outR) * 0.5f;
+        const auto side = (outL - outR) * 0.5f * width;
+        outL = mid + side;
+        outR = mid - side;
+
+        left[i] = outL * scale;
+        right[i] = outR * scale;
+    }
 }

@@ -104,6 +104,10 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample on every sample of a block in place, with the same
+        results: the diffuser runs a chunk of samples line by line. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     [[nodiscard]] const Settings& getSettings() const noexcept { return settings; }
     [[nodiscard]] const std::array<float, Diffuser::numStages>& getStageProportions() const noexcept
     {
@@ -135,6 +139,7 @@ private:
     };
 
     void setModulation (float rateHz, float depthScale, int numSamples) noexcept;
+    void processChunk (float* left, float* right, int numSamples) noexcept;
     void publishDisplayState() noexcept;
 
     Settings settings;
@@ -146,4 +151,13 @@ private:
     Filter highPass, lowPass, shelf;
     std::array<float, Diffuser::numStages> stageProportions {};
     TVKTripleBuffer<DisplayState> displayStates;
+
+    // One chunk's working values: the blended input, the diffuser's lines and
+    // sums, and each stage's delay scale and gain per sample.
+    using ChunkValues = std::array<float, Diffuser::maxChunk>;
+    std::array<ChunkValues, 2> chunkInput {};
+    Diffuser::Chunk chunkLines {};
+    Diffuser::Chunk chunkSums {};
+    std::array<ChunkValues, Diffuser::numStages> chunkScales {};
+    std::array<ChunkValues, Diffuser::numStages> chunkGains {};
 };

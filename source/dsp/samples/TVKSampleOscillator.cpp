@@ -443,6 +443,12 @@ void TVKSampleOscillator::processSample (float& left, float& right) noexcept
 
 void TVKSampleOscillator::processBlock (float* left, float* right, int numSamples) noexcept
 {
+    if (numSamples > 0 && isPlaying && hasSample() && canRenderSettled())
+    {
+        renderSettled (left, right, numSamples);
+        return;
+    }
+
     for (int j = 0; j < numSamples; ++j)
     {
         if (! isPlaying)
@@ -454,6 +460,131 @@ void TVKSampleOscillator::processBlock (float* left, float* right, int numSample
 
         processSample (left[j], right[j]);
     }
+}
+
+float TVKSampleOscillator::shapeAmplitude (float s, float m, float amount) const noexcept
+{
+    if (modulationVariant)
+        return s * std::min (1.0f, amount * std::abs (shapingCosine (m)) + 1.0f - amount);
+
+    auto shaped = s * std::min (1.0f, std::abs (m) * std::clamp (2.0f * amount, 0.0f, 1.0f) + 1.0f - amount);
+
+    if (2.0f * amount > 1.0f)
+    {
+        const auto w = std::pow ((amount - 0.5f) * 2.0f, 3.0f);
+        shaped *= std::min (1.0f, std::abs (shapingCosine (m * shaped)) * w + 1.0f - w);
+    }
+
+    return shaped;
+}
+
+bool TVKSampleOscillator::canRenderSettled() const noexcept
+{
+    if (mode != resampled || smoothers[0].isSmoothing() || unison.smoothers[0].isSmoothing() || gain.ramping)
+        return false;
+
+    // Looping voices never stop, so no voice can end the note inside the block.
+    for (size_t i = 0; i < unison.voiceCount; ++i)
+    {
+        const auto& playhead = voicePlayheads[i];
+
+        if (playhead.playMode == TVKSamplePlayhead::oneShot || playhead.loopLength <= 0)
+            return false;
+    }
+
+    return true;
+}
+
+void TVKSampleOscillator::renderSettled (float* left, float* right, int numSamples) noexcept
+{
+    // Every ramp is at rest, so each per-sample value below is the same for
+    // the whole block; voices only meet in the sum, so each runs on its own,
+    // added in voice order as processResampled adds them.
+    const auto amount = smoothers[0].getNextValue();
+    const auto voices = static_cast<int> (unison.voiceCount);
+    const auto rateStep = pitchRatio * settings.sampleRateRatio;
+    unison.mixToStereo (gainLeft.data(), gainRight.data());
+    const auto level = gain.getNextGain();
+    const auto modulating = amount > 0.0f;
+    const auto positionDepth = modulationVariant ? amount / semitonesPerOctave : amount * amount;
+    const auto positionScale = positionDepth * sampleRate * positionModulationFrames / positionModulationRate;
+    const auto moving = modulating && settings.modulationKind == positionModulation;
+    const auto shaping = modulating && settings.modulationKind == amplitudeShaping;
+
+    const auto& sample = *settings.sample;
+    const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
+    const auto reverse = settings.reverse;
+    const auto looping = settings.playMode == TVKSamplePlayhead::loop;
+
+    std::fill (left, left + numSamples, 0.0f);
+    std::fill (right, right + numSamples, 0.0f);
+    auto envelope = lastEnvelope;
+
+    for (int i = 0; i < voices; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        auto& playhead = voicePlayheads[index];
+        const auto offset = unison.timeOffsets[index] * sampleRate;
+        const auto increment = static_cast<double> (unison.pitchFactors[index] * rateStep);
+        const auto moveLeft = modulationInputLeft[index] * positionScale;
+        const auto moveRight = modulationInputRight[index] * positionScale;
+        const auto shapeLeft = modulationInputLeft[index];
+        const auto shapeRight = modulationInputRight[index];
+        const auto gL = gainLeft[index], gR = gainRight[index];
+
+        // Outside [zoneStart, zoneEnd) a partner crossfade is inactive and the read is plain.
+        const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
+        const auto fades = playhead.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
+        const auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+        const auto zoneEnd = static_cast<float> (playhead.end);
+        const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
+        auto sampleLeft = 0.0f, sampleRight = 0.0f;
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            auto readL = static_cast<float> (playhead.position) + offset;
+            auto readR = readL;
+
+            if (moving)
+            {
+                readL += moveLeft;
+                readR += moveRight;
+            }
+
+            const auto plain = ! fades || (partnerKind && (readL < zoneStart || readL >= zoneEnd) &&
+                                           (readR < zoneStart || readR >= zoneEnd));
+
+            if (plain)
+                sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR, sampleLeft,
+                                   sampleRight, looping);
+            else
+                readWithCrossfade (playhead, readL, readR, sampleLeft, sampleRight);
+
+            // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
+            envelope = playhead.fadeInArmed && playhead.fadeInLength > 0 ? envelopeOf (playhead) : 1.0f;
+            sampleLeft *= envelope * level;
+            sampleRight *= envelope * level;
+
+            if (shaping)
+            {
+                sampleLeft = shapeAmplitude (sampleLeft, shapeLeft, amount);
+                sampleRight = shapeAmplitude (sampleRight, shapeRight, amount);
+            }
+
+            left[j] += gL * sampleLeft;
+            right[j] += gR * sampleRight;
+            (void) playhead.advance (increment);
+        }
+
+        voiceOutputLeft[index] = sampleLeft;
+        voiceOutputRight[index] = sampleRight;
+    }
+
+    lastEnvelope = envelope;
+
+    if (settings.filterType != 0)
+        for (int j = 0; j < numSamples; ++j)
+            filter.processSample (left[j], right[j]);
 }
 
 void TVKSampleOscillator::processResampled (float& left, float& right) noexcept
@@ -501,25 +632,8 @@ void TVKSampleOscillator::processResampled (float& left, float& right) noexcept
 
         if (modulating && settings.modulationKind == amplitudeShaping)
         {
-            const auto shape = [this, amount] (float s, float m)
-            {
-                if (modulationVariant)
-                    return s * std::min (1.0f, amount * std::abs (shapingCosine (m)) + 1.0f - amount);
-
-                auto shaped =
-                    s * std::min (1.0f, std::abs (m) * std::clamp (2.0f * amount, 0.0f, 1.0f) + 1.0f - amount);
-
-                if (2.0f * amount > 1.0f)
-                {
-                    const auto w = std::pow ((amount - 0.5f) * 2.0f, 3.0f);
-                    shaped *= std::min (1.0f, std::abs (shapingCosine (m * shaped)) * w + 1.0f - w);
-                }
-
-                return shaped;
-            };
-
-            sampleLeft = shape (sampleLeft, modulationInputLeft[index]);
-            sampleRight = shape (sampleRight, modulationInputRight[index]);
+            sampleLeft = shapeAmplitude (sampleLeft, modulationInputLeft[index], amount);
+            sampleRight = shapeAmplitude (sampleRight, modulationInputRight[index], amount);
         }
 
         voiceOutputLeft[index] = sampleLeft;

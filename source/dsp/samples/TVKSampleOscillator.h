@@ -175,6 +175,10 @@ private:
     void readWithCrossfade (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition, float& left,
                             float& right) const noexcept;
     void processResampled (float& left, float& right) noexcept;
+    [[nodiscard]] float shapeAmplitude (float s, float m, float amount) const noexcept;
+    /** No ramp moves and no voice can stop: the block runs voice by voice. */
+    [[nodiscard]] bool canRenderSettled() const noexcept;
+    void renderSettled (float* left, float* right, int numSamples) noexcept;
     void processStretched (float& left, float& right) noexcept;
     bool feedStretcher (int skip, int count, TVKChannelBuffer& buffer) noexcept;
 

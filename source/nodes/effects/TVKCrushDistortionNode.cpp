@@ -55,6 +55,7 @@ void TVKCrushDistortionNode::renderBlock (juce::AudioBuffer<float>& buffer, juce
     distortion.setParameters (makeDistortionParameters(), false);
     analyzer->pushSamples (buffer.getNumSamples(), buffer.getArrayOfReadPointers());
     stage.pushDry (buffer);
-    processWetPath (buffer, [this] (float& left, float& right) { distortion.processSample (left, right); });
+    processWetPath (buffer, [this] (float* left, float* right, int numSamples)
+                    { distortion.processBlock (left, right, numSamples); });
     stage.mixWet (buffer);
 }

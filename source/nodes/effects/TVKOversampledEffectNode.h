@@ -41,20 +41,17 @@ protected:
     /** Run by applyParametersImmediately after the effect took its values. */
     void afterImmediateParameters();
 
-    /** The wet path between pushDry and mixWet: input fade, up, the effect per
-        raised-rate sample, down, dry alignment, output fade. */
-    template <typename PerSample>
-    void processWetPath (juce::AudioBuffer<float>& buffer, PerSample&& perSample) noexcept
+    /** The wet path between pushDry and mixWet: input fade, up, the effect on
+        the raised-rate block (left, right, length), down, dry alignment,
+        output fade. */
+    template <typename PerBlock>
+    void processWetPath (juce::AudioBuffer<float>& buffer, PerBlock&& perBlock) noexcept
     {
         const auto numSamples = buffer.getNumSamples();
         resetHandler->processInput (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
         auto& raised = oversampler.upsample (buffer);
-        auto* left = raised.getWritePointer (0);
-        auto* right = raised.getWritePointer (1);
-
-        for (int i = 0; i < raised.getNumSamples(); ++i)
-            perSample (left[i], right[i]);
+        perBlock (raised.getWritePointer (0), raised.getWritePointer (1), raised.getNumSamples());
 
         oversampler.downsample (buffer);
         alignDry (numSamples);

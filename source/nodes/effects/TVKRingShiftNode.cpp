@@ -116,6 +116,11 @@ void TVKRingShiftNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     stage.pushDry (buffer);
     applyParameters (false);
-    processWetPath (buffer, [this] (float& left, float& right) { waveShifter.processSample (left, right); });
+    processWetPath (buffer,
+                    [this] (float* left, float* right, int numSamples)
+                    {
+                        for (int i = 0; i < numSamples; ++i)
+                            waveShifter.processSample (left[i], right[i]);
+                    });
     stage.mixWet (buffer);
 }

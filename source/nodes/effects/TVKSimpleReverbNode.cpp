@@ -111,8 +111,7 @@ void TVKSimpleReverbNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (bandFilter.lowerEdgeEnabled)
         bandFilter.lowerEdge.processBlock (left, right, numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
-        reverb.processSample (left[i], right[i]);
+    reverb.processBlock (left, right, numSamples);
 
     const auto* dryLeft = stage.dryWet.dryBuffer.getReadPointer (0);
     const auto* dryRight = stage.dryWet.dryBuffer.getReadPointer (1);

@@ -190,3 +190,47 @@ TEST (Pan, RampsToItsClampedTarget)
     pan.setPan (-0.5f, true);
     EXPECT_EQ (pan.getNextValue(), -0.5f);
 }
+
+TEST (DynamicsAmp, BlocksGiveTheSameOutputAsSingleSamples)
+{
+    // Settled and ramping stretches, the side chain being the signal itself.
+    const auto signal = sine (0.5f, 220.0f, 6016);
+
+    for (const auto mode : { TVKDynamicsAmp::compress, TVKDynamicsAmp::expand, TVKDynamicsAmp::upwardCompress })
+    {
+        TVKDynamicsAmp single, blocks;
+        std::vector<float> expectedLeft (signal), expectedRight (signal), left (signal), right (signal);
+
+        for (auto* amp : { &single, &blocks })
+        {
+            amp->prepare (rate, 512.0f);
+            amp->setParameters (mode, 0.001f, 0.05f, -12.0f, 4.0f, 0.5f, 0, true);
+        }
+
+        constexpr int block = 64;
+
+        for (int start = 0; start < static_cast<int> (signal.size()); start += block)
+        {
+            if (start == 2048)
+                for (auto* amp : { &single, &blocks })
+                    amp->setParameters (mode, 0.001f, 0.05f, -30.0f, 2.0f, 1.0f, 0, false);
+
+            for (int i = start; i < start + block; ++i)
+            {
+                auto sideLeft = expectedLeft[static_cast<size_t> (i)];
+                auto sideRight = expectedRight[static_cast<size_t> (i)];
+                single.processSample (expectedLeft[static_cast<size_t> (i)], expectedRight[static_cast<size_t> (i)],
+                                      sideLeft, sideRight);
+            }
+
+            blocks.processBlock (left.data() + start, right.data() + start, left.data() + start, right.data() + start,
+                                 block);
+        }
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << "mode " << mode << ", sample " << i;
+            ASSERT_EQ (right[i], expectedRight[i]) << "mode " << mode << ", sample " << i;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/effects/TVKCrushDistortion.h"
+#include "orvia_test/Signals.h"
 #include "orvia_test/ToneMeasure.h"
 
 using namespace orvia::test;
@@ -229,4 +230,50 @@ TEST (CrushDistortion, SettingsThatAreNotFiniteKeepTheLastOnes)
 
     for (const auto x : renderSine (*d, 1000.0, 1.0f, 4410))
         ASSERT_TRUE (std::isfinite (x));
+}
+
+TEST (CrushDistortion, BlockCallMatchesSampleCalls)
+{
+    // Settings change between blocks so the ramps run; blocks longer than the
+    // internal chunk are split.
+    constexpr int longBlock = 600;
+    constexpr int numBlocks = 6;
+
+    for (const auto mode :
+         { TVKCrushDistortion::fullBand, TVKCrushDistortion::bandOnly, TVKCrushDistortion::bandAndRest })
+    {
+        auto first = fullBand (6.0f, 0.4f, 0.3f, 0.5f);
+        first.filterMode = mode;
+        first.filterFrequency = 900.0f;
+        first.filterBandWidth = 0.4f;
+        auto second = first;
+        second.driveDb = 18.0f;
+        second.crush = 0.0f;
+        second.tone = -0.7f;
+        second.filterFrequency = 2500.0f;
+
+        auto byBlock = makeDistortion (first);
+        auto bySample = makeDistortion (first);
+        auto left = renderWhiteNoise (longBlock * numBlocks, 0.8f, 11);
+        auto right = renderWhiteNoise (longBlock * numBlocks, 0.8f, 12);
+        auto sampleLeft = left, sampleRight = right;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto& p = b % 2 == 0 ? first : second;
+            byBlock->setParameters (p, false);
+            bySample->setParameters (p, false);
+            const auto at = static_cast<size_t> (b * longBlock);
+            byBlock->processBlock (left.data() + at, right.data() + at, longBlock);
+
+            for (auto i = at; i < at + static_cast<size_t> (longBlock); ++i)
+                bySample->processSample (sampleLeft[i], sampleRight[i]);
+        }
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (left[i], sampleLeft[i]) << "mode " << mode << " sample " << i;
+            ASSERT_EQ (right[i], sampleRight[i]) << "mode " << mode << " sample " << i;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -235,4 +236,48 @@ TEST (TesselReverb, SizeSetsTheDiffusionLength)
         EXPECT_EQ (state.settings.size, c.size);
         EXPECT_EQ (state.sampleRate, rate);
     }
+}
+
+TEST (TesselReverb, BlockCallMatchesSampleCalls)
+{
+    // At the plate's lowest rate the diffuser's lines wrap within the run, and
+    // blocks longer than the diffuser's chunk are split; the modulation keeps
+    // the stage delays moving.
+    constexpr float lowRate = 8000.0f;
+    constexpr int longBlock = 700;
+    constexpr int numSamples = 14000;
+    const auto settings = nodeSettings (0.3f, 0.7f, 0.6f, 3.0f);
+    const auto inLeft = renderWhiteNoise (numSamples, 0.5f, 3);
+    const auto inRight = renderWhiteNoise (numSamples, 0.5f, 4);
+
+    std::array<TVKTesselReverb, 2> reverbs;
+    std::array<Rendered, 2> out { Rendered { inLeft, inRight }, Rendered { inLeft, inRight } };
+
+    for (auto& reverb : reverbs)
+    {
+        reverb.prepare (lowRate, static_cast<float> (longBlock));
+        reverb.setSettings (settings, 0, true);
+    }
+
+    for (int start = 0; start < numSamples; start += longBlock)
+    {
+        const auto n = std::min (longBlock, numSamples - start);
+        const auto at = static_cast<size_t> (start);
+
+        for (auto& reverb : reverbs)
+            reverb.setSettings (settings, n, false);
+
+        reverbs[0].processBlock (out[0].left.data() + at, out[0].right.data() + at, n);
+
+        for (auto i = at; i < at + static_cast<size_t> (n); ++i)
+            reverbs[1].processSample (out[1].left[i], out[1].right[i]);
+    }
+
+    for (size_t i = 0; i < out[0].left.size(); ++i)
+    {
+        ASSERT_EQ (out[0].left[i], out[1].left[i]) << "sample " << i;
+        ASSERT_EQ (out[0].right[i], out[1].right[i]) << "sample " << i;
+    }
+
+    EXPECT_GT (rms (out[0].left), 1.0e-3);
 }

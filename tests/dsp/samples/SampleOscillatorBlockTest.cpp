@@ -84,7 +84,8 @@ TEST_P (SampleOscillatorBlockTest, BlockOutputIsThePerSampleOutput)
         {
             auto settings = c.settings;
             settings.sample = sample;
-            settings.levelDb = -3.0f * static_cast<float> (block % 3);
+            // Held for several blocks, so that blocks with every ramp at rest occur too.
+            settings.levelDb = -3.0f * static_cast<float> ((block / 6) % 2);
             oscillator->setParameters (settings, false);
             oscillator->setNote (c.note + 0.25f * static_cast<float> (block % 2));
             oscillator->modulationInputLeft.fill (m);

@@ -1,0 +1,508 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TVKOfflineRender.h"
+#include "constants/TVKNodeNames.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "graph/TVKProcessorNodeBase.h"
+#include "nodes/TVKPitchDetectionNode.h"
+#include "orvia_test/FramePitch.h"
+#include "orvia_test/SungVowels.h"
+#include "processor/OrviaAudioProcessor.h"
+#include "processor/TVKStateBlock.h"
+#include "support/TestEnvironment.h"
+
+using namespace orvia::test;
+
+/* The assembled plug-in measured on what the offline host writes: sung vowels
+   rendered through `orvia render` in each global mode, then measured as audio
+   (pitch per frame, onset time, level). */
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int lpcHop = 341;
+// Frames of the measuring estimator: 46 ms, every 10 ms. Shorter frames see
+// the vocoder's frame-wise envelope move the pitch of a high voice by some
+// cents from one frame to the next.
+constexpr int frameLength = 2048;
+constexpr int frameHop = 441;
+constexpr double lowestHz = 90.0;
+constexpr double highestHz = 1100.0;
+
+namespace Keys = TVKConstants;
+
+/** The voice on both channels of a 32-bit float WAV. */
+void writeWav (const juce::File& file, const std::vector<float>& voice)
+{
+    file.deleteFile();
+    juce::AudioBuffer<float> buffer (2, static_cast<int> (voice.size()));
+    for (int channel = 0; channel < 2; ++channel)
+        buffer.copyFrom (channel, 0, voice.data(), buffer.getNumSamples());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), rate, 2, 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels),
+                                     static_cast<int> (reader->lengthInSamples));
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer;
+}
+
+std::vector<float> channelOf (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    return { buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples() };
+}
+
+struct NodeProperty
+{
+    int node;
+    juce::Identifier property;
+    juce::var value;
+};
+
+/** A preset file of a new instance with these node properties (the global
+    mode, the scale and the carrier's voices are properties, not host
+    parameters, so a preset carries them to the hosted plug-in). */
+juce::File writePatch (const juce::File& file, const std::vector<NodeProperty>& properties)
+{
+    OrviaAudioProcessor processor;
+    for (const auto& p : properties)
+        processor.getGraph().getNodeProcessor (p.node)->getState().setProperty (p.property, p.value, nullptr);
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto root = TVKStateBlock::parse (block.getData(), static_cast<int> (block.getSize())).element;
+    EXPECT_NE (root, nullptr);
+    if (root != nullptr)
+        EXPECT_TRUE (root->writeTo (file));
+    return file;
+}
+
+/** The global mode, one carrier voice at the voice's own octave on a plain
+    wavetable (one unison voice, no detune, no carrier effect), and for the
+    tracking modes C major. */
+std::vector<NodeProperty> onePlainVoice (int mode)
+{
+    constexpr int plainWavetableMode = 5;
+    std::vector<NodeProperty> properties {
+        { Keys::pitchDetectionNode, Keys::PitchDetectionKeys::globalSynthMode, mode },
+        { Keys::carrierProcessorNode, Keys::CarrierProcessorKeys::oscillatorMode, plainWavetableMode },
+    };
+    for (size_t voice = 0; voice < Keys::CarrierProcessorKeys::oscEnabled.size(); ++voice)
+        properties.push_back (
+            { Keys::carrierProcessorNode, Keys::CarrierProcessorKeys::oscEnabled[voice], voice == 0 });
+
+    constexpr bool cMajor[] { true, false, true, false, true, true, false, true, false, true, false, true };
+    properties.push_back ({ Keys::pitchDetectionNode, Keys::PitchDetectionKeys::scaleRoot, 0 });
+    properties.push_back ({ Keys::pitchDetectionNode, Keys::PitchDetectionKeys::scaleType, 0 });
+    for (size_t note = 0; note < Keys::PitchDetectionKeys::noteActive.size(); ++note)
+        properties.push_back ({ Keys::pitchDetectionNode, Keys::PitchDetectionKeys::noteActive[note], cMajor[note] });
+    return properties;
+}
+
+const juce::StringArray voiceOneAtItsOwnPitch { "--set", "TVKCarrierProcessorNode_Main_Osc1OctaveTune=0",
+                                                "--set", "TVKCarrierProcessorNode_Main_Osc1Interval=0",
+                                                "--set", "TVKCarrierProcessorNode_Main_OscillatorDrift=0%" };
+
+/** Sung clips one after another, with where each starts. */
+struct SungInput
+{
+    std::vector<float> signal;
+    std::vector<SungClip> clips;
+    std::vector<double> starts;
+
+    /** The clip sounding at a time, or null between clips. */
+    const SungClip* at (double t, double& local) const
+    {
+        for (size_t k = 0; k < clips.size(); ++k)
+            if (t >= starts[k] && t < starts[k] + clips[k].seconds)
+            {
+                local = t - starts[k];
+                return &clips[k];
+            }
+        return nullptr;
+    }
+
+    /** The true pitch in the middle of the span, or -1 when the span is not
+        voiced all through; with steadyNote also -1 when the nearest semitone
+        changes within it (a retuner moves to another note there). */
+    double truePitch (double from, double to, bool steadyNote) const
+    {
+        double local = 0.0, end = 0.0;
+        const auto* clip = at (from, local);
+        if (clip == nullptr || at (to, end) != clip)
+            return -1.0;
+        const auto semitone = [clip] (double t) { return std::lround (12.0 * std::log2 (clip->f0 (t) / 440.0)); };
+        for (auto t = local; t <= end; t += 0.002)
+            if (! clip->voiced (t) || (steadyNote && semitone (t) != semitone (local)))
+                return -1.0;
+        return clip->f0 (0.5 * (local + end));
+    }
+};
+
+/** A steady note between two scale notes, vibrato and a glide: clean voices. */
+SungInput makeSungInput()
+{
+    SungInput input;
+    for (const auto& clip : makeSungVowelSet (true))
+        if (clip.name.rfind ("steady 273", 0) == 0 || clip.name.rfind ("vibrato 247", 0) == 0 ||
+            clip.name.rfind ("glide up from 240", 0) == 0)
+        {
+            input.starts.push_back (static_cast<double> (input.signal.size()) / rate);
+            input.clips.push_back (clip);
+            const auto rendered = renderSungClip (clip, rate, -1.0, 7);
+            input.signal.insert (input.signal.end(), rendered.begin(), rendered.end());
+        }
+    return input;
+}
+
+double cMajorNoteCents (double hz)
+{
+    constexpr bool cMajor[] { true, false, true, false, true, true, false, true, false, true, false, true };
+    const auto note = 69.0 + 12.0 * std::log2 (hz / 440.0);
+    auto best = 1.0e9;
+    for (auto candidate = static_cast<int> (std::floor (note)) - 1; candidate <= static_cast<int> (note) + 2;
+         ++candidate)
+        if (cMajor[((candidate % 12) + 12) % 12])
+            best = std::min (best, std::abs (100.0 * (note - candidate)));
+    return best;
+}
+
+double rmsDb (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (auto i = from; i < to; ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return 10.0 * std::log10 (std::max (1.0e-20, sum / static_cast<double> (std::max<size_t> (1, to - from))));
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    return std::max (buffer.getMagnitude (0, 0, buffer.getNumSamples()),
+                     buffer.getMagnitude (1, 0, buffer.getNumSamples()));
+}
+
+class PluginRender : public ::testing::Test
+{
+protected:
+    juce::File folder = getTestDataHome().getChildFile ("plugin-render");
+    juce::MemoryOutputStream out, err;
+
+    void SetUp() override { folder.createDirectory(); }
+
+    TVKOfflineRender::Report render (const juce::StringArray& arguments)
+    {
+        TVKOfflineRender::Options options;
+        const auto parseError = TVKOfflineRender::parseArguments (arguments, options);
+        EXPECT_TRUE (parseError.isEmpty()) << parseError;
+        err.reset();
+        return TVKOfflineRender::run (options, out, err);
+    }
+
+    /** Renders the input (the same voice on both channels) with latency compensation. */
+    juce::AudioBuffer<float> renderVoice (const std::vector<float>& voice, const std::vector<NodeProperty>& patch,
+                                          juce::StringArray extra, const juce::String& name)
+    {
+        const auto input = folder.getChildFile (name + "-in.wav");
+        const auto output = folder.getChildFile (name + "-out.wav");
+        writeWav (input, voice);
+        extra.addArray ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--preset",
+                          writePatch (folder.getChildFile (name + ".xml"), patch).getFullPathName() });
+        const auto report = render (extra);
+        EXPECT_EQ (report.exitCode, 0) << err.toString();
+        return readWav (output);
+    }
+};
+
+/** Frames whose whole span (and a guard either side) is voiced, with the true pitch. */
+struct ScoredFrame
+{
+    double truth;
+    double measured;
+};
+
+std::vector<ScoredFrame> scoreFrames (const SungInput& input, const std::vector<float>& output, double guardSeconds,
+                                      bool steadyNote)
+{
+    const auto track = measurePitchTrack (output, rate, frameLength, frameHop, lowestHz, highestHz);
+    std::vector<ScoredFrame> frames;
+    for (size_t k = 0; k < track.size(); ++k)
+    {
+        const auto from = static_cast<double> (k * frameHop) / rate;
+        const auto truth = input.truePitch (from - guardSeconds, from + frameLength / rate + guardSeconds, steadyNote);
+        if (truth > 0.0)
+            frames.push_back ({ truth, track[k] });
+    }
+    return frames;
+}
+
+void expectLevelOfTheVoice (const std::vector<float>& voice, const juce::AudioBuffer<float>& rendered)
+{
+    const auto left = channelOf (rendered, 0);
+    ASSERT_EQ (left.size(), voice.size());
+    EXPECT_NEAR (rmsDb (left, 0, left.size()), rmsDb (voice, 0, voice.size()), 6.0);
+    EXPECT_LE (peakOf (rendered), 1.0f);
+}
+} // namespace
+
+// The measure itself: on the voices the renders start from it errs by far less than the tolerances.
+TEST (FramePitch, ReadsSungVowelsToAFractionOfACent)
+{
+    for (const auto hz : { 98.0, 273.0, 523.0, 880.0 })
+    {
+        SungClip clip;
+        clip.seconds = 0.6;
+        clip.f0 = [hz] (double) { return hz; };
+        clip.voiced = [] (double) { return true; };
+        const auto track =
+            measurePitchTrack (renderSungClip (clip, rate, -1.0, 5), rate, frameLength, frameHop, lowestHz, highestHz);
+        ASSERT_GT (track.size(), 40u);
+        for (size_t k = 5; k < track.size(); ++k)
+            ASSERT_NEAR (centsBetween (track[k], hz), 0.0, 1.0) << hz << " Hz, frame " << k;
+    }
+
+    // Silence has no pitch.
+    const std::vector<float> silence (static_cast<size_t> (frameLength), 0.0f);
+    EXPECT_LT (measureFramePitchFinely (silence.data(), frameLength, rate, lowestHz, highestHz), 0.0);
+}
+
+TEST_F (PluginRender, PitchTrackRetunesEveryVoicedFrameToAScaleNote)
+{
+    const auto input = makeSungInput();
+    const auto rendered = renderVoice (
+        input.signal, onePlainVoice (TVKPitchDetectionNode::pitchTrack),
+        []
+        {
+            auto a = voiceOneAtItsOwnPitch;
+            a.addArray ({ "--set", "TVKPitchDetectionNode_Main_RetuneAmount=100%", "--set",
+                          "TVKPitchDetectionNode_Main_RetuneSpeed=0 ms" });
+            return a;
+        }(),
+        "retuned");
+    // A glide moves to the next note every 58 ms: the frames that hold a
+    // change of note are not scored, so the glide counts where it rests.
+    const auto frames = scoreFrames (input, channelOf (rendered, 0), 0.03, true);
+    ASSERT_GT (frames.size(), 150u);
+
+    int onNote = 0;
+    for (const auto& frame : frames)
+        if (frame.measured > 0.0 && cMajorNoteCents (frame.measured) <= 10.0)
+            ++onNote;
+    const auto percent = 100.0 * onNote / static_cast<double> (frames.size());
+    std::cout << "retuned to C major: " << percent << " % of " << frames.size() << " voiced frames within 10 cents\n";
+    EXPECT_GE (percent, 95.0);
+    expectLevelOfTheVoice (input.signal, rendered);
+}
+
+TEST_F (PluginRender, WithoutRetuneTheOutputFollowsTheVoicesPitch)
+{
+    const auto input = makeSungInput();
+    const auto rendered = renderVoice (
+        input.signal, onePlainVoice (TVKPitchDetectionNode::pitchTrack),
+        []
+        {
+            auto a = voiceOneAtItsOwnPitch;
+            a.addArray ({ "--set", "TVKPitchDetectionNode_Main_RetuneAmount=0%", "--set",
+                          "TVKVocoderOutputNode_Main_GlobalDryWet=100%" });
+            return a;
+        }(),
+        "followed");
+    const auto frames = scoreFrames (input, channelOf (rendered, 0), 0.03, false);
+    ASSERT_GT (frames.size(), 200u);
+
+    int gross = 0;
+    std::vector<double> cents;
+    for (const auto& frame : frames)
+        if (frame.measured <= 0.0 || std::abs (frame.measured / frame.truth - 1.0) > 0.2)
+            ++gross;
+        else
+            cents.push_back (std::abs (centsBetween (frame.measured, frame.truth)));
+    std::sort (cents.begin(), cents.end());
+    const auto percent = 100.0 * gross / static_cast<double> (frames.size());
+    std::cout << "unretuned: gross errors on " << percent << " % of " << frames.size() << " voiced frames, median "
+              << (cents.empty() ? -1.0 : cents[cents.size() / 2]) << " cents\n";
+    EXPECT_LE (percent, 5.0);
+    ASSERT_FALSE (cents.empty());
+    EXPECT_LT (cents[cents.size() / 2], 10.0);
+    expectLevelOfTheVoice (input.signal, rendered);
+}
+
+namespace
+{
+struct TimedNote
+{
+    int note;
+    double start;
+    double end;
+};
+
+juce::File writeMidi (const juce::File& file, const std::vector<TimedNote>& notes)
+{
+    // 960 ticks a quarter note at 120 bpm: 1920 ticks a second.
+    constexpr double ticksPerSecond = 1920.0;
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& n : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, n.note, 0.8f), n.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOff (1, n.note), n.end * ticksPerSecond);
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    EXPECT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    return file;
+}
+
+/** A steady sung /a/ at 220 Hz, voiced from 0.1 s to 0.1 s before its end. */
+std::vector<float> steadyVowel (double seconds)
+{
+    SungClip clip;
+    clip.seconds = seconds;
+    clip.f0 = [] (double) { return 220.0; };
+    clip.voiced = [seconds] (double t) { return t >= 0.1 && t < seconds - 0.1; };
+    return renderSungClip (clip, rate, -1.0, 3);
+}
+} // namespace
+
+TEST_F (PluginRender, MidiInstrumentPlaysTheNotesOfAMidiFileInTune)
+{
+    const std::vector<TimedNote> notes { { 48, 0.2, 0.7 }, { 55, 0.8, 1.3 }, { 64, 1.4, 1.9 }, { 69, 2.0, 2.5 } };
+    const auto voice = steadyVowel (2.8);
+    const auto midi = writeMidi (folder.getChildFile ("notes.mid"), notes);
+    auto arguments = voiceOneAtItsOwnPitch;
+    arguments.addArray ({ "--midi", midi.getFullPathName() });
+    const auto rendered =
+        renderVoice (voice, onePlainVoice (TVKPitchDetectionNode::midiInstrument), arguments, "instrument");
+    ASSERT_EQ (rendered.getNumSamples(), static_cast<int> (voice.size()));
+
+    const auto track = measurePitchTrack (channelOf (rendered, 0), rate, frameLength, frameHop, lowestHz, highestHz);
+    for (const auto& n : notes)
+    {
+        SCOPED_TRACE (n.note);
+        const auto hz = 440.0 * std::pow (2.0, (n.note - 69) / 12.0);
+        int frames = 0, inTune = 0;
+        // After the attack and before the release.
+        for (size_t k = 0; k < track.size(); ++k)
+        {
+            const auto from = static_cast<double> (k * frameHop) / rate;
+            if (from < n.start + 0.05 || from + frameLength / rate > n.end - 0.02)
+                continue;
+            ++frames;
+            if (track[k] > 0.0 && std::abs (centsBetween (track[k], hz)) <= 10.0)
+                ++inTune;
+        }
+        ASSERT_GT (frames, 30);
+        std::cout << "MIDI note " << n.note << ": " << inTune << " of " << frames << " frames within 10 cents\n";
+        EXPECT_GE (inTune, frames * 95 / 100);
+    }
+    expectLevelOfTheVoice (voice, rendered);
+}
+
+TEST_F (PluginRender, TrackingModesReportTheirLatencyAndCompensationAlignsAnOnset)
+{
+    constexpr int onset = 10000;
+    constexpr int length = 30000;
+    auto voice = steadyVowel (static_cast<double> (length) / rate);
+    std::fill (voice.begin(), voice.begin() + onset, 0.0f);
+    const auto input = folder.getChildFile ("onset-in.wav");
+    writeWav (input, voice);
+    const auto output = folder.getChildFile ("onset-out.wav");
+    // MIDI Track retunes to the held notes: a C is held all through, so the
+    // voice's A moves to a C there and stays an A in C major.
+    const auto held = writeMidi (folder.getChildFile ("held.mid"), { { 48, 0.0, 0.7 } });
+
+    const auto firstSound = [] (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > 1.0e-3f)
+                return i;
+        return -1;
+    };
+
+    for (const auto mode : { TVKPitchDetectionNode::pitchTrack, TVKPitchDetectionNode::midiTrack })
+    {
+        SCOPED_TRACE (mode);
+        const auto patch = writePatch (folder.getChildFile ("mode.xml"), onePlainVoice (mode));
+        const juce::StringArray common {
+            input.getFullPathName(), output.getFullPathName(), "--preset", patch.getFullPathName(), "--midi",
+            held.getFullPathName()
+        };
+
+        const auto report = render (common);
+        ASSERT_EQ (report.exitCode, 0) << err.toString();
+        std::cout << "mode " << mode << ": latency " << report.latencySamples << " samples\n";
+        // The tracker's delay comes on top of the chain's.
+        EXPECT_GT (report.latencySamples, 2323);
+        const auto late = readWav (output);
+        EXPECT_NEAR (firstSound (late), onset + report.latencySamples, lpcHop);
+        EXPECT_LE (peakOf (late), 1.0f);
+
+        auto compensated = common;
+        compensated.add ("--compensate");
+        ASSERT_EQ (render (compensated).exitCode, 0) << err.toString();
+        const auto aligned = readWav (output);
+        EXPECT_NEAR (firstSound (aligned), onset, lpcHop);
+
+        const auto left = channelOf (aligned, 0);
+        const auto pitch = measureFramePitchFinely (left.data() + 20000, frameLength, rate, lowestHz, highestHz);
+        const auto expectedNote = mode == TVKPitchDetectionNode::midiTrack ? 0 : 9;
+        const auto note = 69.0 + 12.0 * std::log2 (std::max (1.0, pitch) / 440.0);
+        EXPECT_NEAR (std::remainder (note - expectedNote, 12.0), 0.0, 0.1) << pitch << " Hz";
+    }
+}
+
+// `orvia render` without an input renders the demo voice with the defaults.
+TEST_F (PluginRender, TheDemoRenderIsProcessedAtTheVoicesLevelWithoutClipping)
+{
+    const auto demo = folder.getChildFile ("demo-voice.wav");
+    juce::ChildProcess maker;
+    ASSERT_TRUE (maker.start (juce::StringArray { "sh", ORVIA_DEMO_VOICE_SCRIPT, demo.getFullPathName() }));
+    const auto makerOutput = maker.readAllProcessOutput();
+    ASSERT_EQ (maker.getExitCode(), 0u) << makerOutput;
+
+    const auto output = folder.getChildFile ("demo-out.wav");
+    const auto report = render ({ demo.getFullPathName(), output.getFullPathName() });
+    ASSERT_EQ (report.exitCode, 0) << err.toString();
+
+    const auto input = readWav (demo);
+    const auto rendered = readWav (output);
+    ASSERT_GT (input.getNumSamples(), 44100);
+    ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples());
+    const auto voice = channelOf (input, 0);
+    const auto inputPeakDb = juce::Decibels::gainToDecibels (input.getMagnitude (0, 0, input.getNumSamples()));
+    const auto outputPeakDb = juce::Decibels::gainToDecibels (peakOf (rendered));
+    std::cout << "demo: input peak " << inputPeakDb << " dBFS, output peak " << outputPeakDb << " dBFS\n";
+    EXPECT_NEAR (inputPeakDb, -6.0f, 0.5f);
+    EXPECT_LE (outputPeakDb, 0.0f);
+
+    const auto latency = static_cast<size_t> (report.latencySamples);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (channel);
+        const auto processed = channelOf (rendered, channel);
+        const auto inDb = rmsDb (voice, 0, voice.size() - latency);
+        EXPECT_NEAR (rmsDb (processed, latency, processed.size()), inDb, 6.0);
+
+        // Processed, not the voice passed through (aligned for the latency).
+        std::vector<float> difference (voice.size() - latency);
+        for (size_t i = 0; i < difference.size(); ++i)
+            difference[i] = processed[i + latency] - voice[i];
+        EXPECT_GT (rmsDb (difference, 0, difference.size()), inDb - 20.0);
+    }
+}
