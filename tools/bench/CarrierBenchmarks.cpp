@@ -3,7 +3,8 @@
 // four voices, and four voices of the oscillator mode with the widest unison
 // (mode 1: seven wavetable and two sample voices each). The node sits in the
 // assembled processor beside node 24 and runs through its own block
-// processing, the pitch input holding a steady 220 Hz.
+// processing, the pitch input holding a steady 220 Hz. Beside it, the
+// wavetable oscillator alone, sample by sample and in blocks.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "constants/TVKNodePropertyKeys.h"
+#include "dsp/oscillators/TVKRawWavetableFrames.h"
+#include "dsp/oscillators/TVKWavetableOscillator.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/carrier/TVKCarrierProcessorNode.h"
 #include "processor/OrviaAudioProcessor.h"
@@ -69,6 +72,48 @@ void carrierNode (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (
         static_cast<double> (state.iterations()) * carrierBlock / carrierRate, benchmark::Counter::kIsRate);
 }
+
+/** The wavetable oscillator alone on a saw at 220 Hz. range(0): unison voices;
+    range(1): 0 renders sample by sample, 1 in blocks. */
+void wavetableOscillator (benchmark::State& state)
+{
+    std::vector<float> saw (static_cast<size_t> (TVKRawWavetableFrames::frameSize));
+    for (size_t i = 0; i < saw.size(); ++i)
+        saw[i] = 2.0f * static_cast<float> (i) / static_cast<float> (saw.size()) - 1.0f;
+
+    TVKWavetableOscillator oscillator;
+    oscillator.prepare (static_cast<float> (carrierRate), static_cast<float> (carrierBlock));
+    TVKWavetableOscillator::Parameters parameters;
+    parameters.unisonVoices = static_cast<int> (state.range (0));
+    parameters.unisonDetune = 0.25f;
+    parameters.unisonSpread = 0.5f;
+    parameters.phaseRandomness = 1.0f;
+    oscillator.setParameters (parameters, true);
+    oscillator.setWavetable (TVKRawWavetableFrames::makeFromSamples (saw.data(), static_cast<int> (saw.size())));
+
+    const auto inBlocks = state.range (1) != 0;
+    std::vector<float> left (carrierBlock), right (carrierBlock), hz (carrierBlock, pitchHz);
+
+    for (auto _ : state)
+    {
+        if (inBlocks)
+        {
+            oscillator.renderBlock (left.data(), right.data(), hz.data(), carrierBlock);
+        }
+        else
+        {
+            for (int i = 0; i < carrierBlock; ++i)
+            {
+                oscillator.setFrequency (pitchHz);
+                oscillator.renderSample (&left[static_cast<size_t> (i)], &right[static_cast<size_t> (i)]);
+            }
+        }
+        benchmark::DoNotOptimize (left.data());
+    }
+
+    state.counters["realtime_x"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * carrierBlock / carrierRate, benchmark::Counter::kIsRate);
+}
 } // namespace
 
 BENCHMARK (carrierNode)
@@ -76,4 +121,12 @@ BENCHMARK (carrierNode)
     ->Args ({ 4, 5 })
     ->Args ({ 4, 1 })
     ->ArgNames ({ "voices", "oscillatorMode" })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (wavetableOscillator)
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 7, 0 })
+    ->Args ({ 7, 1 })
+    ->ArgNames ({ "unison", "block" })
     ->Unit (benchmark::kMicrosecond);

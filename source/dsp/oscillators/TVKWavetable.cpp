@@ -30,6 +30,9 @@ constexpr float dbPerOctaveOfUnitExponent = 6.0206003f;
 constexpr float maxNormalisationGain = 16.0f;
 constexpr float silentEnergy = 1.0e-12f;
 
+// The largest double below 1.
+constexpr double maxPhase = 0.9999999999999998;
+
 float wrapUnit (float x) noexcept
 {
     return x - std::floor (x);
@@ -375,7 +378,6 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
                               const float* fades, bool crossfading, float* left, float* right,
                               int numSamples) const noexcept
 {
-    constexpr auto maxPhase = 0.9999999999999998;
     const auto* newest = cycles[static_cast<size_t> (newestCycle)].data();
     const auto* older = cycles[static_cast<size_t> (1 - newestCycle)].data();
     auto p = phase;
@@ -427,4 +429,36 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
 
     phase = p;
     return last;
+}
+
+void TVKWavetable::addVoicePair (double* phases, const double* increments, const float* gainsLeft,
+                                 const float* gainsRight, float* left, float* right, int numSamples,
+                                 float* lastValues) const noexcept
+{
+    const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
+    auto p0 = phases[0], p1 = phases[1];
+    auto x0 = 0.0f, x1 = 0.0f;
+
+    const auto step = [] (double p, double increment)
+    {
+        auto next = p + increment;
+        if (next >= 1.0)
+            next = next < 2.0 ? next - 1.0 : next - std::floor (next);
+        return next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+    };
+
+    for (int t = 0; t < numSamples; ++t)
+    {
+        x0 = readCycle (cycle, p0);
+        x1 = readCycle (cycle, p1);
+        left[t] = (left[t] + gainsLeft[0] * x0) + gainsLeft[1] * x1;
+        right[t] = (right[t] + gainsRight[0] * x0) + gainsRight[1] * x1;
+        p0 = step (p0, increments[0]);
+        p1 = step (p1, increments[1]);
+    }
+
+    phases[0] = p0;
+    phases[1] = p1;
+    lastValues[0] = x0;
+    lastValues[1] = x1;
 }

@@ -139,6 +139,11 @@ public:
     float addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight, const float* fades,
                     bool crossfading, float* left, float* right, int numSamples) const noexcept;
 
+    /** addVoice for two voices at once, both added in order (first, then second)
+        to each sample; only without crossfade, offset or phases out of [0, 1). */
+    void addVoicePair (double* phases, const double* increments, const float* gainsLeft, const float* gainsRight,
+                       float* left, float* right, int numSamples, float* lastValues) const noexcept;
+
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */
     bool crossfadeRun (float* fades, int numSamples) noexcept

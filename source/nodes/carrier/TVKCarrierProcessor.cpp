@@ -477,17 +477,18 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 const auto sounds = [&] (int j)
                 { return renderOf[static_cast<size_t> (j)] && w[j] > 0.0f && hz[j] > 0.0f; };
 
-                if (! sounds (t))
+                auto end = t + 1;
+                const auto sounding = sounds (t);
+                while (end < count && sounds (end) == sounding)
+                    ++end;
+
+                if (! sounding)
                 {
                     if (settings.voiceEnabled[k])
-                        voice.processTail();
-                    ++t;
+                        voice.processTailBlock (end - t);
+                    t = end;
                     continue;
                 }
-
-                auto end = t + 1;
-                while (end < count && sounds (end))
-                    ++end;
 
                 voice.renderBlock (voiceLeft.data(), voiceRight.data(), hz + t, voicingOf.data() + t, end - t);
 

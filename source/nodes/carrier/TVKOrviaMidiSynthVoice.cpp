@@ -1,5 +1,7 @@
 #include "nodes/carrier/TVKOrviaMidiSynthVoice.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 TVKOrviaMidiSynthVoice::TVKOrviaMidiSynthVoice (std::shared_ptr<TVKResynthVoice> voice)
@@ -83,17 +85,37 @@ void TVKOrviaMidiSynthVoice::renderNextBlock (juce::AudioBuffer<float>& buffer, 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
-    {
-        const auto a = smoothers[frequencySmoother].getNextValue();
-        const auto r = smoothers[ratioSmoother].getNextValue();
-        float l = 0.0f, rr = 0.0f;
-        resynthVoice->renderSample (&l, &rr, a * r, 1.0f);
-        const auto e = envelope.getNextSample();
-        left[i] += l * e;
-        right[i] += rr * e;
+    // Per chunk: the pitch and envelope first (the voice does not touch them), then the voice.
+    constexpr int chunk = 64;
+    std::array<float, chunk> hz {}, envelopeGain {}, voicing {}, l {}, r {};
+    voicing.fill (1.0f);
 
-        if (! envelope.isActive())
+    for (int start = startSample; start < startSample + numSamples; start += chunk)
+    {
+        const auto count = std::min (chunk, startSample + numSamples - start);
+        auto rendered = 0;
+        auto ended = false;
+
+        while (rendered < count && ! ended)
+        {
+            const auto a = smoothers[frequencySmoother].getNextValue();
+            const auto ratio = smoothers[ratioSmoother].getNextValue();
+            hz[static_cast<size_t> (rendered)] = a * ratio;
+            envelopeGain[static_cast<size_t> (rendered)] = envelope.getNextSample();
+            ended = ! envelope.isActive();
+            ++rendered;
+        }
+
+        resynthVoice->renderBlock (l.data(), r.data(), hz.data(), voicing.data(), rendered);
+
+        for (int t = 0; t < rendered; ++t)
+        {
+            const auto j = static_cast<size_t> (t);
+            left[start + t] += l[j] * envelopeGain[j];
+            right[start + t] += r[j] * envelopeGain[j];
+        }
+
+        if (ended)
         {
             clearCurrentNote();
             drawDriftOffset();

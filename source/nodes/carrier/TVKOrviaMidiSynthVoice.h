@@ -9,7 +9,7 @@
 
 /** One voice of the carrier's MPE synthesiser ("MIDI Instrument" mode): turns
     the framework's note events into a smoothed frequency and an amplitude
-    envelope, and renders through its resynthesis voice, one sample at a time.
+    envelope, and renders through its resynthesis voice a chunk at a time.
     Each voice carries its own small random detune, scaled by the drift amount
     and re-rolled after every finished note.
 

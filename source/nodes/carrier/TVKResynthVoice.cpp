@@ -903,12 +903,20 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     rendered = true;
     std::array<float, blockChunk> shape {}, color {}, width {}, mixLeft {}, mixRight {};
 
-    for (int t = 0; t < numSamples; ++t)
+    const auto fill = [numSamples] (TVKParameterSmoother& smoother, float* out)
     {
-        shape[static_cast<size_t> (t)] = smoothers[0].getNextValue();
-        color[static_cast<size_t> (t)] = smoothers[1].getNextValue();
-        width[static_cast<size_t> (t)] = smoothers[2].getNextValue();
-    }
+        if (! smoother.isSmoothing())
+        {
+            std::fill (out, out + numSamples, smoother.getTargetValue());
+            return;
+        }
+
+        for (int t = 0; t < numSamples; ++t)
+            out[t] = smoother.getNextValue();
+    };
+    fill (smoothers[0], shape.data());
+    fill (smoothers[1], color.data());
+    fill (smoothers[2], width.data());
 
     shapeValue = shape[static_cast<size_t> (numSamples - 1)];
     colorValue = color[static_cast<size_t> (numSamples - 1)];
@@ -1054,6 +1062,80 @@ void TVKResynthVoice::renderBlock (float* left, float* right, const float* frequ
 
         prerenderedLeft = prerenderedRight = nullptr;
         prerenderedSampleLeft = prerenderedSampleRight = nullptr;
+    }
+}
+
+float TVKResynthVoice::advanceSmoother (TVKParameterSmoother& smoother, int numSamples) noexcept
+{
+    if (! smoother.isSmoothing())
+        return smoother.getTargetValue();
+
+    auto value = smoother.getCurrentValue();
+    for (int t = 0; t < numSamples; ++t)
+        value = smoother.getNextValue();
+    return value;
+}
+
+void TVKResynthVoice::processTailBlock (int numSamples) noexcept
+{
+    const auto mode = parameters.oscillatorMode;
+
+    // The diffusion modes read the width ramp sample by sample.
+    if (numSamples < 1 || mode == 14 || mode == 15)
+    {
+        for (int t = 0; t < numSamples; ++t)
+            processTail();
+        return;
+    }
+
+    rendered = false;
+    shapeValue = advanceSmoother (smoothers[0], numSamples);
+    colorValue = advanceSmoother (smoothers[1], numSamples);
+    widthValue = advanceSmoother (smoothers[2], numSamples);
+    juce::ignoreUnused (advanceSmoother (noise.smoothers[TVKUnvoicedNoise::widthSmoother], numSamples));
+
+    std::array<float, blockChunk> left {}, right {};
+
+    for (int start = 0; start < numSamples; start += blockChunk)
+    {
+        const auto count = std::min (blockChunk, numSamples - start);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+
+        switch (mode)
+        {
+            case 1:
+                chorus.processBlock (left.data(), right.data(), count);
+                break;
+            case 2:
+            case 3:
+            case 5:
+            case 6:
+            case 7:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                break;
+            case 8:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                for (int t = 0; t < count; ++t)
+                    filter.processSample (&left[static_cast<size_t> (t)], &right[static_cast<size_t> (t)]);
+                break;
+            case 11:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                for (int t = 0; t < count; ++t)
+                    reducer.processSample (left[static_cast<size_t> (t)], right[static_cast<size_t> (t)]);
+                break;
+            case 13:
+                stereoizer.processBlock (left.data(), right.data(), count);
+                for (int t = 0; t < count; ++t)
+                {
+                    left[static_cast<size_t> (t)] *= 0.85f;
+                    right[static_cast<size_t> (t)] *= 0.85f;
+                }
+                chorus.processBlock (left.data(), right.data(), count);
+                break;
+            default:
+                break;
+        }
     }
 }
 

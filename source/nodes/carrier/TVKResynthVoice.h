@@ -61,6 +61,8 @@ public:
     void renderBlock (float* left, float* right, const float* frequencyHz, const float* voicing,
                       int numSamples) noexcept;
     void processTail() noexcept;
+    /** numSamples of processTail. */
+    void processTailBlock (int numSamples) noexcept;
 
     /** A new sample or wavetable from the loader: the oscillators take it and
         the sample's playback range is rebuilt. */
@@ -105,6 +107,8 @@ private:
     void sampleSample (float& left, float& right, float f) noexcept;
     void feedbackDiffusion (float& left, float& right) noexcept;
     void finishSample (float l, float r, float* left, float* right, float frequencyHz) noexcept;
+    /** numSamples steps of a ramp; its value after them. */
+    static float advanceSmoother (TVKParameterSmoother& smoother, int numSamples) noexcept;
     /** The sample oscillator over a chunk, one note per stretch of equal frequency. */
     void renderSampleSource (float* left, float* right, const float* frequencyHz, int numSamples) noexcept;
     /** The chunk stage by stage for the recipes that allow it (false: not this mode). */

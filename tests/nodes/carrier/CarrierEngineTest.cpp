@@ -347,7 +347,7 @@ struct PreparedVoice
 };
 } // namespace
 
-TEST (CarrierEngine, VoiceRendersTheSameInBlocksAsSampleBySampleInEveryMode)
+TEST (CarrierEngine, VoiceRendersAndRunsOnSilentTheSameInBlocksAsSampleBySampleInEveryMode)
 {
     constexpr int blockLength = 300;
 
@@ -358,7 +358,7 @@ TEST (CarrierEngine, VoiceRendersTheSameInBlocksAsSampleBySampleInEveryMode)
         std::vector<float> expectedLeft (blockLength), expectedRight (blockLength);
         auto peak = 0.0f;
 
-        for (int block = 0; block < 4; ++block)
+        for (int block = 0; block < 6; ++block)
         {
             TVKResynthVoice::Parameters record;
             record.oscillatorMode = mode;
@@ -369,6 +369,15 @@ TEST (CarrierEngine, VoiceRendersTheSameInBlocksAsSampleBySampleInEveryMode)
             record.baseFrequency = 220.0f;
             bySample.voice().setParameters (record, block == 0);
             byBlock.voice().setParameters (record, block == 0);
+
+            // The fifth block keeps the voice silent: its lines and filters run on.
+            if (block == 4)
+            {
+                for (int i = 0; i < blockLength; ++i)
+                    bySample.voice().processTail();
+                byBlock.voice().processTailBlock (blockLength);
+                continue;
+            }
 
             for (int i = 0; i < blockLength; ++i)
             {
