@@ -138,12 +138,19 @@ public:
         right = run (1, right);
     }
 
+    /** Runs sample by sample while anything ramps or changed, then the rest of
+        the block with fixed coefficients in one tight pass. */
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
         expectPreparedBlockSize (numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+
+        for (; i < numSamples && (needsUpdate || moving); ++i)
             processSample (left[i], right[i]);
+
+        if (i < numSamples)
+            processSettled (left + i, right + i, numSamples - i);
     }
 
     /** Left and right transfer values at a frequency from the current
@@ -185,6 +192,8 @@ public:
 
     [[nodiscard]] int getType() const noexcept { return type; }
     [[nodiscard]] bool isMoving() const noexcept { return moving; }
+    /** Nothing ramps and nothing waits to be recomputed: the coefficients stay put. */
+    [[nodiscard]] bool isSettled() const noexcept { return ! needsUpdate && ! moving; }
     [[nodiscard]] const Filter& getSection (int channel, int section) const noexcept
     {
         return sections[static_cast<size_t> (channel)][static_cast<size_t> (section)];
@@ -221,6 +230,69 @@ private:
             return TVKIIRFilter::design (type, cutoff, q, gain, sampleRate);
         else
             return TVKTPTFilter::design (cutoff, q, sampleRate);
+    }
+
+    // Coefficients are fixed here: no ramp advances and no recomputation.
+    void processSettled (float* left, float* right, int numSamples) noexcept
+    {
+        if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+        {
+            for (size_t s = 0; s < static_cast<size_t> (numSections); ++s)
+                runIIRSection (sections[0][s], sections[1][s], left, right, numSamples);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = run (0, left[i]);
+                right[i] = run (1, right[i]);
+            }
+        }
+    }
+
+    // Both channels of one biquad section in one pass, the state in locals;
+    // same arithmetic and runaway guard as TVKIIRFilter::processSample.
+    static void runIIRSection (TVKIIRFilter& l, TVKIIRFilter& r, float* left, float* right, int numSamples) noexcept
+    {
+        const auto cl = l.coefficients;
+        const auto cr = r.coefficients;
+        auto l1 = l.z1, l2 = l.z2, r1 = r.z1, r2 = r.z2;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto inL = static_cast<double> (left[i]);
+            const auto inR = static_cast<double> (right[i]);
+            const auto yL = cl.b0 * inL + l1;
+            const auto yR = cr.b0 * inR + r1;
+
+            if (! (std::abs (yL) < TVKIIRFilter::blowUpLimit) || ! (std::abs (yR) < TVKIIRFilter::blowUpLimit))
+            {
+                // Rare: hand the state back and let the per-sample code restart it.
+                l.z1 = l1;
+                l.z2 = l2;
+                r.z1 = r1;
+                r.z2 = r2;
+                left[i] = l.processSample (left[i]);
+                right[i] = r.processSample (right[i]);
+                l1 = l.z1;
+                l2 = l.z2;
+                r1 = r.z1;
+                r2 = r.z2;
+                continue;
+            }
+
+            l1 = TVKDspMath::flush (cl.b1 * inL - cl.a1 * yL + l2);
+            l2 = TVKDspMath::flush (cl.b2 * inL - cl.a2 * yL);
+            r1 = TVKDspMath::flush (cr.b1 * inR - cr.a1 * yR + r2);
+            r2 = TVKDspMath::flush (cr.b2 * inR - cr.a2 * yR);
+            left[i] = static_cast<float> (yL);
+            right[i] = static_cast<float> (yR);
+        }
+
+        l.z1 = l1;
+        l.z2 = l2;
+        r.z1 = r1;
+        r.z2 = r2;
     }
 
     float run (int channel, float x) noexcept

@@ -105,3 +105,39 @@ void TVKTPTMorphFilter::processSample (float& left, float& right) noexcept
         right = stepSection (sectionB, 1, stepSection (sectionA, 1, right, m), m);
     }
 }
+
+bool TVKTPTMorphFilter::isSettled() const noexcept
+{
+    const auto& smoother = smoothers[0];
+    return ! smoother.isSmoothing() && smoother.getTargetValue() == lastMorph && sectionA.isSettled() &&
+           (order != doubleOrder || sectionB.isSettled());
+}
+
+void TVKTPTMorphFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    expectPreparedBlockSize (numSamples);
+
+    int i = 0;
+
+    for (; i < numSamples && ! isSettled(); ++i)
+        processSample (left[i], right[i]);
+
+    const auto m = std::clamp (3.0f * lastMorph, 0.0f, 3.0f);
+
+    if (order == singleOrder)
+    {
+        for (; i < numSamples; ++i)
+        {
+            left[i] = stepSection (sectionA, 0, left[i], m);
+            right[i] = stepSection (sectionA, 1, right[i], m);
+        }
+    }
+    else if (order == doubleOrder)
+    {
+        for (; i < numSamples; ++i)
+        {
+            left[i] = stepSection (sectionB, 0, stepSection (sectionA, 0, left[i], m), m);
+            right[i] = stepSection (sectionB, 1, stepSection (sectionA, 1, right[i], m), m);
+        }
+    }
+}
