@@ -12,6 +12,10 @@
 #include "dsp/filters/TVKIIRFilter.h"
 #include "dsp/filters/TVKTPTFilter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** Stereo multi-mode filter with smoothed cut-off, Q, gain and spread, built on
     a channel type (TVKIIRFilter biquads or TVKTPTFilter state-variable
     sections). ExtraStages = 1 cascades two identical sections per channel,
@@ -254,6 +258,54 @@ private:
     // same arithmetic and runaway guard as TVKIIRFilter::processSample.
     static void runIIRSection (TVKIIRFilter& l, TVKIIRFilter& r, float* left, float* right, int numSamples) noexcept
     {
+#if defined(__SSE2__)
+        // Lane 0 is the left channel, lane 1 the right one.
+        const auto& cl = l.coefficients;
+        const auto& cr = r.coefficients;
+        const auto b0 = _mm_set_pd (cr.b0, cl.b0);
+        const auto b1 = _mm_set_pd (cr.b1, cl.b1);
+        const auto b2 = _mm_set_pd (cr.b2, cl.b2);
+        const auto a1 = _mm_set_pd (cr.a1, cl.a1);
+        const auto a2 = _mm_set_pd (cr.a2, cl.a2);
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto limit = _mm_set1_pd (TVKIIRFilter::blowUpLimit);
+        const auto flushFloor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto flush = [&] (__m128d x)
+        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), flushFloor), x); };
+        auto z1 = _mm_set_pd (r.z1, l.z1);
+        auto z2 = _mm_set_pd (r.z2, l.z2);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto in = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
+            const auto y = _mm_add_pd (_mm_mul_pd (b0, in), z1);
+
+            if (_mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), limit)) != 3)
+            {
+                // Rare (or not finite): let the per-sample code restart the channel.
+                _mm_storel_pd (&l.z1, z1);
+                _mm_storeh_pd (&r.z1, z1);
+                _mm_storel_pd (&l.z2, z2);
+                _mm_storeh_pd (&r.z2, z2);
+                left[i] = l.processSample (left[i]);
+                right[i] = r.processSample (right[i]);
+                z1 = _mm_set_pd (r.z1, l.z1);
+                z2 = _mm_set_pd (r.z2, l.z2);
+                continue;
+            }
+
+            z1 = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, in), _mm_mul_pd (a1, y)), z2));
+            z2 = flush (_mm_sub_pd (_mm_mul_pd (b2, in), _mm_mul_pd (a2, y)));
+            const auto out = _mm_cvtpd_ps (y);
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
+        }
+
+        _mm_storel_pd (&l.z1, z1);
+        _mm_storeh_pd (&r.z1, z1);
+        _mm_storel_pd (&l.z2, z2);
+        _mm_storeh_pd (&r.z2, z2);
+#else
         const auto cl = l.coefficients;
         const auto cr = r.coefficients;
         auto l1 = l.z1, l2 = l.z2, r1 = r.z1, r2 = r.z2;
@@ -293,6 +345,7 @@ private:
         l.z2 = l2;
         r.z1 = r1;
         r.z2 = r2;
+#endif
     }
 
     float run (int channel, float x) noexcept
