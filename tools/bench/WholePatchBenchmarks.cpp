@@ -90,19 +90,23 @@ void runPatch (benchmark::State& state, bool heavy)
 
     juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), benchBlock);
     juce::MidiBuffer midi;
-    double phase = 0.0;
+
+    // A steady vowel-like tone at 196 Hz, whose period is 225 samples at this
+    // rate: made once, so the figure counts the plug-in and not the test signal.
+    constexpr int tonePeriod = 225;
+    std::vector<float> tone (static_cast<size_t> (tonePeriod + benchBlock));
+    for (size_t i = 0; i < tone.size(); ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * static_cast<double> (i) / tonePeriod;
+        tone[i] = static_cast<float> (0.3 * std::sin (phase) + 0.15 * std::sin (2.0 * phase));
+    }
+    int toneOffset = 0;
 
     for (auto _ : state)
     {
-        // A steady vowel-like tone at 196 Hz.
-        for (int i = 0; i < benchBlock; ++i)
-        {
-            const auto x = static_cast<float> (0.3 * std::sin (phase) + 0.15 * std::sin (2.0 * phase));
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.setSample (channel, i, x);
-            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * 196.0 / benchRate,
-                               juce::MathConstants<double>::twoPi);
-        }
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, tone.data() + toneOffset, benchBlock);
+        toneOffset = (toneOffset + benchBlock) % tonePeriod;
 
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
