@@ -180,6 +180,12 @@ void TVKHybridFilter::processBlock (float* left, float* right, int numSamples) n
         return;
     }
 
+    if (getEngine() == Engine::morph)
+    {
+        morph.processBlock (left, right, numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
         processSample (left + i, right + i);
 }

@@ -12,6 +12,10 @@
 #include "dsp/filters/TVKIIRFilter.h"
 #include "dsp/filters/TVKTPTFilter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** Stereo multi-mode filter with smoothed cut-off, Q, gain and spread, built on
     a channel type (TVKIIRFilter biquads or TVKTPTFilter state-variable
     sections). ExtraStages = 1 cascades two identical sections per channel,
@@ -138,12 +142,19 @@ public:
         right = run (1, right);
     }
 
+    /** Runs sample by sample while anything ramps or changed, then the rest of
+        the block with fixed coefficients in one tight pass. */
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
         expectPreparedBlockSize (numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+
+        for (; i < numSamples && (needsUpdate || moving); ++i)
             processSample (left[i], right[i]);
+
+        if (i < numSamples)
+            processSettled (left + i, right + i, numSamples - i);
     }
 
     /** Left and right transfer values at a frequency from the current
@@ -185,6 +196,8 @@ public:
 
     [[nodiscard]] int getType() const noexcept { return type; }
     [[nodiscard]] bool isMoving() const noexcept { return moving; }
+    /** Nothing ramps and nothing waits to be recomputed: the coefficients stay put. */
+    [[nodiscard]] bool isSettled() const noexcept { return ! needsUpdate && ! moving; }
     [[nodiscard]] const Filter& getSection (int channel, int section) const noexcept
     {
         return sections[static_cast<size_t> (channel)][static_cast<size_t> (section)];
@@ -221,6 +234,118 @@ private:
             return TVKIIRFilter::design (type, cutoff, q, gain, sampleRate);
         else
             return TVKTPTFilter::design (cutoff, q, sampleRate);
+    }
+
+    // Coefficients are fixed here: no ramp advances and no recomputation.
+    void processSettled (float* left, float* right, int numSamples) noexcept
+    {
+        if constexpr (std::is_same_v<Filter, TVKIIRFilter>)
+        {
+            for (size_t s = 0; s < static_cast<size_t> (numSections); ++s)
+                runIIRSection (sections[0][s], sections[1][s], left, right, numSamples);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = run (0, left[i]);
+                right[i] = run (1, right[i]);
+            }
+        }
+    }
+
+    // Both channels of one biquad section in one pass, the state in locals;
+    // same arithmetic and runaway guard as TVKIIRFilter::processSample.
+    static void runIIRSection (TVKIIRFilter& l, TVKIIRFilter& r, float* left, float* right, int numSamples) noexcept
+    {
+#if defined(__SSE2__)
+        // Lane 0 is the left channel, lane 1 the right one.
+        const auto& cl = l.coefficients;
+        const auto& cr = r.coefficients;
+        const auto b0 = _mm_set_pd (cr.b0, cl.b0);
+        const auto b1 = _mm_set_pd (cr.b1, cl.b1);
+        const auto b2 = _mm_set_pd (cr.b2, cl.b2);
+        const auto a1 = _mm_set_pd (cr.a1, cl.a1);
+        const auto a2 = _mm_set_pd (cr.a2, cl.a2);
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto limit = _mm_set1_pd (TVKIIRFilter::blowUpLimit);
+        const auto flushFloor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto flush = [&] (__m128d x)
+        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), flushFloor), x); };
+        auto z1 = _mm_set_pd (r.z1, l.z1);
+        auto z2 = _mm_set_pd (r.z2, l.z2);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto in = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
+            const auto y = _mm_add_pd (_mm_mul_pd (b0, in), z1);
+
+            if (_mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), limit)) != 3)
+            {
+                // Rare (or not finite): let the per-sample code restart the channel.
+                _mm_storel_pd (&l.z1, z1);
+                _mm_storeh_pd (&r.z1, z1);
+                _mm_storel_pd (&l.z2, z2);
+                _mm_storeh_pd (&r.z2, z2);
+                left[i] = l.processSample (left[i]);
+                right[i] = r.processSample (right[i]);
+                z1 = _mm_set_pd (r.z1, l.z1);
+                z2 = _mm_set_pd (r.z2, l.z2);
+                continue;
+            }
+
+            z1 = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, in), _mm_mul_pd (a1, y)), z2));
+            z2 = flush (_mm_sub_pd (_mm_mul_pd (b2, in), _mm_mul_pd (a2, y)));
+            const auto out = _mm_cvtpd_ps (y);
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
+        }
+
+        _mm_storel_pd (&l.z1, z1);
+        _mm_storeh_pd (&r.z1, z1);
+        _mm_storel_pd (&l.z2, z2);
+        _mm_storeh_pd (&r.z2, z2);
+#else
+        const auto cl = l.coefficients;
+        const auto cr = r.coefficients;
+        auto l1 = l.z1, l2 = l.z2, r1 = r.z1, r2 = r.z2;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto inL = static_cast<double> (left[i]);
+            const auto inR = static_cast<double> (right[i]);
+            const auto yL = cl.b0 * inL + l1;
+            const auto yR = cr.b0 * inR + r1;
+
+            if (! (std::abs (yL) < TVKIIRFilter::blowUpLimit) || ! (std::abs (yR) < TVKIIRFilter::blowUpLimit))
+            {
+                // Rare: hand the state back and let the per-sample code restart it.
+                l.z1 = l1;
+                l.z2 = l2;
+                r.z1 = r1;
+                r.z2 = r2;
+                left[i] = l.processSample (left[i]);
+                right[i] = r.processSample (right[i]);
+                l1 = l.z1;
+                l2 = l.z2;
+                r1 = r.z1;
+                r2 = r.z2;
+                continue;
+            }
+
+            l1 = TVKDspMath::flush (cl.b1 * inL - cl.a1 * yL + l2);
+            l2 = TVKDspMath::flush (cl.b2 * inL - cl.a2 * yL);
+            r1 = TVKDspMath::flush (cr.b1 * inR - cr.a1 * yR + r2);
+            r2 = TVKDspMath::flush (cr.b2 * inR - cr.a2 * yR);
+            left[i] = static_cast<float> (yL);
+            right[i] = static_cast<float> (yR);
+        }
+
+        l.z1 = l1;
+        l.z2 = l2;
+        r.z1 = r1;
+        r.z2 = r2;
+#endif
     }
 
     float run (int channel, float x) noexcept

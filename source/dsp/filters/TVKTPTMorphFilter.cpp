@@ -105,3 +105,83 @@ void TVKTPTMorphFilter::processSample (float& left, float& right) noexcept
         right = stepSection (sectionB, 1, stepSection (sectionA, 1, right, m), m);
     }
 }
+
+bool TVKTPTMorphFilter::isSettled() const noexcept
+{
+    const auto& smoother = smoothers[0];
+    return ! smoother.isSmoothing() && smoother.getTargetValue() == lastMorph && sectionA.isSettled() &&
+           (order != doubleOrder || sectionB.isSettled());
+}
+
+namespace
+{
+// One settled TPT section with its state in locals; the same arithmetic as
+// TVKTPTFilter::tick followed by the morph of its outputs.
+struct SettledSection
+{
+    explicit SettledSection (TVKTPTFilter& f) noexcept : filter (f), c (f.coefficients), s1 (f.s1), s2 (f.s2) {}
+    ~SettledSection()
+    {
+        filter.s1 = s1;
+        filter.s2 = s2;
+    }
+    SettledSection (const SettledSection&) = delete;
+    SettledSection& operator= (const SettledSection&) = delete;
+
+    float step (float x, float m) noexcept
+    {
+        const auto in = static_cast<double> (x);
+        const auto high = (in - (c.g + c.k) * s1 - s2) * c.h;
+        const auto v1 = c.g * high;
+        const auto band = v1 + s1;
+        s1 = TVKDspMath::flush (band + v1);
+        const auto v2 = c.g * band;
+        const auto low = v2 + s2;
+        s2 = TVKDspMath::flush (low + v2);
+        const auto notch = in - c.k * band;
+        return TVKTPTMorphFilter::morphOutputs (static_cast<float> (low), static_cast<float> (band),
+                                                static_cast<float> (high), static_cast<float> (notch), m);
+    }
+
+    TVKTPTFilter& filter;
+    const TVKTPTFilter::Coefficients c;
+    double s1, s2;
+};
+} // namespace
+
+void TVKTPTMorphFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    expectPreparedBlockSize (numSamples);
+
+    int i = 0;
+
+    for (; i < numSamples && ! isSettled(); ++i)
+        processSample (left[i], right[i]);
+
+    if (i == numSamples)
+        return;
+
+    const auto m = std::clamp (3.0f * lastMorph, 0.0f, 3.0f);
+
+    if (order == singleOrder)
+    {
+        SettledSection al (sectionA.getSection (0, 0)), ar (sectionA.getSection (1, 0));
+
+        for (; i < numSamples; ++i)
+        {
+            left[i] = al.step (left[i], m);
+            right[i] = ar.step (right[i], m);
+        }
+    }
+    else if (order == doubleOrder)
+    {
+        SettledSection al (sectionA.getSection (0, 0)), ar (sectionA.getSection (1, 0));
+        SettledSection bl (sectionB.getSection (0, 0)), br (sectionB.getSection (1, 0));
+
+        for (; i < numSamples; ++i)
+        {
+            left[i] = bl.step (al.step (left[i], m), m);
+            right[i] = br.step (ar.step (right[i], m), m);
+        }
+    }
+}

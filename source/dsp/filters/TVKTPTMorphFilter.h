@@ -24,6 +24,9 @@ public:
     void setParameters (int newOrder, float cutoffHz, float q, float spread, float morph, bool immediate) noexcept;
 
     void processSample (float& left, float& right) noexcept;
+    /** Sample by sample while the morph or a section ramps, then the rest of the
+        block with fixed settings. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
 
     /** Clears both sections; every ramp ends at its target. */
     void reset() noexcept override;
@@ -52,6 +55,7 @@ public:
 
 private:
     static constexpr int unsetOrder = -1;
+    [[nodiscard]] bool isSettled() const noexcept;
     float stepSection (TVKMultiFilter<0, TVKTPTFilter>& section, int channel, float x, float m) noexcept;
 
     int order = unsetOrder;

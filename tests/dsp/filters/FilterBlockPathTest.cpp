@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "dsp/filters/TVKHybridFilter.h"
+#include "dsp/filters/TVKMultiFilter.h"
+#include "dsp/filters/TVKTPTMorphFilter.h"
+
+// The block paths run the settled part of a block in a tight loop; they must
+// give the per-sample paths' results bit for bit, ramps and runaways included.
+namespace
+{
+constexpr float rate = 44100.0f;
+constexpr int blockSize = 512;
+constexpr int numBlocks = 8;
+
+struct Signal
+{
+    std::vector<float> left, right;
+};
+
+Signal makeSignal (float spike)
+{
+    Signal s;
+    unsigned state = 12345u;
+
+    for (int i = 0; i < blockSize * numBlocks; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const auto noise = static_cast<float> (state >> 9) / 8388608.0f - 1.0f;
+        const auto t = static_cast<float> (i) / rate;
+        s.left.push_back (0.5f * std::sin (6.2831855f * 220.0f * t) + 0.3f * noise);
+        s.right.push_back (0.4f * std::sin (6.2831855f * 3100.0f * t) - 0.2f * noise);
+    }
+
+    // A runaway-sized sample mid-block exercises the restart guard.
+    s.left[static_cast<size_t> (3 * blockSize + 100)] = spike;
+    return s;
+}
+
+/** Runs the signal block by block; `change` is called before each block and
+    `block` either processes the block whole or sample by sample. */
+Signal render (const Signal& input, const std::function<void (int)>& change,
+               const std::function<void (float*, float*, int)>& block)
+{
+    auto out = input;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        change (b);
+        const auto offset = static_cast<size_t> (b * blockSize);
+        block (out.left.data() + offset, out.right.data() + offset, blockSize);
+    }
+
+    return out;
+}
+
+void expectSameBits (const Signal& a, const Signal& b, const char* what)
+{
+    for (size_t i = 0; i < a.left.size(); ++i)
+    {
+        ASSERT_EQ (a.left[i], b.left[i]) << what << " left sample " << i;
+        ASSERT_EQ (a.right[i], b.right[i]) << what << " right sample " << i;
+    }
+}
+
+struct MultiCase
+{
+    const char* name;
+    int type;
+    float spread;
+    float gainDb;
+    float spike;
+};
+
+template <int Extra, typename Filter>
+void compareMulti (const MultiCase& c)
+{
+    const auto input = makeSignal (c.spike);
+    TVKMultiFilter<Extra, Filter> perSample, whole;
+
+    for (auto* f : { &perSample, &whole })
+    {
+        f->prepare (rate, static_cast<float> (blockSize));
+        f->setParameters (c.type, 800.0f, 0.9f, c.spread, c.gainDb, true);
+    }
+
+    const auto changeOn = [&c] (TVKMultiFilter<Extra, Filter>& f, int b)
+    {
+        if (b == 2)
+            f.setParameters (c.type, 3000.0f, 2.5f, -c.spread, -c.gainDb, false); // ramps over blocks
+        if (b == 5)
+            f.setParameters (c.type, 400.0f, 0.6f, c.spread, c.gainDb, true);
+    };
+
+    const auto a = render (
+        input, [&] (int b) { changeOn (perSample, b); },
+        [&] (float* l, float* r, int n)
+        {
+            for (int i = 0; i < n; ++i)
+                perSample.processSample (l[i], r[i]);
+        });
+    const auto b = render (
+        input, [&] (int blockIndex) { changeOn (whole, blockIndex); },
+        [&] (float* l, float* r, int n) { whole.processBlock (l, r, n); });
+    expectSameBits (a, b, c.name);
+}
+} // namespace
+
+TEST (FilterBlockPath, MultiFilterBlockMatchesPerSample)
+{
+    const MultiCase cases[] {
+        { "low shelf", TVKIIRFilter::lowShelf, 0.0f, -12.0f, 0.0f },
+        { "high shelf spread", TVKIIRFilter::highShelf, 0.4f, 9.0f, 0.0f },
+        { "low-pass spread", TVKIIRFilter::lowPass, -0.7f, 0.0f, 0.0f },
+        { "all-pass runaway", TVKIIRFilter::allPass, 0.0f, 0.0f, 5.0e6f },
+        { "first-order high-pass", TVKIIRFilter::firstOrderHighPass, 0.2f, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        compareMulti<0, TVKIIRFilter> (c);
+        compareMulti<1, TVKIIRFilter> (c);
+    }
+
+    const MultiCase tptCases[] {
+        { "tpt low-pass", TVKTPTFilter::lowPass, 0.3f, 0.0f, 0.0f },
+        { "tpt notch", TVKTPTFilter::notch, 0.0f, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : tptCases)
+    {
+        compareMulti<0, TVKTPTFilter> (c);
+        compareMulti<1, TVKTPTFilter> (c);
+    }
+}
+
+TEST (FilterBlockPath, MorphAndHybridBlocksMatchPerSample)
+{
+    struct Case
+    {
+        int hybridType;
+        float resonance;
+        float spread;
+    };
+
+    // IIR cascades and shelves, single- and double-section morphs (cut-off
+    // ramps from the third block) and a comb for the per-sample fallback.
+    const Case cases[] { { 0, 0.2f, 0.0f },   { 2, 0.5f, 0.3f },  { 12, 0.1f, 0.0f }, { 19, 0.4f, 0.0f },
+                         { 23, 0.8f, -0.5f }, { 30, 0.3f, 0.2f }, { 36, 0.6f, 0.0f }, { 40, 0.5f, 0.0f } };
+
+    const auto input = makeSignal (0.0f);
+
+    for (const auto& c : cases)
+    {
+        TVKHybridFilter perSample, whole;
+
+        const auto changeOn = [&c] (TVKHybridFilter& f, int b)
+        {
+            TVKHybridFilter::Parameters p;
+            p.type = c.hybridType;
+            p.cutoff = b < 2 ? 700.0f : 2500.0f;
+            p.resonance = c.resonance;
+            p.spread = c.spread;
+            p.amount = 0.5f;
+            f.setParameters (p, b == 0);
+        };
+
+        for (auto* f : { &perSample, &whole })
+            f->prepare (rate, static_cast<float> (blockSize));
+
+        const auto a = render (
+            input, [&] (int b) { changeOn (perSample, b); },
+            [&] (float* l, float* r, int n)
+            {
+                for (int i = 0; i < n; ++i)
+                    perSample.processSample (l + i, r + i);
+            });
+        const auto b = render (
+            input, [&] (int blockIndex) { changeOn (whole, blockIndex); },
+            [&] (float* l, float* r, int n) { whole.processBlock (l, r, n); });
+        expectSameBits (a, b, ("hybrid type " + std::to_string (c.hybridType)).c_str());
+    }
+}
+
+TEST (FilterBlockPath, MorphRampBetweenPositionsMatchesPerSample)
+{
+    for (const auto order : { TVKTPTMorphFilter::singleOrder, TVKTPTMorphFilter::doubleOrder })
+    {
+        const auto input = makeSignal (0.0f);
+        TVKTPTMorphFilter perSample, whole;
+
+        for (auto* f : { &perSample, &whole })
+        {
+            f->prepare (rate, static_cast<float> (blockSize));
+            f->setParameters (order, 1200.0f, 2.0f, 0.1f, 0.1f, true);
+        }
+
+        const auto changeOn = [order] (TVKTPTMorphFilter& f, int b)
+        {
+            if (b == 1)
+                f.setParameters (order, 1200.0f, 2.0f, 0.1f, 0.9f, false);
+            if (b == 6)
+                f.setParameters (order, 500.0f, 1.0f, -0.2f, 0.45f, true);
+        };
+
+        const auto a = render (
+            input, [&] (int b) { changeOn (perSample, b); },
+            [&] (float* l, float* r, int n)
+            {
+                for (int i = 0; i < n; ++i)
+                    perSample.processSample (l[i], r[i]);
+            });
+        const auto b = render (
+            input, [&] (int blockIndex) { changeOn (whole, blockIndex); },
+            [&] (float* l, float* r, int n) { whole.processBlock (l, r, n); });
+        expectSameBits (a, b, order == TVKTPTMorphFilter::singleOrder ? "single" : "double");
+    }
+}
