@@ -6,7 +6,7 @@
 #include "dsp/TVKDspMath.h"
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -430,6 +430,12 @@ void TVKWavetable::readCycleRun (const float* cycle, const double* phases, float
         fractions[t] = static_cast<float> (position - static_cast<double> (whole));
     }
 
+    interpolateRun (cycle, indices, fractions, out, n);
+}
+
+void TVKWavetable::interpolateRun (const float* cycle, const int* indices, const float* fractions, float* out,
+                                   int n) noexcept
+{
     auto t = 0;
 #if defined(__SSE2__)
     // Four phases at once: each lane loads its four neighbours in one go and a
@@ -517,4 +523,69 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
 
     phase = p;
     return last;
+}
+
+void TVKWavetable::addVoicePair (double* phases, const double* increments, const float* gainsLeft,
+                                 const float* gainsRight, float* left, float* right, int numSamples,
+                                 float* lastValues) const noexcept
+{
+    const auto simple = [] (double p, double increment)
+    { return p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0; };
+
+#if defined(__SSE2__)
+    if (simple (phases[0], increments[0]) && simple (phases[1], increments[1]))
+    {
+        // Both phases step in one vector: the sum stays in [0, 2), so the wrap
+        // is one masked subtraction and the result matches stepPhase exactly.
+        const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
+        const auto one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxPhase);
+        const auto size = _mm_set1_pd (static_cast<double> (cycleSize));
+        const auto mask = _mm_set1_epi32 (cycleSize - 1);
+        const auto step = _mm_loadu_pd (increments);
+        auto p = _mm_loadu_pd (phases);
+        alignas (16) int indices[2][voiceChunk];
+        alignas (16) float fractions[2][voiceChunk];
+        float voiceValues[2][voiceChunk];
+
+        for (int start = 0; start < numSamples; start += voiceChunk)
+        {
+            const auto n = std::min (voiceChunk, numSamples - start);
+
+            for (int t = 0; t < n; ++t)
+            {
+                const auto position = _mm_mul_pd (p, size);
+                const auto whole = _mm_cvttpd_epi32 (position);
+                const auto fraction = _mm_cvtpd_ps (_mm_sub_pd (position, _mm_cvtepi32_pd (whole)));
+                const auto index = _mm_and_si128 (whole, mask);
+                indices[0][t] = _mm_cvtsi128_si32 (index);
+                indices[1][t] = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+                fractions[0][t] = _mm_cvtss_f32 (fraction);
+                fractions[1][t] = _mm_cvtss_f32 (_mm_shuffle_ps (fraction, fraction, 1));
+
+                const auto next = _mm_add_pd (p, step);
+                p = _mm_min_pd (_mm_sub_pd (next, _mm_and_pd (_mm_cmpge_pd (next, one), one)), top);
+            }
+
+            for (int v = 0; v < 2; ++v)
+            {
+                interpolateRun (cycle, indices[v], fractions[v], voiceValues[v], n);
+
+                for (int t = 0; t < n; ++t)
+                {
+                    left[start + t] += gainsLeft[v] * voiceValues[v][t];
+                    right[start + t] += gainsRight[v] * voiceValues[v][t];
+                }
+
+                lastValues[v] = voiceValues[v][n - 1];
+            }
+        }
+
+        _mm_storeu_pd (phases, p);
+        return;
+    }
+#endif
+
+    for (int v = 0; v < 2; ++v)
+        lastValues[v] = addVoice (phases[v], increments[v], 0.0, gainsLeft[v], gainsRight[v], nullptr, false, left,
+                                  right, numSamples);
 }

@@ -139,6 +139,12 @@ public:
     float addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight, const float* fades,
                     bool crossfading, float* left, float* right, int numSamples) const noexcept;
 
+    /** addVoice for two voices without crossfade or offset: the same sums in
+        the same order (first voice, then second). lastValues gets each voice's
+        last sample. */
+    void addVoicePair (double* phases, const double* increments, const float* gainsLeft, const float* gainsRight,
+                       float* left, float* right, int numSamples, float* lastValues) const noexcept;
+
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */
     bool crossfadeRun (float* fades, int numSamples) noexcept
@@ -179,6 +185,9 @@ private:
 
     /** readCycle at each of n (at most 32) phases in [0, 1). */
     static void readCycleRun (const float* cycle, const double* phases, float* out, int n) noexcept;
+    /** interpolate at each of n (at most 32) cycle positions. */
+    static void interpolateRun (const float* cycle, const int* indices, const float* fractions, float* out,
+                                int n) noexcept;
 
     void blendFrames (int first, int second, float weight) noexcept;
     void blendSpectra (const float* first, const float* second, float weight) noexcept;

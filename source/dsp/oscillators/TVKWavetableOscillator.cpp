@@ -326,7 +326,21 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
 
-    for (size_t i = 0; i < unison.voiceCount; ++i)
+    auto first = size_t { 0 };
+
+    if (! crossfading && phaseOffset == 0.0)
+    {
+        for (; first + 1 < unison.voiceCount; first += 2)
+        {
+            std::array<float, 2> last {};
+            wavetable.addVoicePair (unisonPhases.data() + first, increments.data() + first, leftGains.data() + first,
+                                    rightGains.data() + first, left, right, numSamples, last.data());
+            voiceOutputLeft[first] = voiceOutputRight[first] = last[0];
+            voiceOutputLeft[first + 1] = voiceOutputRight[first + 1] = last[1];
+        }
+    }
+
+    for (size_t i = first; i < unison.voiceCount; ++i)
     {
         const auto last = wavetable.addVoice (unisonPhases[i], increments[i], phaseOffset, leftGains[i], rightGains[i],
                                               fades.data(), crossfading, left, right, numSamples);
