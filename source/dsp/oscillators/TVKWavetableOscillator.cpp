@@ -360,6 +360,21 @@ void TVKWavetableOscillator::renderBlock (float* left, float* right, const float
     while (i < numSamples)
     {
         setFrequency (frequencyHz[i]);
+
+        // A segment start that rebuilds nothing renders like the rest of its segment.
+        if (renderCounter == 0 && isSteady() && ! cycleOutOfDate (currentCycleSettings()))
+        {
+            const auto limit = std::min (numSamples - i, segmentLength);
+            auto run = 1;
+            while (run < limit && frequencyHz[i + run] == frequency)
+                ++run;
+
+            renderSteadyRun (left + i, right + i, run);
+            outputsClear = false;
+            i += run;
+            continue;
+        }
+
         left[i] = right[i] = 0.0f;
         renderSample (left + i, right + i);
         ++i;
