@@ -128,5 +128,7 @@ BENCHMARK (wavetableOscillator)
     ->Args ({ 1, 1 })
     ->Args ({ 7, 0 })
     ->Args ({ 7, 1 })
+    ->Args ({ 16, 0 })
+    ->Args ({ 16, 1 })
     ->ArgNames ({ "unison", "block" })
     ->Unit (benchmark::kMicrosecond);

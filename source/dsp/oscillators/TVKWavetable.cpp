@@ -5,6 +5,10 @@
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Wave effects, at amount 1.
@@ -374,57 +378,147 @@ void TVKWavetable::buildCycle (const CycleSettings& settings, int crossfadeLengt
     hasCycle = true;
 }
 
+namespace
+{
+constexpr int voiceChunk = 32;
+
+double stepPhase (double p, double increment) noexcept
+{
+    auto next = p + increment;
+    if (next >= 1.0)
+        next = next < 2.0 ? next - 1.0 : next - std::floor (next);
+    return next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+}
+
+/** Writes the phase at each of n samples, returns the phase after them. */
+double stepPhases (double p, double increment, double* phases, int n) noexcept
+{
+    if (p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0)
+    {
+        // Here the sum stays below 2 and above 0, so stepPhase reduces to one select.
+        for (int t = 0; t < n; ++t)
+        {
+            phases[t] = p;
+            const auto next = p + increment;
+            p = std::min (next >= 1.0 ? next - 1.0 : next, maxPhase);
+        }
+
+        return p;
+    }
+
+    for (int t = 0; t < n; ++t)
+    {
+        phases[t] = p;
+        p = stepPhase (p, increment);
+    }
+
+    return p;
+}
+} // namespace
+
+void TVKWavetable::readCycleRun (const float* cycle, const double* phases, float* out, int n) noexcept
+{
+    // Split so that the index and fraction maths vectorise apart from the table loads.
+    int indices[voiceChunk];
+    float fractions[voiceChunk];
+
+    for (int t = 0; t < n; ++t)
+    {
+        const auto position = phases[t] * static_cast<double> (cycleSize);
+        const auto whole = static_cast<int> (position);
+        indices[t] = whole & (cycleSize - 1);
+        fractions[t] = static_cast<float> (position - static_cast<double> (whole));
+    }
+
+    interpolateRun (cycle, indices, fractions, out, n);
+}
+
+void TVKWavetable::interpolateRun (const float* cycle, const int* indices, const float* fractions, float* out,
+                                   int n) noexcept
+{
+    auto t = 0;
+#if defined(__SSE2__)
+    // Four phases at once: each lane loads its four neighbours in one go and a
+    // transpose turns them into x[0] .. x[3] across the lanes. Same operations
+    // in the same order as interpolate, so the result is bit for bit the same.
+    const auto half = _mm_set1_ps (0.5f), oneAndHalf = _mm_set1_ps (1.5f);
+    const auto two = _mm_set1_ps (2.0f), twoAndHalf = _mm_set1_ps (2.5f);
+
+    for (; t + 4 <= n; t += 4)
+    {
+        auto x0 = _mm_loadu_ps (cycle + indices[t]);
+        auto x1 = _mm_loadu_ps (cycle + indices[t + 1]);
+        auto x2 = _mm_loadu_ps (cycle + indices[t + 2]);
+        auto x3 = _mm_loadu_ps (cycle + indices[t + 3]);
+        _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+        const auto f = _mm_loadu_ps (fractions + t);
+        const auto c1 = _mm_mul_ps (half, _mm_sub_ps (x2, x0));
+        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (x0, _mm_mul_ps (twoAndHalf, x1)), _mm_mul_ps (two, x2)),
+                                    _mm_mul_ps (half, x3));
+        const auto c3 =
+            _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (x3, x0)), _mm_mul_ps (oneAndHalf, _mm_sub_ps (x1, x2)));
+        auto y = _mm_add_ps (_mm_mul_ps (c3, f), c2);
+        y = _mm_add_ps (_mm_mul_ps (y, f), c1);
+        y = _mm_add_ps (_mm_mul_ps (y, f), x1);
+        _mm_storeu_ps (out + t, y);
+    }
+#endif
+
+    for (; t < n; ++t)
+        out[t] = interpolate (cycle + indices[t], fractions[t]);
+}
+
 float TVKWavetable::addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight,
                               const float* fades, bool crossfading, float* left, float* right,
                               int numSamples) const noexcept
 {
     const auto* newest = cycles[static_cast<size_t> (newestCycle)].data();
     const auto* older = cycles[static_cast<size_t> (1 - newestCycle)].data();
+    // The phase itself is already in [0, 1).
+    const auto plain = offset == 0.0 && ! crossfading && phase >= 0.0 && phase <= maxPhase;
     auto p = phase;
     auto last = 0.0f;
+    double phases[voiceChunk];
+    float newestValues[voiceChunk];
+    float olderValues[voiceChunk];
 
-    if (offset == 0.0 && ! crossfading && p >= 0.0 && p <= maxPhase)
+    for (int start = 0; start < numSamples; start += voiceChunk)
     {
-        // The phase itself is already in [0, 1).
-        for (int t = 0; t < numSamples; ++t)
-        {
-            const auto x = readCycle (newest, p);
-            left[t] += gainLeft * x;
-            right[t] += gainRight * x;
-            last = x;
+        const auto n = std::min (voiceChunk, numSamples - start);
+        p = stepPhases (p, increment, phases, n);
 
-            auto next = p + increment;
-            if (next >= 1.0)
-                next = next < 2.0 ? next - 1.0 : next - std::floor (next);
-            p = next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+        if (! plain)
+        {
+            for (int t = 0; t < n; ++t)
+            {
+                // Phases lie in [0, 1) and the offset in (-1, 1).
+                const auto shifted = phases[t] + offset;
+                auto wrapped = shifted < 0.0 ? shifted + 1.0 : (shifted >= 1.0 ? shifted - 1.0 : shifted);
+                phases[t] = wrapped >= 0.0 ? std::min (wrapped, maxPhase) : 0.0; // also catches NaN
+            }
         }
 
-        phase = p;
-        return last;
-    }
+        readCycleRun (newest, phases, newestValues, n);
 
-    for (int t = 0; t < numSamples; ++t)
-    {
-        // Phases lie in [0, 1) and the offset in (-1, 1).
-        const auto shifted = p + offset;
-        auto wrapped = shifted < 0.0 ? shifted + 1.0 : (shifted >= 1.0 ? shifted - 1.0 : shifted);
-        wrapped = wrapped >= 0.0 ? std::min (wrapped, maxPhase) : 0.0; // also catches NaN
-        auto x = readCycle (newest, wrapped);
-
-        if (crossfading && fades[t] < 1.0f)
+        if (crossfading)
         {
-            const auto o = readCycle (older, wrapped);
-            x = o + fades[t] * (x - o);
+            const auto* runFades = fades + start;
+            readCycleRun (older, phases, olderValues, n);
+
+            for (int t = 0; t < n; ++t)
+            {
+                const auto o = olderValues[t];
+                newestValues[t] = runFades[t] < 1.0f ? o + runFades[t] * (newestValues[t] - o) : newestValues[t];
+            }
         }
 
-        left[t] += gainLeft * x;
-        right[t] += gainRight * x;
-        last = x;
+        for (int t = 0; t < n; ++t)
+        {
+            left[start + t] += gainLeft * newestValues[t];
+            right[start + t] += gainRight * newestValues[t];
+        }
 
-        auto next = p + increment;
-        if (next >= 1.0)
-            next = next < 2.0 ? next - 1.0 : next - std::floor (next);
-        p = next >= 0.0 ? std::min (next, maxPhase) : 0.0;
+        last = newestValues[n - 1];
     }
 
     phase = p;
@@ -435,30 +529,63 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
                                  const float* gainsRight, float* left, float* right, int numSamples,
                                  float* lastValues) const noexcept
 {
-    const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
-    auto p0 = phases[0], p1 = phases[1];
-    auto x0 = 0.0f, x1 = 0.0f;
+    const auto simple = [] (double p, double increment)
+    { return p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0; };
 
-    const auto step = [] (double p, double increment)
+#if defined(__SSE2__)
+    if (simple (phases[0], increments[0]) && simple (phases[1], increments[1]))
     {
-        auto next = p + increment;
-        if (next >= 1.0)
-            next = next < 2.0 ? next - 1.0 : next - std::floor (next);
-        return next >= 0.0 ? std::min (next, maxPhase) : 0.0;
-    };
+        // Both phases step in one vector: the sum stays in [0, 2), so the wrap
+        // is one masked subtraction and the result matches stepPhase exactly.
+        const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
+        const auto one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxPhase);
+        const auto size = _mm_set1_pd (static_cast<double> (cycleSize));
+        const auto mask = _mm_set1_epi32 (cycleSize - 1);
+        const auto step = _mm_loadu_pd (increments);
+        auto p = _mm_loadu_pd (phases);
+        alignas (16) int indices[2][voiceChunk];
+        alignas (16) float fractions[2][voiceChunk];
+        float voiceValues[2][voiceChunk];
 
-    for (int t = 0; t < numSamples; ++t)
-    {
-        x0 = readCycle (cycle, p0);
-        x1 = readCycle (cycle, p1);
-        left[t] = (left[t] + gainsLeft[0] * x0) + gainsLeft[1] * x1;
-        right[t] = (right[t] + gainsRight[0] * x0) + gainsRight[1] * x1;
-        p0 = step (p0, increments[0]);
-        p1 = step (p1, increments[1]);
+        for (int start = 0; start < numSamples; start += voiceChunk)
+        {
+            const auto n = std::min (voiceChunk, numSamples - start);
+
+            for (int t = 0; t < n; ++t)
+            {
+                const auto position = _mm_mul_pd (p, size);
+                const auto whole = _mm_cvttpd_epi32 (position);
+                const auto fraction = _mm_cvtpd_ps (_mm_sub_pd (position, _mm_cvtepi32_pd (whole)));
+                const auto index = _mm_and_si128 (whole, mask);
+                indices[0][t] = _mm_cvtsi128_si32 (index);
+                indices[1][t] = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+                fractions[0][t] = _mm_cvtss_f32 (fraction);
+                fractions[1][t] = _mm_cvtss_f32 (_mm_shuffle_ps (fraction, fraction, 1));
+
+                const auto next = _mm_add_pd (p, step);
+                p = _mm_min_pd (_mm_sub_pd (next, _mm_and_pd (_mm_cmpge_pd (next, one), one)), top);
+            }
+
+            for (int v = 0; v < 2; ++v)
+            {
+                interpolateRun (cycle, indices[v], fractions[v], voiceValues[v], n);
+
+                for (int t = 0; t < n; ++t)
+                {
+                    left[start + t] += gainsLeft[v] * voiceValues[v][t];
+                    right[start + t] += gainsRight[v] * voiceValues[v][t];
+                }
+
+                lastValues[v] = voiceValues[v][n - 1];
+            }
+        }
+
+        _mm_storeu_pd (phases, p);
+        return;
     }
+#endif
 
-    phases[0] = p0;
-    phases[1] = p1;
-    lastValues[0] = x0;
-    lastValues[1] = x1;
+    for (int v = 0; v < 2; ++v)
+        lastValues[v] = addVoice (phases[v], increments[v], 0.0, gainsLeft[v], gainsRight[v], nullptr, false, left,
+                                  right, numSamples);
 }

@@ -139,8 +139,9 @@ public:
     float addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight, const float* fades,
                     bool crossfading, float* left, float* right, int numSamples) const noexcept;
 
-    /** addVoice for two voices at once, both added in order (first, then second)
-        to each sample; only without crossfade, offset or phases out of [0, 1). */
+    /** addVoice for two voices without crossfade or offset: the same sums in
+        the same order (first voice, then second). lastValues gets each voice's
+        last sample. */
     void addVoicePair (double* phases, const double* increments, const float* gainsLeft, const float* gainsRight,
                        float* left, float* right, int numSamples, float* lastValues) const noexcept;
 
@@ -165,19 +166,28 @@ private:
     // Layout: [0] last sample, [1 .. cycleSize] the cycle, then the first two samples again.
     static constexpr int guardedCycleSize = cycleSize + 3;
 
+    static float interpolate (const float* x, float t) noexcept
+    {
+        const auto c1 = 0.5f * (x[2] - x[0]);
+        const auto c2 = x[0] - 2.5f * x[1] + 2.0f * x[2] - 0.5f * x[3];
+        const auto c3 = 0.5f * (x[3] - x[0]) + 1.5f * (x[1] - x[2]);
+        return ((c3 * t + c2) * t + c1) * t + x[1];
+    }
+
     static float readCycle (const float* cycle, double phase) noexcept
     {
         // phase >= 0, so truncation is the floor.
         const auto position = phase * static_cast<double> (cycleSize);
         const auto whole = static_cast<int> (position);
         const auto index = whole & (cycleSize - 1);
-        const auto t = static_cast<float> (position - static_cast<double> (whole));
-        const auto* x = cycle + index;
-        const auto c1 = 0.5f * (x[2] - x[0]);
-        const auto c2 = x[0] - 2.5f * x[1] + 2.0f * x[2] - 0.5f * x[3];
-        const auto c3 = 0.5f * (x[3] - x[0]) + 1.5f * (x[1] - x[2]);
-        return ((c3 * t + c2) * t + c1) * t + x[1];
+        return interpolate (cycle + index, static_cast<float> (position - static_cast<double> (whole)));
     }
+
+    /** readCycle at each of n (at most 32) phases in [0, 1). */
+    static void readCycleRun (const float* cycle, const double* phases, float* out, int n) noexcept;
+    /** interpolate at each of n (at most 32) cycle positions. */
+    static void interpolateRun (const float* cycle, const int* indices, const float* fractions, float* out,
+                                int n) noexcept;
 
     void blendFrames (int first, int second, float weight) noexcept;
     void blendSpectra (const float* first, const float* second, float weight) noexcept;

@@ -327,11 +327,10 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
     std::fill (right, right + numSamples, 0.0f);
 
     auto first = size_t { 0 };
-    const auto inRange = [this] (size_t i) { return unisonPhases[i] >= 0.0 && unisonPhases[i] <= maxPhase; };
 
     if (! crossfading && phaseOffset == 0.0)
     {
-        for (; first + 1 < unison.voiceCount && inRange (first) && inRange (first + 1); first += 2)
+        for (; first + 1 < unison.voiceCount; first += 2)
         {
             std::array<float, 2> last {};
             wavetable.addVoicePair (unisonPhases.data() + first, increments.data() + first, leftGains.data() + first,
@@ -361,6 +360,21 @@ void TVKWavetableOscillator::renderBlock (float* left, float* right, const float
     while (i < numSamples)
     {
         setFrequency (frequencyHz[i]);
+
+        // A segment start that rebuilds nothing renders like the rest of its segment.
+        if (renderCounter == 0 && isSteady() && ! cycleOutOfDate (currentCycleSettings()))
+        {
+            const auto limit = std::min (numSamples - i, segmentLength);
+            auto run = 1;
+            while (run < limit && frequencyHz[i + run] == frequency)
+                ++run;
+
+            renderSteadyRun (left + i, right + i, run);
+            outputsClear = false;
+            i += run;
+            continue;
+        }
+
         left[i] = right[i] = 0.0f;
         renderSample (left + i, right + i);
         ++i;

@@ -665,6 +665,7 @@ struct BlockCase
     int modulationMode;
     bool glide;
     bool moveMidway;
+    float hz = 220.0f;
 };
 
 using WavetableBlock = ::testing::TestWithParam<BlockCase>;
@@ -681,13 +682,13 @@ TEST_P (WavetableBlock, MatchesRenderingSampleBySample)
     parameters.modulationMode = c.modulationMode;
     parameters.modulationAmount = 0.5f;
     const auto table = makeTable ({ makeSawFrame(), makeSineFrame (3, 0.8f) });
-    auto bySample = makeOscillator (44100.0, table, 220.0f, parameters);
-    auto byBlock = makeOscillator (44100.0, table, 220.0f, parameters);
+    auto bySample = makeOscillator (44100.0, table, c.hz, parameters);
+    auto byBlock = makeOscillator (44100.0, table, c.hz, parameters);
 
     constexpr int total = 3000;
     std::vector<float> hz (total);
     for (int i = 0; i < total; ++i)
-        hz[static_cast<size_t> (i)] = c.glide && i > 700 && i < 1500 ? 220.0f + 0.1f * static_cast<float> (i) : 220.0f;
+        hz[static_cast<size_t> (i)] = c.glide && i > 700 && i < 1500 ? c.hz + 0.1f * static_cast<float> (i) : c.hz;
 
     std::vector<float> expectedLeft (total), expectedRight (total), left (total), right (total);
     const int blockSizes[] = { 1, 7, 64, 200, 33, 512 };
@@ -727,7 +728,10 @@ INSTANTIATE_TEST_SUITE_P (Cases, WavetableBlock,
                                              BlockCase { "SevenVoicesGliding", 7, 0.0f, 0, true, false },
                                              BlockCase { "SixteenVoicesOffsetPhase", 16, 0.4f, 0, false, true },
                                              BlockCase { "NegativeOffsetMoving", 3, -0.7f, 0, true, true },
-                                             BlockCase { "Modulated", 4, 0.0f, 1, false, true }),
+                                             BlockCase { "Modulated", 4, 0.0f, 1, false, true },
+                                             // Steps of a whole cycle or more, and a sixth of one.
+                                             BlockCase { "FourVoicesAtTheRate", 4, 0.0f, 0, false, false, 44100.0f },
+                                             BlockCase { "FiveVoicesHigh", 5, 0.0f, 0, true, true, 7350.0f }),
                           [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (WavetableOscillator, RendersSilenceInBlocksWithoutATable)
