@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -60,9 +61,8 @@ TEST (CarrierProcessorNode, MidiInstrumentPlaysTheNotesPitch)
 
 TEST (CarrierProcessorNode, PitchBendGlidesOverTheRampAndEachNoteStartsAtItsSample)
 {
-    // A recipe without random start phases and no drift: two graphs render alike.
-    // The engine reads the mode in a block; preparing again decodes its sources
-    // at once, so neither graph waits for the background loader.
+    // No drift; preparing again decodes the new mode's sources at once, so no
+    // graph waits for the background loader.
     auto deterministic = [] (CarrierTestGraph& graph)
     {
         graph.setCarrierProperty (Keys::oscillatorMode, 5);
@@ -70,26 +70,38 @@ TEST (CarrierProcessorNode, PitchBendGlidesOverTheRampAndEachNoteStartsAtItsSamp
         (void) graph.renderSilence (64);
         graph.graph.prepare (44100.0, 64);
     };
-    CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument, 44100.0, 64);
-    deterministic (g);
-    DirectCarrierBlocks blocks (g.carrier, 512);
 
-    // Two note-ons in one 64-sample block start at their own samples.
-    auto first = noteOn (60, 17);
-    auto firstOnly = blocks.process (64, first);
-    EXPECT_EQ (firstNonZero (firstOnly), 17);
+    // Note-ons inside a 64-sample block start at their own samples, alone and
+    // two in one block. Each graph is judged on its own output.
+    const auto firstSounding = [&] (const juce::MidiBuffer& notes, std::vector<int>& playing)
+    {
+        CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument, 44100.0, 64);
+        deterministic (g);
+        DirectCarrierBlocks blocks (g.carrier, 512);
+        auto midi = notes;
+        const auto start = firstNonZero (blocks.process (64, midi));
 
-    CarrierTestGraph h (TVKPitchDetectionNode::midiInstrument, 44100.0, 64);
-    deterministic (h);
-    DirectCarrierBlocks both (h.carrier, 512);
+        for (int v = 0; v < g.carrier.getProcessor().synthesiser.getNumVoices(); ++v)
+            if (midiVoice (g.carrier, v).isActive())
+                playing.push_back (midiVoice (g.carrier, v).getCurrentlyPlayingNote().initialNote);
+
+        std::sort (playing.begin(), playing.end());
+        return start;
+    };
+
+    std::vector<int> playing;
+    EXPECT_EQ (firstSounding (noteOn (60, 17), playing), 17);
+    EXPECT_EQ (playing, std::vector<int> { 60 });
+
+    playing.clear();
+    EXPECT_EQ (firstSounding (noteOn (67, 20), playing), 20);
+    EXPECT_EQ (playing, std::vector<int> { 67 });
+
+    playing.clear();
     auto two = noteOn (60, 17);
     two.addEvent (juce::MidiMessage::noteOn (1, 67, 0.8f), 20);
-    const auto withSecond = both.process (64, two);
-    auto firstDifference = -1;
-    for (int i = 0; i < 64 && firstDifference < 0; ++i)
-        if (withSecond.getSample (0, i) != firstOnly.getSample (0, i))
-            firstDifference = i;
-    EXPECT_EQ (firstDifference, 20);
+    EXPECT_EQ (firstSounding (two, playing), 17);
+    EXPECT_EQ (playing, (std::vector<int> { 60, 67 }));
 
     // +2 semitones of master bend (range 2) on note 69: a glide of 255 samples.
     CarrierTestGraph b (TVKPitchDetectionNode::midiInstrument, 44100.0, 512);
