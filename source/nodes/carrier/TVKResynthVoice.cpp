@@ -73,6 +73,22 @@ float signedPower (float x, float e) noexcept
     const auto magnitude = std::pow (std::abs (x), e);
     return x < 0.0f ? -magnitude : magnitude;
 }
+
+/** Shape 0 keeps the table (l, r), 1 takes the sample (a, b); between, both blend. */
+inline void blendTableWithSample (float& l, float& r, float a, float b, float shape) noexcept
+{
+    if (shape >= 1.0f)
+    {
+        l = a;
+        r = b;
+        return;
+    }
+
+    const auto k = (2.0f - shape) * shape;
+    const auto keep = 1.0f - shape * shape;
+    l = l * keep + a * k;
+    r = r * keep + b * k;
+}
 } // namespace
 
 TVKResynthVoice::TVKResynthVoice (int index, TVKProcessorInterface* processorInterface)
@@ -659,18 +675,7 @@ void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz
             float a = 0.0f, b = 0.0f;
             sampleSample (a, b, f);
             stereoizer.processSample (a, b);
-            if (s >= 1.0f)
-            {
-                l = a;
-                r = b;
-            }
-            else
-            {
-                const auto k = (2.0f - s) * s;
-                const auto keep = 1.0f - s * s;
-                l = l * keep + a * k;
-                r = r * keep + b * k;
-            }
+            blendTableWithSample (l, r, a, b, s);
             applyNoise (l, r, voicing);
             auto ca = l, cb = r;
             chorus.processSample (ca, cb);
@@ -932,18 +937,7 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
             const auto sh = shape[j];
             auto l = tableLeft[t], r = tableRight[t];
             const auto a = sampleLeft[t], b = sampleRight[t];
-            if (sh >= 1.0f)
-            {
-                l = a;
-                r = b;
-            }
-            else
-            {
-                const auto k = (2.0f - sh) * sh;
-                const auto keep = 1.0f - sh * sh;
-                l = l * keep + a * k;
-                r = r * keep + b * k;
-            }
+            blendTableWithSample (l, r, a, b, sh);
             applyNoise (l, r, voicing[t]);
             left[t] = mixLeft[j] = l;
             right[t] = mixRight[j] = r;
