@@ -182,6 +182,20 @@ private:
     /** No ramp moves and no voice can stop: the block runs voice by voice. */
     [[nodiscard]] bool canRenderSettled() const noexcept;
     void renderSettled (float* left, float* right, int numSamples) noexcept;
+    /** What one voice's settled run needs beyond its play state. */
+    struct SettledVoice
+    {
+        float offset = 0.0f;
+        double increment = 0.0;
+        bool moving = false;
+        float moveLeft = 0.0f, moveRight = 0.0f;
+        float level = 1.0f;
+    };
+    static constexpr int settledRunLength = 64;
+    /** Up to settledRunLength samples of one voice, scaled by its envelope and
+        the level; the playhead moves on by as many steps. */
+    void renderSettledRun (TVKSamplePlayhead& playhead, const SettledVoice& voice, float* outLeft, float* outRight,
+                           float* envelope, int numSamples) const noexcept;
     void processStretched (float& left, float& right) noexcept;
     bool feedStretcher (int skip, int count, TVKChannelBuffer& buffer) noexcept;
 
