@@ -511,6 +511,11 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     const auto moving = modulating && settings.modulationKind == positionModulation;
     const auto shaping = modulating && settings.modulationKind == amplitudeShaping;
 
+    const auto& sample = *settings.sample;
+    const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
+    const auto reverse = settings.reverse;
+    const auto looping = settings.playMode == TVKSamplePlayhead::loop;
+
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
     auto envelope = lastEnvelope;
@@ -518,46 +523,89 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     for (int i = 0; i < voices; ++i)
     {
         const auto index = static_cast<size_t> (i);
-        // A local copy keeps the play state in registers.
+        // A local copy keeps the play state in registers; calls get copies of it.
         auto playhead = voicePlayheads[index];
-        SettledVoice voice;
-        voice.offset = unison.timeOffsets[index] * sampleRate;
-        voice.increment = static_cast<double> (unison.pitchFactors[index] * rateStep);
-        voice.moving = moving;
-        voice.moveLeft = modulationInputLeft[index] * positionScale;
-        voice.moveRight = modulationInputRight[index] * positionScale;
-        voice.level = level;
+        const auto offset = unison.timeOffsets[index] * sampleRate;
+        const auto increment = static_cast<double> (unison.pitchFactors[index] * rateStep);
+        const auto moveLeft = modulationInputLeft[index] * positionScale;
+        const auto moveRight = modulationInputRight[index] * positionScale;
+        const auto shapeLeft = modulationInputLeft[index];
+        const auto shapeRight = modulationInputRight[index];
+        const auto gL = gainLeft[index], gR = gainRight[index];
+
+        // Outside [zoneStart, zoneEnd) a partner crossfade is inactive and the read is plain.
+        const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
+        const auto fades = playhead.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
+        const auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+        const auto zoneEnd = static_cast<float> (playhead.end);
+        const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
         auto sampleLeft = 0.0f, sampleRight = 0.0f;
+        const auto steady =
+            steadySpan (playhead, increment, offset, moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f,
+                        moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f);
 
-        for (int done = 0; done < numSamples;)
+        for (int j = 0; j < numSamples; ++j)
         {
-            const auto n = std::min (settledRunLength, numSamples - done);
-            std::array<float, settledRunLength> outLeft, outRight, runEnvelope;
-            renderSettledRun (playhead, voice, outLeft.data(), outRight.data(), runEnvelope.data(), n);
-
-            if (shaping)
-                for (int j = 0; j < n; ++j)
-                {
-                    const auto u = static_cast<size_t> (j);
-                    outLeft[u] = shapeAmplitude (outLeft[u], modulationInputLeft[index], amount);
-                    outRight[u] = shapeAmplitude (outRight[u], modulationInputRight[index], amount);
-                }
-
-            const auto gL = gainLeft[index], gR = gainRight[index];
-            auto* toLeft = left + done;
-            auto* toRight = right + done;
-
-            for (int j = 0; j < n; ++j)
+            // Far from the wrap, the crossfade zone and the sample's ends, every
+            // step is a plain read and a plain move.
+            if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) && playhead.position >= steady.low &&
+                playhead.position <= steady.high)
             {
-                const auto u = static_cast<size_t> (j);
-                toLeft[j] += gL * outLeft[u];
-                toRight[j] += gR * outRight[u];
+                const auto run = steadyRunLength (steady, playhead.position, increment, numSamples - j);
+                renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                 moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
+                                 sampleRight);
+                envelope = 1.0f;
+                j += run - 1;
+                continue;
             }
 
-            sampleLeft = outLeft[static_cast<size_t> (n - 1)];
-            sampleRight = outRight[static_cast<size_t> (n - 1)];
-            envelope = runEnvelope[static_cast<size_t> (n - 1)];
-            done += n;
+            auto readL = static_cast<float> (playhead.position) + offset;
+            auto readR = readL;
+
+            if (moving)
+            {
+                readL += moveLeft;
+                readR += moveRight;
+            }
+
+            const auto plain = ! fades || (partnerKind && (readL < zoneStart || readL >= zoneEnd) &&
+                                           (readR < zoneStart || readR >= zoneEnd));
+
+            if (plain)
+            {
+                sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR, sampleLeft,
+                                   sampleRight, looping);
+            }
+            else
+            {
+                const auto state = playhead;
+                readWithCrossfade (state, readL, readR, sampleLeft, sampleRight);
+            }
+
+            // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
+            if (playhead.fadeInArmed && playhead.fadeInLength > 0)
+            {
+                const auto state = playhead;
+                envelope = envelopeOf (state);
+            }
+            else
+            {
+                envelope = 1.0f;
+            }
+
+            sampleLeft *= envelope * level;
+            sampleRight *= envelope * level;
+
+            if (shaping)
+            {
+                sampleLeft = shapeAmplitude (sampleLeft, shapeLeft, amount);
+                sampleRight = shapeAmplitude (sampleRight, shapeRight, amount);
+            }
+
+            left[j] += gL * sampleLeft;
+            right[j] += gR * sampleRight;
+            (void) playhead.advance (increment);
         }
 
         voicePlayheads[index] = playhead;
@@ -572,139 +620,96 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             filter.processSample (left[j], right[j]);
 }
 
-void TVKSampleOscillator::renderSettledRun (TVKSamplePlayhead& playhead, const SettledVoice& voice, float* outLeft,
-                                            float* outRight, float* envelope, int numSamples) const noexcept
+TVKSampleOscillator::SteadySpan TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double increment,
+                                                                 float offset, float lowestMove,
+                                                                 float highestMove) const noexcept
 {
-    // The play state first, in one chain (each position follows the last),
-    // then the reads from the stored positions.
-    const auto runStart = playhead;
-    auto moved = playhead;
-    std::array<double, settledRunLength> at;
-    std::array<bool, settledRunLength> looped;
+    // Reads of sample positions from 2^22 on round to half a frame or more.
+    constexpr int longestSteadySample = 1 << 22;
+    // Frames kept clear of every boundary: far beyond the reads' rounding.
+    constexpr double margin = 4.0;
 
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        at[u] = moved.position;
-        looped[u] = moved.hasLooped;
+    const auto length = settings.sample->getLengthInSamples();
+    const auto forward = playhead.direction == TVKSamplePlayhead::forward;
+    const auto moves = playhead.playMode == TVKSamplePlayhead::loop || playhead.playMode == TVKSamplePlayhead::pingPong;
 
-        // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
-        envelope[j] = moved.fadeInArmed && moved.fadeInLength > 0 ? envelopeOf (moved) : 1.0f;
-        (void) moved.advance (voice.increment);
-    }
+    if (! forward || ! moves || length > longestSteadySample || playhead.end > longestSteadySample ||
+        ! (std::abs (increment) < margin))
+        return {};
 
-    playhead = moved;
+    const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
+    const auto fades = playhead.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
 
-    std::array<float, settledRunLength> readL, readR;
+    if (fades && playhead.loopStart < fadeLength)
+        return {};
 
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        readL[u] = readR[u] = static_cast<float> (at[u]) + voice.offset;
-    }
+    // Reads inside the sample and before the crossfade zone; a move that
+    // neither wraps nor reflects; a position the move's bound leaves as it is.
+    auto highestRead = static_cast<double> (length - 1) - margin;
 
-    if (voice.moving)
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto u = static_cast<size_t> (j);
-            readL[u] += voice.moveLeft;
-            readR[u] += voice.moveRight;
-        }
+    if (fades)
+        highestRead = std::min (highestRead, static_cast<double> (playhead.end - fadeLength) - margin);
 
+    SteadySpan span;
+    span.low = std::max (static_cast<double> (playhead.hasLooped ? playhead.loopStart : playhead.start),
+                         margin - static_cast<double> (offset) - static_cast<double> (lowestMove));
+    span.high = std::min (highestRead - static_cast<double> (offset) - static_cast<double> (highestMove),
+                          static_cast<double> (playhead.end) - margin - increment);
+    return span;
+}
+
+int TVKSampleOscillator::steadyRunLength (const SteadySpan& span, double position, double increment,
+                                          int remaining) noexcept
+{
+    // Positions rise by the increment: those up to the span's top stay in it.
+    if (! (increment > 0.0))
+        return 1;
+
+    const auto steps = std::floor ((span.high - position) / increment);
+    return static_cast<int> (std::clamp (steps + 1.0, 1.0, static_cast<double> (remaining)));
+}
+
+void TVKSampleOscillator::renderSteadyRun (double& position, double increment, float offset, float moveLeft,
+                                           float moveRight, float level, float gainL, float gainR, float* left,
+                                           float* right, int numSamples, float& lastLeft,
+                                           float& lastRight) const noexcept
+{
     const auto& sample = *settings.sample;
+    const auto* dataL = sample.getLeftData();
+    const auto* dataR = sample.getRightData();
     const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
-    const auto last = static_cast<double> (sample.getLengthInSamples() - 1);
     const auto reverse = settings.reverse;
-    const auto looping = settings.playMode == TVKSamplePlayhead::loop;
+    auto p = position;
+    auto l = lastLeft, r = lastRight;
 
-    // Outside [zoneStart, zoneEnd) a partner crossfade is inactive and the read is plain.
-    const auto fadeLength = std::min (runStart.crossfadeLength, runStart.loopLength);
-    const auto fades = runStart.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
-    const auto partnerKind = runStart.direction == TVKSamplePlayhead::forward && runStart.loopStart >= fadeLength;
-    const auto zoneEnd = static_cast<float> (runStart.end);
-    const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
-
-    std::array<float, settledRunLength> mirroredL, mirroredR;
-    auto plainInside = true;
-
+    // The reads and moves of the checked loop, with every check known to pass:
+    // the envelope is 1 and the move only adds the increment.
     for (int j = 0; j < numSamples; ++j)
     {
-        const auto u = static_cast<size_t> (j);
-        const auto l = reverse ? lastFrame - readL[u] : readL[u];
-        const auto r = reverse ? lastFrame - readR[u] : readR[u];
-        mirroredL[u] = l;
-        mirroredR[u] = r;
-        const auto plain = ! fades || (partnerKind && (readL[u] < zoneStart || readL[u] >= zoneEnd) &&
-                                       (readR[u] < zoneStart || readR[u] >= zoneEnd));
-        const auto inside = static_cast<double> (l) >= 0.0 && static_cast<double> (l) < last &&
-                            static_cast<double> (r) >= 0.0 && static_cast<double> (r) < last;
-        plainInside = plainInside && plain && inside;
+        const auto read = static_cast<float> (p) + offset;
+        auto readL = read + moveLeft;
+        auto readR = read + moveRight;
+
+        if (reverse)
+        {
+            readL = lastFrame - readL;
+            readR = lastFrame - readR;
+        }
+
+        const auto iL = static_cast<int> (readL);
+        const auto iR = static_cast<int> (readR);
+        const auto fL = readL - static_cast<float> (iL);
+        const auto fR = readR - static_cast<float> (iR);
+        l = (dataL[iL] + (dataL[iL + 1] - dataL[iL]) * fL) * (1.0f * level);
+        r = (dataR[iR] + (dataR[iR + 1] - dataR[iR]) * fR) * (1.0f * level);
+        left[j] += gainL * l;
+        right[j] += gainR * r;
+        p += increment;
     }
 
-    const auto level = voice.level;
-
-    if (plainInside)
-    {
-        // The two-point reads of readStereo, in passes the compiler vectorises.
-        std::array<int, settledRunLength> indexL, indexR;
-        std::array<float, settledRunLength> fractionL, fractionR;
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto u = static_cast<size_t> (j);
-            indexL[u] = static_cast<int> (mirroredL[u]);
-            indexR[u] = static_cast<int> (mirroredR[u]);
-            fractionL[u] = mirroredL[u] - static_cast<float> (indexL[u]);
-            fractionR[u] = mirroredR[u] - static_cast<float> (indexR[u]);
-        }
-
-        std::array<float, settledRunLength> a0L, a1L, a0R, a1R;
-        const auto* dataL = sample.getLeftData();
-        const auto* dataR = sample.getRightData();
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto u = static_cast<size_t> (j);
-            a0L[u] = dataL[indexL[u]];
-            a1L[u] = dataL[indexL[u] + 1];
-            a0R[u] = dataR[indexR[u]];
-            a1R[u] = dataR[indexR[u] + 1];
-        }
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto u = static_cast<size_t> (j);
-            const auto scale = envelope[j] * level;
-            outLeft[j] = (a0L[u] + (a1L[u] - a0L[u]) * fractionL[u]) * scale;
-            outRight[j] = (a0R[u] + (a1R[u] - a0R[u]) * fractionR[u]) * scale;
-        }
-
-        return;
-    }
-
-    auto state = runStart;
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        auto l = 0.0f, r = 0.0f;
-        state.position = at[u];
-        state.hasLooped = looped[u];
-
-        if (! fades || (partnerKind && (readL[u] < zoneStart || readL[u] >= zoneEnd) &&
-                        (readR[u] < zoneStart || readR[u] >= zoneEnd)))
-        {
-            sample.readStereo (mirroredL[u], mirroredR[u], l, r, looping);
-        }
-        else
-        {
-            readWithCrossfade (state, readL[u], readR[u], l, r);
-        }
-
-        const auto scale = envelope[j] * level;
-        outLeft[j] = l * scale;
-        outRight[j] = r * scale;
-    }
+    position = p;
+    lastLeft = l;
+    lastRight = r;
 }
 
 void TVKSampleOscillator::readNear (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition,

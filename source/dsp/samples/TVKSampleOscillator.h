@@ -182,20 +182,22 @@ private:
     /** No ramp moves and no voice can stop: the block runs voice by voice. */
     [[nodiscard]] bool canRenderSettled() const noexcept;
     void renderSettled (float* left, float* right, int numSamples) noexcept;
-    /** What one voice's settled run needs beyond its play state. */
-    struct SettledVoice
+    /** Playhead positions from which a step is a plain read and a plain
+        move, for this increment, read offset and these moves; empty (low
+        above high) when there are none. */
+    struct SteadySpan
     {
-        float offset = 0.0f;
-        double increment = 0.0;
-        bool moving = false;
-        float moveLeft = 0.0f, moveRight = 0.0f;
-        float level = 1.0f;
+        double low = 1.0, high = 0.0;
     };
-    static constexpr int settledRunLength = 64;
-    /** Up to settledRunLength samples of one voice, scaled by its envelope and
-        the level; the playhead moves on by as many steps. */
-    void renderSettledRun (TVKSamplePlayhead& playhead, const SettledVoice& voice, float* outLeft, float* outRight,
-                           float* envelope, int numSamples) const noexcept;
+    [[nodiscard]] SteadySpan steadySpan (const TVKSamplePlayhead& playhead, double increment, float offset,
+                                         float lowestMove, float highestMove) const noexcept;
+    /** How many steps from position stay in the span (at least 1, at most remaining). */
+    [[nodiscard]] static int steadyRunLength (const SteadySpan& span, double position, double increment,
+                                              int remaining) noexcept;
+    /** numSamples plain steps of one voice added into left and right; the last pair is left in lastLeft/Right. */
+    void renderSteadyRun (double& position, double increment, float offset, float moveLeft, float moveRight,
+                          float level, float gainL, float gainR, float* left, float* right, int numSamples,
+                          float& lastLeft, float& lastRight) const noexcept;
     void processStretched (float& left, float& right) noexcept;
     bool feedStretcher (int skip, int count, TVKChannelBuffer& buffer) noexcept;
 
