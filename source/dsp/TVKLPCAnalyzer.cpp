@@ -236,6 +236,9 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
     resizeTo (bandwidthWeights, size, 1.0);
     // Sized whether or not smoothing is on, so the switch may be set at any time.
     smoothedReflection.assign (size, 0.0);
+    deferredPolynomial.assign (size, 0.0);
+    deferredReflection.assign (size, 0.0);
+    reflectionsDeferred = false;
     publishedOrder.store (0);
 }
 
@@ -249,6 +252,8 @@ void TVKLPCAnalyzer::reset() noexcept
 
     if (smoothReflections)
         std::fill (smoothedReflection.begin(), smoothedReflection.end(), 0.0);
+
+    reflectionsDeferred = false;
 
     publishedOrder.store (0);
 }
@@ -408,15 +413,33 @@ void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
     for (size_t i = p + 1; i <= maxOrder; ++i)
         reflection[i] = 0.0;
 
-    // Step-down: the reflection coefficients of the expanded polynomial.
-    std::copy (polynomial.begin(), polynomial.begin() + static_cast<std::ptrdiff_t> (p + 1), scratchA.begin());
+    // At full weight the smoothed reflections are the frame's own and the
+    // polynomial stays as it is: they are needed only once a later frame
+    // smooths, so the step-down waits for that.
+    if (smoothReflections && smoothing == 1.0)
+    {
+        std::copy (polynomial.begin(), polynomial.begin() + static_cast<std::ptrdiff_t> (p + 1),
+                   deferredPolynomial.begin());
+        deferredOrder = p;
+        reflectionsDeferred = true;
+        deferredThisFrame = true;
+        return;
+    }
+
+    stepDownInto (polynomial.data(), p, reflection.data());
+}
+
+void TVKLPCAnalyzer::stepDownInto (const double* poly, size_t p, double* out) noexcept
+{
+    // Step-down: the reflection coefficients of the polynomial.
+    std::copy (poly, poly + p + 1, scratchA.begin());
     auto* current = scratchA.data();
     auto* lower = scratchB.data();
 
     for (size_t m = p; m >= 1; --m)
     {
         const auto k = -current[m];
-        reflection[m] = k;
+        out[m] = k;
 
         if (m >= 2)
         {
@@ -430,15 +453,36 @@ void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
         }
     }
 
-    reflection[0] = 0.0;
+    out[0] = 0.0;
+}
+
+void TVKLPCAnalyzer::resolveDeferredReflections() noexcept
+{
+    if (! reflectionsDeferred)
+        return;
+
+    // Smoothed at the weight of 1 that frame had, as the smoothing would have then.
+    reflectionsDeferred = false;
+    const auto p = deferredOrder;
+    stepDownInto (deferredPolynomial.data(), p, deferredReflection.data());
+
+    for (size_t i = 0; i <= p; ++i)
+        smoothedReflection[i] = (1.0 - 1.0) * smoothedReflection[i] + 1.0 * deferredReflection[i];
 }
 
 void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
 {
     const auto s = smoothing;
 
-    for (size_t i = 0; i <= p; ++i)
-        smoothedReflection[i] = (1.0 - s) * smoothedReflection[i] + s * reflection[i];
+    // A frame whose step-down waits leaves its smoothed reflections to it;
+    // an earlier one that waited is settled first.
+    if (! deferredThisFrame)
+    {
+        resolveDeferredReflections();
+
+        for (size_t i = 0; i <= p; ++i)
+            smoothedReflection[i] = (1.0 - s) * smoothedReflection[i] + s * reflection[i];
+    }
 
     for (size_t i = p + 1; i <= maxOrder; ++i)
         smoothedReflection[i] = (1.0 - s) * smoothedReflection[i];
@@ -478,6 +522,7 @@ void TVKLPCAnalyzer::analyze (const float* frame, const Settings& settings, Resu
 {
     const auto p = usableOrder (settings.order);
     smoothing = static_cast<double> (settings.smoothing);
+    deferredThisFrame = false;
     publishedOrder.store (p);
 
     computeAutocorrelation (frame, p);
