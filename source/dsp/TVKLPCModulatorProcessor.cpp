@@ -107,8 +107,49 @@ void TVKLPCModulatorProcessor::processFreeze (float* channel0, const float* free
     freezeEngine.processFreeze (channel0, freezeEvents, numSamples);
 }
 
+namespace
+{
+// A settled shelf at 0 dB has b = a: with its memories clear it gives every
+// sample back unchanged and its memories stay clear.
+template <typename Shelf>
+bool passesUnchanged (Shelf& shelf) noexcept
+{
+    if (! shelf.isSettled())
+        return false;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& section = shelf.getSection (channel, 0);
+        const auto& c = section.coefficients;
+
+        if (c.b0 != 1.0 || c.b1 != c.a1 || c.b2 != c.a2 || section.z1 != 0.0 || section.z2 != 0.0)
+            return false;
+    }
+
+    return true;
+}
+
+// The shelves restart a channel whose output runs away (or is not finite):
+// such a block goes through them.
+bool allWithinShelfLimit (const float* x, int numSamples) noexcept
+{
+    constexpr auto limit = static_cast<float> (TVKIIRFilter::blowUpLimit);
+    auto within = true;
+
+    for (int i = 0; i < numSamples; ++i)
+        within = within & (std::abs (x[i]) < limit);
+
+    return within;
+}
+} // namespace
+
 void TVKLPCModulatorProcessor::processTilt (float* left, float* right, int numSamples) noexcept
 {
+    // No tilt (the default) costs nothing.
+    if (passesUnchanged (tiltShelf.lowShelf) && passesUnchanged (tiltShelf.highShelf) &&
+        allWithinShelfLimit (left, numSamples) && allWithinShelfLimit (right, numSamples))
+        return;
+
     tiltShelf.processBlock (left, right, numSamples);
 }
 

@@ -144,6 +144,16 @@ void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideL
     const auto exponent = smoothers[exponentSmoother].getNextValue();
     const auto link = smoothers[linkSmoother].getNextValue();
 
+    // Each law is 1 on one side of the threshold (level / threshold rounds to
+    // at most 1 below it and at least 1 above it): only the other side needs
+    // the division and the power.
+    const auto unityAbove = mode == upwardCompress || mode == expand;
+    const auto gainOf = [this, threshold, exponent, unityAbove] (float level) noexcept
+    {
+        const auto onUnitySide = unityAbove ? ! (level < threshold) : ! (level > threshold);
+        return onUnitySide ? 1.0f : gainFor (mode, level, threshold, exponent);
+    };
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto levelL = detectors[0].processSample (sideLeft[i]);
@@ -152,7 +162,7 @@ void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideL
         const auto linkedL = levelL + link * (louder - levelL);
         const auto linkedR = levelR + link * (louder - levelR);
 
-        left[i] *= gainFor (mode, linkedL, threshold, exponent);
-        right[i] *= gainFor (mode, linkedR, threshold, exponent);
+        left[i] *= gainOf (linkedL);
+        right[i] *= gainOf (linkedR);
     }
 }
