@@ -109,28 +109,7 @@ void TVKLPCModulatorProcessor::processFreeze (float* channel0, const float* free
 
 namespace
 {
-// A settled shelf at 0 dB has b = a: with its memories clear it gives every
-// sample back unchanged and its memories stay clear.
-template <typename Shelf>
-bool passesUnchanged (Shelf& shelf) noexcept
-{
-    if (! shelf.isSettled())
-        return false;
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        const auto& section = shelf.getSection (channel, 0);
-        const auto& c = section.coefficients;
-
-        if (c.b0 != 1.0 || c.b1 != c.a1 || c.b2 != c.a2 || section.z1 != 0.0 || section.z2 != 0.0)
-            return false;
-    }
-
-    return true;
-}
-
-// The shelves restart a channel whose output runs away (or is not finite):
-// such a block goes through them.
+// The shelves restart a channel whose output runs away (or is not finite).
 bool allWithinShelfLimit (const float* x, int numSamples) noexcept
 {
     constexpr auto limit = static_cast<float> (TVKIIRFilter::blowUpLimit);
@@ -141,16 +120,45 @@ bool allWithinShelfLimit (const float* x, int numSamples) noexcept
 
     return within;
 }
+
+// shelf.processBlock, except that a settled shelf at 0 dB (b = a) with clear
+// memories is skipped: it would give every sample back unchanged and keep its
+// memories clear.
+template <typename Shelf>
+void processShelf (Shelf& shelf, float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples < 1)
+        return;
+
+    // What the block's first sample does first: the parameters set for the
+    // block take effect (and a ramp takes its first step).
+    shelf.advanceIfNeeded();
+
+    auto unchanged = shelf.isSettled();
+
+    for (int channel = 0; channel < 2 && unchanged; ++channel)
+    {
+        const auto& section = shelf.getSection (channel, 0);
+        const auto& c = section.coefficients;
+        unchanged = c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && section.z1 == 0.0 && section.z2 == 0.0;
+    }
+
+    if (unchanged && allWithinShelfLimit (left, numSamples) && allWithinShelfLimit (right, numSamples))
+        return;
+
+    // The first sample with the coefficients just made, then the rest as the block path runs it.
+    left[0] = shelf.getSection (0, 0).processSample (left[0]);
+    right[0] = shelf.getSection (1, 0).processSample (right[0]);
+    shelf.processBlock (left + 1, right + 1, numSamples - 1);
+}
 } // namespace
 
 void TVKLPCModulatorProcessor::processTilt (float* left, float* right, int numSamples) noexcept
 {
     // No tilt (the default) costs nothing.
-    if (passesUnchanged (tiltShelf.lowShelf) && passesUnchanged (tiltShelf.highShelf) &&
-        allWithinShelfLimit (left, numSamples) && allWithinShelfLimit (right, numSamples))
-        return;
-
-    tiltShelf.processBlock (left, right, numSamples);
+    static_assert (decltype (tiltShelf.lowShelf)::numSections == 1, "one section per channel");
+    processShelf (tiltShelf.lowShelf, left, right, numSamples);
+    processShelf (tiltShelf.highShelf, left, right, numSamples);
 }
 
 void TVKLPCModulatorProcessor::processFormant (const float* input, float* out0, float* out1, int numSamples) noexcept
