@@ -61,6 +61,7 @@ constexpr float harmonicRatio = 0.5f;
 constexpr float sameLag = 1.5f;
 
 using Vec4 = float __attribute__ ((vector_size (16)));
+using Vec4Int = int __attribute__ ((vector_size (16)));
 
 inline Vec4 load4 (const float* p) noexcept
 {
@@ -506,8 +507,22 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     fft->performForward (bins);
     bins[0] *= bins[0];
     bins[1] *= bins[1];
+    int k = 2;
 
-    for (int k = 2; k < size; k += 2)
+    // Two bins at a time: {re, im, re, im} squared, each pair's sum (im^2 + re^2
+    // is re^2 + im^2 to the bit) into the real slots, the imaginary ones cleared.
+    const auto realSlots = Vec4Int { -1, 0, -1, 0 };
+
+    for (; k + 4 <= size; k += 4)
+    {
+        const auto v = load4 (bins + k);
+        const auto squares = v * v;
+        const auto swapped = __builtin_shuffle (squares, Vec4Int { 1, 0, 3, 2 });
+        const auto power = reinterpret_cast<Vec4> (reinterpret_cast<Vec4Int> (squares + swapped) & realSlots);
+        std::memcpy (bins + k, &power, sizeof (power));
+    }
+
+    for (; k < size; k += 2)
     {
         bins[k] = bins[k] * bins[k] + bins[k + 1] * bins[k + 1];
         bins[k + 1] = 0.0f;
@@ -672,22 +687,45 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     // Silence: the centre of the frame holds nothing.
     const auto centreSpan = std::min (roomAroundCentre(), 4 * shortestWindow);
-    double centreEnergy = 0.0;
-    for (int i = centre - centreSpan / 2; i < centre + centreSpan / 2; ++i)
-        centreEnergy += static_cast<double> (frameData[i]) * frameData[i];
-
-    centrePower = static_cast<float> (centreEnergy / centreSpan);
+    const auto half = centreSpan / 2;
 
     // An onset or a release at the centre: the sound changes too much across
     // it to hold one pitch, and on one side the voice is not there yet (or
     // any more), so the frame stays unvoiced and no note outlasts its release.
-    const auto edgeSpan = std::min (centreSpan / 2, 2 * shortestWindow);
-    double older = 0.0, newer = 0.0;
-    for (int i = 0; i < edgeSpan; ++i)
+    // The two sides (each summed outwards from the centre) are the halves of
+    // the centre's span (summed from its start): one pass over the squares.
+    const auto edgeSpan = std::min (half, 2 * shortestWindow);
+    double centreEnergy = 0.0, older = 0.0, newer = 0.0;
+    const auto square = [this] (int i) { return static_cast<double> (frameData[i]) * frameData[i]; };
+
+    if (edgeSpan == half)
     {
-        older += static_cast<double> (frameData[centre - 1 - i]) * frameData[centre - 1 - i];
-        newer += static_cast<double> (frameData[centre + i]) * frameData[centre + i];
+        for (int i = 0; i < half; ++i)
+        {
+            centreEnergy += square (centre - half + i);
+            older += square (centre - 1 - i);
+        }
+
+        for (int i = centre; i < centre + half; ++i)
+        {
+            const auto q = square (i);
+            centreEnergy += q;
+            newer += q;
+        }
     }
+    else
+    {
+        for (int i = centre - half; i < centre + half; ++i)
+            centreEnergy += square (i);
+
+        for (int i = 0; i < edgeSpan; ++i)
+        {
+            older += square (centre - 1 - i);
+            newer += square (centre + i);
+        }
+    }
+
+    centrePower = static_cast<float> (centreEnergy / centreSpan);
 
     const auto atEdge = std::min (older, newer) < edgeEnergyRatio * std::max (older, newer);
 
