@@ -6,6 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/TVKDspMath.h"
 
 namespace
@@ -531,14 +535,47 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     fft->performInverse (bins);
 
     const auto total = energy[static_cast<size_t> (span)];
+    const auto floorPerProduct = static_cast<double> (quietWindowFraction) * 2.0;
+    const auto power = static_cast<double> (centrePower);
+    auto lagAt = lo - 1;
 
-    for (int lag = lo - 1; lag <= hi + 1; ++lag)
+#if defined(__SSE2__)
     {
-        const auto e = energy[static_cast<size_t> (span - lag)] + (total - energy[static_cast<size_t> (lag)]);
-        const auto floor = std::max (1.0e-20, static_cast<double> (quietWindowFraction) * 2.0 * (span - lag) *
-                                                  static_cast<double> (centrePower));
-        bandValues[static_cast<size_t> (lag)] =
-            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lag] / e, 0.0, 1.0)) : 1.0f;
+        // Two lags at a time, each as the scalar loop below computes it.
+        const auto* energies = energy.data();
+        const auto totals = _mm_set1_pd (total);
+        const auto perProduct = _mm_set1_pd (floorPerProduct);
+        const auto powers = _mm_set1_pd (power);
+        const auto smallest = _mm_set1_pd (1.0e-20);
+        const auto zero = _mm_setzero_pd();
+        const auto one = _mm_set1_pd (1.0);
+        const auto two = _mm_set1_pd (2.0);
+        const auto select = [] (__m128d mask, __m128d yes, __m128d no)
+        { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
+
+        for (; lagAt + 1 <= hi + 1; lagAt += 2)
+        {
+            // energy[span - lag] and energy[span - lag - 1], in lag order.
+            const auto tail = _mm_shuffle_pd (_mm_loadu_pd (energies + span - lagAt - 1),
+                                              _mm_loadu_pd (energies + span - lagAt - 1), 1);
+            const auto e = _mm_add_pd (tail, _mm_sub_pd (totals, _mm_loadu_pd (energies + lagAt)));
+            const auto products = _mm_cvtepi32_pd (_mm_setr_epi32 (span - lagAt, span - lagAt - 1, 0, 0));
+            const auto floor = _mm_max_pd (_mm_mul_pd (_mm_mul_pd (perProduct, products), powers), smallest);
+            const auto correlation = _mm_cvtps_pd (_mm_setr_ps (bins[lagAt], bins[lagAt + 1], 0.0f, 0.0f));
+            const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), e));
+            const auto clamped = select (_mm_cmplt_pd (v, zero), zero, select (_mm_cmplt_pd (one, v), one, v));
+            const auto value = _mm_cvtpd_ps (select (_mm_cmpgt_pd (e, floor), clamped, one));
+            _mm_storel_pi (reinterpret_cast<__m64*> (bandValues.data() + lagAt), value);
+        }
+    }
+#endif
+
+    for (; lagAt <= hi + 1; ++lagAt)
+    {
+        const auto e = energy[static_cast<size_t> (span - lagAt)] + (total - energy[static_cast<size_t> (lagAt)]);
+        const auto floor = std::max (1.0e-20, floorPerProduct * (span - lagAt) * power);
+        bandValues[static_cast<size_t> (lagAt)] =
+            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lagAt] / e, 0.0, 1.0)) : 1.0f;
     }
 
     for (int lag = lo; lag <= hi && band.numDips < maxBandDips; ++lag)
