@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/filters/TVKIIRFilter.h"
 
@@ -112,13 +113,29 @@ namespace
 // The shelves restart a channel whose output runs away (or is not finite).
 bool allWithinShelfLimit (const float* x, int numSamples) noexcept
 {
+    using Floats = float __attribute__ ((vector_size (16)));
+    using Ints = int __attribute__ ((vector_size (16)));
     constexpr auto limit = static_cast<float> (TVKIIRFilter::blowUpLimit);
-    auto within = true;
+    const Floats limits { limit, limit, limit, limit };
+    const Ints magnitudeBits { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+    Ints within { -1, -1, -1, -1 };
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
-        within = within & (std::abs (x[i]) < limit);
+    // Four at a time (a NaN compares false, as below).
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        Floats v;
+        std::memcpy (&v, x + i, sizeof (v));
+        const auto magnitude = reinterpret_cast<Floats> (reinterpret_cast<Ints> (v) & magnitudeBits);
+        within &= magnitude < limits;
+    }
 
-    return within;
+    auto all = (within[0] & within[1] & within[2] & within[3]) != 0;
+
+    for (; i < numSamples; ++i)
+        all = all && std::abs (x[i]) < limit;
+
+    return all;
 }
 
 // shelf.processBlock, except that a settled shelf at 0 dB (b = a) with clear
