@@ -305,7 +305,7 @@ void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, 
 }
 
 void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
-                                                   int numSamples) noexcept
+                                                   int numSamples, Chunk* sums, const float* sumGains) noexcept
 {
     auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
     const auto n = std::clamp (numSamples, 0, maxChunk);
@@ -385,40 +385,38 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         }
     }
 
-    // The shuffle, the butterflies and the gain of processStage, each over
-    // the whole chunk row by row.
-    constexpr std::array<size_t, numLines> shuffle { 3, 6, 1, 4, 7, 0, 5, 2 };
+    // The shuffle, the butterflies and the gain of processStage in one pass,
+    // each frame's eight values in registers.
     const auto count = static_cast<size_t> (n);
-
-    for (size_t j = 0; j < numLines; ++j)
+    const auto mix = [&y, &channels, count] (auto&& accumulate)
     {
-        const auto& from = y[shuffle[j]];
-        auto& to = channels[j];
-
-        if (j % 2 == 0)
-            std::copy (from.begin(), from.begin() + n, to.begin());
-        else
-            for (size_t i = 0; i < count; ++i)
-                to[i] = -from[i];
-    }
-
-    for (size_t half = numLines / 2; half >= 1; half /= 2)
-        for (size_t start = 0; start < numLines; start += 2 * half)
-            for (size_t j = start; j < start + half; ++j)
-            {
-                auto& upper = channels[j];
-                auto& lower = channels[j + half];
-
-                for (size_t i = 0; i < count; ++i)
-                {
-                    const auto a = upper[i];
-                    const auto b = lower[i];
-                    upper[i] = a + b;
-                    lower[i] = a - b;
-                }
-            }
-
-    for (auto& row : channels)
         for (size_t i = 0; i < count; ++i)
-            row[i] = TVKDspMath::flush (row[i] * stageGain);
+        {
+            // A fixed shuffle with sign flips, so a stage is not its own inverse.
+            const auto a0 = y[3][i], a1 = -y[6][i], a2 = y[1][i], a3 = -y[4][i];
+            const auto a4 = y[7][i], a5 = -y[0][i], a6 = y[5][i], a7 = -y[2][i];
+
+            const auto b0 = a0 + a4, b4 = a0 - a4, b1 = a1 + a5, b5 = a1 - a5;
+            const auto b2 = a2 + a6, b6 = a2 - a6, b3 = a3 + a7, b7 = a3 - a7;
+
+            const auto c0 = b0 + b2, c2 = b0 - b2, c1 = b1 + b3, c3 = b1 - b3;
+            const auto c4 = b4 + b6, c6 = b4 - b6, c5 = b5 + b7, c7 = b5 - b7;
+
+            const std::array<float, numLines> d {
+                c0 + c1, c0 - c1, c2 + c3, c2 - c3, c4 + c5, c4 - c5, c6 + c7, c6 - c7
+            };
+
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                const auto v = TVKDspMath::flush (d[j] * stageGain);
+                channels[j][i] = v;
+                accumulate (j, i, v);
+            }
+        }
+    };
+
+    if (sums != nullptr && sumGains != nullptr)
+        mix ([sums, sumGains] (size_t j, size_t i, float v) { (*sums)[j][i] += v * sumGains[i]; });
+    else
+        mix ([] (size_t, size_t, float) {});
 }
