@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/TVKDspMath.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -38,6 +43,60 @@ void readRuns (const float* __restrict current, const float* __restrict delays, 
     {
         const auto f = delays[i] - whole;
         out[i] = f * current[i - 1] + (1.0f - f) * current[i];
+    }
+}
+
+/** End of the run of equal wholes from start: four compares at a time. */
+int runEnd (const int* wholes, int start, int n) noexcept
+{
+    const auto whole = wholes[start];
+    auto end = start + 1;
+#if defined(__SSE2__)
+    const auto target = _mm_set1_epi32 (whole);
+
+    while (end + 4 <= n)
+    {
+        const auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes + end));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (four, target)) != 0xffff)
+            break;
+
+        end += 4;
+    }
+#endif
+
+    while (end < n && wholes[end] == whole)
+        ++end;
+
+    return end;
+}
+
+/** readRuns at one whole delay for frames whose newest read lies at ring
+    position from (any value above -length), split where the pair of
+    neighbours wraps. */
+void readRing (const float* data, int length, int from, const float* delays, int whole, float* out, int n) noexcept
+{
+    auto position = from < 0 ? from + length : (from >= length ? from - length : from);
+    const auto wholeDelay = static_cast<float> (whole);
+
+    for (int done = 0; done < n;)
+    {
+        if (position == 0)
+        {
+            const auto f = delays[done] - wholeDelay;
+            out[done] = f * data[length - 1] + (1.0f - f) * data[0];
+            ++done;
+            position = 1;
+            continue;
+        }
+
+        const auto run = std::min (n - done, length - position);
+        readRuns (data + position, delays + done, wholeDelay, out + done, run);
+        done += run;
+        position += run;
+
+        if (position >= length)
+            position = 0;
     }
 }
 
@@ -314,6 +373,20 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         return;
 
     Chunk y;
+    auto shortestScale = std::numeric_limits<float>::infinity();
+    auto deepestScale = -std::numeric_limits<float>::infinity();
+    auto anyNaN = false;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        shortestScale = std::min (shortestScale, delayScales[i]);
+        deepestScale = std::max (deepestScale, delayScales[i]);
+        anyNaN = anyNaN || std::isnan (delayScales[i]);
+    }
+
+    // A scale that is not a number reads the shortest delay.
+    if (anyNaN)
+        shortestScale = 0.0f;
 
     // Line by line: each line's reads and writes run through memory in order.
     for (size_t k = 0; k < numLines; ++k)
@@ -338,33 +411,28 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
         line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
 
-        auto deepestWhole = wholes[0];
-        auto shortestWhole = wholes[0];
+        // A line's delays rise with the scales (rounding keeps the order), so
+        // the chunk's extreme scales give its extreme whole delays.
+        const auto wholeAt = [fraction, longest] (float scale)
+        { return static_cast<int> (std::clamp (std::max (1.0f, scale * fraction), 1.0f, longest)); };
+        const auto deepestWhole = wholeAt (deepestScale);
+        const auto shortestWhole = wholeAt (shortestScale);
 
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        if (deepestWhole + n <= length)
         {
-            deepestWhole = std::max (deepestWhole, wholes[i]);
-            shortestWhole = std::min (shortestWhole, wholes[i]);
-        }
+            // No read meets a slot a later frame of the chunk writes: the
+            // writes go in at once (split at the ring's end), and each read
+            // (never past the frame written with it) takes runs of one whole
+            // delay, which the delays' slow motion keeps long.
+            const auto first = std::min (n, length - writeIndex);
+            std::copy_n (in.data(), first, data + writeIndex);
+            std::copy_n (in.data() + first, n - first, data);
 
-        if (writeIndex + n < length && writeIndex >= deepestWhole)
-        {
-            // No index wraps in this chunk: the writes go in at once, and each
-            // read (never past the frame written with it) needs no wrap test.
-            std::copy (in.begin(), in.begin() + n, data + writeIndex);
-            const auto* newest = data + writeIndex + 1;
-
-            // The delays move slowly: runs of one whole delay read two runs of
-            // neighbours, which vectorise.
             for (int start = 0; start < n;)
             {
+                const auto end = shortestWhole == deepestWhole ? n : runEnd (wholes.data(), start, n);
                 const auto whole = wholes[static_cast<size_t> (start)];
-                auto end = shortestWhole == deepestWhole ? n : start + 1;
-
-                while (end < n && wholes[static_cast<size_t> (end)] == whole)
-                    ++end;
-
-                readRuns (newest + (start - whole), delays.data() + start, static_cast<float> (whole),
+                readRing (data, length, writeIndex + 1 + start - whole, delays.data() + start, whole,
                           out.data() + start, end - start);
                 start = end;
             }
@@ -381,7 +449,8 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
             if (++w >= length)
                 w = 0;
 
-            out[i] = TVKDiffuserLine::readAt (data, length, w, delays[i]);
+            const auto whole = wholes[i];
+            readRing (data, length, w - whole, delays.data() + i, whole, out.data() + i, 1);
         }
     }
 
