@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "dsp/TVKDspMath.h"
 
@@ -44,6 +45,45 @@ void readRuns (const float* __restrict current, const float* __restrict delays, 
         const auto f = delays[i] - whole;
         out[i] = f * current[i - 1] + (1.0f - f) * current[i];
     }
+}
+
+/** The least and greatest of n scales; a scale that is not a number counts
+    as 0 for the least (it reads the shortest delay) and is passed over for the
+    greatest. */
+std::pair<float, float> scaleRange (const float* scales, int n) noexcept
+{
+    auto lowest = std::numeric_limits<float>::infinity();
+    auto highest = -lowest;
+    auto anyNaN = false;
+    int i = 0;
+#if defined(__SSE2__)
+    // min and max pass over a NaN in their first operand.
+    auto low = _mm_set1_ps (lowest), high = _mm_set1_ps (highest), unordered = _mm_setzero_ps();
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto four = _mm_loadu_ps (scales + i);
+        low = _mm_min_ps (four, low);
+        high = _mm_max_ps (four, high);
+        unordered = _mm_or_ps (unordered, _mm_cmpunord_ps (four, four));
+    }
+
+    std::array<float, 4> lows {}, highs {};
+    _mm_storeu_ps (lows.data(), low);
+    _mm_storeu_ps (highs.data(), high);
+    lowest = std::min ({ lows[0], lows[1], lows[2], lows[3] });
+    highest = std::max ({ highs[0], highs[1], highs[2], highs[3] });
+    anyNaN = _mm_movemask_ps (unordered) != 0;
+#endif
+
+    for (; i < n; ++i)
+    {
+        lowest = std::min (lowest, scales[i]);
+        highest = std::max (highest, scales[i]);
+        anyNaN = anyNaN || std::isnan (scales[i]);
+    }
+
+    return { anyNaN ? 0.0f : lowest, highest };
 }
 
 /** End of the run of equal wholes from start: four compares at a time. */
@@ -373,20 +413,7 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         return;
 
     Chunk y;
-    auto shortestScale = std::numeric_limits<float>::infinity();
-    auto deepestScale = -std::numeric_limits<float>::infinity();
-    auto anyNaN = false;
-
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        shortestScale = std::min (shortestScale, delayScales[i]);
-        deepestScale = std::max (deepestScale, delayScales[i]);
-        anyNaN = anyNaN || std::isnan (delayScales[i]);
-    }
-
-    // A scale that is not a number reads the shortest delay.
-    if (anyNaN)
-        shortestScale = 0.0f;
+    auto [shortestScale, deepestScale] = scaleRange (delayScales, n);
 
     // Line by line: each line's reads and writes run through memory in order.
     for (size_t k = 0; k < numLines; ++k)
