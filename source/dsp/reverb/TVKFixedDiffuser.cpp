@@ -11,8 +11,28 @@
 #include <emmintrin.h>
 #endif
 
+// The reverb network's stage runs whole in each entry point, built for its
+// instruction set; without fused multiply-adds every level rounds alike.
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_REVERB_AVX2 1
+#endif
+#define TVK_REVERB_BODY __attribute__ ((always_inline)) inline
+
 namespace
 {
+using ReverbDiffuser = TVKFixedDiffuser<4, 8, 1>;
+
+#if defined(TVK_REVERB_AVX2)
+bool detectAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+/** Read once while the program starts. */
+const bool avx2Level = detectAvx2();
+#endif
+
 double wrappedStartPhase (double phase) noexcept
 {
     return std::min (phase - std::floor (phase), 0.9999999999999998);
@@ -37,8 +57,8 @@ void hadamard (std::array<float, N>& x) noexcept
     current[i]. Kept apart so the compiler sees the output alias nothing. At a
     fraction of 0 the sum is current[i] itself (the lines hold finite values),
     so the loop needs no branch and vectorises. */
-void readRuns (const float* __restrict current, const float* __restrict delays, float whole, float* __restrict out,
-               int n) noexcept
+TVK_REVERB_BODY void readRuns (const float* __restrict current, const float* __restrict delays, float whole,
+                               float* __restrict out, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
@@ -50,7 +70,7 @@ void readRuns (const float* __restrict current, const float* __restrict delays, 
 /** The least and greatest of n scales; a scale that is not a number counts
     as 0 for the least (it reads the shortest delay) and is passed over for the
     greatest. */
-std::pair<float, float> scaleRange (const float* scales, int n) noexcept
+TVK_REVERB_BODY std::pair<float, float> scaleRange (const float* scales, int n) noexcept
 {
     auto lowest = std::numeric_limits<float>::infinity();
     auto highest = -lowest;
@@ -87,7 +107,7 @@ std::pair<float, float> scaleRange (const float* scales, int n) noexcept
 }
 
 /** End of the run of equal wholes from start: four compares at a time. */
-int runEnd (const int* wholes, int start, int n) noexcept
+TVK_REVERB_BODY int runEnd (const int* wholes, int start, int n) noexcept
 {
     const auto whole = wholes[start];
     auto end = start + 1;
@@ -114,7 +134,8 @@ int runEnd (const int* wholes, int start, int n) noexcept
 /** readRuns at one whole delay for frames whose newest read lies at ring
     position from (any value above -length), split where the pair of
     neighbours wraps. */
-void readRing (const float* data, int length, int from, const float* delays, int whole, float* out, int n) noexcept
+TVK_REVERB_BODY void readRing (const float* data, int length, int from, const float* delays, int whole, float* out,
+                               int n) noexcept
 {
     auto position = from < 0 ? from + length : (from >= length ? from - length : from);
     const auto wholeDelay = static_cast<float> (whole);
@@ -403,14 +424,51 @@ void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, 
         v = TVKDspMath::flush (v * stageGain);
 }
 
-void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
-                                                   int numSamples, Chunk* sums, const float* sumGains) noexcept
+namespace
 {
-    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
-    const auto n = std::clamp (numSamples, 0, maxChunk);
+/** The shuffle with sign flips (so a stage is not its own inverse), the
+    butterflies and the gain of processStage over n frames; with Accumulate
+    each output also goes into sums weighted by sumGains. */
+template <bool Accumulate>
+TVK_REVERB_BODY void mixStage (const ReverbDiffuser::Chunk& y, ReverbDiffuser::Chunk& channels,
+                               ReverbDiffuser::Chunk* sums, const float* sumGains, int n) noexcept
+{
+    constexpr auto stageGain = ReverbDiffuser::stageGain;
 
-    if (stage.store.empty() || n == 0)
-        return;
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto a0 = y[3][i], a1 = -y[6][i], a2 = y[1][i], a3 = -y[4][i];
+        const auto a4 = y[7][i], a5 = -y[0][i], a6 = y[5][i], a7 = -y[2][i];
+
+        const auto b0 = a0 + a4, b4 = a0 - a4, b1 = a1 + a5, b5 = a1 - a5;
+        const auto b2 = a2 + a6, b6 = a2 - a6, b3 = a3 + a7, b7 = a3 - a7;
+
+        const auto c0 = b0 + b2, c2 = b0 - b2, c1 = b1 + b3, c3 = b1 - b3;
+        const auto c4 = b4 + b6, c6 = b4 - b6, c5 = b5 + b7, c7 = b5 - b7;
+
+        const std::array<float, ReverbDiffuser::numLines> d { c0 + c1, c0 - c1, c2 + c3, c2 - c3,
+                                                              c4 + c5, c4 - c5, c6 + c7, c6 - c7 };
+
+        for (size_t j = 0; j < ReverbDiffuser::numLines; ++j)
+        {
+            const auto v = TVKDspMath::flush (d[j] * stageGain);
+            channels[j][i] = v;
+
+            if constexpr (Accumulate)
+                (*sums)[j][i] += v * sumGains[i];
+        }
+    }
+}
+
+/** processStageChunk's work on a stage, for n frames (1 to maxChunk). */
+TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
+                                 const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
+                                 const float* sumGains) noexcept
+{
+    constexpr auto numLines = ReverbDiffuser::numLines;
+    constexpr auto maxChunk = ReverbDiffuser::maxChunk;
+    const auto& lineFractions = ReverbDiffuser::lineFractions;
+    using Chunk = ReverbDiffuser::Chunk;
 
     Chunk y;
     auto [shortestScale, deepestScale] = scaleRange (delayScales, n);
@@ -483,36 +541,44 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
 
     // The shuffle, the butterflies and the gain of processStage in one pass,
     // each frame's eight values in registers.
-    const auto count = static_cast<size_t> (n);
-    const auto mix = [&y, &channels, count] (auto&& accumulate)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            // A fixed shuffle with sign flips, so a stage is not its own inverse.
-            const auto a0 = y[3][i], a1 = -y[6][i], a2 = y[1][i], a3 = -y[4][i];
-            const auto a4 = y[7][i], a5 = -y[0][i], a6 = y[5][i], a7 = -y[2][i];
-
-            const auto b0 = a0 + a4, b4 = a0 - a4, b1 = a1 + a5, b5 = a1 - a5;
-            const auto b2 = a2 + a6, b6 = a2 - a6, b3 = a3 + a7, b7 = a3 - a7;
-
-            const auto c0 = b0 + b2, c2 = b0 - b2, c1 = b1 + b3, c3 = b1 - b3;
-            const auto c4 = b4 + b6, c6 = b4 - b6, c5 = b5 + b7, c7 = b5 - b7;
-
-            const std::array<float, numLines> d {
-                c0 + c1, c0 - c1, c2 + c3, c2 - c3, c4 + c5, c4 - c5, c6 + c7, c6 - c7
-            };
-
-            for (size_t j = 0; j < numLines; ++j)
-            {
-                const auto v = TVKDspMath::flush (d[j] * stageGain);
-                channels[j][i] = v;
-                accumulate (j, i, v);
-            }
-        }
-    };
-
     if (sums != nullptr && sumGains != nullptr)
-        mix ([sums, sumGains] (size_t j, size_t i, float v) { (*sums)[j][i] += v * sumGains[i]; });
+        mixStage<true> (y, channels, sums, sumGains, n);
     else
-        mix ([] (size_t, size_t, float) {});
+        mixStage<false> (y, channels, sums, sumGains, n);
+}
+
+void stageChunkPlain (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels, const float* delayScales, int n,
+                      ReverbDiffuser::Chunk* sums, const float* sumGains) noexcept
+{
+    stageChunk (stage, channels, delayScales, n, sums, sumGains);
+}
+
+#if defined(TVK_REVERB_AVX2)
+__attribute__ ((target ("avx2"))) void stageChunkAvx2 (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
+                                                       const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
+                                                       const float* sumGains) noexcept
+{
+    stageChunk (stage, channels, delayScales, n, sums, sumGains);
+}
+#endif
+} // namespace
+
+void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
+                                                   int numSamples, Chunk* sums, const float* sumGains) noexcept
+{
+    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
+    const auto n = std::clamp (numSamples, 0, maxChunk);
+
+    if (stage.store.empty() || n == 0)
+        return;
+
+#if defined(TVK_REVERB_AVX2)
+    if (avx2Level)
+    {
+        stageChunkAvx2 (stage, channels, delayScales, n, sums, sumGains);
+        return;
+    }
+#endif
+
+    stageChunkPlain (stage, channels, delayScales, n, sums, sumGains);
 }
