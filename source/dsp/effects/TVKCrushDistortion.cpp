@@ -173,6 +173,11 @@ float TVKCrushDistortion::saturate (float x) noexcept
 
 float TVKCrushDistortion::shape (float x, float exponent, float bias, float drive) noexcept
 {
+    return shapeInline (x, exponent, bias, drive);
+}
+
+float TVKCrushDistortion::shapeInline (float x, float exponent, float bias, float drive) noexcept
+{
     const auto magnitude = std::abs (x);
 
     if (magnitude < silenceThreshold)
@@ -261,14 +266,38 @@ void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples
 
     preShelf.processBlock (left, right, count);
 
-    for (size_t i = 0; i < n; ++i)
+    const auto steady = ! driveGain.ramping && ! smoothers[exponentSmoother].isSmoothing() &&
+                        ! smoothers[biasSmoother].isSmoothing() && ! smoothers[feedbackSmoother].isSmoothing();
+
+    if (steady)
     {
+        // Settled ramps give their targets at every step: read once, feedback kept in locals.
         const auto drive = driveGain.getNextGain();
         const auto exponent = smoothers[exponentSmoother].getNextValue();
         const auto bias = smoothers[biasSmoother].getNextValue();
         const auto feedback = smoothers[feedbackSmoother].getNextValue();
-        left[i] = feedbackLeft = shape (left[i] + feedbackLeft * feedback, exponent, bias, drive);
-        right[i] = feedbackRight = shape (right[i] + feedbackRight * feedback, exponent, bias, drive);
+        auto lastLeft = feedbackLeft, lastRight = feedbackRight;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] = lastLeft = shapeInline (left[i] + lastLeft * feedback, exponent, bias, drive);
+            right[i] = lastRight = shapeInline (right[i] + lastRight * feedback, exponent, bias, drive);
+        }
+
+        feedbackLeft = lastLeft;
+        feedbackRight = lastRight;
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto drive = driveGain.getNextGain();
+            const auto exponent = smoothers[exponentSmoother].getNextValue();
+            const auto bias = smoothers[biasSmoother].getNextValue();
+            const auto feedback = smoothers[feedbackSmoother].getNextValue();
+            left[i] = feedbackLeft = shape (left[i] + feedbackLeft * feedback, exponent, bias, drive);
+            right[i] = feedbackRight = shape (right[i] + feedbackRight * feedback, exponent, bias, drive);
+        }
     }
 
     postShelf.processBlock (left, right, count);
