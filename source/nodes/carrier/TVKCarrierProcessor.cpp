@@ -378,15 +378,34 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     // Per chunk: first the pitch, gates and levels of every sample, then each
     // voice renders its stretches (voices share no state with that control).
     std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency {}, voiceLevel {};
-    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {};
+    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {}, ratioOf {};
     std::array<bool, controlChunk> renderOf {};
+    std::array<bool, numHarmonyVoices> silentChunk {};
+    static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += controlChunk)
     {
         const auto count = std::min (controlChunk, numSamples - chunkStart);
         fillFromSmoother (smoothers[0], unvoicedOf.data(), count);
         for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+        {
+            // A level settled at or below 0 keeps the voice silent all chunk.
+            silentChunk[k] = ! smoothers[k + 1].isSmoothing() && ! (smoothers[k + 1].getTargetValue() > 0.0f);
             fillFromSmoother (smoothers[k + 1], voiceLevel[k].data(), count);
+        }
+
+        // The harmoniser runs in stretches between its target updates.
+        std::array<float*, numHarmonyVoices> frequencyRows {};
+        auto harmonised = 0;
+        const auto harmoniseUpTo = [&] (int end)
+        {
+            if (end <= harmonised)
+                return;
+            for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+                frequencyRows[k] = voiceFrequency[k].data() + harmonised;
+            harmonizer.processRun (ratioOf.data() + harmonised, frequencyRows.data(), end - harmonised);
+            harmonised = end;
+        };
 
         for (int t = 0; t < count; ++t)
         {
@@ -443,15 +462,21 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
 
             const auto result = retuner.process (heldPitch);
             ratio = result.ratio;
+            ratioOf[static_cast<size_t> (t)] = ratio;
 
             if (harmonizer.scale.hasNotes())
-                harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
-            else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
+            {
+                if (harmonizer.wantsUpdate (result.targetNote, heldPitch))
+                {
+                    harmoniseUpTo (t);
+                    harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
+                }
+            }
+            else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0 && ! (harmonizer.lastPitch == heldPitch))
+            {
+                harmoniseUpTo (t);
                 harmonizer.lastPitch = heldPitch;
-
-            harmonizer.process (ratio, frequencies);
-            for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
-                voiceFrequency[k][static_cast<size_t> (t)] = frequencies[k];
+            }
 
             const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
             const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;
@@ -465,12 +490,21 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             outRight[i] = 0.0f;
         }
 
+        harmoniseUpTo (count);
+
         for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
         {
             auto& voice = *voices[k];
             const auto* hz = voiceFrequency[k].data();
             const auto* w = voiceLevel[k].data();
             auto t = 0;
+
+            if (silentChunk[k])
+            {
+                if (settings.voiceEnabled[k])
+                    voice.processTailBlock (count);
+                continue;
+            }
 
             while (t < count)
             {

@@ -21,6 +21,7 @@ class TVKRealTimePitchHarmonizer final : public TVKDSPBase<1>
 {
 public:
     static constexpr auto numVoices = static_cast<size_t> (NumVoices);
+    static constexpr int maxRunLength = 128;
 
     struct VoiceRamp
     {
@@ -170,6 +171,81 @@ public:
         glideOrJump (ramp, value);
     }
 
+    /** process for numSamples (at most maxRunLength) samples of correction
+        ratios, voice by voice: frequencies[k][t] is voice k at sample t. */
+    void processRun (const float* correctionRatios, float* const* frequencies, int numSamples) noexcept
+    {
+        jassert (numSamples <= maxRunLength);
+        std::array<float, maxRunLength> master;
+        auto& masterRamp = smoothers[0];
+
+        if (masterRamp.isSmoothing())
+            for (int t = 0; t < numSamples; ++t)
+                master[static_cast<size_t> (t)] = masterRamp.getNextValue();
+        else
+            std::fill (master.begin(), master.begin() + numSamples, masterRamp.getTargetValue());
+
+        for (size_t k = 0; k < numVoices; ++k)
+        {
+            auto& ramp = voiceRatio[k];
+            auto& voiceDrift = drift[k];
+            auto* out = frequencies[k];
+            const auto fixed = configuration.fixed[k];
+            auto t = 0;
+
+            // Sample by sample while a ramp moves.
+            for (; t < numSamples && (ramp.remaining > 0 || voiceDrift.remaining > 0); ++t)
+            {
+                auto r = ramp.next();
+                out[t] = -1.0f;
+
+                if (r < 0.0f)
+                    continue;
+
+                if (ramp.relative)
+                {
+                    r *= lastPitch;
+                    if (r < 0.0f)
+                        continue;
+                }
+
+                auto value = r * voiceDrift.next() * master[static_cast<size_t> (t)];
+                if (! fixed)
+                    value *= correctionRatios[t];
+                out[t] = value;
+            }
+
+            if (t == numSamples)
+                continue;
+
+            // Both ramps settled: the ratio and the drift hold.
+            auto r = ramp.current;
+            if (r >= 0.0f && ramp.relative)
+                r *= lastPitch;
+
+            if (r < 0.0f)
+            {
+                std::fill (out + t, out + numSamples, -1.0f);
+                continue;
+            }
+
+            const auto d = voiceDrift.current;
+
+            if (fixed)
+                for (; t < numSamples; ++t)
+                    out[t] = r * d * master[static_cast<size_t> (t)];
+            else
+                for (; t < numSamples; ++t)
+                    out[t] = r * d * master[static_cast<size_t> (t)] * correctionRatios[t];
+        }
+    }
+
+    /** Whether updateVoiceTargets would change anything for these inputs. */
+    [[nodiscard]] bool wantsUpdate (int targetNote, float pitch) const noexcept
+    {
+        return dirty || targetNote != lastTargetNote || pitch != lastPitch || forceUpdate;
+    }
+
     /** One sample: the four voice frequencies, -1 for a silent voice. */
     void process (float correctionRatio, std::array<float, numVoices>& frequencies) noexcept
     {
@@ -235,7 +311,7 @@ public:
 
     void updateVoiceTargets (int targetNote, float pitch) noexcept
     {
-        if (! dirty && targetNote == lastTargetNote && pitch == lastPitch && ! forceUpdate)
+        if (! wantsUpdate (targetNote, pitch))
             return;
 
         if (targetNote != lastTargetNote)
