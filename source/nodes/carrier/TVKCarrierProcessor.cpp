@@ -378,7 +378,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     // Per chunk: first the pitch, gates and levels of every sample, then each
     // voice renders its stretches (voices share no state with that control).
     std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency {}, voiceLevel {};
-    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {}, ratioOf {};
+    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {}, ratioOf {},
+        pitchOf {};
     std::array<bool, controlChunk> renderOf {};
     std::array<bool, numHarmonyVoices> silentChunk {};
     static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
@@ -403,7 +404,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 return;
             for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
                 frequencyRows[k] = voiceFrequency[k].data() + harmonised;
-            harmonizer.processRun (ratioOf.data() + harmonised, frequencyRows.data(), end - harmonised);
+            harmonizer.processRun (ratioOf.data() + harmonised, pitchOf.data() + harmonised, frequencyRows.data(),
+                                   end - harmonised);
             harmonised = end;
         };
 
@@ -466,17 +468,17 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
 
             if (harmonizer.scale.hasNotes())
             {
-                if (harmonizer.wantsUpdate (result.targetNote, heldPitch))
-                {
+                // New voice targets change the ramps: the samples before take the old ones.
+                if (harmonizer.wantsRetarget (result.targetNote))
                     harmoniseUpTo (t);
-                    harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
-                }
+                harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
             }
-            else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0 && ! (harmonizer.lastPitch == heldPitch))
+            else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
             {
-                harmoniseUpTo (t);
                 harmonizer.lastPitch = heldPitch;
             }
+
+            pitchOf[static_cast<size_t> (t)] = harmonizer.lastPitch;
 
             const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
             const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;

@@ -172,8 +172,10 @@ public:
     }
 
     /** process for numSamples (at most maxRunLength) samples of correction
-        ratios, voice by voice: frequencies[k][t] is voice k at sample t. */
-    void processRun (const float* correctionRatios, float* const* frequencies, int numSamples) noexcept
+        ratios, voice by voice: frequencies[k][t] is voice k at sample t, with
+        pitches[t] the value lastPitch held at sample t. */
+    void processRun (const float* correctionRatios, const float* pitches, float* const* frequencies,
+                     int numSamples) noexcept
     {
         jassert (numSamples <= maxRunLength);
         std::array<float, maxRunLength> master;
@@ -204,7 +206,7 @@ public:
 
                 if (ramp.relative)
                 {
-                    r *= lastPitch;
+                    r *= pitches[t];
                     if (r < 0.0f)
                         continue;
                 }
@@ -219,9 +221,8 @@ public:
                 continue;
 
             // Both ramps settled: the ratio and the drift hold.
-            auto r = ramp.current;
-            if (r >= 0.0f && ramp.relative)
-                r *= lastPitch;
+            const auto r = ramp.current;
+            const auto d = voiceDrift.current;
 
             if (r < 0.0f)
             {
@@ -229,15 +230,22 @@ public:
                 continue;
             }
 
-            const auto d = voiceDrift.current;
-
-            if (fixed)
-                for (; t < numSamples; ++t)
-                    out[t] = r * d * master[static_cast<size_t> (t)];
-            else
-                for (; t < numSamples; ++t)
-                    out[t] = r * d * master[static_cast<size_t> (t)] * correctionRatios[t];
+            for (; t < numSamples; ++t)
+            {
+                const auto rt = ramp.relative ? r * pitches[t] : r;
+                auto value = rt * d * master[static_cast<size_t> (t)];
+                if (! fixed)
+                    value *= correctionRatios[t];
+                out[t] = rt < 0.0f ? -1.0f : value;
+            }
         }
+    }
+
+    /** Whether the voices need new targets (a new target note or settings),
+        not just the new pitch. */
+    [[nodiscard]] bool wantsRetarget (int targetNote) const noexcept
+    {
+        return dirty || targetNote != lastTargetNote || forceUpdate;
     }
 
     /** Whether updateVoiceTargets would change anything for these inputs. */
@@ -313,6 +321,15 @@ public:
     {
         if (! wantsUpdate (targetNote, pitch))
             return;
+
+        // Same target note and settings: every voice would get the target it
+        // already has, so only the pitch of the relative voices moves.
+        if (! wantsRetarget (targetNote))
+        {
+            if (pitch > 0.0f)
+                lastPitch = pitch;
+            return;
+        }
 
         if (targetNote != lastTargetNote)
         {

@@ -391,7 +391,8 @@ TEST (CarrierEngine, HarmoniserRunsMatchProcessingSampleBySample)
         std::array<float*, 4> rows {};
         for (size_t k = 0; k < 4; ++k)
             rows[k] = actual[k].data() + start;
-        byRun.processRun (ratios.data() + start, rows.data(), n);
+        const std::vector<float> pitches (static_cast<size_t> (n), byRun.lastPitch);
+        byRun.processRun (ratios.data() + start, pitches.data(), rows.data(), n);
         start += n;
     }
 
