@@ -612,18 +612,24 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
                 p = _mm_min_pd (_mm_sub_pd (next, _mm_and_pd (_mm_cmpge_pd (next, one), one)), top);
             }
 
-            for (int v = 0; v < 2; ++v)
+            interpolateRun (cycle, indices[0], fractions[0], voiceValues[0], n);
+            interpolateRun (cycle, indices[1], fractions[1], voiceValues[1], n);
+
+            // The first voice's sum, then the second's: the gains in locals, as
+            // the outputs could alias them.
+            const auto gainLeft0 = gainsLeft[0], gainLeft1 = gainsLeft[1];
+            const auto gainRight0 = gainsRight[0], gainRight1 = gainsRight[1];
+            auto* outLeft = left + start;
+            auto* outRight = right + start;
+
+            for (int t = 0; t < n; ++t)
             {
-                interpolateRun (cycle, indices[v], fractions[v], voiceValues[v], n);
-
-                for (int t = 0; t < n; ++t)
-                {
-                    left[start + t] += gainsLeft[v] * voiceValues[v][t];
-                    right[start + t] += gainsRight[v] * voiceValues[v][t];
-                }
-
-                lastValues[v] = voiceValues[v][n - 1];
+                outLeft[t] = (outLeft[t] + gainLeft0 * voiceValues[0][t]) + gainLeft1 * voiceValues[1][t];
+                outRight[t] = (outRight[t] + gainRight0 * voiceValues[0][t]) + gainRight1 * voiceValues[1][t];
             }
+
+            lastValues[0] = voiceValues[0][n - 1];
+            lastValues[1] = voiceValues[1][n - 1];
         }
 
         _mm_storeu_pd (phases, p);
