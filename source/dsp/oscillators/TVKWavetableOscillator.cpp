@@ -373,9 +373,11 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
 int TVKWavetableOscillator::renderRun (float* left, float* right, const float* frequencyHz, int limit) noexcept
 {
-    auto same = ! frequencyChanged;
-    for (int t = 0; same && t < limit; ++t)
-        same = frequencyHz[t] == frequency;
+    // One pass without early exit, so that it vectorises.
+    auto differing = 0;
+    for (int t = 0; t < limit; ++t)
+        differing += frequencyHz[t] != frequency ? 1 : 0;
+    const auto same = ! frequencyChanged && differing == 0;
 
     if (same)
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "constants/TVKContentFileExtensions.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
@@ -508,14 +509,23 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 continue;
             }
 
+            // Where the voice sounds, in one pass that vectorises; mostly it sounds all chunk.
+            std::array<std::uint8_t, controlChunk> soundsAt {};
+            auto soundingCount = 0;
+            for (size_t j = 0; j < static_cast<size_t> (count); ++j)
+            {
+                const auto sounds = renderOf[j] && w[j] > 0.0f && hz[j] > 0.0f;
+                soundsAt[j] = sounds ? 1 : 0;
+                soundingCount += sounds ? 1 : 0;
+            }
+
             while (t < count)
             {
-                const auto sounds = [&] (int j)
-                { return renderOf[static_cast<size_t> (j)] && w[j] > 0.0f && hz[j] > 0.0f; };
-
+                const auto sounding = soundsAt[static_cast<size_t> (t)] != 0;
                 auto end = t + 1;
-                const auto sounding = sounds (t);
-                while (end < count && sounds (end) == sounding)
+                if (soundingCount == count)
+                    end = count;
+                while (end < count && (soundsAt[static_cast<size_t> (end)] != 0) == sounding)
                     ++end;
 
                 if (! sounding)
