@@ -143,9 +143,10 @@ public:
 
     /** addVoice for two voices without crossfade or offset: the same sums in
         the same order (first voice, then second). lastValues gets each voice's
-        last sample. steps, when not null, holds each voice's per-sample steps. */
-    void addVoicePair (double* phases, const double* increments, const double* const* steps, const float* gainsLeft,
-                       const float* gainsRight, float* left, float* right, int numSamples,
+        last sample. With baseSteps, voice v steps by baseSteps[t] x factors[v]
+        at sample t instead of by its increment. */
+    void addVoicePair (double* phases, const double* increments, const double* baseSteps, const double* factors,
+                       const float* gainsLeft, const float* gainsRight, float* left, float* right, int numSamples,
                        float* lastValues) const noexcept;
 
     /** The crossfade at each of the next numSamples samples, advancing it as

@@ -331,19 +331,10 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
 
-    // Each voice's step at each sample, as updateIncrements forms it.
-    std::array<std::array<double, segmentLength>, TVKUnison::maxVoices> steps;
-    const auto stepsOf = [&] (size_t i) -> const double* { return baseSteps != nullptr ? steps[i].data() : nullptr; };
-
-    if (baseSteps != nullptr)
-    {
-        for (size_t i = 0; i < unison.voiceCount; ++i)
-        {
-            const auto factor = static_cast<double> (unison.pitchFactors[i]);
-            for (int t = 0; t < numSamples; ++t)
-                steps[i][static_cast<size_t> (t)] = baseSteps[t] * factor;
-        }
-    }
+    // Each voice's step at sample t is baseSteps[t] x its factor, as updateIncrements forms it.
+    std::array<double, TVKUnison::maxVoices> factors {};
+    for (size_t i = 0; i < unison.voiceCount; ++i)
+        factors[i] = static_cast<double> (unison.pitchFactors[i]);
 
     auto first = size_t { 0 };
 
@@ -352,18 +343,24 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
         for (; first + 1 < unison.voiceCount; first += 2)
         {
             std::array<float, 2> last {};
-            const std::array<const double*, 2> pairSteps { stepsOf (first), stepsOf (first + 1) };
-            wavetable.addVoicePair (unisonPhases.data() + first, increments.data() + first,
-                                    baseSteps != nullptr ? pairSteps.data() : nullptr, leftGains.data() + first,
-                                    rightGains.data() + first, left, right, numSamples, last.data());
+            wavetable.addVoicePair (unisonPhases.data() + first, increments.data() + first, baseSteps,
+                                    factors.data() + first, leftGains.data() + first, rightGains.data() + first, left,
+                                    right, numSamples, last.data());
             voiceOutputLeft[first] = voiceOutputRight[first] = last[0];
             voiceOutputLeft[first + 1] = voiceOutputRight[first + 1] = last[1];
         }
     }
 
+    std::array<double, segmentLength> steps {};
+
     for (size_t i = first; i < unison.voiceCount; ++i)
     {
-        const auto last = wavetable.addVoice (unisonPhases[i], increments[i], stepsOf (i), phaseOffset, leftGains[i],
+        if (baseSteps != nullptr)
+            for (int t = 0; t < numSamples; ++t)
+                steps[static_cast<size_t> (t)] = baseSteps[t] * factors[i];
+
+        const auto last = wavetable.addVoice (unisonPhases[i], increments[i],
+                                              baseSteps != nullptr ? steps.data() : nullptr, phaseOffset, leftGains[i],
                                               rightGains[i], fades.data(), crossfading, left, right, numSamples);
         voiceOutputLeft[i] = last;
         voiceOutputRight[i] = last;
@@ -376,9 +373,11 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
 int TVKWavetableOscillator::renderRun (float* left, float* right, const float* frequencyHz, int limit) noexcept
 {
-    auto same = ! frequencyChanged;
-    for (int t = 0; same && t < limit; ++t)
-        same = frequencyHz[t] == frequency;
+    // One pass without early exit, so that it vectorises.
+    auto differing = 0;
+    for (int t = 0; t < limit; ++t)
+        differing += frequencyHz[t] != frequency ? 1 : 0;
+    const auto same = ! frequencyChanged && differing == 0;
 
     if (same)
     {
