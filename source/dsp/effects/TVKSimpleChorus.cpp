@@ -5,6 +5,10 @@
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr int rotationSize = 4;
@@ -102,7 +106,7 @@ void TVKSimpleChorus::reset() noexcept
 
     for (auto& voice : voices)
         for (auto* glide : { &voice.delayLeft, &voice.delayRight })
-            glide->setCurrentAndTargetValue (glide->getTargetValue());
+            glide->setCurrentAndTargetValue (glide->target);
 }
 
 void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth, float feedback,
@@ -289,59 +293,67 @@ void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) n
 
 void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept
 {
-    const auto fill = [numSamples] (TVKParameterSmoother& glide, float* to)
-    { std::fill (to, to + numSamples, glide.getNextValue()); };
-
-    if (! voice.delayLeft.isSmoothing())
-        fill (voice.delayLeft, left);
-
-    if (! voice.delayRight.isSmoothing())
-        fill (voice.delayRight, right);
-
-    if (! voice.delayLeft.isSmoothing() && ! voice.delayRight.isSmoothing())
-        return;
-
-    // Both ramps in one loop, as local copies that stay in registers: each
-    // step waits on the last, so two chains side by side take the time of one.
-    // The glides are linear ramps, whose steps are taken straight.
-    auto rampLeft = voice.delayLeft.linear, rampRight = voice.delayRight.linear;
-    const auto moveLeft = rampLeft.isSmoothing(), moveRight = rampRight.isSmoothing();
-
-    for (int j = 0; j < numSamples; ++j)
+    for (auto [glide, to] : { std::pair { &voice.delayLeft, left }, std::pair { &voice.delayRight, right } })
     {
-        if (moveLeft)
-            left[j] = rampLeft.getNextValue();
+        // A local copy stays in registers. Inside the glide each value is the
+        // last plus the step; the glide's last step lands on the target.
+        auto g = *glide;
+        const auto adding = std::clamp (g.countdown - 1, 0, numSamples);
+        auto value = g.current;
 
-        if (moveRight)
-            right[j] = rampRight.getNextValue();
+        for (int j = 0; j < adding; ++j)
+        {
+            value += g.step;
+            to[j] = value;
+        }
+
+        g.current = value;
+        g.countdown -= adding;
+
+        for (int j = adding; j < numSamples; ++j)
+            to[j] = g.getNextValue();
+
+        *glide = g;
     }
-
-    voice.delayLeft.linear = rampLeft;
-    voice.delayRight.linear = rampRight;
 }
 
-void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
+namespace
 {
-    const auto length = lineLength;
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_CHORUS_WIDE 1
+#endif
+
+/** One line's reads over a chunk: the same operations in the same order at
+    every instruction set (no fused multiply-adds), so every processor gives
+    the same samples. */
+struct ChorusReads
+{
+    const float* line;
+    const float* delays;
+    float* out;
+    int numSamples, length, writePosition;
+    float rate;
+};
+
+constexpr int chorusChunk = 64;
+
+/** Read positions, indices and fractions in runs between wraps of the write
+    position (one at most); the lines lie within two line lengths behind it. */
+__attribute__ ((always_inline)) inline void chorusIndices (const ChorusReads& r, int* first, float* fraction) noexcept
+{
+    const auto length = r.length;
     const auto lengthAsFloat = static_cast<float> (length);
-    const auto rateNow = sampleRate;
-
-    // Read positions, indices and fractions in runs between wraps of the
-    // write position (one at most), in loops the compiler vectorises; the
-    // reads in a plain loop, then the blend.
-    std::array<int, chunkLength> first;
-    std::array<float, chunkLength> fraction, a0, a1;
     auto beyond = 0;
-    auto w = writePosition;
+    auto w = r.writePosition;
 
-    for (int j = 0; j < numSamples;)
+    for (int j = 0; j < r.numSamples;)
     {
-        const auto run = std::min (numSamples - j, length - w);
+        const auto run = std::min (r.numSamples - j, length - w);
 
-        for (int r = 0; r < run; ++r)
+        for (int k = 0; k < run; ++k)
         {
-            const auto u = static_cast<size_t> (j + r);
-            const auto p = static_cast<float> (w + r) - position[u] * rateNow + lengthAsFloat;
+            const auto u = j + k;
+            const auto p = static_cast<float> (w + k) - r.delays[u] * r.rate + lengthAsFloat;
             const auto i = static_cast<int> (p);
             fraction[u] = p - static_cast<float> (i);
             const auto a = i >= length ? i - length : i;
@@ -353,24 +365,87 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
         w = 0;
     }
 
-    // The read position lies within two line lengths, so this only guards.
+    // Only a guard.
     if (beyond != 0)
-        for (int j = 0; j < numSamples; ++j)
-            first[static_cast<size_t> (j)] %= length;
+        for (int j = 0; j < r.numSamples; ++j)
+            first[j] %= length;
+}
+
+__attribute__ ((always_inline)) inline void chorusBlend (const ChorusReads& r, const float* fraction, const float* a0,
+                                                         const float* a1) noexcept
+{
+    for (int j = 0; j < r.numSamples; ++j)
+        r.out[j] = TVKDspMath::flush ((1.0f - fraction[j]) * a0[j] + fraction[j] * a1[j]);
+}
+
+void chorusReadsPlain (const ChorusReads& r) noexcept
+{
+    alignas (32) std::array<int, chorusChunk> first;
+    alignas (32) std::array<float, chorusChunk> fraction, a0, a1;
+    chorusIndices (r, first.data(), fraction.data());
 
     // The value past the end repeats the first: the second point is always the next.
-    for (int j = 0; j < numSamples; ++j)
+    for (int j = 0; j < r.numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
-        a0[u] = line[first[u]];
-        a1[u] = line[first[u] + 1];
+        a0[u] = r.line[first[u]];
+        a1[u] = r.line[first[u] + 1];
     }
 
-    for (int j = 0; j < numSamples; ++j)
+    chorusBlend (r, fraction.data(), a0.data(), a1.data());
+}
+
+#if TVK_CHORUS_WIDE
+__attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) noexcept
+{
+    alignas (32) std::array<int, chorusChunk> first;
+    alignas (32) std::array<float, chorusChunk> fraction, a0, a1;
+    chorusIndices (r, first.data(), fraction.data());
+
+    auto j = 0;
+
+    for (; j + 8 <= r.numSamples; j += 8)
     {
         const auto u = static_cast<size_t> (j);
-        out[j] = TVKDspMath::flush ((1.0f - fraction[u]) * a0[u] + fraction[u] * a1[u]);
+        const auto index = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first.data() + u));
+        _mm256_store_ps (a0.data() + u, _mm256_i32gather_ps (r.line, index, 4));
+        _mm256_store_ps (a1.data() + u, _mm256_i32gather_ps (r.line + 1, index, 4));
     }
+
+    for (; j < r.numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        a0[u] = r.line[first[u]];
+        a1[u] = r.line[first[u] + 1];
+    }
+
+    chorusBlend (r, fraction.data(), a0.data(), a1.data());
+}
+
+bool chorusCanRunWide() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool chorusRunsWide = chorusCanRunWide();
+#endif
+} // namespace
+
+void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
+{
+    static_assert (chorusChunk == chunkLength);
+    const ChorusReads reads { line, position, out, numSamples, lineLength, writePosition, sampleRate };
+
+#if TVK_CHORUS_WIDE
+    if (chorusRunsWide)
+    {
+        chorusReadsWide (reads);
+        return;
+    }
+#endif
+
+    chorusReadsPlain (reads);
 }
 
 void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const float* out, float last,
@@ -466,8 +541,8 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
         voice.lastLeft = voiceOutLeft[k] = voiceLeft[numSamples - 1];
         voice.lastRight = voiceOutRight[k] = voiceRight[numSamples - 1];
-        voiceDelayLeft[k].store (voice.delayLeft.getCurrentValue(), std::memory_order_relaxed);
-        voiceDelayRight[k].store (voice.delayRight.getCurrentValue(), std::memory_order_relaxed);
+        voiceDelayLeft[k].store (voice.delayLeft.current, std::memory_order_relaxed);
+        voiceDelayRight[k].store (voice.delayRight.current, std::memory_order_relaxed);
     }
 
     countFeedback (anyFeedback, numSamples);
