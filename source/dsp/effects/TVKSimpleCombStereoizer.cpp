@@ -115,6 +115,44 @@ void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
     processAt (amount, frequency, left, right);
 }
 
+void TVKSimpleCombStereoizer::gatherComb (const int* index, const float* fraction, float* comb,
+                                          int numSamples) const noexcept
+{
+    // The four neighbours in a plain loop, then the curve in one the compiler vectorises.
+    const auto* data = line.data();
+    const auto length = lineLength;
+    std::array<std::array<float, chunkLength>, 4> y;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        const auto i = index[j];
+
+        if (i >= 1 && i + 2 < length)
+        {
+            y[0][u] = data[i - 1];
+            y[1][u] = data[i];
+            y[2][u] = data[i + 1];
+            y[3][u] = data[i + 2];
+        }
+        else
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                auto at = i - 1 + k;
+                at = at < 0 ? at + length : (at >= length ? at - length : at);
+                y[static_cast<size_t> (k)][u] = data[at];
+            }
+        }
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        comb[j] = curve (y[0][u], y[1][u], y[2][u], y[3][u], fraction[j]);
+    }
+}
+
 void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept
 {
     // Reads reach at most two samples past the delay, so from a delay of two
@@ -130,7 +168,7 @@ void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, fl
     }
 
     std::array<float, chunkLength> mid, side, comb;
-    std::array<int, chunkLength> index;
+    std::array<int, chunkLength> index {};
     std::array<float, chunkLength> fraction;
     auto* data = line.data();
     const auto length = lineLength;
@@ -172,37 +210,26 @@ void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, fl
 
     writePosition = w;
 
-    // The four neighbours in a plain loop, then the curve in one the compiler vectorises.
-    std::array<std::array<float, chunkLength>, 4> y;
+    // With the delay settled the reads mostly follow each other: then the
+    // neighbours are a run of the line, read in one loop the compiler vectorises.
+    const auto firstIndex = index[0];
+    auto jumps = 0;
 
     for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        const auto i = index[u];
+        jumps |= index[static_cast<size_t> (j)] ^ (firstIndex + j);
 
-        if (i >= 1 && i + 2 < length)
+    if (jumps == 0 && firstIndex >= 1 && firstIndex + numSamples + 1 < length)
+    {
+        const auto* run = data + firstIndex;
+
+        for (int j = 0; j < numSamples; ++j)
         {
-            y[0][u] = data[i - 1];
-            y[1][u] = data[i];
-            y[2][u] = data[i + 1];
-            y[3][u] = data[i + 2];
-        }
-        else
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                auto at = i - 1 + k;
-                at = at < 0 ? at + length : (at >= length ? at - length : at);
-                y[static_cast<size_t> (k)][u] = data[at];
-            }
+            const auto u = static_cast<size_t> (j);
+            comb[u] = curve (run[j - 1], run[j], run[j + 1], run[j + 2], fraction[u]);
         }
     }
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        comb[u] = curve (y[0][u], y[1][u], y[2][u], y[3][u], fraction[u]);
-    }
+    else
+        gatherComb (index.data(), fraction.data(), comb.data(), numSamples);
 
     const auto gain = levelCompensation ? 1.0f - compensationDepth * amount : 1.0f;
     const auto compensate = levelCompensation;

@@ -55,6 +55,8 @@ private:
     static constexpr int chunkLength = 64;
     /** Settled settings, the delay already set for them. */
     void processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept;
+    /** The comb values of a chunk whose reads wrap or jump, index by index. */
+    void gatherComb (const int* index, const float* fraction, float* comb, int numSamples) const noexcept;
 
     std::vector<float> line;
     int writePosition = 0;
