@@ -81,6 +81,7 @@ void TVKSimpleChorus::silenceVoices() noexcept
     // Silent lines are equal lines.
     zeroFeedbackRun = lineLength;
     sharedLines = true;
+    silentWrites = lineLength;
 }
 
 void TVKSimpleChorus::unshareLines() noexcept
@@ -200,8 +201,8 @@ inline float readLine (const float* line, int length, int w, float seconds, floa
     auto a = i >= length ? i - length : i;
     if (a >= length)
         a %= length;
-    const auto b = a + 1 == length ? 0 : a + 1;
-    return TVKDspMath::flush ((1.0f - fraction) * line[a] + fraction * line[b]);
+    // The value past the end repeats the first.
+    return TVKDspMath::flush ((1.0f - fraction) * line[a] + fraction * line[a + 1]);
 }
 } // namespace
 
@@ -230,6 +231,7 @@ void TVKSimpleChorus::processShared (float left, float right) noexcept
 
 void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 {
+    silentWrites = 0;
     const auto feedback = smoothers[0].getNextValue();
     const auto active = static_cast<size_t> (voiceCount);
     const auto w = static_cast<size_t> (writePosition);
@@ -478,6 +480,44 @@ void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const flo
         line[length] = line[0];
 }
 
+void TVKSimpleChorus::processSilentChunk (float* left, float* right, int numSamples, bool anyFeedback,
+                                          float lastFeedback) noexcept
+{
+    // Every line holds zeros and takes zeros: each read is 0 and each write
+    // leaves the line as it is. The glides and the positions move on.
+    for (size_t k = 0; k < static_cast<size_t> (voiceCount); ++k)
+    {
+        auto& voice = voices[k];
+        voice.holdsAudio = true;
+        std::array<float, chunkLength> positionLeft, positionRight;
+        glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
+        voice.lastLeft = voiceOutLeft[k] = 0.0f;
+        voice.lastRight = voiceOutRight[k] = 0.0f;
+        voiceDelayLeft[k].store (voice.delayLeft.current, std::memory_order_relaxed);
+        voiceDelayRight[k].store (voice.delayRight.current, std::memory_order_relaxed);
+    }
+
+    countFeedback (anyFeedback, numSamples);
+    writePosition = writePosition + numSamples;
+    while (writePosition >= lineLength)
+        writePosition -= lineLength;
+
+    const auto combine = [this] (const std::array<float, maximumVoices>& v)
+    {
+        if (combineMode)
+            return v[0] + (v[3] * rotation[2] - rotation[3] * v[2]);
+
+        return v[0] + v[1] + v[2] + v[3];
+    };
+
+    std::fill (left, left + numSamples, TVKDspMath::flush (combine (voiceOutLeft) * compensation));
+    std::fill (right, right + numSamples, TVKDspMath::flush (combine (voiceOutRight) * compensation));
+    displayVoiceCount.store (voiceCount, std::memory_order_relaxed);
+    displayFeedback.store (lastFeedback, std::memory_order_relaxed);
+    displayRate.store (rate, std::memory_order_relaxed);
+    displayWidth.store (width, std::memory_order_relaxed);
+}
+
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -507,6 +547,24 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
     if (anyFeedback && sharedLines)
         unshareLines();
+
+    auto loud = 0;
+
+    for (int j = 0; j < numSamples; ++j)
+        loud |= static_cast<int> (left[j] != 0.0f) | static_cast<int> (right[j] != 0.0f);
+
+    // Writes of a silent chunk stay zero without feedback, or with it when
+    // every read the writes feed back is zero.
+    auto fedBack = 0;
+
+    for (size_t k = 0; k < active; ++k)
+        fedBack |= static_cast<int> (voices[k].lastLeft != 0.0f) | static_cast<int> (voices[k].lastRight != 0.0f);
+
+    if (loud == 0 && silentWrites >= length && (! anyFeedback || fedBack == 0))
+    {
+        processSilentChunk (left, right, numSamples, anyFeedback, feedback[static_cast<size_t> (numSamples - 1)]);
+        return;
+    }
 
     const auto share = sharedLines;
 
@@ -539,6 +597,10 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
             writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
         }
 
+        if (anyFeedback)
+            for (int j = 0; j < numSamples; ++j)
+                fedBack |= static_cast<int> (voiceLeft[j] != 0.0f) | static_cast<int> (voiceRight[j] != 0.0f);
+
         voice.lastLeft = voiceOutLeft[k] = voiceLeft[numSamples - 1];
         voice.lastRight = voiceOutRight[k] = voiceRight[numSamples - 1];
         voiceDelayLeft[k].store (voice.delayLeft.current, std::memory_order_relaxed);
@@ -550,6 +612,7 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     while (writePosition >= length)
         writePosition -= length;
 
+    silentWrites = loud == 0 && (! anyFeedback || fedBack == 0) ? std::min (length, silentWrites + numSamples) : 0;
     const auto gain = compensation;
 
     if (combineMode)

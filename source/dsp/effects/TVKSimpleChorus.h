@@ -175,6 +175,11 @@ private:
     }
     int zeroFeedbackRun = 0;
     bool sharedLines = false;
+    /** How many of the latest chunks' samples wrote zero to every line that
+        is read: from a line length on, the lines are silent. */
+    int silentWrites = 0;
+    /** processChunk's moves when silent lines take a silent chunk. */
+    void processSilentChunk (float* left, float* right, int numSamples, bool anyFeedback, float lastFeedback) noexcept;
 
     std::uint64_t voiceCount = 0;
     float width = 0.0f;
