@@ -290,25 +290,24 @@ void TVKSampleOscillator::switchMode (std::int32_t newMode) noexcept
 }
 
 //==============================================================================
-void TVKSampleOscillator::setRange (TVKSamplePlayhead& playhead, std::int32_t offset, int length, int startFrame,
-                                    int endFrame, int loopFrame, bool resetPosition) const noexcept
+void TVKSampleOscillator::setRange (TVKSamplePlayhead& playhead, std::int32_t offset, const RangeFrames& frames,
+                                    bool resetPosition) const noexcept
 {
-    const auto start = std::max (0, std::min (startFrame + offset, endFrame - 1));
-    const auto end = std::max (endFrame, start + 2);
+    const auto start = std::max (0, std::min (frames.start + offset, frames.end - 1));
+    const auto end = std::max (frames.end, start + 2);
     playhead.start = start;
     playhead.end = end;
-    playhead.loopStart = std::min (end - 2, loopFrame);
+    playhead.loopStart = std::min (end - 2, frames.loop);
     playhead.loopLength = end - playhead.loopStart;
 
-    auto crossfade = std::min (playhead.loopLength, roundToFrames (length * double (settings.crossfadeFraction)));
+    auto crossfade = std::min (playhead.loopLength, frames.crossfade);
 
     if (settings.playMode == TVKSamplePlayhead::loop)
         crossfade = std::min (crossfade, playhead.loopStart);
 
     playhead.crossfadeLength = crossfade;
-    playhead.fadeInLength = std::min (roundToFrames (length * double (settings.fadeInFraction)), end - start);
-    playhead.fadeOutLength =
-        std::min (end - start - playhead.fadeInLength, roundToFrames (length * double (settings.fadeOutFraction)));
+    playhead.fadeInLength = std::min (frames.fadeIn, end - start);
+    playhead.fadeOutLength = std::min (end - start - playhead.fadeInLength, frames.fadeOut);
 
     if (resetPosition)
     {
@@ -329,17 +328,21 @@ void TVKSampleOscillator::updatePlaybackRange (bool resetPositions) noexcept
     if (! hasSample())
         return;
 
+    // The same frame counts for every playhead: rounded once.
     const auto length = settings.sample->getLengthInSamples();
-    const auto startFrame = roundToFrames (settings.startFraction * double (length));
-    const auto endFrame = roundToFrames (settings.endFraction * double (length));
-    const auto loopFrame =
-        settings.loopFromStart ? startFrame : roundToFrames (settings.loopStartFraction * double (length));
+    RangeFrames frames;
+    frames.start = roundToFrames (settings.startFraction * double (length));
+    frames.end = roundToFrames (settings.endFraction * double (length));
+    frames.loop = settings.loopFromStart ? frames.start : roundToFrames (settings.loopStartFraction * double (length));
+    frames.crossfade = roundToFrames (length * double (settings.crossfadeFraction));
+    frames.fadeIn = roundToFrames (length * double (settings.fadeInFraction));
+    frames.fadeOut = roundToFrames (length * double (settings.fadeOutFraction));
 
     for (size_t i = 0; i < voicePlayheads.size(); ++i)
-        setRange (voicePlayheads[i], voiceStartOffsets[i], length, startFrame, endFrame, loopFrame, resetPositions);
+        setRange (voicePlayheads[i], voiceStartOffsets[i], frames, resetPositions);
 
     for (auto* playhead : { &stretchInputPlayhead, &stretchOutputPlayhead })
-        setRange (*playhead, stretchStartOffset, length, startFrame, endFrame, loopFrame, resetPositions);
+        setRange (*playhead, stretchStartOffset, frames, resetPositions);
 }
 
 void TVKSampleOscillator::startPlayback() noexcept
