@@ -684,10 +684,65 @@ void TVKSampleOscillator::renderSteadyRun (double& position, double increment, f
     const auto reverse = settings.reverse;
     auto p = position;
     auto l = lastLeft, r = lastRight;
+    auto j = 0;
+
+    // Long runs in passes the compiler vectorises, the positions first (each
+    // follows the last); short ones in one loop.
+    constexpr int pass = 64;
+
+    while (numSamples - j >= pass / 2)
+    {
+        const auto n = std::min (pass, numSamples - j);
+        std::array<double, pass> at;
+        std::array<int, pass> iL, iR;
+        std::array<float, pass> fL, fR, a0L, a1L, a0R, a1R;
+
+        for (int k = 0; k < n; ++k)
+        {
+            at[static_cast<size_t> (k)] = p;
+            p += increment;
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = static_cast<size_t> (k);
+            const auto read = static_cast<float> (at[u]) + offset;
+            const auto readL = reverse ? lastFrame - (read + moveLeft) : read + moveLeft;
+            const auto readR = reverse ? lastFrame - (read + moveRight) : read + moveRight;
+            iL[u] = static_cast<int> (readL);
+            iR[u] = static_cast<int> (readR);
+            fL[u] = readL - static_cast<float> (iL[u]);
+            fR[u] = readR - static_cast<float> (iR[u]);
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = static_cast<size_t> (k);
+            a0L[u] = dataL[iL[u]];
+            a1L[u] = dataL[iL[u] + 1];
+            a0R[u] = dataR[iR[u]];
+            a1R[u] = dataR[iR[u] + 1];
+        }
+
+        auto* toLeft = left + j;
+        auto* toRight = right + j;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = static_cast<size_t> (k);
+            toLeft[k] += gainL * ((a0L[u] + (a1L[u] - a0L[u]) * fL[u]) * (1.0f * level));
+            toRight[k] += gainR * ((a0R[u] + (a1R[u] - a0R[u]) * fR[u]) * (1.0f * level));
+        }
+
+        const auto last = static_cast<size_t> (n - 1);
+        l = (a0L[last] + (a1L[last] - a0L[last]) * fL[last]) * (1.0f * level);
+        r = (a0R[last] + (a1R[last] - a0R[last]) * fR[last]) * (1.0f * level);
+        j += n;
+    }
 
     // The reads and moves of the checked loop, with every check known to pass:
     // the envelope is 1 and the move only adds the increment.
-    for (int j = 0; j < numSamples; ++j)
+    for (; j < numSamples; ++j)
     {
         const auto read = static_cast<float> (p) + offset;
         auto readL = read + moveLeft;
