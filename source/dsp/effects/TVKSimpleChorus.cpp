@@ -5,6 +5,10 @@
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr int rotationSize = 4;
@@ -77,6 +81,7 @@ void TVKSimpleChorus::silenceVoices() noexcept
     // Silent lines are equal lines.
     zeroFeedbackRun = lineLength;
     sharedLines = true;
+    silentWrites = lineLength;
 }
 
 void TVKSimpleChorus::unshareLines() noexcept
@@ -102,7 +107,7 @@ void TVKSimpleChorus::reset() noexcept
 
     for (auto& voice : voices)
         for (auto* glide : { &voice.delayLeft, &voice.delayRight })
-            glide->setCurrentAndTargetValue (glide->getTargetValue());
+            glide->setCurrentAndTargetValue (glide->target);
 }
 
 void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth, float feedback,
@@ -196,8 +201,8 @@ inline float readLine (const float* line, int length, int w, float seconds, floa
     auto a = i >= length ? i - length : i;
     if (a >= length)
         a %= length;
-    const auto b = a + 1 == length ? 0 : a + 1;
-    return TVKDspMath::flush ((1.0f - fraction) * line[a] + fraction * line[b]);
+    // The value past the end repeats the first.
+    return TVKDspMath::flush ((1.0f - fraction) * line[a] + fraction * line[a + 1]);
 }
 } // namespace
 
@@ -226,6 +231,7 @@ void TVKSimpleChorus::processShared (float left, float right) noexcept
 
 void TVKSimpleChorus::processSample (float& left, float& right) noexcept
 {
+    silentWrites = 0;
     const auto feedback = smoothers[0].getNextValue();
     const auto active = static_cast<size_t> (voiceCount);
     const auto w = static_cast<size_t> (writePosition);
@@ -289,59 +295,67 @@ void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) n
 
 void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept
 {
-    const auto fill = [numSamples] (TVKParameterSmoother& glide, float* to)
-    { std::fill (to, to + numSamples, glide.getNextValue()); };
-
-    if (! voice.delayLeft.isSmoothing())
-        fill (voice.delayLeft, left);
-
-    if (! voice.delayRight.isSmoothing())
-        fill (voice.delayRight, right);
-
-    if (! voice.delayLeft.isSmoothing() && ! voice.delayRight.isSmoothing())
-        return;
-
-    // Both ramps in one loop, as local copies that stay in registers: each
-    // step waits on the last, so two chains side by side take the time of one.
-    // The glides are linear ramps, whose steps are taken straight.
-    auto rampLeft = voice.delayLeft.linear, rampRight = voice.delayRight.linear;
-    const auto moveLeft = rampLeft.isSmoothing(), moveRight = rampRight.isSmoothing();
-
-    for (int j = 0; j < numSamples; ++j)
+    for (auto [glide, to] : { std::pair { &voice.delayLeft, left }, std::pair { &voice.delayRight, right } })
     {
-        if (moveLeft)
-            left[j] = rampLeft.getNextValue();
+        // A local copy stays in registers. Inside the glide each value is the
+        // last plus the step; the glide's last step lands on the target.
+        auto g = *glide;
+        const auto adding = std::clamp (g.countdown - 1, 0, numSamples);
+        auto value = g.current;
 
-        if (moveRight)
-            right[j] = rampRight.getNextValue();
+        for (int j = 0; j < adding; ++j)
+        {
+            value += g.step;
+            to[j] = value;
+        }
+
+        g.current = value;
+        g.countdown -= adding;
+
+        for (int j = adding; j < numSamples; ++j)
+            to[j] = g.getNextValue();
+
+        *glide = g;
     }
-
-    voice.delayLeft.linear = rampLeft;
-    voice.delayRight.linear = rampRight;
 }
 
-void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
+namespace
 {
-    const auto length = lineLength;
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_CHORUS_WIDE 1
+#endif
+
+/** One line's reads over a chunk: the same operations in the same order at
+    every instruction set (no fused multiply-adds), so every processor gives
+    the same samples. */
+struct ChorusReads
+{
+    const float* line;
+    const float* delays;
+    float* out;
+    int numSamples, length, writePosition;
+    float rate;
+};
+
+constexpr int chorusChunk = 64;
+
+/** Read positions, indices and fractions in runs between wraps of the write
+    position (one at most); the lines lie within two line lengths behind it. */
+__attribute__ ((always_inline)) inline void chorusIndices (const ChorusReads& r, int* first, float* fraction) noexcept
+{
+    const auto length = r.length;
     const auto lengthAsFloat = static_cast<float> (length);
-    const auto rateNow = sampleRate;
-
-    // Read positions, indices and fractions in runs between wraps of the
-    // write position (one at most), in loops the compiler vectorises; the
-    // reads in a plain loop, then the blend.
-    std::array<int, chunkLength> first;
-    std::array<float, chunkLength> fraction, a0, a1;
     auto beyond = 0;
-    auto w = writePosition;
+    auto w = r.writePosition;
 
-    for (int j = 0; j < numSamples;)
+    for (int j = 0; j < r.numSamples;)
     {
-        const auto run = std::min (numSamples - j, length - w);
+        const auto run = std::min (r.numSamples - j, length - w);
 
-        for (int r = 0; r < run; ++r)
+        for (int k = 0; k < run; ++k)
         {
-            const auto u = static_cast<size_t> (j + r);
-            const auto p = static_cast<float> (w + r) - position[u] * rateNow + lengthAsFloat;
+            const auto u = j + k;
+            const auto p = static_cast<float> (w + k) - r.delays[u] * r.rate + lengthAsFloat;
             const auto i = static_cast<int> (p);
             fraction[u] = p - static_cast<float> (i);
             const auto a = i >= length ? i - length : i;
@@ -353,24 +367,87 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
         w = 0;
     }
 
-    // The read position lies within two line lengths, so this only guards.
+    // Only a guard.
     if (beyond != 0)
-        for (int j = 0; j < numSamples; ++j)
-            first[static_cast<size_t> (j)] %= length;
+        for (int j = 0; j < r.numSamples; ++j)
+            first[j] %= length;
+}
+
+__attribute__ ((always_inline)) inline void chorusBlend (const ChorusReads& r, const float* fraction, const float* a0,
+                                                         const float* a1) noexcept
+{
+    for (int j = 0; j < r.numSamples; ++j)
+        r.out[j] = TVKDspMath::flush ((1.0f - fraction[j]) * a0[j] + fraction[j] * a1[j]);
+}
+
+void chorusReadsPlain (const ChorusReads& r) noexcept
+{
+    alignas (32) std::array<int, chorusChunk> first;
+    alignas (32) std::array<float, chorusChunk> fraction, a0, a1;
+    chorusIndices (r, first.data(), fraction.data());
 
     // The value past the end repeats the first: the second point is always the next.
-    for (int j = 0; j < numSamples; ++j)
+    for (int j = 0; j < r.numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
-        a0[u] = line[first[u]];
-        a1[u] = line[first[u] + 1];
+        a0[u] = r.line[first[u]];
+        a1[u] = r.line[first[u] + 1];
     }
 
-    for (int j = 0; j < numSamples; ++j)
+    chorusBlend (r, fraction.data(), a0.data(), a1.data());
+}
+
+#if TVK_CHORUS_WIDE
+__attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) noexcept
+{
+    alignas (32) std::array<int, chorusChunk> first;
+    alignas (32) std::array<float, chorusChunk> fraction, a0, a1;
+    chorusIndices (r, first.data(), fraction.data());
+
+    auto j = 0;
+
+    for (; j + 8 <= r.numSamples; j += 8)
     {
         const auto u = static_cast<size_t> (j);
-        out[j] = TVKDspMath::flush ((1.0f - fraction[u]) * a0[u] + fraction[u] * a1[u]);
+        const auto index = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first.data() + u));
+        _mm256_store_ps (a0.data() + u, _mm256_i32gather_ps (r.line, index, 4));
+        _mm256_store_ps (a1.data() + u, _mm256_i32gather_ps (r.line + 1, index, 4));
     }
+
+    for (; j < r.numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        a0[u] = r.line[first[u]];
+        a1[u] = r.line[first[u] + 1];
+    }
+
+    chorusBlend (r, fraction.data(), a0.data(), a1.data());
+}
+
+bool chorusCanRunWide() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool chorusRunsWide = chorusCanRunWide();
+#endif
+} // namespace
+
+void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
+{
+    static_assert (chorusChunk == chunkLength);
+    const ChorusReads reads { line, position, out, numSamples, lineLength, writePosition, sampleRate };
+
+#if TVK_CHORUS_WIDE
+    if (chorusRunsWide)
+    {
+        chorusReadsWide (reads);
+        return;
+    }
+#endif
+
+    chorusReadsPlain (reads);
 }
 
 void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const float* out, float last,
@@ -403,6 +480,44 @@ void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const flo
         line[length] = line[0];
 }
 
+void TVKSimpleChorus::processSilentChunk (float* left, float* right, int numSamples, bool anyFeedback,
+                                          float lastFeedback) noexcept
+{
+    // Every line holds zeros and takes zeros: each read is 0 and each write
+    // leaves the line as it is. The glides and the positions move on.
+    for (size_t k = 0; k < static_cast<size_t> (voiceCount); ++k)
+    {
+        auto& voice = voices[k];
+        voice.holdsAudio = true;
+        std::array<float, chunkLength> positionLeft, positionRight;
+        glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
+        voice.lastLeft = voiceOutLeft[k] = 0.0f;
+        voice.lastRight = voiceOutRight[k] = 0.0f;
+        voiceDelayLeft[k].store (voice.delayLeft.current, std::memory_order_relaxed);
+        voiceDelayRight[k].store (voice.delayRight.current, std::memory_order_relaxed);
+    }
+
+    countFeedback (anyFeedback, numSamples);
+    writePosition = writePosition + numSamples;
+    while (writePosition >= lineLength)
+        writePosition -= lineLength;
+
+    const auto combine = [this] (const std::array<float, maximumVoices>& v)
+    {
+        if (combineMode)
+            return v[0] + (v[3] * rotation[2] - rotation[3] * v[2]);
+
+        return v[0] + v[1] + v[2] + v[3];
+    };
+
+    std::fill (left, left + numSamples, TVKDspMath::flush (combine (voiceOutLeft) * compensation));
+    std::fill (right, right + numSamples, TVKDspMath::flush (combine (voiceOutRight) * compensation));
+    displayVoiceCount.store (voiceCount, std::memory_order_relaxed);
+    displayFeedback.store (lastFeedback, std::memory_order_relaxed);
+    displayRate.store (rate, std::memory_order_relaxed);
+    displayWidth.store (width, std::memory_order_relaxed);
+}
+
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -432,6 +547,24 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
     if (anyFeedback && sharedLines)
         unshareLines();
+
+    auto loud = 0;
+
+    for (int j = 0; j < numSamples; ++j)
+        loud |= static_cast<int> (left[j] != 0.0f) | static_cast<int> (right[j] != 0.0f);
+
+    // Writes of a silent chunk stay zero without feedback, or with it when
+    // every read the writes feed back is zero.
+    auto fedBack = 0;
+
+    for (size_t k = 0; k < active; ++k)
+        fedBack |= static_cast<int> (voices[k].lastLeft != 0.0f) | static_cast<int> (voices[k].lastRight != 0.0f);
+
+    if (loud == 0 && silentWrites >= length && (! anyFeedback || fedBack == 0))
+    {
+        processSilentChunk (left, right, numSamples, anyFeedback, feedback[static_cast<size_t> (numSamples - 1)]);
+        return;
+    }
 
     const auto share = sharedLines;
 
@@ -464,10 +597,14 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
             writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
         }
 
+        if (anyFeedback)
+            for (int j = 0; j < numSamples; ++j)
+                fedBack |= static_cast<int> (voiceLeft[j] != 0.0f) | static_cast<int> (voiceRight[j] != 0.0f);
+
         voice.lastLeft = voiceOutLeft[k] = voiceLeft[numSamples - 1];
         voice.lastRight = voiceOutRight[k] = voiceRight[numSamples - 1];
-        voiceDelayLeft[k].store (voice.delayLeft.getCurrentValue(), std::memory_order_relaxed);
-        voiceDelayRight[k].store (voice.delayRight.getCurrentValue(), std::memory_order_relaxed);
+        voiceDelayLeft[k].store (voice.delayLeft.current, std::memory_order_relaxed);
+        voiceDelayRight[k].store (voice.delayRight.current, std::memory_order_relaxed);
     }
 
     countFeedback (anyFeedback, numSamples);
@@ -475,6 +612,7 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     while (writePosition >= length)
         writePosition -= length;
 
+    silentWrites = loud == 0 && (! anyFeedback || fedBack == 0) ? std::min (length, silentWrites + numSamples) : 0;
     const auto gain = compensation;
 
     if (combineMode)

@@ -4,9 +4,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/TVKDspMath.h"
 #include "dsp/oscillators/TVKOptimizedSineOsc.h"
 
 /** Stereo chorus of one to four voices. Each voice is a short stereo line
@@ -78,10 +80,63 @@ public:
     std::array<std::atomic<float>, maximumVoices> voiceDelayLeft {}, voiceDelayRight {};
 
 private:
+    /** A delay's linear glide: the steps of a linear TVKParameterSmoother,
+        value for value, with its state open so that a chunk inside the glide
+        runs as plain additions. */
+    struct Glide
+    {
+        void setRampLength (int numSteps) noexcept
+        {
+            stepsToTarget = numSteps;
+            setCurrentAndTargetValue (target);
+        }
+
+        void setCurrentAndTargetValue (float value) noexcept
+        {
+            current = target = value;
+            countdown = 0;
+        }
+
+        void setTargetValue (float newTarget) noexcept
+        {
+            // An equal target keeps a running glide undisturbed.
+            if (TVKDspMath::approximatelyEqual (newTarget, target) || newTarget == target)
+                return;
+
+            if (stepsToTarget <= 0)
+            {
+                setCurrentAndTargetValue (newTarget);
+                return;
+            }
+
+            target = newTarget;
+            countdown = stepsToTarget;
+            step = (target - current) / static_cast<float> (countdown);
+        }
+
+        [[nodiscard]] float getNextValue() noexcept
+        {
+            if (countdown <= 0)
+                return target;
+
+            if (--countdown > 0)
+                current += step;
+            else
+                current = target;
+
+            return current;
+        }
+
+        [[nodiscard]] bool isSmoothing() const noexcept { return countdown > 0; }
+
+        float current = 0.0f, target = 0.0f, step = 0.0f;
+        int countdown = 0, stepsToTarget = 0;
+    };
+
     struct Voice
     {
         std::vector<float> lineLeft, lineRight;
-        TVKParameterSmoother delayLeft, delayRight;
+        Glide delayLeft, delayRight;
         float lastLeft = 0.0f, lastRight = 0.0f;
         bool holdsAudio = false;
     };
@@ -120,6 +175,11 @@ private:
     }
     int zeroFeedbackRun = 0;
     bool sharedLines = false;
+    /** How many of the latest chunks' samples wrote zero to every line that
+        is read: from a line length on, the lines are silent. */
+    int silentWrites = 0;
+    /** processChunk's moves when silent lines take a silent chunk. */
+    void processSilentChunk (float* left, float* right, int numSamples, bool anyFeedback, float lastFeedback) noexcept;
 
     std::uint64_t voiceCount = 0;
     float width = 0.0f;

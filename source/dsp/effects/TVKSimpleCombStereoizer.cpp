@@ -77,6 +77,10 @@ void TVKSimpleCombStereoizer::processAt (float amountValue, float frequency, flo
         const auto period =
             frequency < lowestFrequencyHz ? longestPeriodSeconds : 1.0f / std::min (sampleRate, frequency);
         delaySamples = static_cast<double> (sampleRate) * static_cast<double> (period);
+        // On a grid of the line's magnitudes every read position is exact:
+        // positions one sample apart are then one apart, with one fraction.
+        const auto grid = std::ldexp (1.0, std::ilogb (static_cast<double> (lineLength) + delaySamples) + 1 - 52);
+        delayOnGrid = std::isfinite (delaySamples) && std::fmod (delaySamples, grid) == 0.0;
     }
 
     const auto mid = (left + right) * 0.5f;
@@ -115,70 +119,18 @@ void TVKSimpleCombStereoizer::processSample (float& left, float& right) noexcept
     processAt (amount, frequency, left, right);
 }
 
-void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept
+void TVKSimpleCombStereoizer::gatherComb (const int* index, const float* fraction, float* comb,
+                                          int numSamples) const noexcept
 {
-    // Reads reach at most two samples past the delay, so from a delay of two
-    // samples on, and while the chunk is shorter than the line beyond the
-    // delay, no read meets a value written later in the chunk: all writes
-    // first, then all reads.
-    if (! (delaySamples >= 2.0) || static_cast<double> (numSamples + 2) > lineLength - delaySamples)
-    {
-        for (int j = 0; j < numSamples; ++j)
-            processAt (amount, delayFrequency, left[j], right[j]);
-
-        return;
-    }
-
-    std::array<float, chunkLength> mid, side, comb;
-    std::array<int, chunkLength> index;
-    std::array<float, chunkLength> fraction;
-    auto* data = line.data();
-    const auto length = lineLength;
-    const auto delay = delaySamples;
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        mid[u] = (left[j] + right[j]) * 0.5f;
-        side[u] = (left[j] - right[j]) * 0.5f;
-    }
-
-    // Runs between wraps of the write position, in loops the compiler vectorises.
-    auto w = writePosition;
-
-    for (int j = 0; j < numSamples;)
-    {
-        const auto run = std::min (numSamples - j, length - w);
-        std::copy_n (mid.begin() + j, run, data + w);
-
-        for (int r = 0; r < run; ++r)
-        {
-            auto h = static_cast<double> (w + r) - delay;
-
-            if (h < 0.0)
-                h += length;
-
-            const auto i = static_cast<int> (h);
-            index[static_cast<size_t> (j + r)] = i;
-            fraction[static_cast<size_t> (j + r)] = static_cast<float> (h - i);
-        }
-
-        j += run;
-        w += run;
-
-        if (w == length)
-            w = 0;
-    }
-
-    writePosition = w;
-
     // The four neighbours in a plain loop, then the curve in one the compiler vectorises.
+    const auto* data = line.data();
+    const auto length = lineLength;
     std::array<std::array<float, chunkLength>, 4> y;
 
     for (int j = 0; j < numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
-        const auto i = index[u];
+        const auto i = index[j];
 
         if (i >= 1 && i + 2 < length)
         {
@@ -201,7 +153,131 @@ void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, fl
     for (int j = 0; j < numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
-        comb[u] = curve (y[0][u], y[1][u], y[2][u], y[3][u], fraction[u]);
+        comb[j] = curve (y[0][u], y[1][u], y[2][u], y[3][u], fraction[j]);
+    }
+}
+
+int TVKSimpleCombStereoizer::steadyStart (int numSamples, float& fraction) const noexcept
+{
+    const auto length = lineLength;
+    const auto w = writePosition;
+
+    if (! delayOnGrid || w + numSamples > length)
+        return -1;
+
+    const auto at = [this, length] (int position)
+    {
+        auto h = static_cast<double> (position) - delaySamples;
+
+        if (h < 0.0)
+            h += length;
+
+        return h;
+    };
+
+    // With exact positions, the first and last reads one run apart mean every
+    // read in between follows the last, at the first's fraction.
+    const auto h0 = at (w);
+    const auto i0 = static_cast<int> (h0);
+
+    if (static_cast<int> (at (w + numSamples - 1)) != i0 + numSamples - 1 || i0 < 1 || i0 + numSamples + 1 >= length)
+        return -1;
+
+    fraction = static_cast<float> (h0 - i0);
+    return i0;
+}
+
+void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept
+{
+    // Reads reach at most two samples past the delay, so from a delay of two
+    // samples on, and while the chunk is shorter than the line beyond the
+    // delay, no read meets a value written later in the chunk: all writes
+    // first, then all reads.
+    if (! (delaySamples >= 2.0) || static_cast<double> (numSamples + 2) > lineLength - delaySamples)
+    {
+        for (int j = 0; j < numSamples; ++j)
+            processAt (amount, delayFrequency, left[j], right[j]);
+
+        return;
+    }
+
+    std::array<float, chunkLength> mid, side, comb;
+    std::array<int, chunkLength> index {};
+    std::array<float, chunkLength> fraction;
+    auto* data = line.data();
+    const auto length = lineLength;
+    const auto delay = delaySamples;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto u = static_cast<size_t> (j);
+        mid[u] = (left[j] + right[j]) * 0.5f;
+        side[u] = (left[j] - right[j]) * 0.5f;
+    }
+
+    auto steadyFraction = 0.0f;
+
+    if (const auto first = steadyStart (numSamples, steadyFraction); first >= 0)
+    {
+        std::copy_n (mid.begin(), numSamples, data + writePosition);
+        writePosition = writePosition + numSamples == length ? 0 : writePosition + numSamples;
+        const auto* run = data + first;
+
+        for (int j = 0; j < numSamples; ++j)
+            comb[static_cast<size_t> (j)] = curve (run[j - 1], run[j], run[j + 1], run[j + 2], steadyFraction);
+    }
+    else
+    {
+
+        // Runs between wraps of the write position, in loops the compiler vectorises.
+        auto w = writePosition;
+
+        for (int j = 0; j < numSamples;)
+        {
+            const auto run = std::min (numSamples - j, length - w);
+            std::copy_n (mid.begin() + j, run, data + w);
+
+            for (int r = 0; r < run; ++r)
+            {
+                auto h = static_cast<double> (w + r) - delay;
+
+                if (h < 0.0)
+                    h += length;
+
+                const auto i = static_cast<int> (h);
+                index[static_cast<size_t> (j + r)] = i;
+                fraction[static_cast<size_t> (j + r)] = static_cast<float> (h - i);
+            }
+
+            j += run;
+            w += run;
+
+            if (w == length)
+                w = 0;
+        }
+
+        writePosition = w;
+
+        // With the delay settled the reads mostly follow each other: then the
+        // neighbours are a run of the line, read in one loop the compiler vectorises.
+        const auto firstIndex = index[0];
+        auto jumps = 0;
+
+        for (int j = 0; j < numSamples; ++j)
+            jumps |= index[static_cast<size_t> (j)] ^ (firstIndex + j);
+
+        if (jumps == 0 && firstIndex >= 1 && firstIndex + numSamples + 1 < length)
+        {
+            const auto* run = data + firstIndex;
+
+            for (int j = 0; j < numSamples; ++j)
+            {
+                const auto u = static_cast<size_t> (j);
+                comb[u] = curve (run[j - 1], run[j], run[j + 1], run[j + 2], fraction[u]);
+            }
+        }
+        else
+            gatherComb (index.data(), fraction.data(), comb.data(), numSamples);
     }
 
     const auto gain = levelCompensation ? 1.0f - compensationDepth * amount : 1.0f;

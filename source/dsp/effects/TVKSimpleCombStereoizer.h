@@ -55,6 +55,12 @@ private:
     static constexpr int chunkLength = 64;
     /** Settled settings, the delay already set for them. */
     void processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept;
+    /** The first read index of a settled chunk without a wrap of the write
+        position whose reads follow each other at one fraction (set here);
+        -1 for any other chunk. */
+    [[nodiscard]] int steadyStart (int numSamples, float& fraction) const noexcept;
+    /** The comb values of a chunk whose reads wrap or jump, index by index. */
+    void gatherComb (const int* index, const float* fraction, float* comb, int numSamples) const noexcept;
 
     std::vector<float> line;
     int writePosition = 0;
@@ -62,4 +68,6 @@ private:
     // The delay in samples for the last frequency: it changes only while the frequency ramps.
     float delayFrequency = -1.0f;
     double delaySamples = 0.0;
+    /** Every read position of this delay is exact in double precision. */
+    bool delayOnGrid = false;
 };

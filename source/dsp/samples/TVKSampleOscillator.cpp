@@ -290,25 +290,24 @@ void TVKSampleOscillator::switchMode (std::int32_t newMode) noexcept
 }
 
 //==============================================================================
-void TVKSampleOscillator::setRange (TVKSamplePlayhead& playhead, std::int32_t offset, int length, int startFrame,
-                                    int endFrame, int loopFrame, bool resetPosition) const noexcept
+void TVKSampleOscillator::setRange (TVKSamplePlayhead& playhead, std::int32_t offset, const RangeFrames& frames,
+                                    bool resetPosition) const noexcept
 {
-    const auto start = std::max (0, std::min (startFrame + offset, endFrame - 1));
-    const auto end = std::max (endFrame, start + 2);
+    const auto start = std::max (0, std::min (frames.start + offset, frames.end - 1));
+    const auto end = std::max (frames.end, start + 2);
     playhead.start = start;
     playhead.end = end;
-    playhead.loopStart = std::min (end - 2, loopFrame);
+    playhead.loopStart = std::min (end - 2, frames.loop);
     playhead.loopLength = end - playhead.loopStart;
 
-    auto crossfade = std::min (playhead.loopLength, roundToFrames (length * double (settings.crossfadeFraction)));
+    auto crossfade = std::min (playhead.loopLength, frames.crossfade);
 
     if (settings.playMode == TVKSamplePlayhead::loop)
         crossfade = std::min (crossfade, playhead.loopStart);
 
     playhead.crossfadeLength = crossfade;
-    playhead.fadeInLength = std::min (roundToFrames (length * double (settings.fadeInFraction)), end - start);
-    playhead.fadeOutLength =
-        std::min (end - start - playhead.fadeInLength, roundToFrames (length * double (settings.fadeOutFraction)));
+    playhead.fadeInLength = std::min (frames.fadeIn, end - start);
+    playhead.fadeOutLength = std::min (end - start - playhead.fadeInLength, frames.fadeOut);
 
     if (resetPosition)
     {
@@ -329,17 +328,21 @@ void TVKSampleOscillator::updatePlaybackRange (bool resetPositions) noexcept
     if (! hasSample())
         return;
 
+    // The same frame counts for every playhead: rounded once.
     const auto length = settings.sample->getLengthInSamples();
-    const auto startFrame = roundToFrames (settings.startFraction * double (length));
-    const auto endFrame = roundToFrames (settings.endFraction * double (length));
-    const auto loopFrame =
-        settings.loopFromStart ? startFrame : roundToFrames (settings.loopStartFraction * double (length));
+    RangeFrames frames;
+    frames.start = roundToFrames (settings.startFraction * double (length));
+    frames.end = roundToFrames (settings.endFraction * double (length));
+    frames.loop = settings.loopFromStart ? frames.start : roundToFrames (settings.loopStartFraction * double (length));
+    frames.crossfade = roundToFrames (length * double (settings.crossfadeFraction));
+    frames.fadeIn = roundToFrames (length * double (settings.fadeInFraction));
+    frames.fadeOut = roundToFrames (length * double (settings.fadeOutFraction));
 
     for (size_t i = 0; i < voicePlayheads.size(); ++i)
-        setRange (voicePlayheads[i], voiceStartOffsets[i], length, startFrame, endFrame, loopFrame, resetPositions);
+        setRange (voicePlayheads[i], voiceStartOffsets[i], frames, resetPositions);
 
     for (auto* playhead : { &stretchInputPlayhead, &stretchOutputPlayhead })
-        setRange (*playhead, stretchStartOffset, length, startFrame, endFrame, loopFrame, resetPositions);
+        setRange (*playhead, stretchStartOffset, frames, resetPositions);
 }
 
 void TVKSampleOscillator::startPlayback() noexcept
@@ -681,10 +684,65 @@ void TVKSampleOscillator::renderSteadyRun (double& position, double increment, f
     const auto reverse = settings.reverse;
     auto p = position;
     auto l = lastLeft, r = lastRight;
+    auto j = 0;
+
+    // Long runs in passes the compiler vectorises, the positions first (each
+    // follows the last); short ones in one loop.
+    constexpr int pass = 64;
+
+    while (numSamples - j >= pass / 2)
+    {
+        const auto n = std::min (pass, numSamples - j);
+        std::array<double, pass> at;
+        std::array<int, pass> iL, iR;
+        std::array<float, pass> fL, fR, a0L, a1L, a0R, a1R;
+
+        for (int k = 0; k < n; ++k)
+        {
+            at[static_cast<size_t> (k)] = p;
+            p += increment;
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = static_cast<size_t> (k);
+            const auto read = static_cast<float> (at[u]) + offset;
+            const auto readL = reverse ? lastFrame - (read + moveLeft) : read + moveLeft;
+            const auto readR = reverse ? lastFrame - (read + moveRight) : read + moveRight;
+            iL[u] = static_cast<int> (readL);
+            iR[u] = static_cast<int> (readR);
+            fL[u] = readL - static_cast<float> (iL[u]);
+            fR[u] = readR - static_cast<float> (iR[u]);
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = static_cast<size_t> (k);
+            a0L[u] = dataL[iL[u]];
+            a1L[u] = dataL[iL[u] + 1];
+            a0R[u] = dataR[iR[u]];
+            a1R[u] = dataR[iR[u] + 1];
+        }
+
+        auto* toLeft = left + j;
+        auto* toRight = right + j;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = static_cast<size_t> (k);
+            toLeft[k] += gainL * ((a0L[u] + (a1L[u] - a0L[u]) * fL[u]) * (1.0f * level));
+            toRight[k] += gainR * ((a0R[u] + (a1R[u] - a0R[u]) * fR[u]) * (1.0f * level));
+        }
+
+        const auto last = static_cast<size_t> (n - 1);
+        l = (a0L[last] + (a1L[last] - a0L[last]) * fL[last]) * (1.0f * level);
+        r = (a0R[last] + (a1R[last] - a0R[last]) * fR[last]) * (1.0f * level);
+        j += n;
+    }
 
     // The reads and moves of the checked loop, with every check known to pass:
     // the envelope is 1 and the move only adds the increment.
-    for (int j = 0; j < numSamples; ++j)
+    for (; j < numSamples; ++j)
     {
         const auto read = static_cast<float> (p) + offset;
         auto readL = read + moveLeft;

@@ -169,8 +169,13 @@ private:
     void switchMode (std::int32_t newMode) noexcept;
     void applyPlayMode (TVKSamplePlayhead& playhead) const noexcept;
     void updateStretchRatio() noexcept;
-    void setRange (TVKSamplePlayhead& playhead, std::int32_t offset, int length, int startFrame, int endFrame,
-                   int loopFrame, bool resetPosition) const noexcept;
+    /** The range's frame counts of the loaded sample, the same for every playhead. */
+    struct RangeFrames
+    {
+        int start = 0, end = 0, loop = 0, crossfade = 0, fadeIn = 0, fadeOut = 0;
+    };
+    void setRange (TVKSamplePlayhead& playhead, std::int32_t offset, const RangeFrames& frames,
+                   bool resetPosition) const noexcept;
     [[nodiscard]] float envelopeOf (const TVKSamplePlayhead& playhead) const noexcept;
     void readWithCrossfade (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition, float& left,
                             float& right) const noexcept;

@@ -186,6 +186,62 @@ TEST (ChorusLines, NoFeedbackSoundsAsFeedbackThatFlushesToZero)
     }
 }
 
+// A silence longer than the lines lets the block path skip the reads of
+// silent lines; the sound that follows must meet the same lines, glides and
+// positions as per-sample processing, with and without feedback.
+TEST (ChorusLines, SilenceLongerThanTheLinesThenSoundMatchesPerSample)
+{
+    constexpr int length = 16000;
+    const auto sounding = [] (int i) { return i < 3000 || i >= 11000; };
+
+    for (const auto feedback : { 0.0f, 0.7f, -0.4f })
+    {
+        TVKSimpleChorus a, b;
+
+        for (auto* chorus : { &a, &b })
+            chorus->prepare (rate, static_cast<float> (maximumBlock));
+
+        std::vector<float> inLeft (length), inRight (length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto u = static_cast<size_t> (i);
+            inLeft[u] = sounding (i) ? 0.4f * std::sin (0.05f * static_cast<float> (i)) : 0.0f;
+            inRight[u] = sounding (i) ? 0.3f * std::sin (0.021f * static_cast<float> (i)) : 0.0f;
+        }
+
+        auto blockLeft = inLeft, blockRight = inRight;
+        const std::vector<int> lengths { 256, 77, 512, 3 };
+        int start = 0;
+
+        for (int block = 0; start < length; ++block)
+        {
+            const auto n = std::min (lengths[static_cast<size_t> (block) % lengths.size()], length - start);
+            // The depth moves every block, so the delays keep gliding through the silence.
+            const auto depth = 0.5f + 0.4f * std::sin (0.4f * static_cast<float> (block));
+
+            for (auto* chorus : { &a, &b })
+                chorus->setParameters (depth, 1.3f, 0.7f, feedback, 3, feedback < 0.0f, n, block == 0);
+
+            for (int i = start; i < start + n; ++i)
+                a.processSample (inLeft[static_cast<size_t> (i)], inRight[static_cast<size_t> (i)]);
+
+            b.processBlock (blockLeft.data() + start, blockRight.data() + start, n);
+            start += n;
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto u = static_cast<size_t> (i);
+            ASSERT_EQ (inLeft[u], blockLeft[u]) << "feedback " << feedback << " left sample " << i;
+            ASSERT_EQ (inRight[u], blockRight[u]) << "feedback " << feedback << " right sample " << i;
+        }
+
+        EXPECT_EQ (a.displayFeedback.load(), b.displayFeedback.load());
+        EXPECT_EQ (a.voiceDelayLeft[2].load(), b.voiceDelayLeft[2].load());
+    }
+}
+
 struct StereoizerCase
 {
     const char* name;
