@@ -118,7 +118,7 @@ TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], 
     the in-block recursion is the lower-triangular product with the filter's
     first sixteen impulse-response samples (columns[j] holds h[t - j] in lane
     t). a holds a[1 ..] padded with zeros to taps, y has taps zeros in front
-    and zeros over the blocks; each channel adds in exactly the same order
+    (each block is cleared as it starts); each channel adds in exactly the same order
     whether it runs alone or beside the other. With one vector to a block,
     both channels' past terms share the coefficients' loads. */
 template <typename V, size_t numChannels>
@@ -134,6 +134,10 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
     for (size_t b = 0; b < numBlocks; ++b)
     {
         const auto s = b * blockWidth;
+
+        // The block's own outputs read as zeros until they are written.
+        for (size_t channel = 0; channel < numChannels; ++channel)
+            std::fill (y[channel] + s, y[channel] + s + blockWidth, 0.0f);
 
         for (size_t first = 0; first < numChannels; first += together)
         {
@@ -718,10 +722,6 @@ void TVKLPCVocoder::processFrame() noexcept
         else
             destination.clear (static_cast<int> (channel), 0, frameLength);
     }
-
-    // The blocks read their own outputs as zeros until they are written.
-    for (size_t k = 0; k < numActive; ++k)
-        std::fill (filtered[k], filtered[k] + numBlocks * blockWidth, 0.0f);
 
     if (numActive == 2)
     {
