@@ -92,6 +92,11 @@ TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], 
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
 
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        for (size_t j = 0; j < pastSums; ++j)
+            for (size_t q = 0; q < parts; ++q)
+                past[channel][j][q] = V {};
+
     for (size_t k = 0; k < taps; k += pastSums)
     {
 #pragma GCC unroll 4
@@ -137,11 +142,17 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
 
         // The block's own outputs read as zeros until they are written.
         for (size_t channel = 0; channel < numChannels; ++channel)
-            std::fill (y[channel] + s, y[channel] + s + blockWidth, 0.0f);
+        {
+            for (size_t q = 0; q < parts; ++q)
+            {
+                const V zero {};
+                std::memcpy (y[channel] + s + q * width, &zero, sizeof (zero));
+            }
+        }
 
         for (size_t first = 0; first < numChannels; first += together)
         {
-            V past[together][pastSums][parts] {};
+            V past[together][pastSums][parts];
             sumPast<V, together> (past, a, taps, y + first, s);
 
             for (size_t c = 0; c < together; ++c)
