@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCVocoderVectors.h"
@@ -184,15 +185,10 @@ TVK_LPC_BODY double stepUpAndDotBody (double* out, const double* in, size_t m, d
 {
     constexpr auto width = widthOf<D, double>;
     constexpr auto parts = dotLanes / width;
-    D lane {};
-
-    for (size_t l = 0; l < width; ++l)
-        lane[l] = static_cast<double> (l);
-
-    const auto last = static_cast<double> (m);
     D s[parts] {};
 
-    for (size_t start = 1; start <= m; start += dotLanes)
+    // One run of lanes: the last one (holding j = m) puts k at m and zeros past it.
+    const auto run = [&] (size_t start, auto edge) noexcept
     {
         for (size_t q = 0; q < parts; ++q)
         {
@@ -203,16 +199,32 @@ TVK_LPC_BODY double stepUpAndDotBody (double* out, const double* in, size_t m, d
             std::memcpy (&backwards, in + static_cast<std::ptrdiff_t> (m - j) - static_cast<std::ptrdiff_t> (width - 1),
                          sizeof (backwards));
             std::memcpy (&other, b + j - 1, sizeof (other));
-            const D index = lane + static_cast<double> (j);
             reverseLanes (backwards);
             D stage = forwards - k * backwards;
-            const D top = index == last ? D {} + k : D {};
-            stage = index < last ? stage : top;
+
+            if constexpr (decltype (edge)::value)
+            {
+                D index {};
+
+                for (size_t l = 0; l < width; ++l)
+                    index[l] = static_cast<double> (j + l);
+
+                const auto last = static_cast<double> (m);
+                const D top = index == last ? D {} + k : D {};
+                stage = index < last ? stage : top;
+            }
+
             std::memcpy (out + j, &stage, sizeof (stage));
             s[q] += stage * other;
         }
-    }
+    };
 
+    size_t start = 1;
+
+    for (; start + dotLanes <= m; start += dotLanes)
+        run (start, std::false_type {});
+
+    run (start, std::true_type {});
     return foldLanes<D> (s);
 }
 
