@@ -320,13 +320,19 @@ void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
 
 void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        if (samplesSinceAnalysis < rampLength)
-            ++samplesSinceAnalysis;
+    if (count <= 0)
+        return;
 
-        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
-    }
+    // Each output counts one more sample into the hop, up to its end, where the pitch holds.
+    const auto first = samplesSinceAnalysis;
+    const auto ramping = std::clamp (rampLength - first, 0, count);
+
+    for (int i = 0; i < ramping; ++i)
+        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+
+    samplesSinceAnalysis = first + ramping;
+    const auto held = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
+    std::fill (pitchHz + ramping, pitchHz + count, held);
 }
 
 void TVKPitchEstimator::writeRun (const float* lowPassed, const float* quarterFiltered, int count) noexcept
