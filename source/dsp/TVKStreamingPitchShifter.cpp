@@ -349,9 +349,12 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
 
     // At ratio 1 the reader sits on whole positions: each output is the
     // stretched sample it stands on, the same stretched sample for sample.
+    // Without per-sample ratios the target stays for the block.
+    const auto unityTarget = targetRatios == nullptr && prepared && targetRatio == 1.0;
+
     const auto unityRun = [&] (int i) -> int
     {
-        if (targetRatios != nullptr || ! prepared || currentRatio != 1.0 || targetRatio != 1.0)
+        if (currentRatio != 1.0)
             return 0;
 
         for (int c = 0; c < channels; ++c)
@@ -400,10 +403,13 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (const auto done = unityRun (i); done > 0)
+        if (unityTarget)
         {
-            i += done - 1;
-            continue;
+            if (const auto done = unityRun (i); done > 0)
+            {
+                i += done - 1;
+                continue;
+            }
         }
 
         for (int c = 0; c < channels; ++c)
