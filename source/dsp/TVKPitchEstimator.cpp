@@ -568,9 +568,11 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
             const auto products = _mm_cvtepi32_pd (_mm_setr_epi32 (span - lagAt, span - lagAt - 1, 0, 0));
             const auto floor = _mm_max_pd (_mm_mul_pd (_mm_mul_pd (perProduct, products), powers), smallest);
             const auto correlation = _mm_cvtps_pd (_mm_setr_ps (bins[lagAt], bins[lagAt + 1], 0.0f, 0.0f));
-            const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), e));
+            // A lag whose energy is too small is 1 and never divides (by what may be 0).
+            const auto loud = _mm_cmpgt_pd (e, floor);
+            const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), select (loud, e, one)));
             const auto clamped = select (_mm_cmplt_pd (v, zero), zero, select (_mm_cmplt_pd (one, v), one, v));
-            const auto value = _mm_cvtpd_ps (select (_mm_cmpgt_pd (e, floor), clamped, one));
+            const auto value = _mm_cvtpd_ps (select (loud, clamped, one));
             _mm_storel_pi (reinterpret_cast<__m64*> (bandValues.data() + lagAt), value);
         }
     }
