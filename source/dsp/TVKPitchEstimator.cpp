@@ -74,6 +74,64 @@ inline Vec4 load4 (const float* p) noexcept
     return v;
 }
 
+// The difference sums over whole runs of eight products: lanes 0-3 and 4-7
+// of each accumulator are the two four-lane accumulators of the plain loop.
+using Sums8 = void (*) (const float*, const float*, int, Vec4&, Vec4&) noexcept;
+
+void differenceSumsPlain (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+{
+    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
+
+    for (int k = 0, j = 0; k < runs; ++k, j += 8)
+    {
+        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
+        const auto d0 = a0 - b0, d1 = a1 - b1;
+        diff0 += d0 * d0;
+        diff1 += d1 * d1;
+        sum0 += a0 * a0 + b0 * b0;
+        sum1 += a1 * a1 + b1 * b1;
+    }
+
+    diffs = diff0 + diff1;
+    sums = sum0 + sum1;
+}
+
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) void
+differenceSumsAvx (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+{
+    using Vec8 = float __attribute__ ((vector_size (32)));
+    Vec8 diff {}, sum {};
+
+    for (int k = 0, j = 0; k < runs; ++k, j += 8)
+    {
+        Vec8 x, y;
+        std::memcpy (&x, a + j, sizeof (x));
+        std::memcpy (&y, b + j, sizeof (y));
+        const auto d = x - y;
+        diff += d * d;
+        sum += x * x + y * y;
+    }
+
+    const Vec4 diffLow { diff[0], diff[1], diff[2], diff[3] }, diffHigh { diff[4], diff[5], diff[6], diff[7] };
+    const Vec4 sumLow { sum[0], sum[1], sum[2], sum[3] }, sumHigh { sum[4], sum[5], sum[6], sum[7] };
+    diffs = diffLow + diffHigh;
+    sums = sumLow + sumHigh;
+}
+#endif
+
+Sums8 chooseDifferenceSums() noexcept
+{
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+    __builtin_cpu_init();
+
+    if (__builtin_cpu_supports ("avx") != 0)
+        return differenceSumsAvx;
+#endif
+    return differenceSumsPlain;
+}
+
+const Sums8 differenceSums = chooseDifferenceSums();
 } // namespace
 
 TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchNoteGrid::Candidate* candidates,
@@ -320,13 +378,19 @@ void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
 
 void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        if (samplesSinceAnalysis < rampLength)
-            ++samplesSinceAnalysis;
+    if (count <= 0)
+        return;
 
-        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
-    }
+    // Each output counts one more sample into the hop, up to its end, where the pitch holds.
+    const auto first = samplesSinceAnalysis;
+    const auto ramping = std::clamp (rampLength - first, 0, count);
+
+    for (int i = 0; i < ramping; ++i)
+        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+
+    samplesSinceAnalysis = first + ramping;
+    const auto held = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
+    std::fill (pitchHz + ramping, pitchHz + count, held);
 }
 
 void TVKPitchEstimator::writeRun (const float* lowPassed, const float* quarterFiltered, int count) noexcept
@@ -562,9 +626,11 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
             const auto products = _mm_cvtepi32_pd (_mm_setr_epi32 (span - lagAt, span - lagAt - 1, 0, 0));
             const auto floor = _mm_max_pd (_mm_mul_pd (_mm_mul_pd (perProduct, products), powers), smallest);
             const auto correlation = _mm_cvtps_pd (_mm_setr_ps (bins[lagAt], bins[lagAt + 1], 0.0f, 0.0f));
-            const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), e));
+            // A lag whose energy is too small is 1 and never divides (by what may be 0).
+            const auto loud = _mm_cmpgt_pd (e, floor);
+            const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), select (loud, e, one)));
             const auto clamped = select (_mm_cmplt_pd (v, zero), zero, select (_mm_cmplt_pd (one, v), one, v));
-            const auto value = _mm_cvtpd_ps (select (_mm_cmpgt_pd (e, floor), clamped, one));
+            const auto value = _mm_cvtpd_ps (select (loud, clamped, one));
             _mm_storel_pi (reinterpret_cast<__m64*> (bandValues.data() + lagAt), value);
         }
     }
@@ -632,21 +698,11 @@ float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
 
     const auto* a = frameData + start;
     const auto* b = a + lag;
-    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
-    int j = 0;
+    const auto runs = window / 8;
+    Vec4 diffs {}, sums {};
+    differenceSums (a, b, runs, diffs, sums);
+    int j = 8 * runs;
 
-    for (; j + 8 <= window; j += 8)
-    {
-        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
-        const auto d0 = a0 - b0, d1 = a1 - b1;
-        diff0 += d0 * d0;
-        diff1 += d1 * d1;
-        sum0 += a0 * a0 + b0 * b0;
-        sum1 += a1 * a1 + b1 * b1;
-    }
-
-    const auto diffs = diff0 + diff1;
-    const auto sums = sum0 + sum1;
     auto d = diffs[0] + diffs[1] + diffs[2] + diffs[3];
     auto e = sums[0] + sums[1] + sums[2] + sums[3];
 

@@ -327,12 +327,9 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         inRun = false;
     };
 
-    // The stretched stream laid out as a run (see above), starting a new one when needed.
+    // The stretched stream laid out as a run (see above).
     const auto enterRun = [&]
     {
-        if (inRun)
-            return;
-
         const auto queued = vocoder.getSamplesUntilNextFrame();
 
         for (int c = 0; c < channels; ++c)
@@ -349,9 +346,12 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
 
     // At ratio 1 the reader sits on whole positions: each output is the
     // stretched sample it stands on, the same stretched sample for sample.
+    // Without per-sample ratios the target stays for the block.
+    const auto unityTarget = targetRatios == nullptr && prepared && targetRatio == 1.0;
+
     const auto unityRun = [&] (int i) -> int
     {
-        if (targetRatios != nullptr || ! prepared || currentRatio != 1.0 || targetRatio != 1.0)
+        if (currentRatio != 1.0)
             return 0;
 
         for (int c = 0; c < channels; ++c)
@@ -363,7 +363,8 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         if (count < 1 || stretched.samplesPerChannel < 1)
             return 0;
 
-        enterRun();
+        if (! inRun)
+            enterRun();
 
         // The reader's four points around each position (a point that is not
         // finite would not give back the one it stands on).
@@ -398,14 +399,9 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         return count;
     };
 
-    for (int i = 0; i < numSamples; ++i)
+    // One output of every channel, one sample at a time.
+    const auto processOne = [&](int i) __attribute__ ((always_inline))
     {
-        if (const auto done = unityRun (i); done > 0)
-        {
-            i += done - 1;
-            continue;
-        }
-
         for (int c = 0; c < channels; ++c)
             in[static_cast<size_t> (c)] = input[c][i];
 
@@ -421,7 +417,7 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         {
             for (int c = 0; c < channels; ++c)
                 output[c][i] = in[static_cast<size_t> (c)];
-            continue;
+            return;
         }
 
         writeToRing (in.data());
@@ -434,7 +430,8 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         if (stretchedAvailable >= length && length <= vocoder.getSamplesUntilNextFrame() &&
             length <= stretched.samplesPerChannel)
         {
-            enterRun();
+            if (! inRun)
+                enterRun();
 
             vocoder.outputCount = length;
             resampler.step = currentRatio;
@@ -446,7 +443,7 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
             vocoder.skipQueued (length, vocoder.stretch);
             stretchedAvailable -= length;
             drift += lastStretch * currentRatio - 1.0;
-            continue;
+            return;
         }
 
         endRun();
@@ -454,6 +451,22 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
 
         for (int c = 0; c < channels; ++c)
             output[c][i] = out[static_cast<size_t> (c)];
+    };
+
+    if (unityTarget)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (const auto done = unityRun (i); done > 0)
+                i += done - 1;
+            else
+                processOne (i);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processOne (i);
     }
 
     endRun();
