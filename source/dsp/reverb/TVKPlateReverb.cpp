@@ -190,14 +190,19 @@ void runBranch (TVKPlateReverbState& s, Delay& diffuser1, Delay& delay1, Delay& 
     constexpr auto g1 = -decayDiffusion1;
     auto* ring = diffuser1.buffer.data();
     auto index = diffuser1.index;
+    const auto size = diffuser1.size;
 
     for (int i = 0; i < n; ++i)
     {
         const auto position = base + wobbleSign * s.wobbles[static_cast<size_t> (i)];
-        const auto whole = static_cast<int> (position);
-        const auto f = static_cast<float> (position - whole);
-        const auto d =
-            (1.0f - f) * ring[diffuser1.slotBehind (index, whole)] + f * ring[diffuser1.slotBehind (index, whole + 1)];
+        // The ring's extra room holds the whole swing: both taps lie within it.
+        const auto whole = std::min (static_cast<int> (position), size - 2);
+        const auto f = static_cast<float> (position - static_cast<double> (whole));
+        auto nearer = index - whole;
+        nearer += nearer < 0 ? size : 0;
+        auto further = nearer - 1;
+        further += further < 0 ? size : 0;
+        const auto d = (1.0f - f) * ring[nearer] + f * ring[further];
         const auto v = (s.diffused[static_cast<size_t> (i)] + feed[i]) - g1 * d;
 
         if (++index >= diffuser1.size)
@@ -478,13 +483,40 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
     {
         const auto n = std::min (s->chunkLength, numSamples - start);
 
+        const auto* decayRun = decay + start;
+        const auto* dampingRun = damping + start;
+        auto finite = true;
+
         for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            finite = finite & std::isfinite (decayRun[i]) & std::isfinite (dampingRun[i]);
+
+        if (finite)
         {
-            setDecay (*s, decay[static_cast<size_t> (start) + i]);
-            setDamping (*s, 1.0f - damping[static_cast<size_t> (start) + i]);
-            s->decays[i] = s->decay;
-            s->diffusions[i] = s->decayDiffusion2;
-            s->dampings[i] = s->damping;
+            // setDecay and setDamping on every sample, in vectors.
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
+                s->decays[i] = d;
+                s->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
+                s->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+            }
+
+            const auto last = static_cast<size_t> (n - 1);
+            s->decay = s->decays[last];
+            s->decayDiffusion2 = s->diffusions[last];
+            s->damping = s->dampings[last];
+        }
+        else
+        {
+            // A value that is not finite keeps the one before.
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                setDecay (*s, decayRun[i]);
+                setDamping (*s, 1.0f - dampingRun[i]);
+                s->decays[i] = s->decay;
+                s->diffusions[i] = s->decayDiffusion2;
+                s->dampings[i] = s->damping;
+            }
         }
 
         processChunk (*s, input + start, left + start, right + start, n);
