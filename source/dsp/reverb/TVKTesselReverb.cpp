@@ -69,14 +69,22 @@ float sineAt (float cycles) noexcept
     throughout. Whether every value is the same one. */
 bool fillSmoothed (TVKParameterSmoother& smoother, float* out, size_t n) noexcept
 {
-    const auto settled = ! smoother.isSmoothing();
+    if (! smoother.isSmoothing())
+    {
+        std::fill (out, out + n, smoother.getTargetValue());
+        return true;
+    }
+
+    // A local copy stays in registers through the steps.
+    auto ramp = smoother;
     size_t i = 0;
 
-    for (; i < n && smoother.isSmoothing(); ++i)
-        out[i] = smoother.getNextValue();
+    for (; i < n && ramp.isSmoothing(); ++i)
+        out[i] = ramp.getNextValue();
 
-    std::fill (out + i, out + n, smoother.getTargetValue());
-    return settled;
+    std::fill (out + i, out + n, ramp.getTargetValue());
+    smoother = ramp;
+    return false;
 }
 
 /** out[i] = parabolicBlend (a[i], b[i], x[i]) for both channels; a blend
