@@ -98,41 +98,25 @@ public:
     {
         const auto n = std::max (0, numSamples);
         const auto steps = std::clamp (stepsLeft, 0, n);
-        std::array<size_t, static_cast<size_t> (N)> moving {};
-        size_t numMoving = 0;
 
         for (size_t k = 0; k < static_cast<size_t> (N); ++k)
         {
-            if (steps > 0 && ramps[k].isSmoothing())
-            {
-                moving[numMoving++] = k;
-                continue;
-            }
+            // A local copy stays in registers through the steps.
+            auto ramp = ramps[k];
+            auto* row = rows[k].data();
+            int i = 0;
 
-            // A ramp at rest gives its target if it steps at all.
-            const auto held = steps > 0 ? ramps[k].getTargetValue() : current[k];
-            std::fill (rows[k].data(), rows[k].data() + n, held);
+            for (; i < steps && ramp.isSmoothing(); ++i)
+                row[i] = ramp.getNextValue();
+
+            ramps[k] = ramp;
+
+            // An arrived ramp gives its target; after the last step the value holds.
+            const auto held = i < steps ? ramp.getTargetValue() : (i > 0 ? row[i - 1] : current[k]);
+            std::fill (row + i, row + n, held);
 
             if (n > 0)
                 current[k] = held;
-        }
-
-        // The moving ramps step side by side on local copies, so their
-        // chains of additions overlap; an arrived one gives its target.
-        auto local = ramps;
-
-        for (int i = 0; i < steps; ++i)
-            for (size_t m = 0; m < numMoving; ++m)
-                rows[moving[m]][static_cast<size_t> (i)] = local[moving[m]].getNextValue();
-
-        for (size_t m = 0; m < numMoving; ++m)
-        {
-            const auto k = moving[m];
-            ramps[k] = local[k];
-            // After the last step the value holds.
-            const auto held = rows[k][static_cast<size_t> (steps - 1)];
-            std::fill (rows[k].data() + steps, rows[k].data() + n, held);
-            current[k] = held;
         }
 
         stepsLeft -= steps;
