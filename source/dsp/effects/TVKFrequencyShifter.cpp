@@ -29,8 +29,7 @@ TVKFrequencyShifter::TVKFrequencyShifter() noexcept
     for (auto& smoother : smoothers)
         smoother.setCurrentAndTargetValue (0.0f);
 
-    hilbertTransformerInit (hilbertLeft);
-    hilbertTransformerInit (hilbertRight);
+    hilbertTransformerInit (hilbert);
 }
 
 void TVKFrequencyShifter::prepare (float newSampleRate, float maximumBlockSize)
@@ -67,14 +66,14 @@ void TVKFrequencyShifter::tuneLowCut (float cutoffLeft, float cutoffRight, bool 
 
     lowCutCutoffLeft = cutoffLeft;
     lowCutCutoffRight = cutoffRight;
+    lowCutSettled = false;
 }
 
 void TVKFrequencyShifter::clearState() noexcept
 {
     firstOutputLeft = firstOutputRight = secondOutputLeft = secondOutputRight = 0.0f;
     phaseLeft = phaseRight = 0.0f;
-    hilbertTransformerReset (hilbertLeft);
-    hilbertTransformerReset (hilbertRight);
+    hilbertTransformerReset (hilbert);
 
     TVKFilterRestore::clearMemories (outputLowPass);
     TVKFilterRestore::clearMemories (outputHighPass);
@@ -94,6 +93,7 @@ void TVKFrequencyShifter::reset() noexcept
         for (auto& section : *sections)
             section.reset();
 
+    lowCutSettled = false;
     clearState();
 }
 
@@ -122,12 +122,30 @@ void TVKFrequencyShifter::applyLowCut (float& left, float& right) noexcept
         return;
 
     const auto inputLeft = left, inputRight = right;
+    if (lowCutSettled)
+    {
+        // Fixed high-pass sections: their ticks alone, both channels side by side.
+        for (size_t i = 0; i < lowCutLeft.size(); ++i)
+        {
+            left = static_cast<float> (lowCutLeft[i].filter.tick (static_cast<double> (left)).high);
+            right = static_cast<float> (lowCutRight[i].filter.tick (static_cast<double> (right)).high);
+        }
+    }
+    else
+    {
+        for (auto& section : lowCutLeft)
+            left = section.processSample (left);
 
-    for (auto& section : lowCutLeft)
-        left = section.processSample (left);
+        for (auto& section : lowCutRight)
+            right = section.processSample (right);
 
-    for (auto& section : lowCutRight)
-        right = section.processSample (right);
+        const auto settled = [] (const auto& sections)
+        {
+            return std::all_of (sections.begin(), sections.end(),
+                                [] (const auto& s) { return s.isSettled() && s.type == TVKTPTFilter::highPass; });
+        };
+        lowCutSettled = settled (lowCutLeft) && settled (lowCutRight);
+    }
 
     const auto fade = [] (float filtered, float input, float shiftHz)
     {
@@ -168,8 +186,8 @@ void TVKFrequencyShifter::processSampleWith (float& left, float& right, float ne
 void TVKFrequencyShifter::shift (float& left, float& right) noexcept
 {
     applyLowCut (left, right);
-    hilbertTransformerProcess (hilbertLeft, &left, &firstOutputLeft, &secondOutputLeft, 1);
-    hilbertTransformerProcess (hilbertRight, &right, &firstOutputRight, &secondOutputRight, 1);
+    hilbertTransformerProcess (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
+                               secondOutputRight);
 
     phaseLeft = wrapPhase (phaseLeft);
     phaseRight = wrapPhase (phaseRight);

@@ -71,7 +71,7 @@ private:
     void shift (float& left, float& right) noexcept;
     void tuneLowCut (float cutoffLeft, float cutoffRight, bool immediate) noexcept;
 
-    TVKHilbertTransformerState hilbertLeft, hilbertRight;
+    TVKHilbertTransformerStereoState hilbert;
     float firstOutputLeft = 0.0f, firstOutputRight = 0.0f;
     float secondOutputLeft = 0.0f, secondOutputRight = 0.0f;
     float shiftLeft = 0.0f, shiftRight = 0.0f;
@@ -80,4 +80,6 @@ private:
     TVKMultiFilter<0, TVKIIRFilter> outputLowPass, outputHighPass;
     std::array<TVKMonoTPTFilter, numLowCutSections> lowCutLeft, lowCutRight;
     float lowCutCutoffLeft = lowCutFloorHz, lowCutCutoffRight = lowCutFloorHz;
+    // Whether every low-cut section runs fixed; any retune or reset clears it.
+    bool lowCutSettled = false;
 };
