@@ -101,12 +101,15 @@ public:
 
         for (size_t k = 0; k < static_cast<size_t> (N); ++k)
         {
-            auto& ramp = ramps[k];
+            // A local copy stays in registers through the steps.
+            auto ramp = ramps[k];
             auto* row = rows[k].data();
             int i = 0;
 
             for (; i < steps && ramp.isSmoothing(); ++i)
                 row[i] = ramp.getNextValue();
+
+            ramps[k] = ramp;
 
             // An arrived ramp gives its target; after the last step the value holds.
             const auto held = i < steps ? ramp.getTargetValue() : (i > 0 ? row[i - 1] : current[k]);

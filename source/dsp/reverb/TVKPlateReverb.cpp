@@ -172,60 +172,97 @@ struct TVKPlateReverbState
 
     // One pass's scratch: the per-sample settings, the tank's rows and the wobble.
     Row decays {}, diffusions {}, dampings {};
-    Row diffused {}, feedA {}, feedB {}, work {}, delayed {}, taps {};
+    Row diffused {}, feedA {}, feedB {}, workA {}, workB {}, delayedA {}, delayedB {}, taps {};
     std::array<double, longestChunk> wobbles {};
 };
 
 namespace
 {
-/** One branch of the tank over a pass: modulated decay diffuser, delay,
-    damping low-pass, second decay diffuser and delay. */
-void runBranch (TVKPlateReverbState& s, Delay& diffuser1, Delay& delay1, Delay& diffuser2, Delay& delay2, float& damp,
-                const float* feed, double wobbleSign, int n) noexcept
+/** One branch of the tank's lines and state. */
+struct Branch
 {
-    auto& work = s.work;
-    auto& delayed = s.delayed;
-    const auto base = static_cast<double> (diffuser1.length) + s.excursion;
+    Delay& diffuser1;
+    Delay& delay1;
+    Delay& diffuser2;
+    Delay& delay2;
+    float& damp;
+    const float* feed;
+    float* work;
+    float* delayed;
+};
+
+/** The modulated decay diffuser of one branch for frame i, its ring index moved on. */
+inline float modulatedAllPass (const Branch& b, int& index, double position, float in) noexcept
+{
     // The first decay diffusers are inverted in the paper (-0.7).
     constexpr auto g1 = -decayDiffusion1;
-    auto* ring = diffuser1.buffer.data();
-    auto index = diffuser1.index;
+    auto& line = b.diffuser1;
+    const auto size = line.size;
+    // The ring's extra room holds the whole swing: both taps lie within it.
+    const auto whole = std::min (static_cast<int> (position), size - 2);
+    const auto f = static_cast<float> (position - static_cast<double> (whole));
+    auto nearer = index - whole;
+    nearer += nearer < 0 ? size : 0;
+    auto further = nearer - 1;
+    further += further < 0 ? size : 0;
+    auto* ring = line.buffer.data();
+    const auto d = (1.0f - f) * ring[nearer] + f * ring[further];
+    const auto v = in - g1 * d;
 
-    for (int i = 0; i < n; ++i)
+    if (++index >= size)
+        index = 0;
+
+    ring[index] = TVKDspMath::flush (v);
+    return d + g1 * v;
+}
+
+/** Both branches of the tank over a pass (modulated decay diffuser, delay,
+    damping low-pass, second decay diffuser and delay), side by side so
+    their chains of dependent steps overlap. */
+void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) noexcept
+{
+    const auto baseA = static_cast<double> (a.diffuser1.length) + s.excursion;
+    const auto baseB = static_cast<double> (b.diffuser1.length) + s.excursion;
+    auto indexA = a.diffuser1.index, indexB = b.diffuser1.index;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        const auto position = base + wobbleSign * s.wobbles[static_cast<size_t> (i)];
-        const auto whole = static_cast<int> (position);
-        const auto f = static_cast<float> (position - whole);
-        const auto d =
-            (1.0f - f) * ring[diffuser1.slotBehind (index, whole)] + f * ring[diffuser1.slotBehind (index, whole + 1)];
-        const auto v = (s.diffused[static_cast<size_t> (i)] + feed[i]) - g1 * d;
-
-        if (++index >= diffuser1.size)
-            index = 0;
-
-        ring[index] = TVKDspMath::flush (v);
-        work[static_cast<size_t> (i)] = d + g1 * v;
+        const auto wobble = s.wobbles[i];
+        a.work[i] = modulatedAllPass (a, indexA, baseA + wobble, s.diffused[i] + a.feed[i]);
+        b.work[i] = modulatedAllPass (b, indexB, baseB - wobble, s.diffused[i] + b.feed[i]);
     }
 
-    diffuser1.index = index;
+    a.diffuser1.index = indexA;
+    b.diffuser1.index = indexB;
 
-    // The delay's outputs lie a whole line back, before this pass's writes.
-    delay1.copyFrom (delay1.slotBehind (delay1.index + 1 == delay1.size ? 0 : delay1.index + 1, delay1.length),
-                     delayed.data(), n);
-    delay1.write (work.data(), n);
+    // The delays' outputs lie a whole line back, before this pass's writes.
+    for (const auto* branch : { &a, &b })
+    {
+        auto& delay = branch->delay1;
+        delay.copyFrom (delay.slotBehind (delay.index + 1 == delay.size ? 0 : delay.index + 1, delay.length),
+                        branch->delayed, n);
+        delay.write (branch->work, n);
+    }
 
-    auto state = damp;
+    auto stateA = a.damp, stateB = b.damp;
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
         const auto c = s.dampings[i];
-        state = TVKDspMath::flush (c * delayed[i] + (1.0f - c) * state);
-        work[i] = state * s.decays[i];
+        stateA = TVKDspMath::flush (c * a.delayed[i] + (1.0f - c) * stateA);
+        stateB = TVKDspMath::flush (c * b.delayed[i] + (1.0f - c) * stateB);
+        a.work[i] = stateA * s.decays[i];
+        b.work[i] = stateB * s.decays[i];
     }
 
-    damp = state;
-    allPassRun (diffuser2, work.data(), s.diffusions.data(), work.data(), n);
-    delay2.write (work.data(), n);
+    a.damp = stateA;
+    b.damp = stateB;
+
+    for (const auto* branch : { &a, &b })
+    {
+        allPassRun (branch->diffuser2, branch->work, s.diffusions.data(), branch->work, n);
+        branch->delay2.write (branch->work, n);
+    }
 }
 
 /** Adds (sign 1) or subtracts (sign -1) an output tap's run to out, or starts it (sign 0). */
@@ -297,8 +334,12 @@ void processChunk (TVKPlateReverbState& s, const float* input, float* left, floa
         s.delayA1.index, s.diffuserA2.index, s.delayA2.index, s.delayB1.index, s.diffuserB2.index, s.delayB2.index, 0, 0
     };
 
-    runBranch (s, s.diffuserA1, s.delayA1, s.diffuserA2, s.delayA2, s.dampA, s.feedA.data(), 1.0, n);
-    runBranch (s, s.diffuserB1, s.delayB1, s.diffuserB2, s.delayB2, s.dampB, s.feedB.data(), -1.0, n);
+    runTank (s,
+             { s.diffuserA1, s.delayA1, s.diffuserA2, s.delayA2, s.dampA, s.feedA.data(), s.workA.data(),
+               s.delayedA.data() },
+             { s.diffuserB1, s.delayB1, s.diffuserB2, s.delayB2, s.dampB, s.feedB.data(), s.workB.data(),
+               s.delayedB.data() },
+             n);
 
     const auto& l = s.leftTaps;
     const auto& r = s.rightTaps;
@@ -478,13 +519,40 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
     {
         const auto n = std::min (s->chunkLength, numSamples - start);
 
+        const auto* decayRun = decay + start;
+        const auto* dampingRun = damping + start;
+        auto finite = true;
+
         for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            finite = finite & std::isfinite (decayRun[i]) & std::isfinite (dampingRun[i]);
+
+        if (finite)
         {
-            setDecay (*s, decay[static_cast<size_t> (start) + i]);
-            setDamping (*s, 1.0f - damping[static_cast<size_t> (start) + i]);
-            s->decays[i] = s->decay;
-            s->diffusions[i] = s->decayDiffusion2;
-            s->dampings[i] = s->damping;
+            // setDecay and setDamping on every sample, in vectors.
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
+                s->decays[i] = d;
+                s->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
+                s->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+            }
+
+            const auto last = static_cast<size_t> (n - 1);
+            s->decay = s->decays[last];
+            s->decayDiffusion2 = s->diffusions[last];
+            s->damping = s->dampings[last];
+        }
+        else
+        {
+            // A value that is not finite keeps the one before.
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                setDecay (*s, decayRun[i]);
+                setDamping (*s, 1.0f - dampingRun[i]);
+                s->decays[i] = s->decay;
+                s->diffusions[i] = s->decayDiffusion2;
+                s->dampings[i] = s->damping;
+            }
         }
 
         processChunk (*s, input + start, left + start, right + start, n);

@@ -65,15 +65,69 @@ float sineAt (float cycles) noexcept
            f * table[static_cast<size_t> ((i + 1) & TVKSineTable::indexMask)];
 }
 
-/** n steps of a smoother into out: a settled one gives its target throughout. */
-void fillSmoothed (TVKParameterSmoother& smoother, float* out, size_t n) noexcept
+/** n steps of a smoother into out: a settled one gives its target
+    throughout. Whether every value is the same one. */
+bool fillSmoothed (TVKParameterSmoother& smoother, float* out, size_t n) noexcept
 {
+    if (! smoother.isSmoothing())
+    {
+        std::fill (out, out + n, smoother.getTargetValue());
+        return true;
+    }
+
+    // A local copy stays in registers through the steps.
+    auto ramp = smoother;
     size_t i = 0;
 
-    for (; i < n && smoother.isSmoothing(); ++i)
-        out[i] = smoother.getNextValue();
+    for (; i < n && ramp.isSmoothing(); ++i)
+        out[i] = ramp.getNextValue();
 
-    std::fill (out + i, out + n, smoother.getTargetValue());
+    std::fill (out + i, out + n, ramp.getTargetValue());
+    smoother = ramp;
+    return false;
+}
+
+/** out[i] = parabolicBlend (a[i], b[i], x[i]) for both channels; a blend
+    that holds still takes its weights once. out may be a or b. */
+void blendRows (const float* a0, const float* b0, const float* a1, const float* b1, const float* x, bool still,
+                float* out0, float* out1, size_t n) noexcept
+{
+    if (! still)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            out0[i] = TVKDspMath::parabolicBlend (a0[i], b0[i], x[i]);
+            out1[i] = TVKDspMath::parabolicBlend (a1[i], b1[i], x[i]);
+        }
+
+        return;
+    }
+
+    const auto w = x[0];
+
+    if (w <= 0.0f || w >= 1.0f)
+    {
+        const auto* from0 = w <= 0.0f ? a0 : b0;
+        const auto* from1 = w <= 0.0f ? a1 : b1;
+
+        if (from0 != out0)
+            std::copy_n (from0, n, out0);
+
+        if (from1 != out1)
+            std::copy_n (from1, n, out1);
+
+        return;
+    }
+
+    // parabolicBlend's weights, grouped as it groups them.
+    const auto p = 1.0f - w * w;
+    const auto q = (2.0f - w) * w;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        out0[i] = p * a0[i] + q * b0[i];
+        out1[i] = p * a1[i] + q * b1[i];
+    }
 }
 
 bool sameRecord (const TVKTesselReverb::Settings& a, const TVKTesselReverb::Settings& b) noexcept
@@ -289,13 +343,9 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     chorus.processBlock (wetLeft.data(), wetRight.data(), count);
 
     auto& blend = chunkValues[0];
-    fillSmoothed (smoothers[modulationSmoother], blend.data(), n);
-
-    for (size_t i = 0; i < n; ++i)
-    {
-        dryLeft[i] = TVKDspMath::parabolicBlend (dryLeft[i], wetLeft[i], blend[i]);
-        dryRight[i] = TVKDspMath::parabolicBlend (dryRight[i], wetRight[i], blend[i]);
-    }
+    const auto blendStill = fillSmoothed (smoothers[modulationSmoother], blend.data(), n);
+    blendRows (dryLeft.data(), wetLeft.data(), dryRight.data(), wetRight.data(), blend.data(), blendStill,
+               dryLeft.data(), dryRight.data(), n);
 
     // The ramps' values row by row: the channel gains straight into the
     // lines, which then take the blended input.
@@ -348,34 +398,37 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     }
 
     shelf.processBlock (diffusedLeft.data(), diffusedRight.data(), count);
-    fillSmoothed (smoothers[diffuseMixSmoother], mixes.data(), n);
+    const auto mixStill = fillSmoothed (smoothers[diffuseMixSmoother], mixes.data(), n);
     fillSmoothed (smoothers[decaySmoother], plateDecays.data(), n);
     fillSmoothed (smoothers[dampingSmoother], plateDampings.data(), n);
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto dL = diffusedLeft[i] * diffusedOutputGain;
-        const auto dR = diffusedRight[i] * diffusedOutputGain;
-        diffusedLeft[i] = dL;
-        diffusedRight[i] = dR;
-        const auto e = mixes[i];
-        plateInputs[i] =
-            0.5f * (TVKDspMath::parabolicBlend (dryLeft[i], dL, e) + TVKDspMath::parabolicBlend (dryRight[i], dR, e));
+        diffusedLeft[i] *= diffusedOutputGain;
+        diffusedRight[i] *= diffusedOutputGain;
     }
+
+    // Each side's blend goes through the plate's output rows, free until the plate runs.
+    blendRows (dryLeft.data(), diffusedLeft.data(), dryRight.data(), diffusedRight.data(), mixes.data(), mixStill,
+               plateLeft.data(), plateRight.data(), n);
+
+    for (size_t i = 0; i < n; ++i)
+        plateInputs[i] = 0.5f * (plateLeft[i] + plateRight[i]);
 
     plateReverbProcessBlock (plate.get(), plateInputs.data(), plateDecays.data(), plateDampings.data(),
                              plateLeft.data(), plateRight.data(), count);
     const auto scale = outputLevel * outputTrim;
     auto& plateBlend = chunkValues[0];
     auto& widths = chunkValues[1];
-    fillSmoothed (smoothers[plateMixSmoother], plateBlend.data(), n);
+    const auto plateStill = fillSmoothed (smoothers[plateMixSmoother], plateBlend.data(), n);
     fillSmoothed (smoothers[widthSmoother], widths.data(), n);
+    blendRows (diffusedLeft.data(), plateLeft.data(), diffusedRight.data(), plateRight.data(), plateBlend.data(),
+               plateStill, diffusedLeft.data(), diffusedRight.data(), n);
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto b = plateBlend[i];
-        auto outL = TVKDspMath::parabolicBlend (diffusedLeft[i], plateLeft[i], b);
-        auto outR = TVKDspMath::parabolicBlend (diffusedRight[i], plateRight[i], b);
+        auto outL = diffusedLeft[i];
+        auto outR = diffusedRight[i];
 
         const auto width = widths[i];
         const auto mid = (outL + outR) * 0.5f;
