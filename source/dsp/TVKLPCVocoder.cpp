@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCVocoderVectors.h"
@@ -445,19 +446,9 @@ void TVKLPCVocoder::push (SampleFifo& fifo, const float* left, const float* righ
                          std::memory_order_relaxed);
 }
 
-void TVKLPCVocoder::readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& destination, int32_t hop) noexcept
+void TVKLPCVocoder::consumeHop (SampleFifo& fifo, int32_t hop) noexcept
 {
     const auto capacity = fifo.capacity;
-    const auto start = fifo.writeIndex;
-
-    for (int channel = 0; channel < numStreamChannels; ++channel)
-    {
-        const auto* ring = fifo.buffer.getReadPointer (channel);
-        auto* out = destination.getWritePointer (channel);
-        std::copy (ring + start, ring + capacity, out);
-        std::copy (ring, ring + start, out + (capacity - start));
-    }
-
     fifo.numPending = std::clamp (fifo.numPending - hop, 0, capacity);
     fifo.numReady.store (std::clamp (fifo.numReady.load (std::memory_order_relaxed) - hop, 0, capacity),
                          std::memory_order_relaxed);
@@ -582,18 +573,37 @@ void TVKLPCVocoder::processFrame() noexcept
     auto& synthesis = workBuffers[synthesisBuffer];
     const auto n = static_cast<size_t> (frameLength);
 
-    readNewest (carrierFifo, carrierFrame, hopLength);
-    readNewest (voiceFifo, voiceFrame, hopLength);
-
+    // The newest frame of each ring, oldest sample first, windowed on the way
+    // out: the run from the write position to the ring's end, then the rest.
     // Stereo mode 1: the voice is analysed mono, the carrier per channel.
+    const auto* w = window.data();
     auto* voice = voiceFrame.getWritePointer (0);
-    const auto* voiceRight = voiceFrame.getReadPointer (1);
+    auto* carrierLeft = carrierFrame.getWritePointer (0);
+    auto* carrierRight = carrierFrame.getWritePointer (1);
+    const auto* voiceRing = voiceFifo.buffer.getReadPointer (0);
+    const auto* voiceRingRight = voiceFifo.buffer.getReadPointer (1);
+    const auto* carrierRing = carrierFifo.buffer.getReadPointer (0);
+    const auto* carrierRingRight = carrierFifo.buffer.getReadPointer (1);
+    const auto voiceStart = static_cast<size_t> (voiceFifo.writeIndex);
+    const auto carrierStart = static_cast<size_t> (carrierFifo.writeIndex);
 
-    for (size_t i = 0; i < n; ++i)
-        voice[i] = (voice[i] + voiceRight[i]) * 0.5f * window[i];
+    for (const auto& [from, to, ring] :
+         { std::tuple { size_t { 0 }, n - voiceStart, voiceStart }, std::tuple { n - voiceStart, n, voiceStart - n } })
+        for (auto i = from; i < to; ++i)
+            voice[i] = (voiceRing[i + ring] + voiceRingRight[i + ring]) * 0.5f * w[i];
 
-    for (int channel = 0; channel < numStreamChannels; ++channel)
-        juce::FloatVectorOperations::multiply (carrierFrame.getWritePointer (channel), window.data(), frameLength);
+    for (const auto& [from, to, ring] : { std::tuple { size_t { 0 }, n - carrierStart, carrierStart },
+                                          std::tuple { n - carrierStart, n, carrierStart - n } })
+    {
+        for (auto i = from; i < to; ++i)
+        {
+            carrierLeft[i] = carrierRing[i + ring] * w[i];
+            carrierRight[i] = carrierRingRight[i + ring] * w[i];
+        }
+    }
+
+    consumeHop (carrierFifo, hopLength);
+    consumeHop (voiceFifo, hopLength);
 
     TVKLPCAnalyzer::Result carrierResults[2];
 
@@ -732,10 +742,18 @@ void TVKLPCVocoder::processFrame() noexcept
             continue;
 
         auto* y = destination.getWritePointer (static_cast<int> (channel));
-        juce::FloatVectorOperations::multiply (y, synthesisStart (channel, padding), window.data(), frameLength);
+        const auto* filteredFrame = synthesisStart (channel, padding);
 
         if (orderGain != 1.0f)
-            juce::FloatVectorOperations::multiply (y, orderGain, frameLength);
+        {
+            for (size_t i = 0; i < n; ++i)
+                y[i] = (filteredFrame[i] * w[i]) * orderGain;
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+                y[i] = filteredFrame[i] * w[i];
+        }
     }
 
     if (target != nullptr)

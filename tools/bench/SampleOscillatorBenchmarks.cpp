@@ -39,7 +39,9 @@ std::shared_ptr<const TVKSampleBase> makeBenchSample()
 
 /** range(0): 0 resampled, 1 stretched; range(1): voices (resampled) or
     quality (stretched); range(2): semitones above the root; range(3): 1 one
-    processBlock call per block, else processSample per sample. */
+    processBlock call per block, else processSample per sample; range(4): 1
+    the carrier's loop (from a start at 1 %, crossfading into it over as many
+    frames). */
 void sampleOscillatorRealtimeFactor (benchmark::State& state)
 {
     const auto blockCalls = state.range (3) != 0;
@@ -50,8 +52,11 @@ void sampleOscillatorRealtimeFactor (benchmark::State& state)
     TVKSampleOscillator::Settings settings;
     settings.sample = makeBenchSample();
     settings.playMode = TVKSamplePlayhead::loop;
-    settings.crossfadeFraction = 0.05f;
-    settings.loopStartFraction = 0.25f;
+    const auto carrierLoop = state.range (4) != 0;
+    settings.crossfadeFraction = carrierLoop ? 1.0f : 0.05f;
+    settings.loopStartFraction = carrierLoop ? 0.0f : 0.25f;
+    settings.startFraction = carrierLoop ? 0.01f : 0.0f;
+    settings.loopFromStart = carrierLoop;
     settings.stretch = static_cast<std::int32_t> (state.range (0));
     settings.voiceCount = settings.stretch != 0 ? 1 : static_cast<size_t> (state.range (1));
     settings.stretchQuality = settings.stretch != 0 ? static_cast<std::int32_t> (state.range (1)) : 0;
@@ -137,15 +142,17 @@ void tempoSyncConversionPerCall (benchmark::State& state)
 } // namespace
 
 BENCHMARK (sampleOscillatorRealtimeFactor)
-    ->Args ({ 0, 1, 0, 0 })
-    ->Args ({ 0, 16, 0, 0 })
-    ->Args ({ 1, 0, 0, 0 })
-    ->Args ({ 1, 1, 0, 0 })
-    ->Args ({ 1, 2, 0, 0 })
-    ->Args ({ 1, 0, 24, 0 })
-    ->Args ({ 0, 1, 0, 1 })
-    ->Args ({ 0, 16, 0, 1 })
-    ->Args ({ 1, 0, 0, 1 })
+    ->Args ({ 0, 1, 0, 0, 0 })
+    ->Args ({ 0, 16, 0, 0, 0 })
+    ->Args ({ 1, 0, 0, 0, 0 })
+    ->Args ({ 1, 1, 0, 0, 0 })
+    ->Args ({ 1, 2, 0, 0, 0 })
+    ->Args ({ 1, 0, 24, 0, 0 })
+    ->Args ({ 0, 1, 0, 1, 0 })
+    ->Args ({ 0, 16, 0, 1, 0 })
+    ->Args ({ 1, 0, 0, 1, 0 })
+    ->Args ({ 0, 2, 0, 1, 1 })
+    ->Args ({ 0, 4, 0, 1, 1 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (morphingLfoRealtimeFactor)->Unit (benchmark::kMicrosecond);
 BENCHMARK (tempoSyncConversionPerCall)->Unit (benchmark::kNanosecond);

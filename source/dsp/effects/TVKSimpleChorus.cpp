@@ -39,8 +39,9 @@ void TVKSimpleChorus::prepare (float newSampleRate, float maximumBlockSize)
 
     for (auto& voice : voices)
     {
-        voice.lineLeft.assign (static_cast<size_t> (lineLength), 0.0f);
-        voice.lineRight.assign (static_cast<size_t> (lineLength), 0.0f);
+        // One value more: the last repeats the first, so a read's second point never wraps.
+        voice.lineLeft.assign (static_cast<size_t> (lineLength + 1), 0.0f);
+        voice.lineRight.assign (static_cast<size_t> (lineLength + 1), 0.0f);
         voice.holdsAudio = false;
 
         for (auto* glide : { &voice.delayLeft, &voice.delayRight })
@@ -176,6 +177,15 @@ void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth,
 
 namespace
 {
+/** One write at w, repeated in the value past the end when w is the first. */
+inline void writeLine (std::vector<float>& line, size_t w, float value) noexcept
+{
+    line[w] = value;
+
+    if (w == 0)
+        line.back() = value;
+}
+
 /** The linear read `seconds` behind write position w, in a line of `length` values. */
 inline float readLine (const float* line, int length, int w, float seconds, float sampleRate) noexcept
 {
@@ -196,8 +206,8 @@ void TVKSimpleChorus::processShared (float left, float right) noexcept
     // Without feedback the first voice's write stands for every voice's.
     auto& first = voices[0];
     const auto w = static_cast<size_t> (writePosition);
-    first.lineLeft[w] = left + TVKDspMath::flush (first.lastLeft * 0.0f);
-    first.lineRight[w] = right + TVKDspMath::flush (first.lastRight * 0.0f);
+    writeLine (first.lineLeft, w, left + TVKDspMath::flush (first.lastLeft * 0.0f));
+    writeLine (first.lineRight, w, right + TVKDspMath::flush (first.lastRight * 0.0f));
     const auto* lineL = first.lineLeft.data();
     const auto* lineR = first.lineRight.data();
 
@@ -236,8 +246,8 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
         {
             auto& voice = voices[k];
             voice.holdsAudio = true;
-            voice.lineLeft[w] = left + TVKDspMath::flush (voice.lastLeft * feedback);
-            voice.lineRight[w] = right + TVKDspMath::flush (voice.lastRight * feedback);
+            writeLine (voice.lineLeft, w, left + TVKDspMath::flush (voice.lastLeft * feedback));
+            writeLine (voice.lineRight, w, right + TVKDspMath::flush (voice.lastRight * feedback));
 
             const auto delayLeft = voice.delayLeft.getNextValue();
             const auto delayRight = voice.delayRight.getNextValue();
@@ -293,7 +303,8 @@ void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int 
 
     // Both ramps in one loop, as local copies that stay in registers: each
     // step waits on the last, so two chains side by side take the time of one.
-    auto rampLeft = voice.delayLeft, rampRight = voice.delayRight;
+    // The glides are linear ramps, whose steps are taken straight.
+    auto rampLeft = voice.delayLeft.linear, rampRight = voice.delayRight.linear;
     const auto moveLeft = rampLeft.isSmoothing(), moveRight = rampRight.isSmoothing();
 
     for (int j = 0; j < numSamples; ++j)
@@ -305,8 +316,8 @@ void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int 
             right[j] = rampRight.getNextValue();
     }
 
-    voice.delayLeft = rampLeft;
-    voice.delayRight = rampRight;
+    voice.delayLeft.linear = rampLeft;
+    voice.delayRight.linear = rampRight;
 }
 
 void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept
@@ -315,7 +326,12 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
     const auto lengthAsFloat = static_cast<float> (length);
     const auto rateNow = sampleRate;
 
-    // The write position runs on by one per sample and wraps once at most.
+    // Read positions, indices and fractions in runs between wraps of the
+    // write position (one at most), in loops the compiler vectorises; the
+    // reads in a plain loop, then the blend.
+    std::array<int, chunkLength> first;
+    std::array<float, chunkLength> fraction, a0, a1;
+    auto beyond = 0;
     auto w = writePosition;
 
     for (int j = 0; j < numSamples;)
@@ -324,50 +340,30 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
 
         for (int r = 0; r < run; ++r)
         {
-            auto& p = position[j + r];
-            p = static_cast<float> (w + r) - p * rateNow + lengthAsFloat;
+            const auto u = static_cast<size_t> (j + r);
+            const auto p = static_cast<float> (w + r) - position[u] * rateNow + lengthAsFloat;
+            const auto i = static_cast<int> (p);
+            fraction[u] = p - static_cast<float> (i);
+            const auto a = i >= length ? i - length : i;
+            beyond |= a >= length ? 1 : 0;
+            first[u] = a;
         }
 
         j += run;
         w = 0;
     }
 
-    // Indices and fractions in one pass the compiler vectorises, the two
-    // reads in a plain loop, then the blend.
-    std::array<int, chunkLength> first, second;
-    std::array<float, chunkLength> fraction, a0, a1;
-    auto beyond = 0;
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        const auto p = position[j];
-        const auto i = static_cast<int> (p);
-        fraction[u] = p - static_cast<float> (i);
-        const auto a = i >= length ? i - length : i;
-        beyond |= a >= length ? 1 : 0;
-        first[u] = a;
-        second[u] = a + 1 == length ? 0 : a + 1;
-    }
-
     // The read position lies within two line lengths, so this only guards.
     if (beyond != 0)
         for (int j = 0; j < numSamples; ++j)
-        {
-            const auto u = static_cast<size_t> (j);
+            first[static_cast<size_t> (j)] %= length;
 
-            if (first[u] >= length)
-            {
-                first[u] %= length;
-                second[u] = first[u] + 1 == length ? 0 : first[u] + 1;
-            }
-        }
-
+    // The value past the end repeats the first: the second point is always the next.
     for (int j = 0; j < numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
         a0[u] = line[first[u]];
-        a1[u] = line[second[u]];
+        a1[u] = line[first[u] + 1];
     }
 
     for (int j = 0; j < numSamples; ++j)
@@ -385,6 +381,7 @@ void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const flo
 
     // Each write feeds back the previous sample's read.
     line[w] = input[0] + TVKDspMath::flush (last * feedback[0]);
+    auto wroteFirst = w == 0;
 
     if (++w == length)
         w = 0;
@@ -393,6 +390,7 @@ void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const flo
     {
         const auto run = std::min (numSamples - j, length - w);
         auto* to = line + w;
+        wroteFirst = wroteFirst || w == 0;
 
         for (int r = 0; r < run; ++r)
             to[r] = input[j + r] + TVKDspMath::flush (out[j + r - 1] * feedback[j + r]);
@@ -400,6 +398,9 @@ void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const flo
         j += run;
         w = 0;
     }
+
+    if (wroteFirst)
+        line[length] = line[0];
 }
 
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept

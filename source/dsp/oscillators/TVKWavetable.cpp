@@ -390,16 +390,44 @@ double stepPhase (double p, double increment) noexcept
     return next >= 0.0 ? std::min (next, maxPhase) : 0.0;
 }
 
-/** Writes the phase at each of n samples, returns the phase after them. */
-double stepPhases (double p, double increment, double* phases, int n) noexcept
+/** Writes the phase at each of n samples, returns the phase after them. The
+    phase steps by steps[t] at sample t, or by increment throughout when steps is null. */
+double stepPhases (double p, double increment, const double* steps, double* phases, int n) noexcept
 {
-    if (p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0)
+    if (steps == nullptr)
     {
-        // Here the sum stays below 2 and above 0, so stepPhase reduces to one select.
+        if (p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0)
+        {
+            // Here the sum stays below 2 and above 0, so stepPhase reduces to one select.
+            for (int t = 0; t < n; ++t)
+            {
+                phases[t] = p;
+                const auto next = p + increment;
+                p = std::min (next >= 1.0 ? next - 1.0 : next, maxPhase);
+            }
+
+            return p;
+        }
+
         for (int t = 0; t < n; ++t)
         {
             phases[t] = p;
-            const auto next = p + increment;
+            p = stepPhase (p, increment);
+        }
+
+        return p;
+    }
+
+    auto simple = p >= 0.0 && p <= maxPhase;
+    for (int t = 0; t < n; ++t)
+        simple = simple && steps[t] >= 0.0 && steps[t] < 1.0;
+
+    if (simple)
+    {
+        for (int t = 0; t < n; ++t)
+        {
+            phases[t] = p;
+            const auto next = p + steps[t];
             p = std::min (next >= 1.0 ? next - 1.0 : next, maxPhase);
         }
 
@@ -409,7 +437,7 @@ double stepPhases (double p, double increment, double* phases, int n) noexcept
     for (int t = 0; t < n; ++t)
     {
         phases[t] = p;
-        p = stepPhase (p, increment);
+        p = stepPhase (p, steps[t]);
     }
 
     return p;
@@ -468,8 +496,8 @@ void TVKWavetable::interpolateRun (const float* cycle, const int* indices, const
         out[t] = interpolate (cycle + indices[t], fractions[t]);
 }
 
-float TVKWavetable::addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight,
-                              const float* fades, bool crossfading, float* left, float* right,
+float TVKWavetable::addVoice (double& phase, double increment, const double* steps, double offset, float gainLeft,
+                              float gainRight, const float* fades, bool crossfading, float* left, float* right,
                               int numSamples) const noexcept
 {
     const auto* newest = cycles[static_cast<size_t> (newestCycle)].data();
@@ -485,7 +513,7 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
     for (int start = 0; start < numSamples; start += voiceChunk)
     {
         const auto n = std::min (voiceChunk, numSamples - start);
-        p = stepPhases (p, increment, phases, n);
+        p = stepPhases (p, increment, steps != nullptr ? steps + start : nullptr, phases, n);
 
         if (! plain)
         {
@@ -525,15 +553,21 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
     return last;
 }
 
-void TVKWavetable::addVoicePair (double* phases, const double* increments, const float* gainsLeft,
-                                 const float* gainsRight, float* left, float* right, int numSamples,
-                                 float* lastValues) const noexcept
+void TVKWavetable::addVoicePair (double* phases, const double* increments, const double* const* steps,
+                                 const float* gainsLeft, const float* gainsRight, float* left, float* right,
+                                 int numSamples, float* lastValues) const noexcept
 {
     const auto simple = [] (double p, double increment)
     { return p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0; };
 
+    auto allSimple = steps != nullptr || (simple (phases[0], increments[0]) && simple (phases[1], increments[1]));
+    if (steps != nullptr)
+        for (int v = 0; v < 2; ++v)
+            for (int t = 0; t < numSamples; ++t)
+                allSimple = allSimple && simple (phases[v], steps[v][t]);
+
 #if defined(__SSE2__)
-    if (simple (phases[0], increments[0]) && simple (phases[1], increments[1]))
+    if (allSimple)
     {
         // Both phases step in one vector: the sum stays in [0, 2), so the wrap
         // is one masked subtraction and the result matches stepPhase exactly.
@@ -541,7 +575,7 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
         const auto one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxPhase);
         const auto size = _mm_set1_pd (static_cast<double> (cycleSize));
         const auto mask = _mm_set1_epi32 (cycleSize - 1);
-        const auto step = _mm_loadu_pd (increments);
+        const auto constantStep = _mm_loadu_pd (increments);
         auto p = _mm_loadu_pd (phases);
         alignas (16) int indices[2][voiceChunk];
         alignas (16) float fractions[2][voiceChunk];
@@ -562,6 +596,8 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
                 fractions[0][t] = _mm_cvtss_f32 (fraction);
                 fractions[1][t] = _mm_cvtss_f32 (_mm_shuffle_ps (fraction, fraction, 1));
 
+                const auto step =
+                    steps != nullptr ? _mm_set_pd (steps[1][start + t], steps[0][start + t]) : constantStep;
                 const auto next = _mm_add_pd (p, step);
                 p = _mm_min_pd (_mm_sub_pd (next, _mm_and_pd (_mm_cmpge_pd (next, one), one)), top);
             }
@@ -586,6 +622,6 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
 #endif
 
     for (int v = 0; v < 2; ++v)
-        lastValues[v] = addVoice (phases[v], increments[v], 0.0, gainsLeft[v], gainsRight[v], nullptr, false, left,
-                                  right, numSamples);
+        lastValues[v] = addVoice (phases[v], increments[v], steps != nullptr ? steps[v] : nullptr, 0.0, gainsLeft[v],
+                                  gainsRight[v], nullptr, false, left, right, numSamples);
 }

@@ -65,6 +65,17 @@ float sineAt (float cycles) noexcept
            f * table[static_cast<size_t> ((i + 1) & TVKSineTable::indexMask)];
 }
 
+/** n steps of a smoother into out: a settled one gives its target throughout. */
+void fillSmoothed (TVKParameterSmoother& smoother, float* out, size_t n) noexcept
+{
+    size_t i = 0;
+
+    for (; i < n && smoother.isSmoothing(); ++i)
+        out[i] = smoother.getNextValue();
+
+    std::fill (out + i, out + n, smoother.getTargetValue());
+}
+
 bool sameRecord (const TVKTesselReverb::Settings& a, const TVKTesselReverb::Settings& b) noexcept
 {
     // The blends and the filter types are not compared.
@@ -251,6 +262,13 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     if (n == 0)
         return;
 
+    const auto count = static_cast<int> (n);
+    auto& dryLeft = chunkInput[0];
+    auto& dryRight = chunkInput[1];
+    auto& wetLeft = chunkChorus[0];
+    auto& wetRight = chunkChorus[1];
+
+    // Each sample's pre-delay input holds the last output's feedback.
     for (size_t i = 0; i < n; ++i)
     {
         auto [xL, xR] = preDelay.addFeedback (left[i], right[i]);
@@ -262,46 +280,51 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
         }
 
         preDelay.processSample (xL, xR);
-        const auto yL = preDelay.outputLeft;
-        const auto yR = preDelay.outputRight;
-
-        auto cL = chorusInputGain * yL;
-        auto cR = chorusInputGain * yR;
-        chorus.processSample (cL, cR);
-
-        const auto h = smoothers[modulationSmoother].getNextValue();
-        const auto mL = TVKDspMath::parabolicBlend (yL, cL, h);
-        const auto mR = TVKDspMath::parabolicBlend (yR, cR, h);
-        chunkInput[0][i] = mL;
-        chunkInput[1][i] = mR;
-
-        diffuser.stageScales.advance();
-        diffuser.stageGains.advance();
-        diffuser.channelGains.advance();
-        const auto size = diffuser.sizeSmoother().getNextValue();
-
-        for (size_t j = 0; j < Diffuser::numLines; ++j)
-        {
-            chunkLines[j][i] = (j % 2 == 0 ? mL : mR) * diffuser.channelGains.current[j];
-            chunkSums[j][i] = 0.0f;
-        }
-
-        for (size_t k = 0; k < Diffuser::numStages; ++k)
-        {
-            chunkScales[k][i] = diffuser.stageScales.current[k] * size;
-            chunkGains[k][i] = diffuser.stageGains.current[k];
-        }
+        dryLeft[i] = preDelay.outputLeft;
+        dryRight[i] = preDelay.outputRight;
+        wetLeft[i] = chorusInputGain * dryLeft[i];
+        wetRight[i] = chorusInputGain * dryRight[i];
     }
+
+    chorus.processBlock (wetLeft.data(), wetRight.data(), count);
+
+    auto& blend = chunkValues[0];
+    fillSmoothed (smoothers[modulationSmoother], blend.data(), n);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        dryLeft[i] = TVKDspMath::parabolicBlend (dryLeft[i], wetLeft[i], blend[i]);
+        dryRight[i] = TVKDspMath::parabolicBlend (dryRight[i], wetRight[i], blend[i]);
+    }
+
+    // The ramps' values row by row: the channel gains straight into the
+    // lines, which then take the blended input.
+    diffuser.stageScales.advanceInto (chunkScales, count);
+    diffuser.stageGains.advanceInto (chunkGains, count);
+    diffuser.channelGains.advanceInto (chunkLines, count);
+    auto& size = chunkValues[1];
+    fillSmoothed (diffuser.sizeSmoother(), size.data(), n);
+
+    for (size_t j = 0; j < Diffuser::numLines; ++j)
+    {
+        const auto& input = j % 2 == 0 ? dryLeft : dryRight;
+        auto& line = chunkLines[j];
+
+        for (size_t i = 0; i < n; ++i)
+            line[i] = input[i] * line[i];
+
+        std::fill_n (chunkSums[j].begin(), n, 0.0f);
+    }
+
+    for (auto& scales : chunkScales)
+        for (size_t i = 0; i < n; ++i)
+            scales[i] *= size[i];
 
     for (int k = 0; k < Diffuser::numStages; ++k)
     {
         const auto stageIndex = static_cast<size_t> (k);
-        diffuser.processStageChunk (k, chunkLines, chunkScales[stageIndex].data(), numSamples);
-        const auto& gains = chunkGains[stageIndex];
-
-        for (size_t j = 0; j < Diffuser::numLines; ++j)
-            for (size_t i = 0; i < n; ++i)
-                chunkSums[j][i] += chunkLines[j][i] * gains[i];
+        diffuser.processStageChunk (k, chunkLines, chunkScales[stageIndex].data(), count, &chunkSums,
+                                    chunkGains[stageIndex].data());
     }
 
     for (size_t j = 0; j < Diffuser::numLines; ++j)
@@ -315,36 +338,46 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     auto& plateDampings = chunkGains[0];
     auto& plateLeft = chunkGains[1];
     auto& plateRight = chunkGains[2];
+    auto& mixes = chunkGains[3];
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto mL = chunkInput[0][i];
-        const auto mR = chunkInput[1][i];
-        auto dL = (chunkSums[0][i] + chunkSums[2][i] + chunkSums[4][i] + chunkSums[6][i]) * diffusedChannelGain;
-        auto dR = (chunkSums[1][i] + chunkSums[3][i] + chunkSums[5][i] + chunkSums[7][i]) * diffusedChannelGain;
-        shelf.processSample (dL, dR);
-        dL *= diffusedOutputGain;
-        dR *= diffusedOutputGain;
+        diffusedLeft[i] = (chunkSums[0][i] + chunkSums[2][i] + chunkSums[4][i] + chunkSums[6][i]) * diffusedChannelGain;
+        diffusedRight[i] =
+            (chunkSums[1][i] + chunkSums[3][i] + chunkSums[5][i] + chunkSums[7][i]) * diffusedChannelGain;
+    }
+
+    shelf.processBlock (diffusedLeft.data(), diffusedRight.data(), count);
+    fillSmoothed (smoothers[diffuseMixSmoother], mixes.data(), n);
+    fillSmoothed (smoothers[decaySmoother], plateDecays.data(), n);
+    fillSmoothed (smoothers[dampingSmoother], plateDampings.data(), n);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto dL = diffusedLeft[i] * diffusedOutputGain;
+        const auto dR = diffusedRight[i] * diffusedOutputGain;
         diffusedLeft[i] = dL;
         diffusedRight[i] = dR;
-
-        const auto e = smoothers[diffuseMixSmoother].getNextValue();
-        plateInputs[i] = 0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
-        plateDecays[i] = smoothers[decaySmoother].getNextValue();
-        plateDampings[i] = smoothers[dampingSmoother].getNextValue();
+        const auto e = mixes[i];
+        plateInputs[i] =
+            0.5f * (TVKDspMath::parabolicBlend (dryLeft[i], dL, e) + TVKDspMath::parabolicBlend (dryRight[i], dR, e));
     }
 
     plateReverbProcessBlock (plate.get(), plateInputs.data(), plateDecays.data(), plateDampings.data(),
-                             plateLeft.data(), plateRight.data(), numSamples);
+                             plateLeft.data(), plateRight.data(), count);
     const auto scale = outputLevel * outputTrim;
+    auto& plateBlend = chunkValues[0];
+    auto& widths = chunkValues[1];
+    fillSmoothed (smoothers[plateMixSmoother], plateBlend.data(), n);
+    fillSmoothed (smoothers[widthSmoother], widths.data(), n);
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto b = smoothers[plateMixSmoother].getNextValue();
+        const auto b = plateBlend[i];
         auto outL = TVKDspMath::parabolicBlend (diffusedLeft[i], plateLeft[i], b);
         auto outR = TVKDspMath::parabolicBlend (diffusedRight[i], plateRight[i], b);
 
-        const auto width = smoothers[widthSmoother].getNextValue();
+        const auto width = widths[i];
         const auto mid = (outL + outR) * 0.5f;
         const auto side = (outL - outR) * 0.5f * width;
         outL = mid + side;

@@ -540,9 +540,26 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
         const auto zoneEnd = static_cast<float> (playhead.end);
         const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
         auto sampleLeft = 0.0f, sampleRight = 0.0f;
+        const auto steady =
+            steadySpan (playhead, increment, offset, moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f,
+                        moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f);
 
         for (int j = 0; j < numSamples; ++j)
         {
+            // Far from the wrap, the crossfade zone and the sample's ends, every
+            // step is a plain read and a plain move.
+            if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) && playhead.position >= steady.low &&
+                playhead.position <= steady.high)
+            {
+                const auto run = steadyRunLength (steady, playhead.position, increment, numSamples - j);
+                renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                 moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
+                                 sampleRight);
+                envelope = 1.0f;
+                j += run - 1;
+                continue;
+            }
+
             auto readL = static_cast<float> (playhead.position) + offset;
             auto readR = readL;
 
@@ -601,6 +618,98 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     if (settings.filterType != 0)
         for (int j = 0; j < numSamples; ++j)
             filter.processSample (left[j], right[j]);
+}
+
+TVKSampleOscillator::SteadySpan TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double increment,
+                                                                 float offset, float lowestMove,
+                                                                 float highestMove) const noexcept
+{
+    // Reads of sample positions from 2^22 on round to half a frame or more.
+    constexpr int longestSteadySample = 1 << 22;
+    // Frames kept clear of every boundary: far beyond the reads' rounding.
+    constexpr double margin = 4.0;
+
+    const auto length = settings.sample->getLengthInSamples();
+    const auto forward = playhead.direction == TVKSamplePlayhead::forward;
+    const auto moves = playhead.playMode == TVKSamplePlayhead::loop || playhead.playMode == TVKSamplePlayhead::pingPong;
+
+    if (! forward || ! moves || length > longestSteadySample || playhead.end > longestSteadySample ||
+        ! (std::abs (increment) < margin))
+        return {};
+
+    const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
+    const auto fades = playhead.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
+
+    if (fades && playhead.loopStart < fadeLength)
+        return {};
+
+    // Reads inside the sample and before the crossfade zone; a move that
+    // neither wraps nor reflects; a position the move's bound leaves as it is.
+    auto highestRead = static_cast<double> (length - 1) - margin;
+
+    if (fades)
+        highestRead = std::min (highestRead, static_cast<double> (playhead.end - fadeLength) - margin);
+
+    SteadySpan span;
+    span.low = std::max (static_cast<double> (playhead.hasLooped ? playhead.loopStart : playhead.start),
+                         margin - static_cast<double> (offset) - static_cast<double> (lowestMove));
+    span.high = std::min (highestRead - static_cast<double> (offset) - static_cast<double> (highestMove),
+                          static_cast<double> (playhead.end) - margin - increment);
+    return span;
+}
+
+int TVKSampleOscillator::steadyRunLength (const SteadySpan& span, double position, double increment,
+                                          int remaining) noexcept
+{
+    // Positions rise by the increment: those up to the span's top stay in it.
+    if (! (increment > 0.0))
+        return 1;
+
+    const auto steps = std::floor ((span.high - position) / increment);
+    return static_cast<int> (std::clamp (steps + 1.0, 1.0, static_cast<double> (remaining)));
+}
+
+void TVKSampleOscillator::renderSteadyRun (double& position, double increment, float offset, float moveLeft,
+                                           float moveRight, float level, float gainL, float gainR, float* left,
+                                           float* right, int numSamples, float& lastLeft,
+                                           float& lastRight) const noexcept
+{
+    const auto& sample = *settings.sample;
+    const auto* dataL = sample.getLeftData();
+    const auto* dataR = sample.getRightData();
+    const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
+    const auto reverse = settings.reverse;
+    auto p = position;
+    auto l = lastLeft, r = lastRight;
+
+    // The reads and moves of the checked loop, with every check known to pass:
+    // the envelope is 1 and the move only adds the increment.
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto read = static_cast<float> (p) + offset;
+        auto readL = read + moveLeft;
+        auto readR = read + moveRight;
+
+        if (reverse)
+        {
+            readL = lastFrame - readL;
+            readR = lastFrame - readR;
+        }
+
+        const auto iL = static_cast<int> (readL);
+        const auto iR = static_cast<int> (readR);
+        const auto fL = readL - static_cast<float> (iL);
+        const auto fR = readR - static_cast<float> (iR);
+        l = (dataL[iL] + (dataL[iL + 1] - dataL[iL]) * fL) * (1.0f * level);
+        r = (dataR[iR] + (dataR[iR + 1] - dataR[iR]) * fR) * (1.0f * level);
+        left[j] += gainL * l;
+        right[j] += gainR * r;
+        p += increment;
+    }
+
+    position = p;
+    lastLeft = l;
+    lastRight = r;
 }
 
 void TVKSampleOscillator::readNear (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition,

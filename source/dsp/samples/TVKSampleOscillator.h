@@ -182,6 +182,22 @@ private:
     /** No ramp moves and no voice can stop: the block runs voice by voice. */
     [[nodiscard]] bool canRenderSettled() const noexcept;
     void renderSettled (float* left, float* right, int numSamples) noexcept;
+    /** Playhead positions from which a step is a plain read and a plain
+        move, for this increment, read offset and these moves; empty (low
+        above high) when there are none. */
+    struct SteadySpan
+    {
+        double low = 1.0, high = 0.0;
+    };
+    [[nodiscard]] SteadySpan steadySpan (const TVKSamplePlayhead& playhead, double increment, float offset,
+                                         float lowestMove, float highestMove) const noexcept;
+    /** How many steps from position stay in the span (at least 1, at most remaining). */
+    [[nodiscard]] static int steadyRunLength (const SteadySpan& span, double position, double increment,
+                                              int remaining) noexcept;
+    /** numSamples plain steps of one voice added into left and right; the last pair is left in lastLeft/Right. */
+    void renderSteadyRun (double& position, double increment, float offset, float moveLeft, float moveRight,
+                          float level, float gainL, float gainR, float* left, float* right, int numSamples,
+                          float& lastLeft, float& lastRight) const noexcept;
     void processStretched (float& left, float& right) noexcept;
     bool feedStretcher (int skip, int count, TVKChannelBuffer& buffer) noexcept;
 

@@ -72,11 +72,7 @@ void TVKSimpleChorusNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     stage.setParameters (makeStageParameters (false), false);
     applyChorus (numSamples, false);
 
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-        chorus.processSample (left[i], right[i]);
+    chorus.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     stage.mixWet (buffer);
 }
