@@ -220,13 +220,23 @@ void TVKDynamicsHQ::computeLinkedGainReduction (const float* levelDb, float* gai
 
     if (detectorsAreTwins())
     {
-        // Same state, same settings and the same input: one detector answers for both.
-        for (int i = 0; i < numSamples; ++i)
-            gainLeft[i] = timed (detectors[0], staticGain (mode, levelDb[i], threshold, slope, knee), range);
+        // Same state, same settings and the same input: one detector answers
+        // for both. It runs as a local copy, the mode's branch of timed() taken once.
+        auto detector = detectors[0];
 
+        if (mode == downward)
+            for (int i = 0; i < numSamples; ++i)
+                gainLeft[i] = -detector.processSample (staticGain (downward, levelDb[i], threshold, slope, knee));
+        else
+            for (int i = 0; i < numSamples; ++i)
+                gainLeft[i] = std::max (
+                    0.0f,
+                    range - detector.processSample (
+                                range - std::min (range, staticGain (upward, levelDb[i], threshold, slope, knee))));
+
+        detectors[0].state = detectors[1].state = detector.state;
+        detectors[0].secondState = detectors[1].secondState = detector.secondState;
         std::copy (gainLeft, gainLeft + numSamples, gainRight);
-        detectors[1].state = detectors[0].state;
-        detectors[1].secondState = detectors[0].secondState;
     }
     else
     {

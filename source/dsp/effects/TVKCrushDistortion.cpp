@@ -75,26 +75,29 @@ Lanes flushLanes (Lanes x) noexcept
     return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (x) & ~tiny);
 }
 
-Lanes fastSinLanes (Lanes x) noexcept
-{
-    const auto limit = splat (1.5707964f);
-    const auto v = limit < x ? limit : x;
-    const auto v2 = v * v;
-    const auto numerator = v * (splat (11511339840.0f) -
-                                v2 * (splat (1640635920.0f) - v2 * (splat (52785432.0f) - v2 * splat (479249.0f))));
-    const auto denominator =
-        splat (11511339840.0f) + v2 * (splat (277920720.0f) + v2 * (splat (3177720.0f) + v2 * splat (18361.0f)));
-    return numerator / denominator;
-}
-
-/** TVKCrushDistortion::shape at an exponent of 1, on every lane. */
+/** TVKCrushDistortion::shape at an exponent of 1, on every lane. The sine
+    segment (above zero) and the rational clipper (below) share one division:
+    each lane divides the numerator and denominator of its own branch. */
 Lanes shapeLanes (Lanes x, float bias, float drive) noexcept
 {
     const auto magnitude = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (x) & 0x7fffffff);
     // Away from silence sign times magnitude is x itself.
     const auto t = x - splat (bias);
     const auto v = (splat (0.5f * bias) + saturateLanes (t)) * splat (drive);
-    const auto shaped = flushLanes (v > splat (0.0f) ? fastSinLanes (v) : clipLanes (v));
+
+    const auto limit = splat (1.5707964f);
+    const auto s = limit < v ? limit : v;
+    const auto s2 = s * s;
+    const auto sineNumerator = s * (splat (11511339840.0f) -
+                                    s2 * (splat (1640635920.0f) - s2 * (splat (52785432.0f) - s2 * splat (479249.0f))));
+    const auto sineDenominator =
+        splat (11511339840.0f) + s2 * (splat (277920720.0f) + s2 * (splat (3177720.0f) + s2 * splat (18361.0f)));
+    const auto clipNumerator = v * (splat (27.0f) + v * v);
+    const auto clipDenominator = splat (27.0f) + splat (9.0f) * v * v;
+
+    const auto positive = v > splat (0.0f);
+    const auto quotient = (positive ? sineNumerator : clipNumerator) / (positive ? sineDenominator : clipDenominator);
+    const auto shaped = flushLanes (positive ? quotient : (v < splat (-clipLimit) ? splat (-1.0f) : quotient));
     return magnitude < splat (TVKCrushDistortion::silenceThreshold) ? splat (0.0f) : shaped;
 }
 } // namespace

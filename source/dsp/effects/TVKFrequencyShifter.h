@@ -80,6 +80,18 @@ private:
     TVKMultiFilter<0, TVKIIRFilter> outputLowPass, outputHighPass;
     std::array<TVKMonoTPTFilter, numLowCutSections> lowCutLeft, lowCutRight;
     float lowCutCutoffLeft = lowCutFloorHz, lowCutCutoffRight = lowCutFloorHz;
-    // Whether every low-cut section runs fixed; any retune or reset clears it.
+    /** The low-cut sections' coefficients and states, left and right side by
+        side, while every section runs fixed; the states return to the sections
+        before anything retunes or clears them. */
+    struct LowCutLanes
+    {
+        using Pair = double __attribute__ ((vector_size (16)));
+        std::array<Pair, numLowCutSections> g {}, gk {}, h {}, s1 {}, s2 {};
+    };
+
+    void enterSettledLowCut() noexcept;
+    void leaveSettledLowCut() noexcept;
+
+    LowCutLanes lowCutLanes;
     bool lowCutSettled = false;
 };

@@ -31,6 +31,8 @@ void TVKSimpleDelay::prepare (float newSampleRate, float maximumBlockSize)
     lineRight.assign (static_cast<size_t> (lineLength), 0.0f);
     lineHoldsAudio = false;
     writePosition = 0;
+    // The taps belong to the old rate.
+    tapLeft = tapRight = Tap();
 
     const auto initialTime = std::min (initialDelaySeconds, std::max (maximumDelaySeconds, 1.0f / newSampleRate));
     smoothers[leftTimeSmoother].setCurrentAndTargetValue (initialTime);
@@ -90,15 +92,25 @@ double TVKSimpleDelay::delaySamples (float seconds) const noexcept
     return std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
 }
 
-float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds) const noexcept
+float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept
 {
-    auto position = static_cast<double> (writePosition) - delaySamples (seconds);
+    if (seconds != tap.seconds)
+    {
+        // The read position (write position - delay) is exact in double, so
+        // it lies ceil(delay) whole samples back plus that fraction.
+        const auto delay = delaySamples (seconds);
+        const auto back = std::ceil (delay);
+        tap.seconds = seconds;
+        tap.samplesBack = static_cast<int> (back);
+        tap.fraction = static_cast<float> (back - delay);
+    }
 
-    if (position < 0.0)
-        position += lineLength;
+    auto i = writePosition - tap.samplesBack;
 
-    const auto i = static_cast<int> (position);
-    const auto fraction = static_cast<float> (position - i);
+    if (i < 0)
+        i += lineLength;
+
+    const auto fraction = tap.fraction;
     const auto next = i + 1 == lineLength ? 0 : i + 1;
     const auto value =
         (1.0f - fraction) * channel[static_cast<size_t> (i)] + fraction * channel[static_cast<size_t> (next)];
@@ -114,8 +126,8 @@ void TVKSimpleDelay::processSample (float left, float right) noexcept
     lineLeft[static_cast<size_t> (writePosition)] = left;
     lineRight[static_cast<size_t> (writePosition)] = right;
 
-    outputLeft = read (lineLeft, leftTime);
-    outputRight = read (lineRight, rightTime);
+    outputLeft = read (lineLeft, leftTime, tapLeft);
+    outputRight = read (lineRight, rightTime, tapRight);
     feedbackLeft = outputLeft;
     feedbackRight = outputRight;
 

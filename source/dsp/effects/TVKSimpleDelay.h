@@ -97,7 +97,16 @@ public:
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
 
 private:
-    [[nodiscard]] float read (const std::vector<float>& channel, float seconds) const noexcept;
+    /** Where a time reads: whole samples back from the write position and
+        the fraction toward the next sample, kept for the last time asked. */
+    struct Tap
+    {
+        float seconds = -1.0f;
+        int samplesBack = 1;
+        float fraction = 0.0f;
+    };
+
+    [[nodiscard]] float read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept;
     [[nodiscard]] double delaySamples (float seconds) const noexcept;
     void readRun (const std::vector<float>& channel, float seconds, float* out, int numSamples) const noexcept;
 
@@ -107,4 +116,5 @@ private:
     double longestDelaySamples = 1.0;
     float maximumDelaySeconds = longestDelaySeconds;
     bool lineHoldsAudio = false;
+    Tap tapLeft, tapRight;
 };
