@@ -32,7 +32,7 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
 {
 public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
-        : node (nodeToRun), processor (*nodeToRun->getProcessor()), channelSlots (slots),
+        : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate), channelSlots (slots),
           channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
@@ -68,21 +68,30 @@ public:
         // The processor may have cleared it last block; the slots hold fresh data now.
         buffer.setNotClear();
 
-        if (processor.isSuspended())
-        {
-            buffer.clear();
-            return;
-        }
-
         auto& midi = context.midiBuffers[midiSlot];
         const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
 
-        const juce::ScopedLock nodeLock (node->nodeLock);
+        // A change to the node holds its gate: rather than wait, the node sits
+        // out this block, silent unless bypassed (bypassing passes the slots on).
+        if (! gate.tryEnterRender())
+        {
+            if (! bypassed)
+                buffer.clear();
 
-        if (bypassed)
-            processor.processBlockBypassed (buffer, midi);
+            return;
+        }
+
+        if (node->rendersUnderCallbackLock)
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            render (buffer, midi, bypassed);
+        }
         else
-            processor.processBlock (buffer, midi);
+        {
+            render (buffer, midi, bypassed);
+        }
+
+        gate.exitRender();
     }
 
 private:
@@ -111,8 +120,19 @@ private:
         return view;
     }
 
+    void render (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, bool bypassed)
+    {
+        if (processor.isSuspended())
+            buffer.clear();
+        else if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+    }
+
     const typename Node::Ptr node;
     juce::AudioProcessor& processor;
+    TVKRenderGate& gate;
     juce::Array<int> channelSlots;
     juce::HeapBlock<FloatType*> channelPointers;
     juce::AudioBuffer<FloatType> fullBuffer;

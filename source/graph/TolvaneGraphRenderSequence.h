@@ -5,7 +5,7 @@
 // The compiled form of the graph: a flat list of operations over numbered audio
 // and MIDI buffer slots (slot 0 of each kind is always silent/empty). Built and
 // sized by the rebuild off the audio path; rendered by the graph's processBlock
-// with the callback lock held. Blocks longer than the sized block are rendered in
+// with the callback lock held, each node inside its render gate. Blocks longer than the sized block are rendered in
 // chunks that refer to the host's memory. Rendering allocates nothing in the usual
 // case, whatever the block lengths and node widths: every buffer is sized by
 // allocateBuffers and MIDI buffers reserve room.
