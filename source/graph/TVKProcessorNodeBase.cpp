@@ -171,6 +171,7 @@ void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void TVKProcessorNodeBase::suspendProcessing (bool shouldBeSuspended)
 {
     const TVKRenderGate::ScopedHold hold (getRenderGate());
+    suspensionRequested.store (shouldBeSuspended, std::memory_order_relaxed);
     juce::AudioProcessor::suspendProcessing (shouldBeSuspended);
 }
 

@@ -189,7 +189,13 @@ public:
         that the graph, which reads the flag inside the gate, sees it change
         only between renders. Any thread but the audio thread. */
     void suspendProcessing (bool shouldBeSuspended);
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** Never touches the buffer: a bypassed node passes its channels on as
+        they are, and gives back its resources if it still holds them. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
+    bool isIdleWhenBypassed() const noexcept override
+    {
+        return ! isPreparedNode() && ! suspensionRequested.load (std::memory_order_relaxed);
+    }
     void reset() override;
 
     //==============================================================================
@@ -303,6 +309,8 @@ protected:
     float historyPeak = 0.0f;
     bool historyHasPeak = false;
     std::atomic<bool> isNodePrepared { false };
+    // Mirrors the suspension for isIdleWhenBypassed, read outside the render gate.
+    std::atomic<bool> suspensionRequested { false };
     const int nodeId;
     const int nodeKind;
     juce::ValueTree state;

@@ -105,6 +105,11 @@ public:
 
     TVKRenderGate& getRenderGate() noexcept { return renderGate; }
 
+    /** True when processBlockBypassed would do nothing at all now, the buffer
+        left as it is and the processor not suspended: the renderer then skips
+        the call and knows the node's channels unchanged. Rendering thread. */
+    virtual bool isIdleWhenBypassed() const noexcept { return false; }
+
 private:
     TVKRenderGate renderGate;
 };

@@ -32,12 +32,16 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
 {
 public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
-        : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate), channelSlots (slots),
+        : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
+          gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())), channelSlots (slots),
           channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
             channelSlots.add (0);
+
+        for (const auto slot : channelSlots)
+            distinctSlots.addIfNotAlreadyThere (slot);
 
         channelPointers.calloc ((size_t) channelCount);
     }
@@ -61,6 +65,12 @@ public:
         if (processor.getPlayHead() != context.playHead)
             processor.setPlayHead (context.playHead);
 
+        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
+
+        // Nothing to do, and the slots stay as they are.
+        if (bypassed && gated != nullptr && gated->isIdleWhenBypassed())
+            return;
+
         if (! bound)
             bind (context.channels, context.numSamples);
 
@@ -69,14 +79,13 @@ public:
         buffer.setNotClear();
 
         auto& midi = context.midiBuffers[midiSlot];
-        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
 
         // A change to the node holds its gate: rather than wait, the node sits
         // out this block, silent unless bypassed (bypassing passes the slots on).
         if (! gate.tryEnterRender())
         {
             if (! bypassed)
-                buffer.clear();
+                clearSlots (buffer, context);
 
             return;
         }
@@ -84,11 +93,11 @@ public:
         if (node->rendersUnderCallbackLock)
         {
             const juce::ScopedLock lock (processor.getCallbackLock());
-            render (buffer, midi, bypassed);
+            render (buffer, midi, bypassed, context);
         }
         else
         {
-            render (buffer, midi, bypassed);
+            render (buffer, midi, bypassed, context);
         }
 
         gate.exitRender();
@@ -120,20 +129,42 @@ private:
         return view;
     }
 
-    void render (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, bool bypassed)
+    void render (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, bool bypassed,
+                 const RenderContext& context)
     {
         if (processor.isSuspended())
-            buffer.clear();
-        else if (bypassed)
+        {
+            clearSlots (buffer, context);
+            return;
+        }
+
+        if (bypassed)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);
+
+        for (const auto slot : distinctSlots)
+            context.silentSamples[slot] = 0;
+    }
+
+    void clearSlots (juce::AudioBuffer<FloatType>& buffer, const RenderContext& context)
+    {
+        buffer.clear();
+
+        for (const auto slot : distinctSlots)
+        {
+            auto& silent = context.silentSamples[slot];
+            silent = juce::jmax (silent, context.numSamples);
+        }
     }
 
     const typename Node::Ptr node;
     juce::AudioProcessor& processor;
     TVKRenderGate& gate;
+    const TVKRenderGated* const gated;
     juce::Array<int> channelSlots;
+    // Each slot once: wide nodes map many channels to the silent slot 0.
+    juce::Array<int> distinctSlots;
     juce::HeapBlock<FloatType*> channelPointers;
     juce::AudioBuffer<FloatType> fullBuffer;
     const int channelCount;
@@ -159,6 +190,16 @@ public:
     {
         if (ringSize == 0)
             return;
+
+        // Silence into a ring that holds only silence changes nothing.
+        auto& silent = context.silentSamples[slot];
+        const bool silentInput = silent >= context.numSamples;
+
+        if (silentInput && zerosHeld >= ringSize)
+            return;
+
+        zerosHeld = silentInput ? juce::jmin (ringSize, zerosHeld + context.numSamples) : 0;
+        silent = 0;
 
         auto* data = context.channels[slot];
         auto* stored = ring.data();
@@ -189,6 +230,8 @@ private:
     const int slot;
     const int ringSize;
     int position = 0;
+    // How many of the newest entries of the ring are known to be zero; it starts cleared.
+    int zerosHeld = ringSize;
 };
 
 //==============================================================================
@@ -248,7 +291,17 @@ void GraphRenderSequence<FloatType>::createOp (Function&& function)
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
 {
-    createOp ([slot] (const RenderContext& c) { juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples); });
+    createOp (
+        [slot] (const RenderContext& c)
+        {
+            auto& silent = c.silentSamples[slot];
+
+            if (silent >= c.numSamples)
+                return;
+
+            juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples);
+            silent = c.numSamples;
+        });
 }
 
 template <typename FloatType>
@@ -256,7 +309,22 @@ void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int desti
 {
     createOp (
         [destinationSlot, sourceSlot] (const RenderContext& c)
-        { juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+        {
+            const int sourceSilent = c.silentSamples[sourceSlot];
+            auto& silent = c.silentSamples[destinationSlot];
+
+            if (sourceSilent >= c.numSamples)
+            {
+                if (silent < c.numSamples)
+                    juce::FloatVectorOperations::clear (c.channels[destinationSlot], c.numSamples);
+
+                silent = juce::jmax (silent, c.numSamples);
+                return;
+            }
+
+            juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+            silent = sourceSilent;
+        });
 }
 
 template <typename FloatType>
@@ -264,7 +332,17 @@ void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destin
 {
     createOp (
         [destinationSlot, sourceSlot] (const RenderContext& c)
-        { juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+        {
+            const int sourceSilent = c.silentSamples[sourceSlot];
+
+            // Adding silence changes nothing.
+            if (sourceSilent >= c.numSamples)
+                return;
+
+            juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+            auto& silent = c.silentSamples[destinationSlot];
+            silent = juce::jmin (silent, sourceSilent);
+        });
 }
 
 template <typename FloatType>
@@ -345,6 +423,7 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
 
     channelBuffers.setSize (audioBufferCount + 1, samples);
     channelBuffers.clear();
+    silentSamples.assign ((size_t) channelBuffers.getNumChannels(), samples);
     outputBuffer.setSize (juce::jmax (audioBufferCount + 1, minimumOutputChannels), samples);
     outputBuffer.clear();
 
@@ -430,8 +509,12 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     midiOutput.clear();
     channelBuffers.setNotClear();
 
-    const RenderContext context { channelBuffers.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(), playHead,
-                                  numSamples, &shortBlockView };
+    const RenderContext context { channelBuffers.getArrayOfWritePointers(),
+                                  midiBuffers.getRawDataPointer(),
+                                  playHead,
+                                  numSamples,
+                                  &shortBlockView,
+                                  silentSamples.data() };
 
     for (auto* op : renderOps)
         op->run (context);

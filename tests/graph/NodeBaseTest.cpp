@@ -314,6 +314,23 @@ TEST_F (NodeBaseTest, InsideItsRenderGateTheNodeRendersWithoutItsCallbackLockAnd
     EXPECT_FALSE (node.isSuspended());
 }
 
+TEST_F (NodeBaseTest, BypassedANodeIsIdleOnlyWhileUnpreparedAndNotSuspended)
+{
+    auto node = makeNode();
+    EXPECT_TRUE (node->isIdleWhenBypassed());
+
+    node->suspendProcessing (true);
+    EXPECT_FALSE (node->isIdleWhenBypassed()) << "a suspended node's channels are cleared";
+    node->suspendProcessing (false);
+
+    node->setRateAndBufferSizeDetails (44100.0, 128);
+    node->prepareToPlay (44100.0, 128);
+    EXPECT_FALSE (node->isIdleWhenBypassed()) << "bypassed, a prepared node gives its resources back";
+
+    node->releaseResources();
+    EXPECT_TRUE (node->isIdleWhenBypassed());
+}
+
 TEST_F (NodeBaseTest, ProcessBlockServesEveryRequestBeforeTheRenderUnderTheNodesLock)
 {
     RenderRecordingNode node (33, 10, 2, 2, &processor);
