@@ -1,5 +1,6 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -181,8 +182,8 @@ class GraphRenderSequence<FloatType>::DelayChannelOp final : public RenderingOp
 {
 public:
     DelayChannelOp (int slotToDelay, int delaySamples)
-        : ring ((size_t) juce::jmax (0, delaySamples), FloatType()), slot (slotToDelay),
-          ringSize (juce::jmax (0, delaySamples))
+        : ring ((size_t) juce::jmax (0, delaySamples), FloatType()), spare (ring.size(), FloatType()),
+          slot (slotToDelay), ringSize (juce::jmax (0, delaySamples))
     {
     }
 
@@ -202,11 +203,28 @@ public:
         silent = 0;
 
         auto* data = context.channels[slot];
+        const int numSamples = context.numSamples;
+
+        // A delay shorter than the block: shift the block and put the ring in
+        // front, rather than swapping runs no longer than the delay.
+        if (ringSize < numSamples)
+        {
+            auto* older = ring.data();
+            auto* newest = spare.data();
+            std::copy (data + numSamples - ringSize, data + numSamples, newest);
+            std::copy_backward (data, data + numSamples - ringSize, data + numSamples);
+            std::copy (older + position, older + ringSize, data);
+            std::copy (older, older + position, data + ringSize - position);
+            ring.swap (spare);
+            position = 0;
+            return;
+        }
+
         auto* stored = ring.data();
 
-        for (int done = 0; done < context.numSamples;)
+        for (int done = 0; done < numSamples;)
         {
-            const int run = juce::jmin (context.numSamples - done, ringSize - position);
+            const int run = juce::jmin (numSamples - done, ringSize - position);
             auto* line = stored + position;
             auto* samples = data + done;
 
@@ -227,6 +245,8 @@ public:
 
 private:
     std::vector<FloatType> ring;
+    // Takes the block's newest samples when the delay is shorter than the block.
+    std::vector<FloatType> spare;
     const int slot;
     const int ringSize;
     int position = 0;
