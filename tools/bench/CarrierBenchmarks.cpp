@@ -8,6 +8,7 @@
 // alone, sample by sample and in blocks, at a steady or a gliding pitch.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,7 @@ void runCarrierNode (benchmark::State& state, bool gliding)
     juce::AudioBuffer<float> buffer (TVKCarrierProcessorNode::numInputs, carrierBlock);
     juce::MidiBuffer midi;
     std::vector<float> voice (carrierBlock), pitch (carrierBlock);
+    const auto nodeBlock = std::max (1, node.getBlockSize());
     auto phase = 0.0;
     std::int64_t sampleIndex = 0;
 
@@ -79,7 +81,14 @@ void runCarrierNode (benchmark::State& state, bool gliding)
         buffer.copyFrom (2, 0, voice.data(), carrierBlock);
         buffer.copyFrom (3, 0, voice.data(), carrierBlock);
         buffer.copyFrom (TVKCarrierProcessorNode::pitchInputChannel, 0, pitch.data(), carrierBlock);
-        node.processBlock (buffer, midi);
+
+        // The graph runs its nodes in blocks of the size it prepared them for.
+        for (int start = 0; start < carrierBlock; start += nodeBlock)
+        {
+            const auto length = std::min (nodeBlock, carrierBlock - start);
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            node.processBlock (piece, midi);
+        }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
