@@ -597,7 +597,8 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
             writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
         }
 
-        if (anyFeedback)
+        // A sounding chunk starts the count again anyway.
+        if (anyFeedback && loud == 0)
             for (int j = 0; j < numSamples; ++j)
                 fedBack |= static_cast<int> (voiceLeft[j] != 0.0f) | static_cast<int> (voiceRight[j] != 0.0f);
 
