@@ -8,17 +8,7 @@
 
 int TVKHalfBandDecimator::Stage::process (float* samples, int count) noexcept
 {
-    int written = 0;
-
-    for (int i = 0; i < count; ++i)
-    {
-        float out;
-
-        if (filter.push (samples[i], out))
-            samples[written++] = out;
-    }
-
-    return written;
+    return filter.pushBlock (samples, count, samples);
 }
 
 void TVKHalfBandDecimator::InterpolationStage::process (const float* input, int count, float* output) noexcept

@@ -5,6 +5,10 @@
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /** One polyphase IIR half-band stage: two chains of first-order allpass
     sections (coefficients designed for a given count and transition band)
     that halve the rate. Used by the pitch estimator's decimator cascade.
@@ -49,23 +53,38 @@ public:
         `in`) and returns how many there were. */
     int pushBlock (const float* in, int count, float* out) noexcept
     {
-        // The paths' memories stay in locals over the run.
-        auto odd = oddPath;
-        auto even = evenPath;
         int made = 0;
         int i = 0;
 
         if (hasPending && count > 0)
         {
-            out[made++] = 0.5f * (runPath (odd, pending) + runPath (even, in[0]));
+            out[made++] = 0.5f * (runPath (oddPath, pending) + runPath (evenPath, in[0]));
             hasPending = false;
             i = 1;
         }
 
-        for (; i + 1 < count; i += 2)
+        const auto pairs = (count - i) / 2;
+
+        if (pairs >= minimumPipelinedPairs)
         {
-            const auto later = in[i + 1];
-            out[made++] = 0.5f * (runPath (odd, in[i]) + runPath (even, later));
+            runPairs (in + i, pairs, out + made);
+            made += pairs;
+            i += 2 * pairs;
+        }
+        else
+        {
+            // The paths' memories stay in locals over the run.
+            auto odd = oddPath;
+            auto even = evenPath;
+
+            for (; i + 1 < count; i += 2)
+            {
+                const auto later = in[i + 1];
+                out[made++] = 0.5f * (runPath (odd, in[i]) + runPath (even, later));
+            }
+
+            oddPath = odd;
+            evenPath = even;
         }
 
         if (i < count)
@@ -74,8 +93,6 @@ public:
             hasPending = true;
         }
 
-        oddPath = odd;
-        evenPath = even;
         return made;
     }
 
@@ -96,6 +113,112 @@ private:
         std::array<float, sectionsPerPath> coefficient {};
         std::array<float, sectionsPerPath + 1> memory {}; // x[n-1] of section 0, then y[n-1] of each section
     };
+
+    static constexpr int minimumPipelinedPairs = 2 * sectionsPerPath;
+
+    /** `pairs` input pairs through both paths (outputs may overwrite inputs
+        already read). Section s works on pair k - s while section 0 takes pair
+        k, so the sections' recursions overlap instead of running one after
+        another; each section does runPath's arithmetic. */
+    void runPairs (const float* in, int pairs, float* out) noexcept
+    {
+#if defined(__SSE2__)
+        static_assert (sectionsPerPath == 6, "three registers of two sections of both paths");
+        // Lanes of register r: odd and even path of section 2r, then of section 2r + 1.
+        constexpr int registers = 3;
+        const auto lanes = [] (const auto& odd, const auto& even, int first)
+        {
+            const auto a = static_cast<std::size_t> (first);
+            return _mm_setr_ps (odd[a], even[a], odd[a + 1], even[a + 1]);
+        };
+
+        __m128 c[registers], x[registers], y[registers], section[registers];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            c[r] = lanes (oddPath.coefficient, evenPath.coefficient, 2 * r);
+            x[r] = lanes (oddPath.memory, evenPath.memory, 2 * r);     // each section's last input
+            y[r] = lanes (oddPath.memory, evenPath.memory, 2 * r + 1); // and its last output
+            const auto s = static_cast<float> (2 * r);
+            section[r] = _mm_setr_ps (s, s, s + 1.0f, s + 1.0f);
+        }
+
+        const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto flushFloor = _mm_set1_ps (TVKDspMath::floatFlushFloor);
+        const auto flush = [&] (__m128 v)
+        { return _mm_andnot_ps (_mm_cmplt_ps (_mm_and_ps (v, absMask), flushFloor), v); };
+
+        // Step t: section s takes pair t - s when that pair exists.
+        const auto step = [&] (int t, bool ramp)
+        {
+            const auto pair =
+                t < pairs ? _mm_unpacklo_ps (_mm_load_ss (in + 2 * t), _mm_load_ss (in + 2 * t + 1)) : _mm_setzero_ps();
+            const __m128 input[registers] { _mm_shuffle_ps (pair, y[0], _MM_SHUFFLE (1, 0, 1, 0)),
+                                            _mm_shuffle_ps (y[0], y[1], _MM_SHUFFLE (1, 0, 3, 2)),
+                                            _mm_shuffle_ps (y[1], y[2], _MM_SHUFFLE (1, 0, 3, 2)) };
+
+            for (int r = 0; r < registers; ++r)
+            {
+                const auto next = flush (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (input[r], y[r]), c[r]), x[r]));
+
+                if (ramp)
+                {
+                    const auto active =
+                        _mm_and_ps (_mm_cmple_ps (section[r], _mm_set1_ps (static_cast<float> (t))),
+                                    _mm_cmpgt_ps (section[r], _mm_set1_ps (static_cast<float> (t - pairs))));
+                    y[r] = _mm_or_ps (_mm_and_ps (active, next), _mm_andnot_ps (active, y[r]));
+                    x[r] = _mm_or_ps (_mm_and_ps (active, input[r]), _mm_andnot_ps (active, x[r]));
+                }
+                else
+                {
+                    y[r] = next;
+                    x[r] = input[r];
+                }
+            }
+
+            // The last section has finished pair t - 5.
+            if (t >= sectionsPerPath - 1)
+            {
+                const auto odd = _mm_cvtss_f32 (_mm_shuffle_ps (y[2], y[2], _MM_SHUFFLE (2, 2, 2, 2)));
+                const auto even = _mm_cvtss_f32 (_mm_shuffle_ps (y[2], y[2], _MM_SHUFFLE (3, 3, 3, 3)));
+                out[t - (sectionsPerPath - 1)] = 0.5f * (odd + even);
+            }
+        };
+
+        const auto last = pairs + sectionsPerPath - 1;
+        int t = 0;
+
+        for (; t < sectionsPerPath - 1; ++t)
+            step (t, true);
+        for (; t < pairs; ++t)
+            step (t, false);
+        for (; t < last; ++t)
+            step (t, true);
+
+        alignas (16) float xs[4 * registers], ys[4 * registers];
+
+        for (int r = 0; r < registers; ++r)
+        {
+            _mm_store_ps (xs + 4 * r, x[r]);
+            _mm_store_ps (ys + 4 * r, y[r]);
+        }
+
+        oddPath.memory[0] = xs[0];
+        evenPath.memory[0] = xs[1];
+
+        for (std::size_t s = 0; s < static_cast<std::size_t> (sectionsPerPath); ++s)
+        {
+            oddPath.memory[s + 1] = ys[2 * s];
+            evenPath.memory[s + 1] = ys[2 * s + 1];
+        }
+#else
+        for (int k = 0; k < pairs; ++k)
+        {
+            const auto later = in[2 * k + 1];
+            out[k] = 0.5f * (runPath (oddPath, in[2 * k]) + runPath (evenPath, later));
+        }
+#endif
+    }
 
     static float runPath (Path& path, float x) noexcept
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCVocoderVectors.h"
@@ -108,6 +109,36 @@ TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, si
     }
 }
 
+/** The sum of dotLanes lanes, lane l being s[l / width][l % width]: they
+    fold as halves, pairwise (lane l takes lane l + half), in registers. */
+template <typename D>
+TVK_LPC_BODY double foldLanes (D* s) noexcept
+{
+    constexpr auto width = widthOf<D, double>;
+
+    for (size_t half = dotLanes / 2; half >= width; half /= 2)
+        for (size_t q = 0; q < half / width; ++q)
+            s[q] += s[q + half / width];
+
+    const auto v = s[0];
+
+    if constexpr (width == 8)
+    {
+        const auto four = __builtin_shufflevector (v, v, 0, 1, 2, 3) + __builtin_shufflevector (v, v, 4, 5, 6, 7);
+        const auto two = __builtin_shufflevector (four, four, 0, 1) + __builtin_shufflevector (four, four, 2, 3);
+        return two[0] + two[1];
+    }
+    else if constexpr (width == 4)
+    {
+        const auto two = __builtin_shufflevector (v, v, 0, 1) + __builtin_shufflevector (v, v, 2, 3);
+        return two[0] + two[1];
+    }
+    else
+    {
+        return v[0] + v[1];
+    }
+}
+
 /** sum a[j] b[j] over j < count in dotLanes lanes, folded pairwise. The
     sums run over whole runs of lanes: both operands are read up to count
     rounded up, where a holds zeros (and b finite values). */
@@ -129,15 +160,111 @@ TVK_LPC_BODY double laneDotBody (const double* a, const double* b, size_t count)
         }
     }
 
-    // Lane l of the sixteen is s[l / width][l % width]; they fold as halves, pairwise.
-    double lanes[dotLanes];
-    std::memcpy (lanes, s, sizeof (lanes));
+    return foldLanes<D> (s);
+}
 
-    for (size_t half = dotLanes / 2; half > 0; half /= 2)
-        for (size_t l = 0; l < half; ++l)
-            lanes[l] += lanes[l + half];
+/** Puts v's lanes in reverse order. */
+template <typename D>
+TVK_LPC_BODY void reverseLanes (D& v) noexcept
+{
+    if constexpr (widthOf<D, double> == 8)
+        v = __builtin_shufflevector (v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    else if constexpr (widthOf<D, double> == 4)
+        v = __builtin_shufflevector (v, v, 3, 2, 1, 0);
+    else
+        v = __builtin_shufflevector (v, v, 1, 0);
+}
 
-    return lanes[0];
+/** One stage of the recursion and the next stage's dot product in one pass:
+    out[j] = in[j] - k in[m - j] for 0 < j < m, out[m] = k, and the sum of
+    out[j] b[j - 1] over j from 1 to m in the lanes and order of laneDotBody.
+    in has dotLanes zeros in front and zeros from m on; out from m + 1 on
+    is left holding zeros. */
+template <typename D>
+TVK_LPC_BODY double stepUpAndDotBody (double* out, const double* in, size_t m, double k, const double* b) noexcept
+{
+    constexpr auto width = widthOf<D, double>;
+    constexpr auto parts = dotLanes / width;
+    D s[parts] {};
+
+    // One run of lanes: the last one (holding j = m) puts k at m and zeros past it.
+    const auto run = [&] (size_t start, auto edge) noexcept
+    {
+        for (size_t q = 0; q < parts; ++q)
+        {
+            const auto j = start + q * width;
+            D forwards, backwards, other;
+            std::memcpy (&forwards, in + j, sizeof (forwards));
+            // in[m - j - l] for lane l: a run that may reach into the zeros in front.
+            std::memcpy (&backwards, in + static_cast<std::ptrdiff_t> (m - j) - static_cast<std::ptrdiff_t> (width - 1),
+                         sizeof (backwards));
+            std::memcpy (&other, b + j - 1, sizeof (other));
+            reverseLanes (backwards);
+            D stage = forwards - k * backwards;
+
+            if constexpr (decltype (edge)::value)
+            {
+                D index {};
+
+                for (size_t l = 0; l < width; ++l)
+                    index[l] = static_cast<double> (j + l);
+
+                const auto last = static_cast<double> (m);
+                const D top = index == last ? D {} + k : D {};
+                stage = index < last ? stage : top;
+            }
+
+            std::memcpy (out + j, &stage, sizeof (stage));
+            s[q] += stage * other;
+        }
+    };
+
+    size_t start = 1;
+
+    for (; start + dotLanes <= m; start += dotLanes)
+        run (start, std::false_type {});
+
+    run (start, std::true_type {});
+    return foldLanes<D> (s);
+}
+
+/** The recursion from stage 2 to p in predictor form, stage 1 being in
+    current; returns the buffer holding the last stage. Both buffers have
+    dotLanes zeros in front and room for dotLanes past the order. */
+template <typename D>
+TVK_LPC_BODY double* levinsonStagesBody (const double* r, const double* reversed, double* current, double* previous,
+                                         double* reflection, size_t p, double error) noexcept
+{
+    auto failed = false;
+    // r[m - j] = reversed[p - m + j]: both run forwards; previous is zero from m on.
+    auto dot = laneDotBody<D> (current + 1, reversed + (p - 1), 1);
+
+    for (size_t m = 2; m <= p; ++m)
+    {
+        std::swap (current, previous);
+
+        auto k = 0.0;
+
+        if (! failed)
+        {
+            const auto sum = r[m] - dot;
+
+            k = error > 0.0 ? sum / error : 0.0;
+
+            if (! std::isfinite (k) || std::abs (k) > TVKLPCAnalyzer::reflectionLimit || error <= 0.0)
+            {
+                // An unstable stage ends the recursion: every later stage stays 0.
+                k = 0.0;
+                failed = true;
+            }
+        }
+
+        dot = stepUpAndDotBody<D> (current, previous, m, k, reversed + (p - m));
+        reflection[m] = k;
+        error *= 1.0 - k * k;
+    }
+
+    return current;
 }
 
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
@@ -161,9 +288,10 @@ TVK_LPC_BODY void stepDownBody (double* out, const double* in, size_t m, double 
     {                                                                                                                  \
         correlateBody<FloatVector> (x, n, tail, tailStart, numLagVectors, out);                                        \
     }                                                                                                                  \
-    attributes double laneDot##suffix (const double* a, const double* b, size_t count) noexcept                        \
+    attributes double* levinsonStages##suffix (const double* r, const double* reversed, double* current,               \
+                                               double* previous, double* reflection, size_t p, double error) noexcept  \
     {                                                                                                                  \
-        return laneDotBody<DoubleVector> (a, b, count);                                                                \
+        return levinsonStagesBody<DoubleVector> (r, reversed, current, previous, reflection, p, error);                \
     }                                                                                                                  \
     attributes void stepUp##suffix (double* out, const double* in, size_t m, double k) noexcept                        \
     {                                                                                                                  \
@@ -191,9 +319,10 @@ void correlate (const float* x, size_t n, const float* tail, size_t tailStart, s
     TVK_LPC_CHOOSE (correlate, x, n, tail, tailStart, numLagVectors, out);
 }
 
-double laneDot (const double* a, const double* b, size_t count) noexcept
+double* levinsonStages (const double* r, const double* reversed, double* current, double* previous, double* reflection,
+                        size_t p, double error) noexcept
 {
-    return TVK_LPC_CHOOSE (laneDot, a, b, count);
+    return TVK_LPC_CHOOSE (levinsonStages, r, reversed, current, previous, reflection, p, error);
 }
 
 void stepUp (double* out, const double* in, size_t m, double k) noexcept
@@ -225,9 +354,9 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
     lagSums.assign (lagSpan, 0.0);
     lagTail.assign (2 * lagSpan, 0.0f);
     polynomial.assign (size, 0.0);
-    // The recursion's dot products read whole runs of lanes past the order.
-    scratchA.assign (size + dotLanes, 0.0);
-    scratchB.assign (size + dotLanes, 0.0);
+    // The recursion reads whole runs of lanes before its coefficients and past the order.
+    scratchA.assign (size + 2 * dotLanes, 0.0);
+    scratchB.assign (size + 2 * dotLanes, 0.0);
     reversedAutocorrelation.assign (size + dotLanes, 0.0);
     reflection.assign (size, 0.0);
     coefficients.assign (size, 0.0f);
@@ -236,6 +365,9 @@ void TVKLPCAnalyzer::prepare (size_t maximumOrder, double newSampleRate)
     resizeTo (bandwidthWeights, size, 1.0);
     // Sized whether or not smoothing is on, so the switch may be set at any time.
     smoothedReflection.assign (size, 0.0);
+    deferredPolynomial.assign (size, 0.0);
+    deferredReflection.assign (size, 0.0);
+    reflectionsDeferred = false;
     publishedOrder.store (0);
 }
 
@@ -249,6 +381,8 @@ void TVKLPCAnalyzer::reset() noexcept
 
     if (smoothReflections)
         std::fill (smoothedReflection.begin(), smoothedReflection.end(), 0.0);
+
+    reflectionsDeferred = false;
 
     publishedOrder.store (0);
 }
@@ -351,11 +485,12 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
 
     r[0] += std::max (regularisationFloor, regularisationRatio * r[0]);
 
-    // Predictor form: x[n] is predicted by sum c[j] x[n - j].
-    auto* current = scratchA.data();
-    auto* previous = scratchB.data();
+    // Predictor form: x[n] is predicted by sum c[j] x[n - j]. The stages read
+    // runs of lanes on both sides of their coefficients: zeros in front.
     std::fill (scratchA.begin(), scratchA.end(), 0.0);
     std::fill (scratchB.begin(), scratchB.end(), 0.0);
+    auto* current = scratchA.data() + dotLanes;
+    auto* previous = scratchB.data() + dotLanes;
 
     auto* reversed = reversedAutocorrelation.data();
 
@@ -365,36 +500,8 @@ void TVKLPCAnalyzer::levinsonDurbin (size_t p) noexcept
     const auto k1 = r[1] / r[0];
     current[1] = k1;
     reflection[1] = k1;
-    auto error = (1.0 - k1 * k1) * r[0];
-    auto failed = false;
-
-    for (size_t m = 2; m <= p; ++m)
-    {
-        // Every entry below m is written again here; entry 0 stays 0.
-        std::swap (current, previous);
-
-        auto k = 0.0;
-
-        if (! failed)
-        {
-            // r[m - j] = reversed[p - m + j]: both run forwards; previous is zero from m on.
-            const auto sum = r[m] - laneDot (previous + 1, reversed + (p - m + 1), m - 1);
-
-            k = error > 0.0 ? sum / error : 0.0;
-
-            if (! std::isfinite (k) || std::abs (k) > reflectionLimit || error <= 0.0)
-            {
-                // An unstable stage ends the recursion: every later stage stays 0.
-                k = 0.0;
-                failed = true;
-            }
-        }
-
-        stepUp (current, previous, m, k);
-        current[m] = k;
-        reflection[m] = k;
-        error *= 1.0 - k * k;
-    }
+    const auto error = (1.0 - k1 * k1) * r[0];
+    current = levinsonStages (r.data(), reversed, current, previous, reflection.data(), p, error);
 
     for (size_t j = 1; j <= p; ++j)
         polynomial[j] = -current[j];
@@ -408,15 +515,33 @@ void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
     for (size_t i = p + 1; i <= maxOrder; ++i)
         reflection[i] = 0.0;
 
-    // Step-down: the reflection coefficients of the expanded polynomial.
-    std::copy (polynomial.begin(), polynomial.begin() + static_cast<std::ptrdiff_t> (p + 1), scratchA.begin());
+    // At full weight the smoothed reflections are the frame's own and the
+    // polynomial stays as it is: they are needed only once a later frame
+    // smooths, so the step-down waits for that.
+    if (smoothReflections && smoothing == 1.0)
+    {
+        std::copy (polynomial.begin(), polynomial.begin() + static_cast<std::ptrdiff_t> (p + 1),
+                   deferredPolynomial.begin());
+        deferredOrder = p;
+        reflectionsDeferred = true;
+        deferredThisFrame = true;
+        return;
+    }
+
+    stepDownInto (polynomial.data(), p, reflection.data());
+}
+
+void TVKLPCAnalyzer::stepDownInto (const double* poly, size_t p, double* out) noexcept
+{
+    // Step-down: the reflection coefficients of the polynomial.
+    std::copy (poly, poly + p + 1, scratchA.begin());
     auto* current = scratchA.data();
     auto* lower = scratchB.data();
 
     for (size_t m = p; m >= 1; --m)
     {
         const auto k = -current[m];
-        reflection[m] = k;
+        out[m] = k;
 
         if (m >= 2)
         {
@@ -430,15 +555,36 @@ void TVKLPCAnalyzer::expandBandwidth (size_t p) noexcept
         }
     }
 
-    reflection[0] = 0.0;
+    out[0] = 0.0;
+}
+
+void TVKLPCAnalyzer::resolveDeferredReflections() noexcept
+{
+    if (! reflectionsDeferred)
+        return;
+
+    // Smoothed at the weight of 1 that frame had, as the smoothing would have then.
+    reflectionsDeferred = false;
+    const auto p = deferredOrder;
+    stepDownInto (deferredPolynomial.data(), p, deferredReflection.data());
+
+    for (size_t i = 0; i <= p; ++i)
+        smoothedReflection[i] = (1.0 - 1.0) * smoothedReflection[i] + 1.0 * deferredReflection[i];
 }
 
 void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
 {
     const auto s = smoothing;
 
-    for (size_t i = 0; i <= p; ++i)
-        smoothedReflection[i] = (1.0 - s) * smoothedReflection[i] + s * reflection[i];
+    // A frame whose step-down waits leaves its smoothed reflections to it;
+    // an earlier one that waited is settled first.
+    if (! deferredThisFrame)
+    {
+        resolveDeferredReflections();
+
+        for (size_t i = 0; i <= p; ++i)
+            smoothedReflection[i] = (1.0 - s) * smoothedReflection[i] + s * reflection[i];
+    }
 
     for (size_t i = p + 1; i <= maxOrder; ++i)
         smoothedReflection[i] = (1.0 - s) * smoothedReflection[i];
@@ -478,6 +624,7 @@ void TVKLPCAnalyzer::analyze (const float* frame, const Settings& settings, Resu
 {
     const auto p = usableOrder (settings.order);
     smoothing = static_cast<double> (settings.smoothing);
+    deferredThisFrame = false;
     publishedOrder.store (p);
 
     computeAutocorrelation (frame, p);

@@ -77,6 +77,8 @@ public:
 
     [[nodiscard]] size_t getPublishedOrder() const noexcept { return publishedOrder.load(); }
     [[nodiscard]] const std::vector<double>& getPolynomial() const noexcept { return polynomial; }
+    /** The model's reflection coefficients; with smoothing on at full weight
+        after a bandwidth expansion, those of the model before the expansion. */
     [[nodiscard]] const std::vector<double>& getReflection() const noexcept { return reflection; }
 
     float cachedBandwidthHz = -1.0f;
@@ -89,6 +91,13 @@ public:
     std::atomic<size_t> publishedOrder { 0 };
     std::vector<double> reflection;
     std::vector<double> smoothedReflection;
+    /** A frame smoothed at full weight keeps its expanded polynomial here; the
+        step-down to its reflections runs when a later frame smooths. */
+    std::vector<double> deferredPolynomial;
+    std::vector<double> deferredReflection;
+    size_t deferredOrder = 0;
+    bool reflectionsDeferred = false;
+    bool deferredThisFrame = false;
     std::vector<double> scratchA, scratchB;
     /** The autocorrelation back to front, so the recursion's sums run forwards. */
     std::vector<double> reversedAutocorrelation;
@@ -113,6 +122,9 @@ private:
     [[nodiscard]] bool transformCovers (size_t p) const noexcept;
     void levinsonDurbin (size_t p) noexcept;
     void expandBandwidth (size_t p) noexcept;
+    /** out[1 .. p]: the reflection coefficients of poly (poly[0] = 1); out[0] = 0. */
+    void stepDownInto (const double* poly, size_t p, double* out) noexcept;
+    void resolveDeferredReflections() noexcept;
     void smoothReflectionCoefficients (size_t p) noexcept;
     [[nodiscard]] size_t usableOrder (size_t requested) const noexcept;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/filters/TVKIIRFilter.h"
 
@@ -107,9 +108,74 @@ void TVKLPCModulatorProcessor::processFreeze (float* channel0, const float* free
     freezeEngine.processFreeze (channel0, freezeEvents, numSamples);
 }
 
+namespace
+{
+// The shelves restart a channel whose output runs away (or is not finite).
+bool allWithinShelfLimit (const float* x, int numSamples) noexcept
+{
+    using Floats = float __attribute__ ((vector_size (16)));
+    using Ints = int __attribute__ ((vector_size (16)));
+    constexpr auto limit = static_cast<float> (TVKIIRFilter::blowUpLimit);
+    const Floats limits { limit, limit, limit, limit };
+    const Ints magnitudeBits { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+    Ints within { -1, -1, -1, -1 };
+    int i = 0;
+
+    // Four at a time (a NaN compares false, as below).
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        Floats v;
+        std::memcpy (&v, x + i, sizeof (v));
+        const auto magnitude = reinterpret_cast<Floats> (reinterpret_cast<Ints> (v) & magnitudeBits);
+        within &= magnitude < limits;
+    }
+
+    auto all = (within[0] & within[1] & within[2] & within[3]) != 0;
+
+    for (; i < numSamples; ++i)
+        all = all && std::abs (x[i]) < limit;
+
+    return all;
+}
+
+// shelf.processBlock, except that a settled shelf at 0 dB (b = a) with clear
+// memories is skipped: it would give every sample back unchanged and keep its
+// memories clear.
+template <typename Shelf>
+void processShelf (Shelf& shelf, float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples < 1)
+        return;
+
+    // What the block's first sample does first: the parameters set for the
+    // block take effect (and a ramp takes its first step).
+    shelf.advanceIfNeeded();
+
+    auto unchanged = shelf.isSettled();
+
+    for (int channel = 0; channel < 2 && unchanged; ++channel)
+    {
+        const auto& section = shelf.getSection (channel, 0);
+        const auto& c = section.coefficients;
+        unchanged = c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && section.z1 == 0.0 && section.z2 == 0.0;
+    }
+
+    if (unchanged && allWithinShelfLimit (left, numSamples) && allWithinShelfLimit (right, numSamples))
+        return;
+
+    // The first sample with the coefficients just made, then the rest as the block path runs it.
+    left[0] = shelf.getSection (0, 0).processSample (left[0]);
+    right[0] = shelf.getSection (1, 0).processSample (right[0]);
+    shelf.processBlock (left + 1, right + 1, numSamples - 1);
+}
+} // namespace
+
 void TVKLPCModulatorProcessor::processTilt (float* left, float* right, int numSamples) noexcept
 {
-    tiltShelf.processBlock (left, right, numSamples);
+    // No tilt (the default) costs nothing.
+    static_assert (decltype (tiltShelf.lowShelf)::numSections == 1, "one section per channel");
+    processShelf (tiltShelf.lowShelf, left, right, numSamples);
+    processShelf (tiltShelf.highShelf, left, right, numSamples);
 }
 
 void TVKLPCModulatorProcessor::processFormant (const float* input, float* out0, float* out1, int numSamples) noexcept

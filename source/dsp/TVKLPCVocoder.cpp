@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCVocoderVectors.h"
@@ -91,6 +92,11 @@ TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], 
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
 
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        for (size_t j = 0; j < pastSums; ++j)
+            for (size_t q = 0; q < parts; ++q)
+                past[channel][j][q] = V {};
+
     for (size_t k = 0; k < taps; k += pastSums)
     {
 #pragma GCC unroll 4
@@ -117,7 +123,7 @@ TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], 
     the in-block recursion is the lower-triangular product with the filter's
     first sixteen impulse-response samples (columns[j] holds h[t - j] in lane
     t). a holds a[1 ..] padded with zeros to taps, y has taps zeros in front
-    and zeros over the blocks; each channel adds in exactly the same order
+    (each block is cleared as it starts); each channel adds in exactly the same order
     whether it runs alone or beside the other. With one vector to a block,
     both channels' past terms share the coefficients' loads. */
 template <typename V, size_t numChannels>
@@ -134,9 +140,19 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
     {
         const auto s = b * blockWidth;
 
+        // The block's own outputs read as zeros until they are written.
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            for (size_t q = 0; q < parts; ++q)
+            {
+                const V zero {};
+                std::memcpy (y[channel] + s + q * width, &zero, sizeof (zero));
+            }
+        }
+
         for (size_t first = 0; first < numChannels; first += together)
         {
-            V past[together][pastSums][parts] {};
+            V past[together][pastSums][parts];
             sumPast<V, together> (past, a, taps, y + first, s);
 
             for (size_t c = 0; c < together; ++c)
@@ -207,16 +223,73 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
         synthesiseBlocks<FloatVector, 2> (a, taps, columns, e, ratios, y, numBlocks);                                  \
     }
 
+// Runs of windowing, mixing and scaling: plain loops, widened to each level's vectors.
+#define TVK_LPC_RUN_KERNELS(attributes, suffix)                                                                        \
+    attributes void windowRun##suffix (float* out, const float* x, const float* w, size_t n) noexcept                  \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] = x[i] * w[i];                                                                                      \
+    }                                                                                                                  \
+    attributes void windowMixRun##suffix (float* out, const float* l, const float* r, const float* w,                  \
+                                          size_t n) noexcept                                                           \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] = (l[i] + r[i]) * 0.5f * w[i];                                                                      \
+    }                                                                                                                  \
+    attributes void windowScaleRun##suffix (float* out, const float* x, const float* w, float g, size_t n) noexcept    \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] = (x[i] * w[i]) * g;                                                                                \
+    }                                                                                                                  \
+    attributes void addRun##suffix (float* out, const float* x, size_t n) noexcept                                     \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] += x[i];                                                                                            \
+    }                                                                                                                  \
+    attributes void scaleRun##suffix (float* out, float g, size_t n) noexcept                                          \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] *= g;                                                                                               \
+    }
+
 TVK_LPC_VOCODER_KERNELS (TVK_LPC_PLAIN, Plain, Floats4)
+TVK_LPC_RUN_KERNELS (TVK_LPC_PLAIN, Plain)
 #if defined(__x86_64__)
 TVK_LPC_VOCODER_KERNELS (TVK_LPC_AVX2, Avx2, Floats8)
 TVK_LPC_VOCODER_KERNELS (TVK_LPC_AVX512, Avx512, Floats16)
+TVK_LPC_RUN_KERNELS (TVK_LPC_AVX2, Avx2)
+TVK_LPC_RUN_KERNELS (TVK_LPC_AVX512, Avx512)
 #define TVK_LPC_CHOOSE(name, ...)                                                                                      \
     (level == Level::avx512 ? name##Avx512 (__VA_ARGS__)                                                               \
                             : (level == Level::avx2 ? name##Avx2 (__VA_ARGS__) : name##Plain (__VA_ARGS__)))
 #else
 #define TVK_LPC_CHOOSE(name, ...) name##Plain (__VA_ARGS__)
 #endif
+
+void windowRun (float* out, const float* x, const float* w, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (windowRun, out, x, w, n);
+}
+
+void windowMixRun (float* out, const float* l, const float* r, const float* w, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (windowMixRun, out, l, r, w, n);
+}
+
+void windowScaleRun (float* out, const float* x, const float* w, float g, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (windowScaleRun, out, x, w, g, n);
+}
+
+void addRun (float* out, const float* x, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (addRun, out, x, n);
+}
+
+void scaleRun (float* out, float g, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (scaleRun, out, g, n);
+}
 
 void whiten (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
@@ -445,19 +518,9 @@ void TVKLPCVocoder::push (SampleFifo& fifo, const float* left, const float* righ
                          std::memory_order_relaxed);
 }
 
-void TVKLPCVocoder::readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& destination, int32_t hop) noexcept
+void TVKLPCVocoder::consumeHop (SampleFifo& fifo, int32_t hop) noexcept
 {
     const auto capacity = fifo.capacity;
-    const auto start = fifo.writeIndex;
-
-    for (int channel = 0; channel < numStreamChannels; ++channel)
-    {
-        const auto* ring = fifo.buffer.getReadPointer (channel);
-        auto* out = destination.getWritePointer (channel);
-        std::copy (ring + start, ring + capacity, out);
-        std::copy (ring, ring + start, out + (capacity - start));
-    }
-
     fifo.numPending = std::clamp (fifo.numPending - hop, 0, capacity);
     fifo.numReady.store (std::clamp (fifo.numReady.load (std::memory_order_relaxed) - hop, 0, capacity),
                          std::memory_order_relaxed);
@@ -550,8 +613,9 @@ void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexce
             continue;
 
         const auto length = std::min (count, frameLength - frame.position);
-        juce::FloatVectorOperations::add (left, frame.buffer.getReadPointer (0, frame.position), length);
-        juce::FloatVectorOperations::add (right, frame.buffer.getReadPointer (1, frame.position), length);
+        const auto run = static_cast<size_t> (std::max (length, 0));
+        addRun (left, frame.buffer.getReadPointer (0, frame.position), run);
+        addRun (right, frame.buffer.getReadPointer (1, frame.position), run);
         frame.position += length;
 
         if (frame.position >= frameLength)
@@ -561,8 +625,8 @@ void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexce
         }
     }
 
-    juce::FloatVectorOperations::multiply (left, windowNormalisation, count);
-    juce::FloatVectorOperations::multiply (right, windowNormalisation, count);
+    scaleRun (left, windowNormalisation, static_cast<size_t> (count));
+    scaleRun (right, windowNormalisation, static_cast<size_t> (count));
 }
 
 float* TVKLPCVocoder::synthesisStart (size_t channel, size_t padding) noexcept
@@ -582,18 +646,34 @@ void TVKLPCVocoder::processFrame() noexcept
     auto& synthesis = workBuffers[synthesisBuffer];
     const auto n = static_cast<size_t> (frameLength);
 
-    readNewest (carrierFifo, carrierFrame, hopLength);
-    readNewest (voiceFifo, voiceFrame, hopLength);
-
+    // The newest frame of each ring, oldest sample first, windowed on the way
+    // out: the run from the write position to the ring's end, then the rest.
     // Stereo mode 1: the voice is analysed mono, the carrier per channel.
+    const auto* w = window.data();
     auto* voice = voiceFrame.getWritePointer (0);
-    const auto* voiceRight = voiceFrame.getReadPointer (1);
+    auto* carrierLeft = carrierFrame.getWritePointer (0);
+    auto* carrierRight = carrierFrame.getWritePointer (1);
+    const auto* voiceRing = voiceFifo.buffer.getReadPointer (0);
+    const auto* voiceRingRight = voiceFifo.buffer.getReadPointer (1);
+    const auto* carrierRing = carrierFifo.buffer.getReadPointer (0);
+    const auto* carrierRingRight = carrierFifo.buffer.getReadPointer (1);
+    const auto voiceStart = static_cast<size_t> (voiceFifo.writeIndex);
+    const auto carrierStart = static_cast<size_t> (carrierFifo.writeIndex);
 
-    for (size_t i = 0; i < n; ++i)
-        voice[i] = (voice[i] + voiceRight[i]) * 0.5f * window[i];
+    // Each ring holds the frame from its write position on, then from its start.
+    for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - voiceStart, voiceStart },
+                                             std::tuple { n - voiceStart, voiceStart, size_t { 0 } } })
+        windowMixRun (voice + from, voiceRing + ring, voiceRingRight + ring, w + from, count);
 
-    for (int channel = 0; channel < numStreamChannels; ++channel)
-        juce::FloatVectorOperations::multiply (carrierFrame.getWritePointer (channel), window.data(), frameLength);
+    for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - carrierStart, carrierStart },
+                                             std::tuple { n - carrierStart, carrierStart, size_t { 0 } } })
+    {
+        windowRun (carrierLeft + from, carrierRing + ring, w + from, count);
+        windowRun (carrierRight + from, carrierRingRight + ring, w + from, count);
+    }
+
+    consumeHop (carrierFifo, hopLength);
+    consumeHop (voiceFifo, hopLength);
 
     TVKLPCAnalyzer::Result carrierResults[2];
 
@@ -709,10 +789,6 @@ void TVKLPCVocoder::processFrame() noexcept
             destination.clear (static_cast<int> (channel), 0, frameLength);
     }
 
-    // The blocks read their own outputs as zeros until they are written.
-    for (size_t k = 0; k < numActive; ++k)
-        std::fill (filtered[k], filtered[k] + numBlocks * blockWidth, 0.0f);
-
     if (numActive == 2)
     {
         const float* excitation[2] { residual.getReadPointer (0), residual.getReadPointer (1) };
@@ -732,10 +808,12 @@ void TVKLPCVocoder::processFrame() noexcept
             continue;
 
         auto* y = destination.getWritePointer (static_cast<int> (channel));
-        juce::FloatVectorOperations::multiply (y, synthesisStart (channel, padding), window.data(), frameLength);
+        const auto* filteredFrame = synthesisStart (channel, padding);
 
         if (orderGain != 1.0f)
-            juce::FloatVectorOperations::multiply (y, orderGain, frameLength);
+            windowScaleRun (y, filteredFrame, w, orderGain, n);
+        else
+            windowRun (y, filteredFrame, w, n);
     }
 
     if (target != nullptr)

@@ -167,7 +167,8 @@ private:
     void advanceSmoothers (int32_t count) noexcept;
     /** The sounding frames' next count samples, summed and normalised. */
     void overlapAdd (float* left, float* right, int32_t count) noexcept;
-    static void readNewest (SampleFifo& fifo, juce::AudioBuffer<float>& destination, int32_t hop) noexcept;
+    /** Moves a ring's read position and counts on by the hop once its newest frame is read. */
+    static void consumeHop (SampleFifo& fifo, int32_t hop) noexcept;
     [[nodiscard]] static size_t orderFor (float orderSeconds, float rate, size_t maximum) noexcept;
 
     bool configurationPrepared = false;

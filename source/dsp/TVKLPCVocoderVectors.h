@@ -47,9 +47,9 @@ inline const Level level = detectLevel();
 
 // Loop bodies and their per-level entry points: no contraction into fused
 // multiply-adds, which would round differently from the levels without them.
-#define TVK_LPC_BODY __attribute__ ((always_inline, optimize ("fp-contract=off"))) inline
-#define TVK_LPC_PLAIN __attribute__ ((optimize ("fp-contract=off")))
+#define TVK_LPC_BODY __attribute__ ((always_inline, optimize ("fp-contract=off", "no-predictive-commoning"))) inline
+#define TVK_LPC_PLAIN __attribute__ ((optimize ("fp-contract=off", "no-predictive-commoning")))
 #if defined(__x86_64__)
-#define TVK_LPC_AVX2 __attribute__ ((target ("avx2"), optimize ("fp-contract=off")))
-#define TVK_LPC_AVX512 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off")))
+#define TVK_LPC_AVX2 __attribute__ ((target ("avx2"), optimize ("fp-contract=off", "no-predictive-commoning")))
+#define TVK_LPC_AVX512 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off", "no-predictive-commoning")))
 #endif

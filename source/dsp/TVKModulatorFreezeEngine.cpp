@@ -434,10 +434,9 @@ void TVKModulatorFreezeEngine::processFreeze (float* channel0, const float* free
         // Nothing frozen, no event, the dry level steady: the voice passes at
         // its level and only fills the FIFO.
         pushBlockToFifo (channel0, numSamples);
-        const auto gain = drySilenced ? 0.0f : 1.0f;
-
-        for (int i = 0; i < numSamples; ++i)
-            channel0[i] *= gain;
+        if (drySilenced)
+            for (int i = 0; i < numSamples; ++i)
+                channel0[i] *= 0.0f;
         return;
     }
 

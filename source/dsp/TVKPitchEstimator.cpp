@@ -6,6 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/TVKDspMath.h"
 
 namespace
@@ -61,6 +65,7 @@ constexpr float harmonicRatio = 0.5f;
 constexpr float sameLag = 1.5f;
 
 using Vec4 = float __attribute__ ((vector_size (16)));
+using Vec4Int = int __attribute__ ((vector_size (16)));
 
 inline Vec4 load4 (const float* p) noexcept
 {
@@ -69,6 +74,64 @@ inline Vec4 load4 (const float* p) noexcept
     return v;
 }
 
+// The difference sums over whole runs of eight products: lanes 0-3 and 4-7
+// of each accumulator are the two four-lane accumulators of the plain loop.
+using Sums8 = void (*) (const float*, const float*, int, Vec4&, Vec4&) noexcept;
+
+void differenceSumsPlain (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+{
+    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
+
+    for (int k = 0, j = 0; k < runs; ++k, j += 8)
+    {
+        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
+        const auto d0 = a0 - b0, d1 = a1 - b1;
+        diff0 += d0 * d0;
+        diff1 += d1 * d1;
+        sum0 += a0 * a0 + b0 * b0;
+        sum1 += a1 * a1 + b1 * b1;
+    }
+
+    diffs = diff0 + diff1;
+    sums = sum0 + sum1;
+}
+
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) void
+differenceSumsAvx (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+{
+    using Vec8 = float __attribute__ ((vector_size (32)));
+    Vec8 diff {}, sum {};
+
+    for (int k = 0, j = 0; k < runs; ++k, j += 8)
+    {
+        Vec8 x, y;
+        std::memcpy (&x, a + j, sizeof (x));
+        std::memcpy (&y, b + j, sizeof (y));
+        const auto d = x - y;
+        diff += d * d;
+        sum += x * x + y * y;
+    }
+
+    const Vec4 diffLow { diff[0], diff[1], diff[2], diff[3] }, diffHigh { diff[4], diff[5], diff[6], diff[7] };
+    const Vec4 sumLow { sum[0], sum[1], sum[2], sum[3] }, sumHigh { sum[4], sum[5], sum[6], sum[7] };
+    diffs = diffLow + diffHigh;
+    sums = sumLow + sumHigh;
+}
+#endif
+
+Sums8 chooseDifferenceSums() noexcept
+{
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+    __builtin_cpu_init();
+
+    if (__builtin_cpu_supports ("avx") != 0)
+        return differenceSumsAvx;
+#endif
+    return differenceSumsPlain;
+}
+
+const Sums8 differenceSums = chooseDifferenceSums();
 } // namespace
 
 TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchNoteGrid::Candidate* candidates,
@@ -315,13 +378,19 @@ void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
 
 void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        if (samplesSinceAnalysis < rampLength)
-            ++samplesSinceAnalysis;
+    if (count <= 0)
+        return;
 
-        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
-    }
+    // Each output counts one more sample into the hop, up to its end, where the pitch holds.
+    const auto first = samplesSinceAnalysis;
+    const auto ramping = std::clamp (rampLength - first, 0, count);
+
+    for (int i = 0; i < ramping; ++i)
+        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+
+    samplesSinceAnalysis = first + ramping;
+    const auto held = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
+    std::fill (pitchHz + ramping, pitchHz + count, held);
 }
 
 void TVKPitchEstimator::writeRun (const float* lowPassed, const float* quarterFiltered, int count) noexcept
@@ -506,8 +575,22 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     fft->performForward (bins);
     bins[0] *= bins[0];
     bins[1] *= bins[1];
+    int k = 2;
 
-    for (int k = 2; k < size; k += 2)
+    // Two bins at a time: {re, im, re, im} squared, each pair's sum (im^2 + re^2
+    // is re^2 + im^2 to the bit) into the real slots, the imaginary ones cleared.
+    const auto realSlots = Vec4Int { -1, 0, -1, 0 };
+
+    for (; k + 4 <= size; k += 4)
+    {
+        const auto v = load4 (bins + k);
+        const auto squares = v * v;
+        const auto swapped = __builtin_shuffle (squares, Vec4Int { 1, 0, 3, 2 });
+        const auto power = reinterpret_cast<Vec4> (reinterpret_cast<Vec4Int> (squares + swapped) & realSlots);
+        std::memcpy (bins + k, &power, sizeof (power));
+    }
+
+    for (; k < size; k += 2)
     {
         bins[k] = bins[k] * bins[k] + bins[k + 1] * bins[k + 1];
         bins[k + 1] = 0.0f;
@@ -516,14 +599,49 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     fft->performInverse (bins);
 
     const auto total = energy[static_cast<size_t> (span)];
+    const auto floorPerProduct = static_cast<double> (quietWindowFraction) * 2.0;
+    const auto power = static_cast<double> (centrePower);
+    auto lagAt = lo - 1;
 
-    for (int lag = lo - 1; lag <= hi + 1; ++lag)
+#if defined(__SSE2__)
     {
-        const auto e = energy[static_cast<size_t> (span - lag)] + (total - energy[static_cast<size_t> (lag)]);
-        const auto floor = std::max (1.0e-20, static_cast<double> (quietWindowFraction) * 2.0 * (span - lag) *
-                                                  static_cast<double> (centrePower));
-        bandValues[static_cast<size_t> (lag)] =
-            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lag] / e, 0.0, 1.0)) : 1.0f;
+        // Two lags at a time, each as the scalar loop below computes it.
+        const auto* energies = energy.data();
+        const auto totals = _mm_set1_pd (total);
+        const auto perProduct = _mm_set1_pd (floorPerProduct);
+        const auto powers = _mm_set1_pd (power);
+        const auto smallest = _mm_set1_pd (1.0e-20);
+        const auto zero = _mm_setzero_pd();
+        const auto one = _mm_set1_pd (1.0);
+        const auto two = _mm_set1_pd (2.0);
+        const auto select = [] (__m128d mask, __m128d yes, __m128d no)
+        { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
+
+        for (; lagAt + 1 <= hi + 1; lagAt += 2)
+        {
+            // energy[span - lag] and energy[span - lag - 1], in lag order.
+            const auto tail = _mm_shuffle_pd (_mm_loadu_pd (energies + span - lagAt - 1),
+                                              _mm_loadu_pd (energies + span - lagAt - 1), 1);
+            const auto e = _mm_add_pd (tail, _mm_sub_pd (totals, _mm_loadu_pd (energies + lagAt)));
+            const auto products = _mm_cvtepi32_pd (_mm_setr_epi32 (span - lagAt, span - lagAt - 1, 0, 0));
+            const auto floor = _mm_max_pd (_mm_mul_pd (_mm_mul_pd (perProduct, products), powers), smallest);
+            const auto correlation = _mm_cvtps_pd (_mm_setr_ps (bins[lagAt], bins[lagAt + 1], 0.0f, 0.0f));
+            // A lag whose energy is too small is 1 and never divides (by what may be 0).
+            const auto loud = _mm_cmpgt_pd (e, floor);
+            const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), select (loud, e, one)));
+            const auto clamped = select (_mm_cmplt_pd (v, zero), zero, select (_mm_cmplt_pd (one, v), one, v));
+            const auto value = _mm_cvtpd_ps (select (loud, clamped, one));
+            _mm_storel_pi (reinterpret_cast<__m64*> (bandValues.data() + lagAt), value);
+        }
+    }
+#endif
+
+    for (; lagAt <= hi + 1; ++lagAt)
+    {
+        const auto e = energy[static_cast<size_t> (span - lagAt)] + (total - energy[static_cast<size_t> (lagAt)]);
+        const auto floor = std::max (1.0e-20, floorPerProduct * (span - lagAt) * power);
+        bandValues[static_cast<size_t> (lagAt)] =
+            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lagAt] / e, 0.0, 1.0)) : 1.0f;
     }
 
     for (int lag = lo; lag <= hi && band.numDips < maxBandDips; ++lag)
@@ -580,21 +698,11 @@ float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
 
     const auto* a = frameData + start;
     const auto* b = a + lag;
-    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
-    int j = 0;
+    const auto runs = window / 8;
+    Vec4 diffs {}, sums {};
+    differenceSums (a, b, runs, diffs, sums);
+    int j = 8 * runs;
 
-    for (; j + 8 <= window; j += 8)
-    {
-        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
-        const auto d0 = a0 - b0, d1 = a1 - b1;
-        diff0 += d0 * d0;
-        diff1 += d1 * d1;
-        sum0 += a0 * a0 + b0 * b0;
-        sum1 += a1 * a1 + b1 * b1;
-    }
-
-    const auto diffs = diff0 + diff1;
-    const auto sums = sum0 + sum1;
     auto d = diffs[0] + diffs[1] + diffs[2] + diffs[3];
     auto e = sums[0] + sums[1] + sums[2] + sums[3];
 
@@ -672,22 +780,45 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     // Silence: the centre of the frame holds nothing.
     const auto centreSpan = std::min (roomAroundCentre(), 4 * shortestWindow);
-    double centreEnergy = 0.0;
-    for (int i = centre - centreSpan / 2; i < centre + centreSpan / 2; ++i)
-        centreEnergy += static_cast<double> (frameData[i]) * frameData[i];
-
-    centrePower = static_cast<float> (centreEnergy / centreSpan);
+    const auto half = centreSpan / 2;
 
     // An onset or a release at the centre: the sound changes too much across
     // it to hold one pitch, and on one side the voice is not there yet (or
     // any more), so the frame stays unvoiced and no note outlasts its release.
-    const auto edgeSpan = std::min (centreSpan / 2, 2 * shortestWindow);
-    double older = 0.0, newer = 0.0;
-    for (int i = 0; i < edgeSpan; ++i)
+    // The two sides (each summed outwards from the centre) are the halves of
+    // the centre's span (summed from its start): one pass over the squares.
+    const auto edgeSpan = std::min (half, 2 * shortestWindow);
+    double centreEnergy = 0.0, older = 0.0, newer = 0.0;
+    const auto square = [this] (int i) { return static_cast<double> (frameData[i]) * frameData[i]; };
+
+    if (edgeSpan == half)
     {
-        older += static_cast<double> (frameData[centre - 1 - i]) * frameData[centre - 1 - i];
-        newer += static_cast<double> (frameData[centre + i]) * frameData[centre + i];
+        for (int i = 0; i < half; ++i)
+        {
+            centreEnergy += square (centre - half + i);
+            older += square (centre - 1 - i);
+        }
+
+        for (int i = centre; i < centre + half; ++i)
+        {
+            const auto q = square (i);
+            centreEnergy += q;
+            newer += q;
+        }
     }
+    else
+    {
+        for (int i = centre - half; i < centre + half; ++i)
+            centreEnergy += square (i);
+
+        for (int i = 0; i < edgeSpan; ++i)
+        {
+            older += square (centre - 1 - i);
+            newer += square (centre + i);
+        }
+    }
+
+    centrePower = static_cast<float> (centreEnergy / centreSpan);
 
     const auto atEdge = std::min (older, newer) < edgeEnergyRatio * std::max (older, newer);
 

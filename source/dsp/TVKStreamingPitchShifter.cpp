@@ -128,6 +128,31 @@ void TVKStreamingPitchShifter::writeToRing (const float* input) noexcept
         inputRing.readPosition = inputRing.writePosition;
 }
 
+void TVKStreamingPitchShifter::writeRunToRing (const float* const* input, int start, int count) noexcept
+{
+    // writeToRing `count` times: once full, every write moves the read position along.
+    for (int done = 0; done < count;)
+    {
+        const auto n = std::min (count - done, inputRing.capacity - inputRing.writePosition);
+
+        for (int c = 0; c < channels; ++c)
+            std::copy_n (input[c] + start + done, n, inputRing.getChannel (c) + inputRing.writePosition);
+
+        inputRing.writePosition = inputRing.writePosition + n < inputRing.capacity ? inputRing.writePosition + n : 0;
+        done += n;
+    }
+
+    if (inputRing.fill + count <= inputRing.capacity)
+    {
+        inputRing.fill += count;
+    }
+    else
+    {
+        inputRing.fill = inputRing.capacity;
+        inputRing.readPosition = inputRing.writePosition;
+    }
+}
+
 void TVKStreamingPitchShifter::dropFromRing (int count) noexcept
 {
     count = std::min (count, inputRing.fill);
@@ -302,7 +327,80 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         inRun = false;
     };
 
-    for (int i = 0; i < numSamples; ++i)
+    // The stretched stream laid out as a run (see above).
+    const auto enterRun = [&]
+    {
+        const auto queued = vocoder.getSamplesUntilNextFrame();
+
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* run = queuedRuns[static_cast<size_t> (c)].data();
+            const auto& past = resampler.history[static_cast<size_t> (c)];
+            std::copy (past.begin(), past.end(), run);
+            std::copy_n (vocoder.getQueuedOutput (c), queued, run + historyLength);
+        }
+
+        inRun = true;
+        runStart = 0;
+    };
+
+    // At ratio 1 the reader sits on whole positions: each output is the
+    // stretched sample it stands on, the same stretched sample for sample.
+    // Without per-sample ratios the target stays for the block.
+    const auto unityTarget = targetRatios == nullptr && prepared && targetRatio == 1.0;
+
+    const auto unityRun = [&] (int i) -> int
+    {
+        if (currentRatio != 1.0)
+            return 0;
+
+        for (int c = 0; c < channels; ++c)
+            if (resampler.position[static_cast<size_t> (c)] != unityPosition)
+                return 0;
+
+        const auto count = std::min ({ numSamples - i, vocoder.getSamplesUntilNextFrame(), stretchedAvailable });
+
+        if (count < 1 || stretched.samplesPerChannel < 1)
+            return 0;
+
+        if (! inRun)
+            enterRun();
+
+        // The reader's four points around each position (a point that is not
+        // finite would not give back the one it stands on).
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto* run = queuedRuns[static_cast<size_t> (c)].data() + runStart;
+            auto finite = true;
+
+            for (int j = 0; j < count + readerLookahead; ++j)
+                finite = finite & std::isfinite (run[j]);
+
+            if (! finite)
+                return 0;
+        }
+
+        // Inputs are read before the outputs (which may be them) are written.
+        writeRunToRing (input, i, count);
+
+        for (int c = 0; c < channels; ++c)
+            std::copy_n (queuedRuns[static_cast<size_t> (c)].data() + runStart + 1, count, output[c] + i);
+
+        vocoder.outputCount = 1;
+        resampler.step = 1.0;
+        runStart += count;
+        vocoder.skipQueued (count, vocoder.stretch);
+        stretchedAvailable -= count;
+
+        const auto driftStep = lastStretch - 1.0;
+        for (int j = 0; j < count; ++j)
+            drift += driftStep;
+
+        return count;
+    };
+
+    // One output of every channel, one sample at a time.
+    const auto processOne = [&](int i) __attribute__ ((always_inline))
     {
         for (int c = 0; c < channels; ++c)
             in[static_cast<size_t> (c)] = input[c][i];
@@ -319,7 +417,7 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         {
             for (int c = 0; c < channels; ++c)
                 output[c][i] = in[static_cast<size_t> (c)];
-            continue;
+            return;
         }
 
         writeToRing (in.data());
@@ -333,20 +431,7 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
             length <= stretched.samplesPerChannel)
         {
             if (! inRun)
-            {
-                const auto queued = vocoder.getSamplesUntilNextFrame();
-
-                for (int c = 0; c < channels; ++c)
-                {
-                    auto* run = queuedRuns[static_cast<size_t> (c)].data();
-                    const auto& past = resampler.history[static_cast<size_t> (c)];
-                    std::copy (past.begin(), past.end(), run);
-                    std::copy_n (vocoder.getQueuedOutput (c), queued, run + historyLength);
-                }
-
-                inRun = true;
-                runStart = 0;
-            }
+                enterRun();
 
             vocoder.outputCount = length;
             resampler.step = currentRatio;
@@ -358,7 +443,7 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
             vocoder.skipQueued (length, vocoder.stretch);
             stretchedAvailable -= length;
             drift += lastStretch * currentRatio - 1.0;
-            continue;
+            return;
         }
 
         endRun();
@@ -366,6 +451,22 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
 
         for (int c = 0; c < channels; ++c)
             output[c][i] = out[static_cast<size_t> (c)];
+    };
+
+    if (unityTarget)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (const auto done = unityRun (i); done > 0)
+                i += done - 1;
+            else
+                processOne (i);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processOne (i);
     }
 
     endRun();

@@ -94,6 +94,8 @@ public:
 
 private:
     void writeToRing (const float* input) noexcept;
+    /** writeToRing for samples start .. start + count - 1 of every input channel. */
+    void writeRunToRing (const float* const* input, int start, int count) noexcept;
     /** The rest of processSample once the input sample is in the ring and the ratio checked. */
     void finishSample (float* output) noexcept;
     /** One output of channel c as the reader gives it from `length` stretched
@@ -111,6 +113,8 @@ private:
     TVKChannelBuffer stretched;    // channels x (floor(largest ratio + 1) + 3)
     TVKChannelBuffer resampled;    // channels x 1
     static constexpr int readerHistory = TVKCatmullRomResampler::historyLength;
+    /** Where the reader stands between outputs at ratio 1 from a whole position. */
+    static constexpr double unityPosition = -static_cast<double> (readerLookahead);
     // Per channel: the reader's history, then the vocoder's queued output of the hop.
     std::array<std::vector<float>, maxChannels> queuedRuns;
 

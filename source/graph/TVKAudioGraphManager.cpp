@@ -301,7 +301,7 @@ void TVKAudioGraphManager::prepareNode (int n)
     if (graphNode == nullptr)
         return;
 
-    const juce::ScopedLock lock (graphNode->nodeLock);
+    const TVKRenderGate::ScopedHold hold (graphNode->renderGate);
 
     if (graphNode->prepared.load())
         return;
@@ -324,7 +324,7 @@ void TVKAudioGraphManager::releaseNode (int n)
     if (graphNode == nullptr)
         return;
 
-    const juce::ScopedLock lock (graphNode->nodeLock);
+    const TVKRenderGate::ScopedHold hold (graphNode->renderGate);
 
     if (! graphNode->prepared.load())
         return;

@@ -23,8 +23,8 @@ struct ChannelLinks;
     requested elsewhere is posted there, except that rebuildNow off the message
     thread (the audio thread after a latency change) only raises a flag that the
     message thread serves within a few milliseconds. prepareNode and
-    releaseNode take the node's lock and may run on the audio thread from
-    within the node's own rendering. The latency flag is atomic. Listeners are
+    releaseNode hold the node's render gate and may run on the audio thread
+    from within the node's own rendering, where the hold costs nothing. The latency flag is atomic. Listeners are
     always told on the message thread, through a weak reference to the list. */
 class TVKAudioGraphManager : public TolvaneAudio::AudioProcessorGraph,
                              public TVKAudioGraphManagerInterface,

@@ -243,6 +243,7 @@ void TVKNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, cons
         if (! key.isValid() || key != property || ! tree.hasProperty (property))
             continue;
 
+        const TVKRenderGate::ScopedHold hold (node.getRenderGate());
         const juce::ScopedLock lock (node.getCallbackLock());
         parameter->setCurrentMappingSkipModel (static_cast<int> (tree.getProperty (property)));
     }

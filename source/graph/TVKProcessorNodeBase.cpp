@@ -156,9 +156,23 @@ void TVKProcessorNodeBase::releaseResources()
 
 void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (getRenderGate().isRenderingOnThisThread())
+    {
+        beginBlock (buffer);
+        renderBlock (buffer, midi);
+        return;
+    }
+
     const juce::ScopedLock lock (getCallbackLock());
     beginBlock (buffer);
     renderBlock (buffer, midi);
+}
+
+void TVKProcessorNodeBase::suspendProcessing (bool shouldBeSuspended)
+{
+    const TVKRenderGate::ScopedHold hold (getRenderGate());
+    suspensionRequested.store (shouldBeSuspended, std::memory_order_relaxed);
+    juce::AudioProcessor::suspendProcessing (shouldBeSuspended);
 }
 
 int TVKProcessorNodeBase::getMaximumLatencySamples (double) const

@@ -13,6 +13,7 @@
 #include "graph/TVKChannelLinks.h"
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKReadOnlyCachedValue.h"
+#include "graph/TVKRenderGate.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
 class TVKParameter;
@@ -26,7 +27,10 @@ struct TVKNoteLevelModulationInfo;
     block, level-history ring buffers and named meter values.
 
     A node class implements its block in renderBlock, never processBlock: the
-    base's processBlock takes the node's lock and runs beginBlock before it.
+    base's processBlock runs beginBlock before it under the node's lock. The
+    graph renders the node inside its render gate (TVKRenderGated), which keeps
+    out every change that takes the lock without the audio thread ever waiting;
+    called any other way, processBlock takes the node's callback lock.
     It keeps the handles addMeterValue returns, and a latency that can change
     is bounded by getMaximumLatencySamples.
 
@@ -35,7 +39,8 @@ struct TVKNoteLevelModulationInfo;
       resetParameter, loadStateKeepingLockedProperties, copySettingsFrom,
       refreshCurrentMappings), bindStateValues, addMeterValue (before the
       node is prepared).
-    - audio thread, inside processBlock under the node's callback lock:
+    - audio thread, inside processBlock under the node's lock (the render
+      gate, or the callback lock outside the graph):
       beginBlock, renderBlock, getEffectiveBpm, getHostTimeInSamples,
       pushHistoryValue, the meter writes through handles and the parameter
       pulls.
@@ -144,7 +149,7 @@ private:
     std::atomic<float>* value = nullptr;
 };
 
-class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase, public TVKProcessorAccess
+class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase, public TVKProcessorAccess, public TVKRenderGated
 {
 public:
     static constexpr int noProcessorGroup = 18;
@@ -176,10 +181,21 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    /** Takes the node's callback lock for the whole block, runs beginBlock,
-        then the class's renderBlock. */
+    /** Runs beginBlock, then the class's renderBlock, for the whole block
+        inside the render gate the graph entered, or else under the node's
+        callback lock. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** AudioProcessor::suspendProcessing under a hold on the render gate, so
+        that the graph, which reads the flag inside the gate, sees it change
+        only between renders. Any thread but the audio thread. */
+    void suspendProcessing (bool shouldBeSuspended);
+    /** Never touches the buffer: a bypassed node passes its channels on as
+        they are, and gives back its resources if it still holds them. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
+    bool isIdleWhenBypassed() const noexcept override
+    {
+        return ! isPreparedNode() && ! suspensionRequested.load (std::memory_order_relaxed);
+    }
     void reset() override;
 
     //==============================================================================
@@ -293,6 +309,8 @@ protected:
     float historyPeak = 0.0f;
     bool historyHasPeak = false;
     std::atomic<bool> isNodePrepared { false };
+    // Mirrors the suspension for isIdleWhenBypassed, read outside the render gate.
+    std::atomic<bool> suspensionRequested { false };
     const int nodeId;
     const int nodeKind;
     juce::ValueTree state;

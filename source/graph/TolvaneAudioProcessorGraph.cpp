@@ -32,8 +32,19 @@ bool GraphConnection::operator!= (const GraphConnection& other) const noexcept
 }
 
 //==============================================================================
+namespace
+{
+TVKRenderGated* gatedProcessor (juce::AudioProcessor* processor) noexcept
+{
+    return dynamic_cast<TVKRenderGated*> (processor);
+}
+} // namespace
+
 AudioProcessorGraph::Node::Node (juce::uint32 id, std::unique_ptr<juce::AudioProcessor> processorToOwn)
-    : nodeId (id), processor (std::move (processorToOwn))
+    : nodeId (id), processor (std::move (processorToOwn)),
+      renderGate (gatedProcessor (processor.get()) != nullptr ? gatedProcessor (processor.get())->getRenderGate()
+                                                              : ownGate),
+      rendersUnderCallbackLock (gatedProcessor (processor.get()) == nullptr)
 {
     jassert (processor != nullptr);
 }
@@ -273,7 +284,7 @@ void AudioProcessorGraph::releaseAllNodes()
 {
     for (auto* node : nodes)
     {
-        const juce::ScopedLock nodeLock (node->nodeLock);
+        const TVKRenderGate::ScopedHold hold (node->renderGate);
 
         if (node->prepared.load())
         {
@@ -397,7 +408,7 @@ void AudioProcessorGraph::handleAsyncUpdate()
         if (node->prepared.load() || effectiveBypass (*node))
             continue;
 
-        const juce::ScopedLock nodeLock (node->nodeLock);
+        const TVKRenderGate::ScopedHold hold (node->renderGate);
 
         if (! node->prepared.load())
         {
@@ -432,7 +443,7 @@ void AudioProcessorGraph::handleAsyncUpdate()
         if (! node->prepared.load() || ! effectiveBypass (*node))
             continue;
 
-        const juce::ScopedLock nodeLock (node->nodeLock);
+        const TVKRenderGate::ScopedHold hold (node->renderGate);
 
         if (node->prepared.load())
         {
@@ -456,7 +467,7 @@ AudioProcessorGraph::AudioGraphIOProcessor::~AudioGraphIOProcessor() = default;
 
 void AudioProcessorGraph::AudioGraphIOProcessor::attachToGraph (Node& node, AudioProcessorGraph* graphToUse)
 {
-    const juce::ScopedLock nodeLock (node.nodeLock);
+    const TVKRenderGate::ScopedHold hold (node.renderGate);
 
     auto* io = dynamic_cast<AudioGraphIOProcessor*> (node.getProcessor());
 

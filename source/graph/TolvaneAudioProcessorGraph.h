@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "graph/TVKRenderGate.h"
+
 #include <atomic>
 #include <memory>
 
@@ -15,9 +17,10 @@
 // - message thread: addNode, clear, connection changes, requestRebuild, rebuilds
 //   (handleAsyncUpdate); prepareToPlay and non-realtime processBlock also rebuild
 //   on whichever thread calls them.
-// - audio thread: processBlock (under the callback lock for the whole block).
+// - audio thread: processBlock (under the callback lock for the whole block);
+//   each node renders inside its render gate, which it only tries to enter.
 // - any thread: the atomic flags latencyChanged, sequenceRebuilt and isPrepared().
-// Lock order: the callback lock before a node's nodeLock.
+// Lock order: the callback lock before a hold on a node's render gate.
 namespace TolvaneAudio
 {
 template <typename FloatType>
@@ -63,16 +66,22 @@ public:
         const juce::uint32 nodeId;
         juce::NamedValueSet properties;
         const std::unique_ptr<juce::AudioProcessor> processor;
-        // Written only under nodeLock; atomic because rebuilds peek at it without the lock.
+        // Written only under a hold on renderGate; atomic because rebuilds peek at it without one.
         std::atomic<bool> prepared { false };
         std::atomic<bool> bypassed { false };
         juce::Array<Link> inputs;
         juce::Array<Link> outputs;
-        juce::CriticalSection nodeLock;
+        // The processor's own gate when it is TVKRenderGated, else the node's.
+        TVKRenderGate& renderGate;
+        // Any other processor also renders under its callback lock, as JUCE's
+        // contract for suspendProcessing asks.
+        const bool rendersUnderCallbackLock;
 
     private:
         friend class AudioProcessorGraph;
         Node (juce::uint32 id, std::unique_ptr<juce::AudioProcessor> processorToOwn);
+
+        TVKRenderGate ownGate;
 
         JUCE_DECLARE_NON_COPYABLE (Node)
     };
@@ -80,7 +89,7 @@ public:
     // The graph's audio and MIDI input and output nodes. They move the host's audio
     // and MIDI in and out through the current-block state of the sequence being
     // rendered, so they only do something while the graph renders.
-    class AudioGraphIOProcessor final : public juce::AudioPluginInstance
+    class AudioGraphIOProcessor final : public juce::AudioPluginInstance, public TVKRenderGated
     {
     public:
         enum IOType
@@ -98,7 +107,7 @@ public:
         AudioProcessorGraph* getParentGraph() const noexcept { return graph; }
 
         // Gives an input/output node its graph and channel counts; any other kind of
-        // processor is left alone. Takes the node's lock.
+        // processor is left alone. Holds the node's render gate.
         static void attachToGraph (Node& node, AudioProcessorGraph* graphToUse);
 
         const juce::String getName() const override;

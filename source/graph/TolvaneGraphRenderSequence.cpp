@@ -1,5 +1,6 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -32,12 +33,16 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
 {
 public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
-        : node (nodeToRun), processor (*nodeToRun->getProcessor()), channelSlots (slots),
+        : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
+          gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())), channelSlots (slots),
           channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
             channelSlots.add (0);
+
+        for (const auto slot : channelSlots)
+            distinctSlots.addIfNotAlreadyThere (slot);
 
         channelPointers.calloc ((size_t) channelCount);
     }
@@ -61,6 +66,12 @@ public:
         if (processor.getPlayHead() != context.playHead)
             processor.setPlayHead (context.playHead);
 
+        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
+
+        // Nothing to do, and the slots stay as they are.
+        if (bypassed && gated != nullptr && gated->isIdleWhenBypassed())
+            return;
+
         if (! bound)
             bind (context.channels, context.numSamples);
 
@@ -68,21 +79,29 @@ public:
         // The processor may have cleared it last block; the slots hold fresh data now.
         buffer.setNotClear();
 
-        if (processor.isSuspended())
+        auto& midi = context.midiBuffers[midiSlot];
+
+        // A change to the node holds its gate: rather than wait, the node sits
+        // out this block, silent unless bypassed (bypassing passes the slots on).
+        if (! gate.tryEnterRender())
         {
-            buffer.clear();
+            if (! bypassed)
+                clearSlots (buffer, context);
+
             return;
         }
 
-        auto& midi = context.midiBuffers[midiSlot];
-        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
-
-        const juce::ScopedLock nodeLock (node->nodeLock);
-
-        if (bypassed)
-            processor.processBlockBypassed (buffer, midi);
+        if (node->rendersUnderCallbackLock)
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            render (buffer, midi, bypassed, context);
+        }
         else
-            processor.processBlock (buffer, midi);
+        {
+            render (buffer, midi, bypassed, context);
+        }
+
+        gate.exitRender();
     }
 
 private:
@@ -111,9 +130,42 @@ private:
         return view;
     }
 
+    void render (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, bool bypassed,
+                 const RenderContext& context)
+    {
+        if (processor.isSuspended())
+        {
+            clearSlots (buffer, context);
+            return;
+        }
+
+        if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
+        for (const auto slot : distinctSlots)
+            context.silentSamples[slot] = 0;
+    }
+
+    void clearSlots (juce::AudioBuffer<FloatType>& buffer, const RenderContext& context)
+    {
+        buffer.clear();
+
+        for (const auto slot : distinctSlots)
+        {
+            auto& silent = context.silentSamples[slot];
+            silent = juce::jmax (silent, context.numSamples);
+        }
+    }
+
     const typename Node::Ptr node;
     juce::AudioProcessor& processor;
+    TVKRenderGate& gate;
+    const TVKRenderGated* const gated;
     juce::Array<int> channelSlots;
+    // Each slot once: wide nodes map many channels to the silent slot 0.
+    juce::Array<int> distinctSlots;
     juce::HeapBlock<FloatType*> channelPointers;
     juce::AudioBuffer<FloatType> fullBuffer;
     const int channelCount;
@@ -130,8 +182,8 @@ class GraphRenderSequence<FloatType>::DelayChannelOp final : public RenderingOp
 {
 public:
     DelayChannelOp (int slotToDelay, int delaySamples)
-        : ring ((size_t) juce::jmax (0, delaySamples), FloatType()), slot (slotToDelay),
-          ringSize (juce::jmax (0, delaySamples))
+        : ring ((size_t) juce::jmax (0, delaySamples), FloatType()), spare (ring.size(), FloatType()),
+          slot (slotToDelay), ringSize (juce::jmax (0, delaySamples))
     {
     }
 
@@ -140,12 +192,39 @@ public:
         if (ringSize == 0)
             return;
 
+        // Silence into a ring that holds only silence changes nothing.
+        auto& silent = context.silentSamples[slot];
+        const bool silentInput = silent >= context.numSamples;
+
+        if (silentInput && zerosHeld >= ringSize)
+            return;
+
+        zerosHeld = silentInput ? juce::jmin (ringSize, zerosHeld + context.numSamples) : 0;
+        silent = 0;
+
         auto* data = context.channels[slot];
+        const int numSamples = context.numSamples;
+
+        // A delay shorter than the block: shift the block and put the ring in
+        // front, rather than swapping runs no longer than the delay.
+        if (ringSize < numSamples)
+        {
+            auto* older = ring.data();
+            auto* newest = spare.data();
+            std::copy (data + numSamples - ringSize, data + numSamples, newest);
+            std::copy_backward (data, data + numSamples - ringSize, data + numSamples);
+            std::copy (older + position, older + ringSize, data);
+            std::copy (older, older + position, data + ringSize - position);
+            ring.swap (spare);
+            position = 0;
+            return;
+        }
+
         auto* stored = ring.data();
 
-        for (int done = 0; done < context.numSamples;)
+        for (int done = 0; done < numSamples;)
         {
-            const int run = juce::jmin (context.numSamples - done, ringSize - position);
+            const int run = juce::jmin (numSamples - done, ringSize - position);
             auto* line = stored + position;
             auto* samples = data + done;
 
@@ -166,9 +245,13 @@ public:
 
 private:
     std::vector<FloatType> ring;
+    // Takes the block's newest samples when the delay is shorter than the block.
+    std::vector<FloatType> spare;
     const int slot;
     const int ringSize;
     int position = 0;
+    // How many of the newest entries of the ring are known to be zero; it starts cleared.
+    int zerosHeld = ringSize;
 };
 
 //==============================================================================
@@ -228,7 +311,17 @@ void GraphRenderSequence<FloatType>::createOp (Function&& function)
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
 {
-    createOp ([slot] (const RenderContext& c) { juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples); });
+    createOp (
+        [slot] (const RenderContext& c)
+        {
+            auto& silent = c.silentSamples[slot];
+
+            if (silent >= c.numSamples)
+                return;
+
+            juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples);
+            silent = c.numSamples;
+        });
 }
 
 template <typename FloatType>
@@ -236,7 +329,22 @@ void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int desti
 {
     createOp (
         [destinationSlot, sourceSlot] (const RenderContext& c)
-        { juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+        {
+            const int sourceSilent = c.silentSamples[sourceSlot];
+            auto& silent = c.silentSamples[destinationSlot];
+
+            if (sourceSilent >= c.numSamples)
+            {
+                if (silent < c.numSamples)
+                    juce::FloatVectorOperations::clear (c.channels[destinationSlot], c.numSamples);
+
+                silent = juce::jmax (silent, c.numSamples);
+                return;
+            }
+
+            juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+            silent = sourceSilent;
+        });
 }
 
 template <typename FloatType>
@@ -244,7 +352,17 @@ void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destin
 {
     createOp (
         [destinationSlot, sourceSlot] (const RenderContext& c)
-        { juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples); });
+        {
+            const int sourceSilent = c.silentSamples[sourceSlot];
+
+            // Adding silence changes nothing.
+            if (sourceSilent >= c.numSamples)
+                return;
+
+            juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+            auto& silent = c.silentSamples[destinationSlot];
+            silent = juce::jmin (silent, sourceSilent);
+        });
 }
 
 template <typename FloatType>
@@ -325,6 +443,7 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
 
     channelBuffers.setSize (audioBufferCount + 1, samples);
     channelBuffers.clear();
+    silentSamples.assign ((size_t) channelBuffers.getNumChannels(), samples);
     outputBuffer.setSize (juce::jmax (audioBufferCount + 1, minimumOutputChannels), samples);
     outputBuffer.clear();
 
@@ -410,8 +529,12 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     midiOutput.clear();
     channelBuffers.setNotClear();
 
-    const RenderContext context { channelBuffers.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(), playHead,
-                                  numSamples, &shortBlockView };
+    const RenderContext context { channelBuffers.getArrayOfWritePointers(),
+                                  midiBuffers.getRawDataPointer(),
+                                  playHead,
+                                  numSamples,
+                                  &shortBlockView,
+                                  silentSamples.data() };
 
     for (auto* op : renderOps)
         op->run (context);

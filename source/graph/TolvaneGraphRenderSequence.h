@@ -2,10 +2,12 @@
 
 #include "graph/TolvaneAudioProcessorGraph.h"
 
+#include <vector>
+
 // The compiled form of the graph: a flat list of operations over numbered audio
 // and MIDI buffer slots (slot 0 of each kind is always silent/empty). Built and
 // sized by the rebuild off the audio path; rendered by the graph's processBlock
-// with the callback lock held. Blocks longer than the sized block are rendered in
+// with the callback lock held, each node inside its render gate. Blocks longer than the sized block are rendered in
 // chunks that refer to the host's memory. Rendering allocates nothing in the usual
 // case, whatever the block lengths and node widths: every buffer is sized by
 // allocateBuffers and MIDI buffers reserve room.
@@ -27,6 +29,10 @@ public:
         int numSamples = 0;
         // Shared by the process operations for blocks shorter than the sized block.
         juce::AudioBuffer<FloatType>* shortBlockView = nullptr;
+        // Per slot: how many of its first samples are known to be zero. Every
+        // operation that may write a slot lowers it; clears and copies of
+        // silence that would change nothing are skipped.
+        int* silentSamples = nullptr;
     };
 
     class RenderingOp
@@ -87,6 +93,7 @@ private:
     int audioBufferCount = 0;
     int midiBufferCount = 0;
     juce::AudioBuffer<FloatType> channelBuffers;
+    std::vector<int> silentSamples;
     juce::AudioBuffer<FloatType> outputBuffer;
     juce::AudioBuffer<FloatType> shortBlockView;
     int shortBlockViewChannels = 0;

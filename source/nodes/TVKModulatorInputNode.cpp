@@ -125,11 +125,8 @@ void TVKModulatorInputNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
     buffer.copyFrom (6, 0, buffer, 0, 0, numSamples);
     buffer.copyFrom (7, 0, buffer, 1, 0, numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
-        dcFilter.processSample (left[i], right[i]);
-
     // The detector listens to the filtered voice itself.
-    gate.processBlock (left, right, left, right, numSamples);
+    gate.processBlockAfter (left, right, numSamples, [this] (float& l, float& r) { dcFilter.processSample (l, r); });
 
     inputGain.processBlock (left, right, numSamples);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
@@ -55,4 +57,49 @@ TEST (HalfBandStage, StopbandIsRejected)
 {
     for (double f : { 12000.0, 15000.0, 20000.0 })
         EXPECT_LT (measure (f, 44100.0).first, 1.0e-3) << f; // below -60 dB
+}
+
+TEST (HalfBandStage, BlocksGiveTheSameOutputsAsSingleSamples)
+{
+    // A tone that dies into silence (the flushed tails), then noise; blocks of
+    // every parity, some shorter than the block path's shortest run, in place.
+    constexpr int length = 6000;
+    std::vector<float> input (length);
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (int n = 0; n < length; ++n)
+        input[static_cast<size_t> (n)] =
+            n < 3000 ? static_cast<float> (std::sin (twoPi * 0.013 * n) * std::exp (-0.01 * n)) : noise (random);
+
+    const auto coefficients = TVKHalfBandStage::designCoefficients (500.0 / 44100.0);
+    TVKHalfBandStage single;
+    single.setCoefficients (coefficients);
+    std::vector<float> expected;
+
+    for (auto x : input)
+        if (float out = 0.0f; single.push (x, out))
+            expected.push_back (out);
+
+    for (const auto& sizes : { std::vector<int> { 512 }, std::vector<int> { 1, 2, 7, 24, 25, 13, 300, 3 } })
+    {
+        TVKHalfBandStage blocks;
+        blocks.setCoefficients (coefficients);
+        auto buffer = input;
+        std::vector<float> outputs;
+        size_t turn = 0;
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = std::min (sizes[turn++ % sizes.size()], length - start);
+            const auto made = blocks.pushBlock (buffer.data() + start, n, buffer.data() + start);
+            outputs.insert (outputs.end(), buffer.begin() + start, buffer.begin() + start + made);
+            start += n;
+        }
+
+        ASSERT_EQ (outputs.size(), expected.size());
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ (outputs[i], expected[i]) << "output " << i << ", first block " << sizes[0];
+    }
 }

@@ -170,6 +170,34 @@ TEST (LPCAnalyzer, ReflectionSmoothingMovesTheModelByItsWeight)
     EXPECT_NEAR (smoothHalf.analyzer.smoothedReflection[2], 0.75 * plain.analyzer.getReflection()[2], 1.0e-9);
 }
 
+TEST (LPCAnalyzer, AFrameAtFullWeightStillCountsWhenTheNextOneSmooths)
+{
+    // The expanded models' reflections, as an analyzer without smoothing finds them.
+    const auto first = autoregressive (1.3, -0.6, frame, 3);
+    const auto second = autoregressive (0.4, 0.3, frame, 4);
+    auto s = order (4);
+    s.bandwidthHz = 100.0f;
+    Prepared reference (8);
+    reference.run (first, s);
+    const auto k1 = reference.analyzer.getReflection();
+    reference.run (second, s);
+    const auto k2 = reference.analyzer.getReflection();
+
+    Prepared smooth (8, frame, true);
+    s.smoothing = 1.0f;
+    smooth.run (first, s);
+    smooth.run (first, s);
+    s.smoothing = 0.5f;
+    const auto blended = smooth.run (second, s);
+
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR (smooth.analyzer.smoothedReflection[k], 0.5 * k1[k] + 0.5 * k2[k], 1.0e-12) << k;
+
+    // The model built from them is a stable step-up of those reflections.
+    EXPECT_FLOAT_EQ (blended.coefficients[0], 1.0f);
+    EXPECT_NEAR (blended.coefficients[4], -static_cast<float> (0.5 * k1[4] + 0.5 * k2[4]), 1.0e-6f);
+}
+
 TEST (LPCAnalyzer, TheResponseFollowsTheModelAndIsTheFloorBeforeAnyAnalysis)
 {
     Prepared p (8);

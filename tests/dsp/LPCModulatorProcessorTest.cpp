@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/TVKLPCModulatorProcessor.h"
+#include "dsp/filters/TVKTiltShelf.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
@@ -150,4 +151,51 @@ TEST (LPCModulatorProcessor, TiltAndSpectrumCurveShapeTheVoiceOnlyWhileTheFilter
     EXPECT_NEAR (gainAt (30.0, tilted), 0.0, 0.2);
     EXPECT_NEAR (gainAt (15000.0, tilted), 0.0, 0.2);
     EXPECT_NEAR (gainAt (1000.0, tilted), 0.0, 0.2);
+}
+
+TEST (LPCModulatorProcessor, TiltGivesWhatTheShelvesGiveThroughOffOnAndOffAgain)
+{
+    // The tilt stage against the same shelves run on every block: at 0 dB, while
+    // the tilt ramps in and out, and on a block holding a runaway sample.
+    constexpr float rate = 44100.0f;
+    TVKLPCModulatorProcessor processor;
+    processor.prepare (rate, blockSize);
+    TVKTiltShelf shelves;
+    shelves.prepare (rate, blockSize);
+    const auto voice = renderWhiteNoise (24 * blockSize, 0.5f, 4);
+    std::vector<float> left (blockSize), right (blockSize), expectedLeft (blockSize), expectedRight (blockSize);
+
+    const auto setShelves = [&shelves] (float tilt, bool immediate)
+    {
+        shelves.lowShelf.setParameters (TVKIIRFilter::lowShelf, TVKLPCModulatorProcessor::lowShelfHz,
+                                        TVKLPCModulatorProcessor::shelfQ, 0.0f, -tilt, immediate);
+        shelves.highShelf.setParameters (TVKIIRFilter::highShelf, TVKLPCModulatorProcessor::highShelfHz,
+                                         TVKLPCModulatorProcessor::shelfQ, 0.0f, tilt, immediate);
+    };
+    setShelves (0.0f, true);
+
+    for (int block = 0; block < 24; ++block)
+    {
+        const auto tilt = block >= 6 && block < 14 ? 9.0f : 0.0f;
+        processor.setParameters (tilt, 0.0f, true, nullptr, nullptr, 0, false);
+        setShelves (tilt, false);
+
+        const auto* in = voice.data() + block * blockSize;
+        std::copy (in, in + blockSize, left.begin());
+        std::copy (in, in + blockSize, right.begin());
+
+        if (block == 20)
+            left[100] = 1.0e7f;
+
+        expectedLeft = left;
+        expectedRight = right;
+        processor.processTilt (left.data(), right.data(), blockSize);
+        shelves.processBlock (expectedLeft.data(), expectedRight.data(), blockSize);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            ASSERT_EQ (left[static_cast<size_t> (i)], expectedLeft[static_cast<size_t> (i)]) << block << ", " << i;
+            ASSERT_EQ (right[static_cast<size_t> (i)], expectedRight[static_cast<size_t> (i)]) << block << ", " << i;
+        }
+    }
 }

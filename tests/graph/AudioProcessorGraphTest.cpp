@@ -3,6 +3,7 @@
 #include "GraphTestProcessors.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace orvia::test;
@@ -65,6 +66,61 @@ struct GainGraph
 
     IOGraph io;
     GainProcessor& gain;
+};
+
+// A gain that owns its node's render gate; its gain changes only under a hold.
+class GatedGain final : public TestProcessor, public TVKRenderGated
+{
+public:
+    GatedGain() : TestProcessor (1, 1) {}
+
+    float gain = 0.5f;
+    bool checkCallbackLock = false;
+    bool callbackLockWasFree = false;
+
+private:
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        buffer.applyGain (gain);
+
+        if (checkCallbackLock)
+            std::thread (
+                [this]
+                {
+                    callbackLockWasFree = getCallbackLock().tryEnter();
+
+                    if (callbackLockWasFree)
+                        getCallbackLock().exit();
+                })
+                .join();
+    }
+};
+
+struct GatedGraph
+{
+    GatedGraph() : gated (io.add (std::make_unique<GatedGain>()))
+    {
+        io.connect (IOGraph::audioIn, 0, io.idOf (gated), 0);
+        io.connect (io.idOf (gated), 0, IOGraph::audioOut, 0);
+        io.graph.prepareToPlay (sampleRate, blockSize);
+    }
+
+    float renderImpulse()
+    {
+        juce::MidiBuffer midi;
+        return renderBlock (io.graph, makeImpulse (2, blockSize), midi).getSample (0, 0);
+    }
+
+    // As the audio thread would, while this thread holds the gate.
+    float renderImpulseOnOtherThread()
+    {
+        float first = -1.0f;
+        std::thread ([&] { first = renderImpulse(); }).join();
+        return first;
+    }
+
+    IOGraph io;
+    GatedGain& gated;
 };
 } // namespace
 
@@ -503,6 +559,80 @@ TEST (AudioProcessorGraphRendering, SuspendedNodeGivesSilence)
 
     g.gain.suspendProcessing (false);
     EXPECT_FLOAT_EQ (g.renderImpulse(), 0.5f);
+}
+
+TEST (AudioProcessorGraphRendering, AGatedNodeRendersWithoutItsCallbackLockAndSitsOutBlocksWhileHeld)
+{
+    GatedGraph g;
+    auto* node = g.io.graph.getNodeForId (g.io.idOf (g.gated));
+    ASSERT_NE (node, nullptr);
+    EXPECT_EQ (&node->renderGate, &g.gated.getRenderGate());
+
+    g.gated.checkCallbackLock = true;
+    EXPECT_FLOAT_EQ (g.renderImpulse(), 0.5f);
+    EXPECT_TRUE (g.gated.callbackLockWasFree);
+    g.gated.checkCallbackLock = false;
+
+    const int processed = g.gated.processCount.load();
+    const int bypassed = g.gated.bypassedCount.load();
+
+    {
+        // Rather than wait for the change, the node is silent, or passes its
+        // input on when bypassed, and is not run.
+        const TVKRenderGate::ScopedHold hold (g.gated.getRenderGate());
+        EXPECT_FLOAT_EQ (g.renderImpulseOnOtherThread(), 0.0f);
+        node->bypassed = true;
+        EXPECT_FLOAT_EQ (g.renderImpulseOnOtherThread(), 1.0f);
+        node->bypassed = false;
+    }
+
+    EXPECT_EQ (g.gated.processCount.load(), processed);
+    EXPECT_EQ (g.gated.bypassedCount.load(), bypassed);
+    EXPECT_FLOAT_EQ (g.renderImpulse(), 0.5f);
+}
+
+TEST (AudioProcessorGraphRendering, ChangesUnderTheGateNeverMeetTheNodesRender)
+{
+    GatedGraph g;
+    g.gated.record = false;
+
+    std::atomic<bool> running { true };
+    std::atomic<bool> allValid { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            while (running)
+            {
+                buffer.clear();
+                buffer.setSample (0, 0, 1.0f);
+                g.io.graph.processBlock (buffer, midi);
+                const float first = buffer.getSample (0, 0);
+
+                if (first != 0.5f && first != 0.25f && first != 0.0f)
+                    allValid = false;
+
+                ++blocks;
+            }
+        });
+
+    // The gain is a plain float: a render meeting a change would be a data race.
+    for (int i = 0; i < 2000 || blocks.load() < 200; ++i)
+    {
+        const TVKRenderGate::ScopedHold hold (g.gated.getRenderGate());
+        g.gated.gain = (i % 2) == 0 ? 0.25f : 0.5f;
+    }
+
+    running = false;
+    audioThread.join();
+
+    EXPECT_TRUE (allValid.load());
+    g.gated.gain = 0.25f;
+    EXPECT_FLOAT_EQ (g.renderImpulse(), 0.25f);
 }
 
 TEST (AudioProcessorGraphRendering, RenderingGoesOnWhileTheMessageThreadRebuilds)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace orvia::test;
@@ -162,6 +163,164 @@ TEST (GraphRenderSequenceOps, DelayMidiOpCarriesEventsIntoLaterBlocks)
     s.render (3, midiBlock);
 
     EXPECT_EQ (recorder->midiEvents, (std::vector<std::pair<int, int>> { { 1, 46 }, { 2, 0 } }));
+}
+
+namespace
+{
+// Writes 1.0 at the end of every block it renders; bypassed, it does nothing
+// and says so, so the sequence skips it and trusts its slot unchanged.
+class IdleWhenBypassedPulse final : public TestProcessor, public TVKRenderGated
+{
+public:
+    explicit IdleWhenBypassedPulse (bool writesPulse = true) : TestProcessor (1, 1), pulses (writesPulse) {}
+
+    bool isIdleWhenBypassed() const noexcept override { return true; }
+
+private:
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        if (! pulses)
+            return;
+
+        buffer.clear();
+        buffer.setSample (0, buffer.getNumSamples() - 1, 1.0f);
+    }
+
+    const bool pulses;
+};
+} // namespace
+
+// Clears, copies and adds of silence are skipped only while the slot is known to
+// be silent: after a node, an add, a delay or a longer block they must run again.
+TEST (GraphRenderSequenceOps, SkippedClearsCopiesAndAddsNeverLeaveStaleSamples)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Sequence&, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& recorder)> build;
+        std::vector<int> blockLengths;
+        // Per block: the positions where the recorder must see 1.0 (silence elsewhere).
+        std::vector<std::vector<int>> ones;
+    };
+
+    const std::vector<Case> cases {
+        { "a node's output cleared again every block",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& recorder)
+          {
+              q.addProcessOp (pulse, { 1 }, 1, 0);
+              q.addClearChannelOp (1);
+              q.addProcessOp (recorder, { 1 }, 1, 0);
+          },
+          { 8, 8, 8 },
+          { {}, {}, {} } },
+        { "silence copied over a node's output",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& recorder)
+          {
+              q.addClearChannelOp (2);
+              q.addProcessOp (pulse, { 1 }, 1, 0);
+              q.addCopyChannelOp (2, 1);
+              q.addProcessOp (recorder, { 1 }, 1, 0);
+          },
+          { 8, 8 },
+          { {}, {} } },
+        { "an add makes a cleared slot hold sound",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& recorder)
+          {
+              q.addProcessOp (pulse, { 1 }, 1, 0);
+              q.addClearChannelOp (2);
+              q.addAddChannelOp (1, 2);
+              q.addCopyChannelOp (2, 3);
+              q.addClearChannelOp (2);
+              q.addAddChannelOp (2, 3);
+              q.addProcessOp (recorder, { 3 }, 1, 0);
+          },
+          { 8, 8 },
+          { { 7 }, { 7 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        HandBuiltSequence s;
+        const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
+        const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+        juce::ignoreUnused (pulse);
+
+        c.build (s.sequence, pulseNode, recorderNode);
+        s.sequence.setBufferCounts (4, 1);
+        s.sequence.allocateBuffers (8);
+
+        std::vector<float> expected;
+
+        for (size_t block = 0; block < c.blockLengths.size(); ++block)
+        {
+            s.render (1, c.blockLengths[block]);
+            std::vector<float> samples ((size_t) c.blockLengths[block], 0.0f);
+
+            for (const auto position : c.ones[block])
+                samples[(size_t) position] = 1.0f;
+
+            expected.insert (expected.end(), samples.begin(), samples.end());
+        }
+
+        ASSERT_EQ (recorder->recordedInput.size(), 1u) << c.name;
+        EXPECT_EQ (recorder->recordedInput[0], expected) << c.name;
+    }
+}
+
+TEST (GraphRenderSequenceOps, AShortBlocksClearDoesNotCoverALongerOne)
+{
+    HandBuiltSequence s;
+    const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
+    const auto [recorder, recorderNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (false));
+    juce::ignoreUnused (pulse);
+
+    s.sequence.addClearChannelOp (1);
+    s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
+    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+    s.sequence.setBufferCounts (2, 1);
+    s.sequence.allocateBuffers (8);
+
+    // The pulse is left in the slot's last sample; a short block clears only its
+    // start while nothing else touches the slot, so the next full block must clear again.
+    s.render (1, 8);
+    pulseNode->bypassed = true;
+    recorderNode->bypassed = true;
+    s.render (1, 3);
+    recorderNode->bypassed = false;
+    s.render (1, 8);
+
+    std::vector<float> expected (16, 0.0f);
+    expected[7] = 1.0f;
+    ASSERT_EQ (recorder->recordedInput.size(), 1u);
+    EXPECT_EQ (recorder->recordedInput[0], expected);
+}
+
+// A delay fed silence still plays out what its ring holds, and a node bypassed
+// while idle is skipped with its slot left as it was.
+TEST (GraphRenderSequenceOps, ADelayFedSilenceStillPlaysOutItsRing)
+{
+    HandBuiltSequence s;
+    const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
+    const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+
+    s.sequence.addClearChannelOp (1);
+    s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
+    s.sequence.addDelayChannelOp (1, 11);
+    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+    s.sequence.setBufferCounts (2, 1);
+    s.sequence.allocateBuffers (4);
+
+    s.render (1, 4);
+    pulseNode->bypassed = true;
+    s.render (5, 4);
+
+    EXPECT_EQ (pulse->processCount.load(), 1);
+    EXPECT_EQ (pulse->bypassedCount.load(), 0);
+
+    std::vector<float> expected (24, 0.0f);
+    expected[3 + 11] = 1.0f;
+    ASSERT_EQ (recorder->recordedInput.size(), 1u);
+    EXPECT_EQ (recorder->recordedInput[0], expected);
 }
 
 TEST (GraphRenderSequenceChunks, LongBlocksRenderInChunksWithRetimedMidi)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "GraphTestProcessors.h"
@@ -278,6 +279,56 @@ TEST_F (NodeBaseTest, MeterHandlesWriteWhatTheEditorReadsByName)
     EXPECT_FLOAT_EQ (missing.get(), 0.0f);
     EXPECT_FALSE (node->hasMeterValue ("INPUT_AMP_LEFT"));
     EXPECT_FLOAT_EQ (node->getMeterValue (juce::String ("OUTPUT_AMP_RIGHT")), 0.75f);
+}
+
+TEST_F (NodeBaseTest, InsideItsRenderGateTheNodeRendersWithoutItsCallbackLockAndASuspensionWaits)
+{
+    RenderRecordingNode node (33, 10, 2, 2, &processor);
+    node.setRateAndBufferSizeDetails (44100.0, 128);
+    node.prepareToPlay (44100.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    auto& gate = node.getRenderGate();
+
+    ASSERT_TRUE (gate.tryEnterRender());
+    node.processBlock (buffer, midi);
+    EXPECT_FALSE (node.lockHeldDuringRender);
+
+    std::atomic<bool> suspended { false };
+    std::thread other (
+        [&]
+        {
+            node.suspendProcessing (true);
+            suspended = true;
+        });
+
+    for (int i = 0; i < 200 && ! suspended; ++i)
+        std::this_thread::yield();
+
+    EXPECT_FALSE (suspended.load()) << "the suspension waits for the render in progress";
+    gate.exitRender();
+    other.join();
+    EXPECT_TRUE (node.isSuspended());
+
+    node.suspendProcessing (false);
+    EXPECT_FALSE (node.isSuspended());
+}
+
+TEST_F (NodeBaseTest, BypassedANodeIsIdleOnlyWhileUnpreparedAndNotSuspended)
+{
+    auto node = makeNode();
+    EXPECT_TRUE (node->isIdleWhenBypassed());
+
+    node->suspendProcessing (true);
+    EXPECT_FALSE (node->isIdleWhenBypassed()) << "a suspended node's channels are cleared";
+    node->suspendProcessing (false);
+
+    node->setRateAndBufferSizeDetails (44100.0, 128);
+    node->prepareToPlay (44100.0, 128);
+    EXPECT_FALSE (node->isIdleWhenBypassed()) << "bypassed, a prepared node gives its resources back";
+
+    node->releaseResources();
+    EXPECT_TRUE (node->isIdleWhenBypassed());
 }
 
 TEST_F (NodeBaseTest, ProcessBlockServesEveryRequestBeforeTheRenderUnderTheNodesLock)

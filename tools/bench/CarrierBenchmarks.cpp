@@ -3,11 +3,13 @@
 // four voices, and four voices of the oscillator mode with the widest unison
 // (mode 1: seven wavetable and two sample voices each). The node sits in the
 // assembled processor beside node 24 and runs through its own block
-// processing, the pitch input holding a steady 220 Hz. Beside it, the
-// wavetable oscillator alone, sample by sample and in blocks.
+// processing, the pitch input holding a steady 220 Hz (or, in the gliding rows,
+// a vibrato of a semitone around it). Beside it, the wavetable oscillator
+// alone, sample by sample and in blocks, at a steady or a gliding pitch.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,8 +29,19 @@ constexpr float pitchHz = 220.0f;
 
 namespace Keys = TVKConstants::CarrierProcessorKeys;
 
+/** The pitch at sample i: steady, or a vibrato of +-1 semitone at about 5.4 Hz. */
+float pitchAt (std::int64_t i, bool gliding) noexcept
+{
+    if (! gliding)
+        return pitchHz;
+
+    constexpr double vibratoPeriod = 8192.0;
+    const auto x = static_cast<double> (i % static_cast<std::int64_t> (vibratoPeriod)) / vibratoPeriod;
+    return static_cast<float> (pitchHz * std::exp2 (std::sin (juce::MathConstants<double>::twoPi * x) / 12.0));
+}
+
 /** range(0): the number of voices (1 or 4); range(1): the oscillator mode. */
-void carrierNode (benchmark::State& state)
+void runCarrierNode (benchmark::State& state, bool gliding)
 {
     OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
     auto& graph = processor.getGraph();
@@ -48,23 +61,24 @@ void carrierNode (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (TVKCarrierProcessorNode::numInputs, carrierBlock);
     juce::MidiBuffer midi;
-    std::vector<float> voice (carrierBlock);
+    std::vector<float> voice (carrierBlock), pitch (carrierBlock);
     auto phase = 0.0;
+    std::int64_t sampleIndex = 0;
 
     for (auto _ : state)
     {
-        for (auto& x : voice)
+        for (size_t i = 0; i < voice.size(); ++i)
         {
-            x = static_cast<float> (0.3 * std::sin (phase));
-            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * pitchHz / carrierRate,
+            pitch[i] = pitchAt (sampleIndex++, gliding);
+            voice[i] = static_cast<float> (0.3 * std::sin (phase));
+            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * pitch[i] / carrierRate,
                                juce::MathConstants<double>::twoPi);
         }
 
         buffer.clear();
         buffer.copyFrom (2, 0, voice.data(), carrierBlock);
         buffer.copyFrom (3, 0, voice.data(), carrierBlock);
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (TVKCarrierProcessorNode::pitchInputChannel), pitchHz,
-                                           carrierBlock);
+        buffer.copyFrom (TVKCarrierProcessorNode::pitchInputChannel, 0, pitch.data(), carrierBlock);
         node.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -73,9 +87,19 @@ void carrierNode (benchmark::State& state)
         static_cast<double> (state.iterations()) * carrierBlock / carrierRate, benchmark::Counter::kIsRate);
 }
 
+void carrierNode (benchmark::State& state)
+{
+    runCarrierNode (state, false);
+}
+
+void carrierNodeGliding (benchmark::State& state)
+{
+    runCarrierNode (state, true);
+}
+
 /** The wavetable oscillator alone on a saw at 220 Hz. range(0): unison voices;
     range(1): 0 renders sample by sample, 1 in blocks. */
-void wavetableOscillator (benchmark::State& state)
+void runWavetableOscillator (benchmark::State& state, bool gliding)
 {
     std::vector<float> saw (static_cast<size_t> (TVKRawWavetableFrames::frameSize));
     for (size_t i = 0; i < saw.size(); ++i)
@@ -93,9 +117,13 @@ void wavetableOscillator (benchmark::State& state)
 
     const auto inBlocks = state.range (1) != 0;
     std::vector<float> left (carrierBlock), right (carrierBlock), hz (carrierBlock, pitchHz);
+    std::int64_t sampleIndex = 0;
 
     for (auto _ : state)
     {
+        for (auto& x : hz)
+            x = pitchAt (sampleIndex++, gliding);
+
         if (inBlocks)
         {
             oscillator.renderBlock (left.data(), right.data(), hz.data(), carrierBlock);
@@ -104,7 +132,7 @@ void wavetableOscillator (benchmark::State& state)
         {
             for (int i = 0; i < carrierBlock; ++i)
             {
-                oscillator.setFrequency (pitchHz);
+                oscillator.setFrequency (hz[static_cast<size_t> (i)]);
                 oscillator.renderSample (&left[static_cast<size_t> (i)], &right[static_cast<size_t> (i)]);
             }
         }
@@ -113,6 +141,16 @@ void wavetableOscillator (benchmark::State& state)
 
     state.counters["realtime_x"] = benchmark::Counter (
         static_cast<double> (state.iterations()) * carrierBlock / carrierRate, benchmark::Counter::kIsRate);
+}
+
+void wavetableOscillator (benchmark::State& state)
+{
+    runWavetableOscillator (state, false);
+}
+
+void wavetableOscillatorGliding (benchmark::State& state)
+{
+    runWavetableOscillator (state, true);
 }
 } // namespace
 
@@ -130,5 +168,17 @@ BENCHMARK (wavetableOscillator)
     ->Args ({ 7, 1 })
     ->Args ({ 16, 0 })
     ->Args ({ 16, 1 })
+    ->ArgNames ({ "unison", "block" })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (carrierNodeGliding)
+    ->Args ({ 1, 5 })
+    ->Args ({ 4, 1 })
+    ->ArgNames ({ "voices", "oscillatorMode" })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (wavetableOscillatorGliding)
+    ->Args ({ 7, 0 })
+    ->Args ({ 7, 1 })
     ->ArgNames ({ "unison", "block" })
     ->Unit (benchmark::kMicrosecond);

@@ -141,6 +141,26 @@ void simpleEQRealtime (benchmark::State& state)
                  });
 }
 
+/** The same bands through processBlock, as the EQ node runs them. */
+void simpleEQBlockRealtime (benchmark::State& state)
+{
+    TVKSimpleEQ eq (4);
+    eq.prepare (static_cast<float> (benchRate), benchBlock);
+    const std::array<TVKSimpleEQ::BandSettings, 4> bands { {
+        { true, TVKIIRFilter::lowShelf, 120.0f, 0.7f, 3.0f },
+        { true, TVKIIRFilter::peak, 900.0f, 1.2f, -4.0f },
+        { true, TVKIIRFilter::peak, 3500.0f, 2.0f, 2.5f },
+        { true, TVKIIRFilter::highShelf, 9000.0f, 0.7f, -3.0f },
+    } };
+    runRealtime (state,
+                 [&] (float* l, float* r, int n)
+                 {
+                     eq.setBands (bands.data(), bands.size(), false);
+                     eq.setSolo (0, false);
+                     eq.processBlock (l, r, n);
+                 });
+}
+
 /** The curve as its node plays it: one value per block written over the block. */
 void clickableWavetableRealtime (benchmark::State& state)
 {
@@ -243,6 +263,7 @@ BENCHMARK (dynamicsHQRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (dualCompressorRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (brixCompressorRealtime)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (simpleEQRealtime)->Unit (benchmark::kMillisecond);
+BENCHMARK (simpleEQBlockRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (clickableWavetableRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (clickableWavetableRender)->Arg (2)->Arg (32)->Unit (benchmark::kMicrosecond);
 BENCHMARK (tesselReverbRealtime)->Unit (benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // 44.1 and 48 kHz.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -108,6 +109,43 @@ void simpleDelayRealtime (benchmark::State& state)
             delay.processSample (fed.left, fed.right);
             l = delay.outputLeft;
             r = delay.outputRight;
+        });
+}
+
+/** The same loop in runs the line reads before it writes (the delay node's block path). */
+void simpleDelayBlockRealtime (benchmark::State& state)
+{
+    TVKSimpleDelay delay;
+    delay.prepare (static_cast<float> (effectBenchRate), effectBenchBlock);
+    delay.setSmoothingTime (0.2f);
+    std::vector<float> readLeft (effectBenchBlock), readRight (effectBenchBlock), loopLeft (effectBenchBlock),
+        loopRight (effectBenchBlock);
+    runBlockRealtime (
+        state, [&delay] (int) { delay.setParameters (0.3f, 0.35f, 0.6f, false); },
+        [&] (float* l, float* r, int n)
+        {
+            for (int i = 0; i < n;)
+            {
+                const auto run = std::min (n - i, delay.settledRun());
+
+                if (run < 1)
+                {
+                    const auto fed = delay.addFeedback (l[i], r[i]);
+                    delay.processSample (fed.left, fed.right);
+                    l[i] = delay.outputLeft;
+                    r[i] = delay.outputRight;
+                    ++i;
+                    continue;
+                }
+
+                delay.readBlock (readLeft.data(), readRight.data(), run);
+                delay.addFeedbackBlock (l + i, r + i, readLeft.data(), readRight.data(), loopLeft.data(),
+                                        loopRight.data(), run);
+                delay.writeBlock (loopLeft.data(), loopRight.data(), readLeft.data(), readRight.data(), run);
+                std::copy_n (readLeft.begin(), run, l + i);
+                std::copy_n (readRight.begin(), run, r + i);
+                i += run;
+            }
         });
 }
 
@@ -229,6 +267,7 @@ void effectLineMemory (benchmark::State& state)
 } // namespace
 
 BENCHMARK (simpleDelayRealtime)->Unit (benchmark::kMillisecond);
+BENCHMARK (simpleDelayBlockRealtime)->Unit (benchmark::kMillisecond);
 BENCHMARK (simpleChorusRealtime)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);
 BENCHMARK (simpleChorusBlockRealtime)
     ->Args ({ 1, 1 })

@@ -122,13 +122,16 @@ void TVKDynamicsAmp::processSample (float& left, float& right, float& sideLeft, 
     right *= gainFor (mode, linkedR, threshold, exponent);
 }
 
+bool TVKDynamicsAmp::isRamping() const noexcept
+{
+    return std::any_of (smoothers.begin(), smoothers.end(),
+                        [] (const auto& smoother) { return smoother.isSmoothing(); });
+}
+
 void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideLeft, const float* sideRight,
                                    int numSamples) noexcept
 {
-    const auto ramping =
-        std::any_of (smoothers.begin(), smoothers.end(), [] (const auto& smoother) { return smoother.isSmoothing(); });
-
-    if (ramping)
+    if (isRamping())
     {
         for (int i = 0; i < numSamples; ++i)
         {
@@ -139,20 +142,13 @@ void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideL
         return;
     }
 
-    // Settled ramps give their targets every sample.
-    const auto threshold = smoothers[thresholdSmoother].getNextValue();
-    const auto exponent = smoothers[exponentSmoother].getNextValue();
-    const auto link = smoothers[linkSmoother].getNextValue();
+    const SettledLaw law (*this);
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto levelL = detectors[0].processSample (sideLeft[i]);
         const auto levelR = detectors[1].processSample (sideRight[i]);
-        const auto louder = std::max (levelL, levelR);
-        const auto linkedL = levelL + link * (louder - levelL);
-        const auto linkedR = levelR + link * (louder - levelR);
-
-        left[i] *= gainFor (mode, linkedL, threshold, exponent);
-        right[i] *= gainFor (mode, linkedR, threshold, exponent);
+        left[i] *= law.gainFor (levelL, levelR, true);
+        right[i] *= law.gainFor (levelL, levelR, false);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "dsp/TVKDSPBase.h"
@@ -42,6 +43,36 @@ public:
     void processBlock (float* left, float* right, const float* sideLeft, const float* sideRight,
                        int numSamples) noexcept;
 
+    /** processBlock with the signal as its own side chain, each sample first
+        put through before (left, right), a filter ahead of the gate. One pass,
+        so that the filter's recursion and the detectors' overlap. */
+    template <typename Before>
+    void processBlockAfter (float* left, float* right, int numSamples, Before&& before) noexcept
+    {
+        if (isRamping())
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                before (left[i], right[i]);
+                auto sl = left[i];
+                auto sr = right[i];
+                processSample (left[i], right[i], sl, sr);
+            }
+            return;
+        }
+
+        const SettledLaw law (*this);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            before (left[i], right[i]);
+            const auto levelL = detectors[0].processSample (left[i]);
+            const auto levelR = detectors[1].processSample (right[i]);
+            left[i] *= law.gainFor (levelL, levelR, true);
+            right[i] *= law.gainFor (levelL, levelR, false);
+        }
+    }
+
     /** Detector levels to zero, ramps at their targets, cached times forgotten
         so that the next setter applies everything. */
     void reset() noexcept override;
@@ -58,6 +89,34 @@ private:
     };
 
     void setOne (int index, float value, bool jump) noexcept;
+    [[nodiscard]] bool isRamping() const noexcept;
+
+    /** The gain law with settled ramps (their targets every sample). Each law
+        is 1 on one side of the threshold (level / threshold rounds to at most
+        1 below it and at least 1 above it): only the other side needs the
+        division and the power. */
+    struct SettledLaw
+    {
+        explicit SettledLaw (TVKDynamicsAmp& amp) noexcept
+            : mode (amp.mode), threshold (amp.smoothers[thresholdSmoother].getNextValue()),
+              exponent (amp.smoothers[exponentSmoother].getNextValue()),
+              link (amp.smoothers[linkSmoother].getNextValue()), unityAbove (mode == upwardCompress || mode == expand)
+        {
+        }
+
+        [[nodiscard]] float gainFor (float levelL, float levelR, bool leftSide) const noexcept
+        {
+            const auto louder = std::max (levelL, levelR);
+            const auto own = leftSide ? levelL : levelR;
+            const auto linked = own + link * (louder - own);
+            const auto onUnitySide = unityAbove ? ! (linked < threshold) : ! (linked > threshold);
+            return onUnitySide ? 1.0f : TVKDynamicsAmp::gainFor (mode, linked, threshold, exponent);
+        }
+
+        int mode;
+        float threshold, exponent, link;
+        bool unityAbove;
+    };
 
     std::array<TVKEnvelopeDetector, 2> detectors;
     int mode = compress;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 
@@ -186,6 +187,15 @@ bool TVKDynamicsHQ::isSteady() const noexcept
     return std::none_of (smoothers.begin(), smoothers.end(), [] (const auto& s) { return s.isSmoothing(); });
 }
 
+bool TVKDynamicsHQ::detectorsAreTwins() const noexcept
+{
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    const auto& a = detectors[0];
+    const auto& b = detectors[1];
+    return a.mode == b.mode && same (a.state, b.state) && same (a.secondState, b.secondState) &&
+           same (a.attackCoefficient, b.attackCoefficient) && same (a.releaseCoefficient, b.releaseCoefficient);
+}
+
 void TVKDynamicsHQ::computeLinkedGainReduction (const float* levelDb, float* gainLeft, float* gainRight,
                                                 int numSamples) noexcept
 {
@@ -208,11 +218,34 @@ void TVKDynamicsHQ::computeLinkedGainReduction (const float* levelDb, float* gai
 
     const auto slope = 1.0f / ratio - 1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (detectorsAreTwins())
     {
-        const auto curve = staticGain (mode, levelDb[i], threshold, slope, knee);
-        gainLeft[i] = timed (detectors[0], curve, range);
-        gainRight[i] = timed (detectors[1], curve, range);
+        // Same state, same settings and the same input: one detector answers
+        // for both. It runs as a local copy, the mode's branch of timed() taken once.
+        auto detector = detectors[0];
+
+        if (mode == downward)
+            for (int i = 0; i < numSamples; ++i)
+                gainLeft[i] = -detector.processSample (staticGain (downward, levelDb[i], threshold, slope, knee));
+        else
+            for (int i = 0; i < numSamples; ++i)
+                gainLeft[i] = std::max (
+                    0.0f,
+                    range - detector.processSample (
+                                range - std::min (range, staticGain (upward, levelDb[i], threshold, slope, knee))));
+
+        detectors[0].state = detectors[1].state = detector.state;
+        detectors[0].secondState = detectors[1].secondState = detector.secondState;
+        std::copy (gainLeft, gainLeft + numSamples, gainRight);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto curve = staticGain (mode, levelDb[i], threshold, slope, knee);
+            gainLeft[i] = timed (detectors[0], curve, range);
+            gainRight[i] = timed (detectors[1], curve, range);
+        }
     }
 
     lastGainLeft = gainLeft[numSamples - 1];

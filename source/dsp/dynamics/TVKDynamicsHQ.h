@@ -90,6 +90,8 @@ public:
 private:
     void setTimes (float attackSeconds, float releaseSeconds) noexcept;
     [[nodiscard]] float timed (TVKLevelFollower& detector, float staticDb, float range) noexcept;
+    /** Both detectors in the same state with the same settings (bit for bit). */
+    [[nodiscard]] bool detectorsAreTwins() const noexcept;
 
     std::array<TVKLevelFollower, 2> detectors;
     float lastAttackSamples = -1.0f;

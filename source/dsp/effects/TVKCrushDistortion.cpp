@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
@@ -45,6 +46,59 @@ float compensationFor (float db) noexcept
 float finiteOr (float value, float fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
+}
+
+// Four lanes of the scalar helpers below, operation for operation the same.
+using Lanes = float __attribute__ ((vector_size (16)));
+using LaneMask = int __attribute__ ((vector_size (16)));
+
+Lanes splat (float x) noexcept
+{
+    return Lanes { x, x, x, x };
+}
+
+Lanes clipLanes (Lanes v) noexcept
+{
+    const auto inner = v * (splat (27.0f) + v * v) / (splat (27.0f) + splat (9.0f) * v * v);
+    return v > splat (clipLimit) ? splat (1.0f) : (v < splat (-clipLimit) ? splat (-1.0f) : inner);
+}
+
+Lanes saturateLanes (Lanes x) noexcept
+{
+    return clipLanes (((splat (0.2033f) * x * x + splat (0.31755f)) * x * x + splat (1.0f)) * x);
+}
+
+Lanes flushLanes (Lanes x) noexcept
+{
+    const auto floor = splat (TVKDspMath::floatFlushFloor);
+    const LaneMask tiny = (x < floor) & (x > -floor);
+    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (x) & ~tiny);
+}
+
+/** TVKCrushDistortion::shape at an exponent of 1, on every lane. The sine
+    segment (above zero) and the rational clipper (below) share one division:
+    each lane divides the numerator and denominator of its own branch. */
+Lanes shapeLanes (Lanes x, float bias, float drive) noexcept
+{
+    const auto magnitude = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (x) & 0x7fffffff);
+    // Away from silence sign times magnitude is x itself.
+    const auto t = x - splat (bias);
+    const auto v = (splat (0.5f * bias) + saturateLanes (t)) * splat (drive);
+
+    const auto limit = splat (1.5707964f);
+    const auto s = limit < v ? limit : v;
+    const auto s2 = s * s;
+    const auto sineNumerator = s * (splat (11511339840.0f) -
+                                    s2 * (splat (1640635920.0f) - s2 * (splat (52785432.0f) - s2 * splat (479249.0f))));
+    const auto sineDenominator =
+        splat (11511339840.0f) + s2 * (splat (277920720.0f) + s2 * (splat (3177720.0f) + s2 * splat (18361.0f)));
+    const auto clipNumerator = v * (splat (27.0f) + v * v);
+    const auto clipDenominator = splat (27.0f) + splat (9.0f) * v * v;
+
+    const auto positive = v > splat (0.0f);
+    const auto quotient = (positive ? sineNumerator : clipNumerator) / (positive ? sineDenominator : clipDenominator);
+    const auto shaped = flushLanes (positive ? quotient : (v < splat (-clipLimit) ? splat (-1.0f) : quotient));
+    return magnitude < splat (TVKCrushDistortion::silenceThreshold) ? splat (0.0f) : shaped;
 }
 } // namespace
 
@@ -173,6 +227,11 @@ float TVKCrushDistortion::saturate (float x) noexcept
 
 float TVKCrushDistortion::shape (float x, float exponent, float bias, float drive) noexcept
 {
+    return shapeInline (x, exponent, bias, drive);
+}
+
+float TVKCrushDistortion::shapeInline (float x, float exponent, float bias, float drive) noexcept
+{
     const auto magnitude = std::abs (x);
 
     if (magnitude < silenceThreshold)
@@ -261,14 +320,57 @@ void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples
 
     preShelf.processBlock (left, right, count);
 
-    for (size_t i = 0; i < n; ++i)
+    const auto steady = ! driveGain.ramping && ! smoothers[exponentSmoother].isSmoothing() &&
+                        ! smoothers[biasSmoother].isSmoothing() && ! smoothers[feedbackSmoother].isSmoothing();
+
+    if (steady)
     {
+        // Settled ramps give their targets at every step: read once, feedback kept in locals.
         const auto drive = driveGain.getNextGain();
         const auto exponent = smoothers[exponentSmoother].getNextValue();
         const auto bias = smoothers[biasSmoother].getNextValue();
         const auto feedback = smoothers[feedbackSmoother].getNextValue();
-        left[i] = feedbackLeft = shape (left[i] + feedbackLeft * feedback, exponent, bias, drive);
-        right[i] = feedbackRight = shape (right[i] + feedbackRight * feedback, exponent, bias, drive);
+        auto lastLeft = feedbackLeft, lastRight = feedbackRight;
+
+        if (exponent == 1.0f)
+        {
+            // No power to take: both channels side by side in one set of lanes.
+            Lanes last { lastLeft, lastRight, 0.0f, 0.0f };
+            const auto gain = splat (feedback);
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                last = shapeLanes (Lanes { left[i], right[i], 0.0f, 0.0f } + last * gain, bias, drive);
+                left[i] = last[0];
+                right[i] = last[1];
+            }
+
+            lastLeft = last[0];
+            lastRight = last[1];
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                left[i] = lastLeft = shapeInline (left[i] + lastLeft * feedback, exponent, bias, drive);
+                right[i] = lastRight = shapeInline (right[i] + lastRight * feedback, exponent, bias, drive);
+            }
+        }
+
+        feedbackLeft = lastLeft;
+        feedbackRight = lastRight;
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto drive = driveGain.getNextGain();
+            const auto exponent = smoothers[exponentSmoother].getNextValue();
+            const auto bias = smoothers[biasSmoother].getNextValue();
+            const auto feedback = smoothers[feedbackSmoother].getNextValue();
+            left[i] = feedbackLeft = shape (left[i] + feedbackLeft * feedback, exponent, bias, drive);
+            right[i] = feedbackRight = shape (right[i] + feedbackRight * feedback, exponent, bias, drive);
+        }
     }
 
     postShelf.processBlock (left, right, count);
@@ -277,10 +379,20 @@ void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples
     for (size_t i = 0; i < n; ++i)
         dcFilter.processSample (left[i], right[i]);
 
-    for (size_t i = 0; i < n; ++i)
+    for (auto* channel : { left, right })
     {
-        left[i] = TVKDspMath::flush (saturate (left[i] * outputGain));
-        right[i] = TVKDspMath::flush (saturate (right[i] * outputGain));
+        size_t i = 0;
+
+        for (; i + 4 <= n; i += 4)
+        {
+            Lanes x;
+            std::memcpy (&x, channel + i, sizeof (x));
+            x = flushLanes (saturateLanes (x * splat (outputGain)));
+            std::memcpy (channel + i, &x, sizeof (x));
+        }
+
+        for (; i < n; ++i)
+            channel[i] = TVKDspMath::flush (saturate (channel[i] * outputGain));
     }
 
     if (keepRest)

@@ -109,6 +109,8 @@ private:
     void setGain (TVKGain& gain, float db, bool immediate) noexcept;
     void clearMemories() noexcept;
     void processChunk (float* left, float* right, int numSamples) noexcept;
+    /** shape, for the block loop to inline. */
+    [[gnu::always_inline]] static inline float shapeInline (float x, float exponent, float bias, float drive) noexcept;
 
     // What the band filter left out of a chunk, added back in bandAndRest mode.
     std::array<float, maxChunk> restLeft {}, restRight {};

@@ -56,8 +56,25 @@ void TVKEffectIOStage::mixWet (juce::AudioBuffer<float>& buffer) noexcept
     const auto* dryLeft = dryWet.dryBuffer.getReadPointer (0);
     const auto* dryRight = dryWet.dryBuffer.getReadPointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-        dryWet.mixSample (left[i], right[i], dryLeft[i], dryRight[i]);
+    if (dryWet.smoothers[0].isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+            dryWet.mixSample (left[i], right[i], dryLeft[i], dryRight[i]);
+    }
+    else if (numSamples > 0)
+    {
+        // A settled mix: fully wet leaves the block as it is.
+        const auto m = dryWet.smoothers[0].getTargetValue();
+        const auto law = dryWet.mixLaw;
+        dryWet.currentMix = m;
+
+        if (! (m >= 1.0f))
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = TVKDryWet::mix (law, m, dryLeft[i], left[i]);
+                right[i] = TVKDryWet::mix (law, m, dryRight[i], right[i]);
+            }
+    }
 
     outputGain.processBlock (left, right, numSamples);
     limiter.processBlock (left, right, numSamples);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "dsp/effects/TVKFilterRestore.h"
 #include "dsp/filters/TVKFilterMath.h"
 
@@ -29,12 +31,12 @@ TVKFrequencyShifter::TVKFrequencyShifter() noexcept
     for (auto& smoother : smoothers)
         smoother.setCurrentAndTargetValue (0.0f);
 
-    hilbertTransformerInit (hilbertLeft);
-    hilbertTransformerInit (hilbertRight);
+    hilbertTransformerInit (hilbert);
 }
 
 void TVKFrequencyShifter::prepare (float newSampleRate, float maximumBlockSize)
 {
+    leaveSettledLowCut();
     TVKDSPBase<4>::prepare (newSampleRate, maximumBlockSize);
 
     for (auto& smoother : smoothers)
@@ -53,8 +55,46 @@ void TVKFrequencyShifter::prepare (float newSampleRate, float maximumBlockSize)
     reset();
 }
 
+void TVKFrequencyShifter::leaveSettledLowCut() noexcept
+{
+    if (! lowCutSettled)
+        return;
+
+    for (size_t i = 0; i < lowCutLeft.size(); ++i)
+    {
+        lowCutLeft[i].filter.s1 = lowCutLanes.s1[i][0];
+        lowCutLeft[i].filter.s2 = lowCutLanes.s2[i][0];
+        lowCutRight[i].filter.s1 = lowCutLanes.s1[i][1];
+        lowCutRight[i].filter.s2 = lowCutLanes.s2[i][1];
+    }
+
+    lowCutSettled = false;
+}
+
+void TVKFrequencyShifter::enterSettledLowCut() noexcept
+{
+    for (size_t i = 0; i < lowCutLeft.size(); ++i)
+    {
+        const auto& l = lowCutLeft[i].filter;
+        const auto& r = lowCutRight[i].filter;
+        lowCutLanes.g[i] = LowCutLanes::Pair { l.coefficients.g, r.coefficients.g };
+        lowCutLanes.gk[i] =
+            LowCutLanes::Pair { l.coefficients.g + l.coefficients.k, r.coefficients.g + r.coefficients.k };
+        lowCutLanes.h[i] = LowCutLanes::Pair { l.coefficients.h, r.coefficients.h };
+        lowCutLanes.s1[i] = LowCutLanes::Pair { l.s1, r.s1 };
+        lowCutLanes.s2[i] = LowCutLanes::Pair { l.s2, r.s2 };
+    }
+
+    lowCutSettled = true;
+}
+
 void TVKFrequencyShifter::tuneLowCut (float cutoffLeft, float cutoffRight, bool immediate) noexcept
 {
+    if (! immediate && cutoffLeft == lowCutCutoffLeft && cutoffRight == lowCutCutoffRight)
+        return;
+
+    leaveSettledLowCut();
+
     // The sections recompute their coefficients only when the corner moves.
     for (size_t i = 0; i < lowCutLeft.size(); ++i)
     {
@@ -71,10 +111,10 @@ void TVKFrequencyShifter::tuneLowCut (float cutoffLeft, float cutoffRight, bool 
 
 void TVKFrequencyShifter::clearState() noexcept
 {
+    leaveSettledLowCut();
     firstOutputLeft = firstOutputRight = secondOutputLeft = secondOutputRight = 0.0f;
     phaseLeft = phaseRight = 0.0f;
-    hilbertTransformerReset (hilbertLeft);
-    hilbertTransformerReset (hilbertRight);
+    hilbertTransformerReset (hilbert);
 
     TVKFilterRestore::clearMemories (outputLowPass);
     TVKFilterRestore::clearMemories (outputHighPass);
@@ -86,6 +126,7 @@ void TVKFrequencyShifter::clearState() noexcept
 
 void TVKFrequencyShifter::reset() noexcept
 {
+    leaveSettledLowCut();
     settleSmoothers();
     outputLowPass.reset();
     outputHighPass.reset();
@@ -122,12 +163,55 @@ void TVKFrequencyShifter::applyLowCut (float& left, float& right) noexcept
         return;
 
     const auto inputLeft = left, inputRight = right;
+    if (lowCutSettled)
+    {
+        // Fixed high-pass sections: their ticks alone, the two channels in
+        // the lanes of one pair (each section's output rounds to float, as
+        // the sections' own processSample does).
+        using Pair = LowCutLanes::Pair;
+        using FloatPair = float __attribute__ ((vector_size (8)));
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto flush = [absMask, floor] (Pair x) -> Pair
+        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
+        auto& lanes = lowCutLanes;
+        auto x = Pair { static_cast<double> (left), static_cast<double> (right) };
 
-    for (auto& section : lowCutLeft)
-        left = section.processSample (left);
+        for (size_t i = 0; i < lowCutLeft.size(); ++i)
+        {
+            const auto g = lanes.g[i];
+            const auto s1 = lanes.s1[i];
+            const auto s2 = lanes.s2[i];
+            const auto high = (x - lanes.gk[i] * s1 - s2) * lanes.h[i];
+            const auto v1 = g * high;
+            const auto band = v1 + s1;
+            lanes.s1[i] = flush (band + v1);
+            const auto v2 = g * band;
+            const auto low = v2 + s2;
+            lanes.s2[i] = flush (low + v2);
+            x = __builtin_convertvector(__builtin_convertvector(high, FloatPair), Pair);
+        }
 
-    for (auto& section : lowCutRight)
-        right = section.processSample (right);
+        left = static_cast<float> (x[0]);
+        right = static_cast<float> (x[1]);
+    }
+    else
+    {
+        for (auto& section : lowCutLeft)
+            left = section.processSample (left);
+
+        for (auto& section : lowCutRight)
+            right = section.processSample (right);
+
+        const auto settled = [] (const auto& sections)
+        {
+            return std::all_of (sections.begin(), sections.end(),
+                                [] (const auto& s) { return s.isSettled() && s.type == TVKTPTFilter::highPass; });
+        };
+
+        if (settled (lowCutLeft) && settled (lowCutRight))
+            enterSettledLowCut();
+    }
 
     const auto fade = [] (float filtered, float input, float shiftHz)
     {
@@ -168,8 +252,8 @@ void TVKFrequencyShifter::processSampleWith (float& left, float& right, float ne
 void TVKFrequencyShifter::shift (float& left, float& right) noexcept
 {
     applyLowCut (left, right);
-    hilbertTransformerProcess (hilbertLeft, &left, &firstOutputLeft, &secondOutputLeft, 1);
-    hilbertTransformerProcess (hilbertRight, &right, &firstOutputRight, &secondOutputRight, 1);
+    hilbertTransformerProcess (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
+                               secondOutputRight);
 
     phaseLeft = wrapPhase (phaseLeft);
     phaseRight = wrapPhase (phaseRight);

@@ -71,7 +71,7 @@ private:
     void shift (float& left, float& right) noexcept;
     void tuneLowCut (float cutoffLeft, float cutoffRight, bool immediate) noexcept;
 
-    TVKHilbertTransformerState hilbertLeft, hilbertRight;
+    TVKHilbertTransformerStereoState hilbert;
     float firstOutputLeft = 0.0f, firstOutputRight = 0.0f;
     float secondOutputLeft = 0.0f, secondOutputRight = 0.0f;
     float shiftLeft = 0.0f, shiftRight = 0.0f;
@@ -80,4 +80,18 @@ private:
     TVKMultiFilter<0, TVKIIRFilter> outputLowPass, outputHighPass;
     std::array<TVKMonoTPTFilter, numLowCutSections> lowCutLeft, lowCutRight;
     float lowCutCutoffLeft = lowCutFloorHz, lowCutCutoffRight = lowCutFloorHz;
+    /** The low-cut sections' coefficients and states, left and right side by
+        side, while every section runs fixed; the states return to the sections
+        before anything retunes or clears them. */
+    struct LowCutLanes
+    {
+        using Pair = double __attribute__ ((vector_size (16)));
+        std::array<Pair, numLowCutSections> g {}, gk {}, h {}, s1 {}, s2 {};
+    };
+
+    void enterSettledLowCut() noexcept;
+    void leaveSettledLowCut() noexcept;
+
+    LowCutLanes lowCutLanes;
+    bool lowCutSettled = false;
 };

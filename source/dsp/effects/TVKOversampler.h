@@ -8,6 +8,48 @@
 
 #include "dsp/TVKDSPBase.h"
 
+/** One 2x stage with the framework's equiripple half-band pair, giving what
+    the framework's stage gives (the same sums in the same order, sample for
+    sample) a block of outputs at a time, instead of shifting its state every
+    sample. prepare allocates; up, down and reset allocate nothing. */
+class TVKEquirippleStage
+{
+public:
+    /** The framework's designs for these widths and depths; false (and the
+        stage unusable) unless both are the odd half-band shape of 4m + 3 taps. */
+    bool design (float widthUp, float stopUp, float widthDown, float stopDown);
+
+    void prepare (int numChannels, int maximumBlockSize);
+
+    /** Clears the histories: the framework's stage after its reset. */
+    void reset() noexcept;
+
+    /** numSamples of each channel into twice as many raised ones. */
+    void up (const float* const* input, int numChannels, int numSamples) noexcept;
+
+    /** The raised block (2 numSamples per channel) back into numSamples. */
+    void down (float* const* output, int numChannels, int numSamples) noexcept;
+
+    [[nodiscard]] float* getRaised (int channel) noexcept { return raised[static_cast<size_t> (channel)].data(); }
+
+    /** Up and down latency at the raised rate. */
+    [[nodiscard]] float getLatency() const noexcept { return 0.5f * static_cast<float> (orderUp + orderDown); }
+
+private:
+    /** Symmetric pair sums of a half-band design, then its centre tap, into out. */
+    static void convolve (const float* history, int halfOrder, const std::vector<float>& pairTaps, float* out,
+                          int numSamples) noexcept;
+
+    // Tap k = 0, 2, 4 ... below the centre (the framework's order), and the centre.
+    std::vector<float> pairTapsUp, pairTapsDown;
+    float centreUp = 0.0f, centreDown = 0.0f;
+    int orderUp = 0, orderDown = 0;
+    // Per channel: the last halfUp inputs (doubled) before the block, then the block.
+    std::vector<std::vector<float>> historyUp, evenDown, oddDown, raised;
+    std::vector<float> sums;
+    int halfUp = 0, halfDown = 0, oddDelay = 0, maxBlock = 0;
+};
+
 /** Runs an owner's non-linear DSP at a raised rate: the framework's half-band
     equiripple FIR stages, each doubling the rate. In automatic mode prepare
     picks the fewest stages that bring the host rate up to the target (88.2 kHz
@@ -59,6 +101,8 @@ public:
     int numChannelsUp = defaultChannels;
     int numChannelsDown = defaultChannels;
     juce::AudioBuffer<float> upsampledView;
+    /** One stage with a whole-sample latency runs here rather than in the framework's chain. */
+    std::unique_ptr<TVKEquirippleStage> ownStage;
     std::vector<float*> channelPointers;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
 };

@@ -31,6 +31,8 @@ void TVKSimpleDelay::prepare (float newSampleRate, float maximumBlockSize)
     lineRight.assign (static_cast<size_t> (lineLength), 0.0f);
     lineHoldsAudio = false;
     writePosition = 0;
+    // The taps belong to the old rate.
+    tapLeft = tapRight = Tap();
 
     const auto initialTime = std::min (initialDelaySeconds, std::max (maximumDelaySeconds, 1.0f / newSampleRate));
     smoothers[leftTimeSmoother].setCurrentAndTargetValue (initialTime);
@@ -82,19 +84,33 @@ TVKSimpleDelay::Pair TVKSimpleDelay::addFeedback (float inputLeft, float inputRi
     return { inputLeft + feedbackLeft, inputRight + feedbackRight };
 }
 
-float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds) const noexcept
+double TVKSimpleDelay::delaySamples (float seconds) const noexcept
 {
     // The delay in samples is the single-precision product, so that times set
     // in seconds land on whole samples as they do at the parameter; the
     // position is formed in double, which keeps the fraction exact far into a long line.
-    const auto delay = std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
-    auto position = static_cast<double> (writePosition) - delay;
+    return std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
+}
 
-    if (position < 0.0)
-        position += lineLength;
+float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept
+{
+    if (seconds != tap.seconds)
+    {
+        // The read position (write position - delay) is exact in double, so
+        // it lies ceil(delay) whole samples back plus that fraction.
+        const auto delay = delaySamples (seconds);
+        const auto back = std::ceil (delay);
+        tap.seconds = seconds;
+        tap.samplesBack = static_cast<int> (back);
+        tap.fraction = static_cast<float> (back - delay);
+    }
 
-    const auto i = static_cast<int> (position);
-    const auto fraction = static_cast<float> (position - i);
+    auto i = writePosition - tap.samplesBack;
+
+    if (i < 0)
+        i += lineLength;
+
+    const auto fraction = tap.fraction;
     const auto next = i + 1 == lineLength ? 0 : i + 1;
     const auto value =
         (1.0f - fraction) * channel[static_cast<size_t> (i)] + fraction * channel[static_cast<size_t> (next)];
@@ -110,13 +126,105 @@ void TVKSimpleDelay::processSample (float left, float right) noexcept
     lineLeft[static_cast<size_t> (writePosition)] = left;
     lineRight[static_cast<size_t> (writePosition)] = right;
 
-    outputLeft = read (lineLeft, leftTime);
-    outputRight = read (lineRight, rightTime);
+    outputLeft = read (lineLeft, leftTime, tapLeft);
+    outputRight = read (lineRight, rightTime, tapRight);
     feedbackLeft = outputLeft;
     feedbackRight = outputRight;
 
     if (++writePosition == lineLength)
         writePosition = 0;
+}
+
+int TVKSimpleDelay::settledRun() const noexcept
+{
+    if (feedbackProcessor || smoothers[leftTimeSmoother].isSmoothing() || smoothers[rightTimeSmoother].isSmoothing())
+        return 0;
+
+    const auto shorter = std::min (delaySamples (smoothers[leftTimeSmoother].getTargetValue()),
+                                   delaySamples (smoothers[rightTimeSmoother].getTargetValue()));
+    // Sample j reads up to j + 1 - delay behind the block's start.
+    return std::max (0, static_cast<int> (std::floor (shorter)) - 1);
+}
+
+void TVKSimpleDelay::readRun (const std::vector<float>& channel, float seconds, float* out,
+                              int numSamples) const noexcept
+{
+    // The position is exact in double, so every sample of a fixed delay has
+    // the same fraction and the next index.
+    auto position = static_cast<double> (writePosition) - delaySamples (seconds);
+
+    if (position < 0.0)
+        position += lineLength;
+
+    auto i = static_cast<int> (position);
+    const auto fraction = static_cast<float> (position - i);
+    const auto* line = channel.data();
+    int j = 0;
+
+    while (j < numSamples)
+    {
+        // Up to the sample whose next index wraps to the line's start.
+        const auto run = std::min (numSamples - j, lineLength - 1 - i);
+
+        for (int k = 0; k < run; ++k)
+            out[j + k] = TVKDspMath::flush ((1.0f - fraction) * line[i + k] + fraction * line[i + k + 1]);
+
+        j += run;
+        i += run;
+
+        if (j < numSamples)
+        {
+            out[j++] = TVKDspMath::flush ((1.0f - fraction) * line[i] + fraction * line[0]);
+            i = 0;
+        }
+    }
+}
+
+void TVKSimpleDelay::readBlock (float* readLeft, float* readRight, int numSamples) const noexcept
+{
+    readRun (lineLeft, smoothers[leftTimeSmoother].getTargetValue(), readLeft, numSamples);
+    readRun (lineRight, smoothers[rightTimeSmoother].getTargetValue(), readRight, numSamples);
+}
+
+void TVKSimpleDelay::addFeedbackBlock (const float* inputLeft, const float* inputRight, const float* readLeft,
+                                       const float* readRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    auto& gainSmoother = smoothers[feedbackSmoother];
+    auto echoLeft = feedbackLeft, echoRight = feedbackRight;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto gain = gainSmoother.getNextValue();
+        outLeft[j] = inputLeft[j] + TVKDspMath::flush (echoLeft * gain);
+        outRight[j] = inputRight[j] + TVKDspMath::flush (echoRight * gain);
+        echoLeft = readLeft[j];
+        echoRight = readRight[j];
+    }
+}
+
+void TVKSimpleDelay::writeBlock (const float* left, const float* right, const float* readLeft, const float* readRight,
+                                 int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    lineHoldsAudio = true;
+    int j = 0;
+
+    while (j < numSamples)
+    {
+        const auto run = std::min (numSamples - j, lineLength - writePosition);
+        std::copy (left + j, left + j + run, lineLeft.data() + writePosition);
+        std::copy (right + j, right + j + run, lineRight.data() + writePosition);
+        j += run;
+        writePosition += run;
+
+        if (writePosition == lineLength)
+            writePosition = 0;
+    }
+
+    outputLeft = feedbackLeft = readLeft[numSamples - 1];
+    outputRight = feedbackRight = readRight[numSamples - 1];
 }
 
 void TVKSimpleDelay::clearLine() noexcept

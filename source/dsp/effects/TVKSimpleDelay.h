@@ -65,6 +65,25 @@ public:
     /** Writes one stereo sample and reads the two delayed ones into outputLeft and outputRight. */
     void processSample (float left, float right) noexcept;
 
+    /** How many samples readBlock may read at once: fewer than the shorter
+        delay, so that none of them is written in the same block; 0 while a
+        time ramps or a feedback processor is set. */
+    [[nodiscard]] int settledRun() const noexcept;
+
+    /** The next numSamples outputs (at most settledRun()), as processSample
+        would read them; nothing moves until writeBlock. */
+    void readBlock (float* readLeft, float* readRight, int numSamples) const noexcept;
+
+    /** addFeedback over a block whose echoes readBlock gave: the input plus
+        each ramped feedback gain times the echo of the sample before. */
+    void addFeedbackBlock (const float* inputLeft, const float* inputRight, const float* readLeft,
+                           const float* readRight, float* outLeft, float* outRight, int numSamples) noexcept;
+
+    /** Writes the block readBlock was read for, as processSample would, and
+        takes its last outputs. */
+    void writeBlock (const float* left, const float* right, const float* readLeft, const float* readRight,
+                     int numSamples) noexcept;
+
     /** Silences the line and the feedback pair and ends the ramps at their targets. */
     void reset() noexcept override;
 
@@ -78,7 +97,18 @@ public:
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
 
 private:
-    [[nodiscard]] float read (const std::vector<float>& channel, float seconds) const noexcept;
+    /** Where a time reads: whole samples back from the write position and
+        the fraction toward the next sample, kept for the last time asked. */
+    struct Tap
+    {
+        float seconds = -1.0f;
+        int samplesBack = 1;
+        float fraction = 0.0f;
+    };
+
+    [[nodiscard]] float read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept;
+    [[nodiscard]] double delaySamples (float seconds) const noexcept;
+    void readRun (const std::vector<float>& channel, float seconds, float* out, int numSamples) const noexcept;
 
     std::vector<float> lineLeft, lineRight;
     int writePosition = 0;
@@ -86,4 +116,5 @@ private:
     double longestDelaySamples = 1.0;
     float maximumDelaySeconds = longestDelaySeconds;
     bool lineHoldsAudio = false;
+    Tap tapLeft, tapRight;
 };

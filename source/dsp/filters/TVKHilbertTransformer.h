@@ -33,3 +33,27 @@ void hilbertTransformerReset (TVKHilbertTransformerState& state) noexcept;
     second chain, a quarter period ahead of firstOut. */
 void hilbertTransformerProcess (TVKHilbertTransformerState& state, const float* in, float* firstOut, float* secondOut,
                                 int n);
+
+/** A left and a right transformer side by side, one lane per chain and
+    channel (left first chain, left second, right first, right second), for
+    owners that run both channels a sample at a time: the same arithmetic as
+    hilbertTransformerProcess on each, four sections at once. Plain state and
+    functions; real-time safe, one thread at a time. */
+struct TVKHilbertTransformerStereoState
+{
+    using Lanes = float __attribute__ ((vector_size (16)));
+
+    std::array<Lanes, TVKHilbertTransformerState::sectionsPerChain> coefficients {};
+    std::array<Lanes, TVKHilbertTransformerState::sectionsPerChain> x1 {}, x2 {}, y1 {}, y2 {};
+    float firstDelayLeft = 0.0f, firstDelayRight = 0.0f;
+};
+
+/** Zeroes the state and designs the coefficients (those of hilbertTransformerInit). */
+void hilbertTransformerInit (TVKHilbertTransformerStereoState& state);
+
+/** Zeroes the state; the coefficients stay. */
+void hilbertTransformerReset (TVKHilbertTransformerStereoState& state) noexcept;
+
+/** One stereo sample: as hilbertTransformerProcess with n = 1 on the left and on the right. */
+void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float inLeft, float inRight, float& firstLeft,
+                                float& secondLeft, float& firstRight, float& secondRight) noexcept;

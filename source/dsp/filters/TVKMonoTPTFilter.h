@@ -81,6 +81,12 @@ public:
         }
     }
 
+    /** No ramp runs and no change waits: processSample is the filter's tick alone. */
+    [[nodiscard]] bool isSettled() const noexcept
+    {
+        return ! needsUpdate && ! smoothers[0].isSmoothing() && ! smoothers[1].isSmoothing();
+    }
+
     /** Clears the state; the ramps end at their targets. */
     void reset() noexcept override
     {

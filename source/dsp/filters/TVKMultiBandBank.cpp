@@ -52,32 +52,30 @@ void TVKMultiBandBank::processBlock (const float* left, const float* right, int 
     expectPreparedBlockSize (numSamples);
     numSamples = std::min (numSamples, bands.getNumSamples());
 
-    for (int i = 0; i < numSamples; ++i)
+    if (numSamples <= 0)
+        return;
+
+    // Filter by filter over the block: each keeps its own state, so the order
+    // of the samples through every filter is that of a sample-by-sample pass.
+    auto* restL = bands.getWritePointer (2 * numActiveUnits);
+    auto* restR = bands.getWritePointer (2 * numActiveUnits + 1);
+    std::copy (left, left + numSamples, restL);
+    std::copy (right, right + numSamples, restR);
+
+    for (int k = 0; k < numActiveUnits; ++k)
     {
-        auto restL = left[i];
-        auto restR = right[i];
+        auto& unit = units[static_cast<size_t> (k)];
+        auto* lowL = bands.getWritePointer (2 * k);
+        auto* lowR = bands.getWritePointer (2 * k + 1);
+        std::copy (restL, restL + numSamples, lowL);
+        std::copy (restR, restR + numSamples, lowR);
+        unit.lowPass.processBlock (lowL, lowR, numSamples);
+        unit.highPass.processBlock (restL, restR, numSamples);
 
-        for (int k = 0; k < numActiveUnits; ++k)
-        {
-            auto& unit = units[static_cast<size_t> (k)];
-            auto lowL = restL, lowR = restR;
-            unit.lowPass.processSample (lowL, lowR);
-            unit.highPass.processSample (restL, restR);
-
-            // Bands below this split get its phase so that all bands stay aligned.
-            for (int b = 0; b < k; ++b)
-            {
-                auto* bandL = bands.getWritePointer (2 * b);
-                auto* bandR = bands.getWritePointer (2 * b + 1);
-                unit.allPasses[static_cast<size_t> (b)].processSample (bandL[i], bandR[i]);
-            }
-
-            bands.getWritePointer (2 * k)[i] = lowL;
-            bands.getWritePointer (2 * k + 1)[i] = lowR;
-        }
-
-        bands.getWritePointer (2 * numActiveUnits)[i] = restL;
-        bands.getWritePointer (2 * numActiveUnits + 1)[i] = restR;
+        // Bands below this split get its phase so that all bands stay aligned.
+        for (int b = 0; b < k; ++b)
+            unit.allPasses[static_cast<size_t> (b)].processBlock (bands.getWritePointer (2 * b),
+                                                                  bands.getWritePointer (2 * b + 1), numSamples);
     }
 }
 

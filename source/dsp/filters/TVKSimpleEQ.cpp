@@ -84,6 +84,40 @@ void TVKSimpleEQ::processSample (float& left, float& right) noexcept
             bandFilters[i].processSample (left, right);
 }
 
+void TVKSimpleEQ::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    expectPreparedBlockSize (numSamples);
+
+    if (! soloActive)
+    {
+        for (size_t i = 0; i < bandFilters.size(); ++i)
+            if (bandSettings[i].enabled)
+                bandFilters[i].processBlock (left, right, numSamples);
+
+        return;
+    }
+
+    const auto band = static_cast<size_t> (soloBand);
+
+    for (int start = 0; start < numSamples; start += soloChunk)
+    {
+        const auto n = std::min (soloChunk, numSamples - start);
+        auto* l = left + start;
+        auto* r = right + start;
+        std::copy (l, l + n, soloInputLeft.begin());
+        std::copy (r, r + n, soloInputRight.begin());
+
+        if (bandSettings[band].enabled)
+            bandFilters[band].processBlock (l, r, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] -= soloInputLeft[static_cast<size_t> (i)];
+            r[i] -= soloInputRight[static_cast<size_t> (i)];
+        }
+    }
+}
+
 TVKSimpleEQ::DisplaySettings TVKSimpleEQ::getDisplaySettings() noexcept
 {
     published.takeNewest();

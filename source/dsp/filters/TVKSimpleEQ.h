@@ -66,6 +66,9 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample over a block in place, band after band. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     [[nodiscard]] size_t getNumBands() const noexcept { return bandFilters.size(); }
     [[nodiscard]] const BandSettings& getBandSettings (size_t band) const noexcept { return bandSettings[band]; }
     [[nodiscard]] const BandFilter& getBandFilter (size_t band) const noexcept { return bandFilters[band]; }
@@ -79,6 +82,9 @@ public:
     std::atomic<bool> settingsChanged { false };
 
 private:
+    static constexpr int soloChunk = 256;
+
+    std::array<float, soloChunk> soloInputLeft {}, soloInputRight {};
     std::vector<BandSettings> bandSettings;
     std::vector<BandFilter> bandFilters;
     std::uint64_t soloBand = 0;

@@ -390,16 +390,44 @@ double stepPhase (double p, double increment) noexcept
     return next >= 0.0 ? std::min (next, maxPhase) : 0.0;
 }
 
-/** Writes the phase at each of n samples, returns the phase after them. */
-double stepPhases (double p, double increment, double* phases, int n) noexcept
+/** Writes the phase at each of n samples, returns the phase after them. The
+    phase steps by steps[t] at sample t, or by increment throughout when steps is null. */
+double stepPhases (double p, double increment, const double* steps, double* phases, int n) noexcept
 {
-    if (p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0)
+    if (steps == nullptr)
     {
-        // Here the sum stays below 2 and above 0, so stepPhase reduces to one select.
+        if (p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0)
+        {
+            // Here the sum stays below 2 and above 0, so stepPhase reduces to one select.
+            for (int t = 0; t < n; ++t)
+            {
+                phases[t] = p;
+                const auto next = p + increment;
+                p = std::min (next >= 1.0 ? next - 1.0 : next, maxPhase);
+            }
+
+            return p;
+        }
+
         for (int t = 0; t < n; ++t)
         {
             phases[t] = p;
-            const auto next = p + increment;
+            p = stepPhase (p, increment);
+        }
+
+        return p;
+    }
+
+    auto simple = p >= 0.0 && p <= maxPhase;
+    for (int t = 0; t < n; ++t)
+        simple = simple && steps[t] >= 0.0 && steps[t] < 1.0;
+
+    if (simple)
+    {
+        for (int t = 0; t < n; ++t)
+        {
+            phases[t] = p;
+            const auto next = p + steps[t];
             p = std::min (next >= 1.0 ? next - 1.0 : next, maxPhase);
         }
 
@@ -409,7 +437,7 @@ double stepPhases (double p, double increment, double* phases, int n) noexcept
     for (int t = 0; t < n; ++t)
     {
         phases[t] = p;
-        p = stepPhase (p, increment);
+        p = stepPhase (p, steps[t]);
     }
 
     return p;
@@ -468,8 +496,8 @@ void TVKWavetable::interpolateRun (const float* cycle, const int* indices, const
         out[t] = interpolate (cycle + indices[t], fractions[t]);
 }
 
-float TVKWavetable::addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight,
-                              const float* fades, bool crossfading, float* left, float* right,
+float TVKWavetable::addVoice (double& phase, double increment, const double* steps, double offset, float gainLeft,
+                              float gainRight, const float* fades, bool crossfading, float* left, float* right,
                               int numSamples) const noexcept
 {
     const auto* newest = cycles[static_cast<size_t> (newestCycle)].data();
@@ -485,7 +513,7 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
     for (int start = 0; start < numSamples; start += voiceChunk)
     {
         const auto n = std::min (voiceChunk, numSamples - start);
-        p = stepPhases (p, increment, phases, n);
+        p = stepPhases (p, increment, steps != nullptr ? steps + start : nullptr, phases, n);
 
         if (! plain)
         {
@@ -525,15 +553,30 @@ float TVKWavetable::addVoice (double& phase, double increment, double offset, fl
     return last;
 }
 
-void TVKWavetable::addVoicePair (double* phases, const double* increments, const float* gainsLeft,
-                                 const float* gainsRight, float* left, float* right, int numSamples,
-                                 float* lastValues) const noexcept
+void TVKWavetable::addVoicePair (double* phases, const double* increments, const double* baseSteps,
+                                 const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
+                                 float* right, int numSamples, float* lastValues) const noexcept
 {
     const auto simple = [] (double p, double increment)
     { return p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0; };
 
+    auto allSimple = false;
+
+    if (baseSteps == nullptr)
+    {
+        allSimple = simple (phases[0], increments[0]) && simple (phases[1], increments[1]);
+    }
+    else
+    {
+        // Rounding keeps the products in the order of the base steps: the
+        // extremes bound every step.
+        const auto [low, high] = std::minmax_element (baseSteps, baseSteps + numSamples);
+        allSimple = *low >= 0.0 && factors[0] >= 0.0 && factors[1] >= 0.0 && simple (phases[0], *high * factors[0]) &&
+                    simple (phases[1], *high * factors[1]);
+    }
+
 #if defined(__SSE2__)
-    if (simple (phases[0], increments[0]) && simple (phases[1], increments[1]))
+    if (allSimple)
     {
         // Both phases step in one vector: the sum stays in [0, 2), so the wrap
         // is one masked subtraction and the result matches stepPhase exactly.
@@ -541,7 +584,8 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
         const auto one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxPhase);
         const auto size = _mm_set1_pd (static_cast<double> (cycleSize));
         const auto mask = _mm_set1_epi32 (cycleSize - 1);
-        const auto step = _mm_loadu_pd (increments);
+        const auto constantStep = _mm_loadu_pd (increments);
+        const auto stepFactors = baseSteps != nullptr ? _mm_loadu_pd (factors) : constantStep;
         auto p = _mm_loadu_pd (phases);
         alignas (16) int indices[2][voiceChunk];
         alignas (16) float fractions[2][voiceChunk];
@@ -562,22 +606,30 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
                 fractions[0][t] = _mm_cvtss_f32 (fraction);
                 fractions[1][t] = _mm_cvtss_f32 (_mm_shuffle_ps (fraction, fraction, 1));
 
+                const auto step =
+                    baseSteps != nullptr ? _mm_mul_pd (_mm_set1_pd (baseSteps[start + t]), stepFactors) : constantStep;
                 const auto next = _mm_add_pd (p, step);
                 p = _mm_min_pd (_mm_sub_pd (next, _mm_and_pd (_mm_cmpge_pd (next, one), one)), top);
             }
 
-            for (int v = 0; v < 2; ++v)
+            interpolateRun (cycle, indices[0], fractions[0], voiceValues[0], n);
+            interpolateRun (cycle, indices[1], fractions[1], voiceValues[1], n);
+
+            // The first voice's sum, then the second's: the gains in locals, as
+            // the outputs could alias them.
+            const auto gainLeft0 = gainsLeft[0], gainLeft1 = gainsLeft[1];
+            const auto gainRight0 = gainsRight[0], gainRight1 = gainsRight[1];
+            auto* outLeft = left + start;
+            auto* outRight = right + start;
+
+            for (int t = 0; t < n; ++t)
             {
-                interpolateRun (cycle, indices[v], fractions[v], voiceValues[v], n);
-
-                for (int t = 0; t < n; ++t)
-                {
-                    left[start + t] += gainsLeft[v] * voiceValues[v][t];
-                    right[start + t] += gainsRight[v] * voiceValues[v][t];
-                }
-
-                lastValues[v] = voiceValues[v][n - 1];
+                outLeft[t] = (outLeft[t] + gainLeft0 * voiceValues[0][t]) + gainLeft1 * voiceValues[1][t];
+                outRight[t] = (outRight[t] + gainRight0 * voiceValues[0][t]) + gainRight1 * voiceValues[1][t];
             }
+
+            lastValues[0] = voiceValues[0][n - 1];
+            lastValues[1] = voiceValues[1][n - 1];
         }
 
         _mm_storeu_pd (phases, p);
@@ -586,6 +638,23 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
 #endif
 
     for (int v = 0; v < 2; ++v)
-        lastValues[v] = addVoice (phases[v], increments[v], 0.0, gainsLeft[v], gainsRight[v], nullptr, false, left,
-                                  right, numSamples);
+    {
+        if (baseSteps == nullptr)
+        {
+            lastValues[v] = addVoice (phases[v], increments[v], nullptr, 0.0, gainsLeft[v], gainsRight[v], nullptr,
+                                      false, left, right, numSamples);
+            continue;
+        }
+
+        double steps[voiceChunk];
+
+        for (int start = 0; start < numSamples; start += voiceChunk)
+        {
+            const auto n = std::min (voiceChunk, numSamples - start);
+            for (int t = 0; t < n; ++t)
+                steps[t] = baseSteps[start + t] * factors[v];
+            lastValues[v] = addVoice (phases[v], increments[v], steps, 0.0, gainsLeft[v], gainsRight[v], nullptr, false,
+                                      left + start, right + start, n);
+        }
+    }
 }

@@ -134,16 +134,20 @@ public:
 
     /** Block form of read(): adds gainLeft and gainRight x the cycle to left
         and right over numSamples, the phase (in [0, 1)) stepping by increment
-        and read at phase + offset. fades[t] is the crossfade at sample t (see
-        crossfadeRun). Returns the last sample read; the phase comes back advanced. */
-    float addVoice (double& phase, double increment, double offset, float gainLeft, float gainRight, const float* fades,
-                    bool crossfading, float* left, float* right, int numSamples) const noexcept;
+        (or by steps[t] at sample t when steps is not null) and read at phase +
+        offset. fades[t] is the crossfade at sample t (see crossfadeRun).
+        Returns the last sample read; the phase comes back advanced. */
+    float addVoice (double& phase, double increment, const double* steps, double offset, float gainLeft,
+                    float gainRight, const float* fades, bool crossfading, float* left, float* right,
+                    int numSamples) const noexcept;
 
     /** addVoice for two voices without crossfade or offset: the same sums in
         the same order (first voice, then second). lastValues gets each voice's
-        last sample. */
-    void addVoicePair (double* phases, const double* increments, const float* gainsLeft, const float* gainsRight,
-                       float* left, float* right, int numSamples, float* lastValues) const noexcept;
+        last sample. With baseSteps, voice v steps by baseSteps[t] x factors[v]
+        at sample t instead of by its increment. */
+    void addVoicePair (double* phases, const double* increments, const double* baseSteps, const double* factors,
+                       const float* gainsLeft, const float* gainsRight, float* left, float* right, int numSamples,
+                       float* lastValues) const noexcept;
 
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */

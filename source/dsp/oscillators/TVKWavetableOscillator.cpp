@@ -304,27 +304,37 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
     *right = outRight;
 }
 
-bool TVKWavetableOscillator::isSteady() const noexcept
+bool TVKWavetableOscillator::canRunAhead() const noexcept
 {
-    if (! isPrepared || rebuildFrames || frequencyChanged || incrementsDirty || ! wavetable.hasFrames() ||
-        ! wavetable.hasBuiltCycle() || parameters.modulationMode == 1 || ! wavetable.empty || ! unison.isSteady())
+    if (! isPrepared || rebuildFrames || incrementsDirty || ! wavetable.hasFrames() || ! wavetable.hasBuiltCycle() ||
+        parameters.modulationMode == 1 || ! wavetable.empty || ! unison.isSteady())
         return false;
 
     for (const auto& smoother : smoothers)
         if (smoother.isSmoothing())
             return false;
 
-    return smoothers[pitchOffsetSmoother].getTargetValue() == lastPitchOffset &&
-           static_cast<float> (builtSettings.harmonicLimit) * highestFrequency < harmonicCeiling();
+    return smoothers[pitchOffsetSmoother].getTargetValue() == lastPitchOffset;
 }
 
-void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int numSamples) noexcept
+bool TVKWavetableOscillator::fitsBelowNyquist (float highest) const noexcept
+{
+    return static_cast<float> (builtSettings.harmonicLimit) * highest < harmonicCeiling();
+}
+
+void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int numSamples,
+                                              const double* baseSteps) noexcept
 {
     std::array<float, segmentLength> fades {};
     const auto crossfading = wavetable.crossfadeRun (fades.data(), numSamples);
     const auto phaseOffset = static_cast<double> (smoothers[phaseOffsetSmoother].getTargetValue());
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
+
+    // Each voice's step at sample t is baseSteps[t] x its factor, as updateIncrements forms it.
+    std::array<double, TVKUnison::maxVoices> factors {};
+    for (size_t i = 0; i < unison.voiceCount; ++i)
+        factors[i] = static_cast<double> (unison.pitchFactors[i]);
 
     auto first = size_t { 0 };
 
@@ -333,17 +343,25 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
         for (; first + 1 < unison.voiceCount; first += 2)
         {
             std::array<float, 2> last {};
-            wavetable.addVoicePair (unisonPhases.data() + first, increments.data() + first, leftGains.data() + first,
-                                    rightGains.data() + first, left, right, numSamples, last.data());
+            wavetable.addVoicePair (unisonPhases.data() + first, increments.data() + first, baseSteps,
+                                    factors.data() + first, leftGains.data() + first, rightGains.data() + first, left,
+                                    right, numSamples, last.data());
             voiceOutputLeft[first] = voiceOutputRight[first] = last[0];
             voiceOutputLeft[first + 1] = voiceOutputRight[first + 1] = last[1];
         }
     }
 
+    std::array<double, segmentLength> steps {};
+
     for (size_t i = first; i < unison.voiceCount; ++i)
     {
-        const auto last = wavetable.addVoice (unisonPhases[i], increments[i], phaseOffset, leftGains[i], rightGains[i],
-                                              fades.data(), crossfading, left, right, numSamples);
+        if (baseSteps != nullptr)
+            for (int t = 0; t < numSamples; ++t)
+                steps[static_cast<size_t> (t)] = baseSteps[t] * factors[i];
+
+        const auto last = wavetable.addVoice (unisonPhases[i], increments[i],
+                                              baseSteps != nullptr ? steps.data() : nullptr, phaseOffset, leftGains[i],
+                                              rightGains[i], fades.data(), crossfading, left, right, numSamples);
         voiceOutputLeft[i] = last;
         voiceOutputRight[i] = last;
     }
@@ -351,6 +369,51 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
     renderCounter += numSamples;
     if (renderCounter >= segmentLength)
         renderCounter = 0;
+}
+
+int TVKWavetableOscillator::renderRun (float* left, float* right, const float* frequencyHz, int limit) noexcept
+{
+    // One pass without early exit, so that it vectorises.
+    auto differing = 0;
+    for (int t = 0; t < limit; ++t)
+        differing += frequencyHz[t] != frequency ? 1 : 0;
+    const auto same = ! frequencyChanged && differing == 0;
+
+    if (same)
+    {
+        renderSteadyRun (left, right, limit, nullptr);
+        outputsClear = false;
+        return limit;
+    }
+
+    // The steps updateIncrements would make sample by sample, up to the first
+    // sample whose harmonics would reach the Nyquist frequency (it rebuilds).
+    const auto shift = std::exp2 (static_cast<double> (lastPitchOffset) / 12.0);
+    const auto top = static_cast<double> (unison.pitchFactors[unison.voiceCount - 1]);
+    const auto rate = static_cast<double> (sampleRate);
+    std::array<double, segmentLength> baseSteps;
+    auto run = 0;
+
+    for (; run < limit; ++run)
+    {
+        const auto f = frequencyHz[run];
+        const auto hz = std::isfinite (f) && f > 0.0f ? std::min (f, sampleRate) : 0.0f;
+        const auto shifted = static_cast<double> (hz) * shift;
+
+        if (! fitsBelowNyquist (static_cast<float> (shifted * top)))
+            break;
+
+        baseSteps[static_cast<size_t> (run)] = shifted / rate;
+    }
+
+    if (run == 0)
+        return 0;
+
+    renderSteadyRun (left, right, run, baseSteps.data());
+    outputsClear = false;
+    setFrequency (frequencyHz[run - 1]);
+    updateIncrements (lastPitchOffset);
+    return run;
 }
 
 void TVKWavetableOscillator::renderBlock (float* left, float* right, const float* frequencyHz, int numSamples) noexcept
@@ -362,36 +425,31 @@ void TVKWavetableOscillator::renderBlock (float* left, float* right, const float
         setFrequency (frequencyHz[i]);
 
         // A segment start that rebuilds nothing renders like the rest of its segment.
-        if (renderCounter == 0 && isSteady() && ! cycleOutOfDate (currentCycleSettings()))
+        if (renderCounter == 0 && canRunAhead())
         {
-            const auto limit = std::min (numSamples - i, segmentLength);
-            auto run = 1;
-            while (run < limit && frequencyHz[i + run] == frequency)
-                ++run;
+            if (frequencyChanged)
+                updateIncrements (lastPitchOffset);
 
-            renderSteadyRun (left + i, right + i, run);
-            outputsClear = false;
-            i += run;
-            continue;
+            if (fitsBelowNyquist (highestFrequency) && ! cycleOutOfDate (currentCycleSettings()))
+            {
+                const auto run =
+                    renderRun (left + i, right + i, frequencyHz + i, std::min (numSamples - i, segmentLength));
+                i += run;
+                if (run > 0)
+                    continue;
+            }
         }
 
         left[i] = right[i] = 0.0f;
         renderSample (left + i, right + i);
         ++i;
 
-        // The rest of the segment, while the frequency holds, repeats this sample's settings.
-        if (renderCounter == 0 || ! isSteady())
+        // The rest of the segment repeats this sample's settings, the step following the frequency.
+        if (renderCounter == 0 || ! canRunAhead())
             continue;
 
         const auto limit = std::min (numSamples - i, segmentLength - renderCounter);
-        auto run = 0;
-        while (run < limit && frequencyHz[i + run] == frequency)
-            ++run;
-
-        if (run > 0)
-        {
-            renderSteadyRun (left + i, right + i, run);
-            i += run;
-        }
+        if (limit > 0)
+            i += renderRun (left + i, right + i, frequencyHz + i, limit);
     }
 }

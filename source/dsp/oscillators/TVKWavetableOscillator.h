@@ -130,7 +130,8 @@ public:
 
     /** numSamples of setFrequency (frequencyHz[i]) and renderSample, writing
         zeros where renderSample would write nothing. Stretches where nothing
-        ramps are rendered one unison voice at a time; the result is the same. */
+        but the frequency ramps are rendered one unison voice at a time; the
+        result is the same. */
     void renderBlock (float* left, float* right, const float* frequencyHz, int numSamples) noexcept;
 
     /** New unison start phases: frac((u - 0.5) x phaseRandomness), u from `random`. */
@@ -171,9 +172,17 @@ private:
     [[nodiscard]] TVKWavetable::CycleSettings currentCycleSettings() const noexcept;
     [[nodiscard]] bool cycleOutOfDate (const TVKWavetable::CycleSettings& wanted) const noexcept;
     /** Whether the next samples up to the segment's end would repeat the last
-        one's settings: no ramp, no rebuild, no modulation. */
-    [[nodiscard]] bool isSteady() const noexcept;
-    void renderSteadyRun (float* left, float* right, int numSamples) noexcept;
+        one's settings but for the frequency: no ramp, no rebuild, no modulation. */
+    [[nodiscard]] bool canRunAhead() const noexcept;
+    /** Whether a cycle of the built harmonic limit stays below the Nyquist
+        frequency with this highest voice frequency. */
+    [[nodiscard]] bool fitsBelowNyquist (float highest) const noexcept;
+    /** numSamples of the settled voices; baseSteps[t] (null: the present
+        increments throughout) is the step at sample t before the unison factors. */
+    void renderSteadyRun (float* left, float* right, int numSamples, const double* baseSteps) noexcept;
+    /** Up to limit samples (within one segment) of the settled voices at
+        these frequencies; returns how many it rendered. */
+    int renderRun (float* left, float* right, const float* frequencyHz, int limit) noexcept;
 
     std::array<double, TVKUnison::maxVoices> increments {};
     std::array<float, TVKUnison::maxVoices> leftGains {};

@@ -201,7 +201,11 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
             cachedHzNote = frequencyToNote (pitchHz);
         }
         lastDetectedNote = cachedHzNote;
-        selectTarget (lastDetectedNote);
+
+        // The pitch holds for whole hops: on the target note already, nothing changes.
+        if (! (snapCacheValid && lastDetectedNote == snapCacheNote && snapCacheResult == targetNote &&
+               candidateNote == targetNote && targetNote >= 0))
+            selectTarget (lastDetectedNote);
     }
     else
     {
@@ -234,7 +238,13 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
             cachedGoalShift = parameters.referenceShift;
             cachedGoalFrequency = noteToFrequency (goal);
         }
-        liveRatio = static_cast<float> (cachedGoalFrequency / lastPitch);
+        if (cachedGoalFrequency != cachedRatioGoal || lastPitch != cachedRatioPitch)
+        {
+            cachedRatioGoal = cachedGoalFrequency;
+            cachedRatioPitch = lastPitch;
+            cachedLiveRatio = static_cast<float> (cachedGoalFrequency / lastPitch);
+        }
+        liveRatio = cachedLiveRatio;
     }
     else if (targetNote < 0 && parameters.returnToUnity)
     {

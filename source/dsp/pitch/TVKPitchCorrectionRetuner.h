@@ -89,6 +89,8 @@ private:
     double cachedHzNote = -1.0;
     double cachedGoal = -1.0, cachedGoalFrequency = 0.0;
     float cachedGoalShift = 0.0f;
+    double cachedRatioGoal = -1.0;
+    float cachedRatioPitch = -1.0f, cachedLiveRatio = 1.0f;
     bool snapCacheValid = false;
     double snapCacheNote = -1.0;
     int snapCacheResult = -1;

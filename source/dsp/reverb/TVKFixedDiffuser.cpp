@@ -2,11 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The reverb network's stage runs whole in each entry point, built for its
+// instruction set; without fused multiply-adds every level rounds alike.
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_REVERB_AVX2 1
+#endif
+#define TVK_REVERB_BODY __attribute__ ((always_inline)) inline
+
 namespace
 {
+using ReverbDiffuser = TVKFixedDiffuser<4, 8, 1>;
+
+#if defined(TVK_REVERB_AVX2)
+bool detectAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+/** Read once while the program starts. */
+const bool avx2Level = detectAvx2();
+#endif
+
 double wrappedStartPhase (double phase) noexcept
 {
     return std::min (phase - std::floor (phase), 0.9999999999999998);
@@ -31,13 +57,107 @@ void hadamard (std::array<float, N>& x) noexcept
     current[i]. Kept apart so the compiler sees the output alias nothing. At a
     fraction of 0 the sum is current[i] itself (the lines hold finite values),
     so the loop needs no branch and vectorises. */
-void readRuns (const float* __restrict current, const float* __restrict delays, float whole, float* __restrict out,
-               int n) noexcept
+TVK_REVERB_BODY void readRuns (const float* __restrict current, const float* __restrict delays, float whole,
+                               float* __restrict out, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
         const auto f = delays[i] - whole;
         out[i] = f * current[i - 1] + (1.0f - f) * current[i];
+    }
+}
+
+/** The least and greatest of n scales; a scale that is not a number counts
+    as 0 for the least (it reads the shortest delay) and is passed over for the
+    greatest. */
+TVK_REVERB_BODY std::pair<float, float> scaleRange (const float* scales, int n) noexcept
+{
+    auto lowest = std::numeric_limits<float>::infinity();
+    auto highest = -lowest;
+    auto anyNaN = false;
+    int i = 0;
+#if defined(__SSE2__)
+    // min and max pass over a NaN in their first operand.
+    auto low = _mm_set1_ps (lowest), high = _mm_set1_ps (highest), unordered = _mm_setzero_ps();
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto four = _mm_loadu_ps (scales + i);
+        low = _mm_min_ps (four, low);
+        high = _mm_max_ps (four, high);
+        unordered = _mm_or_ps (unordered, _mm_cmpunord_ps (four, four));
+    }
+
+    std::array<float, 4> lows {}, highs {};
+    _mm_storeu_ps (lows.data(), low);
+    _mm_storeu_ps (highs.data(), high);
+    lowest = std::min ({ lows[0], lows[1], lows[2], lows[3] });
+    highest = std::max ({ highs[0], highs[1], highs[2], highs[3] });
+    anyNaN = _mm_movemask_ps (unordered) != 0;
+#endif
+
+    for (; i < n; ++i)
+    {
+        lowest = std::min (lowest, scales[i]);
+        highest = std::max (highest, scales[i]);
+        anyNaN = anyNaN || std::isnan (scales[i]);
+    }
+
+    return { anyNaN ? 0.0f : lowest, highest };
+}
+
+/** End of the run of equal wholes from start: four compares at a time. */
+TVK_REVERB_BODY int runEnd (const int* wholes, int start, int n) noexcept
+{
+    const auto whole = wholes[start];
+    auto end = start + 1;
+#if defined(__SSE2__)
+    const auto target = _mm_set1_epi32 (whole);
+
+    while (end + 4 <= n)
+    {
+        const auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes + end));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (four, target)) != 0xffff)
+            break;
+
+        end += 4;
+    }
+#endif
+
+    while (end < n && wholes[end] == whole)
+        ++end;
+
+    return end;
+}
+
+/** readRuns at one whole delay for frames whose newest read lies at ring
+    position from (any value above -length), split where the pair of
+    neighbours wraps. */
+TVK_REVERB_BODY void readRing (const float* data, int length, int from, const float* delays, int whole, float* out,
+                               int n) noexcept
+{
+    auto position = from < 0 ? from + length : (from >= length ? from - length : from);
+    const auto wholeDelay = static_cast<float> (whole);
+
+    for (int done = 0; done < n;)
+    {
+        if (position == 0)
+        {
+            const auto f = delays[done] - wholeDelay;
+            out[done] = f * data[length - 1] + (1.0f - f) * data[0];
+            ++done;
+            position = 1;
+            continue;
+        }
+
+        const auto run = std::min (n - done, length - position);
+        readRuns (data + position, delays + done, wholeDelay, out + done, run);
+        done += run;
+        position += run;
+
+        if (position >= length)
+            position = 0;
     }
 }
 
@@ -304,16 +424,54 @@ void TVKFixedDiffuser<4, 8, 1>::processStage (int stageIndex, std::array<float, 
         v = TVKDspMath::flush (v * stageGain);
 }
 
-void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
-                                                   int numSamples) noexcept
+namespace
 {
-    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
-    const auto n = std::clamp (numSamples, 0, maxChunk);
+/** The shuffle with sign flips (so a stage is not its own inverse), the
+    butterflies and the gain of processStage over n frames; with Accumulate
+    each output also goes into sums weighted by sumGains. */
+template <bool Accumulate>
+TVK_REVERB_BODY void mixStage (const ReverbDiffuser::Chunk& y, ReverbDiffuser::Chunk& channels,
+                               ReverbDiffuser::Chunk* sums, const float* sumGains, int n) noexcept
+{
+    constexpr auto stageGain = ReverbDiffuser::stageGain;
 
-    if (stage.store.empty() || n == 0)
-        return;
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto a0 = y[3][i], a1 = -y[6][i], a2 = y[1][i], a3 = -y[4][i];
+        const auto a4 = y[7][i], a5 = -y[0][i], a6 = y[5][i], a7 = -y[2][i];
+
+        const auto b0 = a0 + a4, b4 = a0 - a4, b1 = a1 + a5, b5 = a1 - a5;
+        const auto b2 = a2 + a6, b6 = a2 - a6, b3 = a3 + a7, b7 = a3 - a7;
+
+        const auto c0 = b0 + b2, c2 = b0 - b2, c1 = b1 + b3, c3 = b1 - b3;
+        const auto c4 = b4 + b6, c6 = b4 - b6, c5 = b5 + b7, c7 = b5 - b7;
+
+        const std::array<float, ReverbDiffuser::numLines> d { c0 + c1, c0 - c1, c2 + c3, c2 - c3,
+                                                              c4 + c5, c4 - c5, c6 + c7, c6 - c7 };
+
+        for (size_t j = 0; j < ReverbDiffuser::numLines; ++j)
+        {
+            const auto v = TVKDspMath::flush (d[j] * stageGain);
+            channels[j][i] = v;
+
+            if constexpr (Accumulate)
+                (*sums)[j][i] += v * sumGains[i];
+        }
+    }
+}
+
+/** processStageChunk's work on a stage, for n frames (1 to maxChunk). */
+TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
+                                 const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
+                                 const float* sumGains) noexcept
+{
+    constexpr auto numLines = ReverbDiffuser::numLines;
+    constexpr auto maxChunk = ReverbDiffuser::maxChunk;
+    const auto& lineFractions = ReverbDiffuser::lineFractions;
+    using Chunk = ReverbDiffuser::Chunk;
 
     Chunk y;
+    auto [shortestScale, deepestScale] = scaleRange (delayScales, n);
 
     // Line by line: each line's reads and writes run through memory in order.
     for (size_t k = 0; k < numLines; ++k)
@@ -338,33 +496,28 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
         stage.delays[k] = std::max (1.0f, delayScales[n - 1] * fraction);
         line.writeIndex = writeIndex + n < length ? writeIndex + n : (writeIndex + n) % length;
 
-        auto deepestWhole = wholes[0];
-        auto shortestWhole = wholes[0];
+        // A line's delays rise with the scales (rounding keeps the order), so
+        // the chunk's extreme scales give its extreme whole delays.
+        const auto wholeAt = [fraction, longest] (float scale)
+        { return static_cast<int> (std::clamp (std::max (1.0f, scale * fraction), 1.0f, longest)); };
+        const auto deepestWhole = wholeAt (deepestScale);
+        const auto shortestWhole = wholeAt (shortestScale);
 
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        if (deepestWhole + n <= length)
         {
-            deepestWhole = std::max (deepestWhole, wholes[i]);
-            shortestWhole = std::min (shortestWhole, wholes[i]);
-        }
+            // No read meets a slot a later frame of the chunk writes: the
+            // writes go in at once (split at the ring's end), and each read
+            // (never past the frame written with it) takes runs of one whole
+            // delay, which the delays' slow motion keeps long.
+            const auto first = std::min (n, length - writeIndex);
+            std::copy_n (in.data(), first, data + writeIndex);
+            std::copy_n (in.data() + first, n - first, data);
 
-        if (writeIndex + n < length && writeIndex >= deepestWhole)
-        {
-            // No index wraps in this chunk: the writes go in at once, and each
-            // read (never past the frame written with it) needs no wrap test.
-            std::copy (in.begin(), in.begin() + n, data + writeIndex);
-            const auto* newest = data + writeIndex + 1;
-
-            // The delays move slowly: runs of one whole delay read two runs of
-            // neighbours, which vectorise.
             for (int start = 0; start < n;)
             {
+                const auto end = shortestWhole == deepestWhole ? n : runEnd (wholes.data(), start, n);
                 const auto whole = wholes[static_cast<size_t> (start)];
-                auto end = shortestWhole == deepestWhole ? n : start + 1;
-
-                while (end < n && wholes[static_cast<size_t> (end)] == whole)
-                    ++end;
-
-                readRuns (newest + (start - whole), delays.data() + start, static_cast<float> (whole),
+                readRing (data, length, writeIndex + 1 + start - whole, delays.data() + start, whole,
                           out.data() + start, end - start);
                 start = end;
             }
@@ -381,44 +534,51 @@ void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channe
             if (++w >= length)
                 w = 0;
 
-            out[i] = TVKDiffuserLine::readAt (data, length, w, delays[i]);
+            const auto whole = wholes[i];
+            readRing (data, length, w - whole, delays.data() + i, whole, out.data() + i, 1);
         }
     }
 
-    // The shuffle, the butterflies and the gain of processStage, each over
-    // the whole chunk row by row.
-    constexpr std::array<size_t, numLines> shuffle { 3, 6, 1, 4, 7, 0, 5, 2 };
-    const auto count = static_cast<size_t> (n);
+    // The shuffle, the butterflies and the gain of processStage in one pass,
+    // each frame's eight values in registers.
+    if (sums != nullptr && sumGains != nullptr)
+        mixStage<true> (y, channels, sums, sumGains, n);
+    else
+        mixStage<false> (y, channels, sums, sumGains, n);
+}
 
-    for (size_t j = 0; j < numLines; ++j)
+void stageChunkPlain (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels, const float* delayScales, int n,
+                      ReverbDiffuser::Chunk* sums, const float* sumGains) noexcept
+{
+    stageChunk (stage, channels, delayScales, n, sums, sumGains);
+}
+
+#if defined(TVK_REVERB_AVX2)
+__attribute__ ((target ("avx2"))) void stageChunkAvx2 (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
+                                                       const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
+                                                       const float* sumGains) noexcept
+{
+    stageChunk (stage, channels, delayScales, n, sums, sumGains);
+}
+#endif
+} // namespace
+
+void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
+                                                   int numSamples, Chunk* sums, const float* sumGains) noexcept
+{
+    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
+    const auto n = std::clamp (numSamples, 0, maxChunk);
+
+    if (stage.store.empty() || n == 0)
+        return;
+
+#if defined(TVK_REVERB_AVX2)
+    if (avx2Level)
     {
-        const auto& from = y[shuffle[j]];
-        auto& to = channels[j];
-
-        if (j % 2 == 0)
-            std::copy (from.begin(), from.begin() + n, to.begin());
-        else
-            for (size_t i = 0; i < count; ++i)
-                to[i] = -from[i];
+        stageChunkAvx2 (stage, channels, delayScales, n, sums, sumGains);
+        return;
     }
+#endif
 
-    for (size_t half = numLines / 2; half >= 1; half /= 2)
-        for (size_t start = 0; start < numLines; start += 2 * half)
-            for (size_t j = start; j < start + half; ++j)
-            {
-                auto& upper = channels[j];
-                auto& lower = channels[j + half];
-
-                for (size_t i = 0; i < count; ++i)
-                {
-                    const auto a = upper[i];
-                    const auto b = lower[i];
-                    upper[i] = a + b;
-                    lower[i] = a - b;
-                }
-            }
-
-    for (auto& row : channels)
-        for (size_t i = 0; i < count; ++i)
-            row[i] = TVKDspMath::flush (row[i] * stageGain);
+    stageChunkPlain (stage, channels, delayScales, n, sums, sumGains);
 }

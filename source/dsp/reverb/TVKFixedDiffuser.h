@@ -91,6 +91,37 @@ public:
             current[k] = ramps[k].getNextValue();
     }
 
+    /** numSamples calls of advance, ramp k's values going into rows[k]
+        (rows of at least numSamples). */
+    template <typename Rows>
+    void advanceInto (Rows& rows, int numSamples) noexcept
+    {
+        const auto n = std::max (0, numSamples);
+        const auto steps = std::clamp (stepsLeft, 0, n);
+
+        for (size_t k = 0; k < static_cast<size_t> (N); ++k)
+        {
+            // A local copy stays in registers through the steps.
+            auto ramp = ramps[k];
+            auto* row = rows[k].data();
+            int i = 0;
+
+            for (; i < steps && ramp.isSmoothing(); ++i)
+                row[i] = ramp.getNextValue();
+
+            ramps[k] = ramp;
+
+            // An arrived ramp gives its target; after the last step the value holds.
+            const auto held = i < steps ? ramp.getTargetValue() : (i > 0 ? row[i - 1] : current[k]);
+            std::fill (row + i, row + n, held);
+
+            if (n > 0)
+                current[k] = held;
+        }
+
+        stepsLeft -= steps;
+    }
+
     std::array<float, N> current {};
 
 private:
@@ -248,8 +279,10 @@ public:
     void processStage (int stage, std::array<float, numLines>& frameInOut, float delayScale) noexcept;
 
     /** processStage on numSamples (up to maxChunk) frames in turn, frame i at
-        delayScales[i]: the same results, one line at a time. */
-    void processStageChunk (int stage, Chunk& channels, const float* delayScales, int numSamples) noexcept;
+        delayScales[i]: the same results, one line at a time. With sums, each
+        output frame i is also added to them weighted by sumGains[i]. */
+    void processStageChunk (int stage, Chunk& channels, const float* delayScales, int numSamples, Chunk* sums = nullptr,
+                            const float* sumGains = nullptr) noexcept;
 
     /** Clears the lines, the modulation and the frames; every ramp ends at its target. */
     void reset() noexcept override;

@@ -12,22 +12,27 @@ namespace
 constexpr double paperRate = 29761.0;
 constexpr double minimumRate = 8000.0;
 constexpr double maximumRate = 768000.0;
-constexpr double maximumDecay = 0.9999;
+constexpr float maximumDecay = 0.9999f;
 
-constexpr double bandwidth = 0.9995;
-constexpr double inputDiffusion1 = 0.75;
-constexpr double inputDiffusion2 = 0.625;
-constexpr double decayDiffusion1 = 0.7;
-constexpr double outputGain = 0.6;
+constexpr float bandwidth = 0.9995f;
+constexpr float inputDiffusion1 = 0.75f;
+constexpr float inputDiffusion2 = 0.625f;
+constexpr float decayDiffusion1 = 0.7f;
+constexpr float outputGain = 0.6f;
 
 constexpr double excursionSamples = 16.0; // at the paper's rate
 constexpr double modulationHz = 1.0;
 
+/** The most samples one pass of the block path takes: its scratch rows' length. */
+constexpr int longestChunk = 256;
+using Row = std::array<float, longestChunk>;
+
+/** A ring of single-precision samples; `index` is the slot written last. */
 struct Delay
 {
     void allocate (int samples)
     {
-        buffer.assign (static_cast<size_t> (std::max (2, samples + 1)), 0.0);
+        buffer.assign (static_cast<size_t> (std::max (2, samples + 1)), 0.0f);
         size = static_cast<int> (buffer.size());
         length = samples;
         index = 0;
@@ -36,53 +41,96 @@ struct Delay
     /** Grows the line by extra samples beyond its nominal length. */
     void extend (int extra)
     {
-        buffer.resize (buffer.size() + static_cast<size_t> (std::max (0, extra)), 0.0);
+        buffer.resize (buffer.size() + static_cast<size_t> (std::max (0, extra)), 0.0f);
         size = static_cast<int> (buffer.size());
     }
 
-    [[nodiscard]] double tap (int delay) const noexcept
+    /** The slot delay samples behind `from`. */
+    [[nodiscard]] int slotBehind (int from, int delay) const noexcept
     {
-        auto i = index - std::clamp (delay, 0, size - 1);
+        auto i = from - std::clamp (delay, 0, size - 1);
         if (i < 0)
             i += size;
-        return buffer[static_cast<size_t> (i)];
+        return i;
     }
 
-    [[nodiscard]] double tapFractional (double delay) const noexcept
+    [[nodiscard]] float tap (int delay) const noexcept
     {
-        const auto whole = static_cast<int> (delay);
-        const auto f = delay - whole;
-        return (1.0 - f) * tap (whole) + f * tap (whole + 1);
+        return buffer[static_cast<size_t> (slotBehind (index, delay))];
     }
 
-    /** The output at the line's nominal length. */
-    [[nodiscard]] double output() const noexcept { return tap (length); }
-
-    void push (double x) noexcept
+    /** n samples from a slot on, wrapping at the ring's end. */
+    void copyFrom (int slot, float* out, int n) const noexcept
     {
-        if (++index >= size)
-            index = 0;
-        buffer[static_cast<size_t> (index)] = TVKDspMath::flush (x);
+        const auto first = std::min (n, size - slot);
+        std::copy_n (buffer.data() + slot, first, out);
+        std::copy_n (buffer.data(), n - first, out + first);
+    }
+
+    /** n pushes of the samples (flushed). */
+    void write (const float* x, int n) noexcept
+    {
+        for (int done = 0; done < n;)
+        {
+            const auto start = index + 1 == size ? 0 : index + 1;
+            const auto run = std::min (n - done, size - start);
+            auto* slot = buffer.data() + start;
+
+            for (int i = 0; i < run; ++i)
+                slot[i] = TVKDspMath::flush (x[done + i]);
+
+            done += run;
+            index = start + run - 1;
+        }
     }
 
     void clear() noexcept
     {
-        std::fill (buffer.begin(), buffer.end(), 0.0);
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
         index = 0;
     }
 
-    std::vector<double> buffer;
+    std::vector<float> buffer;
     int size = 0;
     int length = 1;
     int index = 0;
 };
 
-/** Lattice all-pass with the delay's output as its state: v = x - g d; y = d + g v. */
-double allPass (Delay& line, double x, double g, double delayed) noexcept
+[[nodiscard]] float gainAt (float gain, int) noexcept
 {
-    const auto v = x - g * delayed;
-    line.push (v);
-    return delayed + g * v;
+    return gain;
+}
+
+[[nodiscard]] float gainAt (const float* gains, int i) noexcept
+{
+    return gains[i];
+}
+
+/** Lattice all-passes with the line's output as their state (v = x - g d;
+    y = d + g v) over n samples. A line one longer than its delay reads the
+    slot it writes next, so each step reads and writes one slot: runs up to
+    the ring's end vectorise, whatever n. */
+template <typename Gain>
+void allPassRun (Delay& line, const float* x, Gain g, float* y, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const auto start = line.index + 1 == line.size ? 0 : line.index + 1;
+        const auto run = std::min (n - done, line.size - start);
+        auto* slot = line.buffer.data() + start;
+
+        for (int i = 0; i < run; ++i)
+        {
+            const auto gain = gainAt (g, done + i);
+            const auto d = slot[i];
+            const auto v = x[done + i] - gain * d;
+            slot[i] = TVKDspMath::flush (v);
+            y[done + i] = d + gain * v;
+        }
+
+        done += run;
+        line.index = start + run - 1;
+    }
 }
 
 int scaled (double paperSamples, double rate) noexcept
@@ -94,16 +142,16 @@ int scaled (double paperSamples, double rate) noexcept
 struct TVKPlateReverbState
 {
     double sampleRate = 44100.0;
-    double decay = 0.5;
-    double decayDiffusion2 = 0.5;
-    double damping = 1.0; // coefficient: 1 passes, lower values damp
+    float decay = 0.5f;
+    float decayDiffusion2 = 0.5f;
+    float damping = 1.0f; // coefficient: 1 passes, lower values damp
 
-    double bandwidthState = 0.0;
+    float bandwidthState = 0.0f;
     std::array<Delay, 4> inputDiffusers;
     // Branch A (left tank) and B (right tank).
     Delay diffuserA1, delayA1, diffuserA2, delayA2;
     Delay diffuserB1, delayB1, diffuserB2, delayB2;
-    double dampA = 0.0, dampB = 0.0;
+    float dampA = 0.0f, dampB = 0.0f;
 
     double excursion = 0.0;
     double modulationPhase = 0.0;
@@ -115,9 +163,229 @@ struct TVKPlateReverbState
     std::array<int, 7> leftTaps {};
     std::array<int, 7> rightTaps {};
 
-    double left = 0.0;
-    double right = 0.0;
+    float left = 0.0f;
+    float right = 0.0f;
+
+    /** The longest pass of the block path: the lines read ahead of their
+        writes hold that many samples before the values read are overwritten. */
+    int chunkLength = 1;
+
+    // One pass's scratch: the per-sample settings, the tank's rows and the wobble.
+    Row decays {}, diffusions {}, dampings {};
+    Row diffused {}, feedA {}, feedB {}, workA {}, workB {}, delayedA {}, delayedB {}, taps {};
+    std::array<double, longestChunk> wobbles {};
 };
+
+namespace
+{
+/** One branch of the tank's lines and state. */
+struct Branch
+{
+    Delay& diffuser1;
+    Delay& delay1;
+    Delay& diffuser2;
+    Delay& delay2;
+    float& damp;
+    const float* feed;
+    float* work;
+    float* delayed;
+};
+
+/** The modulated decay diffuser of one branch for frame i, its ring index moved on. */
+inline float modulatedAllPass (const Branch& b, int& index, double position, float in) noexcept
+{
+    // The first decay diffusers are inverted in the paper (-0.7).
+    constexpr auto g1 = -decayDiffusion1;
+    auto& line = b.diffuser1;
+    const auto size = line.size;
+    // The ring's extra room holds the whole swing: both taps lie within it.
+    const auto whole = std::min (static_cast<int> (position), size - 2);
+    const auto f = static_cast<float> (position - static_cast<double> (whole));
+    auto nearer = index - whole;
+    nearer += nearer < 0 ? size : 0;
+    auto further = nearer - 1;
+    further += further < 0 ? size : 0;
+    auto* ring = line.buffer.data();
+    const auto d = (1.0f - f) * ring[nearer] + f * ring[further];
+    const auto v = in - g1 * d;
+
+    if (++index >= size)
+        index = 0;
+
+    ring[index] = TVKDspMath::flush (v);
+    return d + g1 * v;
+}
+
+/** Both branches of the tank over a pass (modulated decay diffuser, delay,
+    damping low-pass, second decay diffuser and delay), side by side so
+    their chains of dependent steps overlap. */
+void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) noexcept
+{
+    const auto baseA = static_cast<double> (a.diffuser1.length) + s.excursion;
+    const auto baseB = static_cast<double> (b.diffuser1.length) + s.excursion;
+    auto indexA = a.diffuser1.index, indexB = b.diffuser1.index;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto wobble = s.wobbles[i];
+        a.work[i] = modulatedAllPass (a, indexA, baseA + wobble, s.diffused[i] + a.feed[i]);
+        b.work[i] = modulatedAllPass (b, indexB, baseB - wobble, s.diffused[i] + b.feed[i]);
+    }
+
+    a.diffuser1.index = indexA;
+    b.diffuser1.index = indexB;
+
+    // The delays' outputs lie a whole line back, before this pass's writes.
+    for (const auto* branch : { &a, &b })
+    {
+        auto& delay = branch->delay1;
+        delay.copyFrom (delay.slotBehind (delay.index + 1 == delay.size ? 0 : delay.index + 1, delay.length),
+                        branch->delayed, n);
+        delay.write (branch->work, n);
+    }
+
+    auto stateA = a.damp, stateB = b.damp;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto c = s.dampings[i];
+        stateA = TVKDspMath::flush (c * a.delayed[i] + (1.0f - c) * stateA);
+        stateB = TVKDspMath::flush (c * b.delayed[i] + (1.0f - c) * stateB);
+        a.work[i] = stateA * s.decays[i];
+        b.work[i] = stateB * s.decays[i];
+    }
+
+    a.damp = stateA;
+    b.damp = stateB;
+
+    for (const auto* branch : { &a, &b })
+    {
+        allPassRun (branch->diffuser2, branch->work, s.diffusions.data(), branch->work, n);
+        branch->delay2.write (branch->work, n);
+    }
+}
+
+/** Adds (sign 1) or subtracts (sign -1) an output tap's run to out, or starts it (sign 0). */
+void addTap (TVKPlateReverbState& s, const Delay& line, int startIndex, int delay, int sign, float* out, int n) noexcept
+{
+    auto& run = s.taps;
+    line.copyFrom (line.slotBehind (startIndex + 1 == line.size ? 0 : startIndex + 1, delay), run.data(), n);
+
+    if (sign == 0)
+        std::copy_n (run.data(), n, out);
+    else if (sign > 0)
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            out[i] += run[i];
+    else
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            out[i] -= run[i];
+}
+
+/** n (up to chunkLength) samples with the settings already in the scratch rows. */
+void processChunk (TVKPlateReverbState& s, const float* input, float* left, float* right, int n) noexcept
+{
+    auto& x = s.diffused;
+    auto b = s.bandwidthState;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto in = std::isfinite (input[i]) ? input[i] : 0.0f;
+        b = TVKDspMath::flush (bandwidth * in + (1.0f - bandwidth) * b);
+        x[i] = b;
+    }
+
+    s.bandwidthState = b;
+
+    // Input: four diffusers.
+    const float gains[] { inputDiffusion1, inputDiffusion1, inputDiffusion2, inputDiffusion2 };
+
+    for (size_t k = 0; k < s.inputDiffusers.size(); ++k)
+        allPassRun (s.inputDiffusers[k], x.data(), gains[k], x.data(), n);
+
+    // Tank: each branch takes the other's end, a whole line back, so both
+    // feeds are read before either branch writes.
+    for (auto [line, feed] : { std::pair { &s.delayB2, &s.feedA }, std::pair { &s.delayA2, &s.feedB } })
+    {
+        line->copyFrom (line->index + 1 == line->size ? 0 : line->index + 1, feed->data(), n);
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            (*feed)[i] *= s.decays[i];
+    }
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        s.modulationPhase += s.modulationIncrement;
+        const auto sine = s.modulationSine * s.rotationCosine + s.modulationCosine * s.rotationSine;
+        s.modulationCosine = s.modulationCosine * s.rotationCosine - s.modulationSine * s.rotationSine;
+        s.modulationSine = sine;
+
+        if (s.modulationPhase > TVKDspMath::twoPi<double>)
+        {
+            s.modulationPhase -= TVKDspMath::twoPi<double>;
+            s.modulationSine = std::sin (s.modulationPhase);
+            s.modulationCosine = std::cos (s.modulationPhase);
+        }
+
+        s.wobbles[i] = s.excursion * s.modulationSine;
+    }
+
+    // The taps read the lines as they stand after the pass, from where each began.
+    const std::array<int, 8> starts {
+        s.delayA1.index, s.diffuserA2.index, s.delayA2.index, s.delayB1.index, s.diffuserB2.index, s.delayB2.index, 0, 0
+    };
+
+    runTank (s,
+             { s.diffuserA1, s.delayA1, s.diffuserA2, s.delayA2, s.dampA, s.feedA.data(), s.workA.data(),
+               s.delayedA.data() },
+             { s.diffuserB1, s.delayB1, s.diffuserB2, s.delayB2, s.dampB, s.feedB.data(), s.workB.data(),
+               s.delayedB.data() },
+             n);
+
+    const auto& l = s.leftTaps;
+    const auto& r = s.rightTaps;
+    addTap (s, s.delayB1, starts[3], l[0], 0, left, n);
+    addTap (s, s.delayB1, starts[3], l[1], 1, left, n);
+    addTap (s, s.diffuserB2, starts[4], l[2], -1, left, n);
+    addTap (s, s.delayB2, starts[5], l[3], 1, left, n);
+    addTap (s, s.delayA1, starts[0], l[4], -1, left, n);
+    addTap (s, s.diffuserA2, starts[1], l[5], -1, left, n);
+    addTap (s, s.delayA2, starts[2], l[6], -1, left, n);
+
+    addTap (s, s.delayA1, starts[0], r[0], 0, right, n);
+    addTap (s, s.delayA1, starts[0], r[1], 1, right, n);
+    addTap (s, s.diffuserA2, starts[1], r[2], -1, right, n);
+    addTap (s, s.delayA2, starts[2], r[3], 1, right, n);
+    addTap (s, s.delayB1, starts[3], r[4], -1, right, n);
+    addTap (s, s.diffuserB2, starts[4], r[5], -1, right, n);
+    addTap (s, s.delayB2, starts[5], r[6], -1, right, n);
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        left[i] *= outputGain;
+        right[i] *= outputGain;
+    }
+
+    s.left = left[n - 1];
+    s.right = right[n - 1];
+}
+
+void setDecay (TVKPlateReverbState& s, float decay) noexcept
+{
+    if (! std::isfinite (decay))
+        return;
+
+    s.decay = std::clamp (decay, 0.0f, maximumDecay);
+    s.decayDiffusion2 = std::clamp (s.decay + 0.15f, 0.25f, 0.5f);
+}
+
+void setDamping (TVKPlateReverbState& s, float coefficient) noexcept
+{
+    if (! std::isfinite (coefficient))
+        return;
+
+    s.damping = std::clamp (coefficient, 0.0f, 1.0f);
+}
+} // namespace
 
 TVKPlateReverbState* plateReverbCreate (double sampleRate)
 {
@@ -159,6 +427,31 @@ TVKPlateReverbState* plateReverbCreate (double sampleRate)
         s->rightTaps[i] = scaled (rightPaper[i], sampleRate);
     }
 
+    // A pass reads the plain delays' outputs a line back, the feeds a ring
+    // back and the taps after its writes: each must lie before the pass.
+    auto chunk = std::min ({ longestChunk, s->delayA1.length, s->delayB1.length, s->delayA2.size, s->delayB2.size });
+    const auto tapRoom = [&chunk] (const Delay& line, int delay)
+    { chunk = std::min (chunk, line.size - std::clamp (delay, 0, line.size - 1)); };
+
+    for (const auto* taps : { &s->leftTaps, &s->rightTaps })
+    {
+        const auto& t = *taps;
+        const auto& a = taps == &s->leftTaps ? s->delayB1 : s->delayA1;
+        const auto& aDiffuser = taps == &s->leftTaps ? s->diffuserB2 : s->diffuserA2;
+        const auto& aEnd = taps == &s->leftTaps ? s->delayB2 : s->delayA2;
+        const auto& b = taps == &s->leftTaps ? s->delayA1 : s->delayB1;
+        const auto& bDiffuser = taps == &s->leftTaps ? s->diffuserA2 : s->diffuserB2;
+        const auto& bEnd = taps == &s->leftTaps ? s->delayA2 : s->delayB2;
+        tapRoom (a, t[0]);
+        tapRoom (a, t[1]);
+        tapRoom (aDiffuser, t[2]);
+        tapRoom (aEnd, t[3]);
+        tapRoom (b, t[4]);
+        tapRoom (bDiffuser, t[5]);
+        tapRoom (bEnd, t[6]);
+    }
+
+    s->chunkLength = std::max (1, chunk);
     plateReverbSetDecay (s, 0.5);
     return s;
 }
@@ -180,28 +473,23 @@ void plateReverbClear (TVKPlateReverbState* s)
                      &s->diffuserB2, &s->delayB2 })
         d->clear();
 
-    s->bandwidthState = s->dampA = s->dampB = 0.0;
+    s->bandwidthState = s->dampA = s->dampB = 0.0f;
     s->modulationPhase = 0.0;
     s->modulationSine = 0.0;
     s->modulationCosine = 1.0;
-    s->left = s->right = 0.0;
+    s->left = s->right = 0.0f;
 }
 
 void plateReverbSetDecay (TVKPlateReverbState* s, double decay)
 {
-    if (s == nullptr || ! std::isfinite (decay))
-        return;
-
-    s->decay = std::clamp (decay, 0.0, maximumDecay);
-    s->decayDiffusion2 = std::clamp (s->decay + 0.15, 0.25, 0.5);
+    if (s != nullptr)
+        setDecay (*s, static_cast<float> (decay));
 }
 
 void plateReverbSetDampingCoefficient (TVKPlateReverbState* s, double coefficient)
 {
-    if (s == nullptr || ! std::isfinite (coefficient))
-        return;
-
-    s->damping = std::clamp (coefficient, 0.0, 1.0);
+    if (s != nullptr)
+        setDamping (*s, static_cast<float> (coefficient));
 }
 
 void plateReverbProcess (TVKPlateReverbState* s, double input)
@@ -209,82 +497,74 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     if (s == nullptr)
         return;
 
-    if (! std::isfinite (input))
-        input = 0.0;
-
-    // Input: bandwidth low-pass and four diffusers.
-    s->bandwidthState = TVKDspMath::flush (bandwidth * input + (1.0 - bandwidth) * s->bandwidthState);
-    auto x = s->bandwidthState;
-    const double gains[] { inputDiffusion1, inputDiffusion1, inputDiffusion2, inputDiffusion2 };
-
-    for (size_t i = 0; i < s->inputDiffusers.size(); ++i)
-    {
-        auto& line = s->inputDiffusers[i];
-        x = allPass (line, x, gains[i], line.output());
-    }
-
-    // Tank: each branch takes the other's end.
-    const auto feedA = s->delayB2.output() * s->decay;
-    const auto feedB = s->delayA2.output() * s->decay;
-
-    s->modulationPhase += s->modulationIncrement;
-    const auto sine = s->modulationSine * s->rotationCosine + s->modulationCosine * s->rotationSine;
-    s->modulationCosine = s->modulationCosine * s->rotationCosine - s->modulationSine * s->rotationSine;
-    s->modulationSine = sine;
-
-    if (s->modulationPhase > TVKDspMath::twoPi<double>)
-    {
-        s->modulationPhase -= TVKDspMath::twoPi<double>;
-        s->modulationSine = std::sin (s->modulationPhase);
-        s->modulationCosine = std::cos (s->modulationPhase);
-    }
-
-    const auto wobble = s->excursion * s->modulationSine;
-
-    // The first decay diffusers are inverted in the paper (-0.7).
-    const auto a1 = allPass (s->diffuserA1, x + feedA, -decayDiffusion1,
-                             s->diffuserA1.tapFractional (s->diffuserA1.length + s->excursion + wobble));
-    s->delayA1.push (a1);
-    s->dampA = TVKDspMath::flush (s->damping * s->delayA1.output() + (1.0 - s->damping) * s->dampA);
-    const auto a2 = allPass (s->diffuserA2, s->dampA * s->decay, s->decayDiffusion2, s->diffuserA2.output());
-    s->delayA2.push (a2);
-
-    const auto b1 = allPass (s->diffuserB1, x + feedB, -decayDiffusion1,
-                             s->diffuserB1.tapFractional (s->diffuserB1.length + s->excursion - wobble));
-    s->delayB1.push (b1);
-    s->dampB = TVKDspMath::flush (s->damping * s->delayB1.output() + (1.0 - s->damping) * s->dampB);
-    const auto b2 = allPass (s->diffuserB2, s->dampB * s->decay, s->decayDiffusion2, s->diffuserB2.output());
-    s->delayB2.push (b2);
-
-    const auto& l = s->leftTaps;
-    const auto& r = s->rightTaps;
-    s->left =
-        outputGain * (s->delayB1.tap (l[0]) + s->delayB1.tap (l[1]) - s->diffuserB2.tap (l[2]) + s->delayB2.tap (l[3]) -
-                      s->delayA1.tap (l[4]) - s->diffuserA2.tap (l[5]) - s->delayA2.tap (l[6]));
-    s->right =
-        outputGain * (s->delayA1.tap (r[0]) + s->delayA1.tap (r[1]) - s->diffuserA2.tap (r[2]) + s->delayA2.tap (r[3]) -
-                      s->delayB1.tap (r[4]) - s->diffuserB2.tap (r[5]) - s->delayB2.tap (r[6]));
+    s->decays[0] = s->decay;
+    s->diffusions[0] = s->decayDiffusion2;
+    s->dampings[0] = s->damping;
+    const auto x = static_cast<float> (input);
+    float l = 0.0f, r = 0.0f;
+    processChunk (*s, &x, &l, &r, 1);
 }
 
 void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
                               float* left, float* right, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    if (s == nullptr)
     {
-        plateReverbSetDecay (s, static_cast<double> (decay[i]));
-        plateReverbSetDampingCoefficient (s, 1.0 - static_cast<double> (damping[i]));
-        plateReverbProcess (s, static_cast<double> (input[i]));
-        left[i] = static_cast<float> (plateReverbGetLeft (s));
-        right[i] = static_cast<float> (plateReverbGetRight (s));
+        std::fill_n (left, std::max (0, numSamples), 0.0f);
+        std::fill_n (right, std::max (0, numSamples), 0.0f);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += s->chunkLength)
+    {
+        const auto n = std::min (s->chunkLength, numSamples - start);
+
+        const auto* decayRun = decay + start;
+        const auto* dampingRun = damping + start;
+        auto finite = true;
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            finite = finite & std::isfinite (decayRun[i]) & std::isfinite (dampingRun[i]);
+
+        if (finite)
+        {
+            // setDecay and setDamping on every sample, in vectors.
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
+                s->decays[i] = d;
+                s->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
+                s->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+            }
+
+            const auto last = static_cast<size_t> (n - 1);
+            s->decay = s->decays[last];
+            s->decayDiffusion2 = s->diffusions[last];
+            s->damping = s->dampings[last];
+        }
+        else
+        {
+            // A value that is not finite keeps the one before.
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                setDecay (*s, decayRun[i]);
+                setDamping (*s, 1.0f - dampingRun[i]);
+                s->decays[i] = s->decay;
+                s->diffusions[i] = s->decayDiffusion2;
+                s->dampings[i] = s->damping;
+            }
+        }
+
+        processChunk (*s, input + start, left + start, right + start, n);
     }
 }
 
 double plateReverbGetLeft (const TVKPlateReverbState* s)
 {
-    return s != nullptr ? s->left : 0.0;
+    return s != nullptr ? static_cast<double> (s->left) : 0.0;
 }
 
 double plateReverbGetRight (const TVKPlateReverbState* s)
 {
-    return s != nullptr ? s->right : 0.0;
+    return s != nullptr ? static_cast<double> (s->right) : 0.0;
 }

@@ -65,6 +65,71 @@ float sineAt (float cycles) noexcept
            f * table[static_cast<size_t> ((i + 1) & TVKSineTable::indexMask)];
 }
 
+/** n steps of a smoother into out: a settled one gives its target
+    throughout. Whether every value is the same one. */
+bool fillSmoothed (TVKParameterSmoother& smoother, float* out, size_t n) noexcept
+{
+    if (! smoother.isSmoothing())
+    {
+        std::fill (out, out + n, smoother.getTargetValue());
+        return true;
+    }
+
+    // A local copy stays in registers through the steps.
+    auto ramp = smoother;
+    size_t i = 0;
+
+    for (; i < n && ramp.isSmoothing(); ++i)
+        out[i] = ramp.getNextValue();
+
+    std::fill (out + i, out + n, ramp.getTargetValue());
+    smoother = ramp;
+    return false;
+}
+
+/** out[i] = parabolicBlend (a[i], b[i], x[i]) for both channels; a blend
+    that holds still takes its weights once. out may be a or b. */
+void blendRows (const float* a0, const float* b0, const float* a1, const float* b1, const float* x, bool still,
+                float* out0, float* out1, size_t n) noexcept
+{
+    if (! still)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            out0[i] = TVKDspMath::parabolicBlend (a0[i], b0[i], x[i]);
+            out1[i] = TVKDspMath::parabolicBlend (a1[i], b1[i], x[i]);
+        }
+
+        return;
+    }
+
+    const auto w = x[0];
+
+    if (w <= 0.0f || w >= 1.0f)
+    {
+        const auto* from0 = w <= 0.0f ? a0 : b0;
+        const auto* from1 = w <= 0.0f ? a1 : b1;
+
+        if (from0 != out0)
+            std::copy_n (from0, n, out0);
+
+        if (from1 != out1)
+            std::copy_n (from1, n, out1);
+
+        return;
+    }
+
+    // parabolicBlend's weights, grouped as it groups them.
+    const auto p = 1.0f - w * w;
+    const auto q = (2.0f - w) * w;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        out0[i] = p * a0[i] + q * b0[i];
+        out1[i] = p * a1[i] + q * b1[i];
+    }
+}
+
 bool sameRecord (const TVKTesselReverb::Settings& a, const TVKTesselReverb::Settings& b) noexcept
 {
     // The blends and the filter types are not compared.
@@ -251,6 +316,13 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     if (n == 0)
         return;
 
+    const auto count = static_cast<int> (n);
+    auto& dryLeft = chunkInput[0];
+    auto& dryRight = chunkInput[1];
+    auto& wetLeft = chunkChorus[0];
+    auto& wetRight = chunkChorus[1];
+
+    // Each sample's pre-delay input holds the last output's feedback.
     for (size_t i = 0; i < n; ++i)
     {
         auto [xL, xR] = preDelay.addFeedback (left[i], right[i]);
@@ -262,46 +334,47 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
         }
 
         preDelay.processSample (xL, xR);
-        const auto yL = preDelay.outputLeft;
-        const auto yR = preDelay.outputRight;
-
-        auto cL = chorusInputGain * yL;
-        auto cR = chorusInputGain * yR;
-        chorus.processSample (cL, cR);
-
-        const auto h = smoothers[modulationSmoother].getNextValue();
-        const auto mL = TVKDspMath::parabolicBlend (yL, cL, h);
-        const auto mR = TVKDspMath::parabolicBlend (yR, cR, h);
-        chunkInput[0][i] = mL;
-        chunkInput[1][i] = mR;
-
-        diffuser.stageScales.advance();
-        diffuser.stageGains.advance();
-        diffuser.channelGains.advance();
-        const auto size = diffuser.sizeSmoother().getNextValue();
-
-        for (size_t j = 0; j < Diffuser::numLines; ++j)
-        {
-            chunkLines[j][i] = (j % 2 == 0 ? mL : mR) * diffuser.channelGains.current[j];
-            chunkSums[j][i] = 0.0f;
-        }
-
-        for (size_t k = 0; k < Diffuser::numStages; ++k)
-        {
-            chunkScales[k][i] = diffuser.stageScales.current[k] * size;
-            chunkGains[k][i] = diffuser.stageGains.current[k];
-        }
+        dryLeft[i] = preDelay.outputLeft;
+        dryRight[i] = preDelay.outputRight;
+        wetLeft[i] = chorusInputGain * dryLeft[i];
+        wetRight[i] = chorusInputGain * dryRight[i];
     }
+
+    chorus.processBlock (wetLeft.data(), wetRight.data(), count);
+
+    auto& blend = chunkValues[0];
+    const auto blendStill = fillSmoothed (smoothers[modulationSmoother], blend.data(), n);
+    blendRows (dryLeft.data(), wetLeft.data(), dryRight.data(), wetRight.data(), blend.data(), blendStill,
+               dryLeft.data(), dryRight.data(), n);
+
+    // The ramps' values row by row: the channel gains straight into the
+    // lines, which then take the blended input.
+    diffuser.stageScales.advanceInto (chunkScales, count);
+    diffuser.stageGains.advanceInto (chunkGains, count);
+    diffuser.channelGains.advanceInto (chunkLines, count);
+    auto& size = chunkValues[1];
+    fillSmoothed (diffuser.sizeSmoother(), size.data(), n);
+
+    for (size_t j = 0; j < Diffuser::numLines; ++j)
+    {
+        const auto& input = j % 2 == 0 ? dryLeft : dryRight;
+        auto& line = chunkLines[j];
+
+        for (size_t i = 0; i < n; ++i)
+            line[i] = input[i] * line[i];
+
+        std::fill_n (chunkSums[j].begin(), n, 0.0f);
+    }
+
+    for (auto& scales : chunkScales)
+        for (size_t i = 0; i < n; ++i)
+            scales[i] *= size[i];
 
     for (int k = 0; k < Diffuser::numStages; ++k)
     {
         const auto stageIndex = static_cast<size_t> (k);
-        diffuser.processStageChunk (k, chunkLines, chunkScales[stageIndex].data(), numSamples);
-        const auto& gains = chunkGains[stageIndex];
-
-        for (size_t j = 0; j < Diffuser::numLines; ++j)
-            for (size_t i = 0; i < n; ++i)
-                chunkSums[j][i] += chunkLines[j][i] * gains[i];
+        diffuser.processStageChunk (k, chunkLines, chunkScales[stageIndex].data(), count, &chunkSums,
+                                    chunkGains[stageIndex].data());
     }
 
     for (size_t j = 0; j < Diffuser::numLines; ++j)
@@ -315,36 +388,49 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     auto& plateDampings = chunkGains[0];
     auto& plateLeft = chunkGains[1];
     auto& plateRight = chunkGains[2];
+    auto& mixes = chunkGains[3];
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto mL = chunkInput[0][i];
-        const auto mR = chunkInput[1][i];
-        auto dL = (chunkSums[0][i] + chunkSums[2][i] + chunkSums[4][i] + chunkSums[6][i]) * diffusedChannelGain;
-        auto dR = (chunkSums[1][i] + chunkSums[3][i] + chunkSums[5][i] + chunkSums[7][i]) * diffusedChannelGain;
-        shelf.processSample (dL, dR);
-        dL *= diffusedOutputGain;
-        dR *= diffusedOutputGain;
-        diffusedLeft[i] = dL;
-        diffusedRight[i] = dR;
-
-        const auto e = smoothers[diffuseMixSmoother].getNextValue();
-        plateInputs[i] = 0.5f * (TVKDspMath::parabolicBlend (mL, dL, e) + TVKDspMath::parabolicBlend (mR, dR, e));
-        plateDecays[i] = smoothers[decaySmoother].getNextValue();
-        plateDampings[i] = smoothers[dampingSmoother].getNextValue();
+        diffusedLeft[i] = (chunkSums[0][i] + chunkSums[2][i] + chunkSums[4][i] + chunkSums[6][i]) * diffusedChannelGain;
+        diffusedRight[i] =
+            (chunkSums[1][i] + chunkSums[3][i] + chunkSums[5][i] + chunkSums[7][i]) * diffusedChannelGain;
     }
 
-    plateReverbProcessBlock (plate.get(), plateInputs.data(), plateDecays.data(), plateDampings.data(),
-                             plateLeft.data(), plateRight.data(), numSamples);
-    const auto scale = outputLevel * outputTrim;
+    shelf.processBlock (diffusedLeft.data(), diffusedRight.data(), count);
+    const auto mixStill = fillSmoothed (smoothers[diffuseMixSmoother], mixes.data(), n);
+    fillSmoothed (smoothers[decaySmoother], plateDecays.data(), n);
+    fillSmoothed (smoothers[dampingSmoother], plateDampings.data(), n);
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto b = smoothers[plateMixSmoother].getNextValue();
-        auto outL = TVKDspMath::parabolicBlend (diffusedLeft[i], plateLeft[i], b);
-        auto outR = TVKDspMath::parabolicBlend (diffusedRight[i], plateRight[i], b);
+        diffusedLeft[i] *= diffusedOutputGain;
+        diffusedRight[i] *= diffusedOutputGain;
+    }
 
-        const auto width = smoothers[widthSmoother].getNextValue();
+    // Each side's blend goes through the plate's output rows, free until the plate runs.
+    blendRows (dryLeft.data(), diffusedLeft.data(), dryRight.data(), diffusedRight.data(), mixes.data(), mixStill,
+               plateLeft.data(), plateRight.data(), n);
+
+    for (size_t i = 0; i < n; ++i)
+        plateInputs[i] = 0.5f * (plateLeft[i] + plateRight[i]);
+
+    plateReverbProcessBlock (plate.get(), plateInputs.data(), plateDecays.data(), plateDampings.data(),
+                             plateLeft.data(), plateRight.data(), count);
+    const auto scale = outputLevel * outputTrim;
+    auto& plateBlend = chunkValues[0];
+    auto& widths = chunkValues[1];
+    const auto plateStill = fillSmoothed (smoothers[plateMixSmoother], plateBlend.data(), n);
+    fillSmoothed (smoothers[widthSmoother], widths.data(), n);
+    blendRows (diffusedLeft.data(), plateLeft.data(), diffusedRight.data(), plateRight.data(), plateBlend.data(),
+               plateStill, diffusedLeft.data(), diffusedRight.data(), n);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto outL = diffusedLeft[i];
+        auto outR = diffusedRight[i];
+
+        const auto width = widths[i];
         const auto mid = (outL + outR) * 0.5f;
         const auto side = (outL - outR) * 0.5f * width;
         outL = mid + side;

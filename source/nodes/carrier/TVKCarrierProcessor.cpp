@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "constants/TVKContentFileExtensions.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
@@ -378,15 +379,36 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     // Per chunk: first the pitch, gates and levels of every sample, then each
     // voice renders its stretches (voices share no state with that control).
     std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency {}, voiceLevel {};
-    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {};
+    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {}, ratioOf {},
+        pitchOf {};
     std::array<bool, controlChunk> renderOf {};
+    std::array<bool, numHarmonyVoices> silentChunk {};
+    static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += controlChunk)
     {
         const auto count = std::min (controlChunk, numSamples - chunkStart);
         fillFromSmoother (smoothers[0], unvoicedOf.data(), count);
         for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+        {
+            // A level settled at or below 0 keeps the voice silent all chunk.
+            silentChunk[k] = ! smoothers[k + 1].isSmoothing() && ! (smoothers[k + 1].getTargetValue() > 0.0f);
             fillFromSmoother (smoothers[k + 1], voiceLevel[k].data(), count);
+        }
+
+        // The harmoniser runs in stretches between its target updates.
+        std::array<float*, numHarmonyVoices> frequencyRows {};
+        auto harmonised = 0;
+        const auto harmoniseUpTo = [&] (int end)
+        {
+            if (end <= harmonised)
+                return;
+            for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
+                frequencyRows[k] = voiceFrequency[k].data() + harmonised;
+            harmonizer.processRun (ratioOf.data() + harmonised, pitchOf.data() + harmonised, frequencyRows.data(),
+                                   end - harmonised);
+            harmonised = end;
+        };
 
         for (int t = 0; t < count; ++t)
         {
@@ -443,15 +465,21 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
 
             const auto result = retuner.process (heldPitch);
             ratio = result.ratio;
+            ratioOf[static_cast<size_t> (t)] = ratio;
 
             if (harmonizer.scale.hasNotes())
+            {
+                // New voice targets change the ramps: the samples before take the old ones.
+                if (harmonizer.wantsRetarget (result.targetNote))
+                    harmoniseUpTo (t);
                 harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
+            }
             else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
+            {
                 harmonizer.lastPitch = heldPitch;
+            }
 
-            harmonizer.process (ratio, frequencies);
-            for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
-                voiceFrequency[k][static_cast<size_t> (t)] = frequencies[k];
+            pitchOf[static_cast<size_t> (t)] = harmonizer.lastPitch;
 
             const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
             const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;
@@ -465,6 +493,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             outRight[i] = 0.0f;
         }
 
+        harmoniseUpTo (count);
+
         for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
         {
             auto& voice = *voices[k];
@@ -472,14 +502,30 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             const auto* w = voiceLevel[k].data();
             auto t = 0;
 
+            if (silentChunk[k])
+            {
+                if (settings.voiceEnabled[k])
+                    voice.processTailBlock (count);
+                continue;
+            }
+
+            // Where the voice sounds, in one pass that vectorises; mostly it sounds all chunk.
+            std::array<std::uint8_t, controlChunk> soundsAt {};
+            auto soundingCount = 0;
+            for (size_t j = 0; j < static_cast<size_t> (count); ++j)
+            {
+                const auto sounds = renderOf[j] && w[j] > 0.0f && hz[j] > 0.0f;
+                soundsAt[j] = sounds ? 1 : 0;
+                soundingCount += sounds ? 1 : 0;
+            }
+
             while (t < count)
             {
-                const auto sounds = [&] (int j)
-                { return renderOf[static_cast<size_t> (j)] && w[j] > 0.0f && hz[j] > 0.0f; };
-
+                const auto sounding = soundsAt[static_cast<size_t> (t)] != 0;
                 auto end = t + 1;
-                const auto sounding = sounds (t);
-                while (end < count && sounds (end) == sounding)
+                if (soundingCount == count)
+                    end = count;
+                while (end < count && (soundsAt[static_cast<size_t> (end)] != 0) == sounding)
                     ++end;
 
                 if (! sounding)

@@ -189,7 +189,6 @@ private:
     std::unique_ptr<TVKCarrierSourceData> sourceData;
     static constexpr int controlChunk = 128;
     float lastFollowerHold = -1.0f;
-    std::array<float, numHarmonyVoices> frequencies {};
 
     JUCE_DECLARE_NON_COPYABLE (TVKCarrierProcessor)
 };

@@ -21,6 +21,7 @@ class TVKRealTimePitchHarmonizer final : public TVKDSPBase<1>
 {
 public:
     static constexpr auto numVoices = static_cast<size_t> (NumVoices);
+    static constexpr int maxRunLength = 128;
 
     struct VoiceRamp
     {
@@ -170,6 +171,89 @@ public:
         glideOrJump (ramp, value);
     }
 
+    /** process for numSamples (at most maxRunLength) samples of correction
+        ratios, voice by voice: frequencies[k][t] is voice k at sample t, with
+        pitches[t] the value lastPitch held at sample t. */
+    void processRun (const float* correctionRatios, const float* pitches, float* const* frequencies,
+                     int numSamples) noexcept
+    {
+        jassert (numSamples <= maxRunLength);
+        std::array<float, maxRunLength> master;
+        auto& masterRamp = smoothers[0];
+
+        if (masterRamp.isSmoothing())
+            for (int t = 0; t < numSamples; ++t)
+                master[static_cast<size_t> (t)] = masterRamp.getNextValue();
+        else
+            std::fill (master.begin(), master.begin() + numSamples, masterRamp.getTargetValue());
+
+        for (size_t k = 0; k < numVoices; ++k)
+        {
+            auto& ramp = voiceRatio[k];
+            auto& voiceDrift = drift[k];
+            auto* out = frequencies[k];
+            const auto fixed = configuration.fixed[k];
+            auto t = 0;
+
+            // Sample by sample while a ramp moves.
+            for (; t < numSamples && (ramp.remaining > 0 || voiceDrift.remaining > 0); ++t)
+            {
+                auto r = ramp.next();
+                out[t] = -1.0f;
+
+                if (r < 0.0f)
+                    continue;
+
+                if (ramp.relative)
+                {
+                    r *= pitches[t];
+                    if (r < 0.0f)
+                        continue;
+                }
+
+                auto value = r * voiceDrift.next() * master[static_cast<size_t> (t)];
+                if (! fixed)
+                    value *= correctionRatios[t];
+                out[t] = value;
+            }
+
+            if (t == numSamples)
+                continue;
+
+            // Both ramps settled: the ratio and the drift hold.
+            const auto r = ramp.current;
+            const auto d = voiceDrift.current;
+
+            if (r < 0.0f)
+            {
+                std::fill (out + t, out + numSamples, -1.0f);
+                continue;
+            }
+
+            for (; t < numSamples; ++t)
+            {
+                const auto rt = ramp.relative ? r * pitches[t] : r;
+                auto value = rt * d * master[static_cast<size_t> (t)];
+                if (! fixed)
+                    value *= correctionRatios[t];
+                out[t] = rt < 0.0f ? -1.0f : value;
+            }
+        }
+    }
+
+    /** Whether the voices need new targets (a new target note or settings),
+        not just the new pitch. */
+    [[nodiscard]] bool wantsRetarget (int targetNote) const noexcept
+    {
+        return dirty || targetNote != lastTargetNote || forceUpdate;
+    }
+
+    /** Whether updateVoiceTargets would change anything for these inputs. */
+    [[nodiscard]] bool wantsUpdate (int targetNote, float pitch) const noexcept
+    {
+        return dirty || targetNote != lastTargetNote || pitch != lastPitch || forceUpdate;
+    }
+
     /** One sample: the four voice frequencies, -1 for a silent voice. */
     void process (float correctionRatio, std::array<float, numVoices>& frequencies) noexcept
     {
@@ -235,8 +319,17 @@ public:
 
     void updateVoiceTargets (int targetNote, float pitch) noexcept
     {
-        if (! dirty && targetNote == lastTargetNote && pitch == lastPitch && ! forceUpdate)
+        if (! wantsUpdate (targetNote, pitch))
             return;
+
+        // Same target note and settings: every voice would get the target it
+        // already has, so only the pitch of the relative voices moves.
+        if (! wantsRetarget (targetNote))
+        {
+            if (pitch > 0.0f)
+                lastPitch = pitch;
+            return;
+        }
 
         if (targetNote != lastTargetNote)
         {

@@ -872,6 +872,38 @@ void TVKResynthVoice::finishSample (float l, float r, float* left, float* right,
     lastFrequency = frequencyHz;
 }
 
+void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, float* right, const float* frequencyHz,
+                                   int numSamples) noexcept
+{
+    if (outputGain.ramping || pan.smoothers[0].isSmoothing())
+    {
+        for (int t = 0; t < numSamples; ++t)
+            finishSample (l[t], r[t], left + t, right + t, frequencyHz[t]);
+        return;
+    }
+
+    // Gain and pan settled: one factor per side for the whole stretch.
+    const auto gain = outputGain.getNextGain();
+    const auto p = pan.getNextValue();
+    if (p != cachedPan)
+    {
+        cachedPan = p;
+        panGains (p, cachedPanLeft, cachedPanRight);
+    }
+
+    const auto* a = swapChannels ? r : l;
+    const auto* b = swapChannels ? l : r;
+    const auto panLeft = cachedPanLeft, panRight = cachedPanRight;
+
+    for (int t = 0; t < numSamples; ++t)
+    {
+        left[t] = a[t] * gain * panLeft;
+        right[t] = b[t] * gain * panRight;
+    }
+
+    lastFrequency = frequencyHz[numSamples - 1];
+}
+
 void TVKResynthVoice::renderSampleSource (float* left, float* right, const float* frequencyHz, int numSamples) noexcept
 {
     auto t = 0;
@@ -949,11 +981,11 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
         {
             const auto j = static_cast<size_t> (t);
             const auto h = 0.5f * shape[j];
-            const auto l = left[t] * (1.0f - h) + 1.5f * h * mixLeft[j];
-            const auto r = right[t] * (1.0f - h) + 1.5f * h * mixRight[j];
-            finishSample (l, r, left + t, right + t, frequencyHz[t]);
+            mixLeft[j] = left[t] * (1.0f - h) + 1.5f * h * mixLeft[j];
+            mixRight[j] = right[t] * (1.0f - h) + 1.5f * h * mixRight[j];
         }
 
+        finishBlock (mixLeft.data(), mixRight.data(), left, right, frequencyHz, numSamples);
         return true;
     }
 
@@ -996,21 +1028,17 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
 
     stereoizer.processBlock (mixLeft.data(), mixRight.data(), numSamples);
 
-    for (int t = 0; t < numSamples; ++t)
+    if (mode == 8)
     {
-        const auto j = static_cast<size_t> (t);
-        auto l = mixLeft[j], r = mixRight[j];
-
-        if (mode == 8)
+        for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
         {
-            filter.processSample (&l, &r);
-            l *= 1.75f;
-            r *= 1.75f;
+            filter.processSample (&mixLeft[j], &mixRight[j]);
+            mixLeft[j] *= 1.75f;
+            mixRight[j] *= 1.75f;
         }
-
-        finishSample (l, r, left + t, right + t, frequencyHz[t]);
     }
 
+    finishBlock (mixLeft.data(), mixRight.data(), left, right, frequencyHz, numSamples);
     return true;
 }
 

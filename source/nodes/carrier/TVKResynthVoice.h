@@ -107,6 +107,9 @@ private:
     void sampleSample (float& left, float& right, float f) noexcept;
     void feedbackDiffusion (float& left, float& right) noexcept;
     void finishSample (float l, float r, float* left, float* right, float frequencyHz) noexcept;
+    /** finishSample over a stretch (l and r are read before left and right are written). */
+    void finishBlock (const float* l, const float* r, float* left, float* right, const float* frequencyHz,
+                      int numSamples) noexcept;
     /** numSamples steps of a ramp; its value after them. */
     static float advanceSmoother (TVKParameterSmoother& smoother, int numSamples) noexcept;
     /** The sample oscillator over a chunk, one note per stretch of equal frequency. */

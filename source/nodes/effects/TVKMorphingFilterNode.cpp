@@ -54,11 +54,7 @@ void TVKMorphingFilterNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
     stage.setParameters (makeStageParameters (false), false);
     applyFilter (false);
 
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-        filter.processSample (left[i], right[i]);
+    filter.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     stage.mixWet (buffer);
     outputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());

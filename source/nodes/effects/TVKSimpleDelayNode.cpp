@@ -111,18 +111,57 @@ void TVKSimpleDelayNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto sideLeft = left[i], sideRight = right[i];
-        const auto fed = delayLine.addFeedback (left[i], right[i]);
-        auto l = saturate (fed.left), r = saturate (fed.right);
-        bandFilter.processSample (l, r);
-        delayLine.processSample (l, r);
-        auto outLeft = delayLine.outputLeft, outRight = delayLine.outputRight;
-        ducker.processSample (outLeft, outRight, sideLeft, sideRight);
-        left[i] = outLeft;
-        right[i] = outRight;
-    }
+    for (int start = 0; start < numSamples; start += maxChunk)
+        processChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
 
     stage.mixWet (buffer);
+}
+
+void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = std::clamp (numSamples, 0, maxChunk);
+    auto* outLeft = echoLeft.data();
+    auto* outRight = echoRight.data();
+    int i = 0;
+
+    while (i < n)
+    {
+        const auto run = std::min (n - i, delayLine.settledRun());
+
+        if (run < 1)
+        {
+            const auto fed = delayLine.addFeedback (left[i], right[i]);
+            auto l = saturate (fed.left), r = saturate (fed.right);
+            bandFilter.processSample (l, r);
+            delayLine.processSample (l, r);
+            outLeft[i] = delayLine.outputLeft;
+            outRight[i] = delayLine.outputRight;
+            ++i;
+            continue;
+        }
+
+        auto* inLeft = loopLeft.data();
+        auto* inRight = loopRight.data();
+        delayLine.readBlock (outLeft + i, outRight + i, run);
+        delayLine.addFeedbackBlock (left + i, right + i, outLeft + i, outRight + i, inLeft, inRight, run);
+
+        for (int j = 0; j < run; ++j)
+        {
+            inLeft[j] = saturate (inLeft[j]);
+            inRight[j] = saturate (inRight[j]);
+        }
+
+        bandFilter.upperEdge.processBlock (inLeft, inRight, run);
+
+        if (bandFilter.lowerEdgeEnabled)
+            bandFilter.lowerEdge.processBlock (inLeft, inRight, run);
+
+        delayLine.writeBlock (inLeft, inRight, outLeft + i, outRight + i, run);
+        i += run;
+    }
+
+    // The input is the ducker's side chain.
+    ducker.processBlock (outLeft, outRight, left, right, n);
+    std::copy (outLeft, outLeft + n, left);
+    std::copy (outRight, outRight + n, right);
 }

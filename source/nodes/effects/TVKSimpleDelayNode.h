@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 
 #include "dsp/dynamics/TVKDynamicsAmp.h"
@@ -64,5 +65,12 @@ protected:
     void resetEffect() noexcept override;
 
 private:
+    static constexpr int maxChunk = 256;
+
     void applyParameters (bool immediate) noexcept;
+    /** The echo path over a chunk in place: whole runs the line can read
+        before writing, sample by sample while a time ramps. */
+    void processChunk (float* left, float* right, int numSamples) noexcept;
+
+    std::array<float, maxChunk> echoLeft {}, echoRight {}, loopLeft {}, loopRight {};
 };

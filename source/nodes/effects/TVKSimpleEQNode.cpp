@@ -123,11 +123,7 @@ void TVKSimpleEQNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     inputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
     stage.pushDry (buffer);
 
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-        eq.processSample (left[i], right[i]);
+    eq.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     stage.mixWet (buffer);
     outputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());

@@ -116,11 +116,7 @@ void TVKSimpleReverbNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto* dryLeft = stage.dryWet.dryBuffer.getReadPointer (0);
     const auto* dryRight = stage.dryWet.dryBuffer.getReadPointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto sideLeft = dryLeft[i], sideRight = dryRight[i];
-        ducker.processSample (left[i], right[i], sideLeft, sideRight);
-    }
+    ducker.processBlock (left, right, dryLeft, dryRight, numSamples);
 
     stage.mixWet (buffer);
 }

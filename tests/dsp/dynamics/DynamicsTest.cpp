@@ -234,3 +234,56 @@ TEST (DynamicsAmp, BlocksGiveTheSameOutputAsSingleSamples)
         }
     }
 }
+
+TEST (DynamicsAmp, AFilterAheadOfTheGateGivesWhatFilteringFirstGives)
+{
+    // A one-pole filter with memory ahead of the gate, settled and ramping.
+    const auto signal = sine (0.5f, 220.0f, 6016);
+
+    struct OnePole
+    {
+        void operator() (float& l, float& r) noexcept
+        {
+            l = stateL = 0.7f * stateL + 0.3f * l;
+            r = stateR = 0.5f * stateR + 0.5f * r;
+        }
+        float stateL = 0.0f, stateR = 0.0f;
+    };
+
+    for (const auto mode : { TVKDynamicsAmp::compress, TVKDynamicsAmp::expand })
+    {
+        TVKDynamicsAmp first, fused;
+        OnePole filterFirst, filterFused;
+        std::vector<float> expectedLeft (signal), expectedRight (signal), left (signal), right (signal);
+
+        for (auto* amp : { &first, &fused })
+        {
+            amp->prepare (rate, 512.0f);
+            amp->setParameters (mode, 0.001f, 0.05f, -12.0f, 4.0f, 0.5f, 0, true);
+        }
+
+        constexpr int block = 64;
+
+        for (int start = 0; start < static_cast<int> (signal.size()); start += block)
+        {
+            if (start == 2048)
+                for (auto* amp : { &first, &fused })
+                    amp->setParameters (mode, 0.001f, 0.05f, -30.0f, 2.0f, 1.0f, 0, false);
+
+            auto* l = expectedLeft.data() + start;
+            auto* r = expectedRight.data() + start;
+
+            for (int i = 0; i < block; ++i)
+                filterFirst (l[i], r[i]);
+
+            first.processBlock (l, r, l, r, block);
+            fused.processBlockAfter (left.data() + start, right.data() + start, block, filterFused);
+        }
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << "mode " << mode << ", sample " << i;
+            ASSERT_EQ (right[i], expectedRight[i]) << "mode " << mode << ", sample " << i;
+        }
+    }
+}

@@ -234,10 +234,13 @@ TEST (CrushDistortion, SettingsThatAreNotFiniteKeepTheLastOnes)
 
 TEST (CrushDistortion, BlockCallMatchesSampleCalls)
 {
-    // Settings change between blocks so the ramps run; blocks longer than the
-    // internal chunk are split.
+    // Settings change between blocks so the ramps run, then each set holds
+    // long enough for every ramp to settle (the settled loops: with and
+    // without crush); blocks longer than the internal chunk are split.
     constexpr int longBlock = 600;
-    constexpr int numBlocks = 6;
+    constexpr int changingBlocks = 6;
+    constexpr int heldBlocks = 10;
+    constexpr int numBlocks = changingBlocks + 2 * heldBlocks;
 
     for (const auto mode :
          { TVKCrushDistortion::fullBand, TVKCrushDistortion::bandOnly, TVKCrushDistortion::bandAndRest })
@@ -260,7 +263,8 @@ TEST (CrushDistortion, BlockCallMatchesSampleCalls)
 
         for (int b = 0; b < numBlocks; ++b)
         {
-            const auto& p = b % 2 == 0 ? first : second;
+            const auto held = b >= changingBlocks + heldBlocks ? first : second;
+            const auto& p = b < changingBlocks ? (b % 2 == 0 ? first : second) : held;
             byBlock->setParameters (p, false);
             bySample->setParameters (p, false);
             const auto at = static_cast<size_t> (b * longBlock);

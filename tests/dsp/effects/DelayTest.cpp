@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <juce_core/juce_core.h>
 
 #include "dsp/effects/TVKSimpleDelay.h"
 
@@ -199,4 +202,111 @@ TEST (SimpleDelay, ResetSilencesTheLineAndTheFeedback)
     EXPECT_EQ (delay.addFeedback (0.0f, 0.0f).left, 0.0f);
     const auto out = impulseThrough (delay, 9000);
     EXPECT_EQ (onlyEcho (out.left), 4410);
+}
+
+TEST (SimpleDelay, BlockRunsGiveTheSampleLoopsEchoes)
+{
+    // Times in samples: down to the shortest a run allows, fractional, and
+    // lines short enough that the runs wrap; halfway the times glide to new
+    // ones, so the runs stop while they ramp.
+    struct Case
+    {
+        float maximumSamples, left, right, nextLeft, nextRight;
+    };
+
+    const Case cases[] {
+        { 48000.0f, 2.0f, 3.5f, 2.25f, 7.0f },
+        { 48000.0f, 100.25f, 257.7f, 400.0f, 90.5f },
+        { 300.0f, 299.0f, 150.5f, 37.0f, 298.3f },
+    };
+
+    constexpr float rate = 44100.0f;
+    constexpr int numSamples = 6000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.left);
+        TVKSimpleDelay bySample, byBlock;
+
+        for (auto* delay : { &bySample, &byBlock })
+        {
+            delay->setMaximumDelayTime (c.maximumSamples / rate);
+            delay->prepare (rate, 512.0f);
+            delay->setSmoothingTime (0.01f);
+            delay->setParameters (c.left / rate, c.right / rate, 0.2f, true);
+            // The gain glides while the first runs go.
+            delay->setParameters (c.left / rate, c.right / rate, 0.8f, false);
+        }
+
+        juce::Random random (3);
+        std::vector<float> inLeft (numSamples), inRight (numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            inLeft[static_cast<size_t> (i)] = random.nextFloat() - 0.5f;
+            inRight[static_cast<size_t> (i)] = random.nextFloat() - 0.5f;
+        }
+
+        const auto halfway = numSamples / 2;
+        std::vector<float> expectedLeft (numSamples), expectedRight (numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (i == halfway)
+                bySample.setParameters (c.nextLeft / rate, c.nextRight / rate, 0.8f, false);
+
+            const auto fed = bySample.addFeedback (inLeft[static_cast<size_t> (i)], inRight[static_cast<size_t> (i)]);
+            bySample.processSample (std::tanh (fed.left), std::tanh (fed.right));
+            expectedLeft[static_cast<size_t> (i)] = bySample.outputLeft;
+            expectedRight[static_cast<size_t> (i)] = bySample.outputRight;
+        }
+
+        std::vector<float> readLeft (numSamples), readRight (numSamples), loopLeft (numSamples), loopRight (numSamples);
+        int runs = 0;
+
+        for (int i = 0; i < numSamples;)
+        {
+            if (i == halfway)
+                byBlock.setParameters (c.nextLeft / rate, c.nextRight / rate, 0.8f, false);
+
+            const auto limit = i < halfway ? halfway : numSamples;
+            const auto run = std::min ({ byBlock.settledRun(), limit - i, 256 });
+            const auto at = static_cast<size_t> (i);
+
+            if (run < 1)
+            {
+                const auto fed = byBlock.addFeedback (inLeft[at], inRight[at]);
+                byBlock.processSample (std::tanh (fed.left), std::tanh (fed.right));
+                readLeft[at] = byBlock.outputLeft;
+                readRight[at] = byBlock.outputRight;
+                ++i;
+                continue;
+            }
+
+            byBlock.readBlock (&readLeft[at], &readRight[at], run);
+            byBlock.addFeedbackBlock (&inLeft[at], &inRight[at], &readLeft[at], &readRight[at], &loopLeft[at],
+                                      &loopRight[at], run);
+
+            for (auto j = at; j < at + static_cast<size_t> (run); ++j)
+            {
+                loopLeft[j] = std::tanh (loopLeft[j]);
+                loopRight[j] = std::tanh (loopRight[j]);
+            }
+
+            byBlock.writeBlock (&loopLeft[at], &loopRight[at], &readLeft[at], &readRight[at], run);
+            i += run;
+            ++runs;
+        }
+
+        EXPECT_GT (runs, 0);
+
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            ASSERT_EQ (readLeft[i], expectedLeft[i]) << "sample " << i;
+            ASSERT_EQ (readRight[i], expectedRight[i]) << "sample " << i;
+        }
+
+        EXPECT_EQ (byBlock.feedbackLeft, bySample.feedbackLeft);
+        EXPECT_EQ (byBlock.outputRight, bySample.outputRight);
+    }
 }

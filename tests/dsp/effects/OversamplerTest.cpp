@@ -143,6 +143,72 @@ TEST (Oversampler, UpToFourStagesTheFiltersAreTheFrameworksOwn)
         }
 }
 
+TEST (Oversampler, OneStageGivesTheFrameworksSamplesBitForBit)
+{
+    // Ragged block lengths and a non-linear step at the raised rate, so the
+    // histories carry across blocks and the down stage reads what the owner wrote.
+    const int lengths[] { 512, 1, 37, 256, 3, 511, 64 };
+
+    for (const auto maxQuality : { false, true })
+    {
+        SCOPED_TRACE (maxQuality ? "maximum quality" : "normal quality");
+        auto oversampler = automaticAt (44100.0f, maxQuality);
+        ASSERT_EQ (oversampler.numStages, 1);
+        ASSERT_NE (oversampler.ownStage, nullptr);
+
+        juce::dsp::Oversampling<float> framework (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                                                  maxQuality, true);
+        framework.initProcessing (blockSize);
+        framework.reset();
+
+        juce::Random random (7);
+        juce::AudioBuffer<float> ours (2, blockSize), theirs (2, blockSize);
+
+        for (int pass = 0; pass < 3; ++pass)
+            for (const auto length : lengths)
+            {
+                ours.setSize (2, length, false, false, true);
+                theirs.setSize (2, length, false, false, true);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const auto x = random.nextFloat() * 2.0f - 1.0f;
+                        ours.setSample (channel, i, x);
+                        theirs.setSample (channel, i, x);
+                    }
+
+                auto& raised = oversampler.upsample (ours);
+                const juce::dsp::AudioBlock<const float> input (theirs.getArrayOfReadPointers(), 2,
+                                                                static_cast<size_t> (length));
+                auto frameworkRaised = framework.processSamplesUp (input);
+                ASSERT_EQ (raised.getNumSamples(), static_cast<int> (frameworkRaised.getNumSamples()));
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < raised.getNumSamples(); ++i)
+                    {
+                        ASSERT_EQ (raised.getSample (channel, i), frameworkRaised.getSample (channel, i))
+                            << "up, channel " << channel << " sample " << i;
+                        raised.setSample (channel, i, std::tanh (3.0f * raised.getSample (channel, i)));
+                        frameworkRaised.setSample (channel, i,
+                                                   std::tanh (3.0f * frameworkRaised.getSample (channel, i)));
+                    }
+
+                oversampler.downsample (ours);
+                juce::dsp::AudioBlock<float> output (theirs.getArrayOfWritePointers(), 2, static_cast<size_t> (length));
+                framework.processSamplesDown (output);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (ours.getSample (channel, i), theirs.getSample (channel, i))
+                            << "down, channel " << channel << " sample " << i;
+            }
+
+        oversampler.reset();
+        framework.reset();
+    }
+}
+
 TEST (Oversampler, DownsamplingRemovesWhatLiesAboveTheHostBand)
 {
     // A 30 kHz tone written at 88.2 kHz is above the host's 22.05 kHz.

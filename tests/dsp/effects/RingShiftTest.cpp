@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "dsp/effects/TVKAmpModulator.h"
 #include "dsp/effects/TVKFrequencyShifter.h"
 #include "dsp/effects/TVKWaveShifter.h"
+#include "dsp/filters/TVKMonoTPTFilter.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -196,6 +198,65 @@ TEST (FrequencyShifter, TheLowCutFollowsDownwardShiftsAndFadesOutUpwards)
             unshifted.applyLowCut (fullL, fullR);
             ASSERT_NEAR (a, (1.0f - c.inputWeight) * fullL + c.inputWeight * x, 1.0e-6f) << "sample " << i;
         }
+    }
+}
+
+TEST (FrequencyShifter, TheLowCutRunsAsItsOwnSectionsWouldThroughRetunesAndResets)
+{
+    // Reference: the eight high-pass sections on their own, per sample.
+    constexpr float rate = 44100.0f;
+    TVKFrequencyShifter shifter;
+    shifter.lowCutEnabled = true;
+    shifter.prepare (rate, 512.0f);
+    std::array<TVKMonoTPTFilter, TVKFrequencyShifter::numLowCutSections> left, right;
+
+    for (auto* sections : { &left, &right })
+        for (auto& section : *sections)
+            section.prepare (rate, 512.0f);
+
+    const auto tune = [&] (float shiftLeft, float shiftRight, bool immediate)
+    {
+        shifter.setParameters (shiftLeft, shiftRight, 0.0f, 0.0f, immediate);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i].setHighPass (-TVKFrequencyShifter::lowCutMargin * shiftLeft, TVKFrequencyShifter::lowCutQ[i],
+                                 immediate);
+            right[i].setHighPass (-TVKFrequencyShifter::lowCutMargin * shiftRight, TVKFrequencyShifter::lowCutQ[i],
+                                  immediate);
+        }
+    };
+
+    tune (-200.0f, -300.0f, true);
+    juce::Random random (5);
+
+    // Fixed, then gliding to new corners, then fixed again, then after a reset.
+    for (int i = 0; i < 12000; ++i)
+    {
+        if (i == 3000)
+            tune (-400.0f, -90.0f, false);
+
+        if (i == 9000)
+        {
+            shifter.reset();
+
+            for (auto* sections : { &left, &right })
+                for (auto& section : *sections)
+                    section.reset();
+        }
+
+        auto l = random.nextFloat() - 0.5f, r = random.nextFloat() - 0.5f;
+        auto expectedLeft = l, expectedRight = r;
+
+        for (auto& section : left)
+            expectedLeft = section.processSample (expectedLeft);
+
+        for (auto& section : right)
+            expectedRight = section.processSample (expectedRight);
+
+        shifter.applyLowCut (l, r);
+        ASSERT_EQ (l, expectedLeft) << "sample " << i;
+        ASSERT_EQ (r, expectedRight) << "sample " << i;
     }
 }
 

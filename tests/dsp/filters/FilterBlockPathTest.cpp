@@ -6,6 +6,7 @@
 
 #include "dsp/filters/TVKHybridFilter.h"
 #include "dsp/filters/TVKMultiFilter.h"
+#include "dsp/filters/TVKSimpleEQ.h"
 #include "dsp/filters/TVKTPTMorphFilter.h"
 
 // The block paths run the settled part of a block in a tight loop; they must
@@ -218,4 +219,46 @@ TEST (FilterBlockPath, MorphRampBetweenPositionsMatchesPerSample)
             [&] (float* l, float* r, int n) { whole.processBlock (l, r, n); });
         expectSameBits (a, b, order == TVKTPTMorphFilter::singleOrder ? "single" : "double");
     }
+}
+
+TEST (FilterBlockPath, EQBlockMatchesPerSampleThroughRampsAndSolo)
+{
+    using Band = TVKSimpleEQ::BandSettings;
+    const auto input = makeSignal (0.9f);
+    const Band first[] { { true, TVKIIRFilter::lowShelf, 200.0f, 0.7f, 6.0f },
+                         { true, TVKIIRFilter::peak, 1000.0f, 2.0f, -9.0f },
+                         { false, TVKIIRFilter::peak, 3000.0f, 1.0f, 4.0f },
+                         { true, TVKIIRFilter::highShelf, 8000.0f, 0.7f, -3.0f } };
+    auto second = std::vector<Band> (std::begin (first), std::end (first));
+    second[1].frequencyHz = 2500.0f;
+    second[3].gainDb = 5.0f;
+
+    TVKSimpleEQ perSample { 4 }, whole { 4 };
+
+    for (auto* eq : { &perSample, &whole })
+    {
+        eq->prepare (rate, static_cast<float> (blockSize));
+        eq->setBands (first, 4, true);
+    }
+
+    // Block 2 glides to new settings; 4 and 5 solo a band, 6 solos a disabled one.
+    const auto changeOn = [&] (TVKSimpleEQ& eq, int b)
+    {
+        if (b == 2)
+            eq.setBands (second.data(), 4, false);
+
+        eq.setSolo (b == 6 ? 2u : 1u, b == 4 || b == 5 || b == 6);
+    };
+
+    const auto a = render (
+        input, [&] (int b) { changeOn (perSample, b); },
+        [&] (float* l, float* r, int n)
+        {
+            for (int i = 0; i < n; ++i)
+                perSample.processSample (l[i], r[i]);
+        });
+    const auto b = render (
+        input, [&] (int blockIndex) { changeOn (whole, blockIndex); },
+        [&] (float* l, float* r, int n) { whole.processBlock (l, r, n); });
+    expectSameBits (a, b, "eq");
 }

@@ -69,6 +69,36 @@ TEST (HilbertTransformer, ProcessesInChunksLikeOneRun)
     EXPECT_EQ (a1[0], 0.0f) << "the first output is delayed by one sample";
 }
 
+TEST (HilbertTransformer, StereoLanesGiveEachChannelsOwnTransformer)
+{
+    // A loud start and a long fade, so the flushes of the quiet tail count too.
+    TVKHilbertTransformerState left, right;
+    TVKHilbertTransformerStereoState stereo;
+    hilbertTransformerInit (left);
+    hilbertTransformerInit (right);
+    hilbertTransformerInit (stereo);
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        const auto fade = std::pow (0.98f, static_cast<float> (i));
+        const auto inLeft = fade * std::sin (0.03f * static_cast<float> (i));
+        const auto inRight = i % 7 == 0 ? -fade : 0.5f * fade;
+        float a, b, c, d, sa, sb, sc, sd;
+        hilbertTransformerProcess (left, &inLeft, &a, &b, 1);
+        hilbertTransformerProcess (right, &inRight, &c, &d, 1);
+        hilbertTransformerProcess (stereo, inLeft, inRight, sa, sb, sc, sd);
+        ASSERT_EQ (sa, a) << i;
+        ASSERT_EQ (sb, b) << i;
+        ASSERT_EQ (sc, c) << i;
+        ASSERT_EQ (sd, d) << i;
+    }
+
+    hilbertTransformerReset (stereo);
+    float a, b, c, d;
+    hilbertTransformerProcess (stereo, 0.0f, 0.0f, a, b, c, d);
+    EXPECT_EQ (std::abs (a) + std::abs (b) + std::abs (c) + std::abs (d), 0.0f);
+}
+
 TEST (HalfBandDesigner, DesignsAHalfBandWithTheStatedTransition)
 {
     struct Case

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -271,4 +275,149 @@ TEST (FourStageDiffuser, StagesDelayByTheirFractionsAndPreserveEnergy)
     frame = { 1.0f, 0, 0, 0, 0, 0, 0, 0 };
     diffuser.processStage (3, frame, 0.5f);
     EXPECT_NEAR (std::abs (frame[0]), 0.35355338f, 1.0e-6f);
+}
+
+TEST (PlateReverb, BlockCallMatchesSampleCalls)
+{
+    // Blocks longer than a pass, settings that move per sample, and a decay
+    // and a damping that are not finite for a sample (the last ones hold).
+    for (double rate : { 8000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        constexpr int numSamples = 6000;
+        std::vector<float> input (numSamples), decay (numSamples), damping (numSamples);
+        uint32_t noise = 5;
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            input[i] = i < 2000 ? static_cast<float> (noise >> 8) / 8388608.0f - 1.0f : 0.0f;
+            decay[i] = 0.6f + 0.35f * std::sin (0.003f * static_cast<float> (i));
+            damping[i] = 0.2f + 0.5f * static_cast<float> (i) / numSamples;
+        }
+
+        decay[1234] = std::nanf ("");
+        damping[2345] = std::numeric_limits<float>::infinity();
+
+        Plate blocks (plateReverbCreate (rate)), samples (plateReverbCreate (rate));
+        std::vector<float> left (numSamples), right (numSamples);
+
+        for (int start = 0, k = 0; start < numSamples; ++k)
+        {
+            const auto n = std::min (numSamples - start, 1 + (k * 97) % 700);
+            const auto at = static_cast<size_t> (start);
+            plateReverbProcessBlock (blocks.get(), input.data() + at, decay.data() + at, damping.data() + at,
+                                     left.data() + at, right.data() + at, n);
+            start += n;
+        }
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            plateReverbSetDecay (samples.get(), static_cast<double> (decay[i]));
+            plateReverbSetDampingCoefficient (samples.get(), 1.0 - static_cast<double> (damping[i]));
+            plateReverbProcess (samples.get(), static_cast<double> (input[i]));
+            ASSERT_EQ (left[i], static_cast<float> (plateReverbGetLeft (samples.get()))) << "sample " << i;
+            ASSERT_EQ (right[i], static_cast<float> (plateReverbGetRight (samples.get()))) << "sample " << i;
+        }
+
+        EXPECT_GT (std::abs (left.back()) + std::abs (right.back()), 0.0f);
+    }
+}
+
+TEST (FourStageDiffuser, ChunksMatchStagesFrameByFrame)
+{
+    using Diffuser = TVKFixedDiffuser<4, 8, 1>;
+    constexpr float rate = 8000.0f; // lines of 4753 to 16002 samples
+    constexpr int numFrames = 3000;
+
+    struct Case
+    {
+        const char* name;
+        float (*scale) (int frame);
+    };
+
+    const Case cases[] {
+        { "steady", [] (int) { return 1234.5f; } },
+        { "gliding across whole delays", [] (int i) { return 300.0f + 0.37f * static_cast<float> (i); } },
+        { "near the longest line's end", [] (int i) { return 15990.0f + 0.004f * static_cast<float> (i); } },
+        { "out of range",
+          [] (int i)
+          {
+              return i % 97 == 0   ? std::nanf ("")
+                     : i % 89 == 0 ? -5.0f
+                     : i % 83 == 0 ? std::numeric_limits<float>::infinity()
+                                   : 800.0f;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Diffuser chunked, framed;
+        chunked.prepare (rate, 256.0f);
+        framed.prepare (rate, 256.0f);
+
+        auto lines = std::make_unique<Diffuser::Chunk>();
+        auto sums = std::make_unique<Diffuser::Chunk>();
+        std::array<std::array<float, Diffuser::maxChunk>, Diffuser::numStages> scales {};
+        std::array<float, Diffuser::maxChunk> gains {};
+        uint32_t noise = 11;
+
+        for (int start = 0, k = 0; start < numFrames; ++k)
+        {
+            const auto n = std::min (numFrames - start, 1 + (k * 53) % Diffuser::maxChunk);
+
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                const auto frame = start + static_cast<int> (i);
+                gains[i] = 0.5f + 0.001f * static_cast<float> (frame % 300);
+
+                for (size_t s = 0; s < Diffuser::numStages; ++s)
+                    scales[s][i] = c.scale (frame) * (0.25f + 0.25f * static_cast<float> (s));
+
+                for (auto& row : *lines)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    row[i] = frame < 1500 ? static_cast<float> (noise >> 8) / 8388608.0f - 1.0f : 0.0f;
+                }
+
+                for (auto& row : *sums)
+                    row[i] = 0.0f;
+            }
+
+            std::vector<std::array<float, Diffuser::numLines>> frames (static_cast<size_t> (n));
+
+            for (size_t i = 0; i < frames.size(); ++i)
+                for (size_t j = 0; j < Diffuser::numLines; ++j)
+                    frames[i][j] = (*lines)[j][i];
+
+            for (int s = 0; s < Diffuser::numStages; ++s)
+                chunked.processStageChunk (s, *lines, scales[static_cast<size_t> (s)].data(), n, sums.get(),
+                                           gains.data());
+
+            for (size_t i = 0; i < frames.size(); ++i)
+            {
+                std::array<float, Diffuser::numLines> sum {};
+
+                for (int s = 0; s < Diffuser::numStages; ++s)
+                {
+                    framed.processStage (s, frames[i], scales[static_cast<size_t> (s)][i]);
+
+                    for (size_t j = 0; j < Diffuser::numLines; ++j)
+                        sum[j] += frames[i][j] * gains[i];
+                }
+
+                for (size_t j = 0; j < Diffuser::numLines; ++j)
+                {
+                    ASSERT_EQ ((*lines)[j][i], frames[i][j]) << "frame " << start + static_cast<int> (i);
+                    ASSERT_EQ ((*sums)[j][i], sum[j]) << "frame " << start + static_cast<int> (i);
+                }
+            }
+
+            start += n;
+        }
+
+        for (int s = 0; s < Diffuser::numStages; ++s)
+            EXPECT_EQ (chunked.getStage (s).delays, framed.getStage (s).delays);
+    }
 }

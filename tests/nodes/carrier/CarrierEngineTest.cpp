@@ -330,6 +330,76 @@ TEST (CarrierEngine, AnIntervalChangeUnderTheSameTargetGlidesAndANewTargetJumps)
     EXPECT_FLOAT_EQ (h.voiceRatio[0].current, 1.0f);
 }
 
+TEST (CarrierEngine, HarmoniserRunsMatchProcessingSampleBySample)
+{
+    // Voice 0 tracks, voice 1 is fixed, voice 2 tracks a fifth up; gliding
+    // intervals, drifts and the master ramp all move inside the stretches.
+    auto configure = [] (Harmonizer& h)
+    {
+        h.configuration.fixed[1] = true;
+        h.configuration.interval = { 0, 2, 7, 0 };
+        h.heldInterval = h.configuration.interval;
+        for (size_t k = 0; k < 4; ++k)
+            h.drift[k].setTarget (1.01f + 0.01f * static_cast<float> (k), false);
+        h.setSmoothed (0, 1.5f, false);
+        h.updateVoiceTargets (60, noteHz (60));
+    };
+    auto bySample = makeHarmonizer (TVKScale::customScaleType, false, 0);
+    auto byRun = makeHarmonizer (TVKScale::customScaleType, false, 0);
+    configure (bySample);
+    configure (byRun);
+
+    constexpr int total = 900;
+    std::vector<float> ratios (total);
+    for (int i = 0; i < total; ++i)
+        ratios[static_cast<size_t> (i)] = 1.0f + 0.001f * static_cast<float> (i % 37);
+
+    std::array<std::vector<float>, 4> expected, actual;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        expected[k].resize (total);
+        actual[k].resize (total);
+    }
+
+    const int stretches[] = { 1, 5, 128, 64, 3, 100 };
+    auto start = 0;
+
+    for (size_t s = 0; start < total; ++s)
+    {
+        const auto n = std::min (stretches[s % std::size (stretches)], total - start);
+
+        // A glide to a new interval under the same target, midway.
+        if (start >= 400 && start < 420)
+        {
+            for (auto* h : { &bySample, &byRun })
+            {
+                h->configuration.interval[2] = 4;
+                h->heldInterval[2] = 4;
+                h->dirty = true;
+                h->updateVoiceTargets (60, noteHz (60));
+            }
+        }
+
+        for (int i = start; i < start + n; ++i)
+        {
+            std::array<float, 4> f {};
+            bySample.process (ratios[static_cast<size_t> (i)], f);
+            for (size_t k = 0; k < 4; ++k)
+                expected[k][static_cast<size_t> (i)] = f[k];
+        }
+
+        std::array<float*, 4> rows {};
+        for (size_t k = 0; k < 4; ++k)
+            rows[k] = actual[k].data() + start;
+        const std::vector<float> pitches (static_cast<size_t> (n), byRun.lastPitch);
+        byRun.processRun (ratios.data() + start, pitches.data(), rows.data(), n);
+        start += n;
+    }
+
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ (actual[k], expected[k]) << "voice " << k;
+}
+
 namespace
 {
 /** Voice 0 of an engine prepared in an oscillator mode, holding that mode's sources. */

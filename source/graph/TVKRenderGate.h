@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+/** Keeps one node's rendering apart from the changes made to the node
+    elsewhere (prepare, release, suspension, state loads) without the renderer
+    ever waiting: it only tries to enter, and skips the node for that block
+    when a change holds the gate. A holder waits, yielding, for a render in
+    progress to end, then keeps renders out until it lets go. Holds nest and
+    may come from several threads at once; holders are serialised among
+    themselves by a lock the renderer never touches.
+
+    Threads:
+    - the rendering thread (the audio thread, or whichever thread renders
+      offline): tryEnterRender, exitRender, isRenderingOnThisThread.
+    - any thread: ScopedHold. From within the node's own render, on the
+      rendering thread, a hold is free: the renderer already has the node. */
+class TVKRenderGate
+{
+public:
+    TVKRenderGate() = default;
+
+    /** Rendering thread. True when no change holds the gate; then exitRender
+        must follow. No lock, no wait. */
+    bool tryEnterRender() noexcept
+    {
+        // Sequentially consistent: either this sees the holder's count or the
+        // holder sees this flag, so the two never both go ahead.
+        rendering.store (true);
+
+        if (holds.load() != 0)
+        {
+            rendering.store (false, std::memory_order_release);
+            return false;
+        }
+
+        renderer.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        return true;
+    }
+
+    void exitRender() noexcept
+    {
+        renderer.store (nullptr, std::memory_order_relaxed);
+        rendering.store (false, std::memory_order_release);
+    }
+
+    /** True between tryEnterRender and exitRender on the thread that entered. */
+    bool isRenderingOnThisThread() const noexcept
+    {
+        return renderer.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    }
+
+    /** Keeps renders out for its lifetime (a change to the node). */
+    class ScopedHold
+    {
+    public:
+        explicit ScopedHold (TVKRenderGate& gateToHold)
+            : gate (gateToHold.isRenderingOnThisThread() ? nullptr : &gateToHold)
+        {
+            if (gate == nullptr)
+                return;
+
+            gate->holds.fetch_add (1);
+
+            while (gate->rendering.load())
+                juce::Thread::yield();
+
+            gate->holderLock.enter();
+        }
+
+        ~ScopedHold()
+        {
+            if (gate == nullptr)
+                return;
+
+            gate->holderLock.exit();
+            gate->holds.fetch_sub (1, std::memory_order_release);
+        }
+
+    private:
+        TVKRenderGate* const gate;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedHold)
+    };
+
+private:
+    std::atomic<int> holds { 0 };
+    std::atomic<bool> rendering { false };
+    std::atomic<juce::Thread::ThreadID> renderer { nullptr };
+    juce::CriticalSection holderLock;
+
+    JUCE_DECLARE_NON_COPYABLE (TVKRenderGate)
+};
+
+/** A processor that owns the gate of the graph node it sits in: the graph
+    renders it inside that gate alone, without its callback lock, and every
+    change that must not meet its rendering holds the same gate. Its
+    suspension too is changed only under a hold. */
+class TVKRenderGated
+{
+public:
+    virtual ~TVKRenderGated() = default;
+
+    TVKRenderGate& getRenderGate() noexcept { return renderGate; }
+
+    /** True when processBlockBypassed would do nothing at all now, the buffer
+        left as it is and the processor not suspended: the renderer then skips
+        the call and knows the node's channels unchanged. Rendering thread. */
+    virtual bool isIdleWhenBypassed() const noexcept { return false; }
+
+private:
+    TVKRenderGate renderGate;
+};
