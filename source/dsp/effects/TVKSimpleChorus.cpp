@@ -191,10 +191,18 @@ inline void writeLine (std::vector<float>& line, size_t w, float value) noexcept
         line.back() = value;
 }
 
-/** The linear read `seconds` behind write position w, in a line of `length` values. */
-inline float readLine (const float* line, int length, int w, float seconds, float sampleRate) noexcept
+/** One sample's write position and line length, as read positions use them. */
+struct LinePlace
 {
-    const auto position = static_cast<float> (w) - seconds * sampleRate + static_cast<float> (length);
+    int length;
+    float writeAsFloat, lengthAsFloat, rate;
+};
+
+/** The linear read `seconds` behind the write position, in a line of `length` values. */
+inline float readLine (const float* line, const LinePlace& at, float seconds) noexcept
+{
+    const auto length = at.length;
+    const auto position = at.writeAsFloat - seconds * at.rate + at.lengthAsFloat;
     const auto i = static_cast<int> (position);
     const auto fraction = position - static_cast<float> (i);
     // The read position lies within two line lengths: a subtraction wraps it.
@@ -215,6 +223,8 @@ void TVKSimpleChorus::processShared (float left, float right) noexcept
     writeLine (first.lineRight, w, right + TVKDspMath::flush (first.lastRight * 0.0f));
     const auto* lineL = first.lineLeft.data();
     const auto* lineR = first.lineRight.data();
+    const LinePlace place { lineLength, static_cast<float> (writePosition), static_cast<float> (lineLength),
+                            sampleRate };
 
     for (size_t k = 0; k < static_cast<size_t> (voiceCount); ++k)
     {
@@ -224,8 +234,8 @@ void TVKSimpleChorus::processShared (float left, float right) noexcept
         const auto delayRight = voice.delayRight.getNextValue();
         voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
         voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
-        voice.lastLeft = voiceOutLeft[k] = readLine (lineL, lineLength, writePosition, delayLeft, sampleRate);
-        voice.lastRight = voiceOutRight[k] = readLine (lineR, lineLength, writePosition, delayRight, sampleRate);
+        voice.lastLeft = voiceOutLeft[k] = readLine (lineL, place, delayLeft);
+        voice.lastRight = voiceOutRight[k] = readLine (lineR, place, delayRight);
     }
 }
 
@@ -248,6 +258,10 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
     }
     else
     {
+        // Held in locals: the line writes below could otherwise be the members' stores.
+        const LinePlace place { lineLength, static_cast<float> (writePosition), static_cast<float> (lineLength),
+                                sampleRate };
+
         for (size_t k = 0; k < active; ++k)
         {
             auto& voice = voices[k];
@@ -260,10 +274,8 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
             voiceDelayLeft[k].store (delayLeft, std::memory_order_relaxed);
             voiceDelayRight[k].store (delayRight, std::memory_order_relaxed);
 
-            voice.lastLeft = voiceOutLeft[k] =
-                readLine (voice.lineLeft.data(), lineLength, writePosition, delayLeft, sampleRate);
-            voice.lastRight = voiceOutRight[k] =
-                readLine (voice.lineRight.data(), lineLength, writePosition, delayRight, sampleRate);
+            voice.lastLeft = voiceOutLeft[k] = readLine (voice.lineLeft.data(), place, delayLeft);
+            voice.lastRight = voiceOutRight[k] = readLine (voice.lineRight.data(), place, delayRight);
         }
     }
 
@@ -597,7 +609,8 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
             writeVoiceSide (voice.lineRight.data(), right, voiceRight, voice.lastRight, feedback.data(), numSamples);
         }
 
-        if (anyFeedback)
+        // A sounding chunk starts the count again anyway.
+        if (anyFeedback && loud == 0)
             for (int j = 0; j < numSamples; ++j)
                 fedBack |= static_cast<int> (voiceLeft[j] != 0.0f) | static_cast<int> (voiceRight[j] != 0.0f);
 
