@@ -43,8 +43,7 @@ TVKRenderGated* gatedProcessor (juce::AudioProcessor* processor) noexcept
 AudioProcessorGraph::Node::Node (juce::uint32 id, std::unique_ptr<juce::AudioProcessor> processorToOwn)
     : nodeId (id), processor (std::move (processorToOwn)),
       renderGate (gatedProcessor (processor.get()) != nullptr ? gatedProcessor (processor.get())->getRenderGate()
-                                                              : ownGate),
-      rendersUnderCallbackLock (gatedProcessor (processor.get()) == nullptr)
+                                                              : ownGate)
 {
     jassert (processor != nullptr);
 }

@@ -72,10 +72,10 @@ public:
         juce::Array<Link> inputs;
         juce::Array<Link> outputs;
         // The processor's own gate when it is TVKRenderGated, else the node's.
+        // Nothing on the audio path locks: a processor that is not
+        // TVKRenderGated is suspended through AudioProcessor::suspendProcessing,
+        // which the render reads without a lock.
         TVKRenderGate& renderGate;
-        // Any other processor also renders under its callback lock, as JUCE's
-        // contract for suspendProcessing asks.
-        const bool rendersUnderCallbackLock;
 
     private:
         friend class AudioProcessorGraph;

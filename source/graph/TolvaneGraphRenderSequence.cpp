@@ -91,16 +91,7 @@ public:
             return;
         }
 
-        if (node->rendersUnderCallbackLock)
-        {
-            const juce::ScopedLock lock (processor.getCallbackLock());
-            render (buffer, midi, bypassed, context);
-        }
-        else
-        {
-            render (buffer, midi, bypassed, context);
-        }
-
+        render (buffer, midi, bypassed, context);
         gate.exitRender();
     }
 
