@@ -55,6 +55,24 @@ TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e
         e[i] = sum;
     }
 
+    // Two blocks at a time share the coefficients' loads and keep two sums in flight.
+    for (; i + 2 * blockWidth <= n; i += 2 * blockWidth)
+    {
+        V sum[2 * parts] {};
+
+        for (size_t k = 0; k <= p; ++k)
+        {
+            for (size_t q = 0; q < 2 * parts; ++q)
+            {
+                V v;
+                std::memcpy (&v, x + i + q * width - k, sizeof (v));
+                sum[q] += a[k] * v;
+            }
+        }
+
+        std::memcpy (e + i, sum, sizeof (sum));
+    }
+
     for (; i + blockWidth <= n; i += blockWidth)
     {
         V sum[parts] {};
