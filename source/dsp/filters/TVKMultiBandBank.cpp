@@ -2,83 +2,10 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace
 {
 constexpr float defaultCrossoversHz[] { 200.0f, 2000.0f, 8000.0f };
 
-#if defined(__SSE2__)
-/** One biquad section of both channels (lane 0 left, lane 1 right) with
-    fixed coefficients: the arithmetic, flush and runaway bound of
-    TVKIIRFilter::processSample, the state held until the caller commits. */
-struct SectionLanes
-{
-    SectionLanes (TVKIIRFilter& leftSection, TVKIIRFilter& rightSection) noexcept : l (leftSection), r (rightSection)
-    {
-        const auto& cl = l.coefficients;
-        const auto& cr = r.coefficients;
-        b0 = _mm_set_pd (cr.b0, cl.b0);
-        b1 = _mm_set_pd (cr.b1, cl.b1);
-        b2 = _mm_set_pd (cr.b2, cl.b2);
-        a1 = _mm_set_pd (cr.a1, cl.a1);
-        a2 = _mm_set_pd (cr.a2, cl.a2);
-        z1 = _mm_set_pd (r.z1, l.z1);
-        z2 = _mm_set_pd (r.z2, l.z2);
-    }
-
-    /** The output (rounded to float, back in double) for in; false on a runaway. */
-    bool step (__m128d in, __m128d& out) noexcept
-    {
-        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
-        const auto flush = [absMask, floor] (__m128d x)
-        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
-        const auto y = _mm_add_pd (_mm_mul_pd (b0, in), z1);
-
-        if (_mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), _mm_set1_pd (TVKIIRFilter::blowUpLimit))) != 3)
-            return false;
-
-        nextZ1 = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, in), _mm_mul_pd (a1, y)), z2));
-        nextZ2 = flush (_mm_sub_pd (_mm_mul_pd (b2, in), _mm_mul_pd (a2, y)));
-        out = _mm_cvtps_pd (_mm_cvtpd_ps (y));
-        return true;
-    }
-
-    void commit() noexcept
-    {
-        z1 = nextZ1;
-        z2 = nextZ2;
-    }
-
-    /** The state back into the two sections. */
-    void store() noexcept
-    {
-        _mm_storel_pd (&l.z1, z1);
-        _mm_storeh_pd (&r.z1, z1);
-        _mm_storel_pd (&l.z2, z2);
-        _mm_storeh_pd (&r.z2, z2);
-    }
-
-    TVKIIRFilter& l;
-    TVKIIRFilter& r;
-    __m128d b0, b1, b2, a1, a2, z1, z2, nextZ1 {}, nextZ2 {};
-};
-
-__m128d loadPair (const float* left, const float* right, int i) noexcept
-{
-    return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
-}
-
-void storePair (__m128d x, float* left, float* right, int i) noexcept
-{
-    const auto f = _mm_cvtpd_ps (x);
-    _mm_store_ss (left + i, f);
-    _mm_store_ss (right + i, _mm_shuffle_ps (f, f, 1));
-}
-#endif
 } // namespace
 
 void TVKMultiBandBank::setNumBands (int n) noexcept
@@ -173,12 +100,12 @@ int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
 
     // Every filter of the split in one pass, so their recursions overlap; a
     // runaway stops the pass before that sample, for the filters' own code.
-    SectionLanes low0 (unit.lowPass.getSection (0, 0), unit.lowPass.getSection (1, 0));
-    SectionLanes low1 (unit.lowPass.getSection (0, 1), unit.lowPass.getSection (1, 1));
-    SectionLanes high0 (unit.highPass.getSection (0, 0), unit.highPass.getSection (1, 0));
-    SectionLanes high1 (unit.highPass.getSection (0, 1), unit.highPass.getSection (1, 1));
-    SectionLanes all0 (unit.allPasses[0].getSection (0, 0), unit.allPasses[0].getSection (1, 0));
-    SectionLanes all1 (unit.allPasses[1].getSection (0, 0), unit.allPasses[1].getSection (1, 0));
+    TVKIIRSectionLanes low0 (unit.lowPass.getSection (0, 0), unit.lowPass.getSection (1, 0));
+    TVKIIRSectionLanes low1 (unit.lowPass.getSection (0, 1), unit.lowPass.getSection (1, 1));
+    TVKIIRSectionLanes high0 (unit.highPass.getSection (0, 0), unit.highPass.getSection (1, 0));
+    TVKIIRSectionLanes high1 (unit.highPass.getSection (0, 1), unit.highPass.getSection (1, 1));
+    TVKIIRSectionLanes all0 (unit.allPasses[0].getSection (0, 0), unit.allPasses[0].getSection (1, 0));
+    TVKIIRSectionLanes all1 (unit.allPasses[1].getSection (0, 0), unit.allPasses[1].getSection (1, 0));
     auto* restL = bands.getWritePointer (2 * numActiveUnits);
     auto* restR = bands.getWritePointer (2 * numActiveUnits + 1);
     auto* lowL = bands.getWritePointer (2 * k);
@@ -189,35 +116,35 @@ int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
 
     for (; i < numSamples; ++i)
     {
-        const auto x = loadPair (restL, restR, i);
+        const auto x = TVKIIRSectionLanes::load (restL, restR, i);
         __m128d l0, l1, h0, h1, a0 {}, a1 {};
 
         if (! low0.step (x, l0) || ! low1.step (l0, l1) || ! high0.step (x, h0) || ! high1.step (h0, h1))
             break;
 
-        if (k > 0 && ! all0.step (loadPair (bandL[0], bandR[0], i), a0))
+        if (k > 0 && ! all0.step (TVKIIRSectionLanes::load (bandL[0], bandR[0], i), a0))
             break;
 
-        if (k > 1 && ! all1.step (loadPair (bandL[1], bandR[1], i), a1))
+        if (k > 1 && ! all1.step (TVKIIRSectionLanes::load (bandL[1], bandR[1], i), a1))
             break;
 
         low0.commit();
         low1.commit();
         high0.commit();
         high1.commit();
-        storePair (l1, lowL, lowR, i);
-        storePair (h1, restL, restR, i);
+        TVKIIRSectionLanes::save (l1, lowL, lowR, i);
+        TVKIIRSectionLanes::save (h1, restL, restR, i);
 
         if (k > 0)
         {
             all0.commit();
-            storePair (a0, bandL[0], bandR[0], i);
+            TVKIIRSectionLanes::save (a0, bandL[0], bandR[0], i);
         }
 
         if (k > 1)
         {
             all1.commit();
-            storePair (a1, bandL[1], bandR[1], i);
+            TVKIIRSectionLanes::save (a1, bandL[1], bandR[1], i);
         }
     }
 
