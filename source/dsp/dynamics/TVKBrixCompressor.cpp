@@ -196,6 +196,11 @@ void TVKBrixCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 
 void TVKBrixCompressor::alignDry (float* left, float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numBands - 1; ++i)
-        dryAllPasses[static_cast<size_t> (i)].processBlock (left, right, numSamples);
+    const auto count = std::clamp (numBands - 1, 0, static_cast<int> (dryAllPasses.size()));
+    TVKMultiFilter<0, TVKIIRFilter>* allPasses[dryAllPasses.size()] {};
+
+    for (int i = 0; i < count; ++i)
+        allPasses[i] = &dryAllPasses[static_cast<size_t> (i)];
+
+    processSeries (allPasses, count, left, right, numSamples);
 }

@@ -298,12 +298,7 @@ void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples
     }
 
     if (filterMode != fullBand)
-    {
-        bandFilter.upperEdge.processBlock (left, right, count);
-
-        if (bandFilter.lowerEdgeEnabled)
-            bandFilter.lowerEdge.processBlock (left, right, count);
-    }
+        bandFilter.processBlock (left, right, count);
 
     if (keepRest)
         for (size_t i = 0; i < n; ++i)

@@ -5,7 +5,8 @@
 namespace
 {
 constexpr float defaultCrossoversHz[] { 200.0f, 2000.0f, 8000.0f };
-}
+
+} // namespace
 
 void TVKMultiBandBank::setNumBands (int n) noexcept
 {
@@ -67,16 +68,100 @@ void TVKMultiBandBank::processBlock (const float* left, const float* right, int 
         auto& unit = units[static_cast<size_t> (k)];
         auto* lowL = bands.getWritePointer (2 * k);
         auto* lowR = bands.getWritePointer (2 * k + 1);
-        std::copy (restL, restL + numSamples, lowL);
-        std::copy (restR, restR + numSamples, lowR);
-        unit.lowPass.processBlock (lowL, lowR, numSamples);
-        unit.highPass.processBlock (restL, restR, numSamples);
+        const auto start = runSettledUnit (k, numSamples);
+
+        if (start == numSamples)
+            continue;
+
+        std::copy (restL + start, restL + numSamples, lowL + start);
+        std::copy (restR + start, restR + numSamples, lowR + start);
+        const auto count = numSamples - start;
+        unit.lowPass.processBlock (lowL + start, lowR + start, count);
+        unit.highPass.processBlock (restL + start, restR + start, count);
 
         // Bands below this split get its phase so that all bands stay aligned.
         for (int b = 0; b < k; ++b)
-            unit.allPasses[static_cast<size_t> (b)].processBlock (bands.getWritePointer (2 * b),
-                                                                  bands.getWritePointer (2 * b + 1), numSamples);
+            unit.allPasses[static_cast<size_t> (b)].processBlock (bands.getWritePointer (2 * b) + start,
+                                                                  bands.getWritePointer (2 * b + 1) + start, count);
     }
+}
+
+int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    auto& unit = units[static_cast<size_t> (k)];
+
+    if (! unit.lowPass.isSettled() || ! unit.highPass.isSettled())
+        return 0;
+
+    for (int b = 0; b < k; ++b)
+        if (! unit.allPasses[static_cast<size_t> (b)].isSettled())
+            return 0;
+
+    // Every filter of the split in one pass, so their recursions overlap; a
+    // runaway stops the pass before that sample, for the filters' own code.
+    TVKIIRSectionLanes low0 (unit.lowPass.getSection (0, 0), unit.lowPass.getSection (1, 0));
+    TVKIIRSectionLanes low1 (unit.lowPass.getSection (0, 1), unit.lowPass.getSection (1, 1));
+    TVKIIRSectionLanes high0 (unit.highPass.getSection (0, 0), unit.highPass.getSection (1, 0));
+    TVKIIRSectionLanes high1 (unit.highPass.getSection (0, 1), unit.highPass.getSection (1, 1));
+    TVKIIRSectionLanes all0 (unit.allPasses[0].getSection (0, 0), unit.allPasses[0].getSection (1, 0));
+    TVKIIRSectionLanes all1 (unit.allPasses[1].getSection (0, 0), unit.allPasses[1].getSection (1, 0));
+    auto* restL = bands.getWritePointer (2 * numActiveUnits);
+    auto* restR = bands.getWritePointer (2 * numActiveUnits + 1);
+    auto* lowL = bands.getWritePointer (2 * k);
+    auto* lowR = bands.getWritePointer (2 * k + 1);
+    float* bandL[2] { bands.getWritePointer (0), bands.getWritePointer (std::min (2, 2 * k)) };
+    float* bandR[2] { bands.getWritePointer (1), bands.getWritePointer (std::min (3, 2 * k + 1)) };
+    int i = 0;
+
+    for (; i < numSamples; ++i)
+    {
+        const auto x = TVKIIRSectionLanes::load (restL, restR, i);
+        __m128d l0, l1, h0, h1, a0 {}, a1 {};
+
+        if (! low0.step (x, l0) || ! low1.step (l0, l1) || ! high0.step (x, h0) || ! high1.step (h0, h1))
+            break;
+
+        if (k > 0 && ! all0.step (TVKIIRSectionLanes::load (bandL[0], bandR[0], i), a0))
+            break;
+
+        if (k > 1 && ! all1.step (TVKIIRSectionLanes::load (bandL[1], bandR[1], i), a1))
+            break;
+
+        low0.commit();
+        low1.commit();
+        high0.commit();
+        high1.commit();
+        TVKIIRSectionLanes::save (l1, lowL, lowR, i);
+        TVKIIRSectionLanes::save (h1, restL, restR, i);
+
+        if (k > 0)
+        {
+            all0.commit();
+            TVKIIRSectionLanes::save (a0, bandL[0], bandR[0], i);
+        }
+
+        if (k > 1)
+        {
+            all1.commit();
+            TVKIIRSectionLanes::save (a1, bandL[1], bandR[1], i);
+        }
+    }
+
+    for (auto* section : { &low0, &low1, &high0, &high1 })
+        section->store();
+
+    if (k > 0)
+        all0.store();
+
+    if (k > 1)
+        all1.store();
+
+    return i;
+#else
+    juce::ignoreUnused (k, numSamples);
+    return 0;
+#endif
 }
 
 void TVKMultiBandBank::reset() noexcept

@@ -49,6 +49,10 @@ public:
     [[nodiscard]] juce::AudioBuffer<float>& getBands() noexcept { return bands; }
 
 private:
+    /** Split k over the block in one fused pass while its filters are
+        settled; returns where the filters' own block code takes over. */
+    int runSettledUnit (int k, int numSamples) noexcept;
+
     std::array<Unit, maxUnits> units;
     juce::AudioBuffer<float> bands;
     int numBands = 3;

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <new>
 #include <utility>
 
 #include "dsp/TVKDSPBase.h"
@@ -430,3 +431,130 @@ private:
     std::array<std::array<std::atomic<double>, maxPublished>, 2> published {};
     std::atomic<float> publishedRate { defaultSampleRate };
 };
+
+#if defined(__SSE2__)
+/** One biquad section of both channels (lane 0 left, lane 1 right) with
+    fixed coefficients: the arithmetic, flush and runaway bound of
+    TVKIIRFilter::processSample, the state held until the caller commits.
+    For owners that run several settled sections in one pass, so that their
+    recursions overlap. Audio thread, like the sections. */
+struct TVKIIRSectionLanes
+{
+    TVKIIRSectionLanes (TVKIIRFilter& leftSection, TVKIIRFilter& rightSection) noexcept
+        : l (leftSection), r (rightSection)
+    {
+        const auto& cl = l.coefficients;
+        const auto& cr = r.coefficients;
+        b0 = _mm_set_pd (cr.b0, cl.b0);
+        b1 = _mm_set_pd (cr.b1, cl.b1);
+        b2 = _mm_set_pd (cr.b2, cl.b2);
+        a1 = _mm_set_pd (cr.a1, cl.a1);
+        a2 = _mm_set_pd (cr.a2, cl.a2);
+        z1 = _mm_set_pd (r.z1, l.z1);
+        z2 = _mm_set_pd (r.z2, l.z2);
+    }
+
+    /** The output (rounded to float, back in double) for in; false on a runaway. */
+    bool step (__m128d in, __m128d& out) noexcept
+    {
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto flush = [absMask, floor] (__m128d x)
+        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
+        const auto y = _mm_add_pd (_mm_mul_pd (b0, in), z1);
+
+        if (_mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), _mm_set1_pd (TVKIIRFilter::blowUpLimit))) != 3)
+            return false;
+
+        nextZ1 = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, in), _mm_mul_pd (a1, y)), z2));
+        nextZ2 = flush (_mm_sub_pd (_mm_mul_pd (b2, in), _mm_mul_pd (a2, y)));
+        out = _mm_cvtps_pd (_mm_cvtpd_ps (y));
+        return true;
+    }
+
+    void commit() noexcept
+    {
+        z1 = nextZ1;
+        z2 = nextZ2;
+    }
+
+    /** The state back into the two sections. */
+    void store() noexcept
+    {
+        _mm_storel_pd (&l.z1, z1);
+        _mm_storeh_pd (&r.z1, z1);
+        _mm_storel_pd (&l.z2, z2);
+        _mm_storeh_pd (&r.z2, z2);
+    }
+
+    static __m128d load (const float* left, const float* right, int i) noexcept
+    {
+        return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
+    }
+
+    static void save (__m128d x, float* left, float* right, int i) noexcept
+    {
+        const auto f = _mm_cvtpd_ps (x);
+        _mm_store_ss (left + i, f);
+        _mm_store_ss (right + i, _mm_shuffle_ps (f, f, 1));
+    }
+
+    TVKIIRFilter& l;
+    TVKIIRFilter& r;
+    __m128d b0, b1, b2, a1, a2, z1, z2, nextZ1 {}, nextZ2 {};
+};
+#endif
+
+/** Settled single-section filters in series over a block in place, in one
+    pass (their recursions overlap), with the results of each filter's
+    processBlock in turn; a filter still ramping, or a sample that would run
+    away, hands the rest of the block to the filters' own code. */
+inline void processSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, int numFilters, float* left, float* right,
+                           int numSamples) noexcept
+{
+    constexpr int maxFilters = 4;
+    const auto count = std::clamp (numFilters, 0, maxFilters);
+    int start = 0;
+
+#if defined(__SSE2__)
+    const auto settled = std::all_of (filters, filters + count, [] (const auto* f) { return f->isSettled(); });
+
+    if (settled && count > 1)
+    {
+        // At most four sections, built in place: the lanes hold references.
+        alignas (TVKIIRSectionLanes) unsigned char storage[maxFilters][sizeof (TVKIIRSectionLanes)];
+        TVKIIRSectionLanes* lanes[maxFilters] {};
+
+        for (int f = 0; f < count; ++f)
+            lanes[f] =
+                new (storage[f]) TVKIIRSectionLanes (filters[f]->getSection (0, 0), filters[f]->getSection (1, 0));
+
+        for (; start < numSamples; ++start)
+        {
+            auto x = TVKIIRSectionLanes::load (left, right, start);
+            auto ok = true;
+
+            for (int f = 0; f < count && ok; ++f)
+                ok = lanes[f]->step (x, x);
+
+            if (! ok)
+                break;
+
+            for (int f = 0; f < count; ++f)
+                lanes[f]->commit();
+
+            TVKIIRSectionLanes::save (x, left, right, start);
+        }
+
+        for (int f = 0; f < count; ++f)
+        {
+            lanes[f]->store();
+            lanes[f]->~TVKIIRSectionLanes();
+        }
+    }
+#endif
+
+    if (start < numSamples)
+        for (int f = 0; f < count; ++f)
+            filters[f]->processBlock (left + start, right + start, numSamples - start);
+}

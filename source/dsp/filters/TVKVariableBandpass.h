@@ -26,6 +26,19 @@ public:
             lowerEdge.processSample (left, right);
     }
 
+    /** processSample over a block in place: both edges in one pass while they hold still. */
+    void processBlock (float* left, float* right, int numSamples) noexcept
+    {
+        if (! lowerEdgeEnabled)
+        {
+            upperEdge.processBlock (left, right, numSamples);
+            return;
+        }
+
+        TVKMultiFilter<0, TVKIIRFilter>* const edges[] { &upperEdge, &lowerEdge };
+        processSeries (edges, 2, left, right, numSamples);
+    }
+
     void reset() noexcept override
     {
         upperEdge.reset();

@@ -151,10 +151,7 @@ void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples
             inRight[j] = saturate (inRight[j]);
         }
 
-        bandFilter.upperEdge.processBlock (inLeft, inRight, run);
-
-        if (bandFilter.lowerEdgeEnabled)
-            bandFilter.lowerEdge.processBlock (inLeft, inRight, run);
+        bandFilter.processBlock (inLeft, inRight, run);
 
         delayLine.writeBlock (inLeft, inRight, outLeft + i, outRight + i, run);
         i += run;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -261,4 +262,43 @@ TEST (FilterBlockPath, EQBlockMatchesPerSampleThroughRampsAndSolo)
         input, [&] (int blockIndex) { changeOn (whole, blockIndex); },
         [&] (float* l, float* r, int n) { whole.processBlock (l, r, n); });
     expectSameBits (a, b, "eq");
+}
+
+TEST (FilterBlockPath, SeriesInOnePassMatchesEachFilterInTurn)
+{
+    // Two to four sections; one glides from block 5 on, and the runaway-sized
+    // sample hands the rest of its block to the filters' own code.
+    for (int count = 2; count <= 4; ++count)
+    {
+        SCOPED_TRACE (count);
+        const auto input = makeSignal (2.0e7f);
+        std::array<TVKMultiFilter<0, TVKIIRFilter>, 4> together, inTurn;
+        const int types[] { TVKIIRFilter::allPass, TVKIIRFilter::peak, TVKIIRFilter::lowPass, TVKIIRFilter::highShelf };
+
+        for (auto* set : { &together, &inTurn })
+            for (size_t f = 0; f < set->size(); ++f)
+            {
+                (*set)[f].prepare (rate, static_cast<float> (blockSize));
+                (*set)[f].setParameters (types[f], 300.0f * static_cast<float> (f + 1), 0.8f, 0.0f, 6.0f, true);
+            }
+
+        const auto changeOn = [] (std::array<TVKMultiFilter<0, TVKIIRFilter>, 4>& set, int b)
+        {
+            if (b == 5)
+                set[1].setParameters (TVKIIRFilter::peak, 2500.0f, 1.5f, 0.0f, -8.0f, false);
+        };
+
+        TVKMultiFilter<0, TVKIIRFilter>* pointers[4] { &together[0], &together[1], &together[2], &together[3] };
+        const auto a = render (
+            input, [&] (int b) { changeOn (together, b); },
+            [&] (float* l, float* r, int n) { processSeries (pointers, count, l, r, n); });
+        const auto b = render (
+            input, [&] (int blockIndex) { changeOn (inTurn, blockIndex); },
+            [&] (float* l, float* r, int n)
+            {
+                for (int f = 0; f < count; ++f)
+                    inTurn[static_cast<size_t> (f)].processBlock (l, r, n);
+            });
+        expectSameBits (a, b, "series");
+    }
 }

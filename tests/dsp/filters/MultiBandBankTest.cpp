@@ -1,8 +1,11 @@
+#include <array>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dsp/filters/TVKFilterMath.h"
 #include "dsp/filters/TVKMultiBandBank.h"
 #include "orvia_test/FilterMeasure.h"
 #include "support/AllocationCounter.h"
@@ -186,4 +189,104 @@ TEST (MultiBandGainDifference, AReaderOnAnotherThreadSeesOnlyWholeBlocks)
     EXPECT_EQ (torn, 0);
     EXPECT_GT (reads, 0);
     EXPECT_EQ (meter.getGainInfo().bands[3].inputPeakRight, level (numBlocks - 1)) << "the newest block wins";
+}
+
+TEST (MultiBandBank, BandsAreTheCrossoverFiltersRunOneByOne)
+{
+    // Reference: the same filters, each over the whole block in turn. Three
+    // and four bands, a crossover that glides, and a runaway-sized sample
+    // that restarts the filters mid-block.
+    constexpr float rate = 48000.0f;
+    constexpr int block = 512;
+    constexpr int numBlocks = 8;
+
+    struct Unit
+    {
+        TVKMultiFilter<1, TVKIIRFilter> lowPass, highPass;
+        std::array<TVKMultiFilter<0, TVKIIRFilter>, 2> allPasses;
+    };
+
+    for (const auto numBands : { 3, 4 })
+    {
+        SCOPED_TRACE (numBands);
+        TVKMultiBandBank bank;
+        bank.setNumBands (numBands);
+        bank.prepare (rate, static_cast<float> (block));
+        std::array<Unit, TVKMultiBandBank::maxUnits> units;
+
+        const auto tune = [&] (int k, float hz, bool immediate)
+        {
+            bank.setCrossover (k, hz, immediate);
+            auto& u = units[static_cast<size_t> (k)];
+            u.lowPass.setParameters (TVKIIRFilter::lowPass, hz, immediate);
+            u.highPass.setParameters (TVKIIRFilter::highPass, hz, immediate);
+
+            for (auto& allPass : u.allPasses)
+                allPass.setParameters (TVKIIRFilter::allPass, hz, TVKFilterMath::butterworthQ, 0.0f, 0.0f, immediate);
+        };
+
+        const float crossovers[] { 200.0f, 2000.0f, 8000.0f };
+
+        for (int k = 0; k < TVKMultiBandBank::maxUnits; ++k)
+        {
+            auto& u = units[static_cast<size_t> (k)];
+
+            for (auto* f : { &u.lowPass, &u.highPass })
+                f->prepare (rate, static_cast<float> (block));
+
+            for (auto& allPass : u.allPasses)
+                allPass.prepare (rate, static_cast<float> (block));
+
+            tune (k, crossovers[k], true);
+        }
+
+        juce::Random random (4);
+        std::vector<float> left (block), right (block);
+        std::vector<std::vector<float>> expected (2 * static_cast<size_t> (numBands), std::vector<float> (block));
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            if (b == 2)
+                tune (1, 1200.0f, false);
+
+            for (int i = 0; i < block; ++i)
+            {
+                left[static_cast<size_t> (i)] = random.nextFloat() - 0.5f;
+                right[static_cast<size_t> (i)] = random.nextFloat() - 0.5f;
+            }
+
+            if (b == 5)
+                left[300] = 1.0e7f;
+
+            bank.processBlock (left.data(), right.data(), block);
+
+            const auto activeUnits = numBands - 1;
+            auto& restL = expected[static_cast<size_t> (2 * activeUnits)];
+            auto& restR = expected[static_cast<size_t> (2 * activeUnits + 1)];
+            restL = left;
+            restR = right;
+
+            for (int k = 0; k < activeUnits; ++k)
+            {
+                auto& u = units[static_cast<size_t> (k)];
+                auto& lowL = expected[static_cast<size_t> (2 * k)];
+                auto& lowR = expected[static_cast<size_t> (2 * k + 1)];
+                lowL = restL;
+                lowR = restR;
+                u.lowPass.processBlock (lowL.data(), lowR.data(), block);
+                u.highPass.processBlock (restL.data(), restR.data(), block);
+
+                for (int band = 0; band < k; ++band)
+                    u.allPasses[static_cast<size_t> (band)].processBlock (
+                        expected[static_cast<size_t> (2 * band)].data(),
+                        expected[static_cast<size_t> (2 * band + 1)].data(), block);
+            }
+
+            for (size_t channel = 0; channel < expected.size(); ++channel)
+                for (int i = 0; i < block; ++i)
+                    ASSERT_EQ (bank.getBands().getSample (static_cast<int> (channel), i),
+                               expected[channel][static_cast<size_t> (i)])
+                        << "block " << b << " channel " << channel << " sample " << i;
+        }
+    }
 }
