@@ -68,10 +68,12 @@ void TVKPitchRangeAnalyzer::resetUnlocked() noexcept
     if (inputRing != nullptr)
     {
         inputRing->samples.discardAll();
+        inputRing->gaps.discardAll();
         inputRing->blockBuffer.isClear = false;
         inputRing->blockBuffer.clear();
     }
 
+    pendingGap = noGap;
     estimateCounts.fill (0);
     suggestedRange = -1;
     estimator.reset();
@@ -83,7 +85,40 @@ int TVKPitchRangeAnalyzer::pushSamples (const float* samples, int numSamples) no
     if (inputRing == nullptr || numSamples <= 0)
         return 0;
 
-    return inputRing->samples.push (samples, numSamples);
+    auto& ring = *inputRing;
+    const auto taken = ring.samples.push (samples, numSamples);
+
+    // A splice of two stretches of voice reads as a low pitch: mark it, once.
+    if (taken < numSamples)
+    {
+        const auto position = ring.samples.getWriteCount();
+
+        if (position != lastGapPosition && ring.gaps.push (position))
+            lastGapPosition = position;
+    }
+
+    return taken;
+}
+
+int TVKPitchRangeAnalyzer::nextGapOffset (std::size_t blockStart, std::size_t from) noexcept
+{
+    auto& gaps = inputRing->gaps;
+
+    while (pendingGap != noGap || gaps.pop (pendingGap))
+    {
+        if (pendingGap < from) // behind: its samples were discarded
+        {
+            pendingGap = noGap;
+            continue;
+        }
+
+        if (pendingGap >= blockStart + static_cast<std::size_t> (blockSize))
+            return blockSize;
+
+        return static_cast<int> (pendingGap - blockStart);
+    }
+
+    return blockSize;
 }
 
 void TVKPitchRangeAnalyzer::classify (float pitchHz) noexcept
@@ -118,12 +153,21 @@ bool TVKPitchRangeAnalyzer::analyseQueuedBlock()
         return false;
 
     auto* block = ring.blockBuffer.getWritePointer (0);
+    const auto blockStart = ring.samples.getReadCount();
     ring.samples.pop (block, blockSize);
 
     auto voicedInBlock = false;
+    auto gap = nextGapOffset (blockStart, blockStart);
 
     for (int i = 0; i < blockSize; ++i)
     {
+        if (i == gap)
+        {
+            estimator.reset();
+            pendingGap = noGap;
+            gap = nextGapOffset (blockStart, blockStart + static_cast<std::size_t> (i) + 1);
+        }
+
         const auto before = estimator.getAnalysisCount();
         float pitch = 0.0f, confidence = 0.0f;
         estimator.processSample (block[i], pitch, confidence);

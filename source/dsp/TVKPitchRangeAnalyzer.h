@@ -29,6 +29,7 @@ public:
     // killed by force takes the host down.
     static constexpr int stopTimeoutMs = -1;
     static constexpr double estimatorTargetRate = 24000.0;
+    static constexpr int maxQueuedGaps = 16;
 
     /** Estimates per preset, lowest first: how many voiced estimates below
         each limit make that preset the suggestion. */
@@ -45,6 +46,9 @@ public:
     struct InputRing
     {
         TVKSpscRing<float> samples { ringCapacity - 1 };
+        // Positions in the sample stream where a full ring cut a push short:
+        // the samples on either side are not contiguous.
+        TVKSpscRing<std::size_t> gaps { maxQueuedGaps };
         TVKChannelBuffer blockBuffer; // 1 x blockSize
     };
 
@@ -63,7 +67,8 @@ public:
         before it looks at the ring again. */
     void requestReset() noexcept { resetRequested.store (true, std::memory_order_release); }
 
-    /** Audio thread: copies what fits into the ring (the rest is dropped);
+    /** Audio thread: copies what fits into the ring (the rest is dropped, and
+        the analysis starts afresh where the samples stop being contiguous);
         returns the samples taken. */
     int pushSamples (const float* samples, int numSamples) noexcept;
 
@@ -82,6 +87,9 @@ public:
 private:
     void resetUnlocked() noexcept;
     void classify (float pitchHz) noexcept;
+    int nextGapOffset (std::size_t blockStart, std::size_t from) noexcept;
+
+    static constexpr std::size_t noGap = ~std::size_t {};
 
     TVKPitchEstimator estimator;
     std::atomic<int> suggestedRange { -1 };
@@ -92,4 +100,6 @@ private:
     std::atomic<bool> prepared { false };
     std::atomic<bool> resetRequested { false };
     bool everPrepared = false;
+    std::size_t pendingGap = noGap;      // consumer side
+    std::size_t lastGapPosition = noGap; // producer side
 };

@@ -65,6 +65,30 @@ TEST (PitchRangeAnalyzer, FullRingDropsWhatDoesNotFit)
     EXPECT_EQ (analyzer.pushSamples (block.data(), 2000), TVKPitchRangeAnalyzer::blockSize);
 }
 
+// A thread that falls behind loses samples; the stretches on either side of
+// the loss must not be read as one signal (the splice looks like a low voice).
+TEST (PitchRangeAnalyzer, SamplesLostToAFullRingAreNotSplicedIntoAnEstimate)
+{
+    for (const auto f0 : { 150.0, 440.0 })
+    {
+        TVKPitchRangeAnalyzer analyzer (nullptr);
+        analyzer.prepare (rate);
+        analyzer.stopThread (1000);
+
+        const auto voice = renderPulseTrain ([f0] (double) { return f0; }, rate, 4 * static_cast<int> (rate));
+        auto lost = 0;
+
+        for (size_t i = 0; i + 3000 <= voice.size(); i += 3000)
+        {
+            lost += 3000 - analyzer.pushSamples (voice.data() + i, 3000);
+            (void) analyzer.analyseQueuedBlock();
+        }
+
+        EXPECT_GT (lost, 0) << f0;
+        EXPECT_EQ (analyzer.getSuggestedRange(), f0 < 220.0 ? 2 : 1) << f0;
+    }
+}
+
 TEST (PitchRangeAnalyzer, ThreadAnalysesWhatTheAudioSidePushes)
 {
     TVKPitchRangeAnalyzer analyzer (nullptr);

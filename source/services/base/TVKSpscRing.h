@@ -12,8 +12,8 @@
 
     Threads:
     - setCapacity: set-up, while neither side uses the ring (it allocates);
-    - push, getFreeSpace: the producer only;
-    - pop, discardAll: the consumer only;
+    - push, getFreeSpace, getWriteCount: the producer only;
+    - pop, discardAll, getReadCount: the consumer only;
     - getNumReady, getCapacity: either side.
     Every operation but setCapacity is wait-free and never allocates. The
     roles may pass to another thread when the handover itself synchronises
@@ -104,6 +104,12 @@ public:
         const auto read = readCount.load (std::memory_order_acquire);
         return static_cast<int> (writeCount.load (std::memory_order_acquire) - read);
     }
+
+    /** Producer: values ever pushed, the position the next push starts at. */
+    [[nodiscard]] std::size_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_relaxed); }
+
+    /** Consumer: values ever popped or discarded, the position of the next pop. */
+    [[nodiscard]] std::size_t getReadCount() const noexcept { return readCount.load (std::memory_order_relaxed); }
 
 private:
     [[nodiscard]] static std::size_t clampCount (int count) noexcept
