@@ -15,6 +15,58 @@ bool isValidType (TVKThreadPoolType type) noexcept
 {
     return juce::isPositiveAndBelow (indexOf (type), numThreadPoolTypes);
 }
+
+/** Ends the pool thread it runs on once it returns: each thread takes at most one. */
+class RetireThreadJob final : public juce::ThreadPoolJob
+{
+public:
+    RetireThreadJob() : juce::ThreadPoolJob ("RetireThread") {}
+
+    JobStatus runJob() override
+    {
+        auto* current = juce::Thread::getCurrentThread();
+        thread = current;
+
+        if (current != nullptr)
+            current->signalThreadShouldExit();
+
+        return jobHasFinished;
+    }
+
+    std::atomic<juce::Thread*> thread { nullptr };
+};
+
+/** Destroys a pool only after every one of its threads has ended by itself.
+    The framework's pool gives each thread half a second to stop and then kills
+    it, which takes the whole process down when a loaded machine is slow to
+    schedule the thread; this waits however long that takes, as for the
+    instance's other threads. Never under the manager's lock: a job still
+    running may need it. */
+void retirePool (std::unique_ptr<juce::ThreadPool> pool)
+{
+    if (pool == nullptr)
+        return;
+
+    std::vector<std::unique_ptr<RetireThreadJob>> retirements;
+
+    for (int i = 0; i < pool->getNumThreads(); ++i)
+    {
+        retirements.push_back (std::make_unique<RetireThreadJob>());
+        pool->addJob (retirements.back().get(), false);
+    }
+
+    for (const auto& job : retirements)
+    {
+        (void) pool->waitForJobToFinish (job.get(), -1);
+
+        if (auto* thread = job->thread.load())
+            (void) thread->waitForThreadToExit (-1);
+    }
+
+    // The jobs check, as they go, that the pool no longer holds them.
+    retirements.clear();
+    pool.reset();
+}
 } // namespace
 
 class TVKThreadPoolManager::TVKJobSelector final : public juce::ThreadPool::JobSelector
@@ -52,12 +104,14 @@ TVKThreadPoolManager::~TVKThreadPoolManager()
 {
     removeAllJobs();
 
+    std::array<std::unique_ptr<juce::ThreadPool>, numThreadPoolTypes> ending;
     {
         const juce::ScopedLock lock (jobLock);
-
-        for (int i = numThreadPoolTypes; --i >= 0;)
-            pools[static_cast<size_t> (i)].reset();
+        std::swap (ending, pools);
     }
+
+    for (int i = numThreadPoolTypes; --i >= 0;)
+        retirePool (std::move (ending[static_cast<size_t> (i)]));
 
     stopTimer();
 }
@@ -104,6 +158,7 @@ void TVKThreadPoolManager::addJob (std::shared_ptr<TVKThreadPoolJobBase> job, co
 
 void TVKThreadPoolManager::timerCallback()
 {
+    std::vector<std::unique_ptr<juce::ThreadPool>> idlePools;
     const juce::ScopedLock lock (jobLock);
 
     for (auto i = static_cast<int> (jobList.size()); --i >= 0;)
@@ -125,13 +180,18 @@ void TVKThreadPoolManager::timerCallback()
             continue;
 
         if (pool->getNumJobs() == 0)
-            pool.reset();
+            idlePools.push_back (std::move (pool));
         else
             anyPoolBusy = true;
     }
 
     if (jobList.empty() && ! anyPoolBusy)
         stopTimer();
+
+    const juce::ScopedUnlock unlock (jobLock);
+
+    for (auto& pool : idlePools)
+        retirePool (std::move (pool));
 }
 
 void TVKThreadPoolManager::removeAllJobs()
