@@ -60,6 +60,9 @@ void TVKOversamplingState::prepare (double hostSampleRate, int hostBlockSize, in
         juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
     oversampler->initProcessing (static_cast<size_t> (juce::jmax (0, hostBlockSize)));
     oversampler->reset();
+    ownStage = numStages == 1 ? TVKEquirippleStage::makeFirstStage (false, juce::jmax (upChannels, downChannels),
+                                                                    juce::jmax (1, hostBlockSize))
+                              : nullptr;
 
     graphMidi.ensureSize (graphMidiBytes);
     pendingInputMidi.ensureSize (pendingMidiBytes);

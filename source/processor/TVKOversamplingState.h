@@ -5,6 +5,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/effects/TVKOversampler.h"
+
 class TVKProcessorInterface;
 
 /** The oversampler and the MIDI buffers that carry host MIDI across the rate
@@ -39,6 +41,8 @@ public:
     int upChannels = 2;
     int downChannels = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    /** With one stage, the same filters a block at a time; the framework's then only measures. */
+    std::unique_ptr<TVKEquirippleStage> ownStage;
     std::vector<float*> channelPointers;
     int factor = 1;
     double oversampledRate = 0.0;

@@ -492,14 +492,25 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (numSamples >= 1)
     {
-        const juce::dsp::AudioBlock<float> input (workView.getArrayOfWritePointers(), static_cast<size_t> (upChannels),
-                                                  static_cast<size_t> (numSamples));
-        auto upsampled = state.oversampler->processSamplesUp (input);
-        numGraphSamples = static_cast<int> (upsampled.getNumSamples());
+        if (state.ownStage != nullptr)
+        {
+            state.ownStage->up (workView.getArrayOfReadPointers(), upChannels, numSamples);
+            numGraphSamples = 2 * numSamples;
 
-        for (int channel = 0; channel < upChannels; ++channel)
-            state.channelPointers[static_cast<size_t> (channel)] =
-                upsampled.getChannelPointer (static_cast<size_t> (channel));
+            for (int channel = 0; channel < upChannels; ++channel)
+                state.channelPointers[static_cast<size_t> (channel)] = state.ownStage->getRaised (channel);
+        }
+        else
+        {
+            const juce::dsp::AudioBlock<float> input (
+                workView.getArrayOfWritePointers(), static_cast<size_t> (upChannels), static_cast<size_t> (numSamples));
+            auto upsampled = state.oversampler->processSamplesUp (input);
+            numGraphSamples = static_cast<int> (upsampled.getNumSamples());
+
+            for (int channel = 0; channel < upChannels; ++channel)
+                state.channelPointers[static_cast<size_t> (channel)] =
+                    upsampled.getChannelPointer (static_cast<size_t> (channel));
+        }
     }
 
     juce::AudioBuffer<float> graphView (state.channelPointers.data(), upChannels, numGraphSamples);
@@ -510,9 +521,16 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     if (numSamples >= 1)
     {
         const auto downChannels = juce::jmin (buffer.getNumChannels(), state.downChannels);
-        juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(), static_cast<size_t> (downChannels),
-                                             static_cast<size_t> (numSamples));
-        state.oversampler->processSamplesDown (output);
+        if (state.ownStage != nullptr)
+        {
+            state.ownStage->down (buffer.getArrayOfWritePointers(), downChannels, numSamples);
+        }
+        else
+        {
+            juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(), static_cast<size_t> (downChannels),
+                                                 static_cast<size_t> (numSamples));
+            state.oversampler->processSamplesDown (output);
+        }
     }
 
     if (internalMidiOutputEnabled)

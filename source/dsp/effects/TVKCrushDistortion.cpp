@@ -371,8 +371,7 @@ void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples
     postShelf.processBlock (left, right, count);
     compensationGain.processBlock (left, right, count);
 
-    for (size_t i = 0; i < n; ++i)
-        dcFilter.processSample (left[i], right[i]);
+    dcFilter.processBlock (left, right, count);
 
     for (auto* channel : { left, right })
     {

@@ -77,6 +77,19 @@ bool TVKEquirippleStage::design (float widthUp, float stopUp, float widthDown, f
     return ok;
 }
 
+std::unique_ptr<TVKEquirippleStage> TVKEquirippleStage::makeFirstStage (bool maxQuality, int numChannels,
+                                                                        int maximumBlockSize)
+{
+    const auto shape = stageShape (0, maxQuality);
+    auto stage = std::make_unique<TVKEquirippleStage>();
+
+    if (! stage->design (shape.widthUp, shape.stopUp, shape.widthDown, shape.stopDown))
+        return nullptr;
+
+    stage->prepare (numChannels, maximumBlockSize);
+    return stage;
+}
+
 void TVKEquirippleStage::prepare (int numChannels, int maximumBlockSize)
 {
     maxBlock = std::max (1, maximumBlockSize);
@@ -208,16 +221,12 @@ void TVKOversampler::prepare (float newSampleRate, float maximumBlockSize)
 
         if (numStages == 1 && latency == std::floor (latency))
         {
-            const auto shape = stageShape (0, maxQuality);
-            auto stage = std::make_unique<TVKEquirippleStage>();
+            auto stage =
+                TVKEquirippleStage::makeFirstStage (maxQuality, std::max ({ numChannelsUp, numChannelsDown, 1 }),
+                                                    std::max (1, juce::roundToInt (maximumBlockSize)));
 
-            if (stage->design (shape.widthUp, shape.stopUp, shape.widthDown, shape.stopDown) &&
-                stage->getLatency() == 2.0f * latency)
-            {
-                stage->prepare (std::max ({ numChannelsUp, numChannelsDown, 1 }),
-                                std::max (1, juce::roundToInt (maximumBlockSize)));
+            if (stage != nullptr && stage->getLatency() == 2.0f * latency)
                 ownStage = std::move (stage);
-            }
         }
     }
     else

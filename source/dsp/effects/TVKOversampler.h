@@ -19,6 +19,10 @@ public:
         stage unusable) unless both are the odd half-band shape of 4m + 3 taps. */
     bool design (float widthUp, float stopUp, float widthDown, float stopDown);
 
+    /** The first stage the framework's factor constructor builds, prepared;
+        null where its design is not of that shape. Allocates. */
+    static std::unique_ptr<TVKEquirippleStage> makeFirstStage (bool maxQuality, int numChannels, int maximumBlockSize);
+
     void prepare (int numChannels, int maximumBlockSize);
 
     /** Clears the histories: the framework's stage after its reset. */

@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/TVKDSPBase.h"
 #include "dsp/TVKDspMath.h"
 
@@ -52,6 +56,41 @@ public:
     {
         l = left.processSample (l);
         r = right.processSample (r);
+    }
+
+    /** processSample on every sample of a block in place, with the same
+        results: both sections in the lanes of one pair, so that the two
+        recursions share their instructions. */
+    void processBlock (float* l, float* r, int numSamples) noexcept
+    {
+#if defined(__SSE2__)
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto b0 = _mm_set_pd (right.b0, left.b0);
+        const auto b1 = _mm_set_pd (right.b1, left.b1);
+        const auto a1 = _mm_set_pd (right.a1, left.a1);
+        auto x1 = _mm_set_pd (right.x1, left.x1);
+        auto y1 = _mm_set_pd (right.y1, left.y1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto in = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)));
+            const auto y = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b0, in), _mm_mul_pd (b1, x1)), _mm_mul_pd (a1, y1));
+            x1 = in;
+            y1 = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), floor), y);
+            const auto out = _mm_cvtpd_ps (y);
+            _mm_store_ss (l + i, out);
+            _mm_store_ss (r + i, _mm_shuffle_ps (out, out, 1));
+        }
+
+        _mm_storel_pd (&left.x1, x1);
+        _mm_storeh_pd (&right.x1, x1);
+        _mm_storel_pd (&left.y1, y1);
+        _mm_storeh_pd (&right.y1, y1);
+#else
+        for (int i = 0; i < numSamples; ++i)
+            processSample (l[i], r[i]);
+#endif
     }
 
     float cutoffHz = defaultCutoffHz;

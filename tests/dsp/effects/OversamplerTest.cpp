@@ -209,6 +209,54 @@ TEST (Oversampler, OneStageGivesTheFrameworksSamplesBitForBit)
     }
 }
 
+TEST (Oversampler, FirstStageMatchesTheFactorConstructorWithMoreChannelsUpThanDown)
+{
+    // As the processor runs it: four channels up, two down, no latency rounding.
+    constexpr int up = 4, down = 2;
+    auto stage = TVKEquirippleStage::makeFirstStage (false, up, blockSize);
+    ASSERT_NE (stage, nullptr);
+    juce::dsp::Oversampling<float> framework (up, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false,
+                                              false);
+    framework.initProcessing (blockSize);
+    framework.reset();
+
+    juce::Random random (11);
+    juce::AudioBuffer<float> ours (up, blockSize), theirs (up, blockSize);
+
+    for (const auto length : { 512, 5, 300, 1, 512 })
+    {
+        for (int channel = 0; channel < up; ++channel)
+            for (int i = 0; i < length; ++i)
+            {
+                const auto x = random.nextFloat() * 2.0f - 1.0f;
+                ours.setSample (channel, i, x);
+                theirs.setSample (channel, i, x);
+            }
+
+        stage->up (ours.getArrayOfReadPointers(), up, length);
+        const juce::dsp::AudioBlock<const float> input (theirs.getArrayOfReadPointers(), up,
+                                                        static_cast<size_t> (length));
+        auto raised = framework.processSamplesUp (input);
+
+        for (int channel = 0; channel < up; ++channel)
+            for (int i = 0; i < 2 * length; ++i)
+            {
+                ASSERT_EQ (stage->getRaised (channel)[i], raised.getSample (channel, i)) << "up, channel " << channel;
+                const auto bent = std::tanh (2.0f * raised.getSample (channel, i));
+                stage->getRaised (channel)[i] = bent;
+                raised.setSample (channel, i, bent);
+            }
+
+        stage->down (ours.getArrayOfWritePointers(), down, length);
+        juce::dsp::AudioBlock<float> output (theirs.getArrayOfWritePointers(), down, static_cast<size_t> (length));
+        framework.processSamplesDown (output);
+
+        for (int channel = 0; channel < down; ++channel)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (ours.getSample (channel, i), theirs.getSample (channel, i)) << "down, channel " << channel;
+    }
+}
+
 TEST (Oversampler, DownsamplingRemovesWhatLiesAboveTheHostBand)
 {
     // A 30 kHz tone written at 88.2 kHz is above the host's 22.05 kHz.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dsp/filters/TVKDCFilter.h"
 #include "dsp/filters/TVKMonoTPTFilter.h"
 #include "dsp/filters/TVKMultiFilter.h"
@@ -328,6 +330,42 @@ TEST (DCFilter, RemovesDirectCurrentAndPassesAudio)
     }
     EXPECT_LT (std::abs (l), 1.0e-3f);
     EXPECT_LT (std::abs (r), 1.0e-3f);
+}
+
+TEST (DCFilter, BlocksGiveTheSamplesBitForBit)
+{
+    // Ragged blocks carry the state across; the first, tiny, reaches the flush.
+    TVKDCFilter bySample, byBlock;
+    for (auto* f : { &bySample, &byBlock })
+    {
+        f->cutoffHz = 5.0f;
+        f->prepare (static_cast<float> (rate), 512.0f);
+    }
+
+    juce::Random random (3);
+    std::vector<float> left (512), right (512);
+
+    for (const auto length : { 5, 512, 1, 37, 300 })
+    {
+        const auto scale = length == 5 ? 1.0e-30f : 1.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            left[static_cast<size_t> (i)] = scale * (random.nextFloat() * 2.0f - 1.0f);
+            right[static_cast<size_t> (i)] = scale * (random.nextFloat() + 0.5f);
+        }
+
+        auto expectedLeft = left, expectedRight = right;
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+            bySample.processSample (expectedLeft[i], expectedRight[i]);
+
+        byBlock.processBlock (left.data(), right.data(), length);
+
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << "left " << i << " of " << length;
+            ASSERT_EQ (right[i], expectedRight[i]) << "right " << i << " of " << length;
+        }
+    }
 }
 
 TEST (TiltShelf, ShelvesSetByTheOwnerTiltTheSpectrum)
