@@ -3,6 +3,7 @@
 // sample oscillator resampled (1 and 16 unison voices) and stretched (each
 // quality, at pitch ratios 1 and 4), the morphing LFO at block rate, and the
 // tempo-sync conversions per call.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,7 +40,8 @@ std::shared_ptr<const TVKSampleBase> makeBenchSample()
 
 /** range(0): 0 resampled, 1 stretched; range(1): voices (resampled) or
     quality (stretched); range(2): semitones above the root; range(3): 1 one
-    processBlock call per block, else processSample per sample; range(4): 1
+    processBlock call per block, more: processBlock calls of that many
+    samples (the carrier's), else processSample per sample; range(4): 1
     the carrier's loop (from a start at 1 %, crossfading into it over as many
     frames). */
 void sampleOscillatorRealtimeFactor (benchmark::State& state)
@@ -79,7 +81,11 @@ void sampleOscillatorRealtimeFactor (benchmark::State& state)
 
             if (blockCalls)
             {
-                oscillator.processBlock (blockLeft.data(), blockRight.data(), sampleBenchBlock);
+                const auto call = state.range (3) > 1 ? static_cast<int> (state.range (3)) : sampleBenchBlock;
+
+                for (int start = 0; start < sampleBenchBlock; start += call)
+                    oscillator.processBlock (blockLeft.data() + start, blockRight.data() + start,
+                                             std::min (call, sampleBenchBlock - start));
 
                 for (int i = 0; i < sampleBenchBlock; ++i)
                     sum += blockLeft[static_cast<size_t> (i)] + blockRight[static_cast<size_t> (i)];
@@ -153,6 +159,7 @@ BENCHMARK (sampleOscillatorRealtimeFactor)
     ->Args ({ 1, 0, 0, 1, 0 })
     ->Args ({ 0, 2, 0, 1, 1 })
     ->Args ({ 0, 4, 0, 1, 1 })
+    ->Args ({ 0, 2, 0, 12, 1 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (morphingLfoRealtimeFactor)->Unit (benchmark::kMicrosecond);
 BENCHMARK (tempoSyncConversionPerCall)->Unit (benchmark::kNanosecond);

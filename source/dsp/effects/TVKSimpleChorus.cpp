@@ -410,30 +410,68 @@ void chorusReadsPlain (const ChorusReads& r) noexcept
 }
 
 #if TVK_CHORUS_WIDE
+/** Lane k takes value offset[k] of low and high side by side (offsets 0 to 15). */
+__attribute__ ((target ("avx2"), always_inline)) inline __m256 chorusPick (__m256 low, __m256 high, __m256i offset,
+                                                                           __m256i seven) noexcept
+{
+    const auto fromHigh = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (offset, seven));
+    return _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, offset), _mm256_permutevar8x32_ps (high, offset), fromHigh);
+}
+
 __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) noexcept
 {
     alignas (32) std::array<int, chorusChunk> first;
-    alignas (32) std::array<float, chorusChunk> fraction, a0, a1;
+    alignas (32) std::array<float, chorusChunk> fraction;
     chorusIndices (r, first.data(), fraction.data());
 
+    // A steady or slowly gliding delay reads eight neighbours of the group's
+    // first index: two loads and permutes fetch them faster than gathers.
+    const auto seven = _mm256_set1_epi32 (7);
+    const auto fourteen = _mm256_set1_epi32 (14);
+    const auto one = _mm256_set1_epi32 (1);
+    const auto unit = _mm256_set1_ps (1.0f);
+    const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const auto floor = _mm256_set1_ps (TVKDspMath::floatFlushFloor);
+    const auto lastBase = r.length - 15;
     auto j = 0;
 
     for (; j + 8 <= r.numSamples; j += 8)
     {
         const auto u = static_cast<size_t> (j);
         const auto index = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first.data() + u));
-        _mm256_store_ps (a0.data() + u, _mm256_i32gather_ps (r.line, index, 4));
-        _mm256_store_ps (a1.data() + u, _mm256_i32gather_ps (r.line + 1, index, 4));
+        const auto base = first[u];
+        const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (base));
+        // Offsets 0 to 14 keep both points of every read within the two loads.
+        const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (offset, fourteen),
+                                              _mm256_cmpgt_epi32 (_mm256_setzero_si256(), offset));
+        __m256 a0, a1;
+
+        if (base <= lastBase && _mm256_testz_si256 (outside, outside) != 0)
+        {
+            const auto low = _mm256_loadu_ps (r.line + base);
+            const auto high = _mm256_loadu_ps (r.line + base + 8);
+            a0 = chorusPick (low, high, offset, seven);
+            a1 = chorusPick (low, high, _mm256_add_epi32 (offset, one), seven);
+        }
+        else
+        {
+            a0 = _mm256_i32gather_ps (r.line, index, 4);
+            a1 = _mm256_i32gather_ps (r.line + 1, index, 4);
+        }
+
+        // chorusBlend's operations, lane by lane.
+        const auto f = _mm256_load_ps (fraction.data() + u);
+        const auto mixed = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (unit, f), a0), _mm256_mul_ps (f, a1));
+        const auto tiny = _mm256_cmp_ps (_mm256_and_ps (mixed, magnitude), floor, _CMP_LT_OQ);
+        _mm256_storeu_ps (r.out + j, _mm256_andnot_ps (tiny, mixed));
     }
 
     for (; j < r.numSamples; ++j)
     {
         const auto u = static_cast<size_t> (j);
-        a0[u] = r.line[first[u]];
-        a1[u] = r.line[first[u] + 1];
+        const auto f = fraction[u];
+        r.out[j] = TVKDspMath::flush ((1.0f - f) * r.line[first[u]] + f * r.line[first[u] + 1]);
     }
-
-    chorusBlend (r, fraction.data(), a0.data(), a1.data());
 }
 
 bool chorusCanRunWide() noexcept

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P (
                        ChorusCase { "fourVoicesFullBlocks", 4, false, 1.0f, 0.2f, 0.0f, 0.9f, -1, { 512 } },
                        ChorusCase { "rotationWithFeedback", 4, true, 0.7f, 1.5f, 1.0f, -0.95f, -1, { 64, 200 } },
                        ChorusCase { "voiceCountChange", 4, false, 0.5f, 0.5f, 0.8f, 0.6f, 5, { 100, 333 } },
-                       ChorusCase { "zeroDepthZeroLength", 3, true, 0.0f, 5.0f, 1.0f, 0.3f, -1, { 0, 65, 128 } }),
+                       ChorusCase { "zeroDepthZeroLength", 3, true, 0.0f, 5.0f, 1.0f, 0.3f, -1, { 0, 65, 128 } },
+                       ChorusCase { "slowShallowSweep", 2, false, 0.03f, 0.1f, 0.6f, 0.5f, -1, { 512, 37, 256 } }),
     [] (const auto& row) { return std::string (row.param.name); });
 
 // Without feedback the voices may share one line; feedback so small that every
