@@ -166,11 +166,13 @@ TEST (PitchDetectionNode, AnalyserSuggestsTheRangeOfTheVoice)
         PitchDetection p;
         const auto voice = renderPulseTrain ([&c] (double) { return c.hz; }, 48000.0, 2048);
 
-        // Real time, about: the analyser keeps up with the ring.
+        // About real time (2048 samples are 43 ms), as a host plays, so that a
+        // loaded machine does not overrun the analyser's ring.
         EXPECT_TRUE (pumpUntil (
             [&]
             {
                 (void) p.render (voice);
+                juce::Thread::sleep (30);
                 return p.detector.getSuggestedRange() == c.preset;
             },
             10000))
