@@ -608,8 +608,12 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
 
                 const auto step =
                     baseSteps != nullptr ? _mm_mul_pd (_mm_set1_pd (baseSteps[start + t]), stepFactors) : constantStep;
+                // Both outcomes of the wrap at once, then a select: a shorter chain from one phase to the next.
                 const auto next = _mm_add_pd (p, step);
-                p = _mm_min_pd (_mm_sub_pd (next, _mm_and_pd (_mm_cmpge_pd (next, one), one)), top);
+                const auto wraps = _mm_cmpge_pd (next, one);
+                const auto kept = _mm_min_pd (next, top);
+                const auto wrapped = _mm_min_pd (_mm_sub_pd (next, one), top);
+                p = _mm_or_pd (_mm_and_pd (wraps, wrapped), _mm_andnot_pd (wraps, kept));
             }
 
             interpolateRun (cycle, indices[0], fractions[0], voiceValues[0], n);

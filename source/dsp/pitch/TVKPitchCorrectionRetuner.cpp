@@ -19,6 +19,7 @@ void TVKPitchCorrectionRetuner::prepare (float newSampleRate, float maximumBlock
 void TVKPitchCorrectionRetuner::reset() noexcept
 {
     settleSmoothers();
+    steady = false;
     targetNote = -1;
     candidateNote = -1;
     samplesOnNote = 0;
@@ -60,6 +61,7 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
     const auto shiftChanged = newParameters.referenceShift != parameters.referenceShift;
 
     parameters = newParameters;
+    steady = false;
     snapCacheValid = false;
     parameters.snapMode = std::clamp (parameters.snapMode, 0, 2);
     parameters.retuneAmount = std::clamp (parameters.retuneAmount, 0.0f, 1.0f);
@@ -90,6 +92,7 @@ void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) no
 
     parameters.scale = settings;
     scale.setSettings (settings);
+    steady = false;
     snapCacheValid = false;
     reselectTarget();
 }
@@ -185,7 +188,7 @@ void TVKPitchCorrectionRetuner::selectTarget (double detectedNote) noexcept
         startNoteChange (candidateNote);
 }
 
-TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitchHz) noexcept
+TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (float pitchHz) noexcept
 {
     const auto amount = smoothers[0].getNextValue();
     const auto voiced = pitchHz > 0.0f && std::isfinite (pitchHz);
@@ -251,7 +254,9 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
         liveRatio = 1.0f;
     }
 
-    if (rampProgress < 1.0f)
+    const auto ramping = rampProgress < 1.0f;
+
+    if (ramping)
     {
         rampProgress = std::min (1.0f, rampProgress + rampIncrement);
         currentRatio = rampStartRatio + (liveRatio - rampStartRatio) * rampProgress;
@@ -264,5 +269,12 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::process (float pitc
     const auto base = std::max (currentRatio, 1.0e-6f);
     auto ratio = amount == 1.0f ? base : std::pow (base, amount);
     ratio = std::clamp (ratio, parameters.minimumRatio, std::max (parameters.minimumRatio, parameters.maximumRatio));
-    return { targetNote, ratio };
+
+    // Nothing here moves while the pitch holds: no ramp, glide or amount change, on the snapped note.
+    steady = voiced && ! ramping && glideRemaining == 0 && targetNote >= 0 && candidateNote == targetNote &&
+             snapCacheValid && snapCacheNote == lastDetectedNote && snapCacheResult == targetNote &&
+             ! smoothers[0].isSmoothing();
+    steadyPitch = pitchHz;
+    steadyResult = { targetNote, ratio };
+    return steadyResult;
 }

@@ -52,7 +52,18 @@ public:
     void setScale (const TVKScale::Settings& settings) noexcept;
 
     /** One detected pitch (Hz; 0 or less means none). */
-    Result process (float pitchHz) noexcept;
+    Result process (float pitchHz) noexcept
+    {
+        // A held pitch on a settled note: only the counters move.
+        if (steady && pitchHz == steadyPitch && ! smoothers[0].isSmoothing())
+        {
+            unvoicedSamples = 0;
+            ++samplesOnNote;
+            return steadyResult;
+        }
+
+        return processChanging (pitchHz);
+    }
 
     /** Target and candidate notes -1, counters 0, pitch history -1, ratio and
         glide ramps at 1 and the amount ramp at its target. */
@@ -73,6 +84,7 @@ private:
     void selectTarget (double detectedNote) noexcept;
     void startNoteChange (int newTarget) noexcept;
     void reselectTarget() noexcept;
+    Result processChanging (float pitchHz) noexcept;
 
     TVKScale scale;
     Parameters parameters;
@@ -107,4 +119,9 @@ private:
     int glideRemaining = 0;
     int ratioRampLength = 0;
     int glideRampLength = 0;
+
+    // Set when the same pitch next time gives the same result.
+    bool steady = false;
+    float steadyPitch = -1.0f;
+    Result steadyResult;
 };

@@ -384,6 +384,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     std::array<bool, controlChunk> renderOf {};
     std::array<bool, numHarmonyVoices> silentChunk {};
     static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
+    // Only MIDI note changes move the harmoniser's scale in here.
+    auto harmonyHasNotes = harmonizer.scale.hasNotes();
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += controlChunk)
     {
@@ -419,7 +421,10 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             {
                 for (; event != eventsEnd && (*event).samplePosition <= i; ++event)
                     if ((*event).samplePosition == i)
+                    {
                         handleMidiEvent (*event);
+                        harmonyHasNotes = harmonizer.scale.hasNotes();
+                    }
 
                 auto anyHeld = false;
                 for (const auto& flag : heldPitchClasses)
@@ -467,7 +472,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             ratio = result.ratio;
             ratioOf[static_cast<size_t> (t)] = ratio;
 
-            if (harmonizer.scale.hasNotes())
+            if (harmonyHasNotes)
             {
                 // New voice targets change the ramps: the samples before take the old ones.
                 if (harmonizer.wantsRetarget (result.targetNote))

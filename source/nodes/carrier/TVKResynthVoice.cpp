@@ -959,6 +959,11 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     colorValue = color[static_cast<size_t> (numSamples - 1)];
     widthValue = width[static_cast<size_t> (numSamples - 1)];
 
+    // Voiced all chunk (the usual case): no noise, only the noise's width ramp moves.
+    const auto voiced = std::none_of (voicing, voicing + numSamples, [] (float v) { return v < 1.0f; });
+    if (voiced)
+        juce::ignoreUnused (advanceSmoother (noise.smoothers[TVKUnvoicedNoise::widthSmoother], numSamples));
+
     if (mode == 1)
     {
         stereoizer.processBlock (sampleLeft, sampleRight, numSamples);
@@ -970,7 +975,8 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
             auto l = tableLeft[t], r = tableRight[t];
             const auto a = sampleLeft[t], b = sampleRight[t];
             blendTableWithSample (l, r, a, b, sh);
-            applyNoise (l, r, voicing[t]);
+            if (! voiced)
+                applyNoise (l, r, voicing[t]);
             left[t] = mixLeft[j] = l;
             right[t] = mixRight[j] = r;
         }
@@ -1021,7 +1027,8 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
                 break;
         }
 
-        applyNoise (l, r, voicing[t]);
+        if (! voiced)
+            applyNoise (l, r, voicing[t]);
         mixLeft[j] = l;
         mixRight[j] = r;
     }

@@ -184,3 +184,26 @@ TEST (PitchCorrectionRetuner, ScaleChangesReselectAndResetRestoresUnity)
     retuner.setParameters (p, true);
     EXPECT_EQ (retuner.getScale().snapMode, 2);
 }
+
+TEST (PitchCorrectionRetuner, AHeldPitchCountsNoteTimeAndFollowsAmountRamps)
+{
+    TVKPitchCorrectionRetuner::Parameters p;
+    p.scale = chromatic();
+    p.minimumNoteTime = 0.01f; // 441 samples
+    auto retuner = makeRetuner (p);
+
+    // Every sample of the held note counts towards the minimum note time.
+    EXPECT_EQ (run (retuner, 440.0f, 300).note, 69);
+    EXPECT_EQ (run (retuner, 440.0f * 1.12f, 141).note, 69);
+    EXPECT_EQ (run (retuner, 440.0f * 1.12f, 1).note, 71);
+
+    EXPECT_NEAR (run (retuner, 450.0f, 1000).ratio, 440.0f / 450.0f, 1.0e-6f);
+
+    // A smoothed amount change moves the ratio of the same held pitch.
+    p.retuneAmount = 0.5f;
+    retuner.setParameters (p, false);
+    const auto moving = retuner.process (450.0f).ratio;
+    EXPECT_GT (moving, 440.0f / 450.0f);
+    EXPECT_LT (moving, std::sqrt (440.0f / 450.0f) - 1.0e-6f);
+    EXPECT_NEAR (run (retuner, 450.0f, 20000).ratio, std::sqrt (440.0f / 450.0f), 1.0e-5f);
+}
