@@ -98,8 +98,10 @@ TEST (PitchRangeAnalyzer, ThreadAnalysesWhatTheAudioSidePushes)
     const auto voice = renderPulseTrain ([] (double) { return 150.0; }, rate, static_cast<int> (rate));
     for (size_t i = 0; i + 256 <= voice.size(); i += 256)
     {
-        while (analyzer.pushSamples (voice.data() + i, 256) == 0)
+        // Nothing lost: a loss would start the analysis over (tested above).
+        while (analyzer.inputRing->samples.getFreeSpace() < 256)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        EXPECT_EQ (analyzer.pushSamples (voice.data() + i, 256), 256);
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 
