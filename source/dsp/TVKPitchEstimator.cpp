@@ -559,9 +559,40 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2, 0, length - span);
     const auto* x = source + start;
 
-    energy[0] = 0.0;
-    for (int i = 0; i < span; ++i)
-        energy[static_cast<size_t> (i + 1)] = energy[static_cast<size_t> (i)] + static_cast<double> (x[i]) * x[i];
+    // Running sums of squares in four stretches summed side by side (one
+    // serial sum waits on each addition), each then lifted by those before it.
+    constexpr int stretches = 4;
+    auto* sums = energy.data();
+    const auto stretch = span / stretches;
+    std::array<double, stretches> running {};
+    sums[0] = 0.0;
+
+    for (int i = 0; i < stretch; ++i)
+    {
+        for (int r = 0; r < stretches; ++r)
+        {
+            const auto at = r * stretch + i;
+            const auto v = static_cast<double> (x[at]);
+            running[static_cast<size_t> (r)] += v * v;
+            sums[at + 1] = running[static_cast<size_t> (r)];
+        }
+    }
+
+    for (int i = stretches * stretch; i < span; ++i)
+    {
+        const auto v = static_cast<double> (x[i]);
+        running[stretches - 1] += v * v;
+        sums[i + 1] = running[stretches - 1];
+    }
+
+    for (int r = 1; r < stretches; ++r)
+    {
+        const auto lift = sums[r * stretch];
+        const auto end = r + 1 < stretches ? (r + 1) * stretch : span;
+
+        for (int i = r * stretch + 1; i <= end; ++i)
+            sums[i] += lift;
+    }
 
     if (energy[static_cast<size_t> (span)] <= 0.0)
         return;
