@@ -824,18 +824,17 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     if (edgeSpan == half)
     {
+        // Three sums side by side; the centre's is its older half's plus the newer side.
+        auto olderHalf = 0.0;
+
         for (int i = 0; i < half; ++i)
         {
-            centreEnergy += square (centre - half + i);
+            olderHalf += square (centre - half + i);
             older += square (centre - 1 - i);
+            newer += square (centre + i);
         }
 
-        for (int i = centre; i < centre + half; ++i)
-        {
-            const auto q = square (i);
-            centreEnergy += q;
-            newer += q;
-        }
+        centreEnergy = olderHalf + newer;
     }
     else
     {
