@@ -10,6 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#include <immintrin.h>
+#endif
+
 #include "dsp/TVKDspMath.h"
 
 namespace
@@ -132,6 +136,50 @@ Sums8 chooseDifferenceSums() noexcept
 }
 
 const Sums8 differenceSums = chooseDifferenceSums();
+
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+/** A band's normalised differences four lags at a time from `lag` while
+    lag + 3 <= last, each as the two-lag loop computes it; returns the next lag. */
+__attribute__ ((target ("avx"))) int bandValuesAvx (const double* energies, const float* correlations, float* values,
+                                                    int lag, int last, int span, double total, double floorPerProduct,
+                                                    double power) noexcept
+{
+    const auto totals = _mm256_set1_pd (total);
+    const auto perProduct = _mm256_set1_pd (floorPerProduct);
+    const auto powers = _mm256_set1_pd (power);
+    const auto smallest = _mm256_set1_pd (1.0e-20);
+    const auto zero = _mm256_setzero_pd();
+    const auto one = _mm256_set1_pd (1.0);
+    const auto two = _mm256_set1_pd (2.0);
+
+    for (; lag + 3 <= last; lag += 4)
+    {
+        // energy[span - lag - k] for k = 0 .. 3, in lag order.
+        const auto ascending = _mm256_loadu_pd (energies + span - lag - 3);
+        const auto swapped = _mm256_permute_pd (ascending, 0x5);
+        const auto tail = _mm256_permute2f128_pd (swapped, swapped, 0x1);
+        const auto e = _mm256_add_pd (tail, _mm256_sub_pd (totals, _mm256_loadu_pd (energies + lag)));
+        const auto products =
+            _mm256_cvtepi32_pd (_mm_setr_epi32 (span - lag, span - lag - 1, span - lag - 2, span - lag - 3));
+        const auto floor = _mm256_max_pd (_mm256_mul_pd (_mm256_mul_pd (perProduct, products), powers), smallest);
+        const auto correlation = _mm256_cvtps_pd (_mm_loadu_ps (correlations + lag));
+        const auto loud = _mm256_cmp_pd (e, floor, _CMP_GT_OQ);
+        const auto v =
+            _mm256_sub_pd (one, _mm256_div_pd (_mm256_mul_pd (two, correlation), _mm256_blendv_pd (one, e, loud)));
+        const auto clamped = _mm256_blendv_pd (_mm256_blendv_pd (v, one, _mm256_cmp_pd (one, v, _CMP_LT_OQ)), zero,
+                                               _mm256_cmp_pd (v, zero, _CMP_LT_OQ));
+        _mm_storeu_ps (values + lag, _mm256_cvtpd_ps (_mm256_blendv_pd (one, clamped, loud)));
+    }
+
+    return lag;
+}
+
+const bool hasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+#endif
 } // namespace
 
 TVKPitchNoteGrid::Decision TVKPitchEstimator::DipPicker::choose (const TVKPitchNoteGrid::Candidate* candidates,
@@ -559,9 +607,40 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2, 0, length - span);
     const auto* x = source + start;
 
-    energy[0] = 0.0;
-    for (int i = 0; i < span; ++i)
-        energy[static_cast<size_t> (i + 1)] = energy[static_cast<size_t> (i)] + static_cast<double> (x[i]) * x[i];
+    // Running sums of squares in four stretches summed side by side (one
+    // serial sum waits on each addition), each then lifted by those before it.
+    constexpr int stretches = 4;
+    auto* sums = energy.data();
+    const auto stretch = span / stretches;
+    std::array<double, stretches> running {};
+    sums[0] = 0.0;
+
+    for (int i = 0; i < stretch; ++i)
+    {
+        for (int r = 0; r < stretches; ++r)
+        {
+            const auto at = r * stretch + i;
+            const auto v = static_cast<double> (x[at]);
+            running[static_cast<size_t> (r)] += v * v;
+            sums[at + 1] = running[static_cast<size_t> (r)];
+        }
+    }
+
+    for (int i = stretches * stretch; i < span; ++i)
+    {
+        const auto v = static_cast<double> (x[i]);
+        running[stretches - 1] += v * v;
+        sums[i + 1] = running[stretches - 1];
+    }
+
+    for (int r = 1; r < stretches; ++r)
+    {
+        const auto lift = sums[r * stretch];
+        const auto end = r + 1 < stretches ? (r + 1) * stretch : span;
+
+        for (int i = r * stretch + 1; i <= end; ++i)
+            sums[i] += lift;
+    }
 
     if (energy[static_cast<size_t> (span)] <= 0.0)
         return;
@@ -602,6 +681,12 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     const auto floorPerProduct = static_cast<double> (quietWindowFraction) * 2.0;
     const auto power = static_cast<double> (centrePower);
     auto lagAt = lo - 1;
+
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+    if (hasAvx)
+        lagAt =
+            bandValuesAvx (energy.data(), bins, bandValues.data(), lagAt, hi + 1, span, total, floorPerProduct, power);
+#endif
 
 #if defined(__SSE2__)
     {
@@ -793,18 +878,17 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     if (edgeSpan == half)
     {
+        // Three sums side by side; the centre's is its older half's plus the newer side.
+        auto olderHalf = 0.0;
+
         for (int i = 0; i < half; ++i)
         {
-            centreEnergy += square (centre - half + i);
+            olderHalf += square (centre - half + i);
             older += square (centre - 1 - i);
+            newer += square (centre + i);
         }
 
-        for (int i = centre; i < centre + half; ++i)
-        {
-            const auto q = square (i);
-            centreEnergy += q;
-            newer += q;
-        }
+        centreEnergy = olderHalf + newer;
     }
     else
     {

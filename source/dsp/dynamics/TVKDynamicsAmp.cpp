@@ -143,12 +143,16 @@ void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideL
     }
 
     const SettledLaw law (*this);
+    Follower followerL (detectors[0]), followerR (detectors[1]);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto levelL = detectors[0].processSample (sideLeft[i]);
-        const auto levelR = detectors[1].processSample (sideRight[i]);
+        const auto levelL = followerL.step (sideLeft[i]);
+        const auto levelR = followerR.step (sideRight[i]);
         left[i] *= law.gainFor (levelL, levelR, true);
         right[i] *= law.gainFor (levelL, levelR, false);
     }
+
+    followerL.store (detectors[0]);
+    followerR.store (detectors[1]);
 }

@@ -62,15 +62,19 @@ public:
         }
 
         const SettledLaw law (*this);
+        Follower followerL (detectors[0]), followerR (detectors[1]);
 
         for (int i = 0; i < numSamples; ++i)
         {
             before (left[i], right[i]);
-            const auto levelL = detectors[0].processSample (left[i]);
-            const auto levelR = detectors[1].processSample (right[i]);
+            const auto levelL = followerL.step (left[i]);
+            const auto levelR = followerR.step (right[i]);
             left[i] *= law.gainFor (levelL, levelR, true);
             right[i] *= law.gainFor (levelL, levelR, false);
         }
+
+        followerL.store (detectors[0]);
+        followerR.store (detectors[1]);
     }
 
     /** Detector levels to zero, ramps at their targets, cached times forgotten
@@ -90,6 +94,34 @@ private:
 
     void setOne (int index, float value, bool jump) noexcept;
     [[nodiscard]] bool isRamping() const noexcept;
+
+    /** A detector's processSample over a block with its level in a register
+        and its coefficient picked without a branch: which way the level moves
+        changes from sample to sample, too often for a predicted jump. */
+    struct Follower
+    {
+        explicit Follower (const TVKEnvelopeDetector& detector) noexcept
+            : coefficients { detector.release, detector.attack }, level (detector.level)
+        {
+        }
+
+        float step (float x) noexcept
+        {
+            const auto magnitude = std::abs (x);
+            const auto c = coefficients[magnitude > level ? 1 : 0];
+            level = (level - magnitude) * c + magnitude;
+
+            if (level < TVKEnvelopeDetector::minimumLevel)
+                level = 0.0f;
+
+            return level;
+        }
+
+        void store (TVKEnvelopeDetector& detector) const noexcept { detector.level = level; }
+
+        std::array<float, 2> coefficients;
+        float level;
+    };
 
     /** The gain law with settled ramps (their targets every sample). Each law
         is 1 on one side of the threshold (level / threshold rounds to at most
