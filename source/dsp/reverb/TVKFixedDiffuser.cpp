@@ -484,8 +484,8 @@ TVK_REVERB_BODY void prefetchChunk (const TVKDiffuserLine& line, float delay, in
 
 /** processStageChunk's work on a stage, for n frames (1 to maxChunk). */
 TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
-                                 const float* delayScales, int n, ReverbDiffuser::Chunk* sums, const float* sumGains,
-                                 const ReverbDiffuser::Stage* next) noexcept
+                                 const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
+                                 const float* sumGains) noexcept
 {
     constexpr auto numLines = ReverbDiffuser::numLines;
     constexpr auto maxChunk = ReverbDiffuser::maxChunk;
@@ -564,10 +564,6 @@ TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::C
         }
     }
 
-    // The next stage's first line, at its last delay, while this one mixes.
-    if (next != nullptr && ! next->store.empty())
-        prefetchChunk (next->lines[0], next->delays[0], n);
-
     // The shuffle, the butterflies and the gain of processStage in one pass,
     // each frame's eight values in registers.
     if (sums != nullptr && sumGains != nullptr)
@@ -577,18 +573,17 @@ TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::C
 }
 
 void stageChunkPlain (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels, const float* delayScales, int n,
-                      ReverbDiffuser::Chunk* sums, const float* sumGains, const ReverbDiffuser::Stage* next) noexcept
+                      ReverbDiffuser::Chunk* sums, const float* sumGains) noexcept
 {
-    stageChunk (stage, channels, delayScales, n, sums, sumGains, next);
+    stageChunk (stage, channels, delayScales, n, sums, sumGains);
 }
 
 #if defined(TVK_REVERB_AVX2)
 __attribute__ ((target ("avx2"))) void stageChunkAvx2 (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
                                                        const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
-                                                       const float* sumGains,
-                                                       const ReverbDiffuser::Stage* next) noexcept
+                                                       const float* sumGains) noexcept
 {
-    stageChunk (stage, channels, delayScales, n, sums, sumGains, next);
+    stageChunk (stage, channels, delayScales, n, sums, sumGains);
 }
 #endif
 } // namespace
@@ -596,22 +591,19 @@ __attribute__ ((target ("avx2"))) void stageChunkAvx2 (ReverbDiffuser::Stage& st
 void TVKFixedDiffuser<4, 8, 1>::processStageChunk (int stageIndex, Chunk& channels, const float* delayScales,
                                                    int numSamples, Chunk* sums, const float* sumGains) noexcept
 {
-    const auto index = std::clamp (stageIndex, 0, numStages - 1);
-    auto& stage = stages[static_cast<size_t> (index)];
+    auto& stage = stages[static_cast<size_t> (std::clamp (stageIndex, 0, numStages - 1))];
     const auto n = std::clamp (numSamples, 0, maxChunk);
 
     if (stage.store.empty() || n == 0)
         return;
 
-    const auto* next = index + 1 < numStages ? &stages[static_cast<size_t> (index + 1)] : nullptr;
-
 #if defined(TVK_REVERB_AVX2)
     if (avx2Level)
     {
-        stageChunkAvx2 (stage, channels, delayScales, n, sums, sumGains, next);
+        stageChunkAvx2 (stage, channels, delayScales, n, sums, sumGains);
         return;
     }
 #endif
 
-    stageChunkPlain (stage, channels, delayScales, n, sums, sumGains, next);
+    stageChunkPlain (stage, channels, delayScales, n, sums, sumGains);
 }
