@@ -460,6 +460,28 @@ TVK_REVERB_BODY void mixStage (const ReverbDiffuser::Chunk& y, ReverbDiffuser::C
     }
 }
 
+/** Asks for the slots a chunk of n frames writes and reads at about a delay
+    on a line, while the line before is processed: the stages' many lines lie
+    too far apart for the hardware to foresee them. */
+TVK_REVERB_BODY void prefetchChunk (const TVKDiffuserLine& line, float delay, int n) noexcept
+{
+    constexpr int slotsPerLine = 16; // floats in a 64-byte cache line
+    const auto length = line.length;
+    const auto back = static_cast<int> (std::clamp (std::max (1.0f, delay), 1.0f, static_cast<float> (length - 1)));
+
+    for (const auto from : { line.writeIndex, line.writeIndex - back })
+    {
+        auto slot = from < 0 ? from + length : from;
+
+        for (int i = 0; i <= n; i += slotsPerLine)
+        {
+            __builtin_prefetch (line.data + slot);
+            slot += slotsPerLine;
+            slot -= slot >= length ? length : 0;
+        }
+    }
+}
+
 /** processStageChunk's work on a stage, for n frames (1 to maxChunk). */
 TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::Chunk& channels,
                                  const float* delayScales, int n, ReverbDiffuser::Chunk* sums,
@@ -476,6 +498,9 @@ TVK_REVERB_BODY void stageChunk (ReverbDiffuser::Stage& stage, ReverbDiffuser::C
     // Line by line: each line's reads and writes run through memory in order.
     for (size_t k = 0; k < numLines; ++k)
     {
+        if (k + 1 < numLines)
+            prefetchChunk (stage.lines[k + 1], delayScales[0] * lineFractions[k + 1], n);
+
         auto& line = stage.lines[k];
         auto* data = line.data;
         const auto length = line.length;

@@ -174,6 +174,8 @@ struct TVKPlateReverbState
     Row decays {}, diffusions {}, dampings {};
     Row diffused {}, feedA {}, feedB {}, workA {}, workB {}, delayedA {}, delayedB {}, taps {};
     std::array<double, longestChunk> wobbles {};
+    Row fractions {};
+    std::array<int, longestChunk> wholes {};
 };
 
 namespace
@@ -216,6 +218,92 @@ inline float modulatedAllPass (const Branch& b, int& index, double position, flo
     return d + g1 * v;
 }
 
+/** modulatedAllPass over a pass of one branch (positions base + sign x
+    wobble), its reads first, then its writes: the same values while every
+    read lies further back than the pass is long. A read lies at least
+    length - 1 back (the wobble stays within the excursion). */
+void modulatedAllPassRun (TVKPlateReverbState& s, const Branch& b, double base, double sign, int n) noexcept
+{
+    constexpr auto g1 = -decayDiffusion1;
+    auto& line = b.diffuser1;
+    const auto size = line.size;
+    const auto count = static_cast<size_t> (n);
+    auto& wholes = s.wholes;
+    auto& fractions = s.fractions;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto position = base + sign * s.wobbles[i];
+        const auto whole = std::min (static_cast<int> (position), size - 2);
+        wholes[i] = whole;
+        fractions[i] = static_cast<float> (position - static_cast<double> (whole));
+    }
+
+    // Frame i reads between index + i - whole and the slot before: runs of one
+    // whole delay read both neighbours in order, split where the pair wraps.
+    const auto* ring = line.buffer.data();
+    auto* d = b.work;
+    const auto index = line.index;
+
+    for (int start = 0; start < n;)
+    {
+        const auto whole = wholes[static_cast<size_t> (start)];
+        auto end = start + 1;
+
+        while (end < n && wholes[static_cast<size_t> (end)] == whole)
+            ++end;
+
+        auto nearer = index + start - whole;
+        nearer += nearer < 0 ? size : 0;
+        nearer -= nearer >= size ? size : 0;
+
+        for (int i = start; i < end;)
+        {
+            if (nearer == 0)
+            {
+                const auto f = fractions[static_cast<size_t> (i)];
+                d[i] = (1.0f - f) * ring[0] + f * ring[size - 1];
+                ++i;
+                nearer = 1;
+                continue;
+            }
+
+            const auto run = std::min (end - i, size - nearer);
+            const auto* near = ring + nearer;
+            const auto* f = fractions.data() + i;
+            auto* out = d + i;
+
+            for (int k = 0; k < run; ++k)
+                out[k] = (1.0f - f[k]) * near[k] + f[k] * near[k - 1];
+
+            i += run;
+            nearer += run;
+            nearer -= nearer >= size ? size : 0;
+        }
+
+        start = end;
+    }
+
+    // The writes, as modulatedAllPass makes them.
+    auto* slots = line.buffer.data();
+
+    for (int done = 0; done < n;)
+    {
+        const auto slot = line.index + 1 == size ? 0 : line.index + 1;
+        const auto run = std::min (n - done, size - slot);
+
+        for (int i = done; i < done + run; ++i)
+        {
+            const auto v = s.diffused[static_cast<size_t> (i)] + b.feed[i] - g1 * d[i];
+            slots[slot + i - done] = TVKDspMath::flush (v);
+            d[i] = d[i] + g1 * v;
+        }
+
+        done += run;
+        line.index = slot + run - 1;
+    }
+}
+
 /** Both branches of the tank over a pass (modulated decay diffuser, delay,
     damping low-pass, second decay diffuser and delay), side by side so
     their chains of dependent steps overlap. */
@@ -223,17 +311,26 @@ void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) n
 {
     const auto baseA = static_cast<double> (a.diffuser1.length) + s.excursion;
     const auto baseB = static_cast<double> (b.diffuser1.length) + s.excursion;
-    auto indexA = a.diffuser1.index, indexB = b.diffuser1.index;
 
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    if (a.diffuser1.length > n && b.diffuser1.length > n)
     {
-        const auto wobble = s.wobbles[i];
-        a.work[i] = modulatedAllPass (a, indexA, baseA + wobble, s.diffused[i] + a.feed[i]);
-        b.work[i] = modulatedAllPass (b, indexB, baseB - wobble, s.diffused[i] + b.feed[i]);
+        modulatedAllPassRun (s, a, baseA, 1.0, n);
+        modulatedAllPassRun (s, b, baseB, -1.0, n);
     }
+    else
+    {
+        auto indexA = a.diffuser1.index, indexB = b.diffuser1.index;
 
-    a.diffuser1.index = indexA;
-    b.diffuser1.index = indexB;
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            const auto wobble = s.wobbles[i];
+            a.work[i] = modulatedAllPass (a, indexA, baseA + wobble, s.diffused[i] + a.feed[i]);
+            b.work[i] = modulatedAllPass (b, indexB, baseB - wobble, s.diffused[i] + b.feed[i]);
+        }
+
+        a.diffuser1.index = indexA;
+        b.diffuser1.index = indexB;
+    }
 
     // The delays' outputs lie a whole line back, before this pass's writes.
     for (const auto* branch : { &a, &b })

@@ -322,20 +322,50 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
     auto& wetLeft = chunkChorus[0];
     auto& wetRight = chunkChorus[1];
 
-    // Each sample's pre-delay input holds the last output's feedback.
-    for (size_t i = 0; i < n; ++i)
+    // Each sample's pre-delay input holds the last output's feedback. While
+    // the delay holds still, runs shorter than it go through in blocks (the
+    // chorus rows hold the line's inputs until the run is written).
+    for (int i = 0; i < count;)
     {
-        auto [xL, xR] = preDelay.addFeedback (left[i], right[i]);
+        const auto run = std::min (count - i, preDelay.settledRun());
 
-        if (inputFiltersEnabled)
+        if (run < 1)
         {
-            highPass.processSample (xL, xR);
-            lowPass.processSample (xL, xR);
+            auto [xL, xR] = preDelay.addFeedback (left[i], right[i]);
+
+            if (inputFiltersEnabled)
+            {
+                highPass.processSample (xL, xR);
+                lowPass.processSample (xL, xR);
+            }
+
+            preDelay.processSample (xL, xR);
+            dryLeft[static_cast<size_t> (i)] = preDelay.outputLeft;
+            dryRight[static_cast<size_t> (i)] = preDelay.outputRight;
+            ++i;
+            continue;
         }
 
-        preDelay.processSample (xL, xR);
-        dryLeft[i] = preDelay.outputLeft;
-        dryRight[i] = preDelay.outputRight;
+        auto* readLeft = dryLeft.data() + i;
+        auto* readRight = dryRight.data() + i;
+        auto* fedLeft = wetLeft.data() + i;
+        auto* fedRight = wetRight.data() + i;
+        preDelay.readBlock (readLeft, readRight, run);
+        preDelay.addFeedbackBlock (left + i, right + i, readLeft, readRight, fedLeft, fedRight, run);
+
+        if (inputFiltersEnabled)
+            for (int j = 0; j < run; ++j)
+            {
+                highPass.processSample (fedLeft[j], fedRight[j]);
+                lowPass.processSample (fedLeft[j], fedRight[j]);
+            }
+
+        preDelay.writeBlock (fedLeft, fedRight, readLeft, readRight, run);
+        i += run;
+    }
+
+    for (size_t i = 0; i < n; ++i)
+    {
         wetLeft[i] = chorusInputGain * dryLeft[i];
         wetRight[i] = chorusInputGain * dryRight[i];
     }
