@@ -437,6 +437,7 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
     silentSamples.assign ((size_t) channelBuffers.getNumChannels(), samples);
     outputBuffer.setSize (juce::jmax (audioBufferCount + 1, minimumOutputChannels), samples);
     outputBuffer.clear();
+    outputChannelsWritten = juce::jmax (1, minimumOutputChannels);
 
     currentInput = nullptr;
     currentMidiInput = nullptr;
@@ -514,7 +515,12 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     if (outputBuffer.getNumSamples() < numSamples || outputBuffer.getNumChannels() < buffer.getNumChannels())
         outputBuffer.setSize (juce::jmax (1, buffer.getNumChannels()), numSamples);
 
-    outputBuffer.clear (0, numSamples);
+    // Only the channels an output node can add to need clearing; the rest stay silent.
+    const int outputChannels =
+        juce::jmin (outputBuffer.getNumChannels(), juce::jmax (outputChannelsWritten, buffer.getNumChannels()));
+
+    for (int channel = 0; channel < outputChannels; ++channel)
+        outputBuffer.clear (channel, 0, numSamples);
 
     currentMidiInput = &midi;
     midiOutput.clear();

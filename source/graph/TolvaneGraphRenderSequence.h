@@ -95,6 +95,8 @@ private:
     juce::AudioBuffer<FloatType> channelBuffers;
     std::vector<int> silentSamples;
     juce::AudioBuffer<FloatType> outputBuffer;
+    // The graph's widest audio side as allocateBuffers was told it: the output node's width.
+    int outputChannelsWritten = 1;
     juce::AudioBuffer<FloatType> shortBlockView;
     int shortBlockViewChannels = 0;
     juce::AudioBuffer<FloatType>* currentInput = nullptr;

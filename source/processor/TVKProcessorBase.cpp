@@ -490,7 +490,18 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     const auto upChannels = juce::jmin (TVKBusWorkBuffer::numWorkChannels, state.upChannels);
     int numGraphSamples = 0;
 
-    if (numSamples >= 1)
+    // At the host rate the graph renders in the work buffer itself: the
+    // oversampler would only copy it in and out.
+    const bool atHostRate = state.factor == 1;
+
+    if (atHostRate)
+    {
+        numGraphSamples = numSamples;
+
+        for (int channel = 0; channel < upChannels; ++channel)
+            state.channelPointers[static_cast<size_t> (channel)] = work.getWritePointer (channel);
+    }
+    else if (numSamples >= 1)
     {
         if (state.ownStage != nullptr)
         {
@@ -518,7 +529,12 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     retimeInputMidi (midi, numSamples, numGraphSamples);
     audioGraphManager->processBlock (graphView, state.graphMidi);
 
-    if (numSamples >= 1)
+    if (atHostRate)
+    {
+        for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), state.downChannels, upChannels); ++channel)
+            buffer.copyFrom (channel, 0, work, channel, 0, numSamples);
+    }
+    else if (numSamples >= 1)
     {
         const auto downChannels = juce::jmin (buffer.getNumChannels(), state.downChannels);
         if (state.ownStage != nullptr)
