@@ -5,6 +5,11 @@
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_SAMPLE_WIDE 1
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr float butterworthQ = 0.70710677f;
@@ -72,6 +77,153 @@ void copyPlayState (TVKSamplePlayhead& to, const TVKSamplePlayhead& from) noexce
     to.playMode = from.playMode;
     to.direction = from.direction;
 }
+
+#if TVK_SAMPLE_WIDE
+/** One voice's plain steps, as renderSteadyRun takes them. */
+struct SteadyReads
+{
+    const float* dataL;
+    const float* dataR;
+    int length;
+    float lastFrame;
+    bool reverse;
+    double increment;
+    float offset, moveLeft, moveRight, level, gainL, gainR;
+};
+
+/** Lane k takes value offset[k] of low and high side by side (offsets 0 to 15). */
+__attribute__ ((target ("avx2"), always_inline)) inline __m256 pickNeighbour (__m256 low, __m256 high, __m256i offset,
+                                                                              __m256i seven) noexcept
+{
+    const auto fromHigh = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (offset, seven));
+    return _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, offset), _mm256_permutevar8x32_ps (high, offset), fromHigh);
+}
+
+/** The two points of eight reads of one channel: neighbours of the lowest
+    index come from two loads, others from gathers. */
+__attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const float* data, int length, __m256i index,
+                                                                         int lowest, __m256& a0, __m256& a1) noexcept
+{
+    const auto seven = _mm256_set1_epi32 (7);
+    const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (lowest));
+    // Offsets 0 to 14 keep both points of every read within the two loads.
+    const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (offset, _mm256_set1_epi32 (14)),
+                                          _mm256_cmpgt_epi32 (_mm256_setzero_si256(), offset));
+
+    if (lowest <= length - 16 && _mm256_testz_si256 (outside, outside) != 0)
+    {
+        const auto low = _mm256_loadu_ps (data + lowest);
+        const auto high = _mm256_loadu_ps (data + lowest + 8);
+        a0 = pickNeighbour (low, high, offset, seven);
+        a1 = pickNeighbour (low, high, _mm256_add_epi32 (offset, _mm256_set1_epi32 (1)), seven);
+        return;
+    }
+
+    a0 = _mm256_i32gather_ps (data, index, 4);
+    a1 = _mm256_i32gather_ps (data + 1, index, 4);
+}
+
+/** renderSteadyRun's steps eight at a time: the same operations lane by lane
+    (no fused multiply-adds), the positions one after the other. */
+__attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, double& position, float* left, float* right,
+                                                      int numSamples, float& lastLeft, float& lastRight) noexcept
+{
+    constexpr int width = 8;
+    const auto lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto offset = _mm256_set1_ps (s.offset);
+    const auto moveL = _mm256_set1_ps (s.moveLeft);
+    const auto moveR = _mm256_set1_ps (s.moveRight);
+    const auto lastFrame = _mm256_set1_ps (s.lastFrame);
+    const auto level = _mm256_set1_ps (1.0f * s.level);
+    const auto gainL = _mm256_set1_ps (s.gainL);
+    const auto gainR = _mm256_set1_ps (s.gainR);
+    auto p = position;
+    auto l = lastLeft, r = lastRight;
+
+    for (int j = 0; j < numSamples; j += width)
+    {
+        const auto n = std::min (width, numSamples - j);
+        // at[k] is the position after k moves; lanes from n on are unused.
+        alignas (32) std::array<double, width> at;
+        auto q = p;
+
+        for (size_t k = 0; k < at.size(); ++k)
+        {
+            at[k] = q;
+            q += s.increment;
+        }
+
+        p = n == width ? q : at[static_cast<size_t> (n)];
+
+        const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_load_pd (at.data() + 4)),
+                                                          _mm256_cvtpd_ps (_mm256_load_pd (at.data()))),
+                                         offset);
+        auto readL = _mm256_add_ps (read, moveL);
+        auto readR = _mm256_add_ps (read, moveR);
+
+        if (s.reverse)
+        {
+            readL = _mm256_sub_ps (lastFrame, readL);
+            readR = _mm256_sub_ps (lastFrame, readR);
+        }
+
+        auto iL = _mm256_cvttps_epi32 (readL);
+        auto iR = _mm256_cvttps_epi32 (readR);
+        const auto fL = _mm256_sub_ps (readL, _mm256_cvtepi32_ps (iL));
+        const auto fR = _mm256_sub_ps (readR, _mm256_cvtepi32_ps (iR));
+        const auto active = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (n), lane);
+
+        // Unused lanes read where lane 0 reads; forward reads rise from lane
+        // 0, reversed ones fall to lane n - 1.
+        alignas (32) std::array<int, width> indexL, indexR;
+        iL = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iL)), iL, active);
+        iR = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iR)), iR, active);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (indexL.data()), iL);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (indexR.data()), iR);
+        const auto lowest = static_cast<size_t> (s.reverse ? n - 1 : 0);
+
+        __m256 a0L, a1L, a0R, a1R;
+        readPoints (s.dataL, s.length, iL, indexL[lowest], a0L, a1L);
+        readPoints (s.dataR, s.length, iR, indexR[lowest], a0R, a1R);
+        const auto outL = _mm256_mul_ps (_mm256_add_ps (a0L, _mm256_mul_ps (_mm256_sub_ps (a1L, a0L), fL)), level);
+        const auto outR = _mm256_mul_ps (_mm256_add_ps (a0R, _mm256_mul_ps (_mm256_sub_ps (a1R, a0R), fR)), level);
+
+        if (n == width)
+        {
+            _mm256_storeu_ps (left + j, _mm256_add_ps (_mm256_loadu_ps (left + j), _mm256_mul_ps (gainL, outL)));
+            _mm256_storeu_ps (right + j, _mm256_add_ps (_mm256_loadu_ps (right + j), _mm256_mul_ps (gainR, outR)));
+        }
+        else
+        {
+            _mm256_maskstore_ps (left + j, active,
+                                 _mm256_add_ps (_mm256_maskload_ps (left + j, active), _mm256_mul_ps (gainL, outL)));
+            _mm256_maskstore_ps (right + j, active,
+                                 _mm256_add_ps (_mm256_maskload_ps (right + j, active), _mm256_mul_ps (gainR, outR)));
+        }
+
+        if (j + width >= numSamples)
+        {
+            alignas (32) std::array<float, width> lastL, lastR;
+            _mm256_store_ps (lastL.data(), outL);
+            _mm256_store_ps (lastR.data(), outR);
+            l = lastL[static_cast<size_t> (n - 1)];
+            r = lastR[static_cast<size_t> (n - 1)];
+        }
+    }
+
+    position = p;
+    lastLeft = l;
+    lastRight = r;
+}
+
+bool sampleCanRunWide() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool sampleRunsWide = sampleCanRunWide();
+#endif
 } // namespace
 
 //==============================================================================
@@ -682,6 +834,19 @@ void TVKSampleOscillator::renderSteadyRun (double& position, double increment, f
     const auto* dataR = sample.getRightData();
     const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
     const auto reverse = settings.reverse;
+
+#if TVK_SAMPLE_WIDE
+    if (sampleRunsWide)
+    {
+        const SteadyReads reads { dataL,     dataR,    sample.getLengthInSamples(),
+                                  lastFrame, reverse,  increment,
+                                  offset,    moveLeft, moveRight,
+                                  level,     gainL,    gainR };
+        steadyRunWide (reads, position, left, right, numSamples, lastLeft, lastRight);
+        return;
+    }
+#endif
+
     auto p = position;
     auto l = lastLeft, r = lastRight;
     auto j = 0;
