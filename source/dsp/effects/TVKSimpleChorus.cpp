@@ -305,29 +305,98 @@ void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) n
         processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
 }
 
+void TVKSimpleChorus::glideRun (Glide& glide, float* to, int numSamples) noexcept
+{
+    // A local copy stays in registers. Inside the glide each value is the
+    // last plus the step; the glide's last step lands on the target.
+    auto g = glide;
+    const auto adding = std::clamp (g.countdown - 1, 0, numSamples);
+    auto value = g.current;
+
+    for (int j = 0; j < adding; ++j)
+    {
+        value += g.step;
+        to[j] = value;
+    }
+
+    g.current = value;
+    g.countdown -= adding;
+
+    for (int j = adding; j < numSamples; ++j)
+        to[j] = g.getNextValue();
+
+    glide = g;
+}
+
 void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept
 {
-    for (auto [glide, to] : { std::pair { &voice.delayLeft, left }, std::pair { &voice.delayRight, right } })
+    glideRun (voice.delayLeft, left, numSamples);
+    glideRun (voice.delayRight, right, numSamples);
+}
+
+void TVKSimpleChorus::glideAllDelays (DelayRows& rows, int numSamples) noexcept
+{
+    // The glides of every active voice side by side (left, right, next
+    // voice...): each lane adds its own step as glideRun does, for as long as
+    // every glide still adds; each glide then finishes on its own.
+    constexpr size_t lanes = 2 * maximumVoices;
+    const auto count = 2 * static_cast<size_t> (voiceCount);
+    std::array<Glide*, lanes> glides {};
+    alignas (16) std::array<float, lanes> current {}, step {};
+    auto common = numSamples;
+
+    for (size_t g = 0; g < count; ++g)
     {
-        // A local copy stays in registers. Inside the glide each value is the
-        // last plus the step; the glide's last step lands on the target.
-        auto g = *glide;
-        const auto adding = std::clamp (g.countdown - 1, 0, numSamples);
-        auto value = g.current;
+        auto& voice = voices[g / 2];
+        auto* glide = g % 2 == 0 ? &voice.delayLeft : &voice.delayRight;
+        glides[g] = glide;
+        current[g] = glide->current;
+        step[g] = glide->step;
+        common = std::min (common, std::clamp (glide->countdown - 1, 0, numSamples));
+    }
 
-        for (int j = 0; j < adding; ++j)
-        {
-            value += g.step;
-            to[j] = value;
-        }
+    auto done = 0;
 
-        g.current = value;
-        g.countdown -= adding;
+#if defined(__x86_64__)
+    // Four samples at a time, turned from rows of lanes into rows of samples.
+    auto low = _mm_load_ps (current.data());
+    auto high = _mm_load_ps (current.data() + 4);
+    const auto stepLow = _mm_load_ps (step.data());
+    const auto stepHigh = _mm_load_ps (step.data() + 4);
 
-        for (int j = adding; j < numSamples; ++j)
-            to[j] = g.getNextValue();
+    for (; done + 4 <= common; done += 4)
+    {
+        auto l0 = low = _mm_add_ps (low, stepLow);
+        auto h0 = high = _mm_add_ps (high, stepHigh);
+        auto l1 = low = _mm_add_ps (low, stepLow);
+        auto h1 = high = _mm_add_ps (high, stepHigh);
+        auto l2 = low = _mm_add_ps (low, stepLow);
+        auto h2 = high = _mm_add_ps (high, stepHigh);
+        auto l3 = low = _mm_add_ps (low, stepLow);
+        auto h3 = high = _mm_add_ps (high, stepHigh);
+        _MM_TRANSPOSE4_PS (l0, l1, l2, l3);
+        _MM_TRANSPOSE4_PS (h0, h1, h2, h3);
+        const auto at = static_cast<size_t> (done);
+        _mm_storeu_ps (rows[0].data() + at, l0);
+        _mm_storeu_ps (rows[1].data() + at, l1);
+        _mm_storeu_ps (rows[2].data() + at, l2);
+        _mm_storeu_ps (rows[3].data() + at, l3);
+        _mm_storeu_ps (rows[4].data() + at, h0);
+        _mm_storeu_ps (rows[5].data() + at, h1);
+        _mm_storeu_ps (rows[6].data() + at, h2);
+        _mm_storeu_ps (rows[7].data() + at, h3);
+    }
 
-        *glide = g;
+    _mm_store_ps (current.data(), low);
+    _mm_store_ps (current.data() + 4, high);
+#endif
+
+    for (size_t g = 0; g < count; ++g)
+    {
+        auto& glide = *glides[g];
+        glide.current = current[g];
+        glide.countdown -= done;
+        glideRun (glide, rows[g].data() + done, numSamples - done);
     }
 }
 
@@ -617,6 +686,8 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     }
 
     const auto share = sharedLines;
+    DelayRows delays;
+    glideAllDelays (delays, numSamples);
 
     for (size_t k = 0; k < voices.size(); ++k)
     {
@@ -635,11 +706,9 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
         voice.holdsAudio = true;
         // The chunk is shorter than the shortest delay, so no read within it
         // reaches a value written within it: all reads first, then all writes.
-        std::array<float, chunkLength> positionLeft, positionRight;
-        glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
         const auto& source = share ? voices[0] : voice;
-        runVoiceSide (source.lineLeft.data(), positionLeft.data(), voiceLeft, numSamples);
-        runVoiceSide (source.lineRight.data(), positionRight.data(), voiceRight, numSamples);
+        runVoiceSide (source.lineLeft.data(), delays[2 * k].data(), voiceLeft, numSamples);
+        runVoiceSide (source.lineRight.data(), delays[2 * k + 1].data(), voiceRight, numSamples);
 
         if (! share || k == 0)
         {
