@@ -99,6 +99,9 @@ __attribute__ ((target ("avx2"), always_inline)) inline __m256 pickNeighbour (__
     return _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, offset), _mm256_permutevar8x32_ps (high, offset), fromHigh);
 }
 
+/** How far ahead of the reads the sample is fetched into the cache. */
+constexpr int prefetchFrames = 64;
+
 /** The two points of eight reads of one channel: neighbours of the lowest
     index come from two loads, others from gathers. */
 __attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const float* data, int length, __m256i index,
@@ -112,6 +115,8 @@ __attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const f
 
     if (lowest <= length - 16 && _mm256_testz_si256 (outside, outside) != 0)
     {
+        // The reads walk through the sample: fetch the frames a few groups on.
+        _mm_prefetch (reinterpret_cast<const char*> (data + lowest + prefetchFrames), _MM_HINT_T0);
         const auto low = _mm256_loadu_ps (data + lowest);
         const auto high = _mm256_loadu_ps (data + lowest + 8);
         a0 = pickNeighbour (low, high, offset, seven);
@@ -143,20 +148,18 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
     for (int j = 0; j < numSamples; j += width)
     {
         const auto n = std::min (width, numSamples - j);
-        // at[k] is the position after k moves; lanes from n on are unused.
-        alignas (32) std::array<double, width> at;
-        auto q = p;
+        // Lane k's position is the one after k moves; lanes from n on are
+        // unused. Built in registers: a wide load of narrow stores would stall.
+        std::array<double, width + 1> at;
+        at[0] = p;
 
-        for (size_t k = 0; k < at.size(); ++k)
-        {
-            at[k] = q;
-            q += s.increment;
-        }
+        for (size_t k = 1; k < at.size(); ++k)
+            at[k] = at[k - 1] + s.increment;
 
-        p = n == width ? q : at[static_cast<size_t> (n)];
+        p = at[static_cast<size_t> (n)];
 
-        const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_load_pd (at.data() + 4)),
-                                                          _mm256_cvtpd_ps (_mm256_load_pd (at.data()))),
+        const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_set_pd (at[7], at[6], at[5], at[4])),
+                                                          _mm256_cvtpd_ps (_mm256_set_pd (at[3], at[2], at[1], at[0]))),
                                          offset);
         auto readL = _mm256_add_ps (read, moveL);
         auto readR = _mm256_add_ps (read, moveR);
@@ -175,16 +178,15 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
 
         // Unused lanes read where lane 0 reads; forward reads rise from lane
         // 0, reversed ones fall to lane n - 1.
-        alignas (32) std::array<int, width> indexL, indexR;
         iL = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iL)), iL, active);
         iR = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iR)), iR, active);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (indexL.data()), iL);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (indexR.data()), iR);
-        const auto lowest = static_cast<size_t> (s.reverse ? n - 1 : 0);
+        const auto lowest = _mm256_set1_epi32 (s.reverse ? n - 1 : 0);
+        const auto lowestL = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iL, lowest));
+        const auto lowestR = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iR, lowest));
 
         __m256 a0L, a1L, a0R, a1R;
-        readPoints (s.dataL, s.length, iL, indexL[lowest], a0L, a1L);
-        readPoints (s.dataR, s.length, iR, indexR[lowest], a0R, a1R);
+        readPoints (s.dataL, s.length, iL, lowestL, a0L, a1L);
+        readPoints (s.dataR, s.length, iR, lowestR, a0R, a1R);
         const auto outL = _mm256_mul_ps (_mm256_add_ps (a0L, _mm256_mul_ps (_mm256_sub_ps (a1L, a0L), fL)), level);
         const auto outR = _mm256_mul_ps (_mm256_add_ps (a0R, _mm256_mul_ps (_mm256_sub_ps (a1R, a0R), fR)), level);
 
