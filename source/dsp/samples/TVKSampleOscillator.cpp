@@ -492,6 +492,20 @@ void TVKSampleOscillator::updatePlaybackRange (bool resetPositions) noexcept
     frames.fadeIn = roundToFrames (length * double (settings.fadeInFraction));
     frames.fadeOut = roundToFrames (length * double (settings.fadeOutFraction));
 
+    // A held range in loop play leaves every playhead as it is: each one was
+    // bounded by the last update and has since moved only by forward loop
+    // steps, which stay within it. Only the resampled voices move meanwhile
+    // (forward in loop play); a backward wrap could still be bounded.
+    const RangeKey key { frames, settings.playMode, stretchStartOffset, voiceStartOffsets };
+    const auto held = ! resetPositions && mode == resampled && settings.playMode == TVKSamplePlayhead::loop &&
+                      stretchInputPlayhead.direction == TVKSamplePlayhead::forward &&
+                      stretchOutputPlayhead.direction == TVKSamplePlayhead::forward && appliedRange.has_value() &&
+                      *appliedRange == key;
+    appliedRange = key;
+
+    if (held)
+        return;
+
     for (size_t i = 0; i < voicePlayheads.size(); ++i)
         setRange (voicePlayheads[i], voiceStartOffsets[i], frames, resetPositions);
 
