@@ -723,9 +723,28 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
                 playhead.position <= steady.high)
             {
                 const auto run = steadyRunLength (steady, playhead.position, increment, numSamples - j);
-                renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
-                                 moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
-                                 sampleRight);
+#if TVK_SAMPLE_WIDE
+                if (sampleRunsWide)
+                {
+                    const SteadyReads reads { sample.getLeftData(),
+                                              sample.getRightData(),
+                                              sample.getLengthInSamples(),
+                                              lastFrame,
+                                              reverse,
+                                              increment,
+                                              offset,
+                                              moving ? moveLeft : 0.0f,
+                                              moving ? moveRight : 0.0f,
+                                              level,
+                                              gL,
+                                              gR };
+                    steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
+                }
+                else
+#endif
+                    renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                     moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
+                                     sampleRight);
                 envelope = 1.0f;
                 j += run - 1;
                 continue;
@@ -850,18 +869,6 @@ void TVKSampleOscillator::renderSteadyRun (double& position, double increment, f
     const auto* dataR = sample.getRightData();
     const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
     const auto reverse = settings.reverse;
-
-#if TVK_SAMPLE_WIDE
-    if (sampleRunsWide)
-    {
-        const SteadyReads reads { dataL,     dataR,    sample.getLengthInSamples(),
-                                  lastFrame, reverse,  increment,
-                                  offset,    moveLeft, moveRight,
-                                  level,     gainL,    gainR };
-        steadyRunWide (reads, position, left, right, numSamples, lastLeft, lastRight);
-        return;
-    }
-#endif
 
     auto p = position;
     auto l = lastLeft, r = lastRight;
