@@ -487,14 +487,37 @@ __attribute__ ((target ("avx2"), always_inline)) inline __m256 chorusPick (__m25
     return _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, offset), _mm256_permutevar8x32_ps (high, offset), fromHigh);
 }
 
+/** One read of chorusIndices and chorusBlend, the guard included. */
+inline float chorusReadOne (const ChorusReads& r, int j) noexcept
+{
+    const auto length = r.length;
+    auto at = r.writePosition + j;
+
+    if (at >= length)
+        at -= length;
+
+    const auto p = static_cast<float> (at) - r.delays[j] * r.rate + static_cast<float> (length);
+    const auto i = static_cast<int> (p);
+    const auto fraction = p - static_cast<float> (i);
+    auto a = i >= length ? i - length : i;
+
+    if (a >= length)
+        a %= length;
+
+    return TVKDspMath::flush ((1.0f - fraction) * r.line[a] + fraction * r.line[a + 1]);
+}
+
 __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) noexcept
 {
-    alignas (32) std::array<int, chorusChunk> first;
-    alignas (32) std::array<float, chorusChunk> fraction;
-    chorusIndices (r, first.data(), fraction.data());
-
-    // A steady or slowly gliding delay reads eight neighbours of the group's
-    // first index: two loads and permutes fetch them faster than gathers.
+    // chorusIndices and chorusBlend lane by lane, eight reads at a time, with
+    // no arrays between them. A steady or slowly gliding delay reads eight
+    // neighbours of the group's first index: two loads and permutes fetch
+    // them faster than gathers.
+    const auto lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto length = _mm256_set1_epi32 (r.length);
+    const auto lastIndex = _mm256_set1_epi32 (r.length - 1);
+    const auto lengthAsFloat = _mm256_set1_ps (static_cast<float> (r.length));
+    const auto rate = _mm256_set1_ps (r.rate);
     const auto seven = _mm256_set1_epi32 (7);
     const auto fourteen = _mm256_set1_epi32 (14);
     const auto one = _mm256_set1_epi32 (1);
@@ -502,13 +525,36 @@ __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) no
     const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
     const auto floor = _mm256_set1_ps (TVKDspMath::floatFlushFloor);
     const auto lastBase = r.length - 15;
+    // Held in locals: the stores below could otherwise be the reads' own fields.
+    const auto* line = r.line;
+    const auto* delays = r.delays;
+    auto* out = r.out;
+    const auto numSamples = r.numSamples;
+    const auto writePosition = r.writePosition;
     auto j = 0;
 
-    for (; j + 8 <= r.numSamples; j += 8)
+    for (; j + 8 <= numSamples; j += 8)
     {
-        const auto u = static_cast<size_t> (j);
-        const auto index = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first.data() + u));
-        const auto base = first[u];
+        // Write positions past the line's end continue from its start.
+        auto at = _mm256_add_epi32 (_mm256_set1_epi32 (writePosition + j), lane);
+        at = _mm256_sub_epi32 (at, _mm256_and_si256 (_mm256_cmpgt_epi32 (at, lastIndex), length));
+        const auto p = _mm256_add_ps (
+            _mm256_sub_ps (_mm256_cvtepi32_ps (at), _mm256_mul_ps (_mm256_loadu_ps (delays + j), rate)), lengthAsFloat);
+        const auto i = _mm256_cvttps_epi32 (p);
+        const auto f = _mm256_sub_ps (p, _mm256_cvtepi32_ps (i));
+        const auto index = _mm256_sub_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (i, lastIndex), length));
+        const auto beyond = _mm256_cmpgt_epi32 (index, lastIndex);
+
+        // Only a guard.
+        if (_mm256_testz_si256 (beyond, beyond) == 0)
+        {
+            for (int k = j; k < j + 8; ++k)
+                out[k] = chorusReadOne (r, k);
+
+            continue;
+        }
+
+        const auto base = _mm256_cvtsi256_si32 (index);
         const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (base));
         // Offsets 0 to 14 keep both points of every read within the two loads.
         const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (offset, fourteen),
@@ -517,30 +563,24 @@ __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) no
 
         if (base <= lastBase && _mm256_testz_si256 (outside, outside) != 0)
         {
-            const auto low = _mm256_loadu_ps (r.line + base);
-            const auto high = _mm256_loadu_ps (r.line + base + 8);
+            const auto low = _mm256_loadu_ps (line + base);
+            const auto high = _mm256_loadu_ps (line + base + 8);
             a0 = chorusPick (low, high, offset, seven);
             a1 = chorusPick (low, high, _mm256_add_epi32 (offset, one), seven);
         }
         else
         {
-            a0 = _mm256_i32gather_ps (r.line, index, 4);
-            a1 = _mm256_i32gather_ps (r.line + 1, index, 4);
+            a0 = _mm256_i32gather_ps (line, index, 4);
+            a1 = _mm256_i32gather_ps (line + 1, index, 4);
         }
 
-        // chorusBlend's operations, lane by lane.
-        const auto f = _mm256_load_ps (fraction.data() + u);
         const auto mixed = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (unit, f), a0), _mm256_mul_ps (f, a1));
         const auto tiny = _mm256_cmp_ps (_mm256_and_ps (mixed, magnitude), floor, _CMP_LT_OQ);
-        _mm256_storeu_ps (r.out + j, _mm256_andnot_ps (tiny, mixed));
+        _mm256_storeu_ps (out + j, _mm256_andnot_ps (tiny, mixed));
     }
 
-    for (; j < r.numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        const auto f = fraction[u];
-        r.out[j] = TVKDspMath::flush ((1.0f - f) * r.line[first[u]] + f * r.line[first[u] + 1]);
-    }
+    for (; j < numSamples; ++j)
+        out[j] = chorusReadOne (r, j);
 }
 
 bool chorusCanRunWide() noexcept
