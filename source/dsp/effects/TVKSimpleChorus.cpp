@@ -699,10 +699,13 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
     const auto active = static_cast<size_t> (voiceCount);
     const auto length = lineLength;
-    auto anyFeedback = false;
+    // Without early exits, so that the compiler vectorises the scan.
+    auto feedbackFound = 0;
 
     for (int j = 0; j < numSamples; ++j)
-        anyFeedback = anyFeedback || feedback[static_cast<size_t> (j)] != 0.0f;
+        feedbackFound |= static_cast<int> (feedback[static_cast<size_t> (j)] != 0.0f);
+
+    const auto anyFeedback = feedbackFound != 0;
 
     if (anyFeedback && sharedLines)
         unshareLines();
