@@ -129,9 +129,12 @@ __attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const f
 }
 
 /** renderSteadyRun's steps eight at a time: the same operations lane by lane
-    (no fused multiply-adds), the positions one after the other. */
-__attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, double& position, float* left, float* right,
-                                                      int numSamples, float& lastLeft, float& lastRight) noexcept
+    (no fused multiply-adds), the positions one after the other. With equal
+    moves both channels read at the same positions, worked out once. */
+template <bool oneReadPosition>
+__attribute__ ((target ("avx2"), always_inline)) inline void
+steadyRunWideFor (const SteadyReads& s, double& position, float* left, float* right, int numSamples, float& lastLeft,
+                  float& lastRight) noexcept
 {
     constexpr int width = 8;
     const auto lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
@@ -142,6 +145,11 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
     const auto level = _mm256_set1_ps (1.0f * s.level);
     const auto gainL = _mm256_set1_ps (s.gainL);
     const auto gainR = _mm256_set1_ps (s.gainR);
+    const auto* dataL = s.dataL;
+    const auto* dataR = s.dataR;
+    const auto length = s.length;
+    const auto reverse = s.reverse;
+    const auto increment = s.increment;
     auto p = position;
     auto l = lastLeft, r = lastRight;
 
@@ -150,43 +158,61 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
         const auto n = std::min (width, numSamples - j);
         // Lane k's position is the one after k moves; lanes from n on are
         // unused. Built in registers: a wide load of narrow stores would stall.
-        std::array<double, width + 1> at;
-        at[0] = p;
+        const auto p0 = p;
+        const auto p1 = p0 + increment;
+        const auto p2 = p1 + increment;
+        const auto p3 = p2 + increment;
+        const auto p4 = p3 + increment;
+        const auto p5 = p4 + increment;
+        const auto p6 = p5 + increment;
+        const auto p7 = p6 + increment;
 
-        for (size_t k = 1; k < at.size(); ++k)
-            at[k] = at[k - 1] + s.increment;
-
-        p = at[static_cast<size_t> (n)];
-
-        const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_set_pd (at[7], at[6], at[5], at[4])),
-                                                          _mm256_cvtpd_ps (_mm256_set_pd (at[3], at[2], at[1], at[0]))),
-                                         offset);
-        auto readL = _mm256_add_ps (read, moveL);
-        auto readR = _mm256_add_ps (read, moveR);
-
-        if (s.reverse)
+        if (n == width)
         {
-            readL = _mm256_sub_ps (lastFrame, readL);
-            readR = _mm256_sub_ps (lastFrame, readR);
+            p = p7 + increment;
+        }
+        else
+        {
+            for (int k = 0; k < n; ++k)
+                p += increment;
         }
 
-        auto iL = _mm256_cvttps_epi32 (readL);
-        auto iR = _mm256_cvttps_epi32 (readR);
-        const auto fL = _mm256_sub_ps (readL, _mm256_cvtepi32_ps (iL));
-        const auto fR = _mm256_sub_ps (readR, _mm256_cvtepi32_ps (iR));
-        const auto active = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (n), lane);
+        const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_set_pd (p7, p6, p5, p4)),
+                                                          _mm256_cvtpd_ps (_mm256_set_pd (p3, p2, p1, p0))),
+                                         offset);
+        auto readL = _mm256_add_ps (read, moveL);
 
+        if (reverse)
+            readL = _mm256_sub_ps (lastFrame, readL);
+
+        auto iL = _mm256_cvttps_epi32 (readL);
+        const auto fL = _mm256_sub_ps (readL, _mm256_cvtepi32_ps (iL));
+        const auto active = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (n), lane);
         // Unused lanes read where lane 0 reads; forward reads rise from lane
         // 0, reversed ones fall to lane n - 1.
+        const auto lowest = _mm256_set1_epi32 (reverse ? n - 1 : 0);
         iL = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iL)), iL, active);
-        iR = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iR)), iR, active);
-        const auto lowest = _mm256_set1_epi32 (s.reverse ? n - 1 : 0);
         const auto lowestL = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iL, lowest));
-        const auto lowestR = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iR, lowest));
+        auto iR = iL;
+        auto fR = fL;
+        auto lowestR = lowestL;
+
+        if constexpr (! oneReadPosition)
+        {
+            auto readR = _mm256_add_ps (read, moveR);
+
+            if (reverse)
+                readR = _mm256_sub_ps (lastFrame, readR);
+
+            iR = _mm256_cvttps_epi32 (readR);
+            fR = _mm256_sub_ps (readR, _mm256_cvtepi32_ps (iR));
+            iR = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iR)), iR, active);
+            lowestR = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iR, lowest));
+        }
 
         __m256 a0L, a1L, a0R, a1R;
-        readPoints (s.dataL, s.length, iL, lowestL, a0L, a1L);
-        readPoints (s.dataR, s.length, iR, lowestR, a0R, a1R);
+        readPoints (dataL, length, iL, lowestL, a0L, a1L);
+        readPoints (dataR, length, iR, lowestR, a0R, a1R);
         const auto outL = _mm256_mul_ps (_mm256_add_ps (a0L, _mm256_mul_ps (_mm256_sub_ps (a1L, a0L), fL)), level);
         const auto outR = _mm256_mul_ps (_mm256_add_ps (a0R, _mm256_mul_ps (_mm256_sub_ps (a1R, a0R), fR)), level);
 
@@ -216,6 +242,16 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
     position = p;
     lastLeft = l;
     lastRight = r;
+}
+
+__attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, double& position, float* left, float* right,
+                                                      int numSamples, float& lastLeft, float& lastRight) noexcept
+{
+    // Zeros of either sign are equal moves too: reads in the steady span are never zero.
+    if (s.moveLeft == s.moveRight)
+        steadyRunWideFor<true> (s, position, left, right, numSamples, lastLeft, lastRight);
+    else
+        steadyRunWideFor<false> (s, position, left, right, numSamples, lastLeft, lastRight);
 }
 
 bool sampleCanRunWide() noexcept
