@@ -609,6 +609,10 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
     chorusReadsPlain (reads);
 }
 
+#if TVK_CHORUS_WIDE
+// The same operations at either width (AVX2 brings no fused multiply-adds).
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const float* out, float last,
                                       const float* feedback, int numSamples) noexcept
 {
@@ -677,6 +681,10 @@ void TVKSimpleChorus::processSilentChunk (float* left, float* right, int numSamp
     displayWidth.store (width, std::memory_order_relaxed);
 }
 
+#if TVK_CHORUS_WIDE
+// The same operations at either width (AVX2 brings no fused multiply-adds).
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
