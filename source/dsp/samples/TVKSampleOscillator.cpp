@@ -834,7 +834,14 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             (void) playhead.advance (increment);
         }
 
-        voicePlayheads[index] = playhead;
+        // Only the play state moves; field by field, as wide loads of the
+        // copy just after its narrow stores would stall.
+        auto& stored = voicePlayheads[index];
+        stored.position = playhead.position;
+        stored.fadeInArmed = playhead.fadeInArmed;
+        stored.hasLooped = playhead.hasLooped;
+        stored.reflected = playhead.reflected;
+        stored.direction = playhead.direction;
         voiceOutputLeft[index] = sampleLeft;
         voiceOutputRight[index] = sampleRight;
     }
