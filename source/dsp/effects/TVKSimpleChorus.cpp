@@ -507,6 +507,13 @@ inline float chorusReadOne (const ChorusReads& r, int j) noexcept
     return TVKDspMath::flush ((1.0f - fraction) * r.line[a] + fraction * r.line[a + 1]);
 }
 
+/** Write positions past the line's end continue from its start. */
+__attribute__ ((target ("avx2"), always_inline)) inline __m256i chorusWrap (__m256i at, __m256i length,
+                                                                            __m256i lastIndex) noexcept
+{
+    return _mm256_sub_epi32 (at, _mm256_and_si256 (_mm256_cmpgt_epi32 (at, lastIndex), length));
+}
+
 __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) noexcept
 {
     // chorusIndices and chorusBlend lane by lane, eight reads at a time, with
@@ -531,13 +538,13 @@ __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) no
     auto* out = r.out;
     const auto numSamples = r.numSamples;
     const auto writePosition = r.writePosition;
+    const auto eight = _mm256_set1_epi32 (8);
+    const auto allSet = _mm256_set1_epi32 (-1);
+    auto at = chorusWrap (_mm256_add_epi32 (_mm256_set1_epi32 (writePosition), lane), length, lastIndex);
     auto j = 0;
 
-    for (; j + 8 <= numSamples; j += 8)
+    for (; j + 8 <= numSamples; j += 8, at = chorusWrap (_mm256_add_epi32 (at, eight), length, lastIndex))
     {
-        // Write positions past the line's end continue from its start.
-        auto at = _mm256_add_epi32 (_mm256_set1_epi32 (writePosition + j), lane);
-        at = _mm256_sub_epi32 (at, _mm256_and_si256 (_mm256_cmpgt_epi32 (at, lastIndex), length));
         const auto p = _mm256_add_ps (
             _mm256_sub_ps (_mm256_cvtepi32_ps (at), _mm256_mul_ps (_mm256_loadu_ps (delays + j), rate)), lengthAsFloat);
         const auto i = _mm256_cvttps_epi32 (p);
@@ -556,12 +563,12 @@ __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) no
 
         const auto base = _mm256_cvtsi256_si32 (index);
         const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (base));
-        // Offsets 0 to 14 keep both points of every read within the two loads.
-        const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (offset, fourteen),
-                                              _mm256_cmpgt_epi32 (_mm256_setzero_si256(), offset));
+        // Offsets 0 to 14 (unsigned, so below 0 is far above) keep both points
+        // of every read within the two loads.
+        const auto inside = _mm256_cmpeq_epi32 (_mm256_max_epu32 (offset, fourteen), fourteen);
         __m256 a0, a1;
 
-        if (base <= lastBase && _mm256_testz_si256 (outside, outside) != 0)
+        if (base <= lastBase && _mm256_testc_si256 (inside, allSet) != 0)
         {
             const auto low = _mm256_loadu_ps (line + base);
             const auto high = _mm256_loadu_ps (line + base + 8);

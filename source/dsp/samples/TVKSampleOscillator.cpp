@@ -109,11 +109,12 @@ __attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const f
 {
     const auto seven = _mm256_set1_epi32 (7);
     const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (lowest));
-    // Offsets 0 to 14 keep both points of every read within the two loads.
-    const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (offset, _mm256_set1_epi32 (14)),
-                                          _mm256_cmpgt_epi32 (_mm256_setzero_si256(), offset));
+    // Offsets 0 to 14 (unsigned, so below 0 is far above) keep both points
+    // of every read within the two loads.
+    const auto fourteen = _mm256_set1_epi32 (14);
+    const auto inside = _mm256_cmpeq_epi32 (_mm256_max_epu32 (offset, fourteen), fourteen);
 
-    if (lowest <= length - 16 && _mm256_testz_si256 (outside, outside) != 0)
+    if (lowest <= length - 16 && _mm256_testc_si256 (inside, _mm256_set1_epi32 (-1)) != 0)
     {
         // The reads walk through the sample: fetch the frames a few groups on.
         _mm_prefetch (reinterpret_cast<const char*> (data + lowest + prefetchFrames), _MM_HINT_T0);
