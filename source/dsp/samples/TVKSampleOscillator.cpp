@@ -854,9 +854,10 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             filter.processSample (left[j], right[j]);
 }
 
-TVKSampleOscillator::SteadySpan TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double increment,
-                                                                 float offset, float lowestMove,
-                                                                 float highestMove) const noexcept
+// Inline: it runs for every voice of every short call.
+__attribute__ ((always_inline)) inline TVKSampleOscillator::SteadySpan
+TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double increment, float offset, float lowestMove,
+                                 float highestMove) const noexcept
 {
     // Reads of sample positions from 2^22 on round to half a frame or more.
     constexpr int longestSteadySample = 1 << 22;
