@@ -914,7 +914,6 @@ void TVKSampleOscillator::renderSteadyRun (double& position, double increment, f
     const auto* dataR = sample.getRightData();
     const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
     const auto reverse = settings.reverse;
-
     auto p = position;
     auto l = lastLeft, r = lastRight;
     auto j = 0;
