@@ -305,29 +305,98 @@ void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) n
         processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
 }
 
+void TVKSimpleChorus::glideRun (Glide& glide, float* to, int numSamples) noexcept
+{
+    // A local copy stays in registers. Inside the glide each value is the
+    // last plus the step; the glide's last step lands on the target.
+    auto g = glide;
+    const auto adding = std::clamp (g.countdown - 1, 0, numSamples);
+    auto value = g.current;
+
+    for (int j = 0; j < adding; ++j)
+    {
+        value += g.step;
+        to[j] = value;
+    }
+
+    g.current = value;
+    g.countdown -= adding;
+
+    for (int j = adding; j < numSamples; ++j)
+        to[j] = g.getNextValue();
+
+    glide = g;
+}
+
 void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept
 {
-    for (auto [glide, to] : { std::pair { &voice.delayLeft, left }, std::pair { &voice.delayRight, right } })
+    glideRun (voice.delayLeft, left, numSamples);
+    glideRun (voice.delayRight, right, numSamples);
+}
+
+void TVKSimpleChorus::glideAllDelays (DelayRows& rows, int numSamples) noexcept
+{
+    // The glides of every active voice side by side (left, right, next
+    // voice...): each lane adds its own step as glideRun does, for as long as
+    // every glide still adds; each glide then finishes on its own.
+    constexpr size_t lanes = 2 * maximumVoices;
+    const auto count = 2 * static_cast<size_t> (voiceCount);
+    std::array<Glide*, lanes> glides {};
+    alignas (16) std::array<float, lanes> current {}, step {};
+    auto common = numSamples;
+
+    for (size_t g = 0; g < count; ++g)
     {
-        // A local copy stays in registers. Inside the glide each value is the
-        // last plus the step; the glide's last step lands on the target.
-        auto g = *glide;
-        const auto adding = std::clamp (g.countdown - 1, 0, numSamples);
-        auto value = g.current;
+        auto& voice = voices[g / 2];
+        auto* glide = g % 2 == 0 ? &voice.delayLeft : &voice.delayRight;
+        glides[g] = glide;
+        current[g] = glide->current;
+        step[g] = glide->step;
+        common = std::min (common, std::clamp (glide->countdown - 1, 0, numSamples));
+    }
 
-        for (int j = 0; j < adding; ++j)
-        {
-            value += g.step;
-            to[j] = value;
-        }
+    auto done = 0;
 
-        g.current = value;
-        g.countdown -= adding;
+#if defined(__x86_64__)
+    // Four samples at a time, turned from rows of lanes into rows of samples.
+    auto low = _mm_load_ps (current.data());
+    auto high = _mm_load_ps (current.data() + 4);
+    const auto stepLow = _mm_load_ps (step.data());
+    const auto stepHigh = _mm_load_ps (step.data() + 4);
 
-        for (int j = adding; j < numSamples; ++j)
-            to[j] = g.getNextValue();
+    for (; done + 4 <= common; done += 4)
+    {
+        auto l0 = low = _mm_add_ps (low, stepLow);
+        auto h0 = high = _mm_add_ps (high, stepHigh);
+        auto l1 = low = _mm_add_ps (low, stepLow);
+        auto h1 = high = _mm_add_ps (high, stepHigh);
+        auto l2 = low = _mm_add_ps (low, stepLow);
+        auto h2 = high = _mm_add_ps (high, stepHigh);
+        auto l3 = low = _mm_add_ps (low, stepLow);
+        auto h3 = high = _mm_add_ps (high, stepHigh);
+        _MM_TRANSPOSE4_PS (l0, l1, l2, l3);
+        _MM_TRANSPOSE4_PS (h0, h1, h2, h3);
+        const auto at = static_cast<size_t> (done);
+        _mm_storeu_ps (rows[0].data() + at, l0);
+        _mm_storeu_ps (rows[1].data() + at, l1);
+        _mm_storeu_ps (rows[2].data() + at, l2);
+        _mm_storeu_ps (rows[3].data() + at, l3);
+        _mm_storeu_ps (rows[4].data() + at, h0);
+        _mm_storeu_ps (rows[5].data() + at, h1);
+        _mm_storeu_ps (rows[6].data() + at, h2);
+        _mm_storeu_ps (rows[7].data() + at, h3);
+    }
 
-        *glide = g;
+    _mm_store_ps (current.data(), low);
+    _mm_store_ps (current.data() + 4, high);
+#endif
+
+    for (size_t g = 0; g < count; ++g)
+    {
+        auto& glide = *glides[g];
+        glide.current = current[g];
+        glide.countdown -= done;
+        glideRun (glide, rows[g].data() + done, numSamples - done);
     }
 }
 
@@ -418,14 +487,44 @@ __attribute__ ((target ("avx2"), always_inline)) inline __m256 chorusPick (__m25
     return _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, offset), _mm256_permutevar8x32_ps (high, offset), fromHigh);
 }
 
+/** One read of chorusIndices and chorusBlend, the guard included. */
+inline float chorusReadOne (const ChorusReads& r, int j) noexcept
+{
+    const auto length = r.length;
+    auto at = r.writePosition + j;
+
+    if (at >= length)
+        at -= length;
+
+    const auto p = static_cast<float> (at) - r.delays[j] * r.rate + static_cast<float> (length);
+    const auto i = static_cast<int> (p);
+    const auto fraction = p - static_cast<float> (i);
+    auto a = i >= length ? i - length : i;
+
+    if (a >= length)
+        a %= length;
+
+    return TVKDspMath::flush ((1.0f - fraction) * r.line[a] + fraction * r.line[a + 1]);
+}
+
+/** Write positions past the line's end continue from its start. */
+__attribute__ ((target ("avx2"), always_inline)) inline __m256i chorusWrap (__m256i at, __m256i length,
+                                                                            __m256i lastIndex) noexcept
+{
+    return _mm256_sub_epi32 (at, _mm256_and_si256 (_mm256_cmpgt_epi32 (at, lastIndex), length));
+}
+
 __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) noexcept
 {
-    alignas (32) std::array<int, chorusChunk> first;
-    alignas (32) std::array<float, chorusChunk> fraction;
-    chorusIndices (r, first.data(), fraction.data());
-
-    // A steady or slowly gliding delay reads eight neighbours of the group's
-    // first index: two loads and permutes fetch them faster than gathers.
+    // chorusIndices and chorusBlend lane by lane, eight reads at a time, with
+    // no arrays between them. A steady or slowly gliding delay reads eight
+    // neighbours of the group's first index: two loads and permutes fetch
+    // them faster than gathers.
+    const auto lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto length = _mm256_set1_epi32 (r.length);
+    const auto lastIndex = _mm256_set1_epi32 (r.length - 1);
+    const auto lengthAsFloat = _mm256_set1_ps (static_cast<float> (r.length));
+    const auto rate = _mm256_set1_ps (r.rate);
     const auto seven = _mm256_set1_epi32 (7);
     const auto fourteen = _mm256_set1_epi32 (14);
     const auto one = _mm256_set1_epi32 (1);
@@ -433,45 +532,62 @@ __attribute__ ((target ("avx2"))) void chorusReadsWide (const ChorusReads& r) no
     const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
     const auto floor = _mm256_set1_ps (TVKDspMath::floatFlushFloor);
     const auto lastBase = r.length - 15;
+    // Held in locals: the stores below could otherwise be the reads' own fields.
+    const auto* line = r.line;
+    const auto* delays = r.delays;
+    auto* out = r.out;
+    const auto numSamples = r.numSamples;
+    const auto writePosition = r.writePosition;
+    const auto eight = _mm256_set1_epi32 (8);
+    const auto allSet = _mm256_set1_epi32 (-1);
+    auto at = chorusWrap (_mm256_add_epi32 (_mm256_set1_epi32 (writePosition), lane), length, lastIndex);
     auto j = 0;
 
-    for (; j + 8 <= r.numSamples; j += 8)
+    for (; j + 8 <= numSamples; j += 8, at = chorusWrap (_mm256_add_epi32 (at, eight), length, lastIndex))
     {
-        const auto u = static_cast<size_t> (j);
-        const auto index = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first.data() + u));
-        const auto base = first[u];
+        const auto p = _mm256_add_ps (
+            _mm256_sub_ps (_mm256_cvtepi32_ps (at), _mm256_mul_ps (_mm256_loadu_ps (delays + j), rate)), lengthAsFloat);
+        const auto i = _mm256_cvttps_epi32 (p);
+        const auto f = _mm256_sub_ps (p, _mm256_cvtepi32_ps (i));
+        const auto index = _mm256_sub_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (i, lastIndex), length));
+        const auto beyond = _mm256_cmpgt_epi32 (index, lastIndex);
+
+        // Only a guard.
+        if (_mm256_testz_si256 (beyond, beyond) == 0)
+        {
+            for (int k = j; k < j + 8; ++k)
+                out[k] = chorusReadOne (r, k);
+
+            continue;
+        }
+
+        const auto base = _mm256_cvtsi256_si32 (index);
         const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (base));
-        // Offsets 0 to 14 keep both points of every read within the two loads.
-        const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (offset, fourteen),
-                                              _mm256_cmpgt_epi32 (_mm256_setzero_si256(), offset));
+        // Offsets 0 to 14 (unsigned, so below 0 is far above) keep both points
+        // of every read within the two loads.
+        const auto inside = _mm256_cmpeq_epi32 (_mm256_max_epu32 (offset, fourteen), fourteen);
         __m256 a0, a1;
 
-        if (base <= lastBase && _mm256_testz_si256 (outside, outside) != 0)
+        if (base <= lastBase && _mm256_testc_si256 (inside, allSet) != 0)
         {
-            const auto low = _mm256_loadu_ps (r.line + base);
-            const auto high = _mm256_loadu_ps (r.line + base + 8);
+            const auto low = _mm256_loadu_ps (line + base);
+            const auto high = _mm256_loadu_ps (line + base + 8);
             a0 = chorusPick (low, high, offset, seven);
             a1 = chorusPick (low, high, _mm256_add_epi32 (offset, one), seven);
         }
         else
         {
-            a0 = _mm256_i32gather_ps (r.line, index, 4);
-            a1 = _mm256_i32gather_ps (r.line + 1, index, 4);
+            a0 = _mm256_i32gather_ps (line, index, 4);
+            a1 = _mm256_i32gather_ps (line + 1, index, 4);
         }
 
-        // chorusBlend's operations, lane by lane.
-        const auto f = _mm256_load_ps (fraction.data() + u);
         const auto mixed = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (unit, f), a0), _mm256_mul_ps (f, a1));
         const auto tiny = _mm256_cmp_ps (_mm256_and_ps (mixed, magnitude), floor, _CMP_LT_OQ);
-        _mm256_storeu_ps (r.out + j, _mm256_andnot_ps (tiny, mixed));
+        _mm256_storeu_ps (out + j, _mm256_andnot_ps (tiny, mixed));
     }
 
-    for (; j < r.numSamples; ++j)
-    {
-        const auto u = static_cast<size_t> (j);
-        const auto f = fraction[u];
-        r.out[j] = TVKDspMath::flush ((1.0f - f) * r.line[first[u]] + f * r.line[first[u] + 1]);
-    }
+    for (; j < numSamples; ++j)
+        out[j] = chorusReadOne (r, j);
 }
 
 bool chorusCanRunWide() noexcept
@@ -500,6 +616,10 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
     chorusReadsPlain (reads);
 }
 
+#if TVK_CHORUS_WIDE
+// The same operations at either width (AVX2 brings no fused multiply-adds).
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const float* out, float last,
                                       const float* feedback, int numSamples) noexcept
 {
@@ -568,6 +688,10 @@ void TVKSimpleChorus::processSilentChunk (float* left, float* right, int numSamp
     displayWidth.store (width, std::memory_order_relaxed);
 }
 
+#if TVK_CHORUS_WIDE
+// The same operations at either width (AVX2 brings no fused multiply-adds).
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -590,10 +714,13 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
 
     const auto active = static_cast<size_t> (voiceCount);
     const auto length = lineLength;
-    auto anyFeedback = false;
+    // Without early exits, so that the compiler vectorises the scan.
+    auto feedbackFound = 0;
 
     for (int j = 0; j < numSamples; ++j)
-        anyFeedback = anyFeedback || feedback[static_cast<size_t> (j)] != 0.0f;
+        feedbackFound |= static_cast<int> (feedback[static_cast<size_t> (j)] != 0.0f);
+
+    const auto anyFeedback = feedbackFound != 0;
 
     if (anyFeedback && sharedLines)
         unshareLines();
@@ -617,6 +744,8 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     }
 
     const auto share = sharedLines;
+    DelayRows delays;
+    glideAllDelays (delays, numSamples);
 
     for (size_t k = 0; k < voices.size(); ++k)
     {
@@ -635,11 +764,9 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
         voice.holdsAudio = true;
         // The chunk is shorter than the shortest delay, so no read within it
         // reaches a value written within it: all reads first, then all writes.
-        std::array<float, chunkLength> positionLeft, positionRight;
-        glideDelays (voice, positionLeft.data(), positionRight.data(), numSamples);
         const auto& source = share ? voices[0] : voice;
-        runVoiceSide (source.lineLeft.data(), positionLeft.data(), voiceLeft, numSamples);
-        runVoiceSide (source.lineRight.data(), positionRight.data(), voiceRight, numSamples);
+        runVoiceSide (source.lineLeft.data(), delays[2 * k].data(), voiceLeft, numSamples);
+        runVoiceSide (source.lineRight.data(), delays[2 * k + 1].data(), voiceRight, numSamples);
 
         if (! share || k == 0)
         {

@@ -148,6 +148,11 @@ private:
     void processChunk (float* left, float* right, int numSamples) noexcept;
     /** The two delays in seconds for each sample of a chunk. */
     static void glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept;
+    /** One glide's values for each sample of a chunk. */
+    static void glideRun (Glide& glide, float* to, int numSamples) noexcept;
+    /** Rows 2k and 2k + 1: voice k's left and right delays for each sample of a chunk (active voices). */
+    using DelayRows = std::array<std::array<float, chunkLength>, 2 * maximumVoices>;
+    void glideAllDelays (DelayRows& rows, int numSamples) noexcept;
     /** One line's reads over a chunk from the delays in seconds (overwritten). */
     void runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept;
     /** One line's writes over a chunk: input plus the fed-back previous read. */

@@ -77,10 +77,8 @@ void TVKSimpleCombStereoizer::processAt (float amountValue, float frequency, flo
         const auto period =
             frequency < lowestFrequencyHz ? longestPeriodSeconds : 1.0f / std::min (sampleRate, frequency);
         delaySamples = static_cast<double> (sampleRate) * static_cast<double> (period);
-        // On a grid of the line's magnitudes every read position is exact:
-        // positions one sample apart are then one apart, with one fraction.
-        const auto grid = std::ldexp (1.0, std::ilogb (static_cast<double> (lineLength) + delaySamples) + 1 - 52);
-        delayOnGrid = std::isfinite (delaySamples) && std::fmod (delaySamples, grid) == 0.0;
+        // Only settled chunks ask; a ramping frequency never does.
+        gridChecked = false;
     }
 
     const auto mid = (left + right) * 0.5f;
@@ -157,12 +155,26 @@ void TVKSimpleCombStereoizer::gatherComb (const int* index, const float* fractio
     }
 }
 
-int TVKSimpleCombStereoizer::steadyStart (int numSamples, float& fraction) const noexcept
+bool TVKSimpleCombStereoizer::isDelayOnGrid() noexcept
+{
+    if (! gridChecked)
+    {
+        // On a grid of the line's magnitudes every read position is exact:
+        // positions one sample apart are then one apart, with one fraction.
+        const auto grid = std::ldexp (1.0, std::ilogb (static_cast<double> (lineLength) + delaySamples) + 1 - 52);
+        delayOnGrid = std::isfinite (delaySamples) && std::fmod (delaySamples, grid) == 0.0;
+        gridChecked = true;
+    }
+
+    return delayOnGrid;
+}
+
+int TVKSimpleCombStereoizer::steadyStart (int numSamples, float& fraction) noexcept
 {
     const auto length = lineLength;
     const auto w = writePosition;
 
-    if (! delayOnGrid || w + numSamples > length)
+    if (w + numSamples > length || ! isDelayOnGrid())
         return -1;
 
     const auto at = [this, length] (int position)
@@ -187,6 +199,10 @@ int TVKSimpleCombStereoizer::steadyStart (int numSamples, float& fraction) const
     return i0;
 }
 
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+// The same operations at either width (AVX2 brings no fused multiply-adds).
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept
 {
     // Reads reach at most two samples past the delay, so from a delay of two

@@ -58,7 +58,7 @@ private:
     /** The first read index of a settled chunk without a wrap of the write
         position whose reads follow each other at one fraction (set here);
         -1 for any other chunk. */
-    [[nodiscard]] int steadyStart (int numSamples, float& fraction) const noexcept;
+    [[nodiscard]] int steadyStart (int numSamples, float& fraction) noexcept;
     /** The comb values of a chunk whose reads wrap or jump, index by index. */
     void gatherComb (const int* index, const float* fraction, float* comb, int numSamples) const noexcept;
 
@@ -68,6 +68,9 @@ private:
     // The delay in samples for the last frequency: it changes only while the frequency ramps.
     float delayFrequency = -1.0f;
     double delaySamples = 0.0;
-    /** Every read position of this delay is exact in double precision. */
+    /** Every read position of this delay is exact in double precision:
+        worked out on first use after the delay changes. */
+    [[nodiscard]] bool isDelayOnGrid() noexcept;
     bool delayOnGrid = false;
+    bool gridChecked = false;
 };

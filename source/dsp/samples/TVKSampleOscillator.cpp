@@ -5,6 +5,11 @@
 
 #include "dsp/TVKDspMath.h"
 
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_SAMPLE_WIDE 1
+#include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr float butterworthQ = 0.70710677f;
@@ -72,6 +77,192 @@ void copyPlayState (TVKSamplePlayhead& to, const TVKSamplePlayhead& from) noexce
     to.playMode = from.playMode;
     to.direction = from.direction;
 }
+
+#if TVK_SAMPLE_WIDE
+/** One voice's plain steps, as renderSteadyRun takes them. */
+struct SteadyReads
+{
+    const float* dataL;
+    const float* dataR;
+    int length;
+    float lastFrame;
+    bool reverse;
+    double increment;
+    float offset, moveLeft, moveRight, level, gainL, gainR;
+};
+
+/** Lane k takes value offset[k] of low and high side by side (offsets 0 to 15). */
+__attribute__ ((target ("avx2"), always_inline)) inline __m256 pickNeighbour (__m256 low, __m256 high, __m256i offset,
+                                                                              __m256i seven) noexcept
+{
+    const auto fromHigh = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (offset, seven));
+    return _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, offset), _mm256_permutevar8x32_ps (high, offset), fromHigh);
+}
+
+/** How far ahead of the reads the sample is fetched into the cache. */
+constexpr int prefetchFrames = 64;
+
+/** The two points of eight reads of one channel: neighbours of the lowest
+    index come from two loads, others from gathers. */
+__attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const float* data, int length, __m256i index,
+                                                                         int lowest, __m256& a0, __m256& a1) noexcept
+{
+    const auto seven = _mm256_set1_epi32 (7);
+    const auto offset = _mm256_sub_epi32 (index, _mm256_set1_epi32 (lowest));
+    // Offsets 0 to 14 (unsigned, so below 0 is far above) keep both points
+    // of every read within the two loads.
+    const auto fourteen = _mm256_set1_epi32 (14);
+    const auto inside = _mm256_cmpeq_epi32 (_mm256_max_epu32 (offset, fourteen), fourteen);
+
+    if (lowest <= length - 16 && _mm256_testc_si256 (inside, _mm256_set1_epi32 (-1)) != 0)
+    {
+        // The reads walk through the sample: fetch the frames a few groups on.
+        _mm_prefetch (reinterpret_cast<const char*> (data + lowest + prefetchFrames), _MM_HINT_T0);
+        const auto low = _mm256_loadu_ps (data + lowest);
+        const auto high = _mm256_loadu_ps (data + lowest + 8);
+        a0 = pickNeighbour (low, high, offset, seven);
+        a1 = pickNeighbour (low, high, _mm256_add_epi32 (offset, _mm256_set1_epi32 (1)), seven);
+        return;
+    }
+
+    a0 = _mm256_i32gather_ps (data, index, 4);
+    a1 = _mm256_i32gather_ps (data + 1, index, 4);
+}
+
+/** renderSteadyRun's steps eight at a time: the same operations lane by lane
+    (no fused multiply-adds), the positions one after the other. With equal
+    moves both channels read at the same positions, worked out once. */
+template <bool oneReadPosition>
+__attribute__ ((target ("avx2"), always_inline)) inline void
+steadyRunWideFor (const SteadyReads& s, double& position, float* left, float* right, int numSamples, float& lastLeft,
+                  float& lastRight) noexcept
+{
+    constexpr int width = 8;
+    const auto lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto offset = _mm256_set1_ps (s.offset);
+    const auto moveL = _mm256_set1_ps (s.moveLeft);
+    const auto moveR = _mm256_set1_ps (s.moveRight);
+    const auto lastFrame = _mm256_set1_ps (s.lastFrame);
+    const auto level = _mm256_set1_ps (1.0f * s.level);
+    const auto gainL = _mm256_set1_ps (s.gainL);
+    const auto gainR = _mm256_set1_ps (s.gainR);
+    const auto* dataL = s.dataL;
+    const auto* dataR = s.dataR;
+    const auto length = s.length;
+    const auto reverse = s.reverse;
+    const auto increment = s.increment;
+    auto p = position;
+    auto l = lastLeft, r = lastRight;
+
+    for (int j = 0; j < numSamples; j += width)
+    {
+        const auto n = std::min (width, numSamples - j);
+        // Lane k's position is the one after k moves; lanes from n on are
+        // unused. Built in registers: a wide load of narrow stores would stall.
+        const auto p0 = p;
+        const auto p1 = p0 + increment;
+        const auto p2 = p1 + increment;
+        const auto p3 = p2 + increment;
+        const auto p4 = p3 + increment;
+        const auto p5 = p4 + increment;
+        const auto p6 = p5 + increment;
+        const auto p7 = p6 + increment;
+
+        if (n == width)
+        {
+            p = p7 + increment;
+        }
+        else
+        {
+            for (int k = 0; k < n; ++k)
+                p += increment;
+        }
+
+        const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_set_pd (p7, p6, p5, p4)),
+                                                          _mm256_cvtpd_ps (_mm256_set_pd (p3, p2, p1, p0))),
+                                         offset);
+        auto readL = _mm256_add_ps (read, moveL);
+
+        if (reverse)
+            readL = _mm256_sub_ps (lastFrame, readL);
+
+        auto iL = _mm256_cvttps_epi32 (readL);
+        const auto fL = _mm256_sub_ps (readL, _mm256_cvtepi32_ps (iL));
+        const auto active = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (n), lane);
+        // Unused lanes read where lane 0 reads; forward reads rise from lane
+        // 0, reversed ones fall to lane n - 1.
+        const auto lowest = _mm256_set1_epi32 (reverse ? n - 1 : 0);
+        iL = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iL)), iL, active);
+        const auto lowestL = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iL, lowest));
+        auto iR = iL;
+        auto fR = fL;
+        auto lowestR = lowestL;
+
+        if constexpr (! oneReadPosition)
+        {
+            auto readR = _mm256_add_ps (read, moveR);
+
+            if (reverse)
+                readR = _mm256_sub_ps (lastFrame, readR);
+
+            iR = _mm256_cvttps_epi32 (readR);
+            fR = _mm256_sub_ps (readR, _mm256_cvtepi32_ps (iR));
+            iR = _mm256_blendv_epi8 (_mm256_set1_epi32 (_mm256_cvtsi256_si32 (iR)), iR, active);
+            lowestR = _mm256_cvtsi256_si32 (_mm256_permutevar8x32_epi32 (iR, lowest));
+        }
+
+        __m256 a0L, a1L, a0R, a1R;
+        readPoints (dataL, length, iL, lowestL, a0L, a1L);
+        readPoints (dataR, length, iR, lowestR, a0R, a1R);
+        const auto outL = _mm256_mul_ps (_mm256_add_ps (a0L, _mm256_mul_ps (_mm256_sub_ps (a1L, a0L), fL)), level);
+        const auto outR = _mm256_mul_ps (_mm256_add_ps (a0R, _mm256_mul_ps (_mm256_sub_ps (a1R, a0R), fR)), level);
+
+        if (n == width)
+        {
+            _mm256_storeu_ps (left + j, _mm256_add_ps (_mm256_loadu_ps (left + j), _mm256_mul_ps (gainL, outL)));
+            _mm256_storeu_ps (right + j, _mm256_add_ps (_mm256_loadu_ps (right + j), _mm256_mul_ps (gainR, outR)));
+        }
+        else
+        {
+            _mm256_maskstore_ps (left + j, active,
+                                 _mm256_add_ps (_mm256_maskload_ps (left + j, active), _mm256_mul_ps (gainL, outL)));
+            _mm256_maskstore_ps (right + j, active,
+                                 _mm256_add_ps (_mm256_maskload_ps (right + j, active), _mm256_mul_ps (gainR, outR)));
+        }
+
+        if (j + width >= numSamples)
+        {
+            alignas (32) std::array<float, width> lastL, lastR;
+            _mm256_store_ps (lastL.data(), outL);
+            _mm256_store_ps (lastR.data(), outR);
+            l = lastL[static_cast<size_t> (n - 1)];
+            r = lastR[static_cast<size_t> (n - 1)];
+        }
+    }
+
+    position = p;
+    lastLeft = l;
+    lastRight = r;
+}
+
+__attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, double& position, float* left, float* right,
+                                                      int numSamples, float& lastLeft, float& lastRight) noexcept
+{
+    // Zeros of either sign are equal moves too: reads in the steady span are never zero.
+    if (s.moveLeft == s.moveRight)
+        steadyRunWideFor<true> (s, position, left, right, numSamples, lastLeft, lastRight);
+    else
+        steadyRunWideFor<false> (s, position, left, right, numSamples, lastLeft, lastRight);
+}
+
+bool sampleCanRunWide() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool sampleRunsWide = sampleCanRunWide();
+#endif
 } // namespace
 
 //==============================================================================
@@ -338,6 +529,20 @@ void TVKSampleOscillator::updatePlaybackRange (bool resetPositions) noexcept
     frames.fadeIn = roundToFrames (length * double (settings.fadeInFraction));
     frames.fadeOut = roundToFrames (length * double (settings.fadeOutFraction));
 
+    // A held range in loop play leaves every playhead as it is: each one was
+    // bounded by the last update and has since moved only by forward loop
+    // steps, which stay within it. Only the resampled voices move meanwhile
+    // (forward in loop play); a backward wrap could still be bounded.
+    const RangeKey key { frames, settings.playMode, stretchStartOffset, voiceStartOffsets };
+    const auto held = ! resetPositions && mode == resampled && settings.playMode == TVKSamplePlayhead::loop &&
+                      stretchInputPlayhead.direction == TVKSamplePlayhead::forward &&
+                      stretchOutputPlayhead.direction == TVKSamplePlayhead::forward && appliedRange.has_value() &&
+                      *appliedRange == key;
+    appliedRange = key;
+
+    if (held)
+        return;
+
     for (size_t i = 0; i < voicePlayheads.size(); ++i)
         setRange (voicePlayheads[i], voiceStartOffsets[i], frames, resetPositions);
 
@@ -555,9 +760,28 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
                 playhead.position <= steady.high)
             {
                 const auto run = steadyRunLength (steady, playhead.position, increment, numSamples - j);
-                renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
-                                 moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
-                                 sampleRight);
+#if TVK_SAMPLE_WIDE
+                if (sampleRunsWide)
+                {
+                    const SteadyReads reads { sample.getLeftData(),
+                                              sample.getRightData(),
+                                              sample.getLengthInSamples(),
+                                              lastFrame,
+                                              reverse,
+                                              increment,
+                                              offset,
+                                              moving ? moveLeft : 0.0f,
+                                              moving ? moveRight : 0.0f,
+                                              level,
+                                              gL,
+                                              gR };
+                    steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
+                }
+                else
+#endif
+                    renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                     moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
+                                     sampleRight);
                 envelope = 1.0f;
                 j += run - 1;
                 continue;
@@ -611,7 +835,14 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             (void) playhead.advance (increment);
         }
 
-        voicePlayheads[index] = playhead;
+        // Only the play state moves; field by field, as wide loads of the
+        // copy just after its narrow stores would stall.
+        auto& stored = voicePlayheads[index];
+        stored.position = playhead.position;
+        stored.fadeInArmed = playhead.fadeInArmed;
+        stored.hasLooped = playhead.hasLooped;
+        stored.reflected = playhead.reflected;
+        stored.direction = playhead.direction;
         voiceOutputLeft[index] = sampleLeft;
         voiceOutputRight[index] = sampleRight;
     }
@@ -623,9 +854,10 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             filter.processSample (left[j], right[j]);
 }
 
-TVKSampleOscillator::SteadySpan TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double increment,
-                                                                 float offset, float lowestMove,
-                                                                 float highestMove) const noexcept
+// Inline: it runs for every voice of every short call.
+__attribute__ ((always_inline)) inline TVKSampleOscillator::SteadySpan
+TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double increment, float offset, float lowestMove,
+                                 float highestMove) const noexcept
 {
     // Reads of sample positions from 2^22 on round to half a frame or more.
     constexpr int longestSteadySample = 1 << 22;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKDSPBase.h"
@@ -176,6 +177,24 @@ private:
     };
     void setRange (TVKSamplePlayhead& playhead, std::int32_t offset, const RangeFrames& frames,
                    bool resetPosition) const noexcept;
+    /** What the playheads' ranges were last set from. */
+    struct RangeKey
+    {
+        RangeFrames frames;
+        std::int32_t playMode = TVKSamplePlayhead::oneShot;
+        std::int32_t stretchOffset = 0;
+        std::array<std::int32_t, maxVoices> offsets {};
+
+        [[nodiscard]] bool operator== (const RangeKey& other) const noexcept
+        {
+            const auto& a = frames;
+            const auto& b = other.frames;
+            return a.start == b.start && a.end == b.end && a.loop == b.loop && a.crossfade == b.crossfade &&
+                   a.fadeIn == b.fadeIn && a.fadeOut == b.fadeOut && playMode == other.playMode &&
+                   stretchOffset == other.stretchOffset && offsets == other.offsets;
+        }
+    };
+    std::optional<RangeKey> appliedRange;
     [[nodiscard]] float envelopeOf (const TVKSamplePlayhead& playhead) const noexcept;
     void readWithCrossfade (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition, float& left,
                             float& right) const noexcept;

@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P (
                         s.filterType = 2;
                         s.filterCutoff = 1500.0f;
                     }),
+        // The carrier's short calls, reversed and moved: runs that end inside a group of reads.
+        withChange (OscillatorCase { "shortCallsReverseMoving",
+                                     make (Playhead::loop, 2),
+                                     60.0f,
+                                     0.6f,
+                                     false,
+                                     { 3, 12, 8, 1, 15, 9, 16, 5 } },
+                    [] (TVKSampleOscillator::Settings& s)
+                    {
+                        s.reverse = true;
+                        s.modulationAmount = 0.5f;
+                    }),
+        // Reads far apart: eight of them span more than two loads.
+        OscillatorCase { "shortCallsHighPitch", make (Playhead::loop, 3), 79.0f, 0.0f, false, { 7, 13, 2, 24 } },
         withChange (OscillatorCase { "stretched", make (Playhead::loop, 1, 0.1f), 65.0f, 0.0f, false, { 512, 3 } },
                     [] (TVKSampleOscillator::Settings& s)
                     {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -220,6 +221,73 @@ TEST_F (SampleOscillatorTest, RangeFractionsBecomeFrames)
     apply();
     oscillator.updatePlaybackRange (true);
     EXPECT_EQ (oscillator.voicePlayheads[3].start, 50);
+}
+
+TEST_F (SampleOscillatorTest, LoopRangesFollowEveryChangeWhilePlaying)
+{
+    // Each step changes one input of the ranges (or none) while a loop plays;
+    // every playhead then holds the ranges a fresh oscillator sets from the
+    // same inputs, and plays inside them.
+    const auto sample = makeSine (4000, 300.0);
+    settings.sample = sample;
+    settings.playMode = Playhead::loop;
+    settings.voiceCount = 4;
+    settings.loopStartFraction = 0.3f;
+    settings.crossfadeFraction = 0.1f;
+    play();
+
+    const std::function<void (TVKSampleOscillator&)> steps[] = {
+        [] (TVKSampleOscillator&) {},
+        [this] (TVKSampleOscillator&) { settings.loopStartFraction = 0.5f; },
+        [this] (TVKSampleOscillator&) { settings.endFraction = 0.8f; },
+        [this] (TVKSampleOscillator&) { settings.crossfadeFraction = 0.2f; },
+        [this] (TVKSampleOscillator&) { settings.startFraction = 0.05f; },
+        [this] (TVKSampleOscillator&) { settings.loopFromStart = true; },
+        [] (TVKSampleOscillator& o) { o.voiceStartOffsets[2] = 120; },
+        [] (TVKSampleOscillator& o) { o.stretchStartOffset = 40; },
+        [this] (TVKSampleOscillator&) { settings.playMode = Playhead::pingPong; },
+        [this] (TVKSampleOscillator&) { settings.playMode = Playhead::loop; },
+    };
+
+    for (const auto& step : steps)
+    {
+        step (oscillator);
+        apply();
+        (void) render (700);
+
+        TVKSampleOscillator fresh;
+        fresh.prepare (rate, 512.0f);
+        fresh.voiceStartOffsets = oscillator.voiceStartOffsets;
+        fresh.stretchStartOffset = oscillator.stretchStartOffset;
+        auto copy = settings;
+        fresh.setParameters (copy, true);
+        fresh.updatePlaybackRange (true);
+
+        for (size_t i = 0; i < oscillator.voicePlayheads.size() + 2; ++i)
+        {
+            const auto pick = [i] (const TVKSampleOscillator& o) -> const Playhead&
+            {
+                if (i < o.voicePlayheads.size())
+                    return o.voicePlayheads[i];
+                return i == o.voicePlayheads.size() ? o.stretchInputPlayhead : o.stretchOutputPlayhead;
+            };
+            const auto& got = pick (oscillator);
+            const auto& expected = pick (fresh);
+            EXPECT_EQ (got.start, expected.start) << i;
+            EXPECT_EQ (got.end, expected.end) << i;
+            EXPECT_EQ (got.loopStart, expected.loopStart) << i;
+            EXPECT_EQ (got.loopLength, expected.loopLength) << i;
+            EXPECT_EQ (got.crossfadeLength, expected.crossfadeLength) << i;
+            EXPECT_EQ (got.fadeInLength, expected.fadeInLength) << i;
+            EXPECT_EQ (got.fadeOutLength, expected.fadeOutLength) << i;
+
+            if (i < oscillator.settings.voiceCount)
+            {
+                EXPECT_GE (got.position, static_cast<double> (got.hasLooped ? got.loopStart : got.start)) << i;
+                EXPECT_LE (got.position, static_cast<double> (got.end)) << i;
+            }
+        }
+    }
 }
 
 TEST_F (SampleOscillatorTest, ResampledPitchFollowsNoteAndSampleRate)
