@@ -486,11 +486,26 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
 
         auto count = length;
 
-        for (auto& stage : decimators)
+        // The filters run on copies whose memories stay in registers (stores
+        // to the chunk could alias the members), inside the last stage's loop
+        // so that their recursions and the stage's overlap.
+        auto low = lowPass, quarterFirst = quarterLowPass[0], quarterSecond = quarterLowPass[1];
+        const auto filter = [&low, &quarterFirst, &quarterSecond, values, quarterValues] (int j, float x)
         {
+            const auto y = low.process (x);
+            values[j] = y;
+            quarterValues[j] = quarterSecond.process (quarterFirst.process (y));
+        };
+
+        const auto numStages = decimators.size();
+
+        for (size_t s = 0; s < numStages; ++s)
+        {
+            auto& stage = decimators[s];
             // A stage holding a sample completes its pairs at its inputs 0, 2, ...; else at 1, 3, ...
             const auto first = stage.isPending() ? 0 : 1;
-            const auto made = stage.pushBlock (values, count, values);
+            const auto made =
+                s + 1 < numStages ? stage.pushBlock (values, count, values) : stage.pushBlockTo (values, count, filter);
 
             for (int k = 0; k < made; ++k)
                 index[k] = index[first + 2 * k];
@@ -498,13 +513,13 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
             count = made;
         }
 
-        // One loop, so that the three filters' recursions overlap.
-        for (int j = 0; j < count; ++j)
-        {
-            const auto y = lowPass.process (values[j]);
-            values[j] = y;
-            quarterValues[j] = quarterLowPass[1].process (quarterLowPass[0].process (y));
-        }
+        if (numStages == 0)
+            for (int j = 0; j < count; ++j)
+                filter (j, values[j]);
+
+        lowPass = low;
+        quarterLowPass[0] = quarterFirst;
+        quarterLowPass[1] = quarterSecond;
 
         auto* out = pitchHz + start;
         int written = 0;
