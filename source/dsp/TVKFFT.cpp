@@ -95,3 +95,13 @@ void TVKFFT::performInverse (float* data) noexcept
     for (int i = 0; i < size; ++i)
         data[i] = realBuffer[i] * scale;
 }
+
+void TVKFFT::performForwardOnBuffers() noexcept
+{
+    fftwf_execute_dft_r2c (setup->forward, realBuffer, reinterpret_cast<fftwf_complex*> (complexBuffer));
+}
+
+void TVKFFT::performInverseOnBuffers() noexcept
+{
+    fftwf_execute_dft_c2r (setup->inverse, reinterpret_cast<fftwf_complex*> (complexBuffer), realBuffer);
+}

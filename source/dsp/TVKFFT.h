@@ -43,6 +43,20 @@ public:
     /** Packed spectrum in, `size` real samples (scaled by 1 / size) out. */
     void performInverse (float* data) noexcept;
 
+    /** The object's own aligned buffers, for a caller that fills and reads
+        them in place of the copies performForward and performInverse make:
+        `size` real samples, and size / 2 + 1 interleaved re/im pairs of bins
+        0 .. size / 2. */
+    [[nodiscard]] float* getRealBuffer() noexcept { return realBuffer; }
+    [[nodiscard]] float* getComplexBuffer() noexcept { return complexBuffer; }
+
+    /** The real buffer's samples into the complex buffer's bins. */
+    void performForwardOnBuffers() noexcept;
+
+    /** The complex buffer's bins (overwritten) into the real buffer's
+        samples, unscaled: size times what performInverse gives. */
+    void performInverseOnBuffers() noexcept;
+
     struct Setup;
 
 private:

@@ -53,12 +53,21 @@ public:
         `in`) and returns how many there were. */
     int pushBlock (const float* in, int count, float* out) noexcept
     {
+        return pushBlockTo (in, count, [out] (int k, float value) { out[k] = value; });
+    }
+
+    /** pushBlock handing output k to sink (k, value) as soon as it is made, so
+        that a caller's own recursion on the outputs overlaps the stage's. The
+        sink may write in[k] (each input is read before that). */
+    template <typename Sink>
+    int pushBlockTo (const float* in, int count, Sink&& sink) noexcept
+    {
         int made = 0;
         int i = 0;
 
         if (hasPending && count > 0)
         {
-            out[made++] = 0.5f * (runPath (oddPath, pending) + runPath (evenPath, in[0]));
+            sink (made++, 0.5f * (runPath (oddPath, pending) + runPath (evenPath, in[0])));
             hasPending = false;
             i = 1;
         }
@@ -67,7 +76,7 @@ public:
 
         if (pairs >= minimumPipelinedPairs)
         {
-            runPairs (in + i, pairs, out + made);
+            runPairs (in + i, pairs, [&sink, made] (int k, float value) { sink (made + k, value); });
             made += pairs;
             i += 2 * pairs;
         }
@@ -80,7 +89,7 @@ public:
             for (; i + 1 < count; i += 2)
             {
                 const auto later = in[i + 1];
-                out[made++] = 0.5f * (runPath (odd, in[i]) + runPath (even, later));
+                sink (made++, 0.5f * (runPath (odd, in[i]) + runPath (even, later)));
             }
 
             oddPath = odd;
@@ -119,8 +128,10 @@ private:
     /** `pairs` input pairs through both paths (outputs may overwrite inputs
         already read). Section s works on pair k - s while section 0 takes pair
         k, so the sections' recursions overlap instead of running one after
-        another; each section does runPath's arithmetic. */
-    void runPairs (const float* in, int pairs, float* out) noexcept
+        another; each section does runPath's arithmetic. The flush is a
+        branch, rarely taken, so that it does not lengthen the recursion. */
+    template <typename Sink>
+    void runPairs (const float* in, int pairs, Sink&& sink) noexcept
     {
 #if defined(__SSE2__)
         static_assert (sectionsPerPath == 6, "three registers of two sections of both paths");
@@ -145,8 +156,7 @@ private:
 
         const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const auto flushFloor = _mm_set1_ps (TVKDspMath::floatFlushFloor);
-        const auto flush = [&] (__m128 v)
-        { return _mm_andnot_ps (_mm_cmplt_ps (_mm_and_ps (v, absMask), flushFloor), v); };
+        const auto tiny = [&] (__m128 v) { return _mm_cmplt_ps (_mm_and_ps (v, absMask), flushFloor); };
 
         // Step t: section s takes pair t - s when that pair exists.
         const auto step = [&] (int t, bool ramp)
@@ -157,21 +167,31 @@ private:
                                             _mm_shuffle_ps (y[0], y[1], _MM_SHUFFLE (1, 0, 3, 2)),
                                             _mm_shuffle_ps (y[1], y[2], _MM_SHUFFLE (1, 0, 3, 2)) };
 
+            __m128 next[registers], small[registers];
+
             for (int r = 0; r < registers; ++r)
             {
-                const auto next = flush (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (input[r], y[r]), c[r]), x[r]));
+                next[r] = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (input[r], y[r]), c[r]), x[r]);
+                small[r] = tiny (next[r]);
+            }
 
+            if (_mm_movemask_ps (_mm_or_ps (_mm_or_ps (small[0], small[1]), small[2])) != 0)
+                for (int r = 0; r < registers; ++r)
+                    next[r] = _mm_andnot_ps (small[r], next[r]);
+
+            for (int r = 0; r < registers; ++r)
+            {
                 if (ramp)
                 {
                     const auto active =
                         _mm_and_ps (_mm_cmple_ps (section[r], _mm_set1_ps (static_cast<float> (t))),
                                     _mm_cmpgt_ps (section[r], _mm_set1_ps (static_cast<float> (t - pairs))));
-                    y[r] = _mm_or_ps (_mm_and_ps (active, next), _mm_andnot_ps (active, y[r]));
+                    y[r] = _mm_or_ps (_mm_and_ps (active, next[r]), _mm_andnot_ps (active, y[r]));
                     x[r] = _mm_or_ps (_mm_and_ps (active, input[r]), _mm_andnot_ps (active, x[r]));
                 }
                 else
                 {
-                    y[r] = next;
+                    y[r] = next[r];
                     x[r] = input[r];
                 }
             }
@@ -181,7 +201,7 @@ private:
             {
                 const auto odd = _mm_cvtss_f32 (_mm_shuffle_ps (y[2], y[2], _MM_SHUFFLE (2, 2, 2, 2)));
                 const auto even = _mm_cvtss_f32 (_mm_shuffle_ps (y[2], y[2], _MM_SHUFFLE (3, 3, 3, 3)));
-                out[t - (sectionsPerPath - 1)] = 0.5f * (odd + even);
+                sink (t - (sectionsPerPath - 1), 0.5f * (odd + even));
             }
         };
 
@@ -215,7 +235,7 @@ private:
         for (int k = 0; k < pairs; ++k)
         {
             const auto later = in[2 * k + 1];
-            out[k] = 0.5f * (runPath (oddPath, in[2 * k]) + runPath (evenPath, later));
+            sink (k, 0.5f * (runPath (oddPath, in[2 * k]) + runPath (evenPath, later)));
         }
 #endif
     }

@@ -269,13 +269,11 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
 
     // Room for the longest frame, so that later re-prepares stay in place.
     const auto longest = static_cast<size_t> (maxFrameLength);
-    spectrum.reserve (static_cast<size_t> (largestBandFft));
     ring.reserve (2 * longest);
     quarterRing.reserve (2 * longest / quarter);
     energy.reserve (longest + 1);
     bandValues.reserve (longest + 2);
 
-    spectrum.assign (static_cast<size_t> (largestBandFft), 0.0f);
     ring.assign (static_cast<size_t> (2 * frameLength), 0.0f);
     quarterLength = frameLength / quarter;
     quarterRing.assign (static_cast<size_t> (2 * quarterLength), 0.0f);
@@ -488,11 +486,26 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
 
         auto count = length;
 
-        for (auto& stage : decimators)
+        // The filters run on copies whose memories stay in registers (stores
+        // to the chunk could alias the members), inside the last stage's loop
+        // so that their recursions and the stage's overlap.
+        auto low = lowPass, quarterFirst = quarterLowPass[0], quarterSecond = quarterLowPass[1];
+        const auto filter = [&low, &quarterFirst, &quarterSecond, values, quarterValues] (int j, float x)
         {
+            const auto y = low.process (x);
+            values[j] = y;
+            quarterValues[j] = quarterSecond.process (quarterFirst.process (y));
+        };
+
+        const auto numStages = decimators.size();
+
+        for (size_t s = 0; s < numStages; ++s)
+        {
+            auto& stage = decimators[s];
             // A stage holding a sample completes its pairs at its inputs 0, 2, ...; else at 1, 3, ...
             const auto first = stage.isPending() ? 0 : 1;
-            const auto made = stage.pushBlock (values, count, values);
+            const auto made =
+                s + 1 < numStages ? stage.pushBlock (values, count, values) : stage.pushBlockTo (values, count, filter);
 
             for (int k = 0; k < made; ++k)
                 index[k] = index[first + 2 * k];
@@ -500,13 +513,13 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
             count = made;
         }
 
-        // One loop, so that the three filters' recursions overlap.
-        for (int j = 0; j < count; ++j)
-        {
-            const auto y = lowPass.process (values[j]);
-            values[j] = y;
-            quarterValues[j] = quarterLowPass[1].process (quarterLowPass[0].process (y));
-        }
+        if (numStages == 0)
+            for (int j = 0; j < count; ++j)
+                filter (j, values[j]);
+
+        lowPass = low;
+        quarterLowPass[0] = quarterFirst;
+        quarterLowPass[1] = quarterSecond;
 
         auto* out = pitchHz + start;
         int written = 0;
@@ -645,15 +658,21 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     if (energy[static_cast<size_t> (span)] <= 0.0)
         return;
 
-    // Linear autocorrelation of the span through its zero-padded power spectrum.
+    // Linear autocorrelation of the span through its zero-padded power
+    // spectrum, in the transform's own buffers.
     auto* fft = band.fft;
     const auto size = fft->getSize();
-    auto* bins = spectrum.data();
-    std::copy (x, x + span, bins);
-    std::fill (bins + span, bins + size, 0.0f);
-    fft->performForward (bins);
+    auto* real = fft->getRealBuffer();
+    std::copy (x, x + span, real);
+    std::fill (real + span, real + size, 0.0f);
+    fft->performForwardOnBuffers();
+
+    // Bins 0 and size / 2 are real; the pairs of the others sit from index 2.
+    auto* bins = fft->getComplexBuffer();
     bins[0] *= bins[0];
-    bins[1] *= bins[1];
+    bins[1] = 0.0f;
+    bins[size] *= bins[size];
+    bins[size + 1] = 0.0f;
     int k = 2;
 
     // Two bins at a time: {re, im, re, im} squared, each pair's sum (im^2 + re^2
@@ -675,7 +694,13 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
         bins[k + 1] = 0.0f;
     }
 
-    fft->performInverse (bins);
+    fft->performInverseOnBuffers();
+
+    // Only the lags read below are scaled (by 1 / size, as the plain inverse scales).
+    const auto correlations = real;
+    const auto inverseSize = 1.0f / static_cast<float> (size);
+    for (int lag = lo - 1; lag <= hi + 1; ++lag)
+        correlations[lag] *= inverseSize;
 
     const auto total = energy[static_cast<size_t> (span)];
     const auto floorPerProduct = static_cast<double> (quietWindowFraction) * 2.0;
@@ -684,8 +709,8 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
     if (hasAvx)
-        lagAt =
-            bandValuesAvx (energy.data(), bins, bandValues.data(), lagAt, hi + 1, span, total, floorPerProduct, power);
+        lagAt = bandValuesAvx (energy.data(), correlations, bandValues.data(), lagAt, hi + 1, span, total,
+                               floorPerProduct, power);
 #endif
 
 #if defined(__SSE2__)
@@ -710,7 +735,8 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
             const auto e = _mm_add_pd (tail, _mm_sub_pd (totals, _mm_loadu_pd (energies + lagAt)));
             const auto products = _mm_cvtepi32_pd (_mm_setr_epi32 (span - lagAt, span - lagAt - 1, 0, 0));
             const auto floor = _mm_max_pd (_mm_mul_pd (_mm_mul_pd (perProduct, products), powers), smallest);
-            const auto correlation = _mm_cvtps_pd (_mm_setr_ps (bins[lagAt], bins[lagAt + 1], 0.0f, 0.0f));
+            const auto correlation =
+                _mm_cvtps_pd (_mm_setr_ps (correlations[lagAt], correlations[lagAt + 1], 0.0f, 0.0f));
             // A lag whose energy is too small is 1 and never divides (by what may be 0).
             const auto loud = _mm_cmpgt_pd (e, floor);
             const auto v = _mm_sub_pd (one, _mm_div_pd (_mm_mul_pd (two, correlation), select (loud, e, one)));
@@ -726,7 +752,7 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
         const auto e = energy[static_cast<size_t> (span - lagAt)] + (total - energy[static_cast<size_t> (lagAt)]);
         const auto floor = std::max (1.0e-20, floorPerProduct * (span - lagAt) * power);
         bandValues[static_cast<size_t> (lagAt)] =
-            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * bins[lagAt] / e, 0.0, 1.0)) : 1.0f;
+            e > floor ? static_cast<float> (std::clamp (1.0 - 2.0 * correlations[lagAt] / e, 0.0, 1.0)) : 1.0f;
     }
 
     for (int lag = lo; lag <= hi && band.numDips < maxBandDips; ++lag)

@@ -247,7 +247,6 @@ private:
     // One FFT per size the bands can ask for, made at the first prepare, so a
     // range change that re-prepares never allocates or plans.
     std::array<std::unique_ptr<TVKFFT>, TVKFFT::maxOrder + 1> ffts;
-    std::vector<float> spectrum;   // largest band FFT
     std::vector<double> energy;    // running sums of squares of a band's span
     std::vector<float> bandValues; // a band's normalised difference per lag
 };

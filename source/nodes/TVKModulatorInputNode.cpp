@@ -126,7 +126,13 @@ void TVKModulatorInputNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
     buffer.copyFrom (7, 0, buffer, 1, 0, numSamples);
 
     // The detector listens to the filtered voice itself.
+#if defined(__SSE2__)
+    TVKDCFilter::Pair filter (dcFilter);
+    gate.processBlockAfter (left, right, numSamples, [&filter] (float& l, float& r) { filter.step (l, r); });
+    filter.store (dcFilter);
+#else
     gate.processBlockAfter (left, right, numSamples, [this] (float& l, float& r) { dcFilter.processSample (l, r); });
+#endif
 
     inputGain.processBlock (left, right, numSamples);
 

@@ -141,13 +141,24 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
     const auto scale = parameterValues[spectrumScaleRow];
     const auto active = spectrumFilterActive.get();
 
+    // The drawn bands' frequencies follow the shift alone: made again only when it moves.
+    if (! (offset == drawnOffset))
+    {
+        drawnOffset = offset;
+
+        for (int i = 0; i < numDrawnBands; ++i)
+        {
+            const auto a = offset * 0.5f + (static_cast<float> (i) + 0.5f) / static_cast<float> (numDrawnBands);
+            drawnFrequencies[static_cast<size_t> (i)] =
+                a <= 0.0f ? lowestBandHz
+                          : (a >= 1.0f ? highestBandHz
+                                       : (std::pow (axisBase, a) - 1.0f) / axisNormaliser * bandSpanHz + lowestBandHz);
+        }
+    }
+
     for (int i = 0; i < numDrawnBands; ++i)
     {
-        const auto a = offset * 0.5f + (static_cast<float> (i) + 0.5f) / static_cast<float> (numDrawnBands);
-        const auto frequency =
-            a <= 0.0f ? lowestBandHz
-                      : (a >= 1.0f ? highestBandHz
-                                   : (std::pow (axisBase, a) - 1.0f) / axisNormaliser * bandSpanHz + lowestBandHz);
+        const auto frequency = drawnFrequencies[static_cast<size_t> (i)];
         auto gain = 0.0f;
 
         if (active)

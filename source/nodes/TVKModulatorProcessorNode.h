@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 
 #include "dsp/TVKLPCModulatorProcessor.h"
@@ -103,6 +104,8 @@ private:
     std::array<float, bandCapacity> bandFrequencies {};
     std::array<float, bandCapacity> bandGainsDb {};
     std::array<int, bandCapacity> bandsToRemove {};
+    std::array<float, numDrawnBands> drawnFrequencies {};
+    float drawnOffset = std::numeric_limits<float>::quiet_NaN(); // the shift drawnFrequencies were made for
     int numBands = 0;
     std::array<float, numParameterRows> parameterValues { 0.0f, 0.0f, 1.0f, 0.0f };
     TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>> spectrumFilterActive;

@@ -72,6 +72,39 @@ TEST_P (FFTSizes, KnownSpectrumInPackedLayout)
     }
 }
 
+TEST_P (FFTSizes, TransformsOnTheOwnBuffersGiveThePackedOnesBitForBit)
+{
+    const auto order = GetParam();
+    TVKFFT packed (order), onBuffers (order);
+    const auto size = packed.getSize();
+
+    std::mt19937 generator (static_cast<unsigned> (order) + 7u);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::vector<float> data (static_cast<size_t> (size));
+    for (auto& v : data)
+        v = uniform (generator);
+
+    auto* real = onBuffers.getRealBuffer();
+    auto* bins = onBuffers.getComplexBuffer();
+    std::copy (data.begin(), data.end(), real);
+    packed.performForward (data.data());
+    onBuffers.performForwardOnBuffers();
+
+    ASSERT_EQ (bins[0], data[0]);
+    ASSERT_EQ (bins[size], data[1]);
+    for (int i = 2; i < size; ++i)
+        ASSERT_EQ (bins[i], data[static_cast<size_t> (i)]) << i;
+
+    // Back from a spectrum with real bins 0 and size / 2 in both layouts.
+    bins[1] = bins[size + 1] = 0.0f;
+    packed.performInverse (data.data());
+    onBuffers.performInverseOnBuffers();
+
+    const auto scale = 1.0f / static_cast<float> (size);
+    for (int i = 0; i < size; ++i)
+        ASSERT_EQ (real[i] * scale, data[static_cast<size_t> (i)]) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P (Orders10To13, FFTSizes, ::testing::Values (10, 11, 12, 13));
 
 TEST (FFT, ObjectsOfOneOrderShareAPlanAcrossThreads)

@@ -139,6 +139,13 @@ TEST (ModulatorProcessorNode, BuildsTheBandTableFromShiftScaleAndTheDrawnGains)
     for (int i = 1; i < m.node.getNumBands(); ++i)
         EXPECT_GT (m.node.getBandFrequency (i), m.node.getBandFrequency (i - 1)) << i;
 
+    // The same shift again (frequencies kept from the last pull) builds the same collapsed table.
+    const auto lowBand = m.node.getBandFrequency (0);
+    m.pull();
+    ASSERT_EQ (m.node.getNumBands(), 16);
+    EXPECT_EQ (m.node.getBandFrequency (0), lowBand);
+    EXPECT_EQ (m.node.getBandFrequency (15), 22000.0f);
+
     // The scale pushes the gains: 2 takes +6 dB to +12 and -6 dB to -24.
     m.set (shiftIndex, 0.0f);
     state.setProperty ("EqBand0", 6.0, nullptr);

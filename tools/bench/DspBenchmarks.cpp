@@ -141,6 +141,22 @@ void fftForwardInverse (benchmark::State& state)
     }
 }
 
+/** The same round trip on the transform's own buffers (the pitch estimator's
+    path): the caller fills the real buffer, no copies around the transforms,
+    the inverse unscaled. */
+void fftOnBuffersForwardInverse (benchmark::State& state)
+{
+    TVKFFT fft (static_cast<int> (state.range (0)));
+
+    for (auto _ : state)
+    {
+        std::fill (fft.getRealBuffer(), fft.getRealBuffer() + fft.getSize(), 0.25f);
+        fft.performForwardOnBuffers();
+        fft.performInverseOnBuffers();
+        benchmark::DoNotOptimize (fft.getRealBuffer());
+    }
+}
+
 void printPitchRow (const char* setup, const char* condition, const orvia::test::PitchScore& score)
 {
     std::printf ("%-11s %-16s %8.2f %6d %10.2f %9.2f %9.2f %8d %8d\n", setup, condition, score.grossPercent(),
@@ -208,4 +224,5 @@ BENCHMARK (phaseVocoderRealtimeFactor)
     ->Args ({ 64, 200 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (fftForwardInverse)->DenseRange (10, 13)->Unit (benchmark::kMicrosecond);
+BENCHMARK (fftOnBuffersForwardInverse)->DenseRange (8, 13)->Unit (benchmark::kMicrosecond);
 BENCHMARK (pitchAccuracyFigures)->Iterations (1)->Unit (benchmark::kMillisecond);

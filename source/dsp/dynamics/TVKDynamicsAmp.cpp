@@ -142,17 +142,10 @@ void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideL
         return;
     }
 
-    const SettledLaw law (*this);
-    Follower followerL (detectors[0]), followerR (detectors[1]);
+    SettledRun run (*this);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto levelL = followerL.step (sideLeft[i]);
-        const auto levelR = followerR.step (sideRight[i]);
-        left[i] *= law.gainFor (levelL, levelR, true);
-        right[i] *= law.gainFor (levelL, levelR, false);
-    }
+        run.step (left[i], right[i], sideLeft[i], sideRight[i]);
 
-    followerL.store (detectors[0]);
-    followerR.store (detectors[1]);
+    run.store (*this);
 }

@@ -58,35 +58,67 @@ public:
         r = right.processSample (r);
     }
 
+#if defined(__SSE2__)
+    /** Both sections in the lanes of one pair with their memories in
+        registers over a run: step does processSample's arithmetic. The flush
+        is a branch, rarely taken, so that only the recursion's multiply and
+        subtraction wait on the previous sample. */
+    struct Pair
+    {
+        explicit Pair (const TVKDCFilter& filter) noexcept
+            : b0 (_mm_set_pd (filter.right.b0, filter.left.b0)), b1 (_mm_set_pd (filter.right.b1, filter.left.b1)),
+              a1 (_mm_set_pd (filter.right.a1, filter.left.a1)), x1 (_mm_set_pd (filter.right.x1, filter.left.x1)),
+              y1 (_mm_set_pd (filter.right.y1, filter.left.y1))
+        {
+        }
+
+        /** {l, r} in, {l, r, 0, 0} out as processSample gives them. */
+        __m128 step (__m128 lr) noexcept
+        {
+            const auto in = _mm_cvtps_pd (lr);
+            const auto y = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b0, in), _mm_mul_pd (b1, x1)), _mm_mul_pd (a1, y1));
+            x1 = in;
+            const auto tiny = _mm_cmplt_pd (_mm_and_pd (y, absMask()), _mm_set1_pd (TVKDspMath::doubleFlushFloor));
+            y1 = _mm_movemask_pd (tiny) != 0 ? _mm_andnot_pd (tiny, y) : y;
+            return _mm_cvtpd_ps (y);
+        }
+
+        void step (float& l, float& r) noexcept
+        {
+            const auto out = step (_mm_unpacklo_ps (_mm_set_ss (l), _mm_set_ss (r)));
+            l = _mm_cvtss_f32 (out);
+            r = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+        }
+
+        void store (TVKDCFilter& filter) const noexcept
+        {
+            _mm_storel_pd (&filter.left.x1, x1);
+            _mm_storeh_pd (&filter.right.x1, x1);
+            _mm_storel_pd (&filter.left.y1, y1);
+            _mm_storeh_pd (&filter.right.y1, y1);
+        }
+
+        static __m128d absMask() noexcept { return _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)); }
+
+        __m128d b0, b1, a1, x1, y1;
+    };
+#endif
+
     /** processSample on every sample of a block in place, with the same
-        results: both sections in the lanes of one pair, so that the two
-        recursions share their instructions. */
+        results. */
     void processBlock (float* l, float* r, int numSamples) noexcept
     {
 #if defined(__SSE2__)
-        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
-        const auto b0 = _mm_set_pd (right.b0, left.b0);
-        const auto b1 = _mm_set_pd (right.b1, left.b1);
-        const auto a1 = _mm_set_pd (right.a1, left.a1);
-        auto x1 = _mm_set_pd (right.x1, left.x1);
-        auto y1 = _mm_set_pd (right.y1, left.y1);
+        Pair pair (*this);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto in = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)));
-            const auto y = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b0, in), _mm_mul_pd (b1, x1)), _mm_mul_pd (a1, y1));
-            x1 = in;
-            y1 = _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), floor), y);
-            const auto out = _mm_cvtpd_ps (y);
+            const auto out = pair.step (_mm_unpacklo_ps (_mm_load_ss (l + i), _mm_load_ss (r + i)));
             _mm_store_ss (l + i, out);
             _mm_store_ss (r + i, _mm_shuffle_ps (out, out, 1));
         }
 
-        _mm_storel_pd (&left.x1, x1);
-        _mm_storeh_pd (&right.x1, x1);
-        _mm_storel_pd (&left.y1, y1);
-        _mm_storeh_pd (&right.y1, y1);
+        pair.store (*this);
 #else
         for (int i = 0; i < numSamples; ++i)
             processSample (l[i], r[i]);

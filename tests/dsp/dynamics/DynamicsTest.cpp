@@ -235,6 +235,52 @@ TEST (DynamicsAmp, BlocksGiveTheSameOutputAsSingleSamples)
     }
 }
 
+TEST (DynamicsAmp, BlocksKeepTheChannelsApartAndReachTheDetectorFloor)
+{
+    // Different channels (each detector and each side of the link on its own
+    // input), then near-silence and silence long enough for the levels to
+    // fall through the detectors' floor; every mode, unlinked and linked.
+    auto left = sine (0.5f, 220.0f, 3000), right = sine (0.05f, 345.0f, 3000);
+    for (size_t i = 0; i < 2000; ++i)
+    {
+        left.push_back (1.0e-19f * left[i]);
+        right.push_back (0.0f);
+    }
+    left.resize (24000, 0.0f);
+    right.resize (24000, 0.0f);
+
+    for (int mode = TVKDynamicsAmp::compress; mode <= TVKDynamicsAmp::upwardExpand; ++mode)
+    {
+        for (const auto link : { 0.0f, 1.0f })
+        {
+            TVKDynamicsAmp single, blocks;
+            for (auto* amp : { &single, &blocks })
+            {
+                amp->prepare (rate, 512.0f);
+                amp->setParameters (mode, 0.0005f, 0.005f, -20.0f, 3.0f, link, 0, true);
+            }
+
+            auto expectedLeft = left, expectedRight = right, gotLeft = left, gotRight = right;
+
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                auto sideLeft = left[i], sideRight = right[i];
+                single.processSample (expectedLeft[i], expectedRight[i], sideLeft, sideRight);
+            }
+
+            for (size_t start = 0; start < left.size(); start += 500)
+                blocks.processBlock (gotLeft.data() + start, gotRight.data() + start, left.data() + start,
+                                     right.data() + start, 500);
+
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_EQ (gotLeft[i], expectedLeft[i]) << "mode " << mode << ", link " << link << ", sample " << i;
+                ASSERT_EQ (gotRight[i], expectedRight[i]) << "mode " << mode << ", link " << link << ", sample " << i;
+            }
+        }
+    }
+}
+
 TEST (DynamicsAmp, AFilterAheadOfTheGateGivesWhatFilteringFirstGives)
 {
     // A one-pole filter with memory ahead of the gate, settled and ramping.

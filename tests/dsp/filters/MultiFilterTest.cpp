@@ -335,8 +335,8 @@ TEST (DCFilter, RemovesDirectCurrentAndPassesAudio)
 TEST (DCFilter, BlocksGiveTheSamplesBitForBit)
 {
     // Ragged blocks carry the state across; the first, tiny, reaches the flush.
-    TVKDCFilter bySample, byBlock;
-    for (auto* f : { &bySample, &byBlock })
+    TVKDCFilter bySample, byBlock, byPair;
+    for (auto* f : { &bySample, &byBlock, &byPair })
     {
         f->cutoffHz = 5.0f;
         f->prepare (static_cast<float> (rate), 512.0f);
@@ -358,12 +358,26 @@ TEST (DCFilter, BlocksGiveTheSamplesBitForBit)
         for (size_t i = 0; i < static_cast<size_t> (length); ++i)
             bySample.processSample (expectedLeft[i], expectedRight[i]);
 
+        auto pairLeft = left, pairRight = right;
         byBlock.processBlock (left.data(), right.data(), length);
+
+#if defined(__SSE2__)
+        // The pair a caller steps itself, sample by sample, inside its own loop.
+        TVKDCFilter::Pair pair (byPair);
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+            pair.step (pairLeft[i], pairRight[i]);
+        pair.store (byPair);
+#else
+        pairLeft = expectedLeft;
+        pairRight = expectedRight;
+#endif
 
         for (size_t i = 0; i < static_cast<size_t> (length); ++i)
         {
             ASSERT_EQ (left[i], expectedLeft[i]) << "left " << i << " of " << length;
             ASSERT_EQ (right[i], expectedRight[i]) << "right " << i << " of " << length;
+            ASSERT_EQ (pairLeft[i], expectedLeft[i]) << "pair left " << i << " of " << length;
+            ASSERT_EQ (pairRight[i], expectedRight[i]) << "pair right " << i << " of " << length;
         }
     }
 }
