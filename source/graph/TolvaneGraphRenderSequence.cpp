@@ -34,7 +34,8 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
 public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
         : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
-          gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())), channelSlots (slots),
+          gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())),
+          passesThrough (gated != nullptr && gated->passesChannelsThrough()), channelSlots (slots),
           channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
@@ -70,6 +71,11 @@ public:
 
         // Nothing to do, and the slots stay as they are.
         if (bypassed && gated != nullptr && gated->isIdleWhenBypassed())
+            return;
+
+        // A pass-through node with nothing to do: its slots stay as they are,
+        // silence included. A held gate takes the usual path.
+        if (! bypassed && passesThrough && gated->isIdleWhenPassingThrough() && ! gate.isHeld())
             return;
 
         if (! bound)
@@ -154,6 +160,7 @@ private:
     juce::AudioProcessor& processor;
     TVKRenderGate& gate;
     const TVKRenderGated* const gated;
+    const bool passesThrough;
     juce::Array<int> channelSlots;
     // Each slot once: wide nodes map many channels to the silent slot 0.
     juce::Array<int> distinctSlots;
