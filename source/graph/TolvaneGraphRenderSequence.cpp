@@ -1,7 +1,6 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <vector>
 
 namespace TolvaneAudio
@@ -11,18 +10,6 @@ namespace
 // Room reserved in every MIDI buffer so that ordinary blocks never grow one.
 constexpr size_t midiBufferReserveBytes = 2048;
 constexpr size_t delayedMidiBytesPerSample = 4;
-
-template <typename FloatType, typename Function>
-class LambdaOp final : public GraphRenderSequence<FloatType>::RenderingOp
-{
-public:
-    explicit LambdaOp (Function functionToRun) : function (std::move (functionToRun)) {}
-
-    void run (const typename GraphRenderSequence<FloatType>::RenderContext& context) override { function (context); }
-
-private:
-    Function function;
-};
 } // namespace
 
 //==============================================================================
@@ -300,104 +287,140 @@ template <typename FloatType>
 GraphRenderSequence<FloatType>::~GraphRenderSequence() = default;
 
 template <typename FloatType>
-template <typename Function>
-void GraphRenderSequence<FloatType>::createOp (Function&& function)
+void GraphRenderSequence<FloatType>::addStep (StepKind kind, int first, int second, RenderingOp* op)
 {
-    renderOps.add (new LambdaOp<FloatType, std::decay_t<Function>> (std::forward<Function> (function)));
+    steps.push_back ({ kind, first, second, op });
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
 {
-    createOp (
-        [slot] (const RenderContext& c)
-        {
-            auto& silent = c.silentSamples[slot];
-
-            if (silent >= c.numSamples)
-                return;
-
-            juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples);
-            silent = c.numSamples;
-        });
+    addStep (StepKind::clearChannel, slot, 0, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int destinationSlot)
 {
-    createOp (
-        [destinationSlot, sourceSlot] (const RenderContext& c)
-        {
-            const int sourceSilent = c.silentSamples[sourceSlot];
-            auto& silent = c.silentSamples[destinationSlot];
-
-            if (sourceSilent >= c.numSamples)
-            {
-                if (silent < c.numSamples)
-                    juce::FloatVectorOperations::clear (c.channels[destinationSlot], c.numSamples);
-
-                silent = juce::jmax (silent, c.numSamples);
-                return;
-            }
-
-            juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
-            silent = sourceSilent;
-        });
+    addStep (StepKind::copyChannel, sourceSlot, destinationSlot, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destinationSlot)
 {
-    createOp (
-        [destinationSlot, sourceSlot] (const RenderContext& c)
-        {
-            const int sourceSilent = c.silentSamples[sourceSlot];
-
-            // Adding silence changes nothing.
-            if (sourceSilent >= c.numSamples)
-                return;
-
-            juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
-            auto& silent = c.silentSamples[destinationSlot];
-            silent = juce::jmin (silent, sourceSilent);
-        });
+    addStep (StepKind::addChannel, sourceSlot, destinationSlot, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearMidiBufferOp (int slot)
 {
-    createOp ([slot] (const RenderContext& c) { c.midiBuffers[slot].clear(); });
+    addStep (StepKind::clearMidi, slot, 0, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp (
-        [destinationSlot, sourceSlot] (const RenderContext& c)
-        {
-            auto& destination = c.midiBuffers[destinationSlot];
-            destination.clear();
-            destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
-        });
+    addStep (StepKind::copyMidi, sourceSlot, destinationSlot, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
-              { c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0); });
+    addStep (StepKind::addMidi, sourceSlot, destinationSlot, nullptr);
+}
+
+//==============================================================================
+// The simple steps, run in place by the render loop.
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::clearChannel (const RenderContext& c, int slot) noexcept
+{
+    auto& silent = c.silentSamples[slot];
+
+    if (silent >= c.numSamples)
+        return;
+
+    juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples);
+    silent = c.numSamples;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::copyChannel (const RenderContext& c, int sourceSlot, int destinationSlot) noexcept
+{
+    const int sourceSilent = c.silentSamples[sourceSlot];
+    auto& silent = c.silentSamples[destinationSlot];
+
+    if (sourceSilent >= c.numSamples)
+    {
+        if (silent < c.numSamples)
+            juce::FloatVectorOperations::clear (c.channels[destinationSlot], c.numSamples);
+
+        silent = juce::jmax (silent, c.numSamples);
+        return;
+    }
+
+    juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+    silent = sourceSilent;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addChannel (const RenderContext& c, int sourceSlot, int destinationSlot) noexcept
+{
+    const int sourceSilent = c.silentSamples[sourceSlot];
+
+    // Adding silence changes nothing.
+    if (sourceSilent >= c.numSamples)
+        return;
+
+    juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+    auto& silent = c.silentSamples[destinationSlot];
+    silent = juce::jmin (silent, sourceSilent);
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
+{
+    for (const auto& step : steps)
+    {
+        switch (step.kind)
+        {
+            case StepKind::clearChannel:
+                clearChannel (c, step.first);
+                break;
+            case StepKind::copyChannel:
+                copyChannel (c, step.first, step.second);
+                break;
+            case StepKind::addChannel:
+                addChannel (c, step.first, step.second);
+                break;
+            case StepKind::clearMidi:
+                c.midiBuffers[step.first].clear();
+                break;
+            case StepKind::copyMidi:
+            {
+                auto& destination = c.midiBuffers[step.second];
+                destination.clear();
+                destination.addEvents (c.midiBuffers[step.first], 0, -1, 0);
+                break;
+            }
+            case StepKind::addMidi:
+                c.midiBuffers[step.second].addEvents (c.midiBuffers[step.first], 0, c.numSamples, 0);
+                break;
+            case StepKind::operation:
+                step.op->run (c);
+                break;
+        }
+    }
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayChannelOp (int slot, int delaySamples)
 {
-    renderOps.add (new DelayChannelOp (slot, delaySamples));
+    addStep (StepKind::operation, 0, 0, renderOps.add (new DelayChannelOp (slot, delaySamples)));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayMidiOp (int midiSlot, int delaySamples)
 {
-    renderOps.add (new DelayMidiOp (midiSlot, delaySamples));
+    addStep (StepKind::operation, 0, 0, renderOps.add (new DelayMidiOp (midiSlot, delaySamples)));
 }
 
 template <typename FloatType>
@@ -409,6 +432,7 @@ void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& nod
     auto* op = new ProcessOp (node, channelSlots, channelCount, midiSlot);
     renderOps.add (op);
     processOps.add (op);
+    addStep (StepKind::operation, 0, 0, op);
 
     if (buffersAllocated)
     {
@@ -540,8 +564,7 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
                                   &shortBlockView,
                                   silentSamples.data() };
 
-    for (auto* op : renderOps)
-        op->run (context);
+    runSteps (context);
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         buffer.copyFrom (channel, 0, outputBuffer, channel, 0, numSamples);
