@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <immintrin.h>
+
 namespace TolvaneAudio
 {
 namespace
@@ -10,6 +12,41 @@ namespace
 // Room reserved in every MIDI buffer so that ordinary blocks never grow one.
 constexpr size_t midiBufferReserveBytes = 2048;
 constexpr size_t delayedMidiBytesPerSample = 4;
+constexpr int floatsPerAvxVector = 8;
+
+template <typename FloatType>
+void swapSamples (FloatType* a, FloatType* b, int numSamples) noexcept
+{
+    std::swap_ranges (a, a + numSamples, b);
+}
+
+__attribute__ ((target ("avx"))) void swapSamplesAvx (float* a, float* b, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i + floatsPerAvxVector <= numSamples; i += floatsPerAvxVector)
+    {
+        const auto fromA = _mm256_loadu_ps (a + i);
+        const auto fromB = _mm256_loadu_ps (b + i);
+        _mm256_storeu_ps (a + i, fromB);
+        _mm256_storeu_ps (b + i, fromA);
+    }
+
+    for (; i < numSamples; ++i)
+        std::swap (a[i], b[i]);
+}
+
+// Whole vectors of eight where the processor has them: the ring swap is a plain exchange.
+template <>
+void swapSamples (float* a, float* b, int numSamples) noexcept
+{
+    static const bool hasAvx = __builtin_cpu_supports ("avx") != 0;
+
+    if (hasAvx)
+        swapSamplesAvx (a, b, numSamples);
+    else
+        std::swap_ranges (a, a + numSamples, b);
+}
 } // namespace
 
 //==============================================================================
@@ -210,15 +247,7 @@ public:
         for (int done = 0; done < numSamples;)
         {
             const int run = juce::jmin (numSamples - done, ringSize - position);
-            auto* line = stored + position;
-            auto* samples = data + done;
-
-            for (int i = 0; i < run; ++i)
-            {
-                const auto oldest = line[i];
-                line[i] = samples[i];
-                samples[i] = oldest;
-            }
+            swapSamples (stored + position, data + done, run);
 
             done += run;
             position += run;
