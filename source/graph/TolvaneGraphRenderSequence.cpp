@@ -59,8 +59,9 @@ public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
         : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
           gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())),
-          passesThrough (gated != nullptr && gated->passesChannelsThrough()), channelSlots (slots),
-          channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
+          passesThrough (gated != nullptr && gated->passesChannelsThrough()),
+          bypassParameter (processor.getBypassParameter()), channelSlots (slots), channelCount (juce::jmax (1, count)),
+          midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
@@ -91,7 +92,8 @@ public:
         if (processor.getPlayHead() != context.playHead)
             processor.setPlayHead (context.playHead);
 
-        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
+        // The graph's effectiveBypass, with the processor's bypass parameter taken once.
+        const bool bypassed = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f : node->bypassed.load();
 
         // Nothing to do, and the slots stay as they are.
         if (bypassed && gated != nullptr && gated->isIdleWhenBypassed())
@@ -185,6 +187,8 @@ private:
     TVKRenderGate& gate;
     const TVKRenderGated* const gated;
     const bool passesThrough;
+    // A processor's bypass parameter is the same one for its whole life.
+    juce::AudioProcessorParameter* const bypassParameter;
     juce::Array<int> channelSlots;
     // Each slot once: wide nodes map many channels to the silent slot 0.
     juce::Array<int> distinctSlots;
