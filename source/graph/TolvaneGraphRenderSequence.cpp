@@ -88,22 +88,33 @@ public:
 
     void run (const RenderContext& context) override
     {
+        bool bypassed = false;
+
+        if (! isIdle (context, bypassed))
+            runNode (context, bypassed);
+    }
+
+    // The checks that end most operations at once; the render loop runs them
+    // in place. True when the node has nothing to do and its slots stay as they are.
+    bool isIdle (const RenderContext& context, bool& bypassed) noexcept
+    {
         // The play head is an atomic in the processor: store it only when it moves.
         if (processor.getPlayHead() != context.playHead)
             processor.setPlayHead (context.playHead);
 
         // The graph's effectiveBypass, with the processor's bypass parameter taken once.
-        const bool bypassed = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f : node->bypassed.load();
+        bypassed = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f : node->bypassed.load();
 
-        // Nothing to do, and the slots stay as they are.
-        if (bypassed && gated != nullptr && gated->isIdleWhenBypassed())
-            return;
+        if (bypassed)
+            return gated != nullptr && gated->isIdleWhenBypassed();
 
-        // A pass-through node with nothing to do: its slots stay as they are,
-        // silence included. A held gate takes the usual path.
-        if (! bypassed && passesThrough && gated->isIdleWhenPassingThrough() && ! gate.isHeld())
-            return;
+        // A pass-through node with nothing to do keeps its slots' silence too.
+        // A held gate takes the usual path.
+        return passesThrough && gated->isIdleWhenPassingThrough() && ! gate.isHeld();
+    }
 
+    void runNode (const RenderContext& context, bool bypassed)
+    {
         if (! bound)
             bind (context.channels, context.numSamples);
 
@@ -437,6 +448,16 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
             case StepKind::addMidi:
                 c.midiBuffers[step.second].addEvents (c.midiBuffers[step.first], 0, c.numSamples, 0);
                 break;
+            case StepKind::process:
+            {
+                auto& op = *static_cast<ProcessOp*> (step.op);
+                bool bypassed = false;
+
+                if (! op.isIdle (c, bypassed))
+                    op.runNode (c, bypassed);
+
+                break;
+            }
             case StepKind::operation:
                 step.op->run (c);
                 break;
@@ -465,7 +486,7 @@ void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& nod
     auto* op = new ProcessOp (node, channelSlots, channelCount, midiSlot);
     renderOps.add (op);
     processOps.add (op);
-    addStep (StepKind::operation, 0, 0, op);
+    addStep (StepKind::process, 0, 0, op);
 
     if (buffersAllocated)
     {

@@ -84,7 +84,8 @@ private:
     class DelayChannelOp;
     class DelayMidiOp;
 
-    // Clears, copies and adds run in place in the render loop; the others through their operation.
+    // Clears, copies and adds run in place in the render loop, and so do the
+    // checks that let most nodes sit a block out; the rest runs through its operation.
     enum class StepKind
     {
         clearChannel,
@@ -93,6 +94,7 @@ private:
         clearMidi,
         copyMidi,
         addMidi,
+        process,
         operation
     };
 
