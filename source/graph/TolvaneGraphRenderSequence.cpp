@@ -98,9 +98,15 @@ public:
     // in place. True when the node has nothing to do and its slots stay as they are.
     bool isIdle (const RenderContext& context, bool& bypassed) noexcept
     {
-        // The play head is an atomic in the processor: store it only when it moves.
-        if (processor.getPlayHead() != context.playHead)
+        // Stored in the processor only when it moves. Compared with the one this
+        // operation last gave, not read from the processor: the check then touches
+        // only this operation's own memory.
+        if (! playHeadGiven || givenPlayHead != context.playHead)
+        {
             processor.setPlayHead (context.playHead);
+            givenPlayHead = context.playHead;
+            playHeadGiven = true;
+        }
 
         // The graph's effectiveBypass, with the processor's bypass parameter taken once.
         bypassed = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f : node->bypassed.load();
@@ -200,6 +206,10 @@ private:
     const bool passesThrough;
     // A processor's bypass parameter is the same one for its whole life.
     juce::AudioProcessorParameter* const bypassParameter;
+    // Nothing but this operation stores a play head in its processor while it
+    // is in a sequence. Beside the other members the skip checks read.
+    juce::AudioPlayHead* givenPlayHead = nullptr;
+    bool playHeadGiven = false;
     juce::Array<int> channelSlots;
     // Each slot once: wide nodes map many channels to the silent slot 0.
     juce::Array<int> distinctSlots;

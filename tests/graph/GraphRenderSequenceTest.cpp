@@ -379,6 +379,49 @@ TEST (GraphRenderSequenceOps, AnIdlePassThroughNodeIsSkippedWithItsSlotAsItWas)
     EXPECT_EQ (recorder->recordedInput[0], expected);
 }
 
+namespace
+{
+// Notes the play head it finds at each render.
+class PlayHeadRecorder final : public TestProcessor
+{
+public:
+    PlayHeadRecorder() : TestProcessor (1, 1) {}
+
+    std::vector<juce::AudioPlayHead*> seen;
+
+private:
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { seen.push_back (getPlayHead()); }
+};
+
+struct StillPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return {}; }
+};
+} // namespace
+
+// Every node renders with the play head of its block, however often it changes.
+TEST (GraphRenderSequenceOps, EachBlocksPlayHeadReachesTheNodes)
+{
+    HandBuiltSequence s;
+    const auto [recorder, recorderNode] = s.add (std::make_unique<PlayHeadRecorder>());
+    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+    s.sequence.setBufferCounts (2, 1);
+    s.sequence.allocateBuffers (4);
+
+    StillPlayHead first, second;
+    const std::vector<juce::AudioPlayHead*> heads { &first, &first, &second, nullptr, &first };
+
+    for (auto* head : heads)
+    {
+        juce::AudioBuffer<float> buffer (1, 4);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        s.sequence.renderBlock (buffer, midi, head);
+    }
+
+    EXPECT_EQ (recorder->seen, heads);
+}
+
 TEST (GraphRenderSequenceChunks, LongBlocksRenderInChunksWithRetimedMidi)
 {
     constexpr int hostBlock = 1000;
