@@ -446,7 +446,8 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
                 addChannel (c, step.first, step.second);
                 break;
             case StepKind::clearMidi:
-                c.midiBuffers[step.first].clear();
+                // MidiBuffer::clear in place: most nodes' MIDI slots are cleared every block.
+                c.midiBuffers[step.first].data.clearQuick();
                 break;
             case StepKind::copyMidi:
             {
