@@ -368,6 +368,13 @@ float TVKNodeHandler_Parameters::computeValueFromInputs (int row, const juce::Au
     if (! isModulatedRow (row, *parameter))
         return plainValue (row, *parameter, numSamples, true);
 
+    return computeModulatedValueFromInputs (row, *parameter, block);
+}
+
+float TVKNodeHandler_Parameters::computeModulatedValueFromInputs (int row, TVKParameter& parameter,
+                                                                  const juce::AudioBuffer<float>& block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
     const auto numChannels = block.getNumChannels();
     const auto firstSample = [&block, numChannels, numSamples] (int channel)
     { return channel >= 0 && channel < numChannels && numSamples > 0 ? block.getSample (channel, 0) : 0.0f; };
@@ -383,7 +390,7 @@ float TVKNodeHandler_Parameters::computeValueFromInputs (int row, const juce::Au
         slot.depthSignal = firstSample (slot.depthInChannel);
     }
 
-    return computeModulatedValue (row, *parameter, true, numSamples);
+    return computeModulatedValue (row, parameter, true, numSamples);
 }
 
 float TVKNodeHandler_Parameters::computeVoiceValue (int row, int voice) noexcept

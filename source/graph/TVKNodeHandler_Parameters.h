@@ -108,6 +108,9 @@ private:
     void takeSourceSignals (int row, SourceKind kind, int voice) noexcept;
     [[nodiscard]] bool isInputConnected (int channel) const noexcept;
     float plainValue (int row, TVKParameter& parameter, int samplesToAdvance, bool storeReadouts) noexcept;
+    // Apart from computeValueFromInputs, whose unmodulated rows then need no stack frame.
+    [[gnu::noinline]] float computeModulatedValueFromInputs (int row, TVKParameter& parameter,
+                                                             const juce::AudioBuffer<float>& block) noexcept;
 
     std::vector<TVKParameter*> rows;
     std::vector<std::atomic<float>> modulatedValues;

@@ -46,6 +46,9 @@ public:
         rendering.store (false, std::memory_order_release);
     }
 
+    /** True while a change holds the gate. Rendering thread. */
+    bool isHeld() const noexcept { return holds.load() != 0; }
+
     /** True between tryEnterRender and exitRender on the thread that entered. */
     bool isRenderingOnThisThread() const noexcept
     {
@@ -109,6 +112,16 @@ public:
         left as it is and the processor not suspended: the renderer then skips
         the call and knows the node's channels unchanged. Rendering thread. */
     virtual bool isIdleWhenBypassed() const noexcept { return false; }
+
+    /** True for a processor whose processBlock never changes its channels. The
+        renderer asks once, when it takes the node into a sequence. */
+    virtual bool passesChannelsThrough() const noexcept { return false; }
+
+    /** For a processor that passes its channels through: true when processBlock
+        would do nothing at all now, the processor prepared and not suspended;
+        the renderer then skips the call and knows the node's channels
+        unchanged. Rendering thread. */
+    virtual bool isIdleWhenPassingThrough() const noexcept { return false; }
 
 private:
     TVKRenderGate renderGate;

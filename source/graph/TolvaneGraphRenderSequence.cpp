@@ -1,8 +1,9 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <vector>
+
+#include <immintrin.h>
 
 namespace TolvaneAudio
 {
@@ -11,18 +12,41 @@ namespace
 // Room reserved in every MIDI buffer so that ordinary blocks never grow one.
 constexpr size_t midiBufferReserveBytes = 2048;
 constexpr size_t delayedMidiBytesPerSample = 4;
+constexpr int floatsPerAvxVector = 8;
 
-template <typename FloatType, typename Function>
-class LambdaOp final : public GraphRenderSequence<FloatType>::RenderingOp
+template <typename FloatType>
+void swapSamples (FloatType* a, FloatType* b, int numSamples) noexcept
 {
-public:
-    explicit LambdaOp (Function functionToRun) : function (std::move (functionToRun)) {}
+    std::swap_ranges (a, a + numSamples, b);
+}
 
-    void run (const typename GraphRenderSequence<FloatType>::RenderContext& context) override { function (context); }
+__attribute__ ((target ("avx"))) void swapSamplesAvx (float* a, float* b, int numSamples) noexcept
+{
+    int i = 0;
 
-private:
-    Function function;
-};
+    for (; i + floatsPerAvxVector <= numSamples; i += floatsPerAvxVector)
+    {
+        const auto fromA = _mm256_loadu_ps (a + i);
+        const auto fromB = _mm256_loadu_ps (b + i);
+        _mm256_storeu_ps (a + i, fromB);
+        _mm256_storeu_ps (b + i, fromA);
+    }
+
+    for (; i < numSamples; ++i)
+        std::swap (a[i], b[i]);
+}
+
+// Whole vectors of eight where the processor has them: the ring swap is a plain exchange.
+template <>
+void swapSamples (float* a, float* b, int numSamples) noexcept
+{
+    static const bool hasAvx = __builtin_cpu_supports ("avx") != 0;
+
+    if (hasAvx)
+        swapSamplesAvx (a, b, numSamples);
+    else
+        std::swap_ranges (a, a + numSamples, b);
+}
 } // namespace
 
 //==============================================================================
@@ -34,8 +58,10 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderingOp
 public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
         : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
-          gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())), channelSlots (slots),
-          channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
+          gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())),
+          passesThrough (gated != nullptr && gated->passesChannelsThrough()),
+          bypassParameter (processor.getBypassParameter()), channelSlots (slots), channelCount (juce::jmax (1, count)),
+          midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
@@ -62,16 +88,39 @@ public:
 
     void run (const RenderContext& context) override
     {
-        // The play head is an atomic in the processor: store it only when it moves.
-        if (processor.getPlayHead() != context.playHead)
+        bool bypassed = false;
+
+        if (! isIdle (context, bypassed))
+            runNode (context, bypassed);
+    }
+
+    // The checks that end most operations at once; the render loop runs them
+    // in place. True when the node has nothing to do and its slots stay as they are.
+    bool isIdle (const RenderContext& context, bool& bypassed) noexcept
+    {
+        // Stored in the processor only when it moves. Compared with the one this
+        // operation last gave, not read from the processor: the check then touches
+        // only this operation's own memory.
+        if (! playHeadGiven || givenPlayHead != context.playHead)
+        {
             processor.setPlayHead (context.playHead);
+            givenPlayHead = context.playHead;
+            playHeadGiven = true;
+        }
 
-        const bool bypassed = AudioProcessorGraph::effectiveBypass (*node);
+        // The graph's effectiveBypass, with the processor's bypass parameter taken once.
+        bypassed = bypassParameter != nullptr ? bypassParameter->getValue() != 0.0f : node->bypassed.load();
 
-        // Nothing to do, and the slots stay as they are.
-        if (bypassed && gated != nullptr && gated->isIdleWhenBypassed())
-            return;
+        if (bypassed)
+            return gated != nullptr && gated->isIdleWhenBypassed();
 
+        // A pass-through node with nothing to do keeps its slots' silence too.
+        // A held gate takes the usual path.
+        return passesThrough && gated->isIdleWhenPassingThrough() && ! gate.isHeld();
+    }
+
+    void runNode (const RenderContext& context, bool bypassed)
+    {
         if (! bound)
             bind (context.channels, context.numSamples);
 
@@ -154,6 +203,13 @@ private:
     juce::AudioProcessor& processor;
     TVKRenderGate& gate;
     const TVKRenderGated* const gated;
+    const bool passesThrough;
+    // A processor's bypass parameter is the same one for its whole life.
+    juce::AudioProcessorParameter* const bypassParameter;
+    // Nothing but this operation stores a play head in its processor while it
+    // is in a sequence. Beside the other members the skip checks read.
+    juce::AudioPlayHead* givenPlayHead = nullptr;
+    bool playHeadGiven = false;
     juce::Array<int> channelSlots;
     // Each slot once: wide nodes map many channels to the silent slot 0.
     juce::Array<int> distinctSlots;
@@ -216,15 +272,7 @@ public:
         for (int done = 0; done < numSamples;)
         {
             const int run = juce::jmin (numSamples - done, ringSize - position);
-            auto* line = stored + position;
-            auto* samples = data + done;
-
-            for (int i = 0; i < run; ++i)
-            {
-                const auto oldest = line[i];
-                line[i] = samples[i];
-                samples[i] = oldest;
-            }
+            swapSamples (stored + position, data + done, run);
 
             done += run;
             position += run;
@@ -293,104 +341,151 @@ template <typename FloatType>
 GraphRenderSequence<FloatType>::~GraphRenderSequence() = default;
 
 template <typename FloatType>
-template <typename Function>
-void GraphRenderSequence<FloatType>::createOp (Function&& function)
+void GraphRenderSequence<FloatType>::addStep (StepKind kind, int first, int second, RenderingOp* op)
 {
-    renderOps.add (new LambdaOp<FloatType, std::decay_t<Function>> (std::forward<Function> (function)));
+    steps.push_back ({ kind, first, second, op });
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
 {
-    createOp (
-        [slot] (const RenderContext& c)
-        {
-            auto& silent = c.silentSamples[slot];
-
-            if (silent >= c.numSamples)
-                return;
-
-            juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples);
-            silent = c.numSamples;
-        });
+    addStep (StepKind::clearChannel, slot, 0, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int destinationSlot)
 {
-    createOp (
-        [destinationSlot, sourceSlot] (const RenderContext& c)
-        {
-            const int sourceSilent = c.silentSamples[sourceSlot];
-            auto& silent = c.silentSamples[destinationSlot];
-
-            if (sourceSilent >= c.numSamples)
-            {
-                if (silent < c.numSamples)
-                    juce::FloatVectorOperations::clear (c.channels[destinationSlot], c.numSamples);
-
-                silent = juce::jmax (silent, c.numSamples);
-                return;
-            }
-
-            juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
-            silent = sourceSilent;
-        });
+    addStep (StepKind::copyChannel, sourceSlot, destinationSlot, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destinationSlot)
 {
-    createOp (
-        [destinationSlot, sourceSlot] (const RenderContext& c)
-        {
-            const int sourceSilent = c.silentSamples[sourceSlot];
-
-            // Adding silence changes nothing.
-            if (sourceSilent >= c.numSamples)
-                return;
-
-            juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
-            auto& silent = c.silentSamples[destinationSlot];
-            silent = juce::jmin (silent, sourceSilent);
-        });
+    addStep (StepKind::addChannel, sourceSlot, destinationSlot, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearMidiBufferOp (int slot)
 {
-    createOp ([slot] (const RenderContext& c) { c.midiBuffers[slot].clear(); });
+    addStep (StepKind::clearMidi, slot, 0, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp (
-        [destinationSlot, sourceSlot] (const RenderContext& c)
-        {
-            auto& destination = c.midiBuffers[destinationSlot];
-            destination.clear();
-            destination.addEvents (c.midiBuffers[sourceSlot], 0, -1, 0);
-        });
+    addStep (StepKind::copyMidi, sourceSlot, destinationSlot, nullptr);
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp ([destinationSlot, sourceSlot] (const RenderContext& c)
-              { c.midiBuffers[destinationSlot].addEvents (c.midiBuffers[sourceSlot], 0, c.numSamples, 0); });
+    addStep (StepKind::addMidi, sourceSlot, destinationSlot, nullptr);
+}
+
+//==============================================================================
+// The simple steps, run in place by the render loop.
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::clearChannel (const RenderContext& c, int slot) noexcept
+{
+    auto& silent = c.silentSamples[slot];
+
+    if (silent >= c.numSamples)
+        return;
+
+    juce::FloatVectorOperations::clear (c.channels[slot], c.numSamples);
+    silent = c.numSamples;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::copyChannel (const RenderContext& c, int sourceSlot, int destinationSlot) noexcept
+{
+    const int sourceSilent = c.silentSamples[sourceSlot];
+    auto& silent = c.silentSamples[destinationSlot];
+
+    if (sourceSilent >= c.numSamples)
+    {
+        if (silent < c.numSamples)
+            juce::FloatVectorOperations::clear (c.channels[destinationSlot], c.numSamples);
+
+        silent = juce::jmax (silent, c.numSamples);
+        return;
+    }
+
+    juce::FloatVectorOperations::copy (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+    silent = sourceSilent;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addChannel (const RenderContext& c, int sourceSlot, int destinationSlot) noexcept
+{
+    const int sourceSilent = c.silentSamples[sourceSlot];
+
+    // Adding silence changes nothing.
+    if (sourceSilent >= c.numSamples)
+        return;
+
+    juce::FloatVectorOperations::add (c.channels[destinationSlot], c.channels[sourceSlot], c.numSamples);
+    auto& silent = c.silentSamples[destinationSlot];
+    silent = juce::jmin (silent, sourceSilent);
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
+{
+    for (const auto& step : steps)
+    {
+        switch (step.kind)
+        {
+            case StepKind::clearChannel:
+                clearChannel (c, step.first);
+                break;
+            case StepKind::copyChannel:
+                copyChannel (c, step.first, step.second);
+                break;
+            case StepKind::addChannel:
+                addChannel (c, step.first, step.second);
+                break;
+            case StepKind::clearMidi:
+                // MidiBuffer::clear in place: most nodes' MIDI slots are cleared every block.
+                c.midiBuffers[step.first].data.clearQuick();
+                break;
+            case StepKind::copyMidi:
+            {
+                auto& destination = c.midiBuffers[step.second];
+                destination.clear();
+                destination.addEvents (c.midiBuffers[step.first], 0, -1, 0);
+                break;
+            }
+            case StepKind::addMidi:
+                c.midiBuffers[step.second].addEvents (c.midiBuffers[step.first], 0, c.numSamples, 0);
+                break;
+            case StepKind::process:
+            {
+                auto& op = *static_cast<ProcessOp*> (step.op);
+                bool bypassed = false;
+
+                if (! op.isIdle (c, bypassed))
+                    op.runNode (c, bypassed);
+
+                break;
+            }
+            case StepKind::operation:
+                step.op->run (c);
+                break;
+        }
+    }
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayChannelOp (int slot, int delaySamples)
 {
-    renderOps.add (new DelayChannelOp (slot, delaySamples));
+    addStep (StepKind::operation, 0, 0, renderOps.add (new DelayChannelOp (slot, delaySamples)));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayMidiOp (int midiSlot, int delaySamples)
 {
-    renderOps.add (new DelayMidiOp (midiSlot, delaySamples));
+    addStep (StepKind::operation, 0, 0, renderOps.add (new DelayMidiOp (midiSlot, delaySamples)));
 }
 
 template <typename FloatType>
@@ -402,6 +497,7 @@ void GraphRenderSequence<FloatType>::addProcessOp (const typename Node::Ptr& nod
     auto* op = new ProcessOp (node, channelSlots, channelCount, midiSlot);
     renderOps.add (op);
     processOps.add (op);
+    addStep (StepKind::process, 0, 0, op);
 
     if (buffersAllocated)
     {
@@ -533,8 +629,7 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
                                   &shortBlockView,
                                   silentSamples.data() };
 
-    for (auto* op : renderOps)
-        op->run (context);
+    runSteps (context);
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         buffer.copyFrom (channel, 0, outputBuffer, channel, 0, numSamples);

@@ -61,7 +61,7 @@ public:
     void setBufferCounts (int audioSlots, int midiSlots) noexcept;
     int getAudioBufferCount() const noexcept { return audioBufferCount; }
     int getMidiBufferCount() const noexcept { return midiBufferCount; }
-    int getNumOperations() const noexcept { return renderOps.size(); }
+    int getNumOperations() const noexcept { return static_cast<int> (steps.size()); }
 
     // Sizes every buffer for blocks of up to blockSize samples; the output buffer gets
     // at least minimumOutputChannels so that host blocks of that width never resize it.
@@ -84,8 +84,33 @@ private:
     class DelayChannelOp;
     class DelayMidiOp;
 
-    template <typename Function>
-    void createOp (Function&& function);
+    // Clears, copies and adds run in place in the render loop, and so do the
+    // checks that let most nodes sit a block out; the rest runs through its operation.
+    enum class StepKind
+    {
+        clearChannel,
+        copyChannel,
+        addChannel,
+        clearMidi,
+        copyMidi,
+        addMidi,
+        process,
+        operation
+    };
+
+    struct Step
+    {
+        StepKind kind;
+        int first;
+        int second;
+        RenderingOp* op;
+    };
+
+    void addStep (StepKind kind, int first, int second, RenderingOp* op);
+    void runSteps (const RenderContext& context) noexcept;
+    static void clearChannel (const RenderContext& context, int slot) noexcept;
+    static void copyChannel (const RenderContext& context, int sourceSlot, int destinationSlot) noexcept;
+    static void addChannel (const RenderContext& context, int sourceSlot, int destinationSlot) noexcept;
 
     void renderChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
                         int chunkSize);
@@ -105,7 +130,9 @@ private:
     juce::Array<juce::MidiBuffer> midiBuffers;
     juce::MidiBuffer chunkMidi;
     juce::MidiBuffer chunkedMidiOutput;
+    // Owns the operations; steps holds them, in order, with the simple steps between.
     juce::OwnedArray<RenderingOp> renderOps;
+    std::vector<Step> steps;
     // Non-owning: the process operations, bound to the channel memory by allocateBuffers.
     juce::Array<ProcessOp*> processOps;
     bool buffersAllocated = false;

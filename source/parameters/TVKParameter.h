@@ -125,7 +125,12 @@ public:
 
     /** The audio thread's read of the resync flag: a request set meanwhile on
         the message thread is never lost between the read and the clear. */
-    [[nodiscard]] bool takeNeedsRefresh() noexcept { return needsRefresh.exchange (false, std::memory_order_acq_rel); }
+    // Read first: most blocks find nothing to take, and a read costs less than an exchange.
+    [[nodiscard]] bool takeNeedsRefresh() noexcept
+    {
+        return needsRefresh.load (std::memory_order_relaxed) &&
+               needsRefresh.exchange (false, std::memory_order_acq_rel);
+    }
 
     void setConvertValueOnMappingChange (bool shouldConvert) noexcept { convertValueOnMappingChange = shouldConvert; }
     [[nodiscard]] bool getConvertValueOnMappingChange() const noexcept { return convertValueOnMappingChange; }

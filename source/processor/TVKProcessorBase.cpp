@@ -21,6 +21,29 @@ namespace
 const juce::Identifier presetRootType { "Orvia" };
 const juce::Identifier sessionPresetMetaType { "session_preset_meta" };
 const juce::Identifier appStateType { "App_State" };
+
+// Audio is found where it starts, nearly always in the first run: the whole block is
+// read only when it is silent.
+constexpr int audioSearchRun = 64;
+
+bool holdsAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int start = 0; start < numSamples; start += audioSearchRun)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (
+                samples + start, juce::jmin (audioSearchRun, numSamples - start));
+
+            if (juce::jmax (-range.getStart(), range.getEnd()) > 0.0f)
+                return true;
+        }
+    }
+
+    return false;
+}
 } // namespace
 
 TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
@@ -581,7 +604,7 @@ void TVKProcessorBase::countGeneratedAudio (const juce::AudioBuffer<float>& buff
         return;
 
     // Only an atomic addition: the analytics timer takes it from there.
-    if (buffer.getMagnitude (0, numSamples) > 0.0f)
+    if (holdsAudio (buffer, numSamples))
         analyticsManager->addGeneratedAudioSeconds (static_cast<float> (numSamples) / static_cast<float> (sampleRate));
 }
 

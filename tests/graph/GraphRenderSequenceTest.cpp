@@ -323,6 +323,105 @@ TEST (GraphRenderSequenceOps, ADelayFedSilenceStillPlaysOutItsRing)
     EXPECT_EQ (recorder->recordedInput[0], expected);
 }
 
+namespace
+{
+// Passes its channel through; it marks its last sample whenever it does run,
+// so a skipped run shows as the input left as it was.
+class PassThroughMarker final : public TestProcessor, public TVKRenderGated
+{
+public:
+    PassThroughMarker() : TestProcessor (1, 1) {}
+
+    bool passesChannelsThrough() const noexcept override { return true; }
+    bool isIdleWhenPassingThrough() const noexcept override { return idle.load(); }
+
+    std::atomic<bool> idle { true };
+
+private:
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        buffer.setSample (0, buffer.getNumSamples() - 1, 2.0f);
+    }
+};
+} // namespace
+
+// An idle pass-through node is skipped with its slot as it was; a busy one runs,
+// and one whose gate is held sits the block out silent like any other node.
+TEST (GraphRenderSequenceOps, AnIdlePassThroughNodeIsSkippedWithItsSlotAsItWas)
+{
+    HandBuiltSequence s;
+    const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
+    const auto [pass, passNode] = s.add (std::make_unique<PassThroughMarker>());
+    const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+    juce::ignoreUnused (pulse);
+
+    s.sequence.addClearChannelOp (1);
+    s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
+    s.sequence.addProcessOp (passNode, { 1 }, 1, 0);
+    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+    s.sequence.setBufferCounts (2, 1);
+    s.sequence.allocateBuffers (4);
+
+    s.render (1, 4);
+    pass->idle = false;
+    s.render (1, 4);
+    pass->idle = true;
+    {
+        const TVKRenderGate::ScopedHold hold (passNode->renderGate);
+        s.render (1, 4);
+    }
+    s.render (1, 4);
+
+    EXPECT_EQ (pass->processCount.load(), 1);
+
+    const std::vector<float> expected { 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1 };
+    ASSERT_EQ (recorder->recordedInput.size(), 1u);
+    EXPECT_EQ (recorder->recordedInput[0], expected);
+}
+
+namespace
+{
+// Notes the play head it finds at each render.
+class PlayHeadRecorder final : public TestProcessor
+{
+public:
+    PlayHeadRecorder() : TestProcessor (1, 1) {}
+
+    std::vector<juce::AudioPlayHead*> seen;
+
+private:
+    void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { seen.push_back (getPlayHead()); }
+};
+
+struct StillPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return {}; }
+};
+} // namespace
+
+// Every node renders with the play head of its block, however often it changes.
+TEST (GraphRenderSequenceOps, EachBlocksPlayHeadReachesTheNodes)
+{
+    HandBuiltSequence s;
+    const auto [recorder, recorderNode] = s.add (std::make_unique<PlayHeadRecorder>());
+    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+    s.sequence.setBufferCounts (2, 1);
+    s.sequence.allocateBuffers (4);
+
+    StillPlayHead first, second;
+    const std::vector<juce::AudioPlayHead*> heads { &first, &first, &second, nullptr, &first };
+
+    for (auto* head : heads)
+    {
+        juce::AudioBuffer<float> buffer (1, 4);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        s.sequence.renderBlock (buffer, midi, head);
+    }
+
+    EXPECT_EQ (recorder->seen, heads);
+}
+
 TEST (GraphRenderSequenceChunks, LongBlocksRenderInChunksWithRetimedMidi)
 {
     constexpr int hostBlock = 1000;

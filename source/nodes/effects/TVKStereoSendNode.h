@@ -19,6 +19,13 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
+    // Nothing a block does here touches the audio or the node, once it is prepared.
+    bool passesChannelsThrough() const noexcept override { return true; }
+    bool isIdleWhenPassingThrough() const noexcept override
+    {
+        return isPreparedNode() && ! suspensionRequested.load (std::memory_order_relaxed);
+    }
+
     void storeStateToTree() override {}
     void validateLoadedState (bool fromHostSession) override;
     void applyParametersImmediately() override {}
