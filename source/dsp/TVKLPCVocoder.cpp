@@ -168,10 +168,14 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
             }
         }
 
+        // Lags past s + blockWidth reach only the zeros in front of the frame:
+        // their products are zeros that would end each sum, so they are left out.
+        const auto reach = std::min (taps, s + blockWidth);
+
         for (size_t first = 0; first < numChannels; first += together)
         {
             V past[together][pastSums][parts];
-            sumPast<V, together> (past, a, taps, y + first, s);
+            sumPast<V, together> (past, a, reach, y + first, s);
 
             for (size_t c = 0; c < together; ++c)
             {
