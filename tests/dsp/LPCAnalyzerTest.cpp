@@ -78,6 +78,37 @@ TEST (LPCAnalyzer, AnAutoregressiveSignalGivesItsCoefficientsAndItsInnovationLev
         EXPECT_NEAR (higher.coefficients[k], 0.0f, 0.06f) << k;
 }
 
+TEST (LPCAnalyzer, EachLagOfTheAutocorrelationSumsAlikeAtEveryOrder)
+{
+    // Orders whose last run of lags is whole, short or a single lag: each
+    // order against the next over the lags they share, to the bit, and
+    // every lag near the plain sum.
+    constexpr int length = 1023;
+    constexpr size_t highest = 160;
+    const auto x = autoregressive (0.9, -0.3, length, 7);
+    std::vector<double> expected (highest + 1);
+    for (size_t k = 0; k <= highest; ++k)
+        for (size_t i = 0; i + k < static_cast<size_t> (length); ++i)
+            expected[k] += static_cast<double> (x[i]) * x[i + k] / length;
+
+    std::vector<double> last;
+    size_t lastOrder = 0;
+    for (const size_t p : std::vector<size_t> { 2, 15, 16, 127, 128, 131, 132, 143, 144, highest })
+    {
+        Prepared prepared (highest, length);
+        prepared.run (x, order (p));
+        // The recursion regularises r[0] in place, alike at every order.
+        const auto& r = prepared.analyzer.autocorrelation;
+        for (size_t k = 1; k <= p; ++k)
+            EXPECT_NEAR (r[k], expected[k], 1.0e-5 * expected[0]) << p << " " << k;
+        for (size_t k = 0; k <= std::min (p, lastOrder) && ! last.empty(); ++k)
+            ASSERT_EQ (r[k], last[k]) << lastOrder << " " << p << " " << k;
+
+        last.assign (r.begin(), r.begin() + static_cast<std::ptrdiff_t> (p + 1));
+        lastOrder = p;
+    }
+}
+
 TEST (LPCAnalyzer, OrderZeroAndTheDegenerateFrames)
 {
     Prepared p (8);
