@@ -109,6 +109,44 @@ TEST (LPCAnalyzer, EachLagOfTheAutocorrelationSumsAlikeAtEveryOrder)
     }
 }
 
+TEST (LPCAnalyzer, TheRecursionMatchesThePlainLevinsonDurbinAtEveryOrder)
+{
+    // A resonant signal, so the high orders are ill-conditioned: the model
+    // against the textbook recursion on the analyzer's own (regularised) lags.
+    constexpr size_t highest = 160;
+    const auto x = autoregressive (1.6, -0.9, frame, 11);
+
+    for (const size_t p : std::vector<size_t> { 1, 2, 3, 4, 17, 31, 64, 128, highest })
+    {
+        Prepared prepared (highest);
+        prepared.run (x, order (p));
+        const auto& r = prepared.analyzer.autocorrelation;
+
+        std::vector<double> a (p + 1), previous (p + 1);
+        a[0] = 1.0;
+        auto error = r[0];
+        for (size_t m = 1; m <= p; ++m)
+        {
+            auto sum = r[m];
+            for (size_t j = 1; j < m; ++j)
+                sum += a[j] * r[m - j];
+            const auto k = -sum / error;
+            previous = a;
+            for (size_t j = 1; j < m; ++j)
+                a[j] = previous[j] + k * previous[m - j];
+            a[m] = k;
+            error *= 1.0 - k * k;
+        }
+
+        const auto& polynomial = prepared.analyzer.getPolynomial();
+        auto largest = 0.0;
+        for (size_t j = 0; j <= p; ++j)
+            largest = std::max (largest, std::abs (a[j]));
+        for (size_t j = 0; j <= p; ++j)
+            EXPECT_NEAR (polynomial[j], a[j], 1.0e-9 * largest) << p << " " << j;
+    }
+}
+
 TEST (LPCAnalyzer, OrderZeroAndTheDegenerateFrames)
 {
     Prepared p (8);
