@@ -19,7 +19,7 @@ using namespace TVKLPCVectors;
 constexpr size_t lagWidth = 16;
 constexpr size_t lagVectorsPerPass = 5;
 // Products are summed in single precision over this many samples, then in double.
-constexpr size_t productRun = 32;
+constexpr size_t productRun = 16;
 // The recursion's dot products sum in sixteen lanes.
 constexpr size_t dotLanes = 16;
 
@@ -61,6 +61,48 @@ TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], Floats
     and numQuads x quadWidth more. Rows at or past tailStart are read from
     tail (x from tailStart, then zeros), so no read passes the frame's end.
     Each lag sums alike in whatever vector it lies. */
+/** Two runs of products side by side, the first from start and the second a
+    run later, each summed in its own lanes in sample order: the second
+    run's lags v lagWidth read what the first run's lags (v + 1) lagWidth
+    read, so with one vector to a run of lags each row is read once for both. */
+template <typename V, size_t numVectors, size_t numQuads>
+TVK_LPC_BODY void addLagProductsTwice (V* sumA, V* sumB, Floats4* quadA, Floats4* quadB, const float* x,
+                                       const float* rows, size_t start) noexcept
+{
+    static_assert (widthOf<V, float> == lagWidth && productRun == lagWidth);
+
+    for (size_t u = 0; u < productRun; ++u)
+    {
+        const auto i = start + u;
+        const auto xa = x[i];
+        const auto xb = x[i + productRun];
+
+        for (size_t w = 0; w <= numVectors; ++w)
+        {
+            V row;
+            std::memcpy (&row, rows + i + w * lagWidth, sizeof (row));
+#if defined(__x86_64__)
+            // One read in a register for both products, not one folded into each.
+            asm("" : "+v"(row));
+#endif
+            if (w < numVectors)
+                sumA[w] += xa * row;
+
+            if (w > 0)
+                sumB[w - 1] += xb * row;
+        }
+
+        for (size_t q = 0; q < numQuads; ++q)
+        {
+            Floats4 row;
+            std::memcpy (&row, rows + i + numVectors * lagWidth + q * quadWidth, sizeof (row));
+            quadA[q] += xa * row;
+            std::memcpy (&row, rows + i + productRun + numVectors * lagWidth + q * quadWidth, sizeof (row));
+            quadB[q] += xb * row;
+        }
+    }
+}
+
 template <typename V, size_t numVectors, size_t numQuads = 0>
 TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, size_t tailStart, size_t first,
                                  double* out) noexcept
@@ -69,7 +111,34 @@ TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, si
     constexpr auto numLags = numVectors * lagWidth + numQuads * quadWidth;
     double total[numLags] {};
 
-    for (size_t start = 0; start < n; start += productRun)
+    const auto addRun = [&total] (const V (*sum)[lagWidth / width], const Floats4* quad) noexcept
+    {
+        for (size_t v = 0; v < numVectors; ++v)
+            for (size_t l = 0; l < lagWidth; ++l)
+                total[v * lagWidth + l] += static_cast<double> (sum[v][l / width][l % width]);
+
+        for (size_t l = 0; l < numQuads * quadWidth; ++l)
+            total[numVectors * lagWidth + l] += static_cast<double> (quad[l / quadWidth][l % quadWidth]);
+    };
+
+    size_t start = 0;
+
+    // Pairs of runs whose rows all lie before the tail, where the levels of one vector to a run of lags have them.
+    if constexpr (width == lagWidth)
+    {
+        for (; start + 2 * productRun <= tailStart; start += 2 * productRun)
+        {
+            V sumA[numVectors][1] {};
+            V sumB[numVectors][1] {};
+            Floats4 quadA[numQuads + 1] {};
+            Floats4 quadB[numQuads + 1] {};
+            addLagProductsTwice<V, numVectors, numQuads> (&sumA[0][0], &sumB[0][0], quadA, quadB, x, x + first, start);
+            addRun (sumA, quadA);
+            addRun (sumB, quadB);
+        }
+    }
+
+    for (; start < n; start += productRun)
     {
         const auto end = std::min (n, start + productRun);
         const auto split = std::clamp (tailStart, start, end);
@@ -79,13 +148,7 @@ TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, si
         // tail[j] is x[tailStart + j].
         addLagProducts<V, numVectors, numQuads> (sum, quad, x + split, tail + (split - tailStart) + first, 0,
                                                  end - split);
-
-        for (size_t v = 0; v < numVectors; ++v)
-            for (size_t l = 0; l < lagWidth; ++l)
-                total[v * lagWidth + l] += static_cast<double> (sum[v][l / width][l % width]);
-
-        for (size_t l = 0; l < numQuads * quadWidth; ++l)
-            total[numVectors * lagWidth + l] += static_cast<double> (quad[l / quadWidth][l % quadWidth]);
+        addRun (sum, quad);
     }
 
     std::copy (total, total + numLags, out + first);
