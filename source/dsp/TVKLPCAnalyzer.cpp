@@ -19,7 +19,7 @@ using namespace TVKLPCVectors;
 constexpr size_t lagWidth = 16;
 constexpr size_t lagVectorsPerPass = 5;
 // Products are summed in single precision over this many samples, then in double.
-constexpr size_t productRun = 16;
+constexpr size_t productRun = 32;
 // The recursion's dot products sum in sixteen lanes.
 constexpr size_t dotLanes = 16;
 
@@ -63,13 +63,14 @@ TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], Floats
     Each lag sums alike in whatever vector it lies. */
 /** Two runs of products side by side, the first from start and the second a
     run later, each summed in its own lanes in sample order: the second
-    run's lags v lagWidth read what the first run's lags (v + 1) lagWidth
-    read, so with one vector to a run of lags each row is read once for both. */
+    run's lags v lagWidth read what the first run's lags v lagWidth + productRun
+    read, so with one vector to a run of lags those rows are read once for both. */
 template <typename V, size_t numVectors, size_t numQuads>
 TVK_LPC_BODY void addLagProductsTwice (V* sumA, V* sumB, Floats4* quadA, Floats4* quadB, const float* x,
                                        const float* rows, size_t start) noexcept
 {
-    static_assert (widthOf<V, float> == lagWidth && productRun == lagWidth);
+    constexpr auto shift = productRun / lagWidth;
+    static_assert (widthOf<V, float> == lagWidth && shift * lagWidth == productRun);
 
     for (size_t u = 0; u < productRun; ++u)
     {
@@ -77,7 +78,7 @@ TVK_LPC_BODY void addLagProductsTwice (V* sumA, V* sumB, Floats4* quadA, Floats4
         const auto xa = x[i];
         const auto xb = x[i + productRun];
 
-        for (size_t w = 0; w <= numVectors; ++w)
+        for (size_t w = 0; w < numVectors + shift; ++w)
         {
             V row;
             std::memcpy (&row, rows + i + w * lagWidth, sizeof (row));
@@ -88,8 +89,8 @@ TVK_LPC_BODY void addLagProductsTwice (V* sumA, V* sumB, Floats4* quadA, Floats4
             if (w < numVectors)
                 sumA[w] += xa * row;
 
-            if (w > 0)
-                sumB[w - 1] += xb * row;
+            if (w >= shift)
+                sumB[w - shift] += xb * row;
         }
 
         for (size_t q = 0; q < numQuads; ++q)

@@ -107,34 +107,41 @@ constexpr size_t farLag = 2 * blockWidth + 1;
 template <typename V>
 using PastSums = V[pastSums][blockWidth / widthOf<V, float>];
 
-/** Adds the past terms of lags k + j + 1 over k from begin to end (whole
-    runs of pastSums) to each channel's sums: past[c][j] sums a[l] y[s + t - l]
-    over the lags l = j + 1 modulo pastSums, in increasing order. */
+/** Adds the past terms of lags k + j + 1 over k from begin to end, then
+    from thenBegin to thenEnd (whole runs of pastSums), to each channel's
+    sums: past[c][j] sums a[l] y[s + t - l] over the lags l = j + 1 modulo
+    pastSums, in that order. */
 template <typename V, size_t numChannels>
-TVK_LPC_BODY void addPast (PastSums<V>* past, const float* a, size_t begin, size_t end, const float* const* y,
-                           size_t s) noexcept
+TVK_LPC_BODY void addPast (PastSums<V>* past, const float* a, size_t begin, size_t end, const float* const* y, size_t s,
+                           size_t thenBegin = 0, size_t thenEnd = 0) noexcept
 {
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
 
-    for (size_t k = begin; k < end; k += pastSums)
+    const auto add = [&] (size_t from, size_t to) noexcept
     {
-#pragma GCC unroll 4
-        for (size_t j = 0; j < pastSums; ++j)
+        for (size_t k = from; k < to; k += pastSums)
         {
-            const auto c = a[k + j];
-
-            for (size_t channel = 0; channel < numChannels; ++channel)
+#pragma GCC unroll 4
+            for (size_t j = 0; j < pastSums; ++j)
             {
-                for (size_t q = 0; q < parts; ++q)
+                const auto c = a[k + j];
+
+                for (size_t channel = 0; channel < numChannels; ++channel)
                 {
-                    V v;
-                    std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
-                    past[channel][j][q] += c * v;
+                    for (size_t q = 0; q < parts; ++q)
+                    {
+                        V v;
+                        std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
+                        past[channel][j][q] += c * v;
+                    }
                 }
             }
         }
-    }
+    };
+
+    add (begin, end);
+    add (thenBegin, thenEnd);
 }
 
 /** addPast for a block at s and, from the same reads, the next block's lags
@@ -264,51 +271,55 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
     // their products are zeros that would end each sum, so they are left out.
     const auto reachOf = [taps] (size_t s) noexcept { return std::min (taps, s + blockWidth); };
 
-    for (size_t b = 0; b < numBlocks; b += 2)
+    for (size_t b = 0; b < numBlocks;)
     {
         const auto s = b * blockWidth;
-        const auto next = s + blockWidth;
-        const auto hasNext = b + 1 < numBlocks;
         const auto reach = reachOf (s);
-        const auto nextReach = reachOf (next);
         clear (s);
+
+        if constexpr (paired)
+        {
+            if (b + 1 < numBlocks)
+            {
+                const auto next = s + blockWidth;
+                const auto nextReach = reachOf (next);
+                PastSums<V> past[together] {};
+                PastSums<V> following[together] {};
+                // The next block's far lags k + blockWidth + 1 read what this block's lags k + 1 read.
+                constexpr auto shareFrom = farStart - blockWidth;
+                const auto shared =
+                    std::clamp (nextReach - std::min (nextReach, blockWidth), shareFrom, std::max (reach, shareFrom));
+                addPast<V, together> (past, a, 0, std::min (reach, shareFrom), y, s);
+                addPastPair<V, together> (past, following, a, shareFrom, shared, y, s);
+                addPast<V, together> (past, a, shared, reach, y, s);
+
+                for (size_t c = 0; c < together; ++c)
+                    solveBlock<V> (past[c], columns, e[c], ratios[c], y[c], s);
+
+                clear (next);
+                addPast<V, together> (following, a, 0, std::min (nextReach, farStart), y, next);
+
+                for (size_t c = 0; c < together; ++c)
+                    solveBlock<V> (following[c], columns, e[c], ratios[c], y[c], next);
+
+                b += 2;
+                continue;
+            }
+        }
 
         for (size_t first = 0; first < numChannels; first += together)
         {
             PastSums<V> past[together] {};
-            PastSums<V> following[together] {};
 
-            if (paired && hasNext)
-            {
-                // The next block's far lags k + blockWidth + 1 read what this block's lags k + 1 read.
-                const auto shared = std::clamp (nextReach - std::min (nextReach, blockWidth), farStart - blockWidth,
-                                                std::max (reach, farStart - blockWidth));
-                addPast<V, together> (past, a, 0, std::min (reach, farStart - blockWidth), y + first, s);
-                addPastPair<V, together> (past, following, a, farStart - blockWidth, shared, y + first, s);
-                addPast<V, together> (past, a, shared, reach, y + first, s);
-            }
-            else
-            {
-                addPast<V, together> (past, a, 0, reach, y + first, s);
-            }
+            // An odd block's far lags, then its near ones, in one run of sums.
+            const auto split = b % 2 == 1 ? std::min (reach, farStart) : 0;
+            addPast<V, together> (past, a, split, reach, y + first, s, 0, split);
 
             for (size_t c = 0; c < together; ++c)
                 solveBlock<V> (past[c], columns, e[first + c], ratios[first + c], y[first + c], s);
-
-            if (! hasNext)
-                continue;
-
-            if (first == 0)
-                clear (next);
-
-            if (! (paired && hasNext))
-                addPast<V, together> (following, a, std::min (nextReach, farStart), nextReach, y + first, next);
-
-            addPast<V, together> (following, a, 0, std::min (nextReach, farStart), y + first, next);
-
-            for (size_t c = 0; c < together; ++c)
-                solveBlock<V> (following[c], columns, e[first + c], ratios[first + c], y[first + c], next);
         }
+
+        ++b;
     }
 }
 
