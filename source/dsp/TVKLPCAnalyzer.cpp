@@ -23,10 +23,14 @@ constexpr size_t productRun = 32;
 // The recursion's dot products sum in sixteen lanes.
 constexpr size_t dotLanes = 16;
 
-/** sum[v] += x[i] rows[i + v lagWidth ..] for each i of [begin, end). */
-template <typename V, size_t numVectors>
-TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], const float* x, const float* rows,
-                                  size_t begin, size_t end) noexcept
+/** The lags of a last run that holds no more than this many are summed in one four-wide vector. */
+constexpr size_t quadWidth = 4;
+
+/** sum[v] += x[i] rows[i + v lagWidth ..] for each i of [begin, end), and
+    quad[u] += x[i] rows[i + numVectors lagWidth + u quadWidth ..]. */
+template <typename V, size_t numVectors, size_t numQuads>
+TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], Floats4* quad, const float* x,
+                                  const float* rows, size_t begin, size_t end) noexcept
 {
     constexpr auto width = widthOf<V, float>;
 
@@ -43,65 +47,153 @@ TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], const 
                 sum[v][q] += xi * row;
             }
         }
+
+        for (size_t u = 0; u < numQuads; ++u)
+        {
+            Floats4 row;
+            std::memcpy (&row, rows + i + numVectors * lagWidth + u * quadWidth, sizeof (row));
+            quad[u] += xi * row;
+        }
     }
 }
 
-/** out[first + j] = sum x[i] x[i + first + j] over numVectors x lagWidth lags.
-    Rows at or past tailStart are read from tail (x from tailStart, then
-    zeros), so no read passes the frame's end. */
-template <typename V, size_t numVectors>
+/** out[first + j] = sum x[i] x[i + first + j] over numVectors x lagWidth lags
+    and numQuads x quadWidth more. Rows at or past tailStart are read from
+    tail (x from tailStart, then zeros), so no read passes the frame's end.
+    Each lag sums alike in whatever vector it lies. */
+/** Two runs of products side by side, the first from start and the second a
+    run later, each summed in its own lanes in sample order: the second
+    run's lags v lagWidth read what the first run's lags v lagWidth + productRun
+    read, so with one vector to a run of lags those rows are read once for both. */
+template <typename V, size_t numVectors, size_t numQuads>
+TVK_LPC_BODY void addLagProductsTwice (V* sumA, V* sumB, Floats4* quadA, Floats4* quadB, const float* x,
+                                       const float* rows, size_t start) noexcept
+{
+    constexpr auto shift = productRun / lagWidth;
+    static_assert (widthOf<V, float> == lagWidth && shift * lagWidth == productRun);
+
+    for (size_t u = 0; u < productRun; ++u)
+    {
+        const auto i = start + u;
+        const auto xa = x[i];
+        const auto xb = x[i + productRun];
+
+        for (size_t w = 0; w < numVectors + shift; ++w)
+        {
+            V row;
+            std::memcpy (&row, rows + i + w * lagWidth, sizeof (row));
+#if defined(__x86_64__)
+            // One read in a register for both products, not one folded into each.
+            asm("" : "+v"(row));
+#endif
+            if (w < numVectors)
+                sumA[w] += xa * row;
+
+            if (w >= shift)
+                sumB[w - shift] += xb * row;
+        }
+
+        for (size_t q = 0; q < numQuads; ++q)
+        {
+            Floats4 row;
+            std::memcpy (&row, rows + i + numVectors * lagWidth + q * quadWidth, sizeof (row));
+            quadA[q] += xa * row;
+            std::memcpy (&row, rows + i + productRun + numVectors * lagWidth + q * quadWidth, sizeof (row));
+            quadB[q] += xb * row;
+        }
+    }
+}
+
+template <typename V, size_t numVectors, size_t numQuads = 0>
 TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, size_t tailStart, size_t first,
                                  double* out) noexcept
 {
     constexpr auto width = widthOf<V, float>;
-    double total[numVectors * lagWidth] {};
+    constexpr auto numLags = numVectors * lagWidth + numQuads * quadWidth;
+    double total[numLags] {};
 
-    for (size_t start = 0; start < n; start += productRun)
+    const auto addRun = [&total] (const V (*sum)[lagWidth / width], const Floats4* quad) noexcept
+    {
+        for (size_t v = 0; v < numVectors; ++v)
+            for (size_t l = 0; l < lagWidth; ++l)
+                total[v * lagWidth + l] += static_cast<double> (sum[v][l / width][l % width]);
+
+        for (size_t l = 0; l < numQuads * quadWidth; ++l)
+            total[numVectors * lagWidth + l] += static_cast<double> (quad[l / quadWidth][l % quadWidth]);
+    };
+
+    size_t start = 0;
+
+    // Pairs of runs whose rows all lie before the tail, where the levels of one vector to a run of lags have them.
+    if constexpr (width == lagWidth)
+    {
+        for (; start + 2 * productRun <= tailStart; start += 2 * productRun)
+        {
+            V sumA[numVectors][1] {};
+            V sumB[numVectors][1] {};
+            Floats4 quadA[numQuads + 1] {};
+            Floats4 quadB[numQuads + 1] {};
+            addLagProductsTwice<V, numVectors, numQuads> (&sumA[0][0], &sumB[0][0], quadA, quadB, x, x + first, start);
+            addRun (sumA, quadA);
+            addRun (sumB, quadB);
+        }
+    }
+
+    for (; start < n; start += productRun)
     {
         const auto end = std::min (n, start + productRun);
         const auto split = std::clamp (tailStart, start, end);
         V sum[numVectors][lagWidth / width] {};
-        addLagProducts<V, numVectors> (sum, x, x + first, start, split);
+        Floats4 quad[numQuads + 1] {};
+        addLagProducts<V, numVectors, numQuads> (sum, quad, x, x + first, start, split);
         // tail[j] is x[tailStart + j].
-        addLagProducts<V, numVectors> (sum, x + split, tail + (split - tailStart) + first, 0, end - split);
-
-        for (size_t v = 0; v < numVectors; ++v)
-            for (size_t l = 0; l < lagWidth; ++l)
-                total[v * lagWidth + l] += static_cast<double> (sum[v][l / width][l % width]);
+        addLagProducts<V, numVectors, numQuads> (sum, quad, x + split, tail + (split - tailStart) + first, 0,
+                                                 end - split);
+        addRun (sum, quad);
     }
 
-    std::copy (total, total + numVectors * lagWidth, out + first);
+    std::copy (total, total + numLags, out + first);
 }
 
-/** out[k] = sum over i of x[i] x[i + k] for k < numLagVectors x lagWidth. */
+/** out[k] = sum over i of x[i] x[i + k] for k < numLagVectors x lagWidth,
+    or, with quadTail, for k below numLagVectors - 1 of them and quadWidth more. */
 template <typename V>
 TVK_LPC_BODY void correlateBody (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
-                                 double* out) noexcept
+                                 bool quadTail, double* out) noexcept
 {
     // As few passes as the registers allow, shared out evenly; each lag's sum is alike in any grouping.
-    const auto numPasses = (numLagVectors + lagVectorsPerPass - 1) / lagVectorsPerPass;
+    const auto numFull = quadTail && numLagVectors > 1 ? numLagVectors - 1 : numLagVectors;
+    const auto withQuad = numFull < numLagVectors;
+    const auto numPasses = (numFull + lagVectorsPerPass - 1) / lagVectorsPerPass;
 
     for (size_t pass = 0, v = 0; pass < numPasses; ++pass)
     {
         const auto first = v * lagWidth;
-        const auto count = (numLagVectors - v + (numPasses - pass) - 1) / (numPasses - pass);
+        const auto count = (numFull - v + (numPasses - pass) - 1) / (numPasses - pass);
+        // The last pass takes the quad along.
+        const auto quad = withQuad && pass + 1 == numPasses;
 
         switch (count)
         {
             case 1:
-                correlatePass<V, 1> (x, n, tail, tailStart, first, out);
+                quad ? correlatePass<V, 1, 1> (x, n, tail, tailStart, first, out)
+                     : correlatePass<V, 1> (x, n, tail, tailStart, first, out);
                 break;
             case 2:
-                correlatePass<V, 2> (x, n, tail, tailStart, first, out);
+                quad ? correlatePass<V, 2, 1> (x, n, tail, tailStart, first, out)
+                     : correlatePass<V, 2> (x, n, tail, tailStart, first, out);
                 break;
             case 3:
-                correlatePass<V, 3> (x, n, tail, tailStart, first, out);
+                quad ? correlatePass<V, 3, 1> (x, n, tail, tailStart, first, out)
+                     : correlatePass<V, 3> (x, n, tail, tailStart, first, out);
                 break;
             case 4:
-                correlatePass<V, 4> (x, n, tail, tailStart, first, out);
+                quad ? correlatePass<V, 4, 1> (x, n, tail, tailStart, first, out)
+                     : correlatePass<V, 4> (x, n, tail, tailStart, first, out);
                 break;
             default:
-                correlatePass<V, 5> (x, n, tail, tailStart, first, out);
+                quad ? correlatePass<V, 5, 1> (x, n, tail, tailStart, first, out)
+                     : correlatePass<V, 5> (x, n, tail, tailStart, first, out);
                 break;
         }
 
@@ -284,9 +376,9 @@ TVK_LPC_BODY void stepDownBody (double* out, const double* in, size_t m, double 
 // The entry points of each level, and the choice between them.
 #define TVK_LPC_ANALYSIS_KERNELS(attributes, suffix, FloatVector, DoubleVector)                                        \
     attributes void correlate##suffix (const float* x, size_t n, const float* tail, size_t tailStart,                  \
-                                       size_t numLagVectors, double* out) noexcept                                     \
+                                       size_t numLagVectors, bool quadTail, double* out) noexcept                      \
     {                                                                                                                  \
-        correlateBody<FloatVector> (x, n, tail, tailStart, numLagVectors, out);                                        \
+        correlateBody<FloatVector> (x, n, tail, tailStart, numLagVectors, quadTail, out);                              \
     }                                                                                                                  \
     attributes double* levinsonStages##suffix (const double* r, const double* reversed, double* current,               \
                                                double* previous, double* reflection, size_t p, double error) noexcept  \
@@ -313,10 +405,10 @@ TVK_LPC_ANALYSIS_KERNELS (TVK_LPC_AVX512, Avx512, Floats16, Doubles8)
 #define TVK_LPC_CHOOSE(name, ...) name##Plain (__VA_ARGS__)
 #endif
 
-void correlate (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors,
+void correlate (const float* x, size_t n, const float* tail, size_t tailStart, size_t numLagVectors, bool quadTail,
                 double* out) noexcept
 {
-    TVK_LPC_CHOOSE (correlate, x, n, tail, tailStart, numLagVectors, out);
+    TVK_LPC_CHOOSE (correlate, x, n, tail, tailStart, numLagVectors, quadTail, out);
 }
 
 double* levinsonStages (const double* r, const double* reversed, double* current, double* previous, double* reflection,
@@ -465,7 +557,9 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
     const auto tailStart = n > span ? n - span : 0;
     std::copy (x + tailStart, x + n, lagTail.begin());
     std::fill (lagTail.begin() + static_cast<std::ptrdiff_t> (n - tailStart), lagTail.end(), 0.0f);
-    correlate (x, n, lagTail.data(), tailStart, numLagVectors, lagSums.data());
+    // A last run of no more than a quad's lags (the highest order among them) takes a narrow vector.
+    const auto lastRun = (p + 1) - (numLagVectors - 1) * lagWidth;
+    correlate (x, n, lagTail.data(), tailStart, numLagVectors, lastRun <= quadWidth, lagSums.data());
     std::copy (lagSums.begin(), lagSums.begin() + static_cast<std::ptrdiff_t> (p + 1), autocorrelation.begin());
 
     for (size_t k = 0; k <= p; ++k)

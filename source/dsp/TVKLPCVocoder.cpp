@@ -101,26 +101,65 @@ TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e
     }
 }
 
-/** The past terms of one block for each channel: past[c][j] sums a[l] y[s + t - l] over the lags l = j + 1
-    modulo pastSums, in increasing order; the block's own outputs read as zeros. */
+// Odd blocks sum their lags from this one up first, then the nearer ones.
+constexpr size_t farLag = 2 * blockWidth + 1;
+
+template <typename V>
+using PastSums = V[pastSums][blockWidth / widthOf<V, float>];
+
+/** Adds the past terms of lags k + j + 1 over k from begin to end, then
+    from thenBegin to thenEnd (whole runs of pastSums), to each channel's
+    sums: past[c][j] sums a[l] y[s + t - l] over the lags l = j + 1 modulo
+    pastSums, in that order. */
 template <typename V, size_t numChannels>
-TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], const float* a, size_t taps,
-                           const float* const* y, size_t s) noexcept
+TVK_LPC_BODY void addPast (PastSums<V>* past, const float* a, size_t begin, size_t end, const float* const* y, size_t s,
+                           size_t thenBegin = 0, size_t thenEnd = 0) noexcept
 {
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
 
-    for (size_t channel = 0; channel < numChannels; ++channel)
-        for (size_t j = 0; j < pastSums; ++j)
-            for (size_t q = 0; q < parts; ++q)
-                past[channel][j][q] = V {};
+    const auto add = [&] (size_t from, size_t to) noexcept
+    {
+        for (size_t k = from; k < to; k += pastSums)
+        {
+#pragma GCC unroll 4
+            for (size_t j = 0; j < pastSums; ++j)
+            {
+                const auto c = a[k + j];
 
-    for (size_t k = 0; k < taps; k += pastSums)
+                for (size_t channel = 0; channel < numChannels; ++channel)
+                {
+                    for (size_t q = 0; q < parts; ++q)
+                    {
+                        V v;
+                        std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
+                        past[channel][j][q] += c * v;
+                    }
+                }
+            }
+        }
+    };
+
+    add (begin, end);
+    add (thenBegin, thenEnd);
+}
+
+/** addPast for a block at s and, from the same reads, the next block's lags
+    blockWidth further back, which reach no further than before s. */
+template <typename V, size_t numChannels>
+TVK_LPC_BODY void addPastPair (PastSums<V>* past, PastSums<V>* next, const float* a, size_t begin, size_t end,
+                               const float* const* y, size_t s) noexcept
+{
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+
+    for (size_t k = begin; k < end; k += pastSums)
     {
 #pragma GCC unroll 4
         for (size_t j = 0; j < pastSums; ++j)
         {
             const auto c = a[k + j];
+            const auto d = a[k + j + blockWidth];
 
             for (size_t channel = 0; channel < numChannels; ++channel)
             {
@@ -128,10 +167,69 @@ TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], 
                 {
                     V v;
                     std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
+#if defined(__x86_64__)
+                    // One read in a register for both products, not one folded into each.
+                    asm("" : "+v"(v));
+#endif
                     past[channel][j][q] += c * v;
+                    next[channel][j][q] += d * v;
                 }
             }
         }
+    }
+}
+
+/** The block at s from its past sums: y = ratio e - past through the
+    in-block recursion (columns[j] holds h[t - j] in lane t). */
+template <typename V>
+TVK_LPC_BODY void solveBlock (PastSums<V>& sums, const float* columns, const float* e, float ratio, float* y,
+                              size_t s) noexcept
+{
+    // Lane masks and bit patterns: what comparing two such vectors gives.
+    using Bits = decltype (V {} < V {});
+    constexpr auto width = widthOf<V, float>;
+    constexpr auto parts = blockWidth / width;
+
+    for (size_t half = pastSums / 2; half > 0; half /= 2)
+        for (size_t j = 0; j < half; ++j)
+            for (size_t q = 0; q < parts; ++q)
+                sums[j][q] += sums[j + half][q];
+
+    V g[parts];
+
+    for (size_t q = 0; q < parts; ++q)
+    {
+        V excitation;
+        std::memcpy (&excitation, e + s + q * width, sizeof (excitation));
+        g[q] = ratio * excitation - sums[0][q];
+    }
+
+    V out[blockSums][parts] {};
+
+#pragma GCC unroll 16
+    for (size_t j = 0; j < blockWidth; ++j)
+    {
+        const auto gj = g[j / width][j % width];
+
+        for (size_t q = 0; q < parts; ++q)
+        {
+            V column;
+            std::memcpy (&column, columns + j * blockWidth + q * width, sizeof (column));
+            out[j % blockSums][q] += gj * column;
+        }
+    }
+
+    for (size_t q = 0; q < parts; ++q)
+    {
+        const V sum = (out[0][q] + out[1][q]) + (out[2][q] + out[3][q]);
+        // Near-denormal outputs are flushed to zero, as everywhere in the filter states.
+        Bits bits;
+        std::memcpy (&bits, &sum, sizeof (bits));
+        const Bits absolute = bits & std::numeric_limits<int32_t>::max();
+        V magnitude;
+        std::memcpy (&magnitude, &absolute, sizeof (magnitude));
+        const Bits kept = bits & ~(magnitude < TVKDspMath::floatFlushFloor);
+        std::memcpy (y + s + q * width, &kept, sizeof (kept));
     }
 }
 
@@ -140,25 +238,25 @@ TVK_LPC_BODY void sumPast (V (*past)[pastSums][blockWidth / widthOf<V, float>], 
     outputs still read as zeros) are summed as vectors over the block, and
     the in-block recursion is the lower-triangular product with the filter's
     first sixteen impulse-response samples (columns[j] holds h[t - j] in lane
-    t). a holds a[1 ..] padded with zeros to taps, y has taps zeros in front
-    (each block is cleared as it starts); each channel adds in exactly the same order
-    whether it runs alone or beside the other. With one vector to a block,
-    both channels' past terms share the coefficients' loads. */
+    t). a holds a[1 ..] padded with zeros to taps, y has taps
+    zeros in front (each block is cleared as it starts). Even blocks add
+    their lags in increasing order, odd ones those from farLag on first:
+    with one vector to a block, a pair of blocks shares the reads of the far
+    lags, and both channels share the coefficients' loads. Each channel adds
+    in exactly the same order whether it runs alone or beside the other, on
+    every level. */
 template <typename V, size_t numChannels>
 TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* columns, const float* const* e,
                                     const float* ratios, float* const* y, size_t numBlocks) noexcept
 {
-    // Lane masks and bit patterns: what comparing two such vectors gives.
-    using Bits = decltype (V {} < V {});
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
-    constexpr auto together = parts == 1 ? numChannels : 1;
+    constexpr auto paired = parts == 1;
+    constexpr auto together = paired ? numChannels : 1;
+    constexpr auto farStart = farLag - 1;
 
-    for (size_t b = 0; b < numBlocks; ++b)
+    const auto clear = [&] (size_t s) noexcept
     {
-        const auto s = b * blockWidth;
-
-        // The block's own outputs read as zeros until they are written.
         for (size_t channel = 0; channel < numChannels; ++channel)
         {
             for (size_t q = 0; q < parts; ++q)
@@ -167,60 +265,61 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
                 std::memcpy (y[channel] + s + q * width, &zero, sizeof (zero));
             }
         }
+    };
+
+    // Lags past s + blockWidth reach only the zeros in front of the frame:
+    // their products are zeros that would end each sum, so they are left out.
+    const auto reachOf = [taps] (size_t s) noexcept { return std::min (taps, s + blockWidth); };
+
+    for (size_t b = 0; b < numBlocks;)
+    {
+        const auto s = b * blockWidth;
+        const auto reach = reachOf (s);
+        clear (s);
+
+        if constexpr (paired)
+        {
+            if (b + 1 < numBlocks)
+            {
+                const auto next = s + blockWidth;
+                const auto nextReach = reachOf (next);
+                PastSums<V> past[together] {};
+                PastSums<V> following[together] {};
+                // The next block's far lags k + blockWidth + 1 read what this block's lags k + 1 read.
+                constexpr auto shareFrom = farStart - blockWidth;
+                const auto shared =
+                    std::clamp (nextReach - std::min (nextReach, blockWidth), shareFrom, std::max (reach, shareFrom));
+                addPast<V, together> (past, a, 0, std::min (reach, shareFrom), y, s);
+                addPastPair<V, together> (past, following, a, shareFrom, shared, y, s);
+                addPast<V, together> (past, a, shared, reach, y, s);
+
+                for (size_t c = 0; c < together; ++c)
+                    solveBlock<V> (past[c], columns, e[c], ratios[c], y[c], s);
+
+                clear (next);
+                addPast<V, together> (following, a, 0, std::min (nextReach, farStart), y, next);
+
+                for (size_t c = 0; c < together; ++c)
+                    solveBlock<V> (following[c], columns, e[c], ratios[c], y[c], next);
+
+                b += 2;
+                continue;
+            }
+        }
 
         for (size_t first = 0; first < numChannels; first += together)
         {
-            V past[together][pastSums][parts];
-            sumPast<V, together> (past, a, taps, y + first, s);
+            PastSums<V> past[together] {};
+
+            // An odd block's far lags, then its near ones, in one run of sums.
+            const auto split = b % 2 == 1 ? std::min (reach, farStart) : 0;
+            addPast<V, together> (past, a, split, reach, y + first, s, 0, split);
 
             for (size_t c = 0; c < together; ++c)
-            {
-                const auto channel = first + c;
-                auto& sums = past[c];
-
-                for (size_t half = pastSums / 2; half > 0; half /= 2)
-                    for (size_t j = 0; j < half; ++j)
-                        for (size_t q = 0; q < parts; ++q)
-                            sums[j][q] += sums[j + half][q];
-
-                V g[parts];
-
-                for (size_t q = 0; q < parts; ++q)
-                {
-                    V excitation;
-                    std::memcpy (&excitation, e[channel] + s + q * width, sizeof (excitation));
-                    g[q] = ratios[channel] * excitation - sums[0][q];
-                }
-
-                V out[blockSums][parts] {};
-
-#pragma GCC unroll 16
-                for (size_t j = 0; j < blockWidth; ++j)
-                {
-                    const auto gj = g[j / width][j % width];
-
-                    for (size_t q = 0; q < parts; ++q)
-                    {
-                        V column;
-                        std::memcpy (&column, columns + j * blockWidth + q * width, sizeof (column));
-                        out[j % blockSums][q] += gj * column;
-                    }
-                }
-
-                for (size_t q = 0; q < parts; ++q)
-                {
-                    const V sum = (out[0][q] + out[1][q]) + (out[2][q] + out[3][q]);
-                    // Near-denormal outputs are flushed to zero, as everywhere in the filter states.
-                    Bits bits;
-                    std::memcpy (&bits, &sum, sizeof (bits));
-                    const Bits absolute = bits & std::numeric_limits<int32_t>::max();
-                    V magnitude;
-                    std::memcpy (&magnitude, &absolute, sizeof (magnitude));
-                    const Bits kept = bits & ~(magnitude < TVKDspMath::floatFlushFloor);
-                    std::memcpy (y[channel] + s + q * width, &kept, sizeof (kept));
-                }
-            }
+                solveBlock<V> (past[c], columns, e[first + c], ratios[first + c], y[first + c], s);
         }
+
+        ++b;
     }
 }
 

@@ -78,6 +78,75 @@ TEST (LPCAnalyzer, AnAutoregressiveSignalGivesItsCoefficientsAndItsInnovationLev
         EXPECT_NEAR (higher.coefficients[k], 0.0f, 0.06f) << k;
 }
 
+TEST (LPCAnalyzer, EachLagOfTheAutocorrelationSumsAlikeAtEveryOrder)
+{
+    // Orders whose last run of lags is whole, short or a single lag: each
+    // order against the next over the lags they share, to the bit, and
+    // every lag near the plain sum.
+    constexpr int length = 1023;
+    constexpr size_t highest = 160;
+    const auto x = autoregressive (0.9, -0.3, length, 7);
+    std::vector<double> expected (highest + 1);
+    for (size_t k = 0; k <= highest; ++k)
+        for (size_t i = 0; i + k < static_cast<size_t> (length); ++i)
+            expected[k] += static_cast<double> (x[i]) * x[i + k] / length;
+
+    std::vector<double> last;
+    size_t lastOrder = 0;
+    for (const size_t p : std::vector<size_t> { 2, 15, 16, 127, 128, 131, 132, 143, 144, highest })
+    {
+        Prepared prepared (highest, length);
+        prepared.run (x, order (p));
+        // The recursion regularises r[0] in place, alike at every order.
+        const auto& r = prepared.analyzer.autocorrelation;
+        for (size_t k = 1; k <= p; ++k)
+            EXPECT_NEAR (r[k], expected[k], 1.0e-5 * expected[0]) << p << " " << k;
+        for (size_t k = 0; k <= std::min (p, lastOrder) && ! last.empty(); ++k)
+            ASSERT_EQ (r[k], last[k]) << lastOrder << " " << p << " " << k;
+
+        last.assign (r.begin(), r.begin() + static_cast<std::ptrdiff_t> (p + 1));
+        lastOrder = p;
+    }
+}
+
+TEST (LPCAnalyzer, TheRecursionMatchesThePlainLevinsonDurbinAtEveryOrder)
+{
+    // A resonant signal, so the high orders are ill-conditioned: the model
+    // against the textbook recursion on the analyzer's own (regularised) lags.
+    constexpr size_t highest = 160;
+    const auto x = autoregressive (1.6, -0.9, frame, 11);
+
+    for (const size_t p : std::vector<size_t> { 1, 2, 3, 4, 17, 31, 64, 128, highest })
+    {
+        Prepared prepared (highest);
+        prepared.run (x, order (p));
+        const auto& r = prepared.analyzer.autocorrelation;
+
+        std::vector<double> a (p + 1), previous (p + 1);
+        a[0] = 1.0;
+        auto error = r[0];
+        for (size_t m = 1; m <= p; ++m)
+        {
+            auto sum = r[m];
+            for (size_t j = 1; j < m; ++j)
+                sum += a[j] * r[m - j];
+            const auto k = -sum / error;
+            previous = a;
+            for (size_t j = 1; j < m; ++j)
+                a[j] = previous[j] + k * previous[m - j];
+            a[m] = k;
+            error *= 1.0 - k * k;
+        }
+
+        const auto& polynomial = prepared.analyzer.getPolynomial();
+        auto largest = 0.0;
+        for (size_t j = 0; j <= p; ++j)
+            largest = std::max (largest, std::abs (a[j]));
+        for (size_t j = 0; j <= p; ++j)
+            EXPECT_NEAR (polynomial[j], a[j], 1.0e-9 * largest) << p << " " << j;
+    }
+}
+
 TEST (LPCAnalyzer, OrderZeroAndTheDegenerateFrames)
 {
     Prepared p (8);

@@ -219,6 +219,78 @@ TEST (LPCVocoder, EachChannelIsSynthesisedAloneOrBesideTheOtherExactlyAlike)
     }
 }
 
+TEST (LPCVocoder, EachFrameIsTheVoiceModelsAllPoleFilterOfTheScaledExcitationFromRest)
+{
+    // At carrier order 0 the excitation is the windowed carrier frame itself:
+    // the synthesised frame against the plain recursion in double precision,
+    // from the first outputs (whose past is the empty filter state) on.
+    constexpr float rate = 44100.0f;
+    int count = 0;
+    const auto& vowel = getVowels (count)[0];
+
+    for (const auto order : { 4.0f, 20.0f, 61.0f, 128.0f })
+    {
+        TVKLPCVocoder vocoder;
+        vocoder.prepare (rate, 257.0f);
+        // Poles held off the unit circle keep the recursion's rounding small.
+        auto settings = orders (order, 0.0f, rate);
+        settings.bandwidthHz = 100.0f;
+        vocoder.setSettings (settings, true);
+        const auto hop = vocoder.getHopLength();
+        const auto n = static_cast<size_t> (vocoder.getFrameLength());
+        const auto length = 4 * hop;
+        const auto voice =
+            renderVowel ([] (double) { return 210.0; }, vowel, rate, length, [] (double) { return true; });
+        const auto left = renderWhiteNoise (length, 0.3f, 21);
+        const auto right = renderWhiteNoise (length, 0.1f, 22);
+        std::vector<float> outLeft (static_cast<size_t> (length)), outRight (outLeft);
+        vocoder.processBlock (voice.data(), voice.data(), left.data(), right.data(), outLeft.data(), outRight.data(),
+                              length);
+
+        // The newest frame has sounded its first sample.
+        const TVKLPCVocoder::OverlapAddFrame* newest = nullptr;
+        for (const auto& frame : vocoder.frames)
+            if (frame.ready && frame.position == 1)
+                newest = &frame;
+        ASSERT_NE (newest, nullptr) << order;
+
+        const auto p = vocoder.getVoiceAnalyzer().getPublishedOrder();
+        ASSERT_EQ (p, static_cast<size_t> (order));
+        const auto& a = vocoder.getVoiceAnalyzer().coefficients;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* e = vocoder.workBuffers[0].getReadPointer (channel);
+            const auto ratio = static_cast<double> (vocoder.channelGains[static_cast<size_t> (channel)].ratio);
+            std::vector<double> y (n);
+            // The frame's first samples are faint under the windows: they are measured on their own.
+            constexpr size_t head = 160;
+            double error[2] {}, reference[2] {};
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                auto sum = ratio * e[i];
+                for (size_t k = 1; k <= std::min (i, p); ++k)
+                    sum -= static_cast<double> (a[k]) * y[i - k];
+                y[i] = sum;
+
+                const auto expected = static_cast<double> (vocoder.window[i]) * sum;
+                const auto difference = newest->buffer.getSample (channel, static_cast<int> (i)) - expected;
+                error[i < head ? 0 : 1] += difference * difference;
+                reference[i < head ? 0 : 1] += expected * expected;
+            }
+
+            // Single precision's rounding grows along a resonant frame; a term
+            // missed or misplaced would be of the order of the signal itself.
+            for (size_t part = 0; part < 2; ++part)
+            {
+                ASSERT_GT (reference[part], 0.0) << order;
+                EXPECT_LT (std::sqrt (error[part] / reference[part]), 2.0e-3) << order << " " << channel << " " << part;
+            }
+        }
+    }
+}
+
 TEST (LPCVocoder, RunsOfAnyLengthGiveExactlyWhatSampleBySampleGives)
 {
     // Runs that end before, on and after the frame boundaries, with ramps of
