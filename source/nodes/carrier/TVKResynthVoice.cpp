@@ -146,6 +146,7 @@ void TVKResynthVoice::prepare (float newSampleRate, float newMaxBlockSize)
     sampleOscillator.prepare (newSampleRate, newMaxBlockSize);
     modulator.prepare (newSampleRate, newMaxBlockSize);
     diffuser.prepare (newSampleRate, newMaxBlockSize);
+    diffuserClear = false;
     for (auto& comb : combs)
         comb.prepare (newSampleRate, newMaxBlockSize);
     filter.prepare (newSampleRate, newMaxBlockSize);
@@ -180,7 +181,12 @@ void TVKResynthVoice::reset() noexcept
     rendered = false;
     diffusionFeedback = {};
     noise.filter.reset();
-    diffuser.reset();
+    // Its lines are long: clearing them again when nothing touched them costs the most of a reset.
+    if (! diffuserClear)
+    {
+        diffuser.reset();
+        diffuserClear = true;
+    }
     for (auto& comb : combs)
         comb.reset();
     filter.reset();
@@ -570,10 +576,12 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
             chorus.setParameters (s, 0.0f, w, 0.0f, 2, false, record.numSamples, jumpAll);
             break;
         case 14:
+            diffuserClear = false;
             diffuser.setParameters (0.06f - 0.02f * r * s, 0.2f + 0.1f * r, s * 0.25f, sweep (s, 10.0f, 0.0f, 0.25f),
                                     record.numSamples, jumpAll);
             break;
         case 15:
+            diffuserClear = false;
             diffuser.setParameters (0.09f + 0.02f * r * s, 0.3f - 0.1f * r, 0.0f, 0.0f, record.numSamples, jumpAll);
             break;
         default:
@@ -644,6 +652,7 @@ void TVKResynthVoice::feedbackDiffusion (float& left, float& right) noexcept
 
     auto a = left + fed (diffusionFeedback[0]);
     auto b = right + fed (diffusionFeedback[1]);
+    diffuserClear = false;
     diffuser.processSample (&a, &b);
     const auto j = 1.0f - 0.02f * (1.0f - random.nextFloat());
     diffusionFeedback = { a * j, b * j };
@@ -840,6 +849,7 @@ void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz
             applyNoise (l, r, voicing);
             stereoizer.processSample (l, r);
             auto a = l, b = r;
+            diffuserClear = false;
             diffuser.processSample (&a, &b);
             const auto m = (a + b) * 0.5f, d = (a - b) * 0.5f * w;
             l = 0.75f * l + 0.25f * (m + d);
@@ -1212,6 +1222,7 @@ void TVKResynthVoice::processTail() noexcept
         {
             stereoizer.processSample (l, r);
             auto a = l, b = r;
+            diffuserClear = false;
             diffuser.processSample (&a, &b);
             const auto m = (a + b) * 0.5f, d = (a - b) * 0.5f * widthValue;
             l = 0.25f * (m + d) + 0.75f * l;
