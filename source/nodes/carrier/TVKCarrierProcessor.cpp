@@ -405,8 +405,9 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
         {
             if (end <= harmonised)
                 return;
+            // A voice silent all chunk reads no frequencies.
             for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
-                frequencyRows[k] = voiceFrequency[k].data() + harmonised;
+                frequencyRows[k] = silentChunk[k] ? nullptr : voiceFrequency[k].data() + harmonised;
             harmonizer.processRun (ratioOf.data() + harmonised, pitchOf.data() + harmonised, frequencyRows.data(),
                                    end - harmonised);
             harmonised = end;
