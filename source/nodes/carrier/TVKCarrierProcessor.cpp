@@ -419,7 +419,48 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
         auto held = heldPitch;
         auto isFrozen = frozen;
 
-        for (int t = 0; t < count; ++t)
+        // The usual chunk: no freeze or MIDI tracking, so the held pitch is the input's.
+        auto freezeEvents = 0;
+        if (freezeIn != nullptr)
+            for (int t = 0; t < count; ++t)
+                freezeEvents += static_cast<int> (freezeIn[chunkStart + t] == 1.0f) |
+                                static_cast<int> (freezeIn[chunkStart + t] == -1.0f);
+        const auto plain = ! trackMidi && ! isFrozen && ! settings.freezeRecapture && freezeEvents == 0;
+
+        if (plain)
+        {
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+            {
+                const auto p = pitchIn != nullptr ? pitchIn[chunkStart + static_cast<int> (u)] : -1.0f;
+                heldOf[u] = p > 0.0f ? p : -1.0f;
+            }
+
+            for (int t = 0; t < count; ++t)
+            {
+                const auto u = static_cast<size_t> (t);
+                held = heldOf[u];
+                const auto result = retuner.process (held);
+                ratioOf[u] = result.ratio;
+
+                if (harmonyHasNotes)
+                {
+                    if (harmonizer.wantsRetarget (result.targetNote))
+                        harmoniseUpTo (t);
+                    harmonizer.updateVoiceTargets (result.targetNote, held);
+                }
+                else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
+                {
+                    harmonizer.lastPitch = held;
+                }
+
+                pitchOf[u] = harmonizer.lastPitch;
+            }
+
+            std::fill (frozenOf.begin(), frozenOf.begin() + count, std::uint8_t { 0 });
+            std::fill (midiGainOf.begin(), midiGainOf.begin() + count, 1.0f);
+        }
+
+        for (int t = 0; t < (plain ? 0 : count); ++t)
         {
             const auto i = chunkStart + t;
             const auto u = static_cast<size_t> (t);
@@ -584,10 +625,14 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             }
         }
 
-        for (int t = 0; t < count; ++t)
+        // Only MIDI Track gates the output (elsewhere the gain is 1 throughout).
+        if (trackMidi)
         {
-            outLeft[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
-            outRight[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+            for (int t = 0; t < count; ++t)
+            {
+                outLeft[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+                outRight[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+            }
         }
     }
 

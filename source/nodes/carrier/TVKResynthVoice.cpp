@@ -948,7 +948,8 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
         return false;
 
     rendered = true;
-    std::array<float, blockChunk> shape {}, color {}, width {}, mixLeft {}, mixRight {};
+    // Each is written over the chunk before it is read.
+    std::array<float, blockChunk> shape, color, width, mixLeft, mixRight;
 
     const auto fill = [numSamples] (TVKParameterSmoother& smoother, float* out)
     {
@@ -978,17 +979,34 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     {
         stereoizer.processBlock (sampleLeft, sampleRight, numSamples);
 
-        for (int t = 0; t < numSamples; ++t)
+        if (voiced)
         {
-            const auto j = static_cast<size_t> (t);
-            const auto sh = shape[j];
-            auto l = tableLeft[t], r = tableRight[t];
-            const auto a = sampleLeft[t], b = sampleRight[t];
-            blendTableWithSample (l, r, a, b, sh);
-            if (! voiced)
+            // blendTableWithSample's sums with its branch as a select, so that the loop vectorises.
+            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
+            {
+                const auto sh = shape[j];
+                const auto k = (2.0f - sh) * sh;
+                const auto keep = 1.0f - sh * sh;
+                const auto a = sampleLeft[j], b = sampleRight[j];
+                const auto l = tableLeft[j] * keep + a * k;
+                const auto r = tableRight[j] * keep + b * k;
+                left[j] = mixLeft[j] = sh >= 1.0f ? a : l;
+                right[j] = mixRight[j] = sh >= 1.0f ? b : r;
+            }
+        }
+        else
+        {
+            for (int t = 0; t < numSamples; ++t)
+            {
+                const auto j = static_cast<size_t> (t);
+                const auto sh = shape[j];
+                auto l = tableLeft[t], r = tableRight[t];
+                const auto a = sampleLeft[t], b = sampleRight[t];
+                blendTableWithSample (l, r, a, b, sh);
                 applyNoise (l, r, voicing[t]);
-            left[t] = mixLeft[j] = l;
-            right[t] = mixRight[j] = r;
+                left[t] = mixLeft[j] = l;
+                right[t] = mixRight[j] = r;
+            }
         }
 
         chorus.processBlock (mixLeft.data(), mixRight.data(), numSamples);
