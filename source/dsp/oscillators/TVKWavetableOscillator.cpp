@@ -340,6 +340,17 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
     if (! crossfading && phaseOffset == 0.0)
     {
+        for (; first + 3 < unison.voiceCount; first += 4)
+        {
+            std::array<float, 4> last {};
+            if (! wavetable.addVoiceQuad (unisonPhases.data() + first, increments.data() + first, baseSteps,
+                                          factors.data() + first, leftGains.data() + first, rightGains.data() + first,
+                                          left, right, numSamples, last.data()))
+                break;
+            for (size_t v = 0; v < 4; ++v)
+                voiceOutputLeft[first + v] = voiceOutputRight[first + v] = last[v];
+        }
+
         for (; first + 1 < unison.voiceCount; first += 2)
         {
             std::array<float, 2> last {};
