@@ -694,35 +694,42 @@ bool stepsStaySimple (const double* phases, const double* increments, const doub
 }
 
 #if TVK_WAVETABLE_QUAD
+/** One sample of quadPositions: writes four indices and fractions, returns the next phases. */
+__attribute__ ((target ("avx"), always_inline)) inline __m256d quadAdvance (__m256d p, __m256d step, int* indices,
+                                                                            float* fractions) noexcept
+{
+    const auto one = _mm256_set1_pd (1.0), top = _mm256_set1_pd (maxPhase);
+    const auto position = _mm256_mul_pd (p, _mm256_set1_pd (static_cast<double> (TVKWavetable::cycleSize)));
+    const auto whole = _mm256_cvttpd_epi32 (position);
+    const auto fraction = _mm256_cvtpd_ps (_mm256_sub_pd (position, _mm256_cvtepi32_pd (whole)));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (indices),
+                     _mm_and_si128 (whole, _mm_set1_epi32 (TVKWavetable::cycleSize - 1)));
+    _mm_store_ps (fractions, fraction);
+
+    const auto next = _mm256_add_pd (p, step);
+    const auto wraps = _mm256_cmp_pd (next, one, _CMP_GE_OQ);
+    const auto kept = _mm256_min_pd (next, top);
+    const auto wrapped = _mm256_min_pd (_mm256_sub_pd (next, one), top);
+    return _mm256_or_pd (_mm256_and_pd (wraps, wrapped), _mm256_andnot_pd (wraps, kept));
+}
+
 /** The phase steps of addVoicePair for four voices in one vector: the cycle
     index and fraction of voice v at sample t go to slot 4 t + v. */
 __attribute__ ((target ("avx"))) void quadPositions (double* phases, const double* increments, const double* baseSteps,
                                                      const double* factors, int* indices, float* fractions,
                                                      int n) noexcept
 {
-    const auto one = _mm256_set1_pd (1.0), top = _mm256_set1_pd (maxPhase);
-    const auto size = _mm256_set1_pd (static_cast<double> (TVKWavetable::cycleSize));
-    const auto mask = _mm_set1_epi32 (TVKWavetable::cycleSize - 1);
     const auto constantStep = _mm256_loadu_pd (increments);
     const auto stepFactors = baseSteps != nullptr ? _mm256_loadu_pd (factors) : constantStep;
     auto p = _mm256_loadu_pd (phases);
 
-    for (int t = 0; t < n; ++t)
-    {
-        const auto position = _mm256_mul_pd (p, size);
-        const auto whole = _mm256_cvttpd_epi32 (position);
-        const auto fraction = _mm256_cvtpd_ps (_mm256_sub_pd (position, _mm256_cvtepi32_pd (whole)));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (indices + 4 * t), _mm_and_si128 (whole, mask));
-        _mm_storeu_ps (fractions + 4 * t, fraction);
-
-        const auto step =
-            baseSteps != nullptr ? _mm256_mul_pd (_mm256_set1_pd (baseSteps[t]), stepFactors) : constantStep;
-        const auto next = _mm256_add_pd (p, step);
-        const auto wraps = _mm256_cmp_pd (next, one, _CMP_GE_OQ);
-        const auto kept = _mm256_min_pd (next, top);
-        const auto wrapped = _mm256_min_pd (_mm256_sub_pd (next, one), top);
-        p = _mm256_blendv_pd (kept, wrapped, wraps);
-    }
+    if (baseSteps != nullptr)
+        for (int t = 0; t < n; ++t)
+            p = quadAdvance (p, _mm256_mul_pd (_mm256_set1_pd (baseSteps[t]), stepFactors), indices + 4 * t,
+                             fractions + 4 * t);
+    else
+        for (int t = 0; t < n; ++t)
+            p = quadAdvance (p, constantStep, indices + 4 * t, fractions + 4 * t);
 
     _mm256_storeu_pd (phases, p);
 }
@@ -737,31 +744,38 @@ const bool wavetableRunsQuad = wavetableCanRunQuad();
 #endif
 } // namespace
 
-bool TVKWavetable::addVoiceQuad (double* phases, const double* increments, const double* baseSteps,
+bool TVKWavetable::addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
                                  const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
                                  float* right, int numSamples, float* lastValues) const noexcept
 {
 #if TVK_WAVETABLE_QUAD
-    if (! wavetableRunsQuad || numSamples < 1 ||
-        ! stepsStaySimple (phases, increments, baseSteps, factors, 4, numSamples))
+    if (! wavetableRunsQuad || numSamples < 1 || numVoices < 3 || numVoices > 4 ||
+        ! stepsStaySimple (phases, increments, baseSteps, factors, numVoices, numSamples))
         return false;
+
+    // A missing fourth voice runs at phase 0 with no step and adds nothing.
+    const auto four = numVoices == 4;
+    double groupPhases[4] {}, groupIncrements[4] {}, groupFactors[4] {};
+    float gainLeft[4] {}, gainRight[4] {};
+    for (int v = 0; v < numVoices; ++v)
+    {
+        groupPhases[v] = phases[v];
+        groupIncrements[v] = increments[v];
+        groupFactors[v] = baseSteps != nullptr ? factors[v] : 0.0;
+        gainLeft[v] = gainsLeft[v];
+        gainRight[v] = gainsRight[v];
+    }
 
     const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
     alignas (16) int indices[4 * voiceChunk];
     alignas (16) float fractions[4 * voiceChunk];
     alignas (16) float read[4 * voiceChunk];
-    // The gains in locals, as the outputs could alias them.
-    const auto gainsL = _mm_loadu_ps (gainsLeft);
-    const auto gainsR = _mm_loadu_ps (gainsRight);
-    float gainLeft[4], gainRight[4];
-    _mm_storeu_ps (gainLeft, gainsL);
-    _mm_storeu_ps (gainRight, gainsR);
 
     for (int start = 0; start < numSamples; start += voiceChunk)
     {
         const auto n = std::min (voiceChunk, numSamples - start);
-        quadPositions (phases, increments, baseSteps != nullptr ? baseSteps + start : nullptr, factors, indices,
-                       fractions, n);
+        quadPositions (groupPhases, groupIncrements, baseSteps != nullptr ? baseSteps + start : nullptr, groupFactors,
+                       indices, fractions, n);
         interpolateRun (cycle, indices, fractions, read, 4 * n);
 
         auto* outLeft = left + start;
@@ -769,7 +783,7 @@ bool TVKWavetable::addVoiceQuad (double* phases, const double* increments, const
         auto t = 0;
 
         // Four samples at a time, turned from voice order to sample order; the
-        // sums go voice by voice as two pairs would take them.
+        // sums go voice by voice as the pairs would take them.
         for (; t + 4 <= n; t += 4)
         {
             auto v0 = _mm_load_ps (read + 4 * t);
@@ -785,8 +799,11 @@ bool TVKWavetable::addVoiceQuad (double* phases, const double* increments, const
             r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[1]), v1));
             l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[2]), v2));
             r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[2]), v2));
-            l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[3]), v3));
-            r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[3]), v3));
+            if (four)
+            {
+                l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[3]), v3));
+                r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[3]), v3));
+            }
             _mm_storeu_ps (outLeft + t, l);
             _mm_storeu_ps (outRight + t, r);
         }
@@ -794,20 +811,23 @@ bool TVKWavetable::addVoiceQuad (double* phases, const double* increments, const
         for (; t < n; ++t)
         {
             const auto* v = read + 4 * t;
-            outLeft[t] =
-                (((outLeft[t] + gainLeft[0] * v[0]) + gainLeft[1] * v[1]) + gainLeft[2] * v[2]) + gainLeft[3] * v[3];
-            outRight[t] = (((outRight[t] + gainRight[0] * v[0]) + gainRight[1] * v[1]) + gainRight[2] * v[2]) +
-                          gainRight[3] * v[3];
+            auto l = ((outLeft[t] + gainLeft[0] * v[0]) + gainLeft[1] * v[1]) + gainLeft[2] * v[2];
+            auto r = ((outRight[t] + gainRight[0] * v[0]) + gainRight[1] * v[1]) + gainRight[2] * v[2];
+            outLeft[t] = four ? l + gainLeft[3] * v[3] : l;
+            outRight[t] = four ? r + gainRight[3] * v[3] : r;
         }
 
-        for (int v = 0; v < 4; ++v)
+        for (int v = 0; v < numVoices; ++v)
             lastValues[v] = read[4 * (n - 1) + v];
     }
 
+    for (int v = 0; v < numVoices; ++v)
+        phases[v] = groupPhases[v];
+
     return true;
 #else
-    juce::ignoreUnused (phases, increments, baseSteps, factors, gainsLeft, gainsRight, left, right, numSamples,
-                        lastValues);
+    juce::ignoreUnused (numVoices, phases, increments, baseSteps, factors, gainsLeft, gainsRight, left, right,
+                        numSamples, lastValues);
     return false;
 #endif
 }

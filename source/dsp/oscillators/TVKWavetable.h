@@ -149,13 +149,13 @@ public:
                        const float* gainsLeft, const float* gainsRight, float* left, float* right, int numSamples,
                        float* lastValues) const noexcept;
 
-    /** addVoicePair for four voices at once, the sums in voice order. Returns
-        false, touching nothing, where it cannot (no wide vectors on this
-        machine, or a phase or step outside the range the pair handles in one
-        vector): the caller then takes two pairs. */
-    bool addVoiceQuad (double* phases, const double* increments, const double* baseSteps, const double* factors,
-                       const float* gainsLeft, const float* gainsRight, float* left, float* right, int numSamples,
-                       float* lastValues) const noexcept;
+    /** addVoicePair for numVoices (3 or 4) voices at once, the sums in voice
+        order. Returns false, touching nothing, where it cannot (no wide vectors
+        on this machine, or a phase or step outside the range the pair handles
+        in one vector): the caller then takes pairs. */
+    bool addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
+                       const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
+                       float* right, int numSamples, float* lastValues) const noexcept;
 
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */
