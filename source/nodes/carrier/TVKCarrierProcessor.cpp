@@ -423,8 +423,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
         auto freezeEvents = 0;
         if (freezeIn != nullptr)
             for (int t = 0; t < count; ++t)
-                freezeEvents += static_cast<int> (freezeIn[chunkStart + t] == 1.0f) |
-                                static_cast<int> (freezeIn[chunkStart + t] == -1.0f);
+                freezeEvents += static_cast<int> (std::abs (freezeIn[chunkStart + t]) == 1.0f);
         const auto plain = ! trackMidi && ! isFrozen && ! settings.freezeRecapture && freezeEvents == 0;
 
         if (plain)
@@ -444,9 +443,16 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
 
                 if (harmonyHasNotes)
                 {
+                    // Without a retarget the update only takes a new pitch (held over when unvoiced).
                     if (harmonizer.wantsRetarget (result.targetNote))
+                    {
                         harmoniseUpTo (t);
-                    harmonizer.updateVoiceTargets (result.targetNote, held);
+                        harmonizer.updateVoiceTargets (result.targetNote, held);
+                    }
+                    else if (held > 0.0f)
+                    {
+                        harmonizer.lastPitch = held;
+                    }
                 }
                 else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
                 {
@@ -523,8 +529,14 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             {
                 // New voice targets change the ramps: the samples before take the old ones.
                 if (harmonizer.wantsRetarget (result.targetNote))
+                {
                     harmoniseUpTo (t);
-                harmonizer.updateVoiceTargets (result.targetNote, held);
+                    harmonizer.updateVoiceTargets (result.targetNote, held);
+                }
+                else if (held > 0.0f)
+                {
+                    harmonizer.lastPitch = held;
+                }
             }
             else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
             {
