@@ -981,7 +981,8 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
 
         if (voiced)
         {
-            // blendTableWithSample's sums with its branch as a select, so that the loop vectorises.
+            // blendTableWithSample's sums with its branch as a select, into the
+            // local rows (nothing the loop reads can alias them), so that it vectorises.
             for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
             {
                 const auto sh = shape[j];
@@ -990,9 +991,12 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
                 const auto a = sampleLeft[j], b = sampleRight[j];
                 const auto l = tableLeft[j] * keep + a * k;
                 const auto r = tableRight[j] * keep + b * k;
-                left[j] = mixLeft[j] = sh >= 1.0f ? a : l;
-                right[j] = mixRight[j] = sh >= 1.0f ? b : r;
+                mixLeft[j] = sh >= 1.0f ? a : l;
+                mixRight[j] = sh >= 1.0f ? b : r;
             }
+
+            std::copy (mixLeft.begin(), mixLeft.begin() + numSamples, left);
+            std::copy (mixRight.begin(), mixRight.begin() + numSamples, right);
         }
         else
         {
