@@ -44,6 +44,57 @@ float wrapUnit (float x) noexcept
 {
     return x - std::floor (x);
 }
+
+#if TVK_WAVETABLE_QUAD
+bool wavetableCanRunQuad() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}
+
+const bool wavetableRunsQuad = wavetableCanRunQuad();
+
+/** interpolateRun's SSE steps eight positions at a time: the same operations
+    in the same order, so the same bits. Returns how many it did (a multiple of 8). */
+__attribute__ ((target ("avx"))) int interpolateRunWide (const float* cycle, const int* indices, const float* fractions,
+                                                         float* out, int n) noexcept
+{
+    const auto half = _mm256_set1_ps (0.5f), oneAndHalf = _mm256_set1_ps (1.5f);
+    const auto two = _mm256_set1_ps (2.0f), twoAndHalf = _mm256_set1_ps (2.5f);
+    auto t = 0;
+
+    for (; t + 8 <= n; t += 8)
+    {
+        auto a0 = _mm_loadu_ps (cycle + indices[t]);
+        auto a1 = _mm_loadu_ps (cycle + indices[t + 1]);
+        auto a2 = _mm_loadu_ps (cycle + indices[t + 2]);
+        auto a3 = _mm_loadu_ps (cycle + indices[t + 3]);
+        auto b0 = _mm_loadu_ps (cycle + indices[t + 4]);
+        auto b1 = _mm_loadu_ps (cycle + indices[t + 5]);
+        auto b2 = _mm_loadu_ps (cycle + indices[t + 6]);
+        auto b3 = _mm_loadu_ps (cycle + indices[t + 7]);
+        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+        _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+        const auto x0 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a0), b0, 1);
+        const auto x1 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a1), b1, 1);
+        const auto x2 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a2), b2, 1);
+        const auto x3 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a3), b3, 1);
+        const auto f = _mm256_loadu_ps (fractions + t);
+        const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (x2, x0));
+        const auto c2 =
+            _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (x0, _mm256_mul_ps (twoAndHalf, x1)), _mm256_mul_ps (two, x2)),
+                           _mm256_mul_ps (half, x3));
+        const auto c3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (x3, x0)),
+                                       _mm256_mul_ps (oneAndHalf, _mm256_sub_ps (x1, x2)));
+        auto y = _mm256_add_ps (_mm256_mul_ps (c3, f), c2);
+        y = _mm256_add_ps (_mm256_mul_ps (y, f), c1);
+        y = _mm256_add_ps (_mm256_mul_ps (y, f), x1);
+        _mm256_storeu_ps (out + t, y);
+    }
+
+    return t;
+}
+#endif
 } // namespace
 
 TVKWavetable::TVKWavetable() = default;
@@ -468,6 +519,10 @@ void TVKWavetable::interpolateRun (const float* cycle, const int* indices, const
                                    int n) noexcept
 {
     auto t = 0;
+#if TVK_WAVETABLE_QUAD
+    if (wavetableRunsQuad)
+        t = interpolateRunWide (cycle, indices, fractions, out, n);
+#endif
 #if defined(__SSE2__)
     // Four phases at once: each lane loads its four neighbours in one go and a
     // transpose turns them into x[0] .. x[3] across the lanes. Same operations
@@ -734,13 +789,6 @@ __attribute__ ((target ("avx"))) void quadPositions (double* phases, const doubl
     _mm256_storeu_pd (phases, p);
 }
 
-bool wavetableCanRunQuad() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}
-
-const bool wavetableRunsQuad = wavetableCanRunQuad();
 #endif
 } // namespace
 
