@@ -555,16 +555,21 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
         if (pitchIn != nullptr)
             lastPitchIn = pitchIn[chunkStart + count - 1];
 
-        // The input level and the voicing gate, each a recurrence of its own, on copies the compiler keeps in
-        // registers.
+        // The input level and the voicing gate, each a recurrence of its own, on copies the compiler keeps
+        // in registers; the follower's input first, in passes that vectorise.
+        if (modulatorLeft != nullptr)
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                levelOf[u] = std::abs (modulatorLeft[static_cast<size_t> (chunkStart) + u]);
+        else
+            std::fill (levelOf.begin(), levelOf.begin() + count, 0.0f);
+
+        if (modulatorRight != nullptr)
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                levelOf[u] = std::max (levelOf[u], std::abs (modulatorRight[static_cast<size_t> (chunkStart) + u]));
+
         auto follower = inputLevelFollower;
-        for (int t = 0; t < count; ++t)
-        {
-            const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[chunkStart + t] : 0.0f;
-            const auto modRight = modulatorRight != nullptr ? modulatorRight[chunkStart + t] : 0.0f;
-            levelOf[static_cast<size_t> (t)] =
-                follower.processSample (std::max (std::abs (modLeft), std::abs (modRight)));
-        }
+        for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+            levelOf[u] = follower.processSample (levelOf[u]);
         inputLevelFollower = follower;
         lastInputLevel = levelOf[static_cast<size_t> (count - 1)];
 
