@@ -31,6 +31,7 @@ void TVKUnison::prepare (float newSampleRate, float newMaxBlockSize)
     pitchFactors.fill (1.0f);
     timeOffsets.fill (0.0f);
     gainsDirty = true;
+    layoutCount = 0;
     setVoiceCount (voiceCount, detuneSemitones, 0.0f, true, 0.0f, 0.0);
 }
 
@@ -49,12 +50,20 @@ void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool im
         std::isfinite (maxTimeOffsetSeconds) ? std::clamp (maxTimeOffsetSeconds, 0.0, maxTimeOffsetLimitSeconds) : 0.0;
     const auto timeSpan = static_cast<float> (timeScale * maxSeconds);
 
-    for (size_t i = 0; i < maxVoices; ++i)
+    // Owners set the same layout every block: the factors only change with it.
+    if (voiceCount != layoutCount || detuneSemitones != layoutDetune || timeSpan != layoutTimeSpan)
     {
-        const auto active = i < voiceCount;
-        pitchFactors[i] = active ? std::exp2 (detuneSemitones * voicePosition (i, voiceCount) / 12.0f) : 1.0f;
-        const auto sequence = static_cast<float> (i) * goldenRatioFraction;
-        timeOffsets[i] = active ? timeSpan * (sequence - std::floor (sequence)) : 0.0f;
+        for (size_t i = 0; i < maxVoices; ++i)
+        {
+            const auto active = i < voiceCount;
+            pitchFactors[i] = active ? std::exp2 (detuneSemitones * voicePosition (i, voiceCount) / 12.0f) : 1.0f;
+            const auto sequence = static_cast<float> (i) * goldenRatioFraction;
+            timeOffsets[i] = active ? timeSpan * (sequence - std::floor (sequence)) : 0.0f;
+        }
+
+        layoutCount = voiceCount;
+        layoutDetune = detuneSemitones;
+        layoutTimeSpan = timeSpan;
     }
 
     const auto differs = voiceCount > 1 && (detuneSemitones > 0.0f || timeSpan > 0.0f);

@@ -66,4 +66,7 @@ private:
     std::array<float, maxVoices> rightGainCache {};
     float cachedSpread = -1.0f;
     bool gainsDirty = true;
+    // The layout pitchFactors and timeOffsets hold (count 0: none yet).
+    size_t layoutCount = 0;
+    float layoutDetune = 0.0f, layoutTimeSpan = 0.0f;
 };

@@ -5,7 +5,10 @@
 
 #include "dsp/TVKDspMath.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TVK_WAVETABLE_QUAD 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -41,6 +44,57 @@ float wrapUnit (float x) noexcept
 {
     return x - std::floor (x);
 }
+
+#if TVK_WAVETABLE_QUAD
+bool wavetableCanRunQuad() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}
+
+const bool wavetableRunsQuad = wavetableCanRunQuad();
+
+/** interpolateRun's SSE steps eight positions at a time: the same operations
+    in the same order, so the same bits. Returns how many it did (a multiple of 8). */
+__attribute__ ((target ("avx"))) int interpolateRunWide (const float* cycle, const int* indices, const float* fractions,
+                                                         float* out, int n) noexcept
+{
+    const auto half = _mm256_set1_ps (0.5f), oneAndHalf = _mm256_set1_ps (1.5f);
+    const auto two = _mm256_set1_ps (2.0f), twoAndHalf = _mm256_set1_ps (2.5f);
+    auto t = 0;
+
+    for (; t + 8 <= n; t += 8)
+    {
+        auto a0 = _mm_loadu_ps (cycle + indices[t]);
+        auto a1 = _mm_loadu_ps (cycle + indices[t + 1]);
+        auto a2 = _mm_loadu_ps (cycle + indices[t + 2]);
+        auto a3 = _mm_loadu_ps (cycle + indices[t + 3]);
+        auto b0 = _mm_loadu_ps (cycle + indices[t + 4]);
+        auto b1 = _mm_loadu_ps (cycle + indices[t + 5]);
+        auto b2 = _mm_loadu_ps (cycle + indices[t + 6]);
+        auto b3 = _mm_loadu_ps (cycle + indices[t + 7]);
+        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+        _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+        const auto x0 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a0), b0, 1);
+        const auto x1 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a1), b1, 1);
+        const auto x2 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a2), b2, 1);
+        const auto x3 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a3), b3, 1);
+        const auto f = _mm256_loadu_ps (fractions + t);
+        const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (x2, x0));
+        const auto c2 =
+            _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (x0, _mm256_mul_ps (twoAndHalf, x1)), _mm256_mul_ps (two, x2)),
+                           _mm256_mul_ps (half, x3));
+        const auto c3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (x3, x0)),
+                                       _mm256_mul_ps (oneAndHalf, _mm256_sub_ps (x1, x2)));
+        auto y = _mm256_add_ps (_mm256_mul_ps (c3, f), c2);
+        y = _mm256_add_ps (_mm256_mul_ps (y, f), c1);
+        y = _mm256_add_ps (_mm256_mul_ps (y, f), x1);
+        _mm256_storeu_ps (out + t, y);
+    }
+
+    return t;
+}
+#endif
 } // namespace
 
 TVKWavetable::TVKWavetable() = default;
@@ -465,6 +519,10 @@ void TVKWavetable::interpolateRun (const float* cycle, const int* indices, const
                                    int n) noexcept
 {
     auto t = 0;
+#if TVK_WAVETABLE_QUAD
+    if (wavetableRunsQuad)
+        t = interpolateRunWide (cycle, indices, fractions, out, n);
+#endif
 #if defined(__SSE2__)
     // Four phases at once: each lane loads its four neighbours in one go and a
     // transpose turns them into x[0] .. x[3] across the lanes. Same operations
@@ -661,4 +719,163 @@ void TVKWavetable::addVoicePair (double* phases, const double* increments, const
                                       left + start, right + start, n);
         }
     }
+}
+
+namespace
+{
+/** Whether every phase and step of numVoices voices keeps the sum in [0, 2) (see addVoicePair). */
+bool stepsStaySimple (const double* phases, const double* increments, const double* baseSteps, const double* factors,
+                      int numVoices, int numSamples) noexcept
+{
+    const auto simple = [] (double p, double increment)
+    { return p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0; };
+
+    if (baseSteps == nullptr)
+    {
+        for (int v = 0; v < numVoices; ++v)
+            if (! simple (phases[v], increments[v]))
+                return false;
+        return true;
+    }
+
+    const auto [low, high] = std::minmax_element (baseSteps, baseSteps + numSamples);
+    if (! (*low >= 0.0))
+        return false;
+
+    for (int v = 0; v < numVoices; ++v)
+        if (! (factors[v] >= 0.0) || ! simple (phases[v], *high * factors[v]))
+            return false;
+    return true;
+}
+
+#if TVK_WAVETABLE_QUAD
+/** One sample of quadPositions: writes four indices and fractions, returns the next phases. */
+__attribute__ ((target ("avx"), always_inline)) inline __m256d quadAdvance (__m256d p, __m256d step, int* indices,
+                                                                            float* fractions) noexcept
+{
+    const auto one = _mm256_set1_pd (1.0), top = _mm256_set1_pd (maxPhase);
+    const auto position = _mm256_mul_pd (p, _mm256_set1_pd (static_cast<double> (TVKWavetable::cycleSize)));
+    const auto whole = _mm256_cvttpd_epi32 (position);
+    const auto fraction = _mm256_cvtpd_ps (_mm256_sub_pd (position, _mm256_cvtepi32_pd (whole)));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (indices),
+                     _mm_and_si128 (whole, _mm_set1_epi32 (TVKWavetable::cycleSize - 1)));
+    _mm_store_ps (fractions, fraction);
+
+    const auto next = _mm256_add_pd (p, step);
+    const auto wraps = _mm256_cmp_pd (next, one, _CMP_GE_OQ);
+    const auto kept = _mm256_min_pd (next, top);
+    const auto wrapped = _mm256_min_pd (_mm256_sub_pd (next, one), top);
+    return _mm256_or_pd (_mm256_and_pd (wraps, wrapped), _mm256_andnot_pd (wraps, kept));
+}
+
+/** The phase steps of addVoicePair for four voices in one vector: the cycle
+    index and fraction of voice v at sample t go to slot 4 t + v. */
+__attribute__ ((target ("avx"))) void quadPositions (double* phases, const double* increments, const double* baseSteps,
+                                                     const double* factors, int* indices, float* fractions,
+                                                     int n) noexcept
+{
+    const auto constantStep = _mm256_loadu_pd (increments);
+    const auto stepFactors = baseSteps != nullptr ? _mm256_loadu_pd (factors) : constantStep;
+    auto p = _mm256_loadu_pd (phases);
+
+    if (baseSteps != nullptr)
+        for (int t = 0; t < n; ++t)
+            p = quadAdvance (p, _mm256_mul_pd (_mm256_set1_pd (baseSteps[t]), stepFactors), indices + 4 * t,
+                             fractions + 4 * t);
+    else
+        for (int t = 0; t < n; ++t)
+            p = quadAdvance (p, constantStep, indices + 4 * t, fractions + 4 * t);
+
+    _mm256_storeu_pd (phases, p);
+}
+
+#endif
+} // namespace
+
+bool TVKWavetable::addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
+                                 const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
+                                 float* right, int numSamples, float* lastValues) const noexcept
+{
+#if TVK_WAVETABLE_QUAD
+    if (! wavetableRunsQuad || numSamples < 1 || numVoices < 3 || numVoices > 4 ||
+        ! stepsStaySimple (phases, increments, baseSteps, factors, numVoices, numSamples))
+        return false;
+
+    // A missing fourth voice runs at phase 0 with no step and adds nothing.
+    const auto four = numVoices == 4;
+    double groupPhases[4] {}, groupIncrements[4] {}, groupFactors[4] {};
+    float gainLeft[4] {}, gainRight[4] {};
+    for (int v = 0; v < numVoices; ++v)
+    {
+        groupPhases[v] = phases[v];
+        groupIncrements[v] = increments[v];
+        groupFactors[v] = baseSteps != nullptr ? factors[v] : 0.0;
+        gainLeft[v] = gainsLeft[v];
+        gainRight[v] = gainsRight[v];
+    }
+
+    const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
+    alignas (16) int indices[4 * voiceChunk];
+    alignas (16) float fractions[4 * voiceChunk];
+    alignas (16) float read[4 * voiceChunk];
+
+    for (int start = 0; start < numSamples; start += voiceChunk)
+    {
+        const auto n = std::min (voiceChunk, numSamples - start);
+        quadPositions (groupPhases, groupIncrements, baseSteps != nullptr ? baseSteps + start : nullptr, groupFactors,
+                       indices, fractions, n);
+        interpolateRun (cycle, indices, fractions, read, 4 * n);
+
+        auto* outLeft = left + start;
+        auto* outRight = right + start;
+        auto t = 0;
+
+        // Four samples at a time, turned from voice order to sample order; the
+        // sums go voice by voice as the pairs would take them.
+        for (; t + 4 <= n; t += 4)
+        {
+            auto v0 = _mm_load_ps (read + 4 * t);
+            auto v1 = _mm_load_ps (read + 4 * t + 4);
+            auto v2 = _mm_load_ps (read + 4 * t + 8);
+            auto v3 = _mm_load_ps (read + 4 * t + 12);
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            auto l = _mm_loadu_ps (outLeft + t);
+            auto r = _mm_loadu_ps (outRight + t);
+            l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[0]), v0));
+            r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[0]), v0));
+            l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[1]), v1));
+            r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[1]), v1));
+            l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[2]), v2));
+            r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[2]), v2));
+            if (four)
+            {
+                l = _mm_add_ps (l, _mm_mul_ps (_mm_set1_ps (gainLeft[3]), v3));
+                r = _mm_add_ps (r, _mm_mul_ps (_mm_set1_ps (gainRight[3]), v3));
+            }
+            _mm_storeu_ps (outLeft + t, l);
+            _mm_storeu_ps (outRight + t, r);
+        }
+
+        for (; t < n; ++t)
+        {
+            const auto* v = read + 4 * t;
+            auto l = ((outLeft[t] + gainLeft[0] * v[0]) + gainLeft[1] * v[1]) + gainLeft[2] * v[2];
+            auto r = ((outRight[t] + gainRight[0] * v[0]) + gainRight[1] * v[1]) + gainRight[2] * v[2];
+            outLeft[t] = four ? l + gainLeft[3] * v[3] : l;
+            outRight[t] = four ? r + gainRight[3] * v[3] : r;
+        }
+
+        for (int v = 0; v < numVoices; ++v)
+            lastValues[v] = read[4 * (n - 1) + v];
+    }
+
+    for (int v = 0; v < numVoices; ++v)
+        phases[v] = groupPhases[v];
+
+    return true;
+#else
+    juce::ignoreUnused (numVoices, phases, increments, baseSteps, factors, gainsLeft, gainsRight, left, right,
+                        numSamples, lastValues);
+    return false;
+#endif
 }

@@ -149,6 +149,14 @@ public:
                        const float* gainsLeft, const float* gainsRight, float* left, float* right, int numSamples,
                        float* lastValues) const noexcept;
 
+    /** addVoicePair for numVoices (3 or 4) voices at once, the sums in voice
+        order. Returns false, touching nothing, where it cannot (no wide vectors
+        on this machine, or a phase or step outside the range the pair handles
+        in one vector): the caller then takes pairs. */
+    bool addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
+                       const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
+                       float* right, int numSamples, float* lastValues) const noexcept;
+
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */
     bool crossfadeRun (float* fades, int numSamples) noexcept
@@ -189,7 +197,7 @@ private:
 
     /** readCycle at each of n (at most 32) phases in [0, 1). */
     static void readCycleRun (const float* cycle, const double* phases, float* out, int n) noexcept;
-    /** interpolate at each of n (at most 32) cycle positions. */
+    /** interpolate at each of n cycle positions. */
     static void interpolateRun (const float* cycle, const int* indices, const float* fractions, float* out,
                                 int n) noexcept;
 

@@ -340,6 +340,21 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
     if (! crossfading && phaseOffset == 0.0)
     {
+        // Groups of four, and three for a remainder of three (not a pair and a single voice).
+        while (unison.voiceCount - first >= 3)
+        {
+            const auto group = unison.voiceCount - first == 3 ? size_t { 3 } : size_t { 4 };
+            std::array<float, 4> last {};
+            if (! wavetable.addVoiceQuad (static_cast<int> (group), unisonPhases.data() + first,
+                                          increments.data() + first, baseSteps, factors.data() + first,
+                                          leftGains.data() + first, rightGains.data() + first, left, right, numSamples,
+                                          last.data()))
+                break;
+            for (size_t v = 0; v < group; ++v)
+                voiceOutputLeft[first + v] = voiceOutputRight[first + v] = last[v];
+            first += group;
+        }
+
         for (; first + 1 < unison.voiceCount; first += 2)
         {
             std::array<float, 2> last {};

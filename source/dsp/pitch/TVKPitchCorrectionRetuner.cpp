@@ -157,9 +157,14 @@ void TVKPitchCorrectionRetuner::selectTarget (double detectedNote) noexcept
 {
     if (! snapCacheValid || detectedNote != snapCacheNote)
     {
+        // Snapped through the scale, the result depends on the rounded note only.
+        const auto rounded = parameters.snapThroughScale ? std::lround (detectedNote) : 0L;
+        if (! (snapCacheValid && parameters.snapThroughScale && rounded == snapCacheRounded))
+            snapCacheResult = nearestAllowedNote (detectedNote);
+
         snapCacheValid = true;
         snapCacheNote = detectedNote;
-        snapCacheResult = nearestAllowedNote (detectedNote);
+        snapCacheRounded = rounded;
     }
     candidateNote = snapCacheResult;
 

@@ -106,6 +106,7 @@ private:
     bool snapCacheValid = false;
     double snapCacheNote = -1.0;
     int snapCacheResult = -1;
+    long snapCacheRounded = 0;
 
     // Ratio crossfade at a note change: from `rampStartRatio` to the live ratio.
     float rampStartRatio = 1.0f;

@@ -378,10 +378,11 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
 
     // Per chunk: first the pitch, gates and levels of every sample, then each
     // voice renders its stretches (voices share no state with that control).
-    std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency {}, voiceLevel {};
-    std::array<float, controlChunk> unvoicedOf {}, voicingOf {}, midiGainOf {}, voiceLeft {}, voiceRight {}, ratioOf {},
-        pitchOf {};
-    std::array<bool, controlChunk> renderOf {};
+    // Every row is written before it is read (a silent voice's rows are never read).
+    std::array<std::array<float, controlChunk>, numHarmonyVoices> voiceFrequency, voiceLevel;
+    std::array<float, controlChunk> unvoicedOf, voicingOf, midiGainOf, voiceLeft, voiceRight, ratioOf, pitchOf, heldOf,
+        levelOf;
+    std::array<std::uint8_t, controlChunk> renderOf, frozenOf;
     std::array<bool, numHarmonyVoices> silentChunk {};
     static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
     // Only MIDI note changes move the harmoniser's scale in here.
@@ -395,7 +396,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
         {
             // A level settled at or below 0 keeps the voice silent all chunk.
             silentChunk[k] = ! smoothers[k + 1].isSmoothing() && ! (smoothers[k + 1].getTargetValue() > 0.0f);
-            fillFromSmoother (smoothers[k + 1], voiceLevel[k].data(), count);
+            if (! silentChunk[k])
+                fillFromSmoother (smoothers[k + 1], voiceLevel[k].data(), count);
         }
 
         // The harmoniser runs in stretches between its target updates.
@@ -405,16 +407,69 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
         {
             if (end <= harmonised)
                 return;
+            // A voice silent all chunk reads no frequencies.
             for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
-                frequencyRows[k] = voiceFrequency[k].data() + harmonised;
+                frequencyRows[k] = silentChunk[k] ? nullptr : voiceFrequency[k].data() + harmonised;
             harmonizer.processRun (ratioOf.data() + harmonised, pitchOf.data() + harmonised, frequencyRows.data(),
                                    end - harmonised);
             harmonised = end;
         };
 
-        for (int t = 0; t < count; ++t)
+        // The pitch, freeze and MIDI control, sample by sample: everything here depends on the sample before.
+        auto held = heldPitch;
+        auto isFrozen = frozen;
+
+        // The usual chunk: no freeze or MIDI tracking, so the held pitch is the input's.
+        auto freezeEvents = 0;
+        if (freezeIn != nullptr)
+            for (int t = 0; t < count; ++t)
+                freezeEvents += static_cast<int> (std::abs (freezeIn[chunkStart + t]) == 1.0f);
+        const auto plain = ! trackMidi && ! isFrozen && ! settings.freezeRecapture && freezeEvents == 0;
+
+        if (plain)
+        {
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+            {
+                const auto p = pitchIn != nullptr ? pitchIn[chunkStart + static_cast<int> (u)] : -1.0f;
+                heldOf[u] = p > 0.0f ? p : -1.0f;
+            }
+
+            for (int t = 0; t < count; ++t)
+            {
+                const auto u = static_cast<size_t> (t);
+                held = heldOf[u];
+                const auto result = retuner.process (held);
+                ratioOf[u] = result.ratio;
+
+                if (harmonyHasNotes)
+                {
+                    // Without a retarget the update only takes a new pitch (held over when unvoiced).
+                    if (harmonizer.wantsRetarget (result.targetNote))
+                    {
+                        harmoniseUpTo (t);
+                        harmonizer.updateVoiceTargets (result.targetNote, held);
+                    }
+                    else if (held > 0.0f)
+                    {
+                        harmonizer.lastPitch = held;
+                    }
+                }
+                else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
+                {
+                    harmonizer.lastPitch = held;
+                }
+
+                pitchOf[u] = harmonizer.lastPitch;
+            }
+
+            std::fill (frozenOf.begin(), frozenOf.begin() + count, std::uint8_t { 0 });
+            std::fill (midiGainOf.begin(), midiGainOf.begin() + count, 1.0f);
+        }
+
+        for (int t = 0; t < (plain ? 0 : count); ++t)
         {
             const auto i = chunkStart + t;
+            const auto u = static_cast<size_t> (t);
             auto gMidi = 1.0f;
 
             if (trackMidi)
@@ -434,17 +489,16 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
 
             const auto f = freezeIn != nullptr ? freezeIn[i] : 0.0f;
             const auto p = pitchIn != nullptr ? pitchIn[i] : -1.0f;
-            lastPitchIn = p;
 
             if (f == 1.0f)
             {
-                frozen = true;
+                isFrozen = true;
                 captureCounter = 0;
                 captured = false;
             }
             else if (f == -1.0f)
             {
-                frozen = false;
+                isFrozen = false;
             }
             else if (settings.freezeRecapture)
             {
@@ -453,11 +507,11 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             }
             settings.freezeRecapture = false;
 
-            if (frozen)
+            if (isFrozen)
             {
                 if (captureCounter < captureLimit && ! captured)
                 {
-                    heldPitch = p > 0.0f ? p : -1.0f;
+                    held = p > 0.0f ? p : -1.0f;
                     if (f == 1.0f || p > 0.0f)
                         captured = p > 0.0f;
                     ++captureCounter;
@@ -465,38 +519,72 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             }
             else
             {
-                heldPitch = p > 0.0f ? p : -1.0f;
+                held = p > 0.0f ? p : -1.0f;
             }
 
-            const auto result = retuner.process (heldPitch);
-            ratio = result.ratio;
-            ratioOf[static_cast<size_t> (t)] = ratio;
+            const auto result = retuner.process (held);
+            ratioOf[u] = result.ratio;
 
             if (harmonyHasNotes)
             {
                 // New voice targets change the ramps: the samples before take the old ones.
                 if (harmonizer.wantsRetarget (result.targetNote))
+                {
                     harmoniseUpTo (t);
-                harmonizer.updateVoiceTargets (result.targetNote, heldPitch);
+                    harmonizer.updateVoiceTargets (result.targetNote, held);
+                }
+                else if (held > 0.0f)
+                {
+                    harmonizer.lastPitch = held;
+                }
             }
-            else if (heldPitch > 0.0f && harmonizer.lastTargetNote >= 0)
+            else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
             {
-                harmonizer.lastPitch = heldPitch;
+                harmonizer.lastPitch = held;
             }
 
-            pitchOf[static_cast<size_t> (t)] = harmonizer.lastPitch;
-
-            const auto modLeft = modulatorLeft != nullptr ? modulatorLeft[i] : 0.0f;
-            const auto modRight = modulatorRight != nullptr ? modulatorRight[i] : 0.0f;
-            lastInputLevel = inputLevelFollower.processSample (std::max (std::abs (modLeft), std::abs (modRight)));
-
-            const auto gate = voicedGate.process (heldPitch > 0.0f);
-            voicingOf[static_cast<size_t> (t)] = unvoicedOf[static_cast<size_t> (t)] * (gate - 1.0f) + 1.0f;
-            midiGainOf[static_cast<size_t> (t)] = gMidi;
-            renderOf[static_cast<size_t> (t)] = gMidi > 0.0f && (lastInputLevel >= silenceLevel || frozen);
-            outLeft[i] = 0.0f;
-            outRight[i] = 0.0f;
+            pitchOf[u] = harmonizer.lastPitch;
+            heldOf[u] = held;
+            frozenOf[u] = isFrozen ? 1 : 0;
+            midiGainOf[u] = gMidi;
         }
+
+        heldPitch = held;
+        frozen = isFrozen;
+        ratio = ratioOf[static_cast<size_t> (count - 1)];
+        if (pitchIn != nullptr)
+            lastPitchIn = pitchIn[chunkStart + count - 1];
+
+        // The input level and the voicing gate, each a recurrence of its own, on copies the compiler keeps
+        // in registers; the follower's input first, in passes that vectorise.
+        if (modulatorLeft != nullptr)
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                levelOf[u] = std::abs (modulatorLeft[static_cast<size_t> (chunkStart) + u]);
+        else
+            std::fill (levelOf.begin(), levelOf.begin() + count, 0.0f);
+
+        if (modulatorRight != nullptr)
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                levelOf[u] = std::max (levelOf[u], std::abs (modulatorRight[static_cast<size_t> (chunkStart) + u]));
+
+        auto follower = inputLevelFollower;
+        for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+            levelOf[u] = follower.processSample (levelOf[u]);
+        inputLevelFollower = follower;
+        lastInputLevel = levelOf[static_cast<size_t> (count - 1)];
+
+        auto gate = voicedGate;
+        for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+            voicingOf[u] = unvoicedOf[u] * (gate.process (heldOf[u] > 0.0f) - 1.0f) + 1.0f;
+        voicedGate = gate;
+
+        for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+            renderOf[u] = static_cast<std::uint8_t> (
+                static_cast<int> (midiGainOf[u] > 0.0f) &
+                (static_cast<int> (levelOf[u] >= silenceLevel) | static_cast<int> (frozenOf[u] != 0)));
+
+        std::fill (outLeft + chunkStart, outLeft + chunkStart + count, 0.0f);
+        std::fill (outRight + chunkStart, outRight + chunkStart + count, 0.0f);
 
         harmoniseUpTo (count);
 
@@ -519,9 +607,10 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             auto soundingCount = 0;
             for (size_t j = 0; j < static_cast<size_t> (count); ++j)
             {
-                const auto sounds = renderOf[j] && w[j] > 0.0f && hz[j] > 0.0f;
-                soundsAt[j] = sounds ? 1 : 0;
-                soundingCount += sounds ? 1 : 0;
+                const auto sounds =
+                    static_cast<int> (renderOf[j]) & static_cast<int> (w[j] > 0.0f) & static_cast<int> (hz[j] > 0.0f);
+                soundsAt[j] = static_cast<std::uint8_t> (sounds);
+                soundingCount += sounds;
             }
 
             while (t < count)
@@ -553,10 +642,14 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             }
         }
 
-        for (int t = 0; t < count; ++t)
+        // Only MIDI Track gates the output (elsewhere the gain is 1 throughout).
+        if (trackMidi)
         {
-            outLeft[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
-            outRight[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+            for (int t = 0; t < count; ++t)
+            {
+                outLeft[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+                outRight[chunkStart + t] *= midiGainOf[static_cast<size_t> (t)];
+            }
         }
     }
 

@@ -173,7 +173,8 @@ public:
 
     /** process for numSamples (at most maxRunLength) samples of correction
         ratios, voice by voice: frequencies[k][t] is voice k at sample t, with
-        pitches[t] the value lastPitch held at sample t. */
+        pitches[t] the value lastPitch held at sample t. A null row is a voice
+        whose frequencies are not wanted: its ramps still move. */
     void processRun (const float* correctionRatios, const float* pitches, float* const* frequencies,
                      int numSamples) noexcept
     {
@@ -194,6 +195,14 @@ public:
             auto* out = frequencies[k];
             const auto fixed = configuration.fixed[k];
             auto t = 0;
+            std::array<float, maxRunLength> unwanted;
+
+            if (out == nullptr)
+            {
+                if (ramp.remaining == 0 && voiceDrift.remaining == 0)
+                    continue;
+                out = unwanted.data();
+            }
 
             // Sample by sample while a ramp moves.
             for (; t < numSamples && (ramp.remaining > 0 || voiceDrift.remaining > 0); ++t)

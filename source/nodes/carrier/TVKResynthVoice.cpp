@@ -146,6 +146,7 @@ void TVKResynthVoice::prepare (float newSampleRate, float newMaxBlockSize)
     sampleOscillator.prepare (newSampleRate, newMaxBlockSize);
     modulator.prepare (newSampleRate, newMaxBlockSize);
     diffuser.prepare (newSampleRate, newMaxBlockSize);
+    diffuserClear = false;
     for (auto& comb : combs)
         comb.prepare (newSampleRate, newMaxBlockSize);
     filter.prepare (newSampleRate, newMaxBlockSize);
@@ -180,7 +181,12 @@ void TVKResynthVoice::reset() noexcept
     rendered = false;
     diffusionFeedback = {};
     noise.filter.reset();
-    diffuser.reset();
+    // Its lines are long: clearing them again when nothing touched them costs the most of a reset.
+    if (! diffuserClear)
+    {
+        diffuser.reset();
+        diffuserClear = true;
+    }
     for (auto& comb : combs)
         comb.reset();
     filter.reset();
@@ -570,10 +576,12 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
             chorus.setParameters (s, 0.0f, w, 0.0f, 2, false, record.numSamples, jumpAll);
             break;
         case 14:
+            diffuserClear = false;
             diffuser.setParameters (0.06f - 0.02f * r * s, 0.2f + 0.1f * r, s * 0.25f, sweep (s, 10.0f, 0.0f, 0.25f),
                                     record.numSamples, jumpAll);
             break;
         case 15:
+            diffuserClear = false;
             diffuser.setParameters (0.09f + 0.02f * r * s, 0.3f - 0.1f * r, 0.0f, 0.0f, record.numSamples, jumpAll);
             break;
         default:
@@ -644,6 +652,7 @@ void TVKResynthVoice::feedbackDiffusion (float& left, float& right) noexcept
 
     auto a = left + fed (diffusionFeedback[0]);
     auto b = right + fed (diffusionFeedback[1]);
+    diffuserClear = false;
     diffuser.processSample (&a, &b);
     const auto j = 1.0f - 0.02f * (1.0f - random.nextFloat());
     diffusionFeedback = { a * j, b * j };
@@ -840,6 +849,7 @@ void TVKResynthVoice::renderSample (float* left, float* right, float frequencyHz
             applyNoise (l, r, voicing);
             stereoizer.processSample (l, r);
             auto a = l, b = r;
+            diffuserClear = false;
             diffuser.processSample (&a, &b);
             const auto m = (a + b) * 0.5f, d = (a - b) * 0.5f * w;
             l = 0.75f * l + 0.25f * (m + d);
@@ -938,7 +948,8 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
         return false;
 
     rendered = true;
-    std::array<float, blockChunk> shape {}, color {}, width {}, mixLeft {}, mixRight {};
+    // Each is written over the chunk before it is read.
+    std::array<float, blockChunk> shape, color, width, mixLeft, mixRight;
 
     const auto fill = [numSamples] (TVKParameterSmoother& smoother, float* out)
     {
@@ -968,17 +979,38 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     {
         stereoizer.processBlock (sampleLeft, sampleRight, numSamples);
 
-        for (int t = 0; t < numSamples; ++t)
+        if (voiced)
         {
-            const auto j = static_cast<size_t> (t);
-            const auto sh = shape[j];
-            auto l = tableLeft[t], r = tableRight[t];
-            const auto a = sampleLeft[t], b = sampleRight[t];
-            blendTableWithSample (l, r, a, b, sh);
-            if (! voiced)
+            // blendTableWithSample's sums with its branch as a select, into the
+            // local rows (nothing the loop reads can alias them), so that it vectorises.
+            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
+            {
+                const auto sh = shape[j];
+                const auto k = (2.0f - sh) * sh;
+                const auto keep = 1.0f - sh * sh;
+                const auto a = sampleLeft[j], b = sampleRight[j];
+                const auto l = tableLeft[j] * keep + a * k;
+                const auto r = tableRight[j] * keep + b * k;
+                mixLeft[j] = sh >= 1.0f ? a : l;
+                mixRight[j] = sh >= 1.0f ? b : r;
+            }
+
+            std::copy (mixLeft.begin(), mixLeft.begin() + numSamples, left);
+            std::copy (mixRight.begin(), mixRight.begin() + numSamples, right);
+        }
+        else
+        {
+            for (int t = 0; t < numSamples; ++t)
+            {
+                const auto j = static_cast<size_t> (t);
+                const auto sh = shape[j];
+                auto l = tableLeft[t], r = tableRight[t];
+                const auto a = sampleLeft[t], b = sampleRight[t];
+                blendTableWithSample (l, r, a, b, sh);
                 applyNoise (l, r, voicing[t]);
-            left[t] = mixLeft[j] = l;
-            right[t] = mixRight[j] = r;
+                left[t] = mixLeft[j] = l;
+                right[t] = mixRight[j] = r;
+            }
         }
 
         chorus.processBlock (mixLeft.data(), mixRight.data(), numSamples);
@@ -1212,6 +1244,7 @@ void TVKResynthVoice::processTail() noexcept
         {
             stereoizer.processSample (l, r);
             auto a = l, b = r;
+            diffuserClear = false;
             diffuser.processSample (&a, &b);
             const auto m = (a + b) * 0.5f, d = (a - b) * 0.5f * widthValue;
             l = 0.25f * (m + d) + 0.75f * l;

@@ -135,6 +135,8 @@ private:
     int voiceIndex = 0;
     bool swapChannels = false;
     std::array<float, 2> diffusionFeedback {};
+    // Nothing has reached the diffuser since its last reset.
+    bool diffuserClear = false;
     juce::Random random;
     float voiceRandom = 0.0f;
     bool rendered = false;

@@ -32,6 +32,29 @@ TEST (Unison, PitchFactorsSpreadSymmetricallyOverTheDetune)
     }
 }
 
+TEST (Unison, EachLayoutChangeGivesTheFactorsAndOffsetsOfAFreshUnison)
+{
+    // Layouts set one after another, repeated and returned to, as owners set them every block.
+    struct Layout
+    {
+        size_t count;
+        float detune, timeScale;
+        double maxSeconds;
+    };
+    const Layout layouts[] = { { 7, 0.3f, 0.0f, 0.0 }, { 7, 0.3f, 0.0f, 0.0 },  { 7, 0.6f, 0.0f, 0.0 },
+                               { 5, 0.6f, 0.0f, 0.0 }, { 5, 0.6f, 0.5f, 0.02 }, { 7, 0.3f, 0.0f, 0.0 } };
+    auto reused = makeUnison();
+
+    for (const auto& l : layouts)
+    {
+        reused.setVoiceCount (l.count, l.detune, 0.5f, false, l.timeScale, l.maxSeconds);
+        auto fresh = makeUnison();
+        fresh.setVoiceCount (l.count, l.detune, 0.5f, false, l.timeScale, l.maxSeconds);
+        EXPECT_EQ (reused.pitchFactors, fresh.pitchFactors) << l.count << " voices, detune " << l.detune;
+        EXPECT_EQ (reused.timeOffsets, fresh.timeOffsets) << l.count << " voices, detune " << l.detune;
+    }
+}
+
 TEST (Unison, VoiceCountIsHeldToOneToSixteenAndBadValuesCountAsZero)
 {
     auto unison = makeUnison();

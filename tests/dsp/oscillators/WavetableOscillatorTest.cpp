@@ -726,6 +726,7 @@ TEST_P (WavetableBlock, MatchesRenderingSampleBySample)
 INSTANTIATE_TEST_SUITE_P (Cases, WavetableBlock,
                           ::testing::Values (BlockCase { "OneVoice", 1, 0.0f, 0, false, false },
                                              BlockCase { "SevenVoicesGliding", 7, 0.0f, 0, true, false },
+                                             BlockCase { "TwelveVoicesGliding", 12, 0.0f, 0, true, false },
                                              BlockCase { "SixteenVoicesOffsetPhase", 16, 0.4f, 0, false, true },
                                              BlockCase { "NegativeOffsetMoving", 3, -0.7f, 0, true, true },
                                              BlockCase { "Modulated", 4, 0.0f, 1, false, true },

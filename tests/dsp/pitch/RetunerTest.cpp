@@ -85,6 +85,34 @@ TEST (PitchCorrectionRetuner, TargetsTheNearestAllowedNote)
     }
 }
 
+TEST (PitchCorrectionRetuner, AGlidingPitchRetunesAsWithEveryNoteSearchedAfresh)
+{
+    // The reference has its settings set again before every sample, which
+    // drops everything it remembers of earlier pitches.
+    for (const auto through : { true, false })
+    {
+        SCOPED_TRACE (through ? "through the scale" : "own search");
+        TVKPitchCorrectionRetuner::Parameters p;
+        p.scale = onlyCEG();
+        p.snapThroughScale = through;
+        p.retuneSpeed = 0.002f;
+        auto retuner = makeRetuner (p);
+        auto reference = makeRetuner (p);
+
+        for (int i = 0; i < 6000; ++i)
+        {
+            // Up from 250 Hz and back, several samples on each pitch, unvoiced for a moment.
+            const auto step = static_cast<float> ((i < 3000 ? i : 6000 - i) / 3);
+            const auto pitch = i > 4000 && i < 4100 ? -1.0f : 250.0f * std::exp2 (step / 1000.0f);
+            reference.setParameters (p, false);
+            const auto expected = reference.process (pitch);
+            const auto actual = retuner.process (pitch);
+            ASSERT_EQ (actual.targetNote, expected.targetNote) << "sample " << i;
+            ASSERT_EQ (actual.ratio, expected.ratio) << "sample " << i;
+        }
+    }
+}
+
 TEST (PitchCorrectionRetuner, RetuneSpeedAmountAndLimits)
 {
     TVKPitchCorrectionRetuner::Parameters p;

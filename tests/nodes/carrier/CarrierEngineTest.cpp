@@ -400,6 +400,87 @@ TEST (CarrierEngine, HarmoniserRunsMatchProcessingSampleBySample)
         EXPECT_EQ (actual[k], expected[k]) << "voice " << k;
 }
 
+TEST (CarrierEngine, HarmoniserVoicesLeftOutOfARunStillMoveTheirRamps)
+{
+    // Voice 1 glides to a new interval and drifts; runs that leave it out must
+    // move its ramps as runs that write it, so its later frequencies agree.
+    auto configure = [] (Harmonizer& h)
+    {
+        h.configuration.interval = { 0, 4, 0, 0 };
+        h.heldInterval = h.configuration.interval;
+        h.drift[1].setTarget (1.02f, false);
+        h.updateVoiceTargets (60, noteHz (60));
+        h.configuration.interval[1] = 7;
+        h.heldInterval[1] = 7;
+        h.dirty = true;
+        h.updateVoiceTargets (60, noteHz (60));
+    };
+    auto written = makeHarmonizer (TVKScale::customScaleType, false, 0);
+    auto skipped = makeHarmonizer (TVKScale::customScaleType, false, 0);
+    configure (written);
+    configure (skipped);
+
+    const std::vector<float> ratios (128, 1.01f), pitches (128, noteHz (60));
+    for (int run = 0; run < 12; ++run)
+    {
+        std::array<std::array<float, 128>, 4> a {}, b {};
+        std::array<float*, 4> rowsA { a[0].data(), a[1].data(), a[2].data(), a[3].data() };
+        std::array<float*, 4> rowsB { b[0].data(), b[1].data(), b[2].data(), b[3].data() };
+        const auto leaveOut = run % 3 != 2;
+        if (leaveOut)
+            rowsB[1] = nullptr;
+
+        const auto n = 20 + 9 * run;
+        written.processRun (ratios.data(), pitches.data(), rowsA.data(), n);
+        skipped.processRun (ratios.data(), pitches.data(), rowsB.data(), n);
+
+        for (size_t k = 0; k < 4; ++k)
+            if (! (leaveOut && k == 1))
+                EXPECT_EQ (a[k], b[k]) << "run " << run << " voice " << k;
+    }
+}
+
+TEST (CarrierEngine, ChunksWithoutFreezeOrMidiRenderAsTheSampleBySampleControlDoes)
+{
+    // A release event while nothing is frozen changes nothing, but sends its
+    // chunk through the control that handles freezes sample by sample.
+    for (const auto mode : { 1, 5 })
+    {
+        Engine plain, stepped;
+        for (auto* e : { &plain, &stepped })
+        {
+            e->engine.settings.oscillatorMode = mode;
+            e->engine.settings.voiceEnabled = { true, true, false, false };
+            e->engine.settings.voiceInterval = { 0, 7, 0, 0 };
+            e->engine.settings.unvoicedAmount = 0.5f;
+        }
+
+        for (int block = 0; block < 6; ++block)
+        {
+            // A pitch gliding in small steps, with an unvoiced stretch.
+            std::vector<float> pitch (512), voice (512), freeze (512, 0.0f), releases (512, 0.0f);
+            for (size_t i = 0; i < pitch.size(); ++i)
+            {
+                const auto at = static_cast<float> (block * 512 + static_cast<int> (i));
+                pitch[i] = block == 3 && i > 100 && i < 300 ? -1.0f : 200.0f + 0.01f * at;
+                voice[i] = 0.2f * std::sin (0.05f * at);
+            }
+            for (size_t i = 0; i < releases.size(); i += 128)
+                releases[i] = -1.0f;
+
+            std::vector<float> leftA (512), rightA (512), leftB (512), rightB (512);
+            plain.engine.setParameters (512, false);
+            stepped.engine.setParameters (512, false);
+            plain.engine.renderResynthesis (leftA.data(), rightA.data(), pitch.data(), voice.data(), voice.data(),
+                                            freeze.data(), {}, 512);
+            stepped.engine.renderResynthesis (leftB.data(), rightB.data(), pitch.data(), voice.data(), voice.data(),
+                                              releases.data(), {}, 512);
+            EXPECT_EQ (leftA, leftB) << "mode " << mode << " block " << block;
+            EXPECT_EQ (rightA, rightB) << "mode " << mode << " block " << block;
+        }
+    }
+}
+
 namespace
 {
 /** Voice 0 of an engine prepared in an oscillator mode, holding that mode's sources. */
