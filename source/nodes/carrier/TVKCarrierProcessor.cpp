@@ -415,6 +415,35 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             harmonised = end;
         };
 
+        // Retunes one sample's held pitch and moves the harmoniser with it.
+        const auto retuneSample = [&] (int t, float heldNow)
+        {
+            const auto u = static_cast<size_t> (t);
+            const auto result = retuner.process (heldNow);
+            ratioOf[u] = result.ratio;
+
+            if (harmonyHasNotes)
+            {
+                // New voice targets change the ramps: the samples before take the old ones.
+                if (harmonizer.wantsRetarget (result.targetNote))
+                {
+                    harmoniseUpTo (t);
+                    harmonizer.updateVoiceTargets (result.targetNote, heldNow);
+                }
+                else if (heldNow > 0.0f)
+                {
+                    // Without a retarget the update only takes a new pitch (held over when unvoiced).
+                    harmonizer.lastPitch = heldNow;
+                }
+            }
+            else if (heldNow > 0.0f && harmonizer.lastTargetNote >= 0)
+            {
+                harmonizer.lastPitch = heldNow;
+            }
+
+            pitchOf[u] = harmonizer.lastPitch;
+        };
+
         // The pitch, freeze and MIDI control, sample by sample: everything here depends on the sample before.
         auto held = heldPitch;
         auto isFrozen = frozen;
@@ -438,28 +467,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             {
                 const auto u = static_cast<size_t> (t);
                 held = heldOf[u];
-                const auto result = retuner.process (held);
-                ratioOf[u] = result.ratio;
-
-                if (harmonyHasNotes)
-                {
-                    // Without a retarget the update only takes a new pitch (held over when unvoiced).
-                    if (harmonizer.wantsRetarget (result.targetNote))
-                    {
-                        harmoniseUpTo (t);
-                        harmonizer.updateVoiceTargets (result.targetNote, held);
-                    }
-                    else if (held > 0.0f)
-                    {
-                        harmonizer.lastPitch = held;
-                    }
-                }
-                else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
-                {
-                    harmonizer.lastPitch = held;
-                }
-
-                pitchOf[u] = harmonizer.lastPitch;
+                retuneSample (t, held);
             }
 
             std::fill (frozenOf.begin(), frozenOf.begin() + count, std::uint8_t { 0 });
@@ -522,28 +530,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 held = p > 0.0f ? p : -1.0f;
             }
 
-            const auto result = retuner.process (held);
-            ratioOf[u] = result.ratio;
-
-            if (harmonyHasNotes)
-            {
-                // New voice targets change the ramps: the samples before take the old ones.
-                if (harmonizer.wantsRetarget (result.targetNote))
-                {
-                    harmoniseUpTo (t);
-                    harmonizer.updateVoiceTargets (result.targetNote, held);
-                }
-                else if (held > 0.0f)
-                {
-                    harmonizer.lastPitch = held;
-                }
-            }
-            else if (held > 0.0f && harmonizer.lastTargetNote >= 0)
-            {
-                harmonizer.lastPitch = held;
-            }
-
-            pitchOf[u] = harmonizer.lastPitch;
+            retuneSample (t, held);
             heldOf[u] = held;
             frozenOf[u] = isFrozen ? 1 : 0;
             midiGainOf[u] = gMidi;
