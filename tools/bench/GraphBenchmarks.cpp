@@ -1,14 +1,9 @@
 // What rendering costs beside the DSP: a chain of 165 nodes laid out like the
 // plug-in's graph (audio and MIDI input 1 and 2, output 164 and 165) whose
-// nodes pass their audio through; and the default patch for a fixed number of
-// blocks, for instruction counts that compare between builds.
+// nodes pass their audio through.
 #include <benchmark/benchmark.h>
 
 #include "graph/TolvaneAudioProcessorGraph.h"
-#include "processor/OrviaAudioProcessor.h"
-
-#include <cmath>
-#include <vector>
 
 namespace
 {
@@ -91,44 +86,6 @@ void graphChainOf165Nodes (benchmark::State& state)
         benchHostBlock / benchSampleRate * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
     graph.releaseResources();
 }
-
-// The default patch of a new instance for a fixed number of host blocks: the
-// same work on every run, so that instruction counts (callgrind) of two builds
-// compare exactly. The input is the whole-patch benchmark's 196 Hz tone.
-constexpr int fixedPatchBlocks = 600;
-
-void defaultPatchFixedBlocks (benchmark::State& state)
-{
-    OrviaAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (benchSampleRate, benchHostBlock);
-    processor.prepareToPlay (benchSampleRate, benchHostBlock);
-
-    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), benchHostBlock);
-    juce::MidiBuffer midi;
-
-    constexpr int tonePeriod = 225;
-    std::vector<float> tone (static_cast<size_t> (tonePeriod + benchHostBlock));
-    for (size_t i = 0; i < tone.size(); ++i)
-    {
-        const auto phase = juce::MathConstants<double>::twoPi * static_cast<double> (i) / tonePeriod;
-        tone[i] = static_cast<float> (0.3 * std::sin (phase) + 0.15 * std::sin (2.0 * phase));
-    }
-    int toneOffset = 0;
-
-    for (auto _ : state)
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.copyFrom (channel, 0, tone.data() + toneOffset, benchHostBlock);
-        toneOffset = (toneOffset + benchHostBlock) % tonePeriod;
-
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.counters["realtime_x"] = benchmark::Counter (
-        benchHostBlock / benchSampleRate * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
-}
 } // namespace
 
 BENCHMARK (graphChainOf165Nodes)->Arg (256)->Arg (512)->Unit (benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK (defaultPatchFixedBlocks)->Iterations (fixedPatchBlocks)->Unit (benchmark::kMicrosecond)->UseRealTime();

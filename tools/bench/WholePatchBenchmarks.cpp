@@ -126,6 +126,16 @@ void heavyPatch (benchmark::State& state)
     runPatch (state, true);
 }
 
+// The default patch of a new instance for a fixed number of host blocks: the
+// same work on every run, so that instruction counts (callgrind) of two builds
+// compare exactly.
+constexpr int fixedPatchBlocks = 600;
+
+void defaultPatchFixedBlocks (benchmark::State& state)
+{
+    runPatch (state, false);
+}
+
 /** The instance the memory figures measure; range 0 every slot a different
     effect, 1 every slot a delay. */
 std::unique_ptr<OrviaAudioProcessor> makePreparedInstance (bool allDelays)
@@ -264,4 +274,5 @@ void instanceMemory (benchmark::State& state)
 
 BENCHMARK (defaultPatch)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (heavyPatch)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (defaultPatchFixedBlocks)->Iterations (fixedPatchBlocks)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (instanceMemory)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
