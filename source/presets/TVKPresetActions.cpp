@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -306,7 +307,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
         return false;
     }
 
-    post (processor, presetLoadStartedMessage);
+    post (processor, TVKMessageNames::PRESET_LOAD_STARTED);
 
     if (processor != nullptr)
         processor->beginChangeWithFadeOut();
@@ -376,7 +377,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
         graph->resetGraph();
     }
 
-    post (processor, TVKPresetLoadVersion::performStateValidationsMessage, restoringHostState);
+    post (processor, TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS, restoringHostState);
 
     // Posted from another thread the messages arrive later, and their
     // listeners must still see the preset's version: the reset follows them.
@@ -386,7 +387,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
     if (record != nullptr && deliveredNow)
         record->version = TVKPluginIdentity::versionNumber;
 
-    post (processor, presetLoadFinishedMessage, restoringHostState);
+    post (processor, TVKMessageNames::PRESET_LOAD_FINISHED, restoringHostState);
 
     if (record != nullptr && ! deliveredNow)
         juce::MessageManager::callAsync (
@@ -569,7 +570,7 @@ bool TVKPresetActions::writePresetFile (const juce::StringArray& tags, const juc
         record->applied = true;
     }
 
-    post (processor, presetSavedMessage);
+    post (processor, TVKMessageNames::PRESET_SAVED);
     countEdit (processor, presetSaveEditKind);
     return true;
 }

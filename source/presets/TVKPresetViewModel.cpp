@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "constants/TVKMessageNames.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
 #include "services/TVKActionableIssueManager.h"
@@ -45,13 +46,13 @@ TVKPresetViewModel::TVKPresetViewModel (TVKProcessorInterface* owner,
     loadedPreset = makeDefaultPresetEntry();
     selectedPackName = loadedPreset.packName;
 
-    subscribe (TVKPresetActions::presetSavedMessage);
-    subscribe (TVKPresetActions::presetLoadFinishedMessage);
-    subscribe (TVKDiskPresetViewDataProvider::favoriteChangedMessage);
+    subscribe (TVKMessageNames::PRESET_SAVED);
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
+    subscribe (TVKMessageNames::PRESET_FAVORITE_CHANGED);
     callback = [this] (const TVKMessage* message)
     {
-        const auto follows = message->name == TVKPresetActions::presetLoadFinishedMessage ||
-                             message->name == TVKPresetActions::presetSavedMessage;
+        const auto follows =
+            message->name == TVKMessageNames::PRESET_LOAD_FINISHED || message->name == TVKMessageNames::PRESET_SAVED;
         _refreshInternal (true, follows, true);
     };
 

@@ -1,5 +1,6 @@
 #include "presets/TVKSubPresetActions.h"
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -160,7 +161,7 @@ bool TVKSubPresetActions::saveSubPreset (juce::ValueTree tree, const juce::File&
         return false;
     }
 
-    post (processor, subPresetSavedMessage, tag);
+    post (processor, TVKMessageNames::SUB_PRESET_SAVED, tag);
     countEdit (processor, subPresetSavedEditKind);
     return true;
 }
@@ -191,7 +192,7 @@ void TVKSubPresetActions::loadSubPresetFile (const juce::File& file, const LoadF
     if (withFade && processor != nullptr)
         processor->endChangeAndFadeIn();
 
-    post (processor, subPresetLoadFinishedMessage, tag);
+    post (processor, TVKMessageNames::SUB_PRESET_LOAD_FINISHED, tag);
     countEdit (processor, subPresetLoadedEditKind);
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 #endif
 
+#include "constants/TVKMessageNames.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKLogger.h"
 #include "services/TVKMachineId.h"
@@ -73,7 +74,7 @@ TVKAnalyticsManager::TVKAnalyticsManager (TVKProcessorInterface* processorToUse)
       sessionContext ({ { "last_view_opened", "" }, { "last_panel_opened", "" } })
 {
     masterReference.getSharedPointer (this);
-    subscribe (TVKServiceKeys::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
+    subscribe (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
 
     for (auto* parameter : getParameters())
         parameter->addListener (this); // the framework skips a listener already there
@@ -375,7 +376,7 @@ void TVKAnalyticsManager::parameterGestureChanged (int, bool gestureIsStarting)
 
 void TVKAnalyticsManager::handleMessage (const TVKMessage* message)
 {
-    if (message == nullptr || message->name != TVKServiceKeys::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
+    if (message == nullptr || message->name != TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
         return;
 
     const bool restoring = static_cast<bool> (message->arg1);
