@@ -203,8 +203,8 @@ bool pasteProcessorGroupSettings (TVKProcessorAccess& access, TVKProcessorGroup&
     destination.setBypassed (source.isBypassed());
 
     if (auto* processorInterface = access.getProcessorInterface())
-        if (auto* messages = processorInterface->getMessageManager())
-            messages->postMessage (TVKMessageNames::PROCESSOR_GROUP_COPIED_SETTINGS, destination.getGroupIndex());
+        processorInterface->getMessageManager()->postMessage (TVKMessageNames::PROCESSOR_GROUP_COPIED_SETTINGS,
+                                                              destination.getGroupIndex());
 
     return result;
 }

@@ -56,15 +56,13 @@ TVKPresetManagerInterface* getManager (TVKProcessorInterface* processor)
 void post (TVKProcessorInterface* processor, const juce::String& name, const juce::var& argument = {})
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (name, argument);
+        processor->getMessageManager()->postMessage (name, argument);
 }
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {
     if (processor != nullptr)
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countEdit (kind);
+        processor->getAnalyticsManager()->countEdit (kind);
 }
 
 void applyNodeSection (TVKAudioGraphManagerInterface& graph, const juce::ValueTree& section, bool restoringHostState)

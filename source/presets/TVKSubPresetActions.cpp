@@ -43,15 +43,13 @@ TVKProcessorNodeBase* findNode (TVKProcessorInterface* processor, int nodeId)
 void post (TVKProcessorInterface* processor, const juce::String& name, const juce::String& tag)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (name, tag);
+        processor->getMessageManager()->postMessage (name, tag);
 }
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {
     if (processor != nullptr)
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countEdit (kind);
+        processor->getAnalyticsManager()->countEdit (kind);
 }
 
 void queueNotice (TVKProcessorInterface* processor, const juce::String& title, const juce::String& message)

@@ -47,8 +47,7 @@ TVKRequestManager::~TVKRequestManager()
 void TVKRequestManager::post (const juce::String& message, const juce::var& firstArgument)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, firstArgument, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, firstArgument, {}, {}, {});
 }
 
 TVKRequestManager::RequestPointer TVKRequestManager::addRequest (RequestPointer request)

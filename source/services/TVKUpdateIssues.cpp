@@ -62,8 +62,7 @@ bool isStandalone (TVKProcessorInterface* processor)
 void post (TVKProcessorInterface* processor, const juce::String& message)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, {}, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
 }
 
 void queueQuietly (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue)

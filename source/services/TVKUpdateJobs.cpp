@@ -36,8 +36,7 @@ void warn (TVKProcessorInterface* processor, const juce::String& text)
 void post (TVKProcessorInterface* processor, const juce::String& message)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, {}, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
 }
 
 void queue (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue, bool showPopup)

@@ -166,8 +166,7 @@ int TVKModulationManager::depthSourceOf (const Target& target, int m)
 
 void TVKModulationManager::countUsage (int kind)
 {
-    if (auto* analytics = processor->getAnalyticsManager())
-        analytics->countEvent (kind);
+    processor->getAnalyticsManager()->countEvent (kind);
 }
 
 //==============================================================================

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "constants/TVKNodeNames.h"
 #include "messaging/TVKMessageListener.h"
