@@ -17,8 +17,8 @@ TVKMessageListener::TVKMessageListener (TVKProcessorInterface* processorInterfac
 
 TVKMessageListener::~TVKMessageListener()
 {
-    // The processor frees its bus after every listener it owns; the check is
-    // for listeners that a processor's teardown outlives.
+    // The processor frees its bus after the listeners it owns; the check keeps
+    // a listener that outlives its bus (a test's) safe.
     if (auto* bus = processorInterface->getMessageManager())
         for (const auto& name : subscribedNames)
             bus->removeListener (name, this);
