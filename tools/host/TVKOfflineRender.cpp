@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "TVKStateFile.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
 #include "parameters/TVKTextInput.h"
 #include "processor/TVKStateBlock.h"
@@ -320,6 +322,51 @@ juce::String compareFiles (juce::AudioFormatManager& formats, const juce::File& 
 
     return {};
 }
+// Whether two names lead to one existing file (the same device and inode),
+// so that links, "./" forms and hard links count.
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return a != juce::File() && b != juce::File() && ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 &&
+           ::stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// A file the run writes must not be one it reads (or the other file it writes).
+juce::String findOverwrittenFile (const Options& options)
+{
+    struct Named
+    {
+        const juce::File* file;
+        const char* name;
+    };
+    const Named written[] { { &options.output, "the output" }, { &options.saveStateFile, "the --save-state file" } };
+    const Named kept[] { { &options.input, "the input" },
+                         { &options.sidechain, "the sidechain" },
+                         { &options.compareFile, "the --compare reference" },
+                         { &options.midiFile, "the --midi file" },
+                         { &options.presetFile, "the --preset file" },
+                         { &options.stateFile, "the --state file" },
+                         { &options.output, "the output" } };
+
+    for (const auto& target : written)
+        for (const auto& source : kept)
+        {
+            // Saving the session over the state it came from updates it.
+            const auto isUpdate = target.file == &options.saveStateFile && source.file == &options.stateFile;
+
+            if (target.file != source.file && ! isUpdate && isSameFile (*target.file, *source.file))
+                return juce::String (target.name) + " names the same file as " + source.name + " (" +
+                       source.file->getFullPathName() + "), which it would overwrite";
+        }
+
+    return {};
+}
 } // namespace
 
 juce::String parseArguments (const juce::StringArray& arguments, Options& options)
@@ -447,32 +494,89 @@ juce::String saveState (juce::AudioPluginInstance& instance, const Options& opti
     return {};
 }
 
+namespace
+{
+// Checked whole before JUCE's hosting sees a byte of it; each kind goes to
+// the plug-in in the layout of the format it is loaded in.
+juce::String applyStateFile (juce::AudioPluginInstance& instance, const Options& options)
+{
+    const auto path = options.stateFile.getFullPathName();
+    juce::MemoryBlock bytes;
+    juce::String readError;
+    if (! TVKStateFile::loadFile (options.stateFile, bytes, readError))
+        return "cannot read state file: " + path + " (" + readError + ")";
+
+    const auto reading = TVKStateFile::read (bytes);
+    if (reading.error.isNotEmpty())
+        return "cannot restore the state file " + path + ": " + reading.error;
+
+    const auto isVst2 = options.format == TVKHostedPlugin::Format::vst2;
+    auto taken = true;
+
+    switch (reading.kind)
+    {
+        case TVKStateFile::Kind::pluginBlock:
+            taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
+            break;
+        case TVKStateFile::Kind::vst3HostLayout:
+            if (isVst2)
+                taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
+            else
+                TVKHostedPlugin::setVst3HostLayout (instance, reading.pluginBlock, reading.controllerBlock);
+            break;
+        case TVKStateFile::Kind::vst2Chunk:
+            if (isVst2)
+                instance.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+            else
+                taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
+            break;
+        case TVKStateFile::Kind::vst2Parameters:
+            if (! isVst2)
+                return "cannot restore the state file " + path +
+                       ": it holds VST2 parameter values, which only --format vst2 restores";
+            // JUCE's host restores the current program from its place in a bank.
+            if (instance.getCurrentProgram() >= reading.numPrograms)
+                return "cannot restore the state file " + path + ": it holds no program " +
+                       juce::String (instance.getCurrentProgram());
+            instance.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+            break;
+    }
+
+    return taken ? juce::String() : "the plug-in refused the state file: " + path;
+}
+} // namespace
+
 juce::String applySettings (juce::AudioPluginInstance& instance, const Options& options)
 {
     if (options.stateFile != juce::File())
-    {
-        juce::MemoryBlock state;
-        if (! options.stateFile.loadFileAsData (state) || state.isEmpty())
-            return "cannot read state file: " + options.stateFile.getFullPathName();
-        instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    }
+        if (const auto error = applyStateFile (instance, options); error.isNotEmpty())
+            return error;
 
     if (options.presetFile != juce::File())
     {
+        const auto path = options.presetFile.getFullPathName();
+        juce::MemoryBlock bytes;
+        juce::String readError;
+        if (! TVKStateFile::loadFile (options.presetFile, bytes, readError))
+            return "cannot read preset file: " + path + " (" + readError + ")";
+
         // A preset file is the same tree the plug-in state carries, so it
         // travels to the plug-in the way a host restores a session.
-        const auto preset = TVKXmlReader::parse (options.presetFile);
+        const auto preset = TVKXmlReader::parse (bytes.getData(), bytes.getSize());
         if (preset.element == nullptr)
-            return "cannot read preset file: " + options.presetFile.getFullPathName() + " (" + preset.error + ")";
+            return "cannot read preset file: " + path + " (" + preset.error + ")";
 
         // A tree without the patch would be refused by the plug-in, and only in its log.
         if (preset.element->getChildByName (presetAppStateTag) == nullptr)
-            return "not a preset file: " + options.presetFile.getFullPathName() + " holds no " + presetAppStateTag;
+            return "not a preset file: " + path + " holds no " + presetAppStateTag;
 
         juce::MemoryBlock state;
         TVKStateBlock::write (*preset.element, state);
+        if (const auto refusal = TVKStateFile::checkPluginBlock (state); refusal.isNotEmpty())
+            return "the plug-in refuses the preset file " + path + ": " + refusal;
+
         if (! TVKHostedPlugin::setPluginState (instance, options.format, state))
-            return "the plug-in refused the preset file: " + options.presetFile.getFullPathName();
+            return "the plug-in refused the preset file: " + path;
     }
 
     for (const auto& [identifier, text] : options.parameterTexts)
@@ -499,6 +603,9 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         err << "error: " << message << "\n";
         return report;
     };
+
+    if (const auto overwritten = findOverwrittenFile (options); overwritten.isNotEmpty())
+        return fail (overwritten, exitUsage);
 
     juce::AudioFormatManager formats;
     TVKStandardAudioFormats::registerAll (formats);
