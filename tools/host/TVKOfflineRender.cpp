@@ -496,21 +496,39 @@ juce::String saveState (juce::AudioPluginInstance& instance, const Options& opti
 
 namespace
 {
-// Checked whole before JUCE's hosting sees a byte of it; each kind goes to
-// the plug-in in the layout of the format it is loaded in.
-juce::String applyStateFile (juce::AudioPluginInstance& instance, const Options& options)
+struct StateFile
+{
+    juce::MemoryBlock bytes;
+    TVKStateFile::Reading reading;
+};
+
+// The state file read and checked whole, before the plug-in is even loaded:
+// JUCE's hosting sees none of its bytes unless it passes.
+juce::String readStateFile (const Options& options, StateFile& state)
 {
     const auto path = options.stateFile.getFullPathName();
-    juce::MemoryBlock bytes;
     juce::String readError;
-    if (! TVKStateFile::loadFile (options.stateFile, bytes, readError))
+    if (! TVKStateFile::loadFile (options.stateFile, state.bytes, readError))
         return "cannot read state file: " + path + " (" + readError + ")";
 
-    const auto reading = TVKStateFile::read (bytes);
-    if (reading.error.isNotEmpty())
-        return "cannot restore the state file " + path + ": " + reading.error;
+    state.reading = TVKStateFile::read (state.bytes);
+    if (state.reading.error.isNotEmpty())
+        return "cannot restore the state file " + path + ": " + state.reading.error;
 
+    if (state.reading.kind == TVKStateFile::Kind::vst2Parameters && options.format != TVKHostedPlugin::Format::vst2)
+        return "cannot restore the state file " + path +
+               ": it holds VST2 parameter values, which only --format vst2 restores";
+
+    return {};
+}
+
+// Each kind goes to the plug-in in the layout of the format it is loaded in.
+juce::String applyStateFile (juce::AudioPluginInstance& instance, const Options& options, const StateFile& state)
+{
+    const auto& reading = state.reading;
     const auto isVst2 = options.format == TVKHostedPlugin::Format::vst2;
+    const auto wholeFile = [&]
+    { instance.setStateInformation (state.bytes.getData(), static_cast<int> (state.bytes.getSize())); };
     auto taken = true;
 
     switch (reading.kind)
@@ -526,57 +544,80 @@ juce::String applyStateFile (juce::AudioPluginInstance& instance, const Options&
             break;
         case TVKStateFile::Kind::vst2Chunk:
             if (isVst2)
-                instance.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+                wholeFile();
             else
                 taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
             break;
         case TVKStateFile::Kind::vst2Parameters:
-            if (! isVst2)
-                return "cannot restore the state file " + path +
-                       ": it holds VST2 parameter values, which only --format vst2 restores";
             // JUCE's host restores the current program from its place in a bank.
             if (instance.getCurrentProgram() >= reading.numPrograms)
-                return "cannot restore the state file " + path + ": it holds no program " +
-                       juce::String (instance.getCurrentProgram());
-            instance.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+                return "cannot restore the state file " + options.stateFile.getFullPathName() +
+                       ": it holds no program " + juce::String (instance.getCurrentProgram());
+            wholeFile();
             break;
     }
 
-    return taken ? juce::String() : "the plug-in refused the state file: " + path;
+    return taken ? juce::String() : "the plug-in refused the state file: " + options.stateFile.getFullPathName();
+}
+
+// The preset as the state block the plug-in is handed, checked as it reads one.
+juce::String readPresetFile (const Options& options, juce::MemoryBlock& state)
+{
+    const auto path = options.presetFile.getFullPathName();
+    juce::MemoryBlock bytes;
+    juce::String readError;
+    if (! TVKStateFile::loadFile (options.presetFile, bytes, readError))
+        return "cannot read preset file: " + path + " (" + readError + ")";
+
+    // A preset file is the same tree the plug-in state carries, so it
+    // travels to the plug-in the way a host restores a session.
+    const auto preset = TVKXmlReader::parse (bytes.getData(), bytes.getSize());
+    if (preset.element == nullptr)
+        return "cannot read preset file: " + path + " (" + preset.error + ")";
+
+    // A tree without the patch would be refused by the plug-in, and only in its log.
+    if (preset.element->getChildByName (presetAppStateTag) == nullptr)
+        return "not a preset file: " + path + " holds no " + presetAppStateTag;
+
+    TVKStateBlock::write (*preset.element, state);
+    if (const auto refusal = TVKStateFile::checkPluginBlock (state); refusal.isNotEmpty())
+        return "the plug-in refuses the preset file " + path + ": " + refusal;
+
+    return {};
+}
+
+juce::String checkSettingsFiles (const Options& options)
+{
+    StateFile state;
+    juce::MemoryBlock preset;
+
+    if (options.stateFile != juce::File())
+        if (const auto error = readStateFile (options, state); error.isNotEmpty())
+            return error;
+
+    return options.presetFile != juce::File() ? readPresetFile (options, preset) : juce::String();
 }
 } // namespace
 
 juce::String applySettings (juce::AudioPluginInstance& instance, const Options& options)
 {
     if (options.stateFile != juce::File())
-        if (const auto error = applyStateFile (instance, options); error.isNotEmpty())
+    {
+        StateFile state;
+        if (const auto error = readStateFile (options, state); error.isNotEmpty())
             return error;
+        if (const auto error = applyStateFile (instance, options, state); error.isNotEmpty())
+            return error;
+    }
 
     if (options.presetFile != juce::File())
     {
-        const auto path = options.presetFile.getFullPathName();
-        juce::MemoryBlock bytes;
-        juce::String readError;
-        if (! TVKStateFile::loadFile (options.presetFile, bytes, readError))
-            return "cannot read preset file: " + path + " (" + readError + ")";
-
-        // A preset file is the same tree the plug-in state carries, so it
-        // travels to the plug-in the way a host restores a session.
-        const auto preset = TVKXmlReader::parse (bytes.getData(), bytes.getSize());
-        if (preset.element == nullptr)
-            return "cannot read preset file: " + path + " (" + preset.error + ")";
-
-        // A tree without the patch would be refused by the plug-in, and only in its log.
-        if (preset.element->getChildByName (presetAppStateTag) == nullptr)
-            return "not a preset file: " + path + " holds no " + presetAppStateTag;
-
         juce::MemoryBlock state;
-        TVKStateBlock::write (*preset.element, state);
-        if (const auto refusal = TVKStateFile::checkPluginBlock (state); refusal.isNotEmpty())
-            return "the plug-in refuses the preset file " + path + ": " + refusal;
+        if (const auto error = readPresetFile (options, state); error.isNotEmpty())
+            return error;
 
         if (! TVKHostedPlugin::setPluginState (instance, options.format, state))
-            return "the plug-in refused the preset file: " + path;
+            return "the plug-in refused the preset file: " + options.presetFile.getFullPathName();
     }
 
     for (const auto& [identifier, text] : options.parameterTexts)
@@ -638,6 +679,10 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         if (options.compareFile != juce::File() && openReader (formats, options.compareFile, error) == nullptr)
             return fail ("reference: " + error);
     }
+
+    // A file the plug-in would not restore fails before it is loaded.
+    if (const auto settingsError = checkSettingsFiles (options); settingsError.isNotEmpty())
+        return fail (settingsError);
 
     BlockSchedule schedule (options);
     const auto maxBlock = schedule.getMaximum();
