@@ -315,5 +315,11 @@ TEST_F (BuiltRender, StatesOfEitherFormatRestoreAMovedParameter)
                     gainLine = line;
             EXPECT_TRUE (gainLine.endsWith ("\t-7.0 dB")) << gainLine;
         }
+
+    // A VST2 program of parameter values, checked, sets them by index.
+    const auto run = runBuiltRender (
+        { "--state", write ("macro.fxp", vst2ProgramOf (1, { 0.3f })), "--format", "vst2", "--list-params" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("\n0\tTVKMacroNode_Macro_1_Macro\tMacro 1 Macro\t30%\n")) << run.output;
 }
 } // namespace

@@ -322,6 +322,7 @@ juce::String compareFiles (juce::AudioFormatManager& formats, const juce::File& 
 
     return {};
 }
+
 // Whether two names lead to one existing file (the same device and inode),
 // so that links, "./" forms and hard links count.
 bool isSameFile (const juce::File& a, const juce::File& b)
