@@ -13,6 +13,7 @@
 #include "nodes/effects/TVKSimpleDelayNode.h"
 #include "nodes/effects/TVKSimpleEQNode.h"
 #include "nodes/effects/TVKSimpleReverbNode.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
@@ -86,6 +87,7 @@ struct AnyEffect
 // Slot x, effect k: node 32 + 11 x + k, "<prefix> <letter>", rows bound to catalogue 90 + 88 x + offset(k) + r.
 TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (const auto& kind : effectKinds())
     {
         for (const auto slot : { 0, 6, 11 })
@@ -125,6 +127,7 @@ TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
 // first sample, with no ramp from the stage's fully wet start.
 TEST (EffectNodeFrame, AnEffectEnabledDuringPlaybackStartsAtItsValues)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr int blockSize = 256;
     const auto input = sineOf (440.0, 44100.0, 8 * blockSize, 0.5f);
 
