@@ -7,7 +7,9 @@
 #   -DEXPECT_VIOLATION=<file relative to SOURCE_DIR>: succeeds only when that
 #   file is reported and no other;
 #   -DEXPECT_LOOP=<row>: succeeds only when the table is refused for a loop
-#   through that row.
+#   through that row;
+#   -DEXPECT_UNUSED="<row>: <permissions>|...": succeeds only when the tree
+#   follows the table and the report of unused permissions is exactly that.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(required SOURCE_DIR LAYERS)
@@ -200,20 +202,6 @@ foreach(file IN LISTS files)
     endforeach()
 endforeach()
 
-if(DEFINED EXPECT_VIOLATION)
-    list(LENGTH violations count)
-    if(count EQUAL 1 AND violations MATCHES "^${EXPECT_VIOLATION}:")
-        message(STATUS "reported as expected: ${violations}")
-        return()
-    endif()
-    message(FATAL_ERROR "expected exactly one violation in ${EXPECT_VIOLATION}, got: ${violations}")
-endif()
-
-if(violations)
-    list(JOIN violations "\n  " text)
-    message(FATAL_ERROR "Layer violations (see ${LAYERS}):\n  ${text}")
-endif()
-
 # Reported only: what a row may include that none of its files does.
 list(REMOVE_DUPLICATES rows_with_files)
 set(unused_report)
@@ -245,9 +233,33 @@ if(unused_report)
     list(JOIN unused_report "\n  " text)
     message(STATUS "Permissions no include uses:\n  ${text}")
 endif()
+if(DEFINED EXPECT_UNUSED)
+    list(JOIN unused_report "|" reported)
+    if(violations)
+        message(FATAL_ERROR "expected no violations, got: ${violations}")
+    elseif(NOT reported STREQUAL EXPECT_UNUSED)
+        message(FATAL_ERROR "expected the report ${EXPECT_UNUSED}, got: ${reported}")
+    endif()
+    message(STATUS "reported as expected: ${reported}")
+    return()
+endif()
 if(rows_without_files)
     list(JOIN rows_without_files " " text)
     message(STATUS "Rows without files yet: ${text}")
+endif()
+
+if(DEFINED EXPECT_VIOLATION)
+    list(LENGTH violations count)
+    if(count EQUAL 1 AND violations MATCHES "^${EXPECT_VIOLATION}:")
+        message(STATUS "reported as expected: ${violations}")
+        return()
+    endif()
+    message(FATAL_ERROR "expected exactly one violation in ${EXPECT_VIOLATION}, got: ${violations}")
+endif()
+
+if(violations)
+    list(JOIN violations "\n  " text)
+    message(FATAL_ERROR "Layer violations (see ${LAYERS}):\n  ${text}")
 endif()
 
 list(LENGTH files count)

@@ -94,7 +94,6 @@ void TVKParameterAttachment::beginGesture()
 
     gestureInProgress = true;
     valueArrivedDuringGesture = false;
-    lastValueSet = parameter.getValue();
     parameter.beginChangeGesture();
 }
 
@@ -116,7 +115,7 @@ void TVKParameterAttachment::endGesture()
 
     // Another source moved the value during the drag: the control shows where
     // the parameter ended, not where the drag left it.
-    if (valueArrivedDuringGesture && parameter.getValue() != lastValueSet)
+    if (valueArrivedDuringGesture && parameter.getValue() != shownValue)
         deliverValue();
 }
 
@@ -128,11 +127,11 @@ void TVKParameterAttachment::setValue (float normalisedValue)
         return;
 
     const auto value = juce::jlimit (0.0f, 1.0f, normalisedValue);
+    shownValue = value;
 
     if (parameter.getValue() == value)
         return;
 
-    lastValueSet = value;
     // The parameter tells its other listeners at once, skipping this one.
     parameter.setValueIgnoringListener (value, listener.get());
     parameter.sendValueChangedMessageToListeners (value);
@@ -142,12 +141,14 @@ void TVKParameterAttachment::valueChanged()
 {
     if (gestureInProgress)
         valueArrivedDuringGesture = true;
-    else
+    else if (parameter.getValue() != shownValue)
         deliverValue();
 }
 
 void TVKParameterAttachment::deliverValue()
 {
+    shownValue = parameter.getValue();
+
     if (onValueChanged)
         onValueChanged (parameter.getValue(), parameter.getPlainValue());
 }

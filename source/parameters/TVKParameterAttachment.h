@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -14,7 +15,8 @@ class TVKParameter;
     onValueChanged and the other callbacks.
 
     Echo guard: the control that moved a value is not called back with it.
-    Its own edits skip it when the parameter tells its listeners, and while
+    Its own edits skip it when the parameter tells its listeners, a value it
+    already shows (a host handing the edit back) does not reach it, and while
     its gesture runs no value reaches it at all; a value that another source
     set meanwhile is delivered when the gesture ends.
 
@@ -76,7 +78,9 @@ private:
     std::unique_ptr<ParameterListener> listener;
     bool gestureInProgress = false;
     bool valueArrivedDuringGesture = false;
-    float lastValueSet = 0.0f;
+    // The normalised value the control shows: the last it set or was given
+    // (not a number before the first).
+    float shownValue = std::numeric_limits<float>::quiet_NaN();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKParameterAttachment)
 };

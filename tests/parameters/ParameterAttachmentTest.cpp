@@ -9,7 +9,9 @@
 
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterAttachment.h"
+#include "parameters/TVKParameterManager.h"
 #include "parameters/TVKTextToValue.h"
+#include "processor/OrviaAudioProcessor.h"
 #include "support/StubProcessorInterface.h"
 #include "support/TestEnvironment.h"
 
@@ -93,6 +95,39 @@ struct Control
 
     std::vector<Shown> shown;
     std::unique_ptr<TVKParameterAttachment> attachment;
+};
+
+// What a plug-in wrapper hears of one parameter through the processor, as it
+// tells the host: "begin", "end" and each value.
+class WrapperRecorder final : public juce::AudioProcessorListener
+{
+public:
+    explicit WrapperRecorder (int parameterIndexToWatch) : parameterIndex (parameterIndexToWatch) {}
+
+    std::vector<juce::String> events;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (index == parameterIndex)
+            events.push_back (juce::String (value, 2));
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        if (index == parameterIndex)
+            events.push_back ("begin");
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        if (index == parameterIndex)
+            events.push_back ("end");
+    }
+
+private:
+    const int parameterIndex;
 };
 
 class ParameterAttachment : public ::testing::Test
@@ -247,4 +282,49 @@ TEST_F (ParameterAttachment, PassesOnTheParametersOtherNotifications)
     parameter.sendLockStateChangedMessage();
 
     EXPECT_EQ (heard, (std::vector<juce::String> { "modulator 4", "lock" }));
+}
+
+// The processor's own first macro knob, heard as a wrapper hears it.
+TEST (ParameterAttachmentOnTheProcessor, ADragIsOneGestureAndTheHostsEchoReachesNoControl)
+{
+    OrviaAudioProcessor processor;
+    auto* parameter = processor.getParameterManager()->getParameter (0);
+    ASSERT_NE (parameter, nullptr);
+    ASSERT_EQ (processor.getParameters()[parameter->getParameterIndex()], parameter);
+    parameter->setValue (0.0f);
+
+    WrapperRecorder wrapper (parameter->getParameterIndex());
+    processor.addListener (&wrapper);
+    Control knob (*parameter);
+    Control readout (*parameter);
+
+    knob.attachment->beginGesture();
+    for (const auto value : { 0.25f, 0.5f, 0.75f })
+        knob.attachment->setValueAsPartOfGesture (value);
+    knob.attachment->endGesture();
+
+    EXPECT_EQ (wrapper.events, (std::vector<juce::String> { "begin", "0.25", "0.50", "0.75", "end" }));
+    EXPECT_FLOAT_EQ (parameter->getValue(), 0.75f);
+    EXPECT_TRUE (knob.shown.empty());
+    ASSERT_EQ (readout.shown.size(), 3u); // another control of the parameter follows the drag
+    EXPECT_FLOAT_EQ (readout.shown.back().normalised, 0.75f);
+
+    // A host hands the edit back, on the message thread or from its audio
+    // thread: the controls already show it. A control that shows nothing yet
+    // tells when the notification has come.
+    parameter->setValue (0.75f);
+    Control latecomer (*parameter);
+    std::thread audioThread ([parameter] { parameter->setValue (0.75f); });
+    audioThread.join();
+    ASSERT_TRUE (pumpUntil ([&] { return ! latecomer.shown.empty(); }));
+    EXPECT_TRUE (knob.shown.empty());
+    EXPECT_EQ (readout.shown.size(), 3u);
+
+    // Host automation to a new value reaches both.
+    parameter->setValue (0.5f);
+    ASSERT_EQ (knob.shown.size(), 1u);
+    EXPECT_FLOAT_EQ (knob.shown[0].normalised, 0.5f);
+    EXPECT_EQ (readout.shown.size(), 4u);
+
+    processor.removeListener (&wrapper);
 }
