@@ -529,8 +529,9 @@ TEST_F (PluginRender, HardRetuneHoldsTheNearestNoteAndLandsWhenThePitchPassesThe
         SCOPED_TRACE (changes[e].time);
         SCOPED_TRACE (changes[e].note);
         landings.push_back (landing);
-        // Neither late nor ahead of the singer.
-        EXPECT_LE (landing, 0.010);
+        // Neither late nor ahead of the singer; the measure's frames (12 ms)
+        // see a step of pitch about 3 ms after it.
+        EXPECT_LE (landing, 0.006);
         EXPECT_GE (landing, -0.002);
     }
     std::sort (landings.begin(), landings.end());
