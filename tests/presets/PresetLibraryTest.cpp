@@ -68,7 +68,9 @@ TEST_F (PresetLibrary, TheTagIndexIsBuiltOnceAndFollowsSaves)
     EXPECT_EQ (parsed, 3); // the two and the default preset
 
     const auto organ = getPresetsFolder().getChildFile ("Keys/Organ.xml").getFullPathName();
-    EXPECT_EQ (index.getTags (organ.toUpperCase())->joinIntoString (","), "KEYS,ORGAN");
+    EXPECT_EQ (index.getTags (organ)->joinIntoString (","), "KEYS,ORGAN");
+    // Another letter case names the same file only where names ignore case.
+    EXPECT_EQ (index.getTags (organ.toUpperCase()).has_value(), ! juce::File::areFileNamesCaseSensitive());
 
     actions().saveCurrentPreset ("Lead", { "LEAD" }, "User");
     EXPECT_EQ (index.getTags (userPack().getChildFile ("Lead.xml").getFullPathName())->joinIntoString (","), "LEAD");
@@ -92,7 +94,8 @@ TEST_F (PresetLibrary, AStoppedBuildKeepsNothingAndBuildsAgainLater)
 TEST_F (PresetLibrary, FavouritesFileReadsAndWritesTheSameText)
 {
     const auto file = getFavoritesFile();
-    writeText (file, "/p/A.xml;;relative.xml;/p/B.xml;");
+    // An empty entry and a relative path are skipped.
+    writeText (file, ";/p/A.xml;relative.xml;/p/B.xml;");
 
     TVKFavoritesList list (processor.get());
     list.readFrom (file);
@@ -105,12 +108,14 @@ TEST_F (PresetLibrary, FavouritesFileReadsAndWritesTheSameText)
     }
     EXPECT_EQ (file.loadFileAsString(), "/p/A.xml;/p/B.xml;");
 
-    EXPECT_TRUE (list.contains ("/P/a.XML"));
-    list.add ("/p/a.xml");
+    // Letter case counts where the platform's file names ignore it only.
+    const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+    EXPECT_EQ (list.contains ("/P/a.XML"), ! caseSensitive);
+    list.add ("/p/A.xml");
     EXPECT_EQ (list.paths.size(), 2);
     list.paths.add ("/P/A.XML");
-    list.remove ("/p/a.xml");
-    EXPECT_EQ (list.paths.joinIntoString ("|"), "/p/B.xml");
+    list.remove ("/p/A.xml");
+    EXPECT_EQ (list.paths.joinIntoString ("|"), caseSensitive ? "/p/B.xml|/P/A.XML" : "/p/B.xml");
 
     list.readFrom (file.getSiblingFile ("NoSuchFile"));
     EXPECT_TRUE (list.paths.isEmpty());

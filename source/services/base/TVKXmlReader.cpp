@@ -4,9 +4,12 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "platform/TVKPlatformFiles.h"
 
 namespace TVKXmlReader
 {
@@ -124,7 +127,7 @@ enum class Form
 class Converter
 {
 public:
-    explicit Converter (Form formToMake) : form (formToMake) {}
+    Converter (Form formToMake, const ElementFilter& filterToUse) : form (formToMake), filter (filterToUse) {}
 
     std::unique_ptr<juce::XmlElement> convert (const pugi::xml_node& node, int depth)
     {
@@ -136,6 +139,9 @@ public:
         if (! isValidUtf8Text (name))
             return fail ("an element name that is not UTF-8");
 
+        if (! countName (name))
+            return fail ("more than " + juce::String (static_cast<juce::int64> (maxDistinctNames)) + " distinct names");
+
         const auto tagName = juce::String::fromUTF8 (name);
 
         if (! juce::XmlElement::isValidXmlName (tagName))
@@ -146,6 +152,8 @@ public:
         if (! addAttributes (node, *element))
             return nullptr;
 
+        ancestors.emplace_back (name);
+
         // Children are prepended from the last, since appending walks the list.
         std::vector<const char*> textRun;
 
@@ -155,6 +163,9 @@ public:
 
             if (type == pugi::node_element)
             {
+                if (filter && ! filter (ancestors, child.name()))
+                    continue;
+
                 flushText (textRun, *element);
                 auto converted = convert (child, depth + 1);
 
@@ -185,6 +196,7 @@ public:
         }
 
         flushText (textRun, *element);
+        ancestors.pop_back();
         return element;
     }
 
@@ -236,6 +248,10 @@ private:
                                    "\" that is not base-64 text");
 
             names.push_back (property);
+
+            if (! countName (attribute.name()) || ! countName (property))
+                return refuse ("more than " + juce::String (static_cast<juce::int64> (maxDistinctNames)) +
+                               " distinct names");
         }
 
         std::sort (names.begin(), names.end());
@@ -276,11 +292,21 @@ private:
             element.prependChildElement (juce::XmlElement::createTextElement (text));
     }
 
+    // Whether the name may still go to JUCE's string pool.
+    bool countName (std::string_view name)
+    {
+        distinctNames.insert (name);
+        return distinctNames.size() <= maxDistinctNames;
+    }
+
     const Form form;
+    const ElementFilter& filter;
+    std::unordered_set<std::string_view> distinctNames;
     std::vector<std::string_view> names;
+    std::vector<std::string_view> ancestors;
 };
 
-Result parseBytes (const void* data, size_t numBytes, Form form)
+Result parseBytes (const void* data, size_t numBytes, Form form, const ElementFilter& filter)
 {
     if (data == nullptr)
         numBytes = 0;
@@ -334,7 +360,7 @@ Result parseBytes (const void* data, size_t numBytes, Form form)
     if (! root)
         return { nullptr, "no root element" };
 
-    Converter converter (form);
+    Converter converter (form, filter);
     auto element = converter.convert (root, 1);
 
     if (element == nullptr)
@@ -343,20 +369,14 @@ Result parseBytes (const void* data, size_t numBytes, Form form)
     return { std::move (element), {} };
 }
 
-Result readFile (const juce::File& file, Form form)
+Result readFile (const juce::File& file, size_t maxBytes, Form form, const ElementFilter& filter)
 {
-    if (! file.existsAsFile())
-        return { nullptr, "no such file" };
+    const auto read = TVKPlatformFiles::readFile (file, juce::jmin (maxBytes, maxInputBytes));
 
-    if (file.getSize() > static_cast<juce::int64> (maxInputBytes))
-        return { nullptr, "more than " + juce::String (maxInputBytes) + " bytes" };
+    if (! read.ok())
+        return { nullptr, TVKPlatformFiles::describe (read.status) };
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return { nullptr, "the file cannot be read" };
-
-    return parseBytes (bytes.getData(), bytes.getSize(), form);
+    return parseBytes (read.bytes.getData(), read.bytes.getSize(), form, filter);
 }
 
 TreeResult treeOf (Result parsed)
@@ -368,24 +388,24 @@ TreeResult treeOf (Result parsed)
 }
 } // namespace
 
-Result parse (const void* data, size_t numBytes)
+Result parse (const void* data, size_t numBytes, const ElementFilter& filter)
 {
-    return parseBytes (data, numBytes, Form::element);
+    return parseBytes (data, numBytes, Form::element, filter);
 }
 
-Result parse (const juce::File& file)
+Result parse (const juce::File& file, size_t maxBytes, const ElementFilter& filter)
 {
-    return readFile (file, Form::element);
+    return readFile (file, maxBytes, Form::element, filter);
 }
 
-TreeResult parseTree (const void* data, size_t numBytes)
+TreeResult parseTree (const void* data, size_t numBytes, const ElementFilter& filter)
 {
-    return treeOf (parseBytes (data, numBytes, Form::tree));
+    return treeOf (parseBytes (data, numBytes, Form::tree, filter));
 }
 
-TreeResult parseTree (const juce::File& file)
+TreeResult parseTree (const juce::File& file, size_t maxBytes, const ElementFilter& filter)
 {
-    return treeOf (readFile (file, Form::tree));
+    return treeOf (readFile (file, maxBytes, Form::tree, filter));
 }
 
 bool isValidUtf8 (const void* data, size_t numBytes) noexcept
