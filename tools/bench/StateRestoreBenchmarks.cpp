@@ -2,12 +2,14 @@
 // fresh instance's own state, and the same state with n distinct element names
 // in its Parameters section that no parameter has (400,000 made a 20 MB state
 // that took 13 s, each new name costing JUCE's global name pool a walk
-// through all the others). The time per restore should not grow faster than
-// the state's size.
+// through all the others), or with n distinct attribute names on its nodes
+// (refused past TVKXmlReader::maxDistinctNames). The time per restore should
+// not grow faster than the state's size.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "constants/TVKNodeNames.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "processor/TVKStateBlock.h"
 
@@ -33,15 +35,29 @@ void stateRestore (benchmark::State& state)
     auto text = TVKStateBlock::readText (saved.getData(), static_cast<int> (saved.getSize())).toStdString();
 
     const auto numUnknown = state.range (0);
+    const bool asAttributes = state.range (1) != 0;
     std::string unknown;
 
     // Fresh names each run, so the pool never knew them.
     const auto prefix = "Unknown" + std::to_string (juce::Random::getSystemRandom().nextInt (1 << 30)) + "_";
 
     for (juce::int64 i = 0; i < numUnknown; ++i)
-        unknown += "<" + prefix + std::to_string (i) + " mapped_value=\"1\"/>";
+    {
+        if (! asAttributes)
+            unknown += "<" + prefix + std::to_string (i) + " mapped_value=\"1\"/>";
+        else if (i % TVKXmlReader::maxAttributesPerElement == 0)
+            unknown += (i == 0 ? "<" : "/><") +
+                       TVKConstants::getNodeName (static_cast<int> (i / TVKXmlReader::maxAttributesPerElement) + 1)
+                           .toStdString();
 
-    const std::string section = "<Parameters>";
+        if (asAttributes)
+            unknown += " " + prefix + std::to_string (i) + "=\"1\"";
+    }
+
+    if (asAttributes && numUnknown > 0)
+        unknown += "/>";
+
+    const std::string section = asAttributes ? "<Node_Properties>" : "<Parameters>";
     text.insert (text.find (section) + section.size(), unknown);
     const auto block = blockOfText (text);
 
@@ -52,4 +68,11 @@ void stateRestore (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (stateRestore)->Arg (0)->Arg (400000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (stateRestore)
+    ->Args ({ 0, 0 })
+    ->Args ({ 400000, 0 })
+    ->Args ({ 60000, 1 })
+    ->Args ({ 400000, 1 })
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
