@@ -41,6 +41,11 @@ juce::String redactHeaderLine (const juce::String& line)
     return secret ? headerName + ": " + TVKWebAddress::filteredValue : line;
 }
 
+bool isRedirectStatus (int statusCode) noexcept
+{
+    return statusCode == 301 || statusCode == 302 || statusCode == 303 || statusCode == 307 || statusCode == 308;
+}
+
 juce::String readResponseText (juce::InputStream& stream)
 {
     juce::MemoryOutputStream body;
@@ -138,7 +143,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TransferCanceller)
 };
 
-//==============================================================================
 //==============================================================================
 TVKRequestBase::TVKRequestBase (const juce::String& nameOfRequest, TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface), TVKThreadPoolJobBase (nameOfRequest), name (nameOfRequest),
@@ -274,11 +278,6 @@ bool TVKRequestBase::retryAfter (const TVKRequestResponse& outcome)
     return true;
 }
 
-bool TVKRequestBase::isRedirectStatus (int statusCode) noexcept
-{
-    return statusCode == 301 || statusCode == 302 || statusCode == 303 || statusCode == 307 || statusCode == 308;
-}
-
 int TVKRequestBase::openFollowingRedirects (std::unique_ptr<juce::WebInputStream>& stream, TransferCanceller& canceller,
                                             bool cancelWhileConnecting, bool parametersInBody, int redirectsAllowed,
                                             const std::function<void (juce::WebInputStream&, bool post)>& configure)
@@ -343,8 +342,9 @@ TVKRequestResponse TVKRequestBase::performWebRequest()
         if (contentType.isNotEmpty())
             headerLines.add ("Content-Type: " + contentType);
 
-        TransferCanceller canceller;
+        // The canceller goes first, so it never watches a stream that is gone.
         std::unique_ptr<juce::WebInputStream> stream;
+        TransferCanceller canceller;
 
         // Parameters travel in the query string, also for POST. The request
         // itself is sent whether or not the job is asked to stop (a usage event
@@ -418,8 +418,8 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
     if (output == nullptr)
         return fileFailure;
 
-    TransferCanceller canceller;
     std::unique_ptr<juce::WebInputStream> stream;
+    TransferCanceller canceller;
     const auto statusCode = openFollowingRedirects (stream, canceller, true, true, maxDownloadRedirects,
                                                     [] (juce::WebInputStream&, bool) {});
 

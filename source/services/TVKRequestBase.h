@@ -139,8 +139,6 @@ public:
         thread it runs is asked to stop (EarlyTermination). */
     bool stopsWithJob = false;
 
-    [[nodiscard]] static bool isRedirectStatus (int statusCode) noexcept;
-
 private:
     class TransferCanceller;
 
