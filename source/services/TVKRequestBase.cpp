@@ -342,7 +342,7 @@ TVKRequestResponse TVKRequestBase::performWebRequest()
         if (contentType.isNotEmpty())
             headerLines.add ("Content-Type: " + contentType);
 
-        // The canceller goes first, so it never watches a stream that is gone.
+        // Declared after the stream, so it stops watching before the stream goes.
         std::unique_ptr<juce::WebInputStream> stream;
         TransferCanceller canceller;
 
@@ -418,6 +418,7 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
     if (output == nullptr)
         return fileFailure;
 
+    // Declared after the stream, so it stops watching before the stream goes.
     std::unique_ptr<juce::WebInputStream> stream;
     TransferCanceller canceller;
     const auto statusCode = openFollowingRedirects (stream, canceller, true, true, maxDownloadRedirects,

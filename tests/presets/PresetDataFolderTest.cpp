@@ -75,6 +75,13 @@ TEST_F (PresetDataFolder, TheFavouritesFileKeepsItsFormerReading)
         EXPECT_EQ (list.paths, read) << c.text;
     }
 
+    // Nothing but separators, as many as the file may hold: no entry, and no
+    // string made for each separator.
+    writeText (getFavoritesFile(),
+               juce::String::repeatedString (";", static_cast<int> (TVKFileBounds::favoritesBytes)));
+    list.readFrom (getFavoritesFile());
+    EXPECT_TRUE (list.paths.isEmpty());
+
     // Without a ";" in any path the text is the one always written.
     EXPECT_EQ (TVKFavoritesList::encode ({ "/p/A.xml", "/p/B.xml" }), "/p/A.xml;/p/B.xml;");
 }

@@ -321,9 +321,9 @@ TEST_F (RequestTest, RepeatedNetworkFailuresWhileOfflineAreDebugLines)
 
 TEST_F (RequestTest, DownloadReplacesTheTargetOnlyWithACompleteBody)
 {
-    juce::MemoryBlock payload;
-    for (int i = 0; i < 100000; ++i)
-        payload.append (&i, 1);
+    juce::MemoryBlock payload (100000);
+    for (size_t i = 0; i < payload.getSize(); ++i)
+        payload[i] = static_cast<char> (i);
 
     server.setHandler (
         [payload] (const HttpRequestRecord& record)

@@ -15,14 +15,20 @@ namespace Keys = TVKServiceKeys;
 const juce::String latestPath = "/api/v2/products/orvia/versions/latest";
 const juce::String installerPath = "/files/Orvia-1.3.0.exe";
 
-juce::MemoryBlock installerBytes()
+// Made once and in place: appending byte by byte reallocates at every byte,
+// which under AddressSanitizer takes seconds for each copy.
+const juce::MemoryBlock& installerBytes()
 {
-    juce::MemoryBlock bytes;
-    for (int i = 0; i < 70000; ++i)
+    static const auto bytes = []
     {
-        const auto byte = static_cast<char> ((i * 7) & 0xff);
-        bytes.append (&byte, 1);
-    }
+        juce::MemoryBlock made (70000);
+        auto* data = static_cast<char*> (made.getData());
+
+        for (size_t i = 0; i < made.getSize(); ++i)
+            data[i] = static_cast<char> ((i * 7) & 0xff);
+
+        return made;
+    }();
     return bytes;
 }
 
