@@ -1,5 +1,7 @@
 #include "services/TVKRequestBase.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "processor/interface/TVKPluginIdentity.h"
@@ -325,8 +327,9 @@ int TVKRequestBase::openFollowingRedirects (std::unique_ptr<juce::WebInputStream
         if (keepsMethod && ! url.getPostDataAsMemoryBlock().isEmpty())
             nextUrl = nextUrl.withPOSTData (url.getPostDataAsMemoryBlock());
 
+        // Moved, not copied: JUCE copies an empty body with memcpy from null.
         post = post && keepsMethod;
-        url = nextUrl;
+        url = std::move (nextUrl);
         address = next;
     }
 }

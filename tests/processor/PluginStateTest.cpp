@@ -346,36 +346,57 @@ TEST (PluginState, NamesThatNoReaderLooksForNeverReachJuce)
         EXPECT_FALSE (wasPooled (tag + suffix)) << suffix;
 }
 
-// Names a reader keeps (the properties of a node) are bounded in number.
-TEST (PluginState, AStateWithTooManyDistinctNamesIsRefused)
+// What a reader keeps is bounded before JUCE sees any of it: the distinct
+// names (elements inside a node's state) and the attributes in all (the same
+// names on many elements, each added with a walk through those before it: 400
+// such elements once took 37 s).
+TEST (PluginState, AStatePastTheNameOrAttributeBoundsIsRefusedBeforeJuceSeesIt)
 {
     OrviaAudioProcessor writer;
     const auto saved = saveState (writer);
-    auto text = TVKStateBlock::readText (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto text = TVKStateBlock::readText (saved.getData(), static_cast<int> (saved.getSize()));
     const auto tag = "Many" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    const auto node = TVKConstants::getNodeName (1).toStdString();
 
-    // Attributes of the first few nodes, up to the per-element limit each.
-    std::string nodes;
-    const auto numNodes = static_cast<int> (TVKXmlReader::maxDistinctNames) / TVKXmlReader::maxAttributesPerElement + 1;
+    std::string distinctElements = "<" + node + ">";
+    for (size_t i = 0; i <= TVKXmlReader::maxDistinctNames; ++i)
+        distinctElements += "<" + tag.toStdString() + "_E" + std::to_string (i) + "/>";
+    distinctElements += "</" + node + ">";
 
-    for (int node = 0; node < numNodes; ++node)
+    std::string sameAttributes;
+    for (int a = 0; a < TVKXmlReader::maxAttributesPerElement; ++a)
+        sameAttributes += " " + tag.toStdString() + "_A" + std::to_string (a) + "=\"1\"";
+
+    std::string repeatedElements = "<" + node + ">";
+    for (size_t e = 0; e <= TVKXmlReader::maxAttributes / TVKXmlReader::maxAttributesPerElement; ++e)
+        repeatedElements += "<Point" + sameAttributes + "/>";
+    repeatedElements += "</" + node + ">";
+
+    const struct
     {
-        nodes += "<" + TVKConstants::getNodeName (node + 1).toStdString();
+        const char* name;
+        std::string nodes;
+        juce::String reason;
+        juce::String firstName, lastName;
+    } cases[] {
+        { "distinct names", distinctElements, "more than 65536 distinct names", tag + "_E0",
+          tag + "_E" + juce::String (static_cast<juce::int64> (TVKXmlReader::maxDistinctNames)) },
+        { "attributes in all", repeatedElements, "more than 65536 attributes", tag + "_A0",
+          tag + "_A" + juce::String (TVKXmlReader::maxAttributesPerElement - 1) },
+    };
 
-        for (int a = 0; a < TVKXmlReader::maxAttributesPerElement; ++a)
-            nodes += " " + tag.toStdString() + "_" + std::to_string (node) + "_" + std::to_string (a) + "=\"1\"";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OrviaAudioProcessor processor;
+        const auto refusals = countLogLinesContaining ("Plug-in state not restored: its XML is refused (" + c.reason);
+        restoreState (processor, blockOfText (text.replaceFirstOccurrenceOf (
+                                     "<Node_Properties>", "<Node_Properties>" + juce::String (c.nodes))));
 
-        nodes += "/>";
+        EXPECT_EQ (countLogLinesContaining ("Plug-in state not restored: its XML is refused (" + c.reason),
+                   refusals + 1);
+        EXPECT_FALSE (wasPooled (c.firstName));
+        EXPECT_FALSE (wasPooled (c.lastName));
     }
-
-    text = text.replaceFirstOccurrenceOf ("<Node_Properties>", "<Node_Properties>" + juce::String (nodes));
-
-    OrviaAudioProcessor processor;
-    const auto lines = countLogLinesContaining ("distinct names");
-    restoreState (processor, blockOfText (text));
-
-    EXPECT_EQ (countLogLinesContaining ("distinct names"), lines + 1);
-    // Elements are converted from the last: the first one never got that far.
-    EXPECT_FALSE (wasPooled (tag + "_0_" + juce::String (TVKXmlReader::maxAttributesPerElement - 1)));
 }
 } // namespace

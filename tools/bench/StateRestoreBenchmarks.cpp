@@ -1,10 +1,12 @@
 // Restoring a plug-in state in-process, as a host reopening a project does: a
 // fresh instance's own state, and the same state with n distinct element names
 // in its Parameters section that no parameter has (400,000 made a 20 MB state
-// that took 13 s, each new name costing JUCE's global name pool a walk
-// through all the others), or with n distinct attribute names on its nodes
-// (refused past TVKXmlReader::maxDistinctNames). The time per restore should
-// not grow faster than the state's size.
+// that took 13 s, each new name costing JUCE's global name pool a shift of
+// all the others), with n distinct attribute names on its nodes, or with n
+// attributes of the same 4,096 names on elements inside one node (400 such
+// elements took 37 s, JUCE adding each attribute with a walk through those
+// before it). Past TVKXmlReader's bounds the state is refused before JUCE sees
+// it. The time per restore should not grow faster than the state's size.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -35,13 +37,14 @@ void stateRestore (benchmark::State& state)
     auto text = TVKStateBlock::readText (saved.getData(), static_cast<int> (saved.getSize())).toStdString();
 
     const auto numUnknown = state.range (0);
-    const bool asAttributes = state.range (1) != 0;
+    const auto kind = state.range (1);
+    const bool asAttributes = kind == 1;
     std::string unknown;
 
     // Fresh names each run, so the pool never knew them.
     const auto prefix = "Unknown" + std::to_string (juce::Random::getSystemRandom().nextInt (1 << 30)) + "_";
 
-    for (juce::int64 i = 0; i < numUnknown; ++i)
+    for (juce::int64 i = 0; kind != 2 && i < numUnknown; ++i)
     {
         if (! asAttributes)
             unknown += "<" + prefix + std::to_string (i) + " mapped_value=\"1\"/>";
@@ -57,7 +60,22 @@ void stateRestore (benchmark::State& state)
     if (asAttributes && numUnknown > 0)
         unknown += "/>";
 
-    const std::string section = asAttributes ? "<Node_Properties>" : "<Parameters>";
+    if (kind == 2)
+    {
+        std::string attributes;
+
+        for (int a = 0; a < TVKXmlReader::maxAttributesPerElement; ++a)
+            attributes += " " + prefix + std::to_string (a) + "=\"1\"";
+
+        unknown = "<" + TVKConstants::getNodeName (1).toStdString() + ">";
+
+        for (juce::int64 e = 0; e < numUnknown / TVKXmlReader::maxAttributesPerElement; ++e)
+            unknown += "<Point" + attributes + "/>";
+
+        unknown += "</" + TVKConstants::getNodeName (1).toStdString() + ">";
+    }
+
+    const std::string section = kind == 0 ? "<Parameters>" : "<Node_Properties>";
     text.insert (text.find (section) + section.size(), unknown);
     const auto block = blockOfText (text);
 
@@ -73,6 +91,8 @@ BENCHMARK (stateRestore)
     ->Args ({ 400000, 0 })
     ->Args ({ 60000, 1 })
     ->Args ({ 400000, 1 })
+    ->Args ({ 61440, 2 })
+    ->Args ({ 1638400, 2 })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();

@@ -124,6 +124,96 @@ enum class Form
     tree     // what ValueTree::fromXml will take: no text, checked binary values
 };
 
+// The name a value tree gives the attribute's value.
+std::string_view propertyName (Form form, const pugi::xml_attribute& attribute)
+{
+    const std::string_view name (attribute.name());
+
+    if (form == Form::tree && name.substr (0, base64Prefix.size()) == base64Prefix)
+        return name.substr (base64Prefix.size());
+
+    return name;
+}
+
+juce::String moreThan (size_t bound, const char* what)
+{
+    return "more than " + juce::String (static_cast<juce::int64> (bound)) + " " + what;
+}
+
+/** Counts what the conversion would hand to JUCE, before any of it does: JUCE
+    pools each new name at a cost that grows with the pool, and adds each
+    attribute with a walk through those of its element, so a document past
+    these bounds is refused with JUCE untouched. Elements the filter skips are
+    not counted; below maxDepth the conversion refuses anyway. */
+class Census
+{
+public:
+    Census (Form formToCount, const ElementFilter& filterToUse) : form (formToCount), filter (filterToUse) {}
+
+    /** Why the document is refused; empty when it is within the bounds. */
+    juce::String count (const pugi::xml_node& root)
+    {
+        visit (root, 1);
+        return error;
+    }
+
+private:
+    void visit (const pugi::xml_node& node, int depth)
+    {
+        if (depth > maxDepth || ! countName (node.name()))
+            return;
+
+        size_t ownAttributes = 0;
+
+        for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        {
+            if (++ownAttributes > static_cast<size_t> (maxAttributesPerElement))
+                return refuse (moreThan (static_cast<size_t> (maxAttributesPerElement), "attributes in one element"));
+
+            if (++attributes > maxAttributes)
+                return refuse (moreThan (maxAttributes, "attributes"));
+
+            if (! countName (attribute.name()) || ! countName (propertyName (form, attribute)))
+                return;
+        }
+
+        ancestors.emplace_back (node.name());
+
+        for (auto child = node.first_child(); child && error.isEmpty(); child = child.next_sibling())
+            if (child.type() == pugi::node_element && (! filter || filter (ancestors, child.name())))
+                visit (child, depth + 1);
+
+        ancestors.pop_back();
+    }
+
+    bool countName (std::string_view name)
+    {
+        if (error.isNotEmpty())
+            return false;
+
+        distinctNames.insert (name);
+
+        if (distinctNames.size() <= maxDistinctNames)
+            return true;
+
+        refuse (moreThan (maxDistinctNames, "distinct names"));
+        return false;
+    }
+
+    void refuse (const juce::String& reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+    }
+
+    const Form form;
+    const ElementFilter& filter;
+    juce::String error;
+    size_t attributes = 0;
+    std::unordered_set<std::string_view> distinctNames;
+    std::vector<std::string_view> ancestors;
+};
+
 class Converter
 {
 public:
@@ -138,9 +228,6 @@ public:
 
         if (! isValidUtf8Text (name))
             return fail ("an element name that is not UTF-8");
-
-        if (! countName (name))
-            return fail ("more than " + juce::String (static_cast<juce::int64> (maxDistinctNames)) + " distinct names");
 
         const auto tagName = juce::String::fromUTF8 (name);
 
@@ -217,17 +304,6 @@ private:
         return false;
     }
 
-    // The name a value tree gives the attribute's value.
-    std::string_view propertyName (const pugi::xml_attribute& attribute) const
-    {
-        const std::string_view name (attribute.name());
-
-        if (form == Form::tree && name.substr (0, base64Prefix.size()) == base64Prefix)
-            return name.substr (base64Prefix.size());
-
-        return name;
-    }
-
     bool addAttributes (const pugi::xml_node& node, juce::XmlElement& element)
     {
         names.clear();
@@ -240,7 +316,7 @@ private:
             if (! isValidUtf8Text (attribute.name()) || ! isValidUtf8Text (attribute.value()))
                 return refuse ("an attribute that is not UTF-8 text");
 
-            const auto property = propertyName (attribute);
+            const auto property = propertyName (form, attribute);
 
             if (property.size() != std::strlen (attribute.name()))
                 if (property.empty() || ! isBase64Text (attribute.value()))
@@ -248,10 +324,6 @@ private:
                                    "\" that is not base-64 text");
 
             names.push_back (property);
-
-            if (! countName (attribute.name()) || ! countName (property))
-                return refuse ("more than " + juce::String (static_cast<juce::int64> (maxDistinctNames)) +
-                               " distinct names");
         }
 
         std::sort (names.begin(), names.end());
@@ -292,16 +364,8 @@ private:
             element.prependChildElement (juce::XmlElement::createTextElement (text));
     }
 
-    // Whether the name may still go to JUCE's string pool.
-    bool countName (std::string_view name)
-    {
-        distinctNames.insert (name);
-        return distinctNames.size() <= maxDistinctNames;
-    }
-
     const Form form;
     const ElementFilter& filter;
-    std::unordered_set<std::string_view> distinctNames;
     std::vector<std::string_view> names;
     std::vector<std::string_view> ancestors;
 };
@@ -359,6 +423,9 @@ Result parseBytes (const void* data, size_t numBytes, Form form, const ElementFi
 
     if (! root)
         return { nullptr, "no root element" };
+
+    if (const auto refusal = Census (form, filter).count (root); refusal.isNotEmpty())
+        return { nullptr, refusal };
 
     Converter converter (form, filter);
     auto element = converter.convert (root, 1);

@@ -21,14 +21,15 @@
     of it would), a document that is not well formed, a DOCTYPE (its entities
     could not be honoured), no root element or more than one, nesting deeper
     than maxDepth, an element with more than maxAttributesPerElement
-    attributes, more than maxDistinctNames distinct element and attribute
-    names, an attribute given twice, a name that JUCE's writer would not
+    attributes or more than maxAttributes in all, more than maxDistinctNames
+    distinct element and attribute names (these counts are taken before JUCE
+    sees any name), an attribute given twice, a name that JUCE's writer would not
     write back as a name, and a character reference that is no character.
     Comments, processing instructions and the XML declaration are skipped.
     Text content becomes JUCE text elements, as JUCE's parser makes them.
 
     Every element and attribute name that reaches JUCE enters its global
-    string pool, where each new name costs a walk through all the others; a
+    string pool, where each new name costs a shift of all the others; a
     caller that knows which elements it reads passes a filter, and the rest are
     skipped before JUCE sees their names.
 
@@ -36,10 +37,15 @@
 namespace TVKXmlReader
 {
 inline constexpr int maxDepth = 256;
-// JUCE adds attributes one by one, each a walk through those already there.
+// JUCE adds attributes one by one, each a walk through those of the element
+// (and a value tree its properties likewise), so the work grows with the
+// square of an element's count. A drawn curve of the plug-in keeps four per
+// point on one element; its whole state has some 3,700 (and 1,500 distinct
+// names) before curves are drawn.
 inline constexpr int maxAttributesPerElement = 4096;
-// A plug-in state holds a few thousand distinct names; JUCE pools each new
-// one at a cost that grows with the pool, so a document is refused past this.
+inline constexpr size_t maxAttributes = size_t (1) << 16;
+// JUCE pools each new name with a shift of those already pooled, so the work
+// grows with the square of their count.
 inline constexpr size_t maxDistinctNames = size_t (1) << 16;
 
 /** Whether an element below the root is kept, from the names of its
