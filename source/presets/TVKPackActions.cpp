@@ -63,8 +63,9 @@ std::optional<juce::File> resolveEntry (const juce::File& presetsFolder, const j
 
     auto file = presetsFolder;
 
+    // getChildFile would take a part such as "~" for the home folder.
     for (const auto& part : parts)
-        file = file.getChildFile (part);
+        file = getChildFileNamed (file, part);
 
     return file;
 }

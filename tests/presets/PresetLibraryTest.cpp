@@ -155,6 +155,9 @@ TEST_F (PresetLibrary, ListFilesNamePresetsOfThePacksOnly)
     writeText (userPack().getChildFile ("One.xml"), presetText (""));
     writeText (userPack().getChildFile ("Two.xml"), presetText (""));
     writeText (home.getChildFile ("Secret.xml"), presetText (""));
+    const auto userHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    writeText (userHome.getChildFile ("Secret.xml"), presetText (""));
+    writeText (getChildFileNamed (presets, "~").getChildFile ("Tilde.xml"), presetText (""));
 
     struct Case
     {
@@ -169,8 +172,10 @@ TEST_F (PresetLibrary, ListFilesNamePresetsOfThePacksOnly)
         { "mixed line ends", "/User/One.xml\r\n\r\nUser/Two.xml\r\nNope/Three.xml\r\n", "One,Two", "Nope/Three.xml\n" },
         { "twice, lone CR, backslash", "User/One.xml\rUser\\One.xml\n./User/../User/Two.xml", "One,One,Two", "" },
         { "outside the packs",
-          "../Secret.xml\n/../Secret.xml\nUser/../../Secret.xml\n" + home.getFullPathName() + "/Secret.xml", "",
-          nullptr },
+          "../Secret.xml\n/../Secret.xml\nUser/../../Secret.xml\n" + home.getFullPathName() +
+              "/Secret.xml\n~/Secret.xml",
+          "", nullptr },
+        { "a pack named ~", "~/Tilde.xml", "Tilde", "" },
         { "a folder, an empty entry", "User\n/\n", "", "User\n\n" },
         { "empty", "", "", "" },
     };
