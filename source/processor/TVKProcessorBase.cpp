@@ -698,7 +698,8 @@ void TVKProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void TVKProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto parsed = TVKStateBlock::parseTree (data, sizeInBytes);
+    // Elements the state would not be read for never reach JUCE's names.
+    const auto parsed = TVKStateBlock::parseTree (data, sizeInBytes, makePresetTreeFilter (this));
 
     if (! parsed.tree.isValid())
     {
