@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "constants/TVKNodeNames.h"
+#include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetManager.h"
@@ -109,6 +110,39 @@ TEST (PluginState, ANewInstanceRestoresParametersLocksSessionAndRecord)
     EXPECT_EQ (restored->version, "1.2.0");
 
     EXPECT_EQ (saveState (second), block);
+}
+
+// The longest drawing a curve node keeps (four properties a point, all on
+// the node's element) comes back from the state it was saved in.
+TEST (PluginState, TheLongestDrawnCurveSurvivesASaveAndRestore)
+{
+    constexpr int curveNode = 6;
+    const auto curveOf = [] (OrviaAudioProcessor& processor) -> TVKClickableWavetable&
+    {
+        auto* node = dynamic_cast<TVKSynthClickableEnvelopeNode*> (processor.getGraph().getNodeProcessor (curveNode));
+        EXPECT_NE (node, nullptr);
+        return node->getCurve();
+    };
+
+    OrviaAudioProcessor first;
+    juce::Array<TVKClickableWavetablePoint> points;
+    const auto count = TVKSynthClickableEnvelopeNode::maxStoredPoints;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = static_cast<float> (i) / static_cast<float> (count - 1);
+        points.add ({ x, (i % 2 == 0) ? 0.25f : 0.75f, x, 0.5f, 0 });
+    }
+
+    curveOf (first).setPoints (juce::Array<TVKClickableWavetablePoint> (points));
+
+    OrviaAudioProcessor second;
+    restoreState (second, saveState (first));
+
+    const auto restored = curveOf (second).getPoints();
+    ASSERT_EQ (restored.size(), count);
+    EXPECT_FLOAT_EQ (restored.getLast().x, 1.0f);
+    EXPECT_FLOAT_EQ (restored[count - 2].y, 0.25f);
 }
 
 // The header's edge cases: a block of only 8 bytes, another magic and a length

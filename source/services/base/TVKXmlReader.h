@@ -40,9 +40,9 @@ inline constexpr int maxDepth = 256;
 // JUCE adds attributes one by one, each a walk through those of the element
 // (and a value tree its properties likewise), so the work grows with the
 // square of an element's count. A drawn curve of the plug-in keeps four per
-// point on one element; its whole state has some 3,700 (and 1,500 distinct
-// names) before curves are drawn.
-inline constexpr int maxAttributesPerElement = 4096;
+// point on one element, up to 4,096 points, beside the node's own; its whole
+// state has some 3,700 (and 1,500 distinct names) before curves are drawn.
+inline constexpr int maxAttributesPerElement = 4 * 4096 + 256;
 inline constexpr size_t maxAttributes = size_t (1) << 16;
 // JUCE pools each new name with a shift of those already pooled, so the work
 // grows with the square of their count.
