@@ -152,9 +152,12 @@ TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, si
         V sum[numVectors][lagWidth / width] {};
         Floats4 quad[numQuads + 1] {};
         addLagProducts<V, numVectors, numQuads> (sum, quad, x, x + first, start, split);
-        // tail[j] is x[tailStart + j].
-        addLagProducts<V, numVectors, numQuads> (sum, quad, x + split, tail + (split - tailStart) + first, 0,
-                                                 end - split);
+
+        // tail[j] is x[tailStart + j]; a run that ends before the tail has no
+        // place in it (its offset would wrap).
+        if (split < end)
+            addLagProducts<V, numVectors, numQuads> (sum, quad, x + split, tail + (split - tailStart) + first, 0,
+                                                     end - split);
         addRun (sum, quad);
     }
 
