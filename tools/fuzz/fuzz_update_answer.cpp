@@ -36,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > static_cast<std::size_t> (std::numeric_limits<int>::max()))
         return 0;
 
-    const auto body = juce::String::createStringFromData (data, static_cast<int> (size));
+    // Through a memory stream as the request reads it: its data ends with a
+    // zero, which createStringFromData needs after a lone byte-order mark.
+    juce::MemoryOutputStream stream;
+    stream.write (data, size);
+    const auto body = juce::String::createStringFromData (stream.getData(), static_cast<int> (stream.getDataSize()));
     const auto answer = TVKLatestVersionAnswer::parse (body);
 
     if (! answer.has_value())
