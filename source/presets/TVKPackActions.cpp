@@ -35,6 +35,11 @@ juce::String readListText (const juce::File& file)
     if (! TVKXmlReader::isValidUtf8 (data, size))
         return {};
 
+    // A byte-order mark with nothing behind it: createStringFromData would read
+    // one byte past the block.
+    if (size == 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+        return {};
+
     return juce::String::createStringFromData (data, static_cast<int> (size));
 }
 

@@ -203,6 +203,37 @@ TEST_F (PresetLibrary, ListFilesNamePresetsOfThePacksOnly)
     EXPECT_EQ (result.message, "Preset list file " + gone.getFullPathName() + " could not be parsed.");
 }
 
+TEST_F (PresetLibrary, ListFilesReadTheirByteOrderMark)
+{
+    writeText (userPack().getChildFile ("One.xml"), presetText (""));
+
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        const char* presetNames;
+    };
+
+    // The mark alone was read one byte past the file's block.
+    const Case cases[] = {
+        { "UTF-8 mark alone", "\xef\xbb\xbf", "" },
+        { "UTF-8 mark", "\xef\xbb\xbfUser/One.xml\n", "One" },
+        { "UTF-16 mark alone", "\xff\xfe", "" },
+        { "UTF-16 little-endian", std::string ("\xff\xfeU\0s\0e\0r\0/\0O\0n\0e\0.\0x\0m\0l\0", 26), "One" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto list = getPresetsFolder().getChildFile ("Marked.txt");
+        ASSERT_TRUE (list.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto result = manager().getPackActions()->readVirtualPackFile (list);
+
+        EXPECT_TRUE (result.isValid);
+        EXPECT_EQ (fileNamesOf (result.pack.presetFiles).joinIntoString (","), c.presetNames);
+    }
+}
+
 TEST (TitleCase, FoldsOnlyAsciiLettersAndSpellsTheListWords)
 {
     struct Case
