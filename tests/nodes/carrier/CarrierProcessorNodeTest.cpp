@@ -281,9 +281,9 @@ TEST (CarrierProcessorNode, AChromaticScaleReExpressesTheIntervalsInSemitonesAnd
     CarrierTestGraph g (TVKPitchDetectionNode::pitchTrack);
     g.setDetectorProperty (Pitch::scaleType, 0);
     (void) g.renderSilence (512);
-    NodeTestGraph::pumpMessages();
     auto& interval = g.graph.parameter (CarrierIndex::interval (0));
-    EXPECT_EQ (interval.getCurrentMappingIndex(), 0);
+    // The mapping check runs on a message-thread timer: wait for it, however loaded the machine.
+    EXPECT_TRUE (orvia::test::pumpUntil ([&interval] { return interval.getCurrentMappingIndex() == 0; }));
     g.set (CarrierIndex::interval (0), 3.0f);
     EXPECT_NEAR (interval.getValue(), 0.7142857f, 1.0e-5f);
 
