@@ -194,30 +194,6 @@ void TVKModulatorInputNode::resetState (bool playheadJumped)
     freezeController.reset();
 }
 
-void TVKModulatorInputNode::pullParameters()
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValue (row);
-}
-
-void TVKModulatorInputNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
-}
-
-void TVKModulatorInputNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValue (row, voice);
-}
-
-void TVKModulatorInputNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValueThisBlock (row, voice);
-}
-
 void TVKModulatorInputNode::bindStateValues()
 {
     state.setProperty (Keys::gateSpeedMode, defaultGateSpeedMode, nullptr);

@@ -68,20 +68,12 @@ public:
     void applyParametersImmediately() override;
     void playbackStopped() override {}
     void resetState (bool playheadJumped) override;
-    void pullParameters() override;
-    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
 
     void handleMessage (const TVKMessage* message) override;
 
     [[nodiscard]] const TVKFreezeController& getFreezeController() const noexcept { return freezeController; }
-    [[nodiscard]] float getParameterValue (int row) const noexcept
-    {
-        return parameterValues[static_cast<size_t> (row)];
-    }
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -96,7 +88,6 @@ private:
     TVKDynamicsAmp gate;
     TVKFreezeController freezeController;
     bool positionRefreshPending = false;
-    std::array<float, numRows> parameterValues {};
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> gateSpeedMode;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> freezeMode;
     TVKMeterHandle outputAmpLeft;

@@ -45,7 +45,7 @@ TVKSynthMorphingLFONode::~TVKSynthMorphingLFONode()
 
 void TVKSynthMorphingLFONode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    TVKModulationSourceNode::prepareToPlay (sampleRate, maximumBlockSize);
     lfo.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
     finishPrepare();
 }
