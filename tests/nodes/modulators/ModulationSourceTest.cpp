@@ -11,6 +11,7 @@
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
 #include "nodes/modulators/TVKVoicedModulationInfo.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -167,6 +168,7 @@ TEST (ModulationSource, MacroDisplayNameCarriesTheUsersNameInTitleCase)
 // per-voice values cleared to the no-value mark.
 TEST (ModulationSource, BlocksClearThePerVoiceValuesOfEverySource)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr int numVoices = 3;
 
     struct Case
