@@ -57,6 +57,7 @@ struct ReadoutSweep
         }
         else if (auto* source = readoutCast<TVKModulationSourceReadout> (&readout))
         {
+            sum += source->cyclePosition.get() + source->cycleValue.get() + source->fadeGain.get();
             for (int history = 0; history < source->numHistories; ++history)
                 sum += take (*source->getHistory (history));
         }

@@ -32,6 +32,9 @@ public:
     static constexpr int channelsPerRow = 40;
     static constexpr int maxRows = 4;
 
+    /** The base's prepare, and the level history's window for the new rate;
+        every source's prepare starts with it. */
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void storeStateToTree() override {}
     void validateLoadedState (bool fromHostSession) override
     {
@@ -52,10 +55,6 @@ public:
 protected:
     TVKModulationSourceNode (int nodeId, int nodeKind, int numAudioInputs, int numHistories,
                              TVKProcessorInterface* processorInterface);
-
-    /** The base's prepare, and the level history's window for the new rate;
-        every source's prepare starts with it. */
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
     /** The block's value; the frame writes it out. Audio thread. */
     virtual float computeBlockValue (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept = 0;
@@ -78,6 +77,9 @@ protected:
 
     /** Writes a per-voice value into one of the voice tables; a voice outside the table is skipped. */
     static void setVoiceValue (std::vector<float>& table, int voice, float value) noexcept;
+
+    /** The node's readout, for what a source shows beyond its level history. Audio thread. */
+    [[nodiscard]] TVKModulationSourceReadout& getSourceReadout() noexcept { return readout; }
 
 private:
     TVKModulationSourceReadout readout;

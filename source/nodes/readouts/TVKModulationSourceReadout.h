@@ -10,7 +10,8 @@
     output, one peak per 10 ms of audio, oldest first. Each history has one
     reader: the first is the modulator's response display, the envelope
     follower's second its history view; a macro keeps none. A reader takes
-    what arrived since it last looked with copyLatest. */
+    what arrived since it last looked with copyLatest. An LFO also shows
+    where it stands in its cycle, for its waveform display. */
 struct TVKModulationSourceReadout final : TVKReadout
 {
     static constexpr auto readoutKind = TVKReadoutKind::modulationSource;
@@ -33,4 +34,13 @@ struct TVKModulationSourceReadout final : TVKReadout
 
     const int numHistories;
     std::array<TVKSpscRing<float>, maxHistories> histories;
+
+    /** An LFO's place after its last block (the other sources leave these):
+        its phase plus the phase offset, wrapped into [0, 1); the shape's value
+        there with the level applied (inverted for a negative level), 0 to 1;
+        the trigger fade's present gain, 0 to 1 (it keeps its last value
+        between fades). */
+    TVKReadoutValue<float> cyclePosition { 0.0f };
+    TVKReadoutValue<float> cycleValue { 0.0f };
+    TVKReadoutValue<float> fadeGain { 1.0f };
 };
