@@ -57,8 +57,8 @@ TVKModulatorInputNode::TVKModulatorInputNode (TVKProcessorInterface* processorTo
                             processorToUse),
       TVKMessageListener (processorToUse)
 {
-    outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT");
-    outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT");
+    outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT", readout.meters[TVKLevelReadout::outputLeft].getAtomic());
+    outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT", readout.meters[TVKLevelReadout::outputRight].getAtomic());
     bindStateValues();
     inputGain.silenceDb = gainSilenceDb;
     inputGain.fadeFloorDb = gainSilenceDb + gainFadeWidthDb;

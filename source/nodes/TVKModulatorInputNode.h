@@ -8,6 +8,7 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageListener.h"
 #include "nodes/TVKFreezeController.h"
+#include "nodes/readouts/TVKLevelReadout.h"
 
 class TVKAudioGraphManagerInterface;
 
@@ -16,6 +17,8 @@ class TVKAudioGraphManagerInterface;
     carrier (2, 3) and the pitch detector (4, 5), the raw input for the dry
     path (6, 7) and the freeze events (8). It also carries the migrations of
     older presets that reach other nodes' states and the graph's connections.
+    Its readout holds the output meters of the input gain's knob, which the
+    names "OUTPUT_AMP_LEFT" and "OUTPUT_AMP_RIGHT" also reach.
 
     Threads: construction, bindStateValues, handleMessage and the state
     operations on the message thread; prepare where the graph prepares nodes
@@ -70,6 +73,7 @@ public:
     void resetState (bool playheadJumped) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     void handleMessage (const TVKMessage* message) override;
 
@@ -90,6 +94,7 @@ private:
     bool positionRefreshPending = false;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> gateSpeedMode;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> freezeMode;
+    TVKLevelReadout readout;
     TVKMeterHandle outputAmpLeft;
     TVKMeterHandle outputAmpRight;
 

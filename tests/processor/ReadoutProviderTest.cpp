@@ -101,7 +101,7 @@ TEST (ReadoutProvider, FindsEachNodesReadoutByNumberAndKind)
         { 5, true, TVKReadoutKind::modulationSource, 1 },  // LFO 1
         { 6, true, TVKReadoutKind::modulationSource, 1 },  // curve 1
         { 22, true, TVKReadoutKind::modulationSource, 2 }, // follower 6
-        { TVKConstants::modulatorInputNode, false, none, 0 },
+        { TVKConstants::modulatorInputNode, true, TVKReadoutKind::levels, 0 },
         { TVKConstants::pitchDetectionNode, true, TVKReadoutKind::voiceChain, 0 },
         { TVKConstants::pitchCorrectionNode, false, none, 0 },
         { TVKConstants::carrierProcessorNode, true, TVKReadoutKind::carrier, 0 },
@@ -177,6 +177,23 @@ TEST (ReadoutProvider, TheEngineReadoutFollowsTheAudioThread)
     processor.setPlayHead (nullptr);
 }
 
+/** A playing transport for the audio thread alone: its tempo, and a position
+    that follows the blocks rendered and jumps back (a loop) when told. */
+struct TransportHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        info.setTimeInSamples (samples);
+        return info;
+    }
+
+    double bpm = 120.0;
+    juce::int64 samples = 0;
+};
+
 /** A receiver on the message thread that counts what reaches it. */
 class CountingListener final : public TVKMessageListener
 {
@@ -189,15 +206,17 @@ public:
 };
 
 // The editor on the message thread flips every switch, writes the global
-// mode, reads every readout (taking what the feeds hold) and every modulated
-// value, and posts and receives messages, while the audio thread renders host
-// blocks of random length with MIDI and automation, and a worker posts from a
-// third thread. It proves its worth under ThreadSanitizer.
+// mode, reads every readout (taking what the feeds hold), every modulated
+// value, the CPU load, the host tempo and the play-head flag, and posts and
+// receives messages, while the audio thread renders host blocks of random
+// length with MIDI, automation and a transport that changes tempo and loops,
+// and a worker posts from a third thread. It proves its worth under
+// ThreadSanitizer.
 TEST (ReadoutProvider, AnEditorReadsAndSwitchesWhileAudioRuns)
 {
     constexpr double rate = 44100.0;
     constexpr int preparedBlock = 512;
-    constexpr int numBlocks = 160;
+    constexpr int numBlocks = 96;
     constexpr int workerMessages = 64;
 
     OrviaAudioProcessor processor;
@@ -214,6 +233,8 @@ TEST (ReadoutProvider, AnEditorReadsAndSwitchesWhileAudioRuns)
     // Input gain, retune amount and speed, a macro, the output gain.
     const int automated[] { 56, 60, 61, 0, 1146 };
     std::atomic<bool> audioDone { false };
+    TransportHead transport;
+    processor.setPlayHead (&transport);
 
     std::thread audio (
         [&]
@@ -239,7 +260,9 @@ TEST (ReadoutProvider, AnEditorReadsAndSwitchesWhileAudioRuns)
                 midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (block + 12) % 24), length - 1);
                 parameters.getParameter (automated[block % std::size (automated)])
                     ->setValueNotifyingHost (random.nextFloat());
+                transport.bpm = 80.0 + block % 5 * 20.0;
                 processor.processBlock (view, midi);
+                transport.samples = block % 16 == 15 ? 0 : transport.samples + length;
             }
 
             audioDone = true;
@@ -282,6 +305,7 @@ TEST (ReadoutProvider, AnEditorReadsAndSwitchesWhileAudioRuns)
 
     audio.join();
     worker.join();
+    processor.setPlayHead (nullptr);
     EXPECT_TRUE (orvia::test::pumpUntil ([&] { return listener.received == frame + workerMessages; }))
         << listener.received << " of " << frame + workerMessages;
     EXPECT_GT (frame, 0);

@@ -4,9 +4,10 @@
 
 #include "nodes/readouts/TVKReadout.h"
 
-/** The level meters of a node (the vocoder output node's output meters):
-    per slot the linear peak level (1 = full scale) that the node holds for
-    its meter window, written once per block. */
+/** The level meters of a node (the output meters of the vocoder output node
+    and of the modulator input node): per slot the linear peak level (1 =
+    full scale) that the node holds for its meter window, written once per
+    block. */
 struct TVKLevelReadout final : TVKReadout
 {
     static constexpr auto readoutKind = TVKReadoutKind::levels;
