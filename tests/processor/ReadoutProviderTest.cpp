@@ -279,7 +279,8 @@ TEST (ReadoutProvider, AnEditorReadsAndSwitchesWhileAudioRuns)
     double modulated = 0.0;
     int frame = 0;
 
-    for (; ! audioDone.load(); ++frame)
+    // At least one frame, however soon the audio is done.
+    for (; frame == 0 || ! audioDone.load(); ++frame)
     {
         processor.setCpuLoadMeasuring (frame % 2 == 0);
         processor.setOutputClippingEnabled (frame % 3 == 0);

@@ -254,3 +254,29 @@ TEST (MorphingLFONode, TheReadoutShowsWhereTheLFOStandsInItsCycle)
         EXPECT_NEAR (output.back(), (1.0f - c.position) * gain, 1.0e-5f);
     }
 }
+
+// The response display's history as a render fills it: one entry per 10 ms
+// window (441 samples at 44.1 kHz, so one per 512 samples here), each a peak
+// of the falling ramp the node put out, oldest first.
+TEST (MorphingLFONode, RenderingFillsTheLevelHistoryOfItsReadout)
+{
+    LFOGraph source;
+    source.prepare (sampleRate, hostBlock);
+    source.rampAtHz ("0.5 Hz");
+    auto* readout = readoutCast<TVKModulationSourceReadout> (source.node.getReadout());
+    ASSERT_NE (readout, nullptr);
+
+    const auto output = source.render (static_cast<int> (0.5 * sampleRate));
+
+    std::vector<float> entries (TVKModulationSourceReadout::historyCapacity);
+    entries.resize (
+        static_cast<size_t> (readout->getHistory (0)->copyLatest (entries.data(), static_cast<int> (entries.size()))));
+    ASSERT_EQ (entries.size(), output.size() / 512);
+    EXPECT_LE (entries.front(), 1.0f);
+
+    for (size_t k = 1; k < entries.size(); ++k)
+        EXPECT_LT (entries[k], entries[k - 1]) << k;
+
+    EXPECT_GE (entries.back(), output.back());
+    EXPECT_GT (entries.back(), 0.75f);
+}
