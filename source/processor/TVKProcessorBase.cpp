@@ -90,6 +90,13 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
             auto* processor = graph->getNodeProcessor (node);
             return processor != nullptr ? &processor->getState() : nullptr;
         });
+    // The editor finds what a node shows by the node's number.
+    readoutProvider.setNodeQuery (
+        [graph] (int node)
+        {
+            auto* processor = graph->getNodeProcessor (node);
+            return processor != nullptr ? processor->getReadout() : nullptr;
+        });
 
     chunkInputMidi.ensureSize (chunkMidiBytes);
     chunkOutputMidi.ensureSize (chunkMidiBytes);
@@ -302,7 +309,7 @@ void TVKProcessorBase::detectPlayheadJump (int numSamples)
     {
         if (lastPlayheadEnd < time - numSamples || lastPlayheadEnd > time + numSamples)
         {
-            playheadJumped = true;
+            playheadJumped.store (true, std::memory_order_relaxed);
             audioGraphManager->reset();
         }
     }
@@ -443,15 +450,18 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     const auto numSamples = buffer.getNumSamples();
 
     audioHasRun = true;
-    playheadJumped = false;
+    playheadJumped.store (false, std::memory_order_relaxed);
     dryBufferClearRequest = true;
 
     if (auto* hostPlayHead = getPlayHead())
         if (const auto position = hostPlayHead->getPosition())
             if (const auto bpm = position->getBpm())
-                hostBpm = static_cast<float> (*bpm);
+                readoutProvider.getEngineReadout().hostBpm.set (static_cast<float> (*bpm));
 
-    if (cpuLoadMeasurer->enabled)
+    // Read once: a switch between the start and the end would leave a timer running.
+    const auto measuring = cpuLoadMeasurer->isEnabled();
+
+    if (measuring)
         cpuLoadMeasurer->beginBlock (preparedBlockSize);
 
     const juce::ScopedNoDenormals flushDenormals;
@@ -572,10 +582,10 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
         }
     }
 
-    if (internalMidiOutputEnabled)
+    if (internalMidiOutputEnabled.load (std::memory_order_relaxed))
         retimeOutputMidi (midi, numSamples);
 
-    if (state.factor >= 2 && outputClippingEnabled && numSamples >= 1)
+    if (state.factor >= 2 && outputClippingEnabled.load (std::memory_order_relaxed) && numSamples >= 1)
         for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
             juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
                                                -outputClipLevel, outputClipLevel, numSamples);
@@ -592,8 +602,11 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
         suspendProcessing (true);
     }
 
-    if (cpuLoadMeasurer->enabled)
+    if (measuring)
+    {
         cpuLoadMeasurer->endBlock();
+        readoutProvider.getEngineReadout().cpuLoad.set (cpuLoadMeasurer->getLoad());
+    }
 }
 
 void TVKProcessorBase::countGeneratedAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -766,19 +779,19 @@ void TVKProcessorBase::beginChangeWithFadeOut()
 
 float TVKProcessorBase::getCpuLoad()
 {
-    return cpuLoadMeasurer->getLoad();
+    return cpuLoadMeasurer->isEnabled() ? readoutProvider.getEngineReadout().cpuLoad.get() : 0.0f;
 }
 void TVKProcessorBase::setCpuLoadMeasuring (bool shouldMeasure)
 {
-    cpuLoadMeasurer->enabled = shouldMeasure;
+    cpuLoadMeasurer->setEnabled (shouldMeasure);
 }
 float TVKProcessorBase::getHostBpm()
 {
-    return hostBpm;
+    return readoutProvider.getEngineReadout().hostBpm.get();
 }
 bool TVKProcessorBase::didPlayheadJump()
 {
-    return playheadJumped;
+    return playheadJumped.load (std::memory_order_relaxed);
 }
 
 void TVKProcessorBase::checkForUpdates()
@@ -788,9 +801,9 @@ void TVKProcessorBase::checkForUpdates()
 
 void TVKProcessorBase::setOutputClippingEnabled (bool shouldClip)
 {
-    outputClippingEnabled = shouldClip;
+    outputClippingEnabled.store (shouldClip, std::memory_order_relaxed);
 }
 void TVKProcessorBase::setInternalMidiOutputEnabled (bool shouldOutput)
 {
-    internalMidiOutputEnabled = shouldOutput;
+    internalMidiOutputEnabled.store (shouldOutput, std::memory_order_relaxed);
 }
