@@ -653,7 +653,9 @@ void TVKSampleOscillator::processBlock (float* left, float* right, int numSample
 {
     if (numSamples > 0 && isPlaying && hasSample() && canRenderSettled())
     {
-        renderSettled (left, right, numSamples);
+        const float rateStep = pitchRatio * settings.sampleRateRatio;
+        const int starts[] { 0, numSamples };
+        renderSettled (left, right, &rateStep, starts, 1);
         return;
     }
 
@@ -667,6 +669,34 @@ void TVKSampleOscillator::processBlock (float* left, float* right, int numSample
         }
 
         processSample (left[j], right[j]);
+    }
+}
+
+void TVKSampleOscillator::processRuns (float* left, float* right, const float* notes, const int* starts,
+                                       int numRuns) noexcept
+{
+    numRuns = std::clamp (numRuns, 0, maxRuns);
+
+    // A settled block stays settled from run to run: no ramp starts, and a
+    // looping voice never stops. The note only sets the pitch ratio there.
+    if (numRuns > 1 && starts[numRuns] > 0 && isPlaying && hasSample() && canRenderSettled())
+    {
+        std::array<float, maxRuns> rateSteps;
+
+        for (int r = 0; r < numRuns; ++r)
+        {
+            setNote (notes[r]);
+            rateSteps[static_cast<size_t> (r)] = pitchRatio * settings.sampleRateRatio;
+        }
+
+        renderSettled (left, right, rateSteps.data(), starts, numRuns);
+        return;
+    }
+
+    for (int r = 0; r < numRuns; ++r)
+    {
+        setNote (notes[r]);
+        processBlock (left + starts[r], right + starts[r], starts[r + 1] - starts[r]);
     }
 }
 
@@ -703,14 +733,16 @@ bool TVKSampleOscillator::canRenderSettled() const noexcept
     return true;
 }
 
-void TVKSampleOscillator::renderSettled (float* left, float* right, int numSamples) noexcept
+void TVKSampleOscillator::renderSettled (float* left, float* right, const float* rateSteps, const int* starts,
+                                         int numRuns) noexcept
 {
     // Every ramp is at rest, so each per-sample value below is the same for
     // the whole block; voices only meet in the sum, so each runs on its own,
-    // added in voice order as processResampled adds them.
+    // added in voice order as processResampled adds them. A run holds one
+    // rate step; what depends on it (and the play direction) is taken anew
+    // at each run, as a call of its own would take it.
     const auto amount = smoothers[0].getNextValue();
     const auto voices = static_cast<int> (unison.voiceCount);
-    const auto rateStep = pitchRatio * settings.sampleRateRatio;
     unison.mixToStereo (gainLeft.data(), gainRight.data());
     const auto level = gain.getNextGain();
     const auto modulating = amount > 0.0f;
@@ -723,6 +755,7 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
     const auto reverse = settings.reverse;
     const auto looping = settings.playMode == TVKSamplePlayhead::loop;
+    const auto numSamples = starts[numRuns];
 
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
@@ -734,7 +767,6 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
         // A local copy keeps the play state in registers; calls get copies of it.
         auto playhead = voicePlayheads[index];
         const auto offset = unison.timeOffsets[index] * sampleRate;
-        const auto increment = static_cast<double> (unison.pitchFactors[index] * rateStep);
         const auto moveLeft = modulationInputLeft[index] * positionScale;
         const auto moveRight = modulationInputRight[index] * positionScale;
         const auto shapeLeft = modulationInputLeft[index];
@@ -744,95 +776,103 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
         // Outside [zoneStart, zoneEnd) a partner crossfade is inactive and the read is plain.
         const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
         const auto fades = playhead.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
-        const auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
         const auto zoneEnd = static_cast<float> (playhead.end);
         const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
         auto sampleLeft = 0.0f, sampleRight = 0.0f;
-        const auto steady =
-            steadySpan (playhead, increment, offset, moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f,
-                        moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f);
 
-        for (int j = 0; j < numSamples; ++j)
+        for (int r = 0; r < numRuns; ++r)
         {
-            // Far from the wrap, the crossfade zone and the sample's ends, every
-            // step is a plain read and a plain move.
-            if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) && playhead.position >= steady.low &&
-                playhead.position <= steady.high)
+            const auto runEnd = starts[r + 1];
+            const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
+            const auto partnerKind =
+                playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+            sampleLeft = sampleRight = 0.0f;
+            const auto steady =
+                steadySpan (playhead, increment, offset, moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f,
+                            moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f);
+
+            for (int j = starts[r]; j < runEnd; ++j)
             {
-                const auto run = steadyRunLength (steady, playhead.position, increment, numSamples - j);
-#if TVK_SAMPLE_WIDE
-                if (sampleRunsWide)
+                // Far from the wrap, the crossfade zone and the sample's ends, every
+                // step is a plain read and a plain move.
+                if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) &&
+                    playhead.position >= steady.low && playhead.position <= steady.high)
                 {
-                    const SteadyReads reads { sample.getLeftData(),
-                                              sample.getRightData(),
-                                              sample.getLengthInSamples(),
-                                              lastFrame,
-                                              reverse,
-                                              increment,
-                                              offset,
-                                              moving ? moveLeft : 0.0f,
-                                              moving ? moveRight : 0.0f,
-                                              level,
-                                              gL,
-                                              gR };
-                    steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
+                    const auto run = steadyRunLength (steady, playhead.position, increment, runEnd - j);
+#if TVK_SAMPLE_WIDE
+                    if (sampleRunsWide)
+                    {
+                        const SteadyReads reads { sample.getLeftData(),
+                                                  sample.getRightData(),
+                                                  sample.getLengthInSamples(),
+                                                  lastFrame,
+                                                  reverse,
+                                                  increment,
+                                                  offset,
+                                                  moving ? moveLeft : 0.0f,
+                                                  moving ? moveRight : 0.0f,
+                                                  level,
+                                                  gL,
+                                                  gR };
+                        steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
+                    }
+                    else
+#endif
+                        renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                         moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
+                                         sampleRight);
+                    envelope = 1.0f;
+                    j += run - 1;
+                    continue;
+                }
+
+                auto readL = static_cast<float> (playhead.position) + offset;
+                auto readR = readL;
+
+                if (moving)
+                {
+                    readL += moveLeft;
+                    readR += moveRight;
+                }
+
+                const auto plain = ! fades || (partnerKind && (readL < zoneStart || readL >= zoneEnd) &&
+                                               (readR < zoneStart || readR >= zoneEnd));
+
+                if (plain)
+                {
+                    sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR,
+                                       sampleLeft, sampleRight, looping);
                 }
                 else
-#endif
-                    renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
-                                     moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
-                                     sampleRight);
-                envelope = 1.0f;
-                j += run - 1;
-                continue;
+                {
+                    const auto state = playhead;
+                    readWithCrossfade (state, readL, readR, sampleLeft, sampleRight);
+                }
+
+                // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
+                if (playhead.fadeInArmed && playhead.fadeInLength > 0)
+                {
+                    const auto state = playhead;
+                    envelope = envelopeOf (state);
+                }
+                else
+                {
+                    envelope = 1.0f;
+                }
+
+                sampleLeft *= envelope * level;
+                sampleRight *= envelope * level;
+
+                if (shaping)
+                {
+                    sampleLeft = shapeAmplitude (sampleLeft, shapeLeft, amount);
+                    sampleRight = shapeAmplitude (sampleRight, shapeRight, amount);
+                }
+
+                left[j] += gL * sampleLeft;
+                right[j] += gR * sampleRight;
+                (void) playhead.advance (increment);
             }
-
-            auto readL = static_cast<float> (playhead.position) + offset;
-            auto readR = readL;
-
-            if (moving)
-            {
-                readL += moveLeft;
-                readR += moveRight;
-            }
-
-            const auto plain = ! fades || (partnerKind && (readL < zoneStart || readL >= zoneEnd) &&
-                                           (readR < zoneStart || readR >= zoneEnd));
-
-            if (plain)
-            {
-                sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR, sampleLeft,
-                                   sampleRight, looping);
-            }
-            else
-            {
-                const auto state = playhead;
-                readWithCrossfade (state, readL, readR, sampleLeft, sampleRight);
-            }
-
-            // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
-            if (playhead.fadeInArmed && playhead.fadeInLength > 0)
-            {
-                const auto state = playhead;
-                envelope = envelopeOf (state);
-            }
-            else
-            {
-                envelope = 1.0f;
-            }
-
-            sampleLeft *= envelope * level;
-            sampleRight *= envelope * level;
-
-            if (shaping)
-            {
-                sampleLeft = shapeAmplitude (sampleLeft, shapeLeft, amount);
-                sampleRight = shapeAmplitude (sampleRight, shapeRight, amount);
-            }
-
-            left[j] += gL * sampleLeft;
-            right[j] += gR * sampleRight;
-            (void) playhead.advance (increment);
         }
 
         // Only the play state moves; field by field, as wide loads of the
