@@ -12,6 +12,12 @@
 
 namespace
 {
+// Frames the steady path keeps clear of every boundary: far beyond the reads' rounding.
+constexpr double steadyMargin = 4.0;
+// The longest block of many runs whose steady steps go wide together.
+constexpr int maxVaryingSamples = 256;
+constexpr int varyingPadding = 8;
+
 constexpr float butterworthQ = 0.70710677f;
 /** Filter type codes of filterType 0..4 (0 bypasses the filter). */
 constexpr std::array<int, 5> filterTypeCodes { 2, 2, 0, 7, 3 };
@@ -89,6 +95,9 @@ struct SteadyReads
     bool reverse;
     double increment;
     float offset, moveLeft, moveRight, level, gainL, gainR;
+    // When set, the increment of each step (from the run's first); the
+    // array holds a vector's width past the run.
+    const double* increments = nullptr;
 };
 
 /** Lane k takes value offset[k] of low and high side by side (offsets 0 to 15). */
@@ -132,7 +141,7 @@ __attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const f
 /** renderSteadyRun's steps eight at a time: the same operations lane by lane
     (no fused multiply-adds), the positions one after the other. With equal
     moves both channels read at the same positions, worked out once. */
-template <bool oneReadPosition>
+template <bool oneReadPosition, bool varying>
 __attribute__ ((target ("avx2"), always_inline)) inline void
 steadyRunWideFor (const SteadyReads& s, double& position, float* left, float* right, int numSamples, float& lastLeft,
                   float& lastRight) noexcept
@@ -159,23 +168,28 @@ steadyRunWideFor (const SteadyReads& s, double& position, float* left, float* ri
         const auto n = std::min (width, numSamples - j);
         // Lane k's position is the one after k moves; lanes from n on are
         // unused. Built in registers: a wide load of narrow stores would stall.
+        const auto* steps = varying ? s.increments + j : nullptr;
+        const auto step = [ steps, increment ](int k) __attribute__ ((always_inline))
+        {
+            return varying ? steps[k] : increment;
+        };
         const auto p0 = p;
-        const auto p1 = p0 + increment;
-        const auto p2 = p1 + increment;
-        const auto p3 = p2 + increment;
-        const auto p4 = p3 + increment;
-        const auto p5 = p4 + increment;
-        const auto p6 = p5 + increment;
-        const auto p7 = p6 + increment;
+        const auto p1 = p0 + step (0);
+        const auto p2 = p1 + step (1);
+        const auto p3 = p2 + step (2);
+        const auto p4 = p3 + step (3);
+        const auto p5 = p4 + step (4);
+        const auto p6 = p5 + step (5);
+        const auto p7 = p6 + step (6);
 
         if (n == width)
         {
-            p = p7 + increment;
+            p = p7 + step (7);
         }
         else
         {
             for (int k = 0; k < n; ++k)
-                p += increment;
+                p += step (k);
         }
 
         const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_set_pd (p7, p6, p5, p4)),
@@ -249,10 +263,21 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
                                                       int numSamples, float& lastLeft, float& lastRight) noexcept
 {
     // Zeros of either sign are equal moves too: reads in the steady span are never zero.
-    if (s.moveLeft == s.moveRight)
-        steadyRunWideFor<true> (s, position, left, right, numSamples, lastLeft, lastRight);
+    if (s.increments != nullptr)
+    {
+        if (s.moveLeft == s.moveRight)
+            steadyRunWideFor<true, true> (s, position, left, right, numSamples, lastLeft, lastRight);
+        else
+            steadyRunWideFor<false, true> (s, position, left, right, numSamples, lastLeft, lastRight);
+    }
+    else if (s.moveLeft == s.moveRight)
+    {
+        steadyRunWideFor<true, false> (s, position, left, right, numSamples, lastLeft, lastRight);
+    }
     else
-        steadyRunWideFor<false> (s, position, left, right, numSamples, lastLeft, lastRight);
+    {
+        steadyRunWideFor<false, false> (s, position, left, right, numSamples, lastLeft, lastRight);
+    }
 }
 
 bool sampleCanRunWide() noexcept
@@ -761,6 +786,14 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, const float*
     std::fill (right, right + numSamples, 0.0f);
     auto envelope = lastEnvelope;
 
+#if TVK_SAMPLE_WIDE
+    const auto varyingWide = sampleRunsWide && numRuns > 1 && numSamples <= maxVaryingSamples;
+    // Each step's increment, and zeros a vector past the end for the unused lanes.
+    std::array<double, maxVaryingSamples + varyingPadding> varyingSteps;
+    if (varyingWide)
+        std::fill (varyingSteps.begin() + numSamples, varyingSteps.begin() + numSamples + varyingPadding, 0.0);
+#endif
+
     for (int i = 0; i < voices; ++i)
     {
         const auto index = static_cast<size_t> (i);
@@ -780,98 +813,161 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, const float*
         const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
         auto sampleLeft = 0.0f, sampleRight = 0.0f;
 
-        for (int r = 0; r < numRuns; ++r)
+        // One step off the steady path, as processResampled takes it.
+        const auto stepAside = [&](int j, double increment, bool partnerKind) __attribute__ ((always_inline))
         {
-            const auto runEnd = starts[r + 1];
-            const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
-            const auto partnerKind =
-                playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
-            sampleLeft = sampleRight = 0.0f;
-            const auto steady =
-                steadySpan (playhead, increment, offset, moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f,
-                            moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f);
+            auto readL = static_cast<float> (playhead.position) + offset;
+            auto readR = readL;
 
-            for (int j = starts[r]; j < runEnd; ++j)
+            if (moving)
             {
-                // Far from the wrap, the crossfade zone and the sample's ends, every
-                // step is a plain read and a plain move.
-                if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) &&
-                    playhead.position >= steady.low && playhead.position <= steady.high)
-                {
-                    const auto run = steadyRunLength (steady, playhead.position, increment, runEnd - j);
+                readL += moveLeft;
+                readR += moveRight;
+            }
+
+            const auto plain = ! fades || (partnerKind && (readL < zoneStart || readL >= zoneEnd) &&
+                                           (readR < zoneStart || readR >= zoneEnd));
+
+            if (plain)
+            {
+                sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR, sampleLeft,
+                                   sampleRight, looping);
+            }
+            else
+            {
+                const auto state = playhead;
+                readWithCrossfade (state, readL, readR, sampleLeft, sampleRight);
+            }
+
+            // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
+            if (playhead.fadeInArmed && playhead.fadeInLength > 0)
+            {
+                const auto state = playhead;
+                envelope = envelopeOf (state);
+            }
+            else
+            {
+                envelope = 1.0f;
+            }
+
+            sampleLeft *= envelope * level;
+            sampleRight *= envelope * level;
+
+            if (shaping)
+            {
+                sampleLeft = shapeAmplitude (sampleLeft, shapeLeft, amount);
+                sampleRight = shapeAmplitude (sampleRight, shapeRight, amount);
+            }
+
+            left[j] += gL * sampleLeft;
+            right[j] += gR * sampleRight;
+            (void) playhead.advance (increment);
+        };
+
+        const auto lowestMove = moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f;
+        const auto highestMove = moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f;
+
 #if TVK_SAMPLE_WIDE
-                    if (sampleRunsWide)
-                    {
-                        const SteadyReads reads { sample.getLeftData(),
-                                                  sample.getRightData(),
-                                                  sample.getLengthInSamples(),
-                                                  lastFrame,
-                                                  reverse,
-                                                  increment,
-                                                  offset,
-                                                  moving ? moveLeft : 0.0f,
-                                                  moving ? moveRight : 0.0f,
-                                                  level,
-                                                  gL,
-                                                  gR };
-                        steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
-                    }
-                    else
-#endif
-                        renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
-                                         moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
-                                         sampleRight);
+        // Many short runs: the steady steps go wide across run ends, each
+        // with its own run's increment.
+        if (varyingWide)
+        {
+            for (int r = 0; r < numRuns; ++r)
+            {
+                const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
+                std::fill (varyingSteps.begin() + starts[r], varyingSteps.begin() + starts[r + 1], increment);
+            }
+
+            auto r = 0;
+            auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+
+            for (int j = 0; j < numSamples;)
+            {
+                while (j >= starts[r + 1])
+                {
+                    ++r;
+                    partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+                }
+
+                const auto count = ! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0)
+                                       ? steadyStretch (playhead, varyingSteps.data() + j, numSamples - j, offset,
+                                                        lowestMove, highestMove)
+                                       : 0;
+
+                if (count > 0)
+                {
+                    SteadyReads reads { sample.getLeftData(),
+                                        sample.getRightData(),
+                                        sample.getLengthInSamples(),
+                                        lastFrame,
+                                        reverse,
+                                        varyingSteps[static_cast<size_t> (j)],
+                                        offset,
+                                        moving ? moveLeft : 0.0f,
+                                        moving ? moveRight : 0.0f,
+                                        level,
+                                        gL,
+                                        gR };
+                    reads.increments = varyingSteps.data() + j;
+                    steadyRunWide (reads, playhead.position, left + j, right + j, count, sampleLeft, sampleRight);
                     envelope = 1.0f;
-                    j += run - 1;
+                    j += count;
                     continue;
                 }
 
-                auto readL = static_cast<float> (playhead.position) + offset;
-                auto readR = readL;
+                stepAside (j, varyingSteps[static_cast<size_t> (j)], partnerKind);
+                ++j;
+            }
+        }
+        else
+#endif
+        {
+            for (int r = 0; r < numRuns; ++r)
+            {
+                const auto runEnd = starts[r + 1];
+                const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
+                const auto partnerKind =
+                    playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+                sampleLeft = sampleRight = 0.0f;
+                const auto steady = steadySpan (playhead, increment, offset, lowestMove, highestMove);
 
-                if (moving)
+                for (int j = starts[r]; j < runEnd; ++j)
                 {
-                    readL += moveLeft;
-                    readR += moveRight;
-                }
+                    // Far from the wrap, the crossfade zone and the sample's ends, every
+                    // step is a plain read and a plain move.
+                    if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) &&
+                        playhead.position >= steady.low && playhead.position <= steady.high)
+                    {
+                        const auto run = steadyRunLength (steady, playhead.position, increment, runEnd - j);
+#if TVK_SAMPLE_WIDE
+                        if (sampleRunsWide)
+                        {
+                            const SteadyReads reads { sample.getLeftData(),
+                                                      sample.getRightData(),
+                                                      sample.getLengthInSamples(),
+                                                      lastFrame,
+                                                      reverse,
+                                                      increment,
+                                                      offset,
+                                                      moving ? moveLeft : 0.0f,
+                                                      moving ? moveRight : 0.0f,
+                                                      level,
+                                                      gL,
+                                                      gR };
+                            steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
+                        }
+                        else
+#endif
+                            renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                             moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run,
+                                             sampleLeft, sampleRight);
+                        envelope = 1.0f;
+                        j += run - 1;
+                        continue;
+                    }
 
-                const auto plain = ! fades || (partnerKind && (readL < zoneStart || readL >= zoneEnd) &&
-                                               (readR < zoneStart || readR >= zoneEnd));
-
-                if (plain)
-                {
-                    sample.readStereo (reverse ? lastFrame - readL : readL, reverse ? lastFrame - readR : readR,
-                                       sampleLeft, sampleRight, looping);
+                    stepAside (j, increment, partnerKind);
                 }
-                else
-                {
-                    const auto state = playhead;
-                    readWithCrossfade (state, readL, readR, sampleLeft, sampleRight);
-                }
-
-                // Looping voices have no fade-out; without an armed fade-in the envelope is 1.
-                if (playhead.fadeInArmed && playhead.fadeInLength > 0)
-                {
-                    const auto state = playhead;
-                    envelope = envelopeOf (state);
-                }
-                else
-                {
-                    envelope = 1.0f;
-                }
-
-                sampleLeft *= envelope * level;
-                sampleRight *= envelope * level;
-
-                if (shaping)
-                {
-                    sampleLeft = shapeAmplitude (sampleLeft, shapeLeft, amount);
-                    sampleRight = shapeAmplitude (sampleRight, shapeRight, amount);
-                }
-
-                left[j] += gL * sampleLeft;
-                right[j] += gR * sampleRight;
-                (void) playhead.advance (increment);
             }
         }
 
@@ -901,8 +997,7 @@ TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double incre
 {
     // Reads of sample positions from 2^22 on round to half a frame or more.
     constexpr int longestSteadySample = 1 << 22;
-    // Frames kept clear of every boundary: far beyond the reads' rounding.
-    constexpr double margin = 4.0;
+    constexpr double margin = steadyMargin;
 
     const auto length = settings.sample->getLengthInSamples();
     const auto forward = playhead.direction == TVKSamplePlayhead::forward;
@@ -931,6 +1026,34 @@ TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double incre
     span.high = std::min (highestRead - static_cast<double> (offset) - static_cast<double> (highestMove),
                           static_cast<double> (playhead.end) - margin - increment);
     return span;
+}
+
+int TVKSampleOscillator::steadyStretch (const TVKSamplePlayhead& playhead, const double* steps, int remaining,
+                                        float offset, float lowestMove, float highestMove) const noexcept
+{
+    // The span at no increment: the increment only lowers its top (the move
+    // must end before the end's margin), and that is taken step by step.
+    const auto span = steadySpan (playhead, 0.0, offset, lowestMove, highestMove);
+
+    if (! (span.low <= span.high))
+        return 0;
+
+    const auto last = static_cast<double> (playhead.end) - steadyMargin;
+    auto position = playhead.position;
+    int count = 0;
+
+    for (; count < remaining; ++count)
+    {
+        const auto increment = steps[count];
+
+        if (! (increment > 0.0 && increment < steadyMargin) || position < span.low ||
+            position > std::min (span.high, last - increment))
+            break;
+
+        position += increment;
+    }
+
+    return count;
 }
 
 int TVKSampleOscillator::steadyRunLength (const SteadySpan& span, double position, double increment,

@@ -217,6 +217,10 @@ private:
         starts[r + 1], each at its own rate step (the pitch ratio times the
         sample's rate ratio). */
     void renderSettled (float* left, float* right, const float* rateSteps, const int* starts, int numRuns) noexcept;
+    /** How many of the next steps (at most remaining), each at its own
+        increment, are plain reads and plain moves from where the playhead is. */
+    [[nodiscard]] int steadyStretch (const TVKSamplePlayhead& playhead, const double* steps, int remaining,
+                                     float offset, float lowestMove, float highestMove) const noexcept;
     /** Playhead positions from which a step is a plain read and a plain
         move, for this increment, read offset and these moves; empty (low
         above high) when there are none. */
