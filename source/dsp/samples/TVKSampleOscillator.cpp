@@ -700,11 +700,9 @@ void TVKSampleOscillator::processBlock (float* left, float* right, int numSample
 void TVKSampleOscillator::processRuns (float* left, float* right, const float* notes, const int* starts,
                                        int numRuns) noexcept
 {
-    numRuns = std::clamp (numRuns, 0, maxRuns);
-
     // A settled block stays settled from run to run: no ramp starts, and a
     // looping voice never stops. The note only sets the pitch ratio there.
-    if (numRuns > 1 && starts[numRuns] > 0 && isPlaying && hasSample() && canRenderSettled())
+    if (numRuns > 1 && numRuns <= maxRuns && starts[numRuns] > 0 && isPlaying && hasSample() && canRenderSettled())
     {
         std::array<float, maxRuns> rateSteps;
 

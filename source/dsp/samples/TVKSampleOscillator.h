@@ -132,7 +132,8 @@ public:
         starts[r] to starts[r + 1] for each of the numRuns runs in turn (bit
         for bit), with what does not move between runs done once: a voice's
         pitch may change every few samples. starts[0] is 0 and starts[numRuns]
-        the length; at most maxRuns runs. Audio thread. */
+        the length; with more than maxRuns runs, each run takes a call of its
+        own. Audio thread. */
     void processRuns (float* left, float* right, const float* notes, const int* starts, int numRuns) noexcept;
     static constexpr int maxRuns = 64;
 
