@@ -166,7 +166,8 @@ TEST_P (SampleOscillatorBlockTest, RunsGiveWhatACallPerRunGives)
         std::vector<float> notes;
         std::vector<int> starts { 0 };
 
-        while (starts.back() < n && static_cast<int> (notes.size()) < TVKSampleOscillator::maxRuns)
+        // Long blocks hold more runs than the settled path takes at once.
+        while (starts.back() < n && static_cast<int> (notes.size()) < TVKSampleOscillator::maxRuns + 8)
         {
             const auto length = runLengths[nextRun % runLengths.size()];
             // A glide of a few cents per run, held for a run now and then.
