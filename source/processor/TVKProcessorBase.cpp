@@ -536,13 +536,10 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     }
     else if (numSamples >= 1)
     {
-        if (state.ownStage != nullptr)
+        if (state.hasOwnStages())
         {
-            state.ownStage->up (workView.getArrayOfReadPointers(), upChannels, numSamples);
-            numGraphSamples = 2 * numSamples;
-
-            for (int channel = 0; channel < upChannels; ++channel)
-                state.channelPointers[static_cast<size_t> (channel)] = state.ownStage->getRaised (channel);
+            state.upThroughOwnStages (workView.getArrayOfReadPointers(), upChannels, numSamples);
+            numGraphSamples = state.factor * numSamples;
         }
         else
         {
@@ -570,9 +567,9 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     else if (numSamples >= 1)
     {
         const auto downChannels = juce::jmin (buffer.getNumChannels(), state.downChannels);
-        if (state.ownStage != nullptr)
+        if (state.hasOwnStages())
         {
-            state.ownStage->down (buffer.getArrayOfWritePointers(), downChannels, numSamples);
+            state.downThroughOwnStages (buffer.getArrayOfWritePointers(), downChannels, numSamples);
         }
         else
         {
