@@ -82,7 +82,9 @@ void TVKSVGIcon::ensureLoaded()
 
 void TVKSVGIcon::setColour (juce::Colour newColour, bool force)
 {
-    if (newColour == colour && ! force)
+    // The placeholder counts as a colour only once it was set: pink on a
+    // fresh icon recolours it.
+    if (colourSet && newColour == colour && ! force)
         return;
 
     colour = newColour;

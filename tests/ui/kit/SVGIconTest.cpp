@@ -168,6 +168,11 @@ TEST (SVGIcon, ColourLifecycle)
     late.setColour (blue, true);
     EXPECT_NE (late.getDrawable(), recoloured);
     EXPECT_EQ (late.getSvgText(), text);
+
+    // The placeholder colour is no colour: asking for it recolours.
+    auto pink = makeIcon (squareSvg);
+    pink.setColour (juce::Colours::pink);
+    EXPECT_EQ (centreColour (pink), juce::Colour (juce::Colours::pink));
 }
 
 TEST (SVGIcon, CopiesBeforeAndAfterLoading)
