@@ -26,12 +26,12 @@
     "    .size " #symbol "_size, 8\n"                                                                                  \
     "    .popsection\n"
 
-__asm__(ORVIA_EMBED_FONT (orvia_font_inter, ORVIA_FONT_FILE_INTER)
-            ORVIA_EMBED_FONT (orvia_font_display, ORVIA_FONT_FILE_DISPLAY)
-                ORVIA_EMBED_FONT (orvia_font_symbol, ORVIA_FONT_FILE_SYMBOL)
-                    ORVIA_EMBED_FONT (orvia_font_mono,
-                                      ORVIA_FONT_FILE_MONO) "    .pushsection .note.GNU-stack,\"\",%progbits\n"
-                                                            "    .popsection\n");
+// clang-format off
+__asm__ (ORVIA_EMBED_FONT (orvia_font_inter, ORVIA_FONT_FILE_INTER)
+         ORVIA_EMBED_FONT (orvia_font_display, ORVIA_FONT_FILE_DISPLAY)
+         ORVIA_EMBED_FONT (orvia_font_symbol, ORVIA_FONT_FILE_SYMBOL)
+         ORVIA_EMBED_FONT (orvia_font_mono, ORVIA_FONT_FILE_MONO));
+// clang-format on
 
 #undef ORVIA_EMBED_FONT
 
