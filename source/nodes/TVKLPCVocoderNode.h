@@ -3,10 +3,10 @@
 #include <array>
 #include <atomic>
 
+#include "dsp/TVKGain.h"
 #include "dsp/TVKHalfBandDecimator.h"
 #include "dsp/TVKLPCVocoder.h"
 #include "dsp/TVKParameterSmoother.h"
-#include "dsp/effects/TVKGain.h"
 #include "graph/TVKProcessorNodeBase.h"
 
 class TVKGlobalInfo;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants/TVKConverterAndSessionKeys.h"
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "dsp/TVKTempoSync.h"
@@ -57,12 +58,12 @@ TVKModulatorInputNode::TVKModulatorInputNode (TVKProcessorInterface* processorTo
                             processorToUse),
       TVKMessageListener (processorToUse)
 {
-    outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT");
-    outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT");
+    outputAmpLeft = addMeterValue (TVKMeterNames::OUTPUT_AMP_LEFT);
+    outputAmpRight = addMeterValue (TVKMeterNames::OUTPUT_AMP_RIGHT);
     bindStateValues();
     inputGain.silenceDb = gainSilenceDb;
     inputGain.fadeFloorDb = gainSilenceDb + gainFadeWidthDb;
-    subscribe (TVKPresetLoadVersion::performStateValidationsMessage);
+    subscribe (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
 }
 
 TVKModulatorInputNode::~TVKModulatorInputNode() = default;
@@ -230,7 +231,7 @@ void TVKModulatorInputNode::bindStateValues()
 //==============================================================================
 void TVKModulatorInputNode::handleMessage (const TVKMessage* message)
 {
-    if (message == nullptr || message->name != TVKPresetLoadVersion::performStateValidationsMessage)
+    if (message == nullptr || message->name != TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
         return;
 
     if (const auto version = TVKPresetLoadVersion::getLoadedPresetVersion (processor))

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKDynamicsAmp.h"
-#include "dsp/effects/TVKGain.h"
 #include "dsp/filters/TVKDCFilter.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageListener.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "parameters/TVKParameter.h"
@@ -22,8 +23,8 @@ TVKVocoderOutputNode::TVKVocoderOutputNode (TVKProcessorInterface* processorInte
 {
     bindStateValues();
     dryWet.mixLaw = TVKDryWet::parabolicLaw;
-    outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT");
-    outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT");
+    outputAmpLeft = addMeterValue (TVKMeterNames::OUTPUT_AMP_LEFT);
+    outputAmpRight = addMeterValue (TVKMeterNames::OUTPUT_AMP_RIGHT);
 }
 
 TVKVocoderOutputNode::~TVKVocoderOutputNode() = default;

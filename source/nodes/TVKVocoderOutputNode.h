@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKSoftClipLimiter.h"
 #include "dsp/effects/TVKDryWet.h"
-#include "dsp/effects/TVKGain.h"
 #include "graph/TVKProcessorNodeBase.h"
 
 /** Graph node 163, the last of the voice chain: mixes the effects bank's

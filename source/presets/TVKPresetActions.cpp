@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -55,15 +56,13 @@ TVKPresetManagerInterface* getManager (TVKProcessorInterface* processor)
 void post (TVKProcessorInterface* processor, const juce::String& name, const juce::var& argument = {})
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (name, argument);
+        processor->getMessageManager()->postMessage (name, argument);
 }
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {
     if (processor != nullptr)
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countEdit (kind);
+        processor->getAnalyticsManager()->countEdit (kind);
 }
 
 void applyNodeSection (TVKAudioGraphManagerInterface& graph, const juce::ValueTree& section, bool restoringHostState)
@@ -315,7 +314,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
         return false;
     }
 
-    post (processor, presetLoadStartedMessage);
+    post (processor, TVKMessageNames::PRESET_LOAD_STARTED);
 
     if (processor != nullptr)
         processor->beginChangeWithFadeOut();
@@ -385,7 +384,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
         graph->resetGraph();
     }
 
-    post (processor, TVKPresetLoadVersion::performStateValidationsMessage, restoringHostState);
+    post (processor, TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS, restoringHostState);
 
     // Posted from another thread the messages arrive later, and their
     // listeners must still see the preset's version: the reset follows them.
@@ -395,7 +394,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
     if (record != nullptr && deliveredNow)
         record->version = TVKPluginIdentity::versionNumber;
 
-    post (processor, presetLoadFinishedMessage, restoringHostState);
+    post (processor, TVKMessageNames::PRESET_LOAD_FINISHED, restoringHostState);
 
     if (record != nullptr && ! deliveredNow)
         juce::MessageManager::callAsync (
@@ -578,7 +577,7 @@ bool TVKPresetActions::writePresetFile (const juce::StringArray& tags, const juc
         record->applied = true;
     }
 
-    post (processor, presetSavedMessage);
+    post (processor, TVKMessageNames::PRESET_SAVED);
     countEdit (processor, presetSaveEditKind);
     return true;
 }

@@ -60,9 +60,6 @@ public:
     /** How many trees were applied so far (any thread). */
     [[nodiscard]] int getNumTreesApplied() const noexcept { return numTreesApplied.load(); }
 
-    static inline const juce::String presetLoadStartedMessage { "PRESET_LOAD_STARTED" };
-    static inline const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
-    static inline const juce::String presetSavedMessage { "PRESET_SAVED" };
     static inline const juce::String userPackName { "User" };
     static inline const juce::String presetExtension { ".xml" };
 

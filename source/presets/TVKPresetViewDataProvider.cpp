@@ -1,5 +1,6 @@
 #include "presets/TVKPresetViewDataProvider.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
@@ -113,9 +114,9 @@ void TVKDiskPresetViewDataProvider::setFavorite (const TVKPresetViewModelPreset&
     manager->getTagIndex()->updatePresetTags (preset.filePath);
 
     if (auto* processor = processorOf (manager))
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (favoriteChangedMessage, juce::File (preset.filePath).getFileNameWithoutExtension(),
-                              shouldBeFavorite);
+        processor->getMessageManager()->postMessage (TVKMessageNames::PRESET_FAVORITE_CHANGED,
+                                                     juce::File (preset.filePath).getFileNameWithoutExtension(),
+                                                     shouldBeFavorite);
 }
 
 void TVKDiskPresetViewDataProvider::loadPreset (const TVKPresetViewModelPreset& preset)

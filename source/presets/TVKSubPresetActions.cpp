@@ -1,5 +1,6 @@
 #include "presets/TVKSubPresetActions.h"
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -42,15 +43,13 @@ TVKProcessorNodeBase* findNode (TVKProcessorInterface* processor, int nodeId)
 void post (TVKProcessorInterface* processor, const juce::String& name, const juce::String& tag)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (name, tag);
+        processor->getMessageManager()->postMessage (name, tag);
 }
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {
     if (processor != nullptr)
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countEdit (kind);
+        processor->getAnalyticsManager()->countEdit (kind);
 }
 
 void queueNotice (TVKProcessorInterface* processor, const juce::String& title, const juce::String& message)
@@ -160,7 +159,7 @@ bool TVKSubPresetActions::saveSubPreset (juce::ValueTree tree, const juce::File&
         return false;
     }
 
-    post (processor, subPresetSavedMessage, tag);
+    post (processor, TVKMessageNames::SUB_PRESET_SAVED, tag);
     countEdit (processor, subPresetSavedEditKind);
     return true;
 }
@@ -191,7 +190,7 @@ void TVKSubPresetActions::loadSubPresetFile (const juce::File& file, const LoadF
     if (withFade && processor != nullptr)
         processor->endChangeAndFadeIn();
 
-    post (processor, subPresetLoadFinishedMessage, tag);
+    post (processor, TVKMessageNames::SUB_PRESET_LOAD_FINISHED, tag);
     countEdit (processor, subPresetLoadedEditKind);
 }
 

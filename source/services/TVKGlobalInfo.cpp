@@ -194,8 +194,8 @@ void checkValues (juce::ValueTree tree, const std::vector<KnownKey>& keys, juce:
 juce::CriticalSection settingsLock;
 } // namespace
 
-TVKGlobalInfo::TVKGlobalInfo (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface), settings (TVKServiceKeys::GLOBAL_INFO)
+TVKGlobalInfo::TVKGlobalInfo (TVKProcessorInterface* processorInterface, Storage storageToUse)
+    : TVKProcessorAccess (processorInterface), storage (storageToUse), settings (TVKServiceKeys::GLOBAL_INFO)
 {
     masterReference.getSharedPointer (this);
     settings.addListener (this);
@@ -223,7 +223,7 @@ void TVKGlobalInfo::loadFromFile()
     const juce::ScopedLock lock (settingsLock);
     const auto file = getSettingsFile();
 
-    if (file.existsAsFile())
+    if (storage == Storage::settingsFile && file.existsAsFile())
     {
         juce::MemoryBlock bytes;
         auto read = file.loadFileAsData (bytes) ? readSettings (bytes.getData(), bytes.getSize()) : ReadSettings {};
@@ -256,6 +256,9 @@ void TVKGlobalInfo::loadFromFile()
 
 void TVKGlobalInfo::saveToFile()
 {
+    if (storage == Storage::memoryOnly)
+        return;
+
     const juce::ScopedLock lock (settingsLock);
     const auto file = getSettingsFile();
 

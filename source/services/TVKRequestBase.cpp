@@ -417,8 +417,8 @@ void TVKRequestBase::writeFailureLog()
                        (response->status == TVKRequestStatus::NetworkFailure || response->hasCode (503));
     const auto level = quiet ? TVKLogLevel::debug : TVKLogLevel::warn;
 
-    auto* logger = processor != nullptr ? processor->getLogger() : nullptr;
-    const auto filterLevel = logger != nullptr ? logger->getLogLevel() : static_cast<int> (TVKLogLevel::info);
+    const auto filterLevel =
+        processor != nullptr ? processor->getLogger()->getLogLevel() : static_cast<int> (TVKLogLevel::info);
 
     if (filterLevel >= static_cast<int> (TVKLogLevel::info))
     {

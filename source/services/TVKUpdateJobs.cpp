@@ -4,6 +4,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
@@ -35,8 +36,7 @@ void warn (TVKProcessorInterface* processor, const juce::String& text)
 void post (TVKProcessorInterface* processor, const juce::String& message)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, {}, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
 }
 
 void queue (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue, bool showPopup)
@@ -265,7 +265,7 @@ TVKDownloadUpdateJob::TVKDownloadUpdateJob (TVKProcessorInterface* processorInte
 
 void TVKDownloadUpdateJob::finishDownload (const juce::File& installer, const juce::String& version, bool forced)
 {
-    post (processor, TVKServiceKeys::INSTALLER_DOWNLOAD_FINISHED);
+    post (processor, TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED);
     queue (processor, std::make_shared<TVKIssues::InstallNewVersion> (processor, installer, version, forced), true);
 }
 
@@ -332,7 +332,7 @@ juce::ThreadPoolJob::JobStatus TVKDownloadUpdateJob::runJob()
     };
     download.onFailure = [] (const TVKRequestResponse&) {};
 
-    post (processor, TVKServiceKeys::INSTALLER_DOWNLOAD_STARTED);
+    post (processor, TVKMessageNames::INSTALLER_DOWNLOAD_STARTED);
     (void) download.perform();
     return jobHasFinished;
 }

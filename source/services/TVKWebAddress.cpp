@@ -149,19 +149,13 @@ SplitUrl split (const juce::String& text)
 
 juce::String readSetting (TVKProcessorInterface* processor, const juce::Identifier& key)
 {
-    if (processor == nullptr)
-        return {};
-
-    if (auto* globalInfo = processor->getGlobalInfo())
-        return globalInfo->readPropertyLocked (key, {}).toString();
-
-    return {};
+    return processor != nullptr ? processor->getGlobalInfo()->readPropertyLocked (key, {}).toString() : juce::String();
 }
 
 juce::String getHost (TVKProcessorInterface* processor, const juce::Identifier& production,
                       const juce::Identifier& staging)
 {
-    if (processor == nullptr || processor->getGlobalInfo() == nullptr)
+    if (processor == nullptr)
         return {};
 
     const auto staged =

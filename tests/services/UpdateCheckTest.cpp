@@ -2,6 +2,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "constants/TVKMessageNames.h"
 #include "services/NetworkTestSupport.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/TVKUpdateJobs.h"
@@ -173,7 +174,7 @@ TEST (UpdateCheckTest, LatestVersionAnswersAndWhatTheyLeave)
         EXPECT_EQ (notice->getMessage(), c.message);
         EXPECT_NE (dynamic_cast<TVKIssues::DownloadNewVersion*> (notice.get()), nullptr);
         EXPECT_TRUE (notice->hasChangelog());
-        EXPECT_EQ (rig.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1) << c.name;
+        EXPECT_EQ (rig.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1) << c.name;
 
         const auto version = c.answer["version"].get<std::string>();
         const auto changelog = rig.updates().getChildFile (version).getChildFile ("Changelog.txt");
@@ -189,13 +190,13 @@ TEST (UpdateCheckTest, OnlyANewOrForcedVersionOpensThePopup)
     optional.services.globalInfo->setProperty (Keys::LAST_KNOWN_VERSION, "1.2.0");
     optional.answer (nlohmann::json { { "version", "1.3.0" }, { "changelog", "c" } });
     optional.check();
-    EXPECT_EQ (optional.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (optional.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
 
     // Another instance later: the same notice, queued quietly.
     optional.clearNotices();
     optional.check();
     EXPECT_EQ (optional.services.issueTitles(), juce::StringArray ("New update available"));
-    EXPECT_EQ (optional.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 0);
+    EXPECT_EQ (optional.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 0);
 
     UpdateRig forced ("forced-again");
     forced.answer (
@@ -203,7 +204,7 @@ TEST (UpdateCheckTest, OnlyANewOrForcedVersionOpensThePopup)
     forced.check();
     forced.clearNotices();
     forced.check();
-    EXPECT_EQ (forced.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (forced.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
     ASSERT_NE (forced.onlyNotice(), nullptr);
     EXPECT_TRUE (forced.onlyNotice()->isUrgent());
 }
@@ -307,7 +308,7 @@ TEST (UpdateCheckTest, AStaleFileThatCannotGoRaisesTheDiskNotice)
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getTitle(), "Incorrect folder permissions");
     EXPECT_EQ (notice->getMessage(), "Please grant write access to:\n" + folder.getFullPathName());
-    EXPECT_EQ (rig.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
 }
 
 //==============================================================================
@@ -328,9 +329,9 @@ TEST (UpdateDownloadTest, TheVerifiedInstallerLeadsToTheInstallNotice)
     juce::MemoryBlock written;
     ASSERT_TRUE (rig.installer ("1.3.0").loadFileAsData (written));
     EXPECT_EQ (written, installerBytes());
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_STARTED), 1);
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 1);
-    EXPECT_EQ (rig.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_STARTED), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
     EXPECT_EQ (rig.services.issueTitles(), juce::StringArray ("New update available"));
     EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), 1u);
     EXPECT_EQ (rig.services.setting (Keys::LAST_FORCED_VERSION), "0.0.0");
@@ -340,8 +341,8 @@ TEST (UpdateDownloadTest, TheVerifiedInstallerLeadsToTheInstallNotice)
     rig.download();
     EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), 1u);
     EXPECT_EQ (rig.server.getRequestsTo (latestPath).size(), 2u);
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_STARTED), 0);
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_STARTED), 0);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED), 1);
     EXPECT_EQ (rig.services.issueTitles(), juce::StringArray ("New update available"));
 }
 
@@ -390,7 +391,7 @@ TEST (UpdateDownloadTest, RefusedInstallersLeaveNothingBehind)
         EXPECT_EQ (listFilesBelow (rig.updates()), juce::StringArray()) << c.name;
         EXPECT_EQ (rig.dataFiles(), before) << c.name;
         EXPECT_FALSE (rig.services.issues->hasIssues()) << c.name;
-        EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 0) << c.name;
+        EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED), 0) << c.name;
         EXPECT_EQ (countLogLinesContaining ("[WARN ] Update Job: "), 1) << c.name;
     }
 }

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include "processor/interface/TVKProcessorInterface.h"
 
 namespace orvia::test
 {
-// A processor interface that hands out only what a test installs: every
-// manager is null until set, the switches do nothing. Set the fields before
-// the objects under test read them; they are plain fields, not guarded.
+// A processor interface for tests. It hands out a no-op manager kit unless a
+// test installs its own: a message bus nobody listens to, settings kept in
+// memory (no file is read or written), a stand-in logger (no banners; lines
+// as written without an instance) and an analytics service with no session
+// and no request manager to send through. Every other manager is null until
+// set. Set the fields before the objects under test read them; they are
+// plain fields, not guarded.
 class StubProcessorInterface : public TVKProcessorInterface
 {
 public:
+    StubProcessorInterface();
+    ~StubProcessorInterface() override;
+
     juce::AudioProcessor* audioProcessor = nullptr;
     TVKProcessingSettings* processingSettings = nullptr;
     TVKActionableIssueManager* issueManager = nullptr;
@@ -54,5 +63,9 @@ public:
     void checkForUpdates() override {}
     void setOutputClippingEnabled (bool) override {}
     void setInternalMidiOutputEnabled (bool) override {}
+
+private:
+    struct Kit;
+    std::unique_ptr<Kit> kit;
 };
 } // namespace orvia::test

@@ -8,7 +8,7 @@
 
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKDSPBase.h"
-#include "dsp/effects/TVKGain.h"
+#include "dsp/TVKGain.h"
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/oscillators/TVKUnison.h"
 #include "dsp/samples/TVKSampleBase.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -13,8 +14,6 @@
 namespace
 {
 namespace Keys = TVKConstants::CarrierProcessorKeys;
-
-const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
 
 constexpr std::array<bool, TVKCarrierProcessor::numHarmonyVoices> defaultEnabled { true, false, false, false };
 
@@ -33,8 +32,8 @@ TVKCarrierProcessorNode::TVKCarrierProcessorNode (TVKProcessorInterface* process
     bindStateValues();
     carrier = std::make_unique<TVKCarrierProcessor> (processorToUse);
     findPitchDetectionNode();
-    subscribe (TVKPresetLoadVersion::performStateValidationsMessage);
-    subscribe (presetLoadFinishedMessage);
+    subscribe (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
     startTimer (validationPollMs);
 }
 
@@ -128,11 +127,11 @@ void TVKCarrierProcessorNode::handleMessage (const TVKMessage* message)
     if (message == nullptr)
         return;
 
-    if (message->name == TVKPresetLoadVersion::performStateValidationsMessage)
+    if (message->name == TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
     {
         validateIntervalMappings();
     }
-    else if (message->name == presetLoadFinishedMessage && pitchDetectionNode != nullptr)
+    else if (message->name == TVKMessageNames::PRESET_LOAD_FINISHED && pitchDetectionNode != nullptr)
     {
         TVKScale::Settings scale;
         pitchDetectionNode->getScaleSettings (scale, false);

@@ -39,6 +39,12 @@ class TVKProcessorInterface
 public:
     virtual ~TVKProcessorInterface() = default;
 
+    // Non-null: once the processor is built, every getter below answers
+    // non-null until its destructor starts (the processor asserts it at the
+    // end of its construction), so code that runs after construction never
+    // checks a manager for null. Only the managers' own constructors, which
+    // run while the processor builds them in its fixed order, may find a
+    // later manager still missing.
     virtual juce::AudioProcessor* getAudioProcessor() = 0;
     virtual TVKProcessingSettings* getProcessingSettings() = 0;
     virtual TVKActionableIssueManager* getActionableIssueManager() = 0;

@@ -4,8 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** Keys of the machine-wide settings and of the session tree, the names of the
-    notice messages and the fixed word spellings of the text cases.
+/** Keys of the machine-wide settings and of the session tree and the fixed
+    word spellings of the text cases (the bus's message names are in
+    constants/TVKMessageNames.h).
 
     Each key constant is named exactly as its text. Threads: built during static
     initialisation, read-only afterwards; any thread may read them. */
@@ -50,24 +51,6 @@ inline const juce::Identifier SESSION_ID { "SESSION_ID" };
 inline const juce::Identifier BROWSER_SORT_TYPE { "BROWSER_SORT_TYPE" };
 // Which of the resynthesis view's four voice tabs shows its page (0 to 3).
 inline const juce::Identifier SELECTED_VOICE_TAB { "SELECTED_VOICE_TAB" };
-
-// Messages of the notice queue.
-inline const juce::String ACTIONABLE_ISSUE_QUEUE_CHANGED { "ACTIONABLE_ISSUE_QUEUE_CHANGED" };
-inline const juce::String SHOW_ACTIONABLE_ISSUE_POPUP { "SHOW_ACTIONABLE_ISSUE_POPUP" };
-inline const juce::String HIDE_ACTIONABLE_ISSUE_POPUP { "HIDE_ACTIONABLE_ISSUE_POPUP" };
-
-// Messages of the request manager, the update download and the preset loads.
-inline const juce::String NETWORKING_REQUESTS_STARTED { "NETWORKING_REQUESTS_STARTED" };
-inline const juce::String REQUEST_FINISHED { "REQUEST_FINISHED" };
-inline const juce::String ALL_NETWORKING_REQUESTS_COMPLETED { "ALL_NETWORKING_REQUESTS_COMPLETED" };
-inline const juce::String NETWORK_CONNECTION_GAINED { "NETWORK_CONNECTION_GAINED" };
-inline const juce::String NETWORK_CONNECTION_LOST { "NETWORK_CONNECTION_LOST" };
-inline const juce::String INSTALLER_DOWNLOAD_STARTED { "INSTALLER_DOWNLOAD_STARTED" };
-inline const juce::String INSTALLER_DOWNLOAD_FINISHED { "INSTALLER_DOWNLOAD_FINISHED" };
-inline const juce::String PERFORM_PRESET_LOAD_STATE_VALIDATIONS { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
-
-// Posted by the settings menu's developer item with the new PROCESSOR_PROFILING value.
-inline const juce::String PROCESSOR_PROFILING_CHANGED { "PROCESSOR_PROFILING_CHANGED" };
 
 /** Words that keep this spelling whatever the text case. */
 inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR", "LFO",  "SFX", "FX",  "FM",
