@@ -80,14 +80,11 @@ std::uint64_t IssueBase::hashIdentifier (const std::string& identifier) noexcept
 //==============================================================================
 std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
-    return {
-        { "Download installer",
-          []
-          {
-              (void) juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products").launchInDefaultBrowser();
-              return false;
-          } }
-    };
+    return { { "Download installer", []
+               {
+                   (void) TVKWebPages::accountProducts.launchInDefaultBrowser();
+                   return false;
+               } } };
 }
 
 juce::String NoDiskAccess::getTitle() const
