@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     juce::ignoreUnused (readPresetTags (file), readPresetUuid (file));
 
-    const auto tree = readPresetFileTree (file);
+    const auto tree = readPresetFileTree (file, TVKFileBounds::presetBytes);
     const auto before = actions().getNumTreesApplied();
     host->change ([&] { actions().loadDiskBasedPresetFile (file, "User"); });
     host->render();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (! writePresetText (file, text))
             fail ("cannot write", file.getFullPathName());
 
-        if (! TVKFuzzTreeCompare::sameTree (readPresetFileTree (file), tree))
+        if (! TVKFuzzTreeCompare::sameTree (readPresetFileTree (file, TVKFileBounds::presetBytes), tree))
             fail ("a preset written back reads changed", text);
     }
 

@@ -70,7 +70,7 @@ juce::String seedName (int index)
 
 void writePresetSections (const juce::File& preset, const juce::File& folder)
 {
-    const auto tree = readPresetFileTree (preset);
+    const auto tree = readPresetFileTree (preset, TVKFileBounds::presetBytes);
     (void) folder.createDirectory();
 
     for (int index = 0; index < TVKConstants::numAppStateSections; ++index)
