@@ -90,9 +90,13 @@ public:
     };
     PopupMenuItemLayout getPopupMenuItemLayout (juce::Rectangle<int> area, bool hasIcon, bool hasSubMenu);
 
-    /** Set by the owner after construction and handed on to what the owner
-        builds; nothing here reads it. */
+    /** Set by the owner after construction (the editor opened last, on the
+        shared instance) and handed on to what the owner builds; nothing here
+        reads it. Not owned. */
     TVKProcessorInterface* processorInterface = nullptr;
+
+    void setProcessorInterface (TVKProcessorInterface* processorToUse) noexcept { processorInterface = processorToUse; }
+    [[nodiscard]] TVKProcessorInterface* getProcessorInterface() const noexcept { return processorInterface; }
 
     /** Tips wrap at this width. */
     static constexpr float tooltipMaxWidth = 350.0f;

@@ -10,6 +10,14 @@ TVKTooltipWindow::TVKTooltipWindow (juce::Component* editor, int delayMs)
 
 TVKTooltipWindow::~TVKTooltipWindow() = default;
 
+void TVKTooltipWindow::setTipsEnabled (bool shouldShowTips)
+{
+    tooltipsEnabled = shouldShowTips;
+
+    if (! tooltipsEnabled)
+        hideTip();
+}
+
 juce::String TVKTooltipWindow::getTipFor (juce::Component& c)
 {
     if (! tooltipsEnabled || ! isForegroundProcess (c))

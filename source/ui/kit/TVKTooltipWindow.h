@@ -28,6 +28,11 @@ public:
     /** Tips may be shown at all; the editor follows the tooltip setting with it. */
     bool tooltipsEnabled = false;
 
+    /** Sets tooltipsEnabled; switching off also hides a tip shown now rather
+        than at the next poll. */
+    void setTipsEnabled (bool shouldShowTips);
+    [[nodiscard]] bool areTipsEnabled() const noexcept { return tooltipsEnabled; }
+
     /** Whether this process is in the foreground for `c`; by default the
         framework's own test. Tests replace it. */
     std::function<bool (juce::Component& c)> isForegroundProcess;

@@ -208,9 +208,10 @@ TEST_F (TooltipOnScreenTest, TipPopsUpBesideThePointerAndFollowsTheSwitch)
         { lookAndFeel.drawTooltip (g, bottomRight.getTooltip(), box.getWidth(), box.getHeight()); });
     EXPECT_TRUE (orvia::test::samePixels (shown, expected));
 
-    // Switched off, the tip goes; on again, it comes back without a new window.
-    tooltips->tooltipsEnabled = false;
-    ASSERT_TRUE (waitForTip (false));
+    // Switched off, the tip goes at once; on again, it comes back without a
+    // new window.
+    tooltips->setTipsEnabled (false);
+    EXPECT_FALSE (tooltips->isVisible());
     tooltips->tooltipsEnabled = true;
     ASSERT_TRUE (waitForTip (true));
 
