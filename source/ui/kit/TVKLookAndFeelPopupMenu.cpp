@@ -14,7 +14,8 @@ constexpr float pillCornerSize = 8.0f;
 constexpr float itemInsetProportion = 0.05f;
 constexpr int maxSideInset = 5;
 constexpr int sideInsetDivisor = 20;
-constexpr float fontHeightPerItemHeight = 1.0f / 1.3f;
+// An item is at least this many times its font's height.
+constexpr float itemHeightPerMaxFontHeight = 1.3f;
 constexpr float tickInset = 4.0f;
 constexpr float tickSideCutProportion = 0.2f;
 constexpr float chevronHeightPerAscent = 0.6f;
@@ -61,7 +62,7 @@ TVKLookAndFeel::PopupMenuItemLayout TVKLookAndFeel::getPopupMenuItemLayout (juce
     auto r = juce::Rectangle<int> (layout.pill.getX() + side, layout.pill.getY(),
                                    juce::jmax (0, layout.pill.getWidth() - 2 * side), layout.pill.getHeight());
 
-    const auto maxFontHeight = static_cast<float> (r.getHeight()) * fontHeightPerItemHeight;
+    const auto maxFontHeight = static_cast<float> (r.getHeight()) / itemHeightPerMaxFontHeight;
     layout.font = getPopupMenuFont();
 
     if (layout.font.getHeight() > maxFontHeight)
@@ -186,7 +187,7 @@ void TVKLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool i
 
     // A standard height only limits the font; the item's height follows the font.
     auto font = getPopupMenuFont();
-    const auto maxFontHeight = static_cast<float> (standardMenuItemHeight) * fontHeightPerItemHeight;
+    const auto maxFontHeight = static_cast<float> (standardMenuItemHeight) / itemHeightPerMaxFontHeight;
 
     if (standardMenuItemHeight > 0 && font.getHeight() > maxFontHeight)
         font.setHeight (maxFontHeight);

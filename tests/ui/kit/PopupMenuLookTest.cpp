@@ -185,6 +185,26 @@ TEST_F (PopupMenuLookTest, PlainItemTextLiesInItsArea)
     EXPECT_GT (wrappedInk.getHeight(), 16) << "two lines";
 }
 
+TEST_F (PopupMenuLookTest, SharpsAndFlatsAreDrawnFromTheSymbolFace)
+{
+    // The kit's Inter face has no sharp or flat sign: in its font they would
+    // draw as a code point no face has.
+    const auto draw = [this] (juce::juce_wchar sign) {
+        return drawItem ({ 0, 0, 200, 25 }, juce::String ("C") + juce::String::charToString (sign), true, false, false);
+    };
+    const auto missing = draw (0x10FFFD);
+    const auto plain = inkBounds (draw (' '), { 0, 0, 200, 25 }, juce::Colours::transparentBlack);
+
+    for (const juce::juce_wchar sign : { 0x266F, 0x266D })
+    {
+        const auto image = draw (sign);
+        EXPECT_FALSE (orvia::test::samePixels (image, missing))
+            << "U+" << juce::String::toHexString (static_cast<int> (sign));
+        EXPECT_GT (inkBounds (image, image.getBounds(), juce::Colours::transparentBlack).getRight(),
+                   plain.getRight() + 2);
+    }
+}
+
 // Item colours by state, in a 200 x 25 item: the pill, the tick's square and
 // the text's ink.
 struct ItemStateCase
