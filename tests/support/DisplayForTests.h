@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/TestEnvironment.h"
+
 namespace orvia::test
 {
 // Ignores X protocol errors, as a plug-in host does: without one installed
@@ -61,6 +63,29 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 };
+
+// Moves the real pointer to a point on the screen and waits until the
+// framework has seen it arrive over `target` (true), or the time is up. Xlib
+// may keep a motion event that it read while waiting for another request's
+// reply until more traffic comes from the server, so the pointer is moved
+// again, a pixel aside and back, until the framework has it.
+inline bool movePointerOnto (juce::Component& target, juce::Point<int> screenPosition, int timeoutMs = 5000)
+{
+    const auto isOverTarget = [&target]
+    { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &target; };
+    constexpr int roundMs = 50;
+
+    for (int elapsed = 0; elapsed < timeoutMs; elapsed += roundMs)
+    {
+        juce::Desktop::setMousePosition (screenPosition + juce::Point<int> (1, 0));
+        juce::Desktop::setMousePosition (screenPosition);
+
+        if (pumpUntil (isOverTarget, roundMs))
+            return true;
+    }
+
+    return false;
+}
 } // namespace orvia::test
 
 #define ORVIA_SKIP_WITHOUT_DISPLAY()                                                                                   \

@@ -169,11 +169,11 @@ protected:
         window.reset();
     }
 
-    // Moves the pointer to a point of the window; returns it in window coordinates.
+    // Moves the pointer onto a point of a client; returns it in window coordinates.
     juce::Point<int> pointAt (juce::Component& c, juce::Point<int> offset)
     {
         const auto local = c.getPosition() + offset;
-        juce::Desktop::setMousePosition (window->localPointToGlobal (local));
+        EXPECT_TRUE (orvia::test::movePointerOnto (c, window->localPointToGlobal (local)));
         return local;
     }
 
