@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "support/TestEnvironment.h"
-
 namespace orvia::test
 {
 // Ignores X protocol errors, as a plug-in host does: without one installed
@@ -64,27 +62,27 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 };
 
-// Moves the real pointer to a point on the screen and waits until the
-// framework has seen it arrive over `target` (true), or the time is up. Xlib
-// may keep a motion event that it read while waiting for another request's
-// reply until more traffic comes from the server, so the pointer is moved
-// again, a pixel aside and back, until the framework has it.
-inline bool movePointerOnto (juce::Component& target, juce::Point<int> screenPosition, int timeoutMs = 5000)
+// Moves the real pointer to a point on the screen over `target` and hands
+// the framework that motion through the target's window, as its X event
+// handler would; true when the framework then has `target` under the
+// pointer. The motion event the server sends is not waited for: Xlib reads
+// it into its queue during any other request's reply (the tooltip window asks
+// for the pointer's position every few polls), and there it can wait until
+// more traffic comes. What the framework asks the server itself (the pointer's
+// position) is the real one.
+inline bool movePointerOnto (juce::Component& target, juce::Point<int> screenPosition)
 {
-    const auto isOverTarget = [&target]
-    { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &target; };
-    constexpr int roundMs = 50;
+    juce::Desktop::setMousePosition (screenPosition);
+    auto* peer = target.getPeer();
 
-    for (int elapsed = 0; elapsed < timeoutMs; elapsed += roundMs)
-    {
-        juce::Desktop::setMousePosition (screenPosition + juce::Point<int> (1, 0));
-        juce::Desktop::setMousePosition (screenPosition);
+    if (peer == nullptr)
+        return false;
 
-        if (pumpUntil (isOverTarget, roundMs))
-            return true;
-    }
-
-    return false;
+    peer->handleMouseEvent (
+        juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screenPosition.toFloat()),
+        juce::ModifierKeys::currentModifiers.withoutMouseButtons(), juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &target;
 }
 } // namespace orvia::test
 

@@ -149,14 +149,19 @@ protected:
         if (! orvia::test::hasDisplay())
             GTEST_SKIP() << "needs a display: run under a virtual display (xvfb-run -a), as ./orvia test does";
 
-        window = std::make_unique<orvia::test::DesktopWindow> (juce::Rectangle<int> { 40, 40, 600, 400 });
+        // In a corner of the screen that the other cases' windows leave free,
+        // as they may run meanwhile on the same display.
+        window = std::make_unique<orvia::test::DesktopWindow> (juce::Rectangle<int> { 1460, 700, 450, 360 });
         window->setLookAndFeel (&lookAndFeel);
-        topLeft.setBounds (40, 40, 100, 60);
-        bottomRight.setBounds (400, 280, 150, 80);
+        topLeft.setBounds (30, 30, 100, 60);
+        bottomRight.setBounds (300, 240, 130, 100);
         window->addAndMakeVisible (topLeft);
         window->addAndMakeVisible (bottomRight);
         tooltips = std::make_unique<TVKTooltipWindow> (window.get());
         tooltips->tooltipsEnabled = true;
+        // The keyboard focus of a shared display belongs to whichever case
+        // took it last; the default test is the framework's, tested alone.
+        tooltips->isForegroundProcess = [] (juce::Component&) { return true; };
     }
 
     void TearDown() override
