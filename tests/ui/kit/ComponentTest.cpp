@@ -209,7 +209,13 @@ TEST_F (ComponentTest, SwitchingTheHookIsIdempotent)
     EXPECT_FALSE (probe.isCallingVBlankCallback());
 }
 
-TEST_F (ComponentTest, OpeningAndClosingAgainLeavesNothingBehind)
+// Lifetimes (these also run sanitized): what a component leaves behind, and
+// callbacks after it is gone.
+class ComponentLifetimeTest : public ComponentTest
+{
+};
+
+TEST_F (ComponentLifetimeTest, OpeningAndClosingAgainLeavesNothingBehind)
 {
     juce::Component parent;
     parent.setBounds (0, 0, 200, 200);
@@ -240,7 +246,7 @@ TEST_F (ComponentTest, OpeningAndClosingAgainLeavesNothingBehind)
 // On a window, the framework's display refresh drives the hook; a component
 // destroyed or switched off meanwhile hears nothing more while a third one
 // goes on.
-TEST_F (ComponentTest, OnScreenDestroyedComponentGetsNoFurtherCallback)
+TEST_F (ComponentLifetimeTest, OnScreenDestroyedComponentGetsNoFurtherCallback)
 {
     ORVIA_SKIP_WITHOUT_DISPLAY();
     setFrameRateIndex (2);
