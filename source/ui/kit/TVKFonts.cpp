@@ -36,6 +36,11 @@ juce::Font makeFont (const juce::Typeface::Ptr& typeface, float pointHeight, flo
 // Members are built in this order and released in the reverse one.
 struct KitFaces
 {
+    // One glyph loaded while these are built: the framework's debug count of
+    // glyphs then starts before them and so ends after them (statics end in
+    // reverse order), and a debug build reports no glyphs leaked at exit.
+    KitFaces() { inter->getStringWidth ("0"); }
+
     juce::Typeface::Ptr inter = makeTypeface (TVKFontData::inter());
     juce::Font inter8 = makeFont (inter, 8.0f, 0.025f);
     juce::Font inter10 = makeFont (inter, 10.0f, 0.02f);
