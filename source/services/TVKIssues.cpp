@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/TVKPlatformLauncher.h"
 #include "services/base/TVKServiceKeys.h"
 
 namespace
@@ -84,7 +85,7 @@ std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
         { "Download installer",
           []
           {
-              (void) juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products").launchInDefaultBrowser();
+              (void) TVKPlatformLauncher::openWebPage (juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products"));
               return false;
           } }
     };
