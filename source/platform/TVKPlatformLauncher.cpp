@@ -20,9 +20,9 @@ struct Launcher
     // A finished child stays a zombie until it is waited for.
     void reapFinishedChildren()
     {
-        children.erase (std::remove_if (children.begin(), children.end(),
-                                        [] (const auto& child) { return ! child->isRunning(); }),
-                        children.end());
+        children.erase (
+            std::remove_if (children.begin(), children.end(), [] (const auto& child) { return ! child->isRunning(); }),
+            children.end());
     }
 
     bool start (const juce::StringArray& arguments)
@@ -108,8 +108,7 @@ bool openWebPage (const juce::URL& address)
     const auto text = address.toString (true);
     const auto scheme = text.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
 
-    if (! text.contains ("://") || (scheme != "https" && scheme != "http") ||
-        address.getDomain().trim().isEmpty())
+    if (! text.contains ("://") || (scheme != "https" && scheme != "http") || address.getDomain().trim().isEmpty())
         return false;
 
     return launchTarget (text);

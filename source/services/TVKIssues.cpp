@@ -81,14 +81,12 @@ std::uint64_t IssueBase::hashIdentifier (const std::string& identifier) noexcept
 //==============================================================================
 std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
-    return {
-        { "Download installer",
-          []
-          {
-              (void) TVKPlatformLauncher::openWebPage (juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products"));
-              return false;
-          } }
-    };
+    return { { "Download installer", []
+               {
+                   (void) TVKPlatformLauncher::openWebPage (
+                       juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products"));
+                   return false;
+               } } };
 }
 
 juce::String NoDiskAccess::getTitle() const

@@ -42,7 +42,8 @@ protected:
         ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
             << "the editor's tests need an X display (./orvia test starts a virtual one)";
         ASSERT_TRUE (screen.isOpen());
-        auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (GetParam()), GetParam(), 44100.0, 512);
+        auto loaded =
+            TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (GetParam()), GetParam(), 44100.0, 512);
         ASSERT_NE (loaded.instance, nullptr) << loaded.error;
         plugin = std::move (loaded.instance);
     }
@@ -123,8 +124,9 @@ TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
     EXPECT_TRUE (app.waitForProcessToFinish (10000));
 
     EXPECT_TRUE (stillRunning);
-    ASSERT_TRUE (shown) << (picture.isValid() ? juce::String (picture.getWidth()) + " x " + juce::String (picture.getHeight())
-                                              : juce::String ("no window"));
+    ASSERT_TRUE (shown) << (picture.isValid()
+                                ? juce::String (picture.getWidth()) + " x " + juce::String (picture.getHeight())
+                                : juce::String ("no window"));
     EXPECT_GE (picture.getWidth(), designWidth);
     EXPECT_GE (picture.getHeight(), designHeight);
 }

@@ -2,9 +2,9 @@
 
 #include "ui/editor/TVKEditorEnvironment.h"
 
-OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audioProcessor, TVKProcessorInterface& engine)
-    : TVKEditorBase (audioProcessor, engine),
-      mainView (std::make_unique<TVKOrviaMainView> (&engine))
+OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audioProcessor,
+                                                      TVKProcessorInterface& engine)
+    : TVKEditorBase (audioProcessor, engine), mainView (std::make_unique<TVKOrviaMainView> (&engine))
 {
     mainView->setBounds (0, 0, designWidth, designHeight);
     addAndMakeVisible (*mainView);
@@ -13,10 +13,9 @@ OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audi
     // Set on the constrainer itself: the editor's own setResizeLimits would
     // resize the still empty editor, and its resize would store a factor.
     auto* constrainer = getConstrainer();
-    constrainer->setSizeLimits (juce::roundToIntAccurate (minimumScale * designWidth),
-                                juce::roundToIntAccurate (minimumScale * designHeight),
-                                juce::roundToIntAccurate (maximumScale * designWidth),
-                                juce::roundToIntAccurate (maximumScale * designHeight));
+    constrainer->setSizeLimits (
+        juce::roundToIntAccurate (minimumScale * designWidth), juce::roundToIntAccurate (minimumScale * designHeight),
+        juce::roundToIntAccurate (maximumScale * designWidth), juce::roundToIntAccurate (maximumScale * designHeight));
     constrainer->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
 
     // Truncated, not rounded: a stored 1.25 opens at 1262 x 900.

@@ -50,7 +50,8 @@ std::shared_ptr<TVKLookAndFeel> acquireSharedLookAndFeel()
     return shared;
 }
 
-const juce::DropShadow tooltipDropShadow { juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x66)), 10,
+const juce::DropShadow tooltipDropShadow { juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x66)),
+                                           10,
                                            { 0, 2 } };
 
 int roundHalfUp (double value)
@@ -61,18 +62,15 @@ int roundHalfUp (double value)
 juce::String makeTimeText (juce::Time time)
 {
     return juce::String (time.getDayOfMonth()) + " " + time.getMonthName (true) + " " + juce::String (time.getYear()) +
-           " " + juce::String (time.getHoursInAmPmFormat()) + ":" + juce::String (time.getMinutes()).paddedLeft ('0', 2) +
-           ":" + juce::String (time.getSeconds()).paddedLeft ('0', 2) + (time.isAfternoon() ? "pm" : "am");
+           " " + juce::String (time.getHoursInAmPmFormat()) + ":" +
+           juce::String (time.getMinutes()).paddedLeft ('0', 2) + ":" +
+           juce::String (time.getSeconds()).paddedLeft ('0', 2) + (time.isAfternoon() ? "pm" : "am");
 }
 } // namespace
 
 TVKEditorBase::TVKEditorBase (juce::AudioProcessor& audioProcessor, TVKProcessorInterface& engine)
-    : juce::AudioProcessorEditor (audioProcessor),
-      TVKProcessorAccess (&engine),
-      TVKMessageListener (&engine),
-      lookAndFeel (acquireSharedLookAndFeel()),
-      tooltipWindow (this, tooltipDelayMs),
-      tooltipShadow (tooltipDropShadow)
+    : juce::AudioProcessorEditor (audioProcessor), TVKProcessorAccess (&engine), TVKMessageListener (&engine),
+      lookAndFeel (acquireSharedLookAndFeel()), tooltipWindow (this, tooltipDelayMs), tooltipShadow (tooltipDropShadow)
 {
     // What another instance stored since this one started applies here too.
     getProcessorInterface()->getGlobalInfo()->loadFromFile();
@@ -85,10 +83,9 @@ TVKEditorBase::TVKEditorBase (juce::AudioProcessor& audioProcessor, TVKProcessor
     setLookAndFeel (lookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    for (const auto* name :
-         { &TVKMessageNames::TOOLTIP_STATE_CHANGED, &TVKMessageNames::PRESET_LOAD_FINISHED,
-           &TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, &TVKMessageNames::ENABLE_OPEN_GL_CHANGED,
-           &TVKMessageNames::TAKE_UI_SCREENSHOT })
+    for (const auto* name : { &TVKMessageNames::TOOLTIP_STATE_CHANGED, &TVKMessageNames::PRESET_LOAD_FINISHED,
+                              &TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, &TVKMessageNames::ENABLE_OPEN_GL_CHANGED,
+                              &TVKMessageNames::TAKE_UI_SCREENSHOT })
         subscribe (*name);
 
     tooltipShadow.setOwner (&tooltipWindow);
@@ -115,8 +112,8 @@ double TVKEditorBase::getEditorScaleFactor()
 
 bool TVKEditorBase::fitsDisplay (double factor) const
 {
-    const auto display = TVKEditorEnvironment::findDisplayFor (TVKEditorEnvironment::getDisplays(),
-                                                               getScreenBounds().getCentre());
+    const auto display =
+        TVKEditorEnvironment::findDisplayFor (TVKEditorEnvironment::getDisplays(), getScreenBounds().getCentre());
 
     if (! display.has_value() || baseWidth <= 0 || baseHeight <= 0)
         return factor <= noDisplayScaleLimit;
@@ -149,8 +146,8 @@ double TVKEditorBase::getNearestAllowedScaleFactor (double wantedFactor)
 
 void TVKEditorBase::readTooltipState()
 {
-    tooltipWindow.setTipsEnabled (
-        static_cast<bool> (getProcessorInterface()->getGlobalInfo()->getProperty (TVKServiceKeys::TOOLTIP_STATE, false)));
+    tooltipWindow.setTipsEnabled (static_cast<bool> (
+        getProcessorInterface()->getGlobalInfo()->getProperty (TVKServiceKeys::TOOLTIP_STATE, false)));
 }
 
 void TVKEditorBase::applyOpenGLSetting()
@@ -163,7 +160,8 @@ void TVKEditorBase::applyOpenGLSetting()
     // The framework's software renderer is the one engine on this platform.
     peer->setCurrentRenderingEngine (0);
 
-    if (! static_cast<bool> (getProcessorInterface()->getGlobalInfo()->getProperty (TVKServiceKeys::ENABLE_OPEN_GL, false)))
+    if (! static_cast<bool> (
+            getProcessorInterface()->getGlobalInfo()->getProperty (TVKServiceKeys::ENABLE_OPEN_GL, false)))
     {
         openGLContext.detach();
         return;
@@ -187,8 +185,8 @@ juce::String TVKEditorBase::makeScreenshotFileName (juce::Time localTime)
 juce::File TVKEditorBase::saveScreenshot()
 {
     const auto image = createComponentSnapshot (getLocalBounds(), true, screenshotScale);
-    const auto file =
-        TVKEditorEnvironment::getDesktopFolder().getChildFile (makeScreenshotFileName (TVKEditorEnvironment::getCurrentTime()));
+    const auto file = TVKEditorEnvironment::getDesktopFolder().getChildFile (
+        makeScreenshotFileName (TVKEditorEnvironment::getCurrentTime()));
 
     (void) file.deleteFile();
     auto written = false;
@@ -244,7 +242,7 @@ void TVKEditorBase::resized()
 {
     if (baseWidth > 0)
         getProcessorInterface()->getGlobalInfo()->setProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR,
-                                                 static_cast<double> (getWidth()) / baseWidth);
+                                                               static_cast<double> (getWidth()) / baseWidth);
 }
 
 void TVKEditorBase::setBaseSize (int width, int height) noexcept

@@ -75,7 +75,7 @@ public:
     [[nodiscard]] juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
     [[nodiscard]] TVKLookAndFeel& getSharedLookAndFeel() const noexcept { return *lookAndFeel; }
 
-    static constexpr std::array<double, 11> allowedScaleFactors { 0.5, 0.6, 0.7,  0.8, 0.9, 1.0,
+    static constexpr std::array<double, 11> allowedScaleFactors { 0.5, 0.6,  0.7, 0.8,  0.9, 1.0,
                                                                   1.1, 1.25, 1.5, 1.75, 2.0 };
     static constexpr juce::uint32 backgroundColour = 0xFF1C1F24;
     static constexpr int tooltipDelayMs = 750;

@@ -2,7 +2,8 @@
 
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 
-juce::AudioProcessorEditor* createOrviaEditor (juce::AudioProcessor& processor, TVKProcessorInterface& processorInterface)
+juce::AudioProcessorEditor* createOrviaEditor (juce::AudioProcessor& processor,
+                                               TVKProcessorInterface& processorInterface)
 {
     return new OrviaAudioProcessorEditor (processor, processorInterface);
 }

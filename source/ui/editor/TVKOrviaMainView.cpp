@@ -65,13 +65,13 @@ public:
         if (parameter == nullptr)
             return;
 
-        attachment = std::make_unique<TVKParameterAttachment> (*parameter,
-                                                               [this] (float normalisedValue, float)
-                                                               {
-                                                                   slider.setValue (normalisedValue,
-                                                                                    juce::dontSendNotification);
-                                                                   updateValueText();
-                                                               });
+        attachment =
+            std::make_unique<TVKParameterAttachment> (*parameter,
+                                                      [this] (float normalisedValue, float)
+                                                      {
+                                                          slider.setValue (normalisedValue, juce::dontSendNotification);
+                                                          updateValueText();
+                                                      });
         attachment->sendInitialUpdate();
         repaint();
     }
@@ -83,7 +83,8 @@ public:
 
         g.setFont (rowTextHeight);
         g.setColour (juce::Colour (nameColour));
-        g.drawFittedText (juce::String (parameter->getParameterIndex()) + "  " + parameter->getName (valueTextLength * 2),
+        g.drawFittedText (juce::String (parameter->getParameterIndex()) + "  " +
+                              parameter->getName (valueTextLength * 2),
                           textInset, 0, nameWidth - textInset, getHeight(), juce::Justification::centredLeft, 1);
         g.drawFittedText (valueText, nameWidth + sliderWidth + textInset, 0, valueTextWidth, getHeight(),
                           juce::Justification::centredLeft, 1);

@@ -13,8 +13,8 @@ namespace
 using orvia::test::busOf;
 using orvia::test::editorMessageNames;
 using orvia::test::openEditor;
-using orvia::test::storeScaleFactor;
 using orvia::test::storedScaleFactor;
+using orvia::test::storeScaleFactor;
 
 int countSubscriptions (OrviaAudioProcessor& processor)
 {
@@ -122,7 +122,8 @@ TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
     EXPECT_EQ (&first->getSharedLookAndFeel(), &second->getSharedLookAndFeel());
     EXPECT_EQ (&first->getLookAndFeel(), &first->getSharedLookAndFeel());
     // The most recently opened editor's processor is the one it holds.
-    EXPECT_EQ (first->getSharedLookAndFeel().getProcessorInterface(), static_cast<TVKProcessorInterface*> (&secondProcessor));
+    EXPECT_EQ (first->getSharedLookAndFeel().getProcessorInterface(),
+               static_cast<TVKProcessorInterface*> (&secondProcessor));
     EXPECT_EQ (countSubscriptions (processor()), 5);
     EXPECT_EQ (countSubscriptions (secondProcessor), 5);
 

@@ -9,8 +9,8 @@ namespace
 {
 using orvia::test::displayWithUserArea;
 using orvia::test::openEditor;
-using orvia::test::storeScaleFactor;
 using orvia::test::storedScaleFactor;
+using orvia::test::storeScaleFactor;
 using Display = TVKEditorEnvironment::Display;
 
 class EditorSizing : public orvia::test::EditorSuite
@@ -65,7 +65,8 @@ TEST_F (EditorSizing, OpeningSizeAndStoredFactor)
           648,
           0.9 },
         { "centre on no display: the nearest one's centre decides",
-          { { { 3000, 0, 1280, 720 }, { 3000, 0, 1280, 720 } }, { { 2000, 2000, 3840, 2160 }, { 2000, 2000, 3840, 2160 } } },
+          { { { 3000, 0, 1280, 720 }, { 3000, 0, 1280, 720 } },
+            { { 2000, 2000, 3840, 2160 }, { 2000, 2000, 3840, 2160 } } },
           1.0,
           909,
           648,
