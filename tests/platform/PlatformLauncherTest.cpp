@@ -82,7 +82,7 @@ TEST_F (PlatformLauncher, EachTargetIsOneArgumentOfTheOpener)
         }
 
         ASSERT_EQ (launches.size(), 1u);
-        EXPECT_EQ (launches[0], juce::StringArray ({ "xdg-open", testCase.expectedTarget }));
+        EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", testCase.expectedTarget));
     }
 
     EXPECT_FALSE (program.getSiblingFile ("installer.sh.ran").exists());

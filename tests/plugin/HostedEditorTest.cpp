@@ -90,9 +90,12 @@ TEST_P (HostedEditor, OpensShowsAndClosesTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (Format::vst3, Format::vst2),
-                          [] (const ::testing::TestParamInfo<Format>& info)
-                          { return info.param == Format::vst3 ? "VST3" : "VST2"; });
+std::string formatName (const ::testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "VST3" : "VST2";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (Format::vst3, Format::vst2), formatName);
 
 #ifdef ORVIA_STANDALONE_EXECUTABLE
 TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
@@ -103,7 +106,7 @@ TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
     ASSERT_TRUE (screen.isOpen());
 
     juce::ChildProcess app;
-    ASSERT_TRUE (app.start (juce::StringArray { ORVIA_STANDALONE_EXECUTABLE }, 0));
+    ASSERT_TRUE (app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0));
 
     // The editor fills the bottom of the window (a notice bar may sit above it).
     juce::Image picture;

@@ -12,11 +12,11 @@ OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audi
 
     // Set on the constrainer itself: the editor's own setResizeLimits would
     // resize the still empty editor, and its resize would store a factor.
-    auto* constrainer = getConstrainer();
-    constrainer->setSizeLimits (
+    auto* limits = getConstrainer();
+    limits->setSizeLimits (
         juce::roundToIntAccurate (minimumScale * designWidth), juce::roundToIntAccurate (minimumScale * designHeight),
         juce::roundToIntAccurate (maximumScale * designWidth), juce::roundToIntAccurate (maximumScale * designHeight));
-    constrainer->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
+    limits->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
 
     // Truncated, not rounded: a stored 1.25 opens at 1262 x 900.
     const auto factor = getEditorScaleFactor();

@@ -1,7 +1,6 @@
 #include "ui/kit/TVKTooltipWindow.h"
 
-TVKTooltipWindow::TVKTooltipWindow (juce::Component* parentComponent, int millisecondsBeforeTipAppears)
-    : juce::TooltipWindow (parentComponent, millisecondsBeforeTipAppears)
+TVKTooltipWindow::TVKTooltipWindow (juce::Component* parent, int delayMs) : juce::TooltipWindow (parent, delayMs)
 {
     setOpaque (false);
 }

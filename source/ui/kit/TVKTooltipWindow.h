@@ -14,7 +14,7 @@
 class TVKTooltipWindow : public juce::TooltipWindow
 {
 public:
-    TVKTooltipWindow (juce::Component* parentComponent, int millisecondsBeforeTipAppears);
+    TVKTooltipWindow (juce::Component* parent, int delayMs);
     ~TVKTooltipWindow() override;
 
     void setTipsEnabled (bool shouldShowTips);

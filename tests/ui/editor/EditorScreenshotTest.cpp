@@ -82,7 +82,7 @@ TEST_F (EditorScreenshot, WritesTwiceTheSizeAndShowsIt)
 
     const auto launches = orvia::test::takeRecordedLaunches();
     ASSERT_EQ (launches.size(), 1u);
-    EXPECT_EQ (launches[0], juce::StringArray ({ "xdg-open", desktop.getFullPathName() }));
+    EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", desktop.getFullPathName()));
 
     // Another in the same second replaces it: now from a smaller editor.
     editor->setSize (808, 576);
