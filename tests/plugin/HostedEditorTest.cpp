@@ -23,15 +23,35 @@ const juce::Colour headerColour (0xFF282C33);
 const juce::Colour backgroundColour (0xFF1C1F24);
 
 // Whether the picture shows the editor's main view at scale 1 with its top
-// left corner at origin.
+// left corner at origin: the header's fill down to its lower edge (40), the
+// list's fill below it.
 bool showsEditorAt (const juce::Image& picture, juce::Point<int> origin)
 {
-    if (! picture.isValid() || picture.getWidth() < origin.x + designWidth ||
+    if (! picture.isValid() || origin.x < 0 || origin.y < 0 || picture.getWidth() < origin.x + designWidth ||
         picture.getHeight() < origin.y + designHeight)
         return false;
 
-    return orvia::test::coloursMatch (picture.getPixelAt (origin.x + probeX, origin.y + headerProbeY), headerColour) &&
-           orvia::test::coloursMatch (picture.getPixelAt (origin.x + probeX, origin.y + listProbeY), backgroundColour);
+    const auto is = [&] (int x, int y, juce::Colour colour)
+    { return orvia::test::coloursMatch (picture.getPixelAt (origin.x + x, origin.y + y), colour); };
+
+    return is (probeX, 1, headerColour) && is (probeX, headerProbeY, headerColour) && is (probeX, 39, headerColour) &&
+           is (probeX, 41, backgroundColour) && is (probeX, listProbeY, backgroundColour) &&
+           is (1, headerProbeY, headerColour);
+}
+
+// Whether the editor shows anywhere in a window's picture (a window's frame,
+// title bar or notice bar may surround it).
+bool showsEditor (const juce::Image& picture)
+{
+    if (! picture.isValid())
+        return false;
+
+    for (int y = 0; y + designHeight <= picture.getHeight(); ++y)
+        for (int x = 0; x + designWidth <= picture.getWidth(); ++x)
+            if (showsEditorAt (picture, { x, y }))
+                return true;
+
+    return false;
 }
 
 class HostedEditor : public ::testing::TestWithParam<Format>
@@ -78,7 +98,7 @@ TEST_P (HostedEditor, OpensShowsAndClosesTwice)
 
                 picture = screen.capture (reinterpret_cast<unsigned long> (peer->getNativeHandle()));
                 return window->getWidth() == designWidth && window->getHeight() == designHeight &&
-                       showsEditorAt (picture, {});
+                       showsEditor (picture);
             },
             20000);
 
@@ -108,7 +128,7 @@ TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0));
 
-    // The editor fills the bottom of the window (a notice bar may sit above it).
+    // The app's window frames the editor with its title bar and notice bar.
     juce::Image picture;
     const auto shown = screen.waitUntil (
         [&]
@@ -118,7 +138,7 @@ TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
                 return false;
 
             picture = screen.capture (window);
-            return picture.isValid() && showsEditorAt (picture, { 0, picture.getHeight() - designHeight });
+            return showsEditor (picture);
         },
         60000);
 
