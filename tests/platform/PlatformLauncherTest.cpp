@@ -19,7 +19,7 @@ protected:
         document = folder.getChildFile ("notes; rm -rf ~.txt");
         ASSERT_TRUE (document.replaceWithText ("text"));
         program = folder.getChildFile ("installer.sh");
-        ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n"));
+        ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n", false, false, "\n"));
         ASSERT_TRUE (program.setExecutePermission (true));
         desktopEntry = folder.getChildFile ("app.desktop");
         ASSERT_TRUE (desktopEntry.replaceWithText ("[Desktop Entry]\nExec=touch ran\n"));
@@ -92,12 +92,16 @@ TEST_F (PlatformLauncher, EachTargetIsOneArgumentOfTheOpener)
 // arguments it got: what a shell would have read stays text.
 TEST_F (PlatformLauncher, StartsTheOpenerWithoutAShell)
 {
-    const auto bin = folder.getChildFile ("bin");
+    // The stand-in and its record live in a plain folder, so its own script
+    // reads no quotes or "$(...)".
+    const auto plain = orvia::test::getTestDataHome().getChildFile ("launcher-stand-in");
+    const auto bin = plain.getChildFile ("bin");
     ASSERT_TRUE (bin.createDirectory());
-    const auto record = folder.getChildFile ("arguments.txt");
+    const auto record = plain.getChildFile ("arguments.txt");
     const auto opener = bin.getChildFile ("xdg-open");
     ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                         record.getFullPathName() + "\"\n"));
+                                             record.getFullPathName() + "\"\n",
+                                         false, false, "\n"));
     ASSERT_TRUE (opener.setExecutePermission (true));
 
     const juce::String path = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
@@ -115,5 +119,6 @@ TEST_F (PlatformLauncher, StartsTheOpenerWithoutAShell)
     EXPECT_EQ (record.loadFileAsString(), folder.getFullPathName() + "\n");
     EXPECT_FALSE (orvia::test::getTestDataHome().getChildFile ("pwned").exists());
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+    plain.deleteRecursively();
 }
 } // namespace

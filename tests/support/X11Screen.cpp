@@ -16,7 +16,17 @@ Display* asDisplay (void* display)
 }
 
 constexpr int eventWaitMs = 5;
+
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
 } // namespace
+
+void tolerateXErrors()
+{
+    XSetErrorHandler (ignoreXError);
+}
 
 X11Screen::X11Screen()
 {

@@ -37,6 +37,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE (X11Screen)
 };
 
+// Makes an error the X server reports to this process (JUCE asks for window
+// properties that only a window manager names, and the virtual display has
+// none) pass instead of ending the process. Xlib's default handler
+// exits, and JUCE installs its own only in an application of its own; a
+// host's handler does this for a plug-in. Called once by the test main.
+void tolerateXErrors();
+
 // Whether two colours differ by at most the tolerance in each of red, green
 // and blue.
 [[nodiscard]] bool coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance = 2);

@@ -39,7 +39,8 @@ struct Overrides
 [[nodiscard]] std::optional<Display> findDisplayFor (const std::vector<Display>& displays, juce::Point<int> point);
 
 /** Installs overrides for its lifetime (the functions left empty keep the
-    defaults) and restores the previous ones when it ends. */
+    ones in place) and restores the previous ones when it ends; scopes must
+    end in the reverse order of their start. */
 class Scope
 {
 public:

@@ -101,6 +101,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     // whole gesture each time) and the editor asks for the next frame.
     auto lastPaints = probe.paints;
     auto step = 0;
+    editor->repaint();
     const auto ran = orvia::test::pumpUntil (
         [&]
         {

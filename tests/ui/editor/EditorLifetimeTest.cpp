@@ -16,7 +16,9 @@ using orvia::test::openEditor;
 using orvia::test::storedScaleFactor;
 using orvia::test::storeScaleFactor;
 
-int countSubscriptions (OrviaAudioProcessor& processor)
+// The editors' subscriptions to the five names, beside the engine's own
+// (the processor's managers listen to some of them too).
+int countListeners (OrviaAudioProcessor& processor)
 {
     auto count = 0;
 
@@ -34,6 +36,12 @@ protected:
         EditorSuite::SetUp();
         ASSERT_TRUE (screen.isOpen());
         desktopComponentsBefore = juce::Desktop::getInstance().getNumComponents();
+        engineListeners = countListeners (processor());
+    }
+
+    int countSubscriptions (OrviaAudioProcessor& processorToCount)
+    {
+        return countListeners (processorToCount) - (&processorToCount == &processor() ? engineListeners : 0);
     }
 
     // What a closed editor must not leave: the processor's editor, its
@@ -49,6 +57,7 @@ protected:
 
     orvia::test::X11Screen screen;
     int desktopComponentsBefore = 0;
+    int engineListeners = 0;
 };
 
 struct OpenCloseCase
@@ -97,22 +106,37 @@ TEST_F (EditorLifetime, OpensPaintsAndClosesWithoutTrace)
 
 TEST_F (EditorLifetime, EachEditorSubscribesItsFiveNamesOnce)
 {
-    auto editor = openEditor (processor());
-    ASSERT_NE (editor, nullptr);
-
-    EXPECT_EQ (juce::StringArray (editor->getSubscribedNames().begin(), editor->getSubscribedNames().size()),
-               editorMessageNames());
-
+    // The processor's managers listen to some of the names themselves.
+    std::vector<int> engineOnly;
     for (const auto& name : editorMessageNames())
-        EXPECT_EQ (busOf (processor()).countListeners (name), 1) << name;
+        engineOnly.push_back (busOf (processor()).countListeners (name));
 
-    editor.reset();
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+
+        EXPECT_EQ (juce::StringArray (editor->getSubscribedNames().begin(), editor->getSubscribedNames().size()),
+                   editorMessageNames());
+
+        for (int i = 0; i < editorMessageNames().size(); ++i)
+            EXPECT_EQ (busOf (processor()).countListeners (editorMessageNames()[i]), engineOnly[(size_t) i] + 1)
+                << editorMessageNames()[i];
+
+        editor.reset();
+
+        for (int i = 0; i < editorMessageNames().size(); ++i)
+            EXPECT_EQ (busOf (processor()).countListeners (editorMessageNames()[i]), engineOnly[(size_t) i])
+                << editorMessageNames()[i];
+    }
+
     expectNothingLeft();
 }
 
 TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
 {
     OrviaAudioProcessor secondProcessor;
+    const auto secondEngineListeners = countListeners (secondProcessor);
 
     auto first = openEditor (processor());
     auto second = openEditor (secondProcessor);
@@ -125,16 +149,16 @@ TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
     EXPECT_EQ (first->getSharedLookAndFeel().getProcessorInterface(),
                static_cast<TVKProcessorInterface*> (&secondProcessor));
     EXPECT_EQ (countSubscriptions (processor()), 5);
-    EXPECT_EQ (countSubscriptions (secondProcessor), 5);
+    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5);
 
     first.reset();
     EXPECT_NE (TVKEditorBase::findSharedLookAndFeel(), nullptr);
     EXPECT_EQ (countSubscriptions (processor()), 0);
-    EXPECT_EQ (countSubscriptions (secondProcessor), 5);
+    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5);
 
     second.reset();
     EXPECT_EQ (TVKEditorBase::findSharedLookAndFeel(), nullptr);
-    EXPECT_EQ (countSubscriptions (secondProcessor), 0);
+    EXPECT_EQ (countListeners (secondProcessor), secondEngineListeners);
 
     // The next editor makes a new one.
     auto third = openEditor (processor());

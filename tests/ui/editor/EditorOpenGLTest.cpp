@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
@@ -48,7 +50,12 @@ TEST_F (EditorOpenGL, AttachesInAWindowOnlyAndDetachesWhenSwitchedOff)
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
     EXPECT_EQ (context.getTargetComponent(), editor.get());
 
-    if (! orvia::test::pumpUntil ([&] { return context.isActive(); }, 10000))
+    // A job on the context's own thread runs once the context is current there.
+    std::atomic<bool> rendering { false };
+    context.executeOnGLThread (
+        [&rendering] (juce::OpenGLContext&) { rendering = juce::OpenGLHelpers::isContextActive(); }, false);
+
+    if (! orvia::test::pumpUntil ([&] { return rendering.load(); }, 10000))
         GTEST_SKIP() << "no OpenGL on this display";
 
     // The context draws the editor: the window still shows the main view.

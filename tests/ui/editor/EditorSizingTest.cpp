@@ -18,6 +18,8 @@ class EditorSizing : public orvia::test::EditorSuite
 protected:
     void useDisplays (std::vector<Display> displays)
     {
+        // Scopes end in the reverse order of their start.
+        environment.reset();
         environment = std::make_unique<TVKEditorEnvironment::Scope> (
             TVKEditorEnvironment::Overrides { [displays] { return displays; }, {}, {} });
     }
