@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <poll.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -16,6 +17,27 @@ Display* asDisplay (void* display)
 }
 
 constexpr int eventWaitMs = 5;
+
+// WM_NAME in whatever text type the window set it (JUCE: UTF-8).
+juce::String readWindowName (Display* connection, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long numItems = 0, bytesLeft = 0;
+    unsigned char* data = nullptr;
+    constexpr long maxNameLength = 1024;
+
+    if (XGetWindowProperty (connection, window, XA_WM_NAME, 0, maxNameLength, False, AnyPropertyType, &type, &format,
+                            &numItems, &bytesLeft, &data) != Success ||
+        data == nullptr)
+        return {};
+
+    const auto name = format == 8
+                          ? juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (numItems))
+                          : juce::String();
+    XFree (data);
+    return name;
+}
 
 int ignoreXError (Display*, XErrorEvent*)
 {
@@ -69,17 +91,10 @@ unsigned long X11Screen::findWindowBelow (unsigned long parent, const juce::Stri
     for (unsigned int i = 0; i < numChildren && found == 0; ++i)
     {
         XWindowAttributes attributes {};
-        char* windowName = nullptr;
 
-        if (XFetchName (connection, children[i], &windowName) != 0 && windowName != nullptr)
-        {
-            const auto matches = name == juce::String::fromUTF8 (windowName);
-            XFree (windowName);
-
-            if (matches && XGetWindowAttributes (connection, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-        }
+        if (readWindowName (connection, children[i]) == name &&
+            XGetWindowAttributes (connection, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            found = children[i];
 
         if (found == 0)
             found = findWindowBelow (children[i], name);
