@@ -6,6 +6,16 @@
 #include "support/TestEnvironment.h"
 #include "support/X11Screen.h"
 
+// JUCE's VST2 host window (tools/host builds JUCE's hosting) asks X for the
+// plug-in's child window and never frees the list it gets: the one leak of
+// the host side, in the test's host, not in the plug-in. LeakSanitizer reads
+// this when the binary is sanitized.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:XQueryTree\n";
+}
+
 // The editor as hosts show it: the built plug-ins' editors opened in a host
 // window through JUCE's hosting, and the built standalone app's window, read
 // back from the virtual display.
