@@ -58,8 +58,10 @@ TVKModulatorInputNode::TVKModulatorInputNode (TVKProcessorInterface* processorTo
                             processorToUse),
       TVKMessageListener (processorToUse)
 {
-    outputAmpLeft = addMeterValue (TVKMeterNames::OUTPUT_AMP_LEFT);
-    outputAmpRight = addMeterValue (TVKMeterNames::OUTPUT_AMP_RIGHT);
+    outputAmpLeft =
+        addMeterValue (TVKMeterNames::OUTPUT_AMP_LEFT, readout.meters[TVKLevelReadout::outputLeft].getAtomic());
+    outputAmpRight =
+        addMeterValue (TVKMeterNames::OUTPUT_AMP_RIGHT, readout.meters[TVKLevelReadout::outputRight].getAtomic());
     bindStateValues();
     inputGain.silenceDb = gainSilenceDb;
     inputGain.fadeFloorDb = gainSilenceDb + gainFadeWidthDb;
@@ -193,30 +195,6 @@ void TVKModulatorInputNode::resetState (bool playheadJumped)
     gate.reset();
     dcFilter.reset();
     freezeController.reset();
-}
-
-void TVKModulatorInputNode::pullParameters()
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValue (row);
-}
-
-void TVKModulatorInputNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
-}
-
-void TVKModulatorInputNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValue (row, voice);
-}
-
-void TVKModulatorInputNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValueThisBlock (row, voice);
 }
 
 void TVKModulatorInputNode::bindStateValues()

@@ -24,6 +24,11 @@
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKXmlReader.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 namespace
 {
 using namespace TVKConstants;
@@ -221,21 +226,93 @@ bool writePresetText (const juce::File& file, const juce::String& text)
     return replaceFileContentAtomically (file, bytes.data(), bytes.size());
 }
 
-juce::ValueTree readPresetFileTree (const juce::File& file, juce::String* error)
+juce::ValueTree readPresetFileTree (const juce::File& file, size_t maxBytes, const TVKXmlReader::ElementFilter& filter,
+                                    juce::String* error)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || ! file.exists())
     {
         if (error != nullptr)
             *error = "no such file";
         return {};
     }
 
-    auto result = TVKXmlReader::parseTree (file);
+    auto result = TVKXmlReader::parseTree (file, maxBytes, filter);
 
     if (error != nullptr)
         *error = result.error;
 
     return result.tree;
+}
+
+TVKXmlReader::ElementFilter makePresetTreeFilter (TVKProcessorInterface* processor)
+{
+    using Names = std::unordered_set<std::string>;
+
+    struct Known
+    {
+        std::string appState = appStateType.toString().toStdString();
+        Names rootChildren { metaType.toString().toStdString(), appState, sessionInfoName.toStdString(),
+                             "session_preset_meta" };
+        std::vector<std::string> sections;
+        Names nodes, groups;
+        std::string bank = bankChildName.toStdString();
+        std::string connection = connectionId.toString().toStdString();
+    };
+
+    static const auto known = []
+    {
+        Known names;
+
+        for (const auto& section : appStateSectionNames)
+            names.sections.push_back (section.toStdString());
+
+        for (const auto& node : nodeNames)
+            names.nodes.insert (node.toStdString());
+
+        for (int group = 0; group < TVKProcessorGroup::numGroups; ++group)
+            names.groups.insert (TVKProcessorGroup::getGroupName (group).toStdString());
+
+        return names;
+    }();
+
+    auto* parameters = processor != nullptr ? processor->getParameterManager() : nullptr;
+
+    return [parameters] (const std::vector<std::string_view>& ancestors, std::string_view name)
+    {
+        const auto isIn = [name] (const Names& set) { return set.count (std::string (name)) > 0; };
+        const auto sectionIs = [&ancestors] (int section) { return ancestors[2] == known.sections[(size_t) section]; };
+
+        if (ancestors.size() == 1)
+            return isIn (known.rootChildren);
+
+        if (ancestors[1] != known.appState)
+            return true;
+
+        if (ancestors.size() == 2)
+            return std::find (known.sections.begin(), known.sections.end(), name) != known.sections.end();
+
+        if (ancestors.size() > 3)
+            return true;
+
+        if (sectionIs (parametersSection))
+            return parameters == nullptr || (TVKXmlReader::isValidUtf8 (name.data(), name.size()) &&
+                                             parameters->getParameterByID (juce::String::fromUTF8 (
+                                                 name.data(), static_cast<int> (name.size()))) != nullptr);
+
+        if (sectionIs (nodePropertiesSection))
+            return isIn (known.nodes);
+
+        if (sectionIs (processorGroupStatesSection))
+            return isIn (known.groups);
+
+        if (sectionIs (processorGroupBankStatesSection))
+            return name == known.bank;
+
+        if (sectionIs (connectionsSection))
+            return name == known.connection;
+
+        return true;
+    };
 }
 
 //==============================================================================
@@ -430,7 +507,7 @@ void TVKPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
     }
 
     juce::String error;
-    const auto tree = readPresetFileTree (file, &error);
+    const auto tree = readPresetFileTree (file, TVKFileBounds::presetBytes, makePresetTreeFilter (processor), &error);
 
     if (! tree.isValid())
     {
@@ -500,7 +577,8 @@ void TVKPresetActions::saveCurrentPreset (juce::String name, juce::StringArray t
         (void) folder.setReadOnly (false);
     }
 
-    auto candidate = folder.getChildFile (name);
+    // getChildFile would take a name such as "~" for the home folder.
+    auto candidate = getChildFileNamed (folder, name);
 
     if (! checkFolderAccessOrQueueIssue (processor, candidate))
         return;
@@ -586,7 +664,7 @@ void TVKPresetActions::loadInitPreset (const juce::String& name)
 {
     const auto folder = ensureFolderExists (getPresetsFolder().getChildFile (userPackName), true);
     const auto fileName = name.containsIgnoreCase (presetExtension) ? name : name + presetExtension;
-    const auto file = folder.getChildFile (fileName);
+    const auto file = getChildFileNamed (folder, fileName);
 
     if (file.existsAsFile())
     {

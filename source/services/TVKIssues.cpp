@@ -83,8 +83,7 @@ std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
     return { { "Download installer", []
                {
-                   (void) TVKPlatformLauncher::openWebPage (
-                       juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products"));
+                   (void) TVKPlatformLauncher::openWebPage (TVKWebPages::accountProducts);
                    return false;
                } } };
 }

@@ -28,6 +28,7 @@ public:
     TVKModulationManager* modulationManager = nullptr;
     TVKParameterManager* parameterManager = nullptr;
     TVKPresetManagerInterface* presetManager = nullptr;
+    TVKReadoutProvider* readoutProvider = nullptr;
     TVKRequestManager* requestManager = nullptr;
     TVKAnalyticsManager* analyticsManager = nullptr;
     TVKSessionInfo* sessionInfo = nullptr;
@@ -48,6 +49,7 @@ public:
     TVKModulationManager* getModulationManager() override { return modulationManager; }
     TVKParameterManager* getParameterManager() override { return parameterManager; }
     TVKPresetManagerInterface* getPresetManager() override { return presetManager; }
+    TVKReadoutProvider* getReadoutProvider() override { return readoutProvider; }
     TVKRequestManager* getRequestManager() override { return requestManager; }
     TVKAnalyticsManager* getAnalyticsManager() override { return analyticsManager; }
     TVKSessionInfo* getSessionInfo() override { return sessionInfo; }

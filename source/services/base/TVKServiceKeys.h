@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <juce_core/juce_core.h>
 
 /** Keys of the machine-wide settings and of the session tree and the fixed
@@ -47,6 +49,8 @@ inline const juce::Identifier GLOBAL_BPM_SCALAR { "GLOBAL_BPM_SCALAR" };
 inline const juce::Identifier IS_NEW_SESSION { "IS_NEW_SESSION" };
 inline const juce::Identifier SESSION_ID { "SESSION_ID" };
 inline const juce::Identifier BROWSER_SORT_TYPE { "BROWSER_SORT_TYPE" };
+// Which of the resynthesis view's four voice tabs shows its page (0 to 3).
+inline const juce::Identifier SELECTED_VOICE_TAB { "SELECTED_VOICE_TAB" };
 
 /** Words that keep this spelling whatever the text case. */
 inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR", "LFO",  "SFX", "FX",  "FM",
@@ -57,3 +61,14 @@ inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR",
 /** The maker's web site (scheme and host), before the page paths. */
 inline const juce::String makerWebSiteAddress { "https://www.tolvane.com" };
 } // namespace TVKServiceKeys
+
+/** The preset browser's sort orders by the numbers BROWSER_SORT_TYPE stores. */
+inline const std::map<int, juce::String> TVKBrowserSortTypeNames { { 0, "" }, { 1, "alpha" }, { 2, "recent" } };
+
+/** Pages of the maker's web site that notices and menus open in the browser. */
+namespace TVKWebPages
+{
+inline const juce::URL support { TVKServiceKeys::makerWebSiteAddress + "/support" };
+/** Where the user downloads the product's installer. */
+inline const juce::URL accountProducts { TVKServiceKeys::makerWebSiteAddress + "/account/products" };
+} // namespace TVKWebPages
