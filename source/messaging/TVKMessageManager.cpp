@@ -110,3 +110,19 @@ bool TVKMessageManager::hasEntryFor (const juce::String& name) const
     const juce::ScopedLock sl (lock);
     return listenersByName.contains (name);
 }
+
+int TVKMessageManager::countListeners (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! listenersByName.contains (name))
+        return 0;
+
+    auto count = 0;
+
+    for (const auto& listener : listenersByName[name])
+        if (listener != nullptr)
+            ++count;
+
+    return count;
+}

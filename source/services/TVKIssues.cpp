@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/TVKPlatformLauncher.h"
 #include "services/base/TVKServiceKeys.h"
 
 namespace
@@ -82,7 +83,7 @@ std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
     return { { "Download installer", []
                {
-                   (void) TVKWebPages::accountProducts.launchInDefaultBrowser();
+                   (void) TVKPlatformLauncher::openWebPage (TVKWebPages::accountProducts);
                    return false;
                } } };
 }

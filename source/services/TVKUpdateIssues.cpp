@@ -4,6 +4,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "platform/TVKPlatformLauncher.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKThreadPoolManager.h"
@@ -86,7 +87,8 @@ juce::File reportedPath (const juce::File& path)
 
 namespace TVKIssues
 {
-std::function<void (const juce::File&)> revealFile = [] (const juce::File& file) { file.revealToUser(); };
+std::function<void (const juce::File&)> revealFile = [] (const juce::File& file)
+{ (void) TVKPlatformLauncher::revealFile (file); };
 
 Icon getBellIcon() noexcept
 {

@@ -15,6 +15,13 @@
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKActionableIssueManager.h"
 
+namespace juce
+{
+// The framework's dispatch step of its Linux message loop: the message loops
+// that wait (runDispatchLoopUntil) are compiled out with modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 /** A whole-graph instance played as a host plays it, for the targets that
     change an instance (host state, preset, sub-preset). The fuzzer's thread is
     the message thread; an audio thread renders while a change runs, as a host
@@ -105,8 +112,11 @@ public:
         wake.wait (lock, [this] { return ! inBlock; });
         lock.unlock();
 
-        // What the change posted for later, and the notices it queued.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        // What the change posted for later (all that is pending), and the
+        // notices it queued.
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
         auto& issues = *processor.getActionableIssueManager();
 
         for (const auto& issue : issues.getIssues())

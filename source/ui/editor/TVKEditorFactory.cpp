@@ -1,6 +1,9 @@
 #include "ui/editor/TVKEditorFactory.h"
 
-juce::AudioProcessorEditor* createOrviaEditor (juce::AudioProcessor& processor, TVKProcessorInterface&)
+#include "ui/editor/OrviaAudioProcessorEditor.h"
+
+juce::AudioProcessorEditor* createOrviaEditor (juce::AudioProcessor& processor,
+                                               TVKProcessorInterface& processorInterface)
 {
-    return new juce::GenericAudioProcessorEditor (processor);
+    return new OrviaAudioProcessorEditor (processor, processorInterface);
 }

@@ -6,9 +6,6 @@ class TVKProcessorInterface;
 
 /** Builds the editor window of one plug-in instance when the host asks for
     it; the host's wrapper owns and deletes what it returns. The editor
-    reaches the engine only through processorInterface. Message thread.
-
-    Until the product's own editor is built this is the framework's generic
-    editor over the processor's parameters. */
+    reaches the engine only through processorInterface. Message thread. */
 [[nodiscard]] juce::AudioProcessorEditor* createOrviaEditor (juce::AudioProcessor& processor,
                                                              TVKProcessorInterface& processorInterface);
