@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! folder.isAChildOf (updates) || ! getInstallerFile (answer->version).isAChildOf (folder))
         fail ("an installer outside its version's folder", getInstallerFile (answer->version).getFullPathName());
 
-    if (answer->sha256.isNotEmpty() &&
-        (answer->sha256.length() != 64 || ! answer->sha256.containsOnly ("0123456789abcdef")))
-        fail ("a checksum that is not 64 lower-case digits", answer->sha256);
+    // Any text is kept (the download refuses one that is not 64 digits), but lower-cased.
+    if (answer->sha256.has_value() && *answer->sha256 != answer->sha256->toLowerCase())
+        fail ("a checksum that is not lower-cased", *answer->sha256);
 
     checkText (answer->changelog, "a changelog with a zero character");
     checkText (answer->downloadUrl, "an installer address with a zero character");
