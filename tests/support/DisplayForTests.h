@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,6 +63,45 @@ public:
     ~DesktopWindow() override { removeFromDesktop(); }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
+// The display has one pointer, and the cases of the other test processes
+// (the shards of a run) use the same display meanwhile: a case that moves
+// the pointer holds this lock while it counts on where the pointer is, so no
+// other process moves it away in between. The lock is a file lock named
+// after the display; waiting for it blocks.
+class PointerLock
+{
+public:
+    PointerLock()
+    {
+        const auto* display = std::getenv ("DISPLAY");
+        const auto name =
+            juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getChildFile ("orvia-tests-pointer-" +
+                               juce::File::createLegalFileName (display != nullptr ? display : "none") + ".lock");
+        descriptor = ::open (name.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+
+        if (descriptor >= 0 && ::flock (descriptor, LOCK_EX) != 0)
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
+    }
+
+    ~PointerLock()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor); // closing releases the lock
+    }
+
+    [[nodiscard]] bool isHeld() const noexcept { return descriptor >= 0; }
+
+    PointerLock (const PointerLock&) = delete;
+    PointerLock& operator= (const PointerLock&) = delete;
+
+private:
+    int descriptor = -1;
 };
 
 // Moves the real pointer to a point on the screen over `target` and hands

@@ -104,11 +104,12 @@ inline bool showsMainView (const juce::Image& picture, double scale)
            coloursMatch (picture.getPixelAt (list.x, list.y), juce::Colour (TVKOrviaMainView::backgroundColour));
 }
 
-// Shows the editor in a window of its own, as a host's window holds it,
-// and waits until the X server shows it painted.
-inline bool showOnDesktopAndWaitForPaint (juce::Component& editor, X11Screen& screen, double scale)
+// Shows the editor in a window of its own at a point of the screen, as a
+// host's window holds it, and waits until the X server shows it painted.
+inline bool showOnDesktopAndWaitForPaint (juce::Component& editor, X11Screen& screen, double scale,
+                                          juce::Point<int> topLeft = {})
 {
-    editor.setTopLeftPosition (0, 0);
+    editor.setTopLeftPosition (topLeft);
     editor.addToDesktop (0);
     editor.setVisible (true);
 

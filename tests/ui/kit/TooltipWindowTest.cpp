@@ -149,6 +149,8 @@ protected:
         if (! orvia::test::hasDisplay())
             GTEST_SKIP() << "needs a display: run under a virtual display (xvfb-run -a), as ./orvia test does";
 
+        ASSERT_TRUE (pointerLock.isHeld());
+
         // In a corner of the screen that the other cases' windows leave free,
         // as they may run meanwhile on the same display.
         window = std::make_unique<orvia::test::DesktopWindow> (juce::Rectangle<int> { 1460, 700, 450, 360 });
@@ -187,6 +189,8 @@ protected:
         return orvia::test::pumpUntil ([&] { return tooltips->isVisible() == shown; });
     }
 
+    // Declared first, so it is let go of last.
+    orvia::test::PointerLock pointerLock;
     TVKLookAndFeel lookAndFeel;
     std::unique_ptr<orvia::test::DesktopWindow> window;
     Client topLeft { "Tooltip Mode" };
