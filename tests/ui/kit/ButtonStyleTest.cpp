@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ButtonStyleTables.h"
 #include "DisplayForTests.h"
 #include "KitImageProbes.h"
 #include "KitMouseEvents.h"
@@ -63,24 +64,10 @@ TEST (ButtonStyleFactory, NumbersOutsideTheTableBuildNothing)
         EXPECT_EQ (createButtonStyle (number, button), nullptr) << number;
 }
 
+using orvia::test::ButtonStyleClassTest;
+using orvia::test::ButtonStylePaintLifetime;
+
 // Each number of the table builds its class, for its owner.
-struct StyleClassCase
-{
-    int number;
-    const char* className;
-    std::function<bool (TVKButtonStyleBase*)> isOfClass;
-};
-
-template <typename Style>
-std::function<bool (TVKButtonStyleBase*)> classIs()
-{
-    return [] (TVKButtonStyleBase* style) { return dynamic_cast<Style*> (style) != nullptr; };
-}
-
-class ButtonStyleClassTest : public ::testing::TestWithParam<StyleClassCase>
-{
-};
-
 TEST_P (ButtonStyleClassTest, NumberBuildsItsClass)
 {
     const auto& param = GetParam();
@@ -93,10 +80,58 @@ TEST_P (ButtonStyleClassTest, NumberBuildsItsClass)
     EXPECT_EQ (style->ownerButton, &button);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ButtonStyleClassTest,
-                          ::testing::Values (StyleClassCase { 0, "TVKBS_NeumorphicText",
-                                                              classIs<TVKBS_NeumorphicText>() }),
-                          [] (const auto& row) { return std::string (row.param.className); });
+INSTANTIATE_TEST_SUITE_P (Default, ButtonStyleClassTest,
+                          ::testing::Values (orvia::test::StyleClassCase {
+                              0, "TVKBS_NeumorphicText", orvia::test::classIs<TVKBS_NeumorphicText>() }),
+                          orvia::test::styleClassCaseName);
+
+// Off, hovered, on, on and hovered, pressed and disabled, each at the size
+// views give the style and at 2 x 2: painting stays inside the button (a
+// margin around it stays clear) and trips no assertion.
+TEST_P (ButtonStylePaintLifetime, PaintsEveryStateInsideItsBounds)
+{
+    const auto& param = GetParam();
+    constexpr int margin = 8;
+    struct State
+    {
+        const char* name;
+        bool on, highlighted, down, enabled;
+    };
+    const State states[] = { { "off", false, false, false, true },   { "hovered", false, true, false, true },
+                             { "on", true, false, false, true },     { "onHovered", true, true, false, true },
+                             { "pressed", false, true, true, true }, { "disabled", false, false, false, false } };
+
+    for (const auto& size : { juce::Point<int> (param.typicalWidth, param.typicalHeight), juce::Point<int> (2, 2) })
+    {
+        orvia::test::StubProcessorInterface processor;
+        juce::Component parent;
+        TVKButton button (&processor);
+        parent.addAndMakeVisible (button);
+        button.setButtonText ("Text");
+        button.setStyle (param.number);
+        button.setBounds (0, 0, size.x, size.y);
+
+        for (const auto& state : states)
+        {
+            button.setToggleState (state.on, juce::dontSendNotification);
+            button.setEnabled (state.enabled);
+            const auto image =
+                orvia::test::renderImage (size.x + 2 * margin, size.y + 2 * margin,
+                                          [&] (juce::Graphics& g)
+                                          {
+                                              g.setOrigin (margin, margin);
+                                              button.getStyle()->paint (g, state.highlighted, state.down);
+                                          });
+            const auto inside = juce::Rectangle<int> (margin, margin, size.x, size.y);
+            EXPECT_EQ (orvia::test::countInked (image), orvia::test::countInked (image, inside))
+                << state.name << " at " << size.x << " x " << size.y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Default, ButtonStylePaintLifetime,
+                          ::testing::Values (orvia::test::StylePaintCase { 0, "NeumorphicText", 60, 24 }),
+                          orvia::test::stylePaintCaseName);
 
 // The default painter's colours: a gradient between two points of the
 // button, or one colour.
