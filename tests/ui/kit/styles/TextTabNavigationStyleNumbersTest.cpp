@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StyledButtonFixture.h"
+#include "TextTabNavigationProbes.h"
 #include "ui/kit/TVKButtonStyleFactory.h"
 #include "ui/kit/styles/TVKButtonStylesNavigation.h"
 #include "ui/kit/styles/TVKButtonStylesTabs.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-using orvia::test::StyledButton;
+using orvia::test::rows::StyledButton;
 
 enum class Shadow
 {
@@ -57,7 +57,7 @@ const FactoryCase factoryCases[] {
     { 40, typeid (TVKBS_RVCollabPrimary), Shadow::none },
 };
 
-TEST (ButtonStyleFactory, TextTabAndNavigationNumbersBuildTheirClassesWithTheirShadows)
+TEST (TextTabNavigationStyleNumbers, TextTabAndNavigationNumbersBuildTheirClassesWithTheirShadows)
 {
     for (const auto& c : factoryCases)
     {
@@ -80,7 +80,7 @@ TEST (ButtonStyleFactory, TextTabAndNavigationNumbersBuildTheirClassesWithTheirS
     }
 }
 
-TEST (ButtonStyleFactory, StylesThatChangeTheirOwner)
+TEST (TextTabNavigationStyleNumbers, StylesThatChangeTheirOwner)
 {
     StyledButton issueButton (19, 160, 36);
     EXPECT_FALSE (issueButton.button.getClickingTogglesState());
@@ -92,7 +92,7 @@ TEST (ButtonStyleFactory, StylesThatChangeTheirOwner)
     EXPECT_NE (textButton.button.getCachedComponentImage(), nullptr);
 }
 
-TEST (ButtonStyleFactory, TagChoicePopupHasItsFixedSize)
+TEST (TextTabNavigationStyleNumbers, TagChoicePopupHasItsFixedSize)
 {
     StyledButton styled (37, 124, 30);
     EXPECT_EQ (styled.button.getStyle()->getFixedSize(), juce::Rectangle<int> (0, 0, 124, 30));

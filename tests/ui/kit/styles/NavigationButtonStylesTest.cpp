@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "StyledButtonFixture.h"
+#include "TextTabNavigationProbes.h"
 #include "ui/kit/styles/TVKButtonStylesNavigation.h"
 
 namespace
 {
-using orvia::test::closeTo;
 using orvia::test::countInked;
-using orvia::test::describe;
-using orvia::test::StyledButton;
+using orvia::test::rows::closeTo;
+using orvia::test::rows::describe;
+using orvia::test::rows::StyledButton;
 
 constexpr int leftBarStyle = 28;
 constexpr int textAndSvgStyle = 34;
@@ -102,7 +102,7 @@ TEST (TextAndSvgCenteredStyle, WithoutSvgDataNothingIsDrawn)
         StyledButton withIcon (textAndSvgStyle, 120, 30, "Samples");
         auto& style = withIcon.style<TVKBSVantor_TextAndSVGCentered>();
         style.stacked = stacked;
-        style.icon = orvia::test::makeSquareIcon();
+        style.icon = orvia::test::rows::makeSquareIcon();
         EXPECT_GT (countInked (withIcon.paint()), 0) << stacked;
     }
 }
@@ -111,7 +111,7 @@ TEST (TextAndSvgCenteredStyle, SideBySideGroupIsCentred)
 {
     constexpr int w = 120, h = 30;
     StyledButton styled (textAndSvgStyle, w, h, "Samples");
-    styled.button.getStyle()->icon = orvia::test::makeSquareIcon();
+    styled.button.getStyle()->icon = orvia::test::rows::makeSquareIcon();
     const auto image = styled.paint();
 
     int left = w, right = 0;

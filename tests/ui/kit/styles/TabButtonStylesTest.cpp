@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "StyledButtonFixture.h"
+#include "TextTabNavigationProbes.h"
 #include "ui/kit/styles/TVKButtonStylesTabs.h"
 
 namespace
 {
-using orvia::test::closeTo;
 using orvia::test::countInked;
-using orvia::test::describe;
-using orvia::test::findColour;
-using orvia::test::StyledButton;
+using orvia::test::rows::closeTo;
+using orvia::test::rows::describe;
+using orvia::test::rows::findColour;
+using orvia::test::rows::StyledButton;
 
 constexpr int engineTabsStyle = 24;
 constexpr int verticalPillStyle = 25;
@@ -20,7 +20,7 @@ TEST (EngineTabsStyle, IconWithoutTextSitsFifteenPixelsLeftOfTheCentre)
 {
     constexpr int w = 100, h = 30;
     StyledButton styled (engineTabsStyle, w, h);
-    styled.button.getStyle()->icon = orvia::test::makeSquareIcon();
+    styled.button.getStyle()->icon = orvia::test::rows::makeSquareIcon();
 
     // Off and idle, the icon takes the content colour 0xFFA6AEC0; the rim is darker.
     const auto icon = findColour (styled.paint(), juce::Colour (0xFFA6AEC0), { 2, 2, w - 4, h - 4 });
@@ -33,15 +33,16 @@ TEST (EngineTabsStyle, IconStaysLeftOfItsText)
 {
     constexpr int w = 120, h = 30;
     StyledButton styled (engineTabsStyle, w, h, "Engine");
-    styled.button.getStyle()->icon = orvia::test::makeSquareIcon();
+    styled.button.getStyle()->icon = orvia::test::rows::makeSquareIcon();
     const auto image = styled.paint();
-    const auto icon = findColour (image, juce::Colour (0xFFA6AEC0), { 2, 2, w - 4, h - 4 });
-    ASSERT_GT (icon.count, 0);
+    // The text shares the icon's colour: look for the icon left of the middle only.
+    const auto icon = findColour (image, juce::Colour (0xFFA6AEC0), { 2, 2, w / 2 - 16, h - 4 });
+    ASSERT_GT (icon.count, 80);
 
-    // The square's right edge is the last ink before the text starts.
+    // Ten pixels from the icon's right edge to where the text starts, then the text.
     const auto iconRight = juce::roundToInt (icon.centre.x + 5.0);
-    EXPECT_EQ (countInked (image, { iconRight, 8, 3, h - 16 }), 0);
-    EXPECT_GT (countInked (image, { iconRight + 3, 2, w / 2, h - 4 }), 0);
+    EXPECT_EQ (countInked (image, { iconRight, 8, 8, h - 16 }), 0);
+    EXPECT_GT (countInked (image, { iconRight + 8, 2, w / 2, h - 4 }), 0);
 }
 
 TEST (VerticalPillStyle, OutlineColourFollowsTheStateAClickWillGive)
@@ -107,7 +108,7 @@ TEST (KelvWidgetTabStyle, KindsOutsideTheTableDrawOnlyText)
         StyledButton styled (widgetTabStyle, 80, 30, "Band");
         auto& style = styled.style<TVKBSKelv_MBWidgetTab>();
         style.tabKind = c.kind;
-        style.icon = orvia::test::makeSquareIcon();
+        style.icon = orvia::test::rows::makeSquareIcon();
         styled.setOn (true);
         const auto image = styled.paint (true, false);
 

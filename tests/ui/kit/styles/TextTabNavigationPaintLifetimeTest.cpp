@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StyledButtonFixture.h"
+#include "TextTabNavigationProbes.h"
 #include "ui/kit/styles/TVKButtonStylesNavigation.h"
 #include "ui/kit/styles/TVKButtonStylesTabs.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
@@ -8,7 +8,7 @@
 namespace
 {
 using orvia::test::countInked;
-using orvia::test::StyledButton;
+using orvia::test::rows::StyledButton;
 
 struct StyleSize
 {
@@ -44,14 +44,14 @@ const PaintState paintStates[] {
 // Every painter, with a text and an icon so that all its parts run, in every
 // state at its usual size and squeezed to 2 x 2: nothing asserts or strays,
 // and at the usual size every state leaves ink.
-TEST (ButtonStylePaintLifetime, EveryStateAtTypicalAndTinySizes)
+TEST (TextTabNavigationPaintLifetime, EveryStateAtTypicalAndTinySizes)
 {
     for (const auto& size : typicalSizes)
     {
         for (const auto tiny : { false, true })
         {
             StyledButton styled (size.style, tiny ? 2 : size.width, tiny ? 2 : size.height, "Stream");
-            styled.button.getStyle()->icon = orvia::test::makeSquareIcon();
+            styled.button.getStyle()->icon = orvia::test::rows::makeSquareIcon();
 
             for (const auto& state : paintStates)
             {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "StyledButtonFixture.h"
+#include "TextTabNavigationProbes.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
 
 namespace
 {
 using orvia::test::alphaCentroid;
-using orvia::test::closeTo;
 using orvia::test::countInked;
-using orvia::test::describe;
 using orvia::test::samePixels;
-using orvia::test::StyledButton;
+using orvia::test::rows::closeTo;
+using orvia::test::rows::describe;
+using orvia::test::rows::StyledButton;
 
 constexpr int textOneStyle = 15;
 constexpr int presetTagStyle = 21;

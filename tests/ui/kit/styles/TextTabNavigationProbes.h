@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "KitImageProbes.h"
+#include "../KitImageProbes.h"
 #include "StubProcessorInterface.h"
 #include "ui/kit/TVKButton.h"
 
-// A button of one style and size painted offscreen through its painter, with
-// the hover and press flags the framework would pass; pixel probes by colour.
-namespace orvia::test
+// Painters of the text, tab and navigation styles: a button of one style and size painted offscreen through its
+// painter, with the hover and press flags the framework would pass; pixel probes by colour.
+namespace orvia::test::rows
 {
 // A 10 x 10 square whose fill recolours: placement and colour probes.
 inline constexpr const char* squareIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
@@ -95,4 +95,4 @@ inline std::string describe (juce::Colour colour)
 {
     return colour.toDisplayString (true).toStdString();
 }
-} // namespace orvia::test
+} // namespace orvia::test::rows
