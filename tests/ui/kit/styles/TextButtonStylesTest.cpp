@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "DisplayForTests.h"
+#include "TestEnvironment.h"
 #include "TextTabNavigationProbes.h"
+#include "support/X11Screen.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
 
 namespace
@@ -134,6 +137,52 @@ TEST (PresetBrowserTagStyle, PressShowsTheLookAClickWillGive)
         const auto pixel = styled.paint (c.highlighted, c.down).getPixelAt (6, 10);
         EXPECT_TRUE (closeTo (pixel, juce::Colour (c.fill))) << c.name << ": " << describe (pixel);
     }
+}
+
+// On a window: the pointer's motion and a click reach the painter through
+// the button, and the display shows each look.
+TEST (PresetBrowserTagStyle, OnScreenHoverAndClickLooks)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    orvia::test::DesktopWindow window ({ 1500, 980, 120, 60 });
+    StyledButton styled (presetTagStyle, 80, 20, "Tag");
+    window.addAndMakeVisible (styled.button);
+    styled.button.setTopLeftPosition (20, 20);
+
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (screen.isOpen());
+    const auto handle = reinterpret_cast<unsigned long> (window.getPeer()->getNativeHandle());
+    // The tag's left end, clear of its text.
+    const auto shows = [&] (juce::uint32 colour)
+    {
+        return orvia::test::pumpUntil (
+            [&]
+            {
+                const auto image = screen.capture (handle);
+                return image.isValid() && orvia::test::coloursMatch (image.getPixelAt (26, 30), juce::Colour (colour));
+            });
+    };
+
+    EXPECT_TRUE (shows (0xFFC9C9D2));
+
+    const auto onTag = window.localPointToGlobal (juce::Point<int> (60, 30));
+    ASSERT_TRUE (orvia::test::movePointerOnto (styled.button, onTag));
+    EXPECT_TRUE (shows (0xFF6F788A)) << "hovered";
+
+    // A press toggles at once; released under the pointer the tag is on and hovered.
+    auto* peer = window.getPeer();
+    const auto local = peer->globalToLocal (onTag.toFloat());
+    const auto now = juce::Time::currentTimeMillis();
+    const auto plain = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local,
+                            plain.withFlags (juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, plain,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            now + 10);
+    EXPECT_TRUE (styled.button.getToggleState());
+    EXPECT_TRUE (shows (0xFF8D7AFF)) << "on and hovered";
+    window.removeChildComponent (&styled.button);
 }
 
 TEST (PresetBrowserRowStyle, IdleRowDrawsOnlyItsText)
