@@ -35,6 +35,20 @@ juce::Colour hoverColour (const TVKButtonStyleBase& style, bool on, bool highlig
     return highlighted ? style.colourOffHover : style.colourOff;
 }
 
+juce::Rectangle<float> wholeButton (int w, int h)
+{
+    return { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) };
+}
+
+void setColours (TVKButtonStyleBase& style, juce::Colour off, juce::Colour offHover, juce::Colour on,
+                 juce::Colour onHover)
+{
+    style.colourOff = off;
+    style.colourOffHover = offHover;
+    style.colourOn = on;
+    style.colourOnHover = onHover;
+}
+
 juce::Rectangle<float> insetOutline (int w, int h)
 {
     return { 0.5f, 0.5f, static_cast<float> (juce::jmax (w - 1, 0)), static_cast<float> (juce::jmax (h - 1, 0)) };

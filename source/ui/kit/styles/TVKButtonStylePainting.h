@@ -24,6 +24,13 @@ OwnerState readOwner (const TVKButtonStyleBase& style);
     a press alone changes nothing. */
 juce::Colour hoverColour (const TVKButtonStyleBase& style, bool on, bool highlighted);
 
+/** (0, 0, w, h). */
+juce::Rectangle<float> wholeButton (int w, int h);
+
+/** The four state colours at once: off, off hovered, on, on hovered. */
+void setColours (TVKButtonStyleBase& style, juce::Colour off, juce::Colour offHover, juce::Colour on,
+                 juce::Colour onHover);
+
 /** (0.5, 0.5, w - 1, h - 1), never negative: strokes of 1 px land on whole pixels. */
 juce::Rectangle<float> insetOutline (int w, int h);
 

@@ -65,20 +65,6 @@ const juce::Colour collabRim { 0xFFACACAC };
 const juce::Colour collabContent { 0xFFD9D9D9 };
 constexpr float collabIconGap = 2.0f;
 
-juce::Rectangle<float> wholeButton (int w, int h)
-{
-    return { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) };
-}
-
-void setColours (TVKButtonStyleBase& style, juce::Colour off, juce::Colour offHover, juce::Colour on,
-                 juce::Colour onHover)
-{
-    style.colourOff = off;
-    style.colourOffHover = offHover;
-    style.colourOn = on;
-    style.colourOnHover = onHover;
-}
-
 TVKSVGIcon makeIcon (TVKButtonStyleIcons::SvgData data)
 {
     return TVKSVGIcon (data.data, data.size);

@@ -42,20 +42,6 @@ const juce::Colour collabTextSelected { 0xFFD9D9D9 };
 const juce::Colour collabText { 0x4CD9D9D9 };
 constexpr float collabTextInset = 9.0f;
 
-juce::Rectangle<float> wholeButton (int w, int h)
-{
-    return { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) };
-}
-
-void setColours (TVKButtonStyleBase& style, juce::Colour off, juce::Colour offHover, juce::Colour on,
-                 juce::Colour onHover)
-{
-    style.colourOff = off;
-    style.colourOffHover = offHover;
-    style.colourOn = on;
-    style.colourOnHover = onHover;
-}
-
 juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, int w, int h)
 {
     const auto x = static_cast<float> (w) * 0.5f;

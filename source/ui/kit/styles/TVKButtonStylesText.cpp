@@ -36,25 +36,12 @@ constexpr float packIconCentreX = 26.0f;
 constexpr float packIconCentreY = 21.0f;
 constexpr int packRowShadowType = 19;
 
-juce::Rectangle<float> wholeButton (int w, int h)
-{
-    return { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) };
-}
-
 // The pill of a tag or row: rounded ends of half the height.
 juce::Path pillPath (int w, int h)
 {
     return roundedRectangle (insetOutline (w, h), static_cast<float> (h) * 0.5f - 0.5f, true, true, true, true);
 }
 
-void setColours (TVKButtonStyleBase& style, juce::Colour off, juce::Colour offHover, juce::Colour on,
-                 juce::Colour onHover)
-{
-    style.colourOff = off;
-    style.colourOffHover = offHover;
-    style.colourOn = on;
-    style.colourOnHover = onHover;
-}
 } // namespace
 
 //==============================================================================
