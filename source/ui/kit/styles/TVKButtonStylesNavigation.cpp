@@ -336,13 +336,13 @@ void TVKBSVantor_ContentPopupRow::paint (juce::Graphics& g, bool highlighted, bo
     if (state.on)
     {
         g.setColour (highlighted ? colourOnHover : colourOn);
-        g.fillAll();
+        g.fillRect (wholeButton (state.w, state.h));
         content = TVKColours::grey2;
     }
     else if (highlighted)
     {
         g.setColour (colourOffHover);
-        g.fillAll();
+        g.fillRect (wholeButton (state.w, state.h));
         g.setColour (colourOn);
         g.drawRect (wholeButton (state.w, state.h), 1.0f);
         content = TVKColours::grey4;
@@ -350,7 +350,7 @@ void TVKBSVantor_ContentPopupRow::paint (juce::Graphics& g, bool highlighted, bo
     else
     {
         g.setColour (colourOff);
-        g.fillAll();
+        g.fillRect (wholeButton (state.w, state.h));
         content = TVKColours::grey4;
     }
 

@@ -1,16 +1,57 @@
-#include <typeindex>
+#include <functional>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
+#include "../ButtonStyleTables.h"
 #include "TextTabNavigationProbes.h"
-#include "ui/kit/TVKButtonStyleFactory.h"
 #include "ui/kit/styles/TVKButtonStylesNavigation.h"
 #include "ui/kit/styles/TVKButtonStylesTabs.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
 
 namespace
 {
+using orvia::test::ButtonStyleClassTest;
+using orvia::test::StyleClassCase;
 using orvia::test::rows::StyledButton;
+
+// Exactly this class: TextOneLabelled and TextTwo would pass for TextOne in a cast.
+template <typename Style>
+std::function<bool (TVKButtonStyleBase*)> classIs()
+{
+    return [] (TVKButtonStyleBase* style) { return style != nullptr && typeid (*style) == typeid (Style); };
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    TextTabNavigation, ButtonStyleClassTest,
+    ::testing::Values (
+        StyleClassCase { 15, "TVKBS_TextOne", classIs<TVKBS_TextOne>() },
+        StyleClassCase { 16, "TVKBS_TextOneLabelled", classIs<TVKBS_TextOneLabelled>() },
+        StyleClassCase { 17, "TVKBS_TextTwo", classIs<TVKBS_TextTwo>() },
+        StyleClassCase { 18, "TVKBS_MiniRadioWithText", classIs<TVKBS_MiniRadioWithText>() },
+        StyleClassCase { 19, "TVKBS_ActionableIssuePanelButton", classIs<TVKBS_ActionableIssuePanelButton>() },
+        StyleClassCase { 20, "TVKBS_CheckBox", classIs<TVKBS_CheckBox>() },
+        StyleClassCase { 21, "TVKBS_PresetBrowserTag", classIs<TVKBS_PresetBrowserTag>() },
+        StyleClassCase { 22, "TVKBS_PresetBrowserRow", classIs<TVKBS_PresetBrowserRow>() },
+        StyleClassCase { 23, "TVKBS_PackBrowserRow", classIs<TVKBS_PackBrowserRow>() },
+        StyleClassCase { 24, "TVKBS_EngineTabs", classIs<TVKBS_EngineTabs>() },
+        StyleClassCase { 25, "TVKBS_VerticalPill", classIs<TVKBS_VerticalPill>() },
+        StyleClassCase { 26, "TVKBSKelv_MBWidgetTab", classIs<TVKBSKelv_MBWidgetTab>() },
+        StyleClassCase { 27, "TVKBSVantor_InstrumentTabButton", classIs<TVKBSVantor_InstrumentTabButton>() },
+        StyleClassCase { 28, "TVKBSVantor_LeftBarNavButton", classIs<TVKBSVantor_LeftBarNavButton>() },
+        StyleClassCase { 29, "TVKBSVantor_InstrumentPowerButton", classIs<TVKBSVantor_InstrumentPowerButton>() },
+        StyleClassCase { 30, "TVKBSVantor_CurveCursorModeButton", classIs<TVKBSVantor_CurveCursorModeButton>() },
+        StyleClassCase { 31, "TVKBSVantor_MBWidgetTab", classIs<TVKBSVantor_MBWidgetTab>() },
+        StyleClassCase { 32, "TVKBSVantor_DistortionTabLeft", classIs<TVKBSVantor_DistortionTabLeft>() },
+        StyleClassCase { 33, "TVKBSVantor_DistortionTabRight", classIs<TVKBSVantor_DistortionTabRight>() },
+        StyleClassCase { 34, "TVKBSVantor_TextAndSVGCentered", classIs<TVKBSVantor_TextAndSVGCentered>() },
+        StyleClassCase { 35, "TVKBSVantor_OnlineOfflineButton", classIs<TVKBSVantor_OnlineOfflineButton>() },
+        StyleClassCase { 36, "TVKBSVantor_ContentPopupRow", classIs<TVKBSVantor_ContentPopupRow>() },
+        StyleClassCase { 37, "TVKBSVantor_TagChoicePresetPopup", classIs<TVKBSVantor_TagChoicePresetPopup>() },
+        StyleClassCase { 38, "TVKBS_RVCollabTab", classIs<TVKBS_RVCollabTab>() },
+        StyleClassCase { 39, "TVKBS_RVCollabText", classIs<TVKBS_RVCollabText>() },
+        StyleClassCase { 40, "TVKBS_RVCollabPrimary", classIs<TVKBS_RVCollabPrimary>() }),
+    orvia::test::styleClassCaseName);
 
 enum class Shadow
 {
@@ -19,57 +60,31 @@ enum class Shadow
     shown     // attached and shown
 };
 
-struct FactoryCase
+TEST (TextTabNavigationStyleNumbers, EachPainterLeavesItsShadowAsItsViewsExpect)
 {
-    int number;
-    std::type_index type;
-    Shadow shadow;
-    int shadowType = 10;
-};
-
-const FactoryCase factoryCases[] {
-    { 15, typeid (TVKBS_TextOne), Shadow::none },
-    { 16, typeid (TVKBS_TextOneLabelled), Shadow::none },
-    { 17, typeid (TVKBS_TextTwo), Shadow::none },
-    { 18, typeid (TVKBS_MiniRadioWithText), Shadow::none },
-    { 19, typeid (TVKBS_ActionableIssuePanelButton), Shadow::none },
-    { 20, typeid (TVKBS_CheckBox), Shadow::none },
-    { 21, typeid (TVKBS_PresetBrowserTag), Shadow::none },
-    { 22, typeid (TVKBS_PresetBrowserRow), Shadow::none },
-    { 23, typeid (TVKBS_PackBrowserRow), Shadow::shown, 19 },
-    { 24, typeid (TVKBS_EngineTabs), Shadow::none },
-    { 25, typeid (TVKBS_VerticalPill), Shadow::none },
-    { 26, typeid (TVKBSKelv_MBWidgetTab), Shadow::none },
-    { 27, typeid (TVKBSVantor_InstrumentTabButton), Shadow::none },
-    // Attached at its first paint.
-    { 28, typeid (TVKBSVantor_LeftBarNavButton), Shadow::none },
-    { 29, typeid (TVKBSVantor_InstrumentPowerButton), Shadow::none },
-    { 30, typeid (TVKBSVantor_CurveCursorModeButton), Shadow::shown, 19 },
-    { 31, typeid (TVKBSVantor_MBWidgetTab), Shadow::none },
-    { 32, typeid (TVKBSVantor_DistortionTabLeft), Shadow::none },
-    { 33, typeid (TVKBSVantor_DistortionTabRight), Shadow::none },
-    { 34, typeid (TVKBSVantor_TextAndSVGCentered), Shadow::attached },
-    { 35, typeid (TVKBSVantor_OnlineOfflineButton), Shadow::attached },
-    { 36, typeid (TVKBSVantor_ContentPopupRow), Shadow::attached },
-    { 37, typeid (TVKBSVantor_TagChoicePresetPopup), Shadow::attached },
-    { 38, typeid (TVKBS_RVCollabTab), Shadow::none },
-    { 39, typeid (TVKBS_RVCollabText), Shadow::none },
-    { 40, typeid (TVKBS_RVCollabPrimary), Shadow::none },
-};
-
-TEST (TextTabNavigationStyleNumbers, TextTabAndNavigationNumbersBuildTheirClassesWithTheirShadows)
-{
-    for (const auto& c : factoryCases)
+    const struct
     {
-        orvia::test::StubProcessorInterface processor;
-        TVKButton owner (&processor);
-        const auto style = createButtonStyle (c.number, owner);
-        ASSERT_NE (style, nullptr) << c.number;
-        EXPECT_EQ (std::type_index (typeid (*style)), c.type) << c.number;
-        EXPECT_EQ (style->ownerButton, &owner) << c.number;
+        int number;
+        Shadow shadow;
+        int shadowType;
+    } cases[] {
+        { 23, Shadow::shown, 19 },
+        { 30, Shadow::shown, 19 },
+        { 34, Shadow::attached, 0 },
+        { 35, Shadow::attached, 0 },
+        { 36, Shadow::attached, 0 },
+        { 37, Shadow::attached, 0 },
+        // The left-bar button attaches its shadow at its first paint.
+        { 28, Shadow::none, 0 },
+        { 15, Shadow::none, 0 },
+        { 24, Shadow::none, 0 },
+    };
 
-        const auto& shadow = *style->shadow;
-        EXPECT_EQ (shadow.getTargetComponent() == &owner, c.shadow != Shadow::none) << c.number;
+    for (const auto& c : cases)
+    {
+        StyledButton styled (c.number, 60, 24);
+        const auto& shadow = *styled.button.getStyle()->shadow;
+        EXPECT_EQ (shadow.getTargetComponent() == &styled.button, c.shadow != Shadow::none) << c.number;
         EXPECT_EQ (shadow.isShadowShown(), c.shadow == Shadow::shown) << c.number;
 
         if (c.shadow == Shadow::shown)
