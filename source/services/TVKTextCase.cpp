@@ -174,6 +174,11 @@ juce::String applyTextCase (const juce::String& text, int kind)
     }
 }
 
+juce::String formatPresetDisplayName (const juce::String& name)
+{
+    return toTitleCase (name, true, false).replace ("Qz - ", "QZ - ");
+}
+
 juce::URL getProductManualPage()
 {
     return juce::URL (TVKServiceKeys::makerWebSiteAddress + "/" +

@@ -18,6 +18,11 @@ juce::String toSentenceCase (const juce::String& text, bool applySpellings);
     after white space or punctuation. */
 juce::String toTitleCase (const juce::String& text, bool applySpellings, bool trim);
 
+/** A preset or pack name as shown on screen: title case with the fixed
+    spellings, untrimmed, and the "QZ - " opening that title case lowers
+    put back. */
+juce::String formatPresetDisplayName (const juce::String& name);
+
 /** Opens the product manual page in the system's default browser. */
 void openProductManualPage();
 

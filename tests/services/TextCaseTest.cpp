@@ -43,6 +43,27 @@ TEST (TextCaseTest, FixedSpellingsAreTheThirtyWordsInOrder)
     EXPECT_EQ (TVKServiceKeys::fixedWordSpellings[29], "DC");
 }
 
+TEST (TextCaseTest, PresetDisplayNames)
+{
+    const struct
+    {
+        const char* name;
+        const char* expected;
+    } cases[] {
+        { "qz - bright lead", "QZ - Bright Lead" },
+        { "QZ - Bright Lead", "QZ - Bright Lead" },
+        // Only the opening with its separator is restored.
+        { "quiz qz lfo", "Quiz Qz LFO" },
+        { "warm pad - qz - x", "Warm Pad - QZ - X" },
+        // Untrimmed: the stored spacing stays.
+        { " soft keys ", " Soft Keys " },
+        { "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (formatPresetDisplayName (c.name), juce::String (c.expected)) << c.name;
+}
+
 TEST (TextCaseTest, ManualPageIsTheProductsLowerCaseName)
 {
     EXPECT_TRUE (getProductManualPage().toString (false).endsWith ("/orvia-manual"));

@@ -66,7 +66,7 @@ private:
 
     // Made in the constructor, on the message thread, so that a worker thread
     // only ever copies this reference, never creates the shared one.
-    juce::WeakReference<TVKValueTreeControlBase> selfReference;
     JUCE_DECLARE_WEAK_REFERENCEABLE (TVKValueTreeControlBase)
+    juce::WeakReference<TVKValueTreeControlBase> selfReference;
     JUCE_DECLARE_NON_COPYABLE (TVKValueTreeControlBase)
 };
