@@ -29,13 +29,20 @@ TEST (ButtonStyleNumbers, EachNumberBuildsItsPainterWithItsShadow)
     };
 
     const Case cases[] {
-        { 1, isA<TVKBS_NeumorphicTextRed>, 10 },     { 2, isA<TVKBS_NeumorphicTextAlt1>, 15 },
-        { 3, isA<TVKBS_NeumorphicTextAlt2>, 12 },    { 4, isA<TVKBS_NeumorphicV2>, 20 },
-        { 5, isA<TVKBS_FlatSVG>, -1 },               { 6, isA<TVKBS_FlatSVGAlt>, -1 },
-        { 7, isA<TVKBS_FlatSVGFill>, -1 },           { 8, isA<TVKBS_FlatSVGBackplate>, -1 },
-        { 9, isA<TVKBS_FlatSVGPrimaryColor>, -1 },   { 10, isA<TVKBS_FlatDualSVG>, -1 },
-        { 11, isA<TVKBS_FlatSVGText>, -1 },          { 12, isA<TVKBS_FlatStroke>, -1 },
-        { 13, isA<TVKBS_NeumorphicSVG>, 10 },        { 14, isA<TVKBS_NeumorphicSVGAlt1>, 15 },
+        { 1, isA<TVKBS_NeumorphicTextRed>, 10 },
+        { 2, isA<TVKBS_NeumorphicTextAlt1>, 15 },
+        { 3, isA<TVKBS_NeumorphicTextAlt2>, 12 },
+        { 4, isA<TVKBS_NeumorphicV2>, 20 },
+        { 5, isA<TVKBS_FlatSVG>, -1 },
+        { 6, isA<TVKBS_FlatSVGAlt>, -1 },
+        { 7, isA<TVKBS_FlatSVGFill>, -1 },
+        { 8, isA<TVKBS_FlatSVGBackplate>, -1 },
+        { 9, isA<TVKBS_FlatSVGPrimaryColor>, -1 },
+        { 10, isA<TVKBS_FlatDualSVG>, -1 },
+        { 11, isA<TVKBS_FlatSVGText>, -1 },
+        { 12, isA<TVKBS_FlatStroke>, -1 },
+        { 13, isA<TVKBS_NeumorphicSVG>, 10 },
+        { 14, isA<TVKBS_NeumorphicSVGAlt1>, 15 },
     };
 
     for (const auto& c : cases)

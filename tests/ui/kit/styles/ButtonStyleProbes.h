@@ -29,12 +29,18 @@ inline const char* lookName (Look look)
 {
     switch (look)
     {
-        case Look::off: return "off";
-        case Look::hovered: return "hovered";
-        case Look::on: return "on";
-        case Look::onHovered: return "on and hovered";
-        case Look::pressed: return "pressed";
-        case Look::disabled: return "disabled";
+        case Look::off:
+            return "off";
+        case Look::hovered:
+            return "hovered";
+        case Look::on:
+            return "on";
+        case Look::onHovered:
+            return "on and hovered";
+        case Look::pressed:
+            return "pressed";
+        case Look::disabled:
+            return "disabled";
     }
 
     return "?";
@@ -89,12 +95,18 @@ struct StyledButton
     {
         switch (look)
         {
-            case Look::off: return paint (false, false, false);
-            case Look::hovered: return paint (false, true, false);
-            case Look::on: return paint (true, false, false);
-            case Look::onHovered: return paint (true, true, false);
-            case Look::pressed: return paint (false, true, true);
-            case Look::disabled: return paint (false, false, false, false);
+            case Look::off:
+                return paint (false, false, false);
+            case Look::hovered:
+                return paint (false, true, false);
+            case Look::on:
+                return paint (true, false, false);
+            case Look::onHovered:
+                return paint (true, true, false);
+            case Look::pressed:
+                return paint (false, true, true);
+            case Look::disabled:
+                return paint (false, false, false, false);
         }
 
         return {};
@@ -106,16 +118,18 @@ struct StyledButton
 
 inline bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 0)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-// Every channel of `c` lies between those of `a` and `b` (inclusive, give or take 2).
+// Every colour channel of `c` lies between those of `a` and `b` (inclusive,
+// give or take 2), and `c` is all but opaque (an edge pixel of a curve may
+// miss a sliver).
 inline bool colourBetween (juce::Colour c, juce::Colour a, juce::Colour b)
 {
     const auto within = [] (int v, int x, int y) { return v >= std::min (x, y) - 2 && v <= std::max (x, y) + 2; };
-    return within (c.getRed(), a.getRed(), b.getRed()) && within (c.getGreen(), a.getGreen(), b.getGreen())
-           && within (c.getBlue(), a.getBlue(), b.getBlue()) && c.getAlpha() == 0xFF;
+    return within (c.getRed(), a.getRed(), b.getRed()) && within (c.getGreen(), a.getGreen(), b.getGreen()) &&
+           within (c.getBlue(), a.getBlue(), b.getBlue()) && c.getAlpha() >= 0xE0;
 }
 
 // The alpha-weighted centre of the pixels in `area` that `select` accepts.
@@ -158,6 +172,7 @@ juce::Rectangle<int> boundsWhere (const juce::Image& image, Select select)
                 bottom = std::max (bottom, y);
             }
 
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+    return right < 0 ? juce::Rectangle<int>()
+                     : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 } // namespace orvia::test

@@ -27,12 +27,18 @@ juce::Image paintIn (StyledButton& b, State state)
 {
     switch (state)
     {
-        case State::off: return b.paint (false, false, false);
-        case State::hovered: return b.paint (false, true, false);
-        case State::on: return b.paint (true, false, false);
-        case State::onHovered: return b.paint (true, true, false);
-        case State::pressedOff: return b.paint (false, true, true);
-        case State::pressedOn: return b.paint (true, true, true);
+        case State::off:
+            return b.paint (false, false, false);
+        case State::hovered:
+            return b.paint (false, true, false);
+        case State::on:
+            return b.paint (true, false, false);
+        case State::onHovered:
+            return b.paint (true, true, false);
+        case State::pressedOff:
+            return b.paint (false, true, true);
+        case State::pressedOn:
+            return b.paint (true, true, true);
     }
 
     return {};
@@ -54,18 +60,23 @@ TEST (FlatButtonStyles, IconColourFollowsTheStateRules)
 
     const Case cases[] {
         // Hover rule: a press looks like a hover.
-        { 5, { TVKColours::grey1, TVKColours::grey4, TVKColours::grey5, TVKColours::violet2, TVKColours::grey4,
-               TVKColours::violet2 } },
+        { 5,
+          { TVKColours::grey1, TVKColours::grey4, TVKColours::grey5, TVKColours::violet2, TVKColours::grey4,
+            TVKColours::violet2 } },
         // Press rule: a press takes the on-hover colour.
-        { 6, { TVKColours::grey2, TVKColours::grey4, TVKColours::yellow1, TVKColours::yellow2, TVKColours::yellow2,
-               TVKColours::yellow2 } },
-        { 7, { TVKColours::grey2, TVKColours::grey4, TVKColours::violet2, TVKColours::violet1, TVKColours::grey4,
-               TVKColours::violet1 } },
+        { 6,
+          { TVKColours::grey2, TVKColours::grey4, TVKColours::yellow1, TVKColours::yellow2, TVKColours::yellow2,
+            TVKColours::yellow2 } },
+        { 7,
+          { TVKColours::grey2, TVKColours::grey4, TVKColours::violet2, TVKColours::violet1, TVKColours::grey4,
+            TVKColours::violet1 } },
         // Fixed colours, not the four fields.
-        { 9, { TVKColours::violet1, TVKColours::violet2, TVKColours::grey5, TVKColours::grey1, TVKColours::grey1,
-               TVKColours::grey1 } },
-        { 10, { TVKColours::grey2, TVKColours::grey4, TVKColours::grey5, TVKColours::violet2, TVKColours::violet2,
-                TVKColours::violet2 } },
+        { 9,
+          { TVKColours::violet1, TVKColours::violet2, TVKColours::grey5, TVKColours::grey1, TVKColours::grey1,
+            TVKColours::grey1 } },
+        { 10,
+          { TVKColours::grey2, TVKColours::grey4, TVKColours::grey5, TVKColours::violet2, TVKColours::violet2,
+            TVKColours::violet2 } },
     };
 
     for (const auto& c : cases)
@@ -130,8 +141,8 @@ TEST (FlatButtonStyles, BackplateNeverRecoloursItsIcon)
     style.icon.setColour (TVKColours::red1);
 
     const std::pair<State, C> plates[] {
-        { State::off, C (0x00000000) },         { State::hovered, TVKColours::grey9 },
-        { State::on, TVKColours::grey6 },       { State::onHovered, TVKColours::grey6 },
+        { State::off, C (0x00000000) },           { State::hovered, TVKColours::grey9 },
+        { State::on, TVKColours::grey6 },         { State::onHovered, TVKColours::grey6 },
         { State::pressedOff, TVKColours::grey9 }, { State::pressedOn, TVKColours::grey6 },
     };
 
@@ -184,7 +195,8 @@ TEST (FlatButtonStyles, FlatStrokePlacesIconAndText)
             EXPECT_EQ (countInked (image, { 4, 4, 20, 16 }), 0);
         else
         {
-            const auto iconArea = *c.text == 0 ? juce::Rectangle<int> (1, 1, 118, 22) : juce::Rectangle<int> (1, 1, 29, 22);
+            const auto iconArea =
+                *c.text == 0 ? juce::Rectangle<int> (1, 1, 118, 22) : juce::Rectangle<int> (1, 1, 29, 22);
             const auto centre = centroidWhere (image, iconArea, content);
             EXPECT_NEAR (centre.x, c.iconCentreX, 0.01);
             EXPECT_NEAR (centre.y, 12.0, 0.01);
@@ -197,7 +209,8 @@ TEST (FlatButtonStyles, FlatStrokePlacesIconAndText)
                     ASSERT_EQ (image.getPixelAt (x, y), textAlone.getPixelAt (x, y)) << x << ", " << y;
     }
 
-    const auto textCentre = centroidWhere (textAlone, { 30, 1, 60, 22 }, [] (juce::Colour p) { return p.getAlpha() > 0; });
+    const auto textCentre =
+        centroidWhere (textAlone, { 30, 1, 60, 22 }, [] (juce::Colour p) { return p.getAlpha() > 0; });
     EXPECT_NEAR (textCentre.x, 60.0, 1.5);
 }
 

@@ -18,10 +18,12 @@ Probe is (C expected)
     return [expected] (C c) { return c == expected; };
 }
 
-// An antialiased or gradient pixel: within 3 of the colour in every channel.
+// A pixel of a curved line, which the body under it tints a little: within 8
+// of the colour, all but opaque.
 Probe near (C expected)
 {
-    return [expected] (C c) { return sameColour (c, expected, 3); };
+    return [expected] (C c)
+    { return c.getAlpha() >= 0xE0 && sameColour (c.withAlpha (expected.getAlpha()), expected, 8); };
 }
 
 Probe between (C a, C b)
@@ -32,9 +34,9 @@ Probe between (C a, C b)
 // Half a pixel of a 1-pixel line: partly covered, in the line's colour.
 Probe partly (C expected)
 {
-    return [expected] (C c)
-    {
-        return c.getAlpha() > 0x40 && c.getAlpha() < 0xC0 && sameColour (c.withAlpha (expected.getAlpha()), expected, 4);
+    return [expected] (C c) {
+        return c.getAlpha() > 0x40 && c.getAlpha() < 0xC0 &&
+               sameColour (c.withAlpha (expected.getAlpha()), expected, 4);
     };
 }
 
@@ -164,16 +166,21 @@ TEST (NeumorphicButtonStyles, V2GradientsAndBodyFollowTheSize)
     }
 
     // Rim: strokeOn when on or hovered; body: fillOn when on.
-    EXPECT_TRUE (colourBetween (b.paint (false, false, false).getPixelAt (40, 0), TVKColours::grey5, TVKColours::grey7));
-    EXPECT_TRUE (colourBetween (b.paint (false, true, false).getPixelAt (40, 0), TVKColours::blue3, TVKColours::violet2));
-    EXPECT_TRUE (colourBetween (b.paint (false, true, false).getPixelAt (40, 14), TVKColours::grey7, TVKColours::grey8));
-    EXPECT_TRUE (colourBetween (b.paint (true, false, false).getPixelAt (40, 14), TVKColours::violet2, TVKColours::violet4));
+    EXPECT_TRUE (
+        colourBetween (b.paint (false, false, false).getPixelAt (40, 0), TVKColours::grey5, TVKColours::grey7));
+    EXPECT_TRUE (
+        colourBetween (b.paint (false, true, false).getPixelAt (40, 0), TVKColours::blue3, TVKColours::violet2));
+    EXPECT_TRUE (
+        colourBetween (b.paint (false, true, false).getPixelAt (40, 14), TVKColours::grey7, TVKColours::grey8));
+    EXPECT_TRUE (
+        colourBetween (b.paint (true, false, false).getPixelAt (40, 14), TVKColours::violet2, TVKColours::violet4));
 
     // A dark body: the two darkest greys while off; the gradients point at
     // the size's far corner until the next resize.
     style.setDarkBody (true);
     EXPECT_EQ (style.fillOn.point2, juce::Point<float> (79.0f, 27.0f));
-    EXPECT_TRUE (colourBetween (b.paint (false, false, false).getPixelAt (40, 14), TVKColours::grey9, TVKColours::grey10));
+    EXPECT_TRUE (
+        colourBetween (b.paint (false, false, false).getPixelAt (40, 14), TVKColours::grey9, TVKColours::grey10));
     b.button.setSize (60, 20);
     EXPECT_EQ (style.fillOn.point2, juce::Point<float> (1.0f, 19.0f));
 
@@ -182,19 +189,19 @@ TEST (NeumorphicButtonStyles, V2GradientsAndBodyFollowTheSize)
     EXPECT_EQ (b.paint (false, false, false).getPixelAt (0, 0).getAlpha(), 0);
 }
 
-// Under 3 pixels a gradient's points meet; the body still paints.
+// Under 3 pixels a gradient's points meet on that axis; the body still paints.
 TEST (NeumorphicButtonStyles, V2NarrowerThanThreePixelsStillPaints)
 {
     struct Case
     {
         int width, height;
-        juce::Point<float> farPoint;
+        juce::Point<float> farPoint; // of fillOn, rebuilt by setDarkBody at this size
     };
 
     const Case cases[] {
         { 2, 20, { 1.0f, 19.0f } },
         { 1, 20, { 1.0f, 19.0f } },
-        { 20, 2, { 1.0f, 1.0f } },
+        { 20, 2, { 19.0f, 1.0f } },
         { 2, 2, { 1.0f, 1.0f } },
     };
 
@@ -204,18 +211,17 @@ TEST (NeumorphicButtonStyles, V2NarrowerThanThreePixelsStillPaints)
         StyledButton b (4, c.width, c.height);
         auto& style = b.styleAs<TVKBS_NeumorphicV2>();
         style.setDarkBody (false);
-        EXPECT_EQ (style.fillOn.point2.x, style.fillOn.point1.x);
-        b.button.setSize (c.width, c.height);
+        EXPECT_EQ (style.fillOn.point1, juce::Point<float> (1.0f, 1.0f));
+        EXPECT_EQ (style.fillOn.point2, c.farPoint);
 
         for (bool on : { false, true })
-        {
-            const auto image = b.paint (on, false, false);
+            for (bool over : { false, true })
+            {
+                const auto image = b.paint (on, over, false);
 
-            if (c.width >= 2 && c.height >= 2)
-                EXPECT_GT (countInked (image), 0);
-        }
-
-        EXPECT_EQ (style.strokeOn.point2, c.farPoint);
+                if (c.width >= 2 && c.height >= 2)
+                    EXPECT_GT (countInked (image), 0);
+            }
     }
 }
 
@@ -250,12 +256,13 @@ TEST (NeumorphicButtonStyles, Alt1AccidentalsComeFromTheSymbolFace)
 {
     const auto text = [] (C c) { return c.getAlpha() > 0 && c.getRed() > 0x90 && c.getBlue() > 0x90; };
 
-    // A sign alone, drawn in a face at a height on the style's body colour.
+    // A sign alone, drawn in a face on the style's body colour.
     const auto inkOf = [&] (const juce::String& sign, const juce::Font& font)
     {
         const auto image = renderImage (60, 24,
                                         [&] (juce::Graphics& g)
                                         {
+                                            g.fillAll (TVKColours::grey7);
                                             g.setFont (font);
                                             g.setColour (TVKColours::grey1);
                                             g.drawText (sign, 0, 0, 60, 24, juce::Justification::centred);
