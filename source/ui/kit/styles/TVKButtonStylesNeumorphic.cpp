@@ -86,12 +86,14 @@ void drawRim (juce::Graphics& g, const juce::Path& path, const juce::FillType& f
     g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void fillKnob (juce::Graphics& g, int width, int height)
+// Under 4 pixels either way the ellipse is empty and nothing is drawn.
+void fillKnob (juce::Graphics& g, int width, int height, juce::Colour first = TVKColours::violet2,
+               juce::Colour second = TVKColours::violet4)
 {
     juce::Path knob;
     knob.addEllipse (knobInset, knobInset, static_cast<float> (juce::jmax (width - 4, 0)),
                      static_cast<float> (juce::jmax (height - 4, 0)));
-    g.setGradientFill (cornerToCornerGradient (TVKColours::violet2, TVKColours::violet4, width, height));
+    g.setGradientFill (cornerToCornerGradient (first, second, width, height));
     g.fillPath (knob);
 }
 
@@ -101,7 +103,7 @@ void drawSmallText (juce::Graphics& g, const TVKButtonStyleBase& style)
                      style.ownerButton->getWidth(), style.ownerButton->getHeight());
 }
 
-// Off: a flat or vertical body; the rim turns violet (or `hoverRim`) when
+// Off: `offBody` under a vertical grey rim, which turns `hoverRim` when
 // highlighted. On: a diagonal body and rim, the rim white when highlighted.
 struct PillLook
 {
@@ -250,14 +252,9 @@ void TVKBS_NeumorphicSVGAlt1::paint (juce::Graphics& g, bool shouldDrawButtonAsH
         }
         else
         {
-            // NeumorphicTextAlt1 with body and knob gradients swapped.
+            // NeumorphicTextAlt1's on look with body and knob gradients swapped.
             fillBody (g, buttonPath, cornerToCornerGradient (TVKColours::violet2, TVKColours::violet4, width, height));
-
-            juce::Path knob;
-            knob.addEllipse (knobInset, knobInset, static_cast<float> (juce::jmax (width - 4, 0)),
-                             static_cast<float> (juce::jmax (height - 4, 0)));
-            g.setGradientFill (cornerToCornerGradient (TVKColours::blue3, TVKColours::violet2, width, height));
-            g.fillPath (knob);
+            fillKnob (g, width, height, TVKColours::blue3, TVKColours::violet2);
         }
 
         icon.setColour (TVKColours::grey1);
