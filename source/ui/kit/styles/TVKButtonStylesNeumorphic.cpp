@@ -4,9 +4,9 @@
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
-#include "ui/kit/styles/TVKButtonStylePainting.h"
+#include "ui/kit/styles/TVKButtonStylesFlat.h"
 
-using namespace TVKButtonStylePainting;
+using namespace TVKFlatStylePainting;
 
 namespace
 {
