@@ -213,12 +213,18 @@ void TVKBS_FlatSVGText::paint (juce::Graphics& g, bool shouldDrawButtonAsHighlig
 
     groupLeft += static_cast<float> (groupOffsetX);
 
-    g.setFont (textFont);
-    g.setColour (colour);
-    g.drawText (text,
-                juce::Rectangle<float> (groupLeft + static_cast<float> (iconTextGap) + iconWidth, 0.0f,
-                                        juce::jmax (textWidth, 0.0f), height),
-                juce::Justification::centred, true);
+    {
+        // The text's box is as wide as the text, whatever the button's width:
+        // keep its glyphs on the button when it is the narrower.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, 0, width, ownerButton->getHeight());
+        g.setFont (textFont);
+        g.setColour (colour);
+        g.drawText (text,
+                    juce::Rectangle<float> (groupLeft + static_cast<float> (iconTextGap) + iconWidth, 0.0f,
+                                            juce::jmax (textWidth, 0.0f), height),
+                    juce::Justification::centred, true);
+    }
 
     icon.setColour (colour);
     drawIconAtNaturalSize (g, icon, juce::jmax (iconWidth, 0.0f) * 0.5f + groupLeft, height * 0.5f);

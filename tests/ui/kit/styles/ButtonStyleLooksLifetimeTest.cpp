@@ -60,7 +60,7 @@ const PaintCase paintCases[] {
     { 14, 40, 20, "", giveIcon },
 };
 
-TEST (ButtonStylePaintLifetime, EveryLookPaintsAtItsSizeAndAtTwoByTwo)
+TEST (ButtonStyleLooksLifetime, EveryLookPaintsAtItsSizeAndAtTwoByTwo)
 {
     for (const auto& c : paintCases)
     {
@@ -91,7 +91,7 @@ TEST (ButtonStylePaintLifetime, EveryLookPaintsAtItsSizeAndAtTwoByTwo)
 
 // Painters replaced while their button sits in a parent, and the button
 // destroyed there, leave no shadow behind.
-TEST (ButtonStylePaintLifetime, PaintersAndShadowsGoWithTheirButton)
+TEST (ButtonStyleLooksLifetime, PaintersAndShadowsGoWithTheirButton)
 {
     juce::Component parent;
     parent.setSize (200, 100);
