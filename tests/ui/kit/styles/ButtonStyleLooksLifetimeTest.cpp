@@ -11,6 +11,7 @@
 namespace
 {
 using namespace orvia::test;
+using namespace orvia::test::styles;
 
 struct PaintCase
 {

@@ -12,7 +12,7 @@
 
 // Buttons painted through the framework's own paint call in a chosen state,
 // offscreen, and the probes the painter tests read them with.
-namespace orvia::test
+namespace orvia::test::styles
 {
 // The six looks every painter has.
 enum class Look
@@ -175,4 +175,4 @@ juce::Rectangle<int> boundsWhere (const juce::Image& image, Select select)
     return right < 0 ? juce::Rectangle<int>()
                      : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
-} // namespace orvia::test
+} // namespace orvia::test::styles

@@ -8,6 +8,7 @@
 namespace
 {
 using namespace orvia::test;
+using namespace orvia::test::styles;
 
 INSTANTIATE_TEST_SUITE_P (
     FlatAndNeumorphic, ButtonStyleClassTest,

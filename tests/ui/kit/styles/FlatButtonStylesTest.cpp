@@ -10,6 +10,7 @@
 namespace
 {
 using namespace orvia::test;
+using namespace orvia::test::styles;
 using C = juce::Colour;
 
 // The states the colour rules tell apart: pressing an off and an on button.

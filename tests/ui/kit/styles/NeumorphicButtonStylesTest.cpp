@@ -10,6 +10,7 @@
 namespace
 {
 using namespace orvia::test;
+using namespace orvia::test::styles;
 using C = juce::Colour;
 using Probe = std::function<bool (juce::Colour)>;
 
