@@ -165,13 +165,15 @@ TEST (FlatButtonStyles, FlatStrokePlacesIconAndText)
     {
         const char* text;
         bool icon;
-        double iconCentreX; // < 0: no icon ink
+        juce::Point<float> iconOffset;
+        juce::Point<double> iconCentre; // x < 0: no icon ink
     };
 
     const Case cases[] {
-        { "", true, 60.0 },
-        { "Go", true, 12.0 + 2.0 },
-        { "Go", false, -1.0 },
+        { "", true, {}, { 60.0, 12.0 } },
+        { "Go", true, {}, { 12.0 + 2.0, 12.0 } },
+        { "Go", true, { 3.0f, -2.0f }, { 12.0 + 2.0 + 3.0, 10.0 } },
+        { "Go", false, {}, { -1.0, -1.0 } },
     };
 
     StyledButton plain (12, 120, 24, "Go");
@@ -185,6 +187,9 @@ TEST (FlatButtonStyles, FlatStrokePlacesIconAndText)
         if (c.icon)
             b.button.getStyle()->icon = makeIcon (squareIconSvg);
 
+        b.styleAs<TVKBS_FlatStroke>().iconOffsetX = c.iconOffset.x;
+        b.styleAs<TVKBS_FlatStroke>().iconOffsetY = c.iconOffset.y;
+
         const auto image = b.paint (false, false, false);
         const auto content = [] (juce::Colour pixel) { return pixel == TVKColours::grey2; };
 
@@ -192,15 +197,15 @@ TEST (FlatButtonStyles, FlatStrokePlacesIconAndText)
         EXPECT_EQ (image.getPixelAt (0, 12), TVKColours::grey8);
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
 
-        if (c.iconCentreX < 0.0)
+        if (c.iconCentre.x < 0.0)
             EXPECT_EQ (countInked (image, { 4, 4, 20, 16 }), 0);
         else
         {
             const auto iconArea =
                 *c.text == 0 ? juce::Rectangle<int> (1, 1, 118, 22) : juce::Rectangle<int> (1, 1, 29, 22);
             const auto centre = centroidWhere (image, iconArea, content);
-            EXPECT_NEAR (centre.x, c.iconCentreX, 0.01);
-            EXPECT_NEAR (centre.y, 12.0, 0.01);
+            EXPECT_NEAR (centre.x, c.iconCentre.x, 0.01);
+            EXPECT_NEAR (centre.y, c.iconCentre.y, 0.01);
         }
 
         // The text stays centred in the whole button, icon or not.
