@@ -19,6 +19,8 @@ constexpr float v2CornerSize = 4.0f;
 constexpr float knobInset = 2.0f;
 // V2's gradients run from (1, 1); a side shorter than this leaves them a point.
 constexpr int minGradientSide = 3;
+// Below this the renderer takes a gradient's two points as one.
+constexpr float minGradientLength = 0.001f;
 
 float widthOf (const TVKButtonStyleBase& style)
 {
@@ -74,15 +76,26 @@ juce::ColourGradient insetDiagonalGradient (juce::Colour first, juce::Colour sec
     return { first, 1.0f, 1.0f, second, static_cast<float> (width - 2), static_cast<float> (height - 2), false };
 }
 
+// A gradient whose points meet (a side of 6 px or less for some geometries)
+// has no direction, and the renderer would divide by its zero length: it
+// fills with its first colour, which is what the renderer shows for it.
+juce::FillType drawableFill (const juce::FillType& fill)
+{
+    if (fill.isGradient() && fill.gradient->point1.getDistanceFrom (fill.gradient->point2) < minGradientLength)
+        return juce::FillType (fill.gradient->getColour (0));
+
+    return fill;
+}
+
 void fillBody (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
 {
-    g.setFillType (fill);
+    g.setFillType (drawableFill (fill));
     g.fillPath (path);
 }
 
 void drawRim (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
 {
-    g.setFillType (fill);
+    g.setFillType (drawableFill (fill));
     g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -93,7 +106,7 @@ void fillKnob (juce::Graphics& g, int width, int height, juce::Colour first = TV
     juce::Path knob;
     knob.addEllipse (knobInset, knobInset, static_cast<float> (juce::jmax (width - 4, 0)),
                      static_cast<float> (juce::jmax (height - 4, 0)));
-    g.setGradientFill (cornerToCornerGradient (first, second, width, height));
+    g.setFillType (drawableFill (cornerToCornerGradient (first, second, width, height)));
     g.fillPath (knob);
 }
 

@@ -341,3 +341,31 @@ TEST_F (NeumorphicV2Layout, AnIconOrATextAloneIsCentred)
     EXPECT_NEAR (textAlone.toFloat().getCentreX(), width / 2.0f, 1.0f);
 }
 } // namespace
+
+namespace
+{
+using namespace orvia::test::styles;
+
+// At 6 x 6 the diagonal runs from (2, 2) to (2, 2): a gradient of no length
+// fills with its first colour (and reaches no division by its length, which
+// the sanitized run would report).
+TEST (NeumorphicGradientLifetime, GradientsWhosePointsMeetFillWithTheirFirstColour)
+{
+    const std::tuple<int, juce::Colour> cases[] { { 1, TVKColours::red1 }, { 3, TVKColours::blue3 } };
+
+    for (const auto& [style, body] : cases)
+    {
+        SCOPED_TRACE (style);
+        StyledButton b (style, 6, 6);
+        EXPECT_EQ (b.paint (true, false, false).getPixelAt (3, 3), body);
+    }
+
+    // V2 under 3 pixels either way: every gradient is a point.
+    for (auto size : { juce::Point<int> (2, 2), juce::Point<int> (20, 2), juce::Point<int> (2, 20) })
+    {
+        StyledButton b (4, size.x, size.y);
+        EXPECT_GT (countInked (b.paint (false, true, false)), 0);
+        EXPECT_GT (countInked (b.paint (true, false, false)), 0);
+    }
+}
+} // namespace
