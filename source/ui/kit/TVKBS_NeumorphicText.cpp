@@ -18,16 +18,26 @@ const juce::Colour& slateBottom = TVKColours::grey8;
 const juce::Colour& rimTop = TVKColours::grey5;
 const juce::Colour& textWhite = TVKColours::grey1;
 
-// The diagonal runs from (2, 2) to (w - 4, h - 4), the vertical down the middle.
-juce::ColourGradient diagonal (juce::Colour from, juce::Colour to, int w, int h)
+// A gradient whose points meet (a 6 x 6 button's diagonal) has no direction and
+// the renderer would divide by its zero length: it fills with its first colour.
+juce::FillType gradientFill (const juce::ColourGradient& gradient)
 {
-    return { from, 2.0f, 2.0f, to, static_cast<float> (w - 4), static_cast<float> (h - 4), false };
+    if (gradient.point1 == gradient.point2)
+        return juce::FillType (gradient.getColour (0));
+
+    return juce::FillType (gradient);
 }
 
-juce::ColourGradient vertical (juce::Colour from, juce::Colour to, int w, int h)
+// The diagonal runs from (2, 2) to (w - 4, h - 4), the vertical down the middle.
+juce::FillType diagonal (juce::Colour from, juce::Colour to, int w, int h)
+{
+    return gradientFill ({ from, 2.0f, 2.0f, to, static_cast<float> (w - 4), static_cast<float> (h - 4), false });
+}
+
+juce::FillType vertical (juce::Colour from, juce::Colour to, int w, int h)
 {
     const auto x = static_cast<float> (w / 2);
-    return { from, x, 0.0f, to, x, static_cast<float> (h), false };
+    return gradientFill ({ from, x, 0.0f, to, x, static_cast<float> (h), false });
 }
 } // namespace
 
@@ -72,8 +82,7 @@ void TVKBS_NeumorphicText::paint (juce::Graphics& g, bool shouldDrawButtonAsHigh
     else
     {
         body = diagonal (deepPurple, purple, w, h);
-        rim = shouldDrawButtonAsHighlighted ? juce::FillType (textWhite)
-                                            : juce::FillType (diagonal (purple, darkPurple, w, h));
+        rim = shouldDrawButtonAsHighlighted ? juce::FillType (textWhite) : diagonal (purple, darkPurple, w, h);
     }
 
     g.setFillType (body);

@@ -130,7 +130,9 @@ TEST_P (ButtonStylePaintLifetime, PaintsEveryStateInsideItsBounds)
 }
 
 INSTANTIATE_TEST_SUITE_P (Default, ButtonStylePaintLifetime,
-                          ::testing::Values (orvia::test::StylePaintCase { 0, "NeumorphicText", 60, 24 }),
+                          // At 6 x 6 the diagonal gradient's two points meet.
+                          ::testing::Values (orvia::test::StylePaintCase { 0, "NeumorphicText", 60, 24 },
+                                             orvia::test::StylePaintCase { 0, "NeumorphicTextSix", 6, 6 }),
                           orvia::test::stylePaintCaseName);
 
 // The default painter's colours: a gradient between two points of the
