@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <juce_core/juce_core.h>
 
@@ -58,15 +59,37 @@ constexpr float voicedCandidateLimit = 0.5f;
 constexpr int stalingHops = 6;
 constexpr int maxStaleHops = 4;
 // Energy on one side of the centre below this fraction of the other's marks an onset or a release.
-constexpr double edgeEnergyRatio = 0.2;
+constexpr double edgeEnergyRatio = 0.3;
+// A block (a tenth of the shortest scoring window) with less than this fraction
+// of the mean energy around the centre is a silent stretch the windows keep out of.
+constexpr int quietBlocksPerWindow = 10;
+constexpr double quietBlockFraction = 1.0e-3;
 // How far the vocal tract delays the voice's periodicity behind the glottal source.
 constexpr double tractDelaySeconds = 0.001;
 // Largest pitch move (fraction) within a hop that the output glides across; a larger one steps.
 constexpr float maxGlidePerHop = 0.06f;
-// A candidate's multiple this much more periodic (as a fraction) marks the candidate as a harmonic.
-constexpr float harmonicRatio = 0.5f;
+// Candidates this periodic or less are judged by their double lag in full.
+constexpr float twiceTrustedBelow = 0.25f;
+// The last frame's period may move by its lag over this in a hop (a fast glide).
+constexpr int trackedReachDivisor = 64;
+// Lag steps either way that a part of a scoring window may move to follow a
+// glide: at least this many, or the lag over the divisor.
+constexpr int glideReach = 3;
+constexpr int glideReachDivisor = 24;
+// refineNear's period that keeps the window whole.
+constexpr float wholeWindowOnly = -1.0f;
+// Scoring windows with a difference below this are not split to follow a glide.
+constexpr float glideWorthFrom = 0.08f;
+// A window whose quietest part holds less than this fraction of its loudest's energy is not split.
+constexpr float glidePartBalance = 0.1f;
+// Most parts a scoring window is split into to follow a glide.
+constexpr int maxGlideParts = 4;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
+// Where the voice ends, its samples agree in sign with those a period away less than this on average.
+constexpr float boundaryAgreement = 0.5f;
+// Samples with less than this fraction of the voice's power are as quiet as silence.
+constexpr double boundaryQuietFraction = 3.0e-4;
 
 using Vec4 = float __attribute__ ((vector_size (16)));
 using Vec4Int = int __attribute__ ((vector_size (16)));
@@ -302,8 +325,13 @@ void TVKPitchEstimator::reset() noexcept
     lastPitch = -1.0f;
     lastConfidence = 0.0f;
     pitchStep = 0.0f;
+    voiceStart = 0;
+    voiceEnd = std::numeric_limits<int>::max();
     samplesSinceAnalysis = 0;
     analysisCount = 0;
+    edgeRecords.fill ({});
+    edgeAhead = false;
+    trackedLag = 0.0f;
 
     for (auto& stage : decimators)
         stage.reset();
@@ -391,8 +419,9 @@ void TVKPitchEstimator::processSample (float x, float& pitchHz, float& confidenc
     if (samplesSinceAnalysis < rampLength)
         ++samplesSinceAnalysis;
 
-    pitchHz = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
-    confidence = lastConfidence;
+    const auto sounding = isSounding (samplesSinceAnalysis);
+    pitchHz = sounding ? lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis) : -1.0f;
+    confidence = sounding ? lastConfidence : 0.0f;
 }
 
 void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
@@ -432,10 +461,11 @@ void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
     const auto ramping = std::clamp (rampLength - first, 0, count);
 
     for (int i = 0; i < ramping; ++i)
-        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+        pitchHz[i] = isSounding (first + 1 + i) ? lastPitch + pitchStep * static_cast<float> (first + 1 + i) : -1.0f;
 
     samplesSinceAnalysis = first + ramping;
-    const auto held = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
+    const auto held =
+        isSounding (samplesSinceAnalysis) ? lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis) : -1.0f;
     std::fill (pitchHz + ramping, pitchHz + count, held);
 }
 
@@ -612,12 +642,16 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     const auto scale = band.quarterRate ? quarter : 1;
     const auto lo = std::max (2, band.lo / scale - (band.quarterRate ? 1 : 0));
     const auto hi = std::min (band.hi / scale + (band.quarterRate ? 1 : 0), length / 2 - 1);
-    const auto span = std::min (band.span, length);
+    const auto span = std::min ({ band.span, length, band.quarterRate ? room() / quarter : room() });
 
     if (lo > hi || span <= hi + 1)
         return;
 
-    const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2, 0, length - span);
+    // Centred where the voice allows it.
+    const auto lowest = std::max (0, band.quarterRate ? (voiceLo + quarter - 1) / quarter : voiceLo);
+    const auto highest = std::min (length, band.quarterRate ? voiceHi / quarter : voiceHi) - span;
+    const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2,
+                                   std::min (lowest, highest), std::max (0, highest));
     const auto* x = source + start;
 
     // Running sums of squares in four stretches summed side by side (one
@@ -775,12 +809,17 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
 int TVKPitchEstimator::windowFor (float lag) const noexcept
 {
     const auto wanted = std::max (shortestWindow, static_cast<int> (std::lround (windowPeriods * lag)));
-    return std::max (4, std::min (wanted, roomAroundCentre() - static_cast<int> (lag) - 8));
+    return std::max (4, std::min (wanted, room() - static_cast<int> (lag) - 8));
 }
 
 int TVKPitchEstimator::roomAroundCentre() const noexcept
 {
     return 2 * std::min (centre, frameLength - centre);
+}
+
+int TVKPitchEstimator::placeSpan (int length) const noexcept
+{
+    return std::clamp (centre - length / 2, voiceLo, std::max (voiceLo, voiceHi - length));
 }
 
 void TVKPitchEstimator::placeCentre() noexcept
@@ -792,19 +831,25 @@ void TVKPitchEstimator::placeCentre() noexcept
     // periodicity behind its source by about a millisecond, so the centre sits
     // that much later.
     const auto gliding = noteGrid != nullptr && noteGrid->getHistoryLength() > 0;
-    centre = frameLength / 2 + (gliding ? 0 : std::min (hopSamples / 2, frameLength / 8)) + tractDelay;
+    reportPoint = frameLength / 2 + (gliding ? 0 : std::min (hopSamples / 2, frameLength / 8));
+    centre = reportPoint + tractDelay;
     rampLength = std::max (1, static_cast<int> (std::lround (hopSamples * sampleRate / analysisRate)));
 }
 
 float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
 {
-    const auto length = frameLength;
-
-    if (lag < 1 || window < 4 || window + lag > length)
+    if (lag < 1 || window < 4 || window + lag > frameLength)
         return 1.0f;
 
-    const auto start = centre - (window + lag) / 2;
-    if (start < 0 || start + window + lag > length)
+    return differenceFrom (placeSpan (window + lag), lag, window);
+}
+
+float TVKPitchEstimator::differenceFrom (int start, int lag, int window, float* sumOfSquares) const noexcept
+{
+    if (sumOfSquares != nullptr)
+        *sumOfSquares = 0.0f;
+
+    if (lag < 1 || window < 4 || start < voiceLo || start + window + lag > voiceHi)
         return 1.0f;
 
     const auto* a = frameData + start;
@@ -824,24 +869,28 @@ float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
         e += a[j] * a[j] + b[j] * b[j];
     }
 
+    if (sumOfSquares != nullptr)
+        *sumOfSquares = e;
+
     // A window that falls between the pulses of a low voice holds too little to tell.
     const auto floor = std::max (1.0e-20f, quietWindowFraction * 2.0f * static_cast<float> (window) * centrePower);
     return e > floor ? std::min (1.0f, d / e) : 1.0f;
 }
 
-TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int window) const noexcept
+template <typename Difference>
+TVKPitchEstimator::Dip TVKPitchEstimator::walkDownhill (float lag, int reach, int highest,
+                                                        Difference&& difference) noexcept
 {
     const auto lowest = 1;
-    const auto highest = roomAroundCentre() - window - 1;
     if (highest - lowest < 2)
         return {};
 
     auto lagAt = std::clamp (static_cast<int> (std::lround (lag)), lowest + 1, highest - 1);
 
     // Walk downhill from the expected lag, at most `reach` steps either way.
-    auto before = differenceAt (lagAt - 1, window);
-    auto at = differenceAt (lagAt, window);
-    auto after = differenceAt (lagAt + 1, window);
+    auto before = difference (lagAt - 1);
+    auto at = difference (lagAt);
+    auto after = difference (lagAt + 1);
 
     for (int step = 0; step < reach; ++step)
     {
@@ -850,14 +899,14 @@ TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int 
             after = at;
             at = before;
             --lagAt;
-            before = differenceAt (lagAt - 1, window);
+            before = difference (lagAt - 1);
         }
         else if (after < at && lagAt + 1 < highest)
         {
             before = at;
             at = after;
             ++lagAt;
-            after = differenceAt (lagAt + 1, window);
+            after = difference (lagAt + 1);
         }
         else
         {
@@ -875,11 +924,377 @@ TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int 
     return { static_cast<float> (lagAt) + shift, std::max (0.0f, at - slope * slope / (8.0f * curvature)) };
 }
 
+TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int window, float period) const noexcept
+{
+    const auto whole =
+        walkDownhill (lag, reach, room() - window - 1, [this, window] (int l) { return differenceAt (l, window); });
+    if (period < 0.0f)
+        return whole;
+    return glidingOrWhole (whole, window, period > 0.0f ? period : whole.lag);
+}
+
+TVKPitchEstimator::Dip TVKPitchEstimator::glidingOrWhole (const Dip& whole, int window, float period) const noexcept
+{
+    // A window of several periods over a glide compares periods of
+    // different lengths; its parts, each about a period long at its own lag,
+    // follow the glide (their mean lag is about the centre's).
+    const auto lag = static_cast<int> (std::lround (whole.lag));
+    const auto cycle = std::max (1, static_cast<int> (std::lround (period)));
+    // A window that repeats well already, or hardly at all, is read whole.
+    if (cycle <= fullRateTop || window < cycle || whole.value < glideWorthFrom || whole.value >= dipLimit)
+        return whole;
+
+    const auto parts = std::clamp ((window + cycle - 1) / cycle, 2, maxGlideParts);
+    const auto part = window / parts;
+    if (part < 8)
+        return whole;
+
+    const auto start = placeSpan (window + lag);
+    // A fast glide moves a low voice's period by a few percent a period.
+    const auto reach = std::max (glideReach, lag / glideReachDivisor);
+    auto lagSum = 0.0f, weighted = 0.0f, total = 0.0f;
+    auto quietest = std::numeric_limits<float>::max(), loudest = 0.0f;
+
+    for (int k = 0; k < parts; ++k)
+    {
+        const auto from = start + k * part;
+        // The part's weight: its sum of squares at the whole window's lag.
+        float squares = 0.0f;
+        const auto dip = walkDownhill (whole.lag, reach, voiceHi - from - part - 1,
+                                       [this, from, part, lag, &squares] (int l)
+                                       { return differenceFrom (from, l, part, l == lag ? &squares : nullptr); });
+        if (dip.lag <= 0.0f)
+            return whole;
+
+        lagSum += dip.lag * squares;
+        weighted += dip.value * squares;
+        total += squares;
+        quietest = std::min (quietest, squares);
+        loudest = std::max (loudest, squares);
+    }
+
+    // Parts far apart in level hold a note's start or end, not a glide.
+    if (total <= 0.0f || quietest < glidePartBalance * loudest)
+        return whole;
+
+    // Each part counts by its energy (a part between a low voice's pulses holds little).
+    const Dip split { lagSum / total, weighted / total };
+    return split.value < whole.value ? split : whole;
+}
+
+int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid::Candidate* candidates) noexcept
+{
+    int numCandidates = 0;
+    bestLag = 0.0f;
+
+    std::array<Dip, maxDips> dips {};
+    int numDips = 0;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+
+        if (--band.countdown <= 0)
+        {
+            searchBand (band);
+            band.countdown = band.every;
+        }
+
+        for (int i = 0; i < band.numDips && numDips < maxDips; ++i)
+            dips[static_cast<size_t> (numDips++)] = band.dips[static_cast<size_t> (i)];
+    }
+
+    // The best dips by value, then the shortest of those nearly as good:
+    // a period's many multiples must not crowd out the period itself.
+    std::sort (dips.begin(), dips.begin() + numDips, [] (const Dip& a, const Dip& b) { return a.value < b.value; });
+    auto kept = std::min (numDips, static_cast<int> (maxScored / 2));
+
+    if (numDips > kept)
+    {
+        const auto nearlyAsGood = dips[0].value + 2.0f * threshold * (1.0f + dips[0].value);
+        std::sort (dips.begin() + kept, dips.begin() + numDips,
+                   [] (const Dip& a, const Dip& b) { return a.lag < b.lag; });
+
+        for (int i = kept; i < numDips && kept < maxScored; ++i)
+            if (dips[static_cast<size_t> (i)].value < nearlyAsGood)
+                dips[static_cast<size_t> (kept++)] = dips[static_cast<size_t> (i)];
+    }
+
+    // A shorter lag whose difference is within half again of a longer one's
+    // (plus a little, scaled by the threshold) is as good a period.
+    const auto aboutAsPeriodic = [this] (float shorter, float longer)
+    { return shorter < multipleTolerance * longer + 0.3f * threshold; };
+
+    // Score each candidate over a window matched to its own period.
+    std::array<Dip, 2 * maxScored> scored {};
+    std::array<float, 2 * maxScored> penalty {};
+    int numScored = 0;
+
+    const auto addScored = [&] (const Dip& dip) -> int
+    {
+        if (dip.lag < static_cast<float> (lagLow) - 1.0f || dip.lag > static_cast<float> (lagHigh) + 1.0f)
+            return -1;
+
+        for (int i = 0; i < numScored; ++i)
+        {
+            if (std::abs (scored[static_cast<size_t> (i)].lag - dip.lag) < sameLag)
+            {
+                if (dip.value < scored[static_cast<size_t> (i)].value)
+                    scored[static_cast<size_t> (i)] = dip;
+                return i;
+            }
+        }
+
+        if (numScored >= static_cast<int> (scored.size()))
+            return -1;
+
+        penalty[static_cast<size_t> (numScored)] = 0.0f;
+        scored[static_cast<size_t> (numScored)] = dip;
+        return numScored++;
+    };
+
+    // Dips at whole multiples of a shorter dip about as deep are that
+    // one's multiples: they would lose, so they are not scored (long lags
+    // are the dearest to score).
+    std::sort (dips.begin(), dips.begin() + kept, [] (const Dip& x, const Dip& y) { return x.lag < y.lag; });
+
+    for (int i = 0; i < kept; ++i)
+    {
+        const auto& dip = dips[static_cast<size_t> (i)];
+        auto multiple = false;
+
+        for (int j = 0; j < i && ! multiple; ++j)
+        {
+            const auto& shorter = dips[static_cast<size_t> (j)];
+            const auto ratio = dip.lag / std::max (1.0f, shorter.lag);
+            multiple = ratio > 1.6f && std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                       aboutAsPeriodic (shorter.value, dip.value);
+        }
+
+        if (multiple)
+            continue;
+
+        // Quarter-rate dips are four times coarser.
+        addScored (refineNear (dip.lag, dip.lag > static_cast<float> (fullRateTop) ? 2 : 1, windowFor (dip.lag)));
+    }
+
+    // The last frame's period, followed from there: the long span of a low
+    // band smears the dip of a fast glide away.
+    if (trackedLag > static_cast<float> (fullRateTop))
+        addScored (refineNear (trackedLag, std::max (1, static_cast<int> (trackedLag) / trackedReachDivisor),
+                               windowFor (trackedLag)));
+
+    // Between a lag and its double, noise ringing in a formant below the
+    // pitch can add up over one period and cancel over two, so the shorter
+    // lag is judged by its best odd multiple as well: a repeat over three
+    // periods is one the double cannot make.
+    const auto oddEvidence = [this] (const Dip& dip)
+    {
+        const auto window = windowFor (dip.lag);
+        if (3.0f * dip.lag + static_cast<float> (window) + 8.0f > static_cast<float> (room()))
+            return dip.value;
+        return std::min (dip.value, refineNear (3.0f * dip.lag, 1, window, wholeWindowOnly).value);
+    };
+
+    // A candidate whose half or third is about as periodic over the same
+    // window is a multiple of the period: the shorter lag is kept instead.
+    const auto firstPass = numScored;
+
+    for (int i = 0; i < firstPass; ++i)
+    {
+        const auto candidate = scored[static_cast<size_t> (i)];
+        if (candidate.value >= dipLimit)
+            continue;
+
+        const auto window = windowFor (candidate.lag);
+
+        for (int divisor = 2; divisor <= 3; ++divisor)
+        {
+            const auto part = candidate.lag / static_cast<float> (divisor);
+            if (part < static_cast<float> (lagLow) - 0.5f)
+                break;
+
+            // Already a candidate: the whole-multiple rule below compares them.
+            auto known = false;
+            for (int j = 0; j < numScored && ! known; ++j)
+                known = std::abs (scored[static_cast<size_t> (j)].lag - part) < std::max (2.0f, 0.03f * part);
+            if (known)
+                continue;
+
+            const auto sub = refineNear (part, 1, window, wholeWindowOnly);
+            if (std::abs (sub.lag - part) > 2.0f)
+                continue;
+
+            if (aboutAsPeriodic (divisor == 2 ? oddEvidence (sub) : sub.value, candidate.value))
+            {
+                penalty[static_cast<size_t> (i)] = multiplePenalty;
+                addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
+                break;
+            }
+        }
+    }
+
+    // A candidate near a whole multiple of a shorter one that is about as
+    // periodic is that one's multiple. The period repeats over its multiples
+    // as well, so it is as periodic as the best of them (noise ringing in a
+    // formant below the pitch can cancel over two periods and add up over
+    // one).
+    std::array<float, 2 * maxScored> bestMultiple {};
+    std::fill (bestMultiple.begin(), bestMultiple.end(), 1.0f);
+    std::array<float, 2 * maxScored> oddValue {};
+
+    for (int i = 0; i < numScored; ++i)
+    {
+        const auto& dip = scored[static_cast<size_t> (i)];
+        auto doubled = false;
+        for (int j = 0; j < numScored && ! doubled; ++j)
+            doubled = j != i && std::abs (scored[static_cast<size_t> (j)].lag - 2.0f * dip.lag) < 0.08f * dip.lag;
+        oddValue[static_cast<size_t> (i)] = doubled ? oddEvidence (dip) : dip.value;
+    }
+
+    for (int i = 0; i < numScored; ++i)
+    {
+        const auto& longer = scored[static_cast<size_t> (i)];
+
+        for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
+        {
+            const auto& shorter = scored[static_cast<size_t> (j)];
+            if (j == i || shorter.lag >= longer.lag * 0.6f || shorter.lag <= 0.0f)
+                continue;
+
+            const auto ratio = longer.lag / shorter.lag;
+            const auto shorterValue = std::lround (ratio) == 2 ? oddValue[static_cast<size_t> (j)] : shorter.value;
+            if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio && aboutAsPeriodic (shorterValue, longer.value))
+            {
+                penalty[static_cast<size_t> (i)] = multiplePenalty;
+                bestMultiple[static_cast<size_t> (j)] = std::min (bestMultiple[static_cast<size_t> (j)], longer.value);
+            }
+        }
+    }
+
+    for (int j = 0; j < numScored; ++j)
+        scored[static_cast<size_t> (j)].value =
+            std::min (scored[static_cast<size_t> (j)].value, bestMultiple[static_cast<size_t> (j)]);
+
+    // A voice repeats over two periods as well as over one; a resonance
+    // ringing in noise does not.
+    for (int i = 0; i < numScored; ++i)
+    {
+        auto& dip = scored[static_cast<size_t> (i)];
+        const auto window = windowFor (dip.lag);
+
+        if (dip.value >= voicedCandidateLimit || penalty[static_cast<size_t> (i)] > 0.0f ||
+            2.0f * dip.lag + static_cast<float> (window) + 4.0f > static_cast<float> (room()))
+            continue;
+
+        // Over a glide, each period-long part at its own lag.
+        const auto twice = refineNear (2.0f * dip.lag, 1, window, dip.lag);
+        // Noise ringing in a resonance is never nearly periodic over a whole
+        // window, so a nearly periodic candidate keeps most of its value (a
+        // fast glide repeats worse over two periods than over one).
+        const auto weight = std::min (1.0f, dip.value / twiceTrustedBelow);
+        dip.value += 0.5f * weight * std::max (0.0f, twice.value - dip.value);
+    }
+
+    std::array<int, 2 * maxScored> order {};
+    for (int i = 0; i < numScored; ++i)
+        order[static_cast<size_t> (i)] = i;
+
+    const auto costOf = [&] (int i)
+    { return scored[static_cast<size_t> (i)].value + penalty[static_cast<size_t> (i)]; };
+
+    std::sort (order.begin(), order.begin() + numScored, [&] (int a, int b) { return costOf (a) < costOf (b); });
+
+    const auto slots = noteGrid != nullptr
+                           ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
+                           : TVKPitchNoteGrid::maxCandidateSlots;
+
+    for (int k = 0; k < numScored && numCandidates < slots; ++k)
+    {
+        const auto i = order[static_cast<size_t> (k)];
+        const auto& dip = scored[static_cast<size_t> (i)];
+
+        if (dip.value >= dipLimit || dip.lag <= 0.0f)
+            continue;
+
+        auto& candidate = candidates[static_cast<size_t> (numCandidates++)];
+        candidate.frequency = static_cast<float> (analysisRate / dip.lag);
+        candidate.aperiodicity = std::clamp (dip.value, 0.0f, 1.0f);
+        candidate.cost = costOf (i);
+
+        if (numCandidates == 1)
+            bestLag = dip.lag;
+    }
+
+    return numCandidates;
+}
+
+int TVKPitchEstimator::locateBoundary (bool onset, float lag, double voicePower) const noexcept
+{
+    // The voice repeats itself a period on (onset: forward, release: back):
+    // each of its samples has the sign of the samples one and two periods
+    // away, at any level, so a ramp's first quiet periods count and a pulse's
+    // place in the period does not; what came before it (silence, breath, a
+    // consonant) agrees no more than by chance, or, ringing in a formant, over
+    // one period but hardly over two. The agreements less a margin, summed
+    // from inside the voice towards the edge, peak where the voice ends.
+    const auto period = std::max (1, static_cast<int> (std::lround (lag)));
+    const auto twice = static_cast<int> (std::lround (2.0f * lag));
+    const auto reach = 2 * shortestWindow;
+    const auto quiet = static_cast<float> (std::sqrt (boundaryQuietFraction * voicePower));
+    const auto sign = [quiet] (float x, float y)
+    { return std::abs (x) <= quiet ? 0.0f : (x * y > 0.0f ? 1.0f : -1.0f); };
+
+    auto sum = 0.0f, best = 0.0f;
+
+    if (onset)
+    {
+        const auto lowest = std::max (0, centre - reach);
+        auto edge = std::min (centre + reach, frameLength - period);
+
+        for (auto at = edge - 1; at >= lowest; --at)
+        {
+            const auto x = frameData[at];
+            const auto once = sign (x, frameData[at + period]);
+            sum +=
+                (at + twice < frameLength ? 0.5f * (once + sign (x, frameData[at + twice])) : once) - boundaryAgreement;
+
+            if (sum > best)
+            {
+                best = sum;
+                edge = at;
+            }
+        }
+
+        return edge;
+    }
+
+    const auto highest = std::min (frameLength, centre + reach);
+    auto edge = std::max (period, centre - reach);
+
+    for (auto at = edge; at < highest; ++at)
+    {
+        const auto x = frameData[at];
+        const auto once = sign (x, frameData[at - period]);
+        sum += (at >= twice ? 0.5f * (once + sign (x, frameData[at - twice])) : once) - boundaryAgreement;
+
+        if (sum > best)
+        {
+            best = sum;
+            edge = at + 1;
+        }
+    }
+
+    return edge;
+}
+
 void TVKPitchEstimator::analyseFrame() noexcept
 {
     // Oldest sample first.
     frameData = ring.data() + ringWrite;
     placeCentre();
+    voiceLo = centre - roomAroundCentre() / 2;
+    voiceHi = centre + roomAroundCentre() / 2;
 
     const auto lagLow =
         std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
@@ -888,15 +1303,16 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     std::array<TVKPitchNoteGrid::Candidate, TVKPitchNoteGrid::maxCandidateSlots> candidates {};
     int numCandidates = 0;
+    EdgeRecord edge;
+    auto voicingEdge = edgeAhead;
+    auto edgeNext = false;
 
     // Silence: the centre of the frame holds nothing.
-    const auto centreSpan = std::min (roomAroundCentre(), 4 * shortestWindow);
+    const auto centreSpan = std::min (room(), 4 * shortestWindow);
     const auto half = centreSpan / 2;
 
-    // An onset or a release at the centre: the sound changes too much across
-    // it to hold one pitch, and on one side the voice is not there yet (or
-    // any more), so the frame stays unvoiced and no note outlasts its release.
-    // The two sides (each summed outwards from the centre) are the halves of
+    // An onset or a release near the centre: the two sides (each summed
+    // outwards from the centre) differ a lot. The two sides are the halves of
     // the centre's span (summed from its start): one pass over the squares.
     const auto edgeSpan = std::min (half, 2 * shortestWindow);
     double centreEnergy = 0.0, older = 0.0, newer = 0.0;
@@ -932,217 +1348,98 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     const auto atEdge = std::min (older, newer) < edgeEnergyRatio * std::max (older, newer);
 
-    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh && ! atEdge)
+    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh)
     {
         if (lagLow != bandsLagLow || lagHigh != bandsLagHigh)
             layOutBands (lagLow, lagHigh);
 
-        std::array<Dip, maxDips> dips {};
-        int numDips = 0;
-
-        for (int b = 0; b < numBands; ++b)
+        if (! atEdge)
         {
-            auto& band = bands[static_cast<size_t> (b)];
+            // A note starting or ending a little further out: the windows
+            // keep to the voice's side of it.
+            auto farOlder = 0.0, farNewer = 0.0;
+            const auto farStart = std::max (0, centre - 2 * edgeSpan);
+            const auto farEnd = std::min (frameLength, centre + 2 * edgeSpan);
 
-            if (--band.countdown <= 0)
+            for (int i = farStart; i < centre - edgeSpan; ++i)
+                farOlder += square (i);
+            for (int i = centre + edgeSpan; i < farEnd; ++i)
+                farNewer += square (i);
+
+            // The voice's side ends at the first nearly silent stretch.
+            const auto block = std::max (1, shortestWindow / quietBlocksPerWindow);
+            const auto quietBlock = quietBlockFraction * (older + newer) / (2.0 * edgeSpan) * block;
+            const auto blockEnergy = [&square, block] (int from)
             {
-                searchBand (band);
-                band.countdown = band.every;
+                auto sum = 0.0;
+                for (int i = from; i < from + block; ++i)
+                    sum += square (i);
+                return sum;
+            };
+
+            if (farOlder < edgeEnergyRatio * older)
+            {
+                auto from = centre - block;
+                while (from >= farStart && blockEnergy (from) >= quietBlock)
+                    from -= block;
+                voiceLo = std::max (voiceLo, from + block);
             }
 
-            for (int i = 0; i < band.numDips && numDips < maxDips; ++i)
-                dips[static_cast<size_t> (numDips++)] = band.dips[static_cast<size_t> (i)];
-        }
-
-        // The best dips by value, then the shortest of those nearly as good:
-        // a period's many multiples must not crowd out the period itself.
-        std::sort (dips.begin(), dips.begin() + numDips, [] (const Dip& a, const Dip& b) { return a.value < b.value; });
-        auto kept = std::min (numDips, static_cast<int> (maxScored / 2));
-
-        if (numDips > kept)
-        {
-            const auto nearlyAsGood = dips[0].value + 2.0f * threshold * (1.0f + dips[0].value);
-            std::sort (dips.begin() + kept, dips.begin() + numDips,
-                       [] (const Dip& a, const Dip& b) { return a.lag < b.lag; });
-
-            for (int i = kept; i < numDips && kept < maxScored; ++i)
-                if (dips[static_cast<size_t> (i)].value < nearlyAsGood)
-                    dips[static_cast<size_t> (kept++)] = dips[static_cast<size_t> (i)];
-        }
-
-        // A shorter lag whose difference is within half again of a longer one's
-        // (plus a little, scaled by the threshold) is as good a period.
-        const auto aboutAsPeriodic = [this] (float shorter, float longer)
-        { return shorter < multipleTolerance * longer + 0.3f * threshold; };
-
-        // Score each candidate over a window matched to its own period.
-        std::array<Dip, 2 * maxScored> scored {};
-        std::array<float, 2 * maxScored> penalty {};
-        int numScored = 0;
-
-        const auto addScored = [&] (const Dip& dip) -> int
-        {
-            if (dip.lag < static_cast<float> (lagLow) - 1.0f || dip.lag > static_cast<float> (lagHigh) + 1.0f)
-                return -1;
-
-            for (int i = 0; i < numScored; ++i)
+            if (farNewer < edgeEnergyRatio * newer)
             {
-                if (std::abs (scored[static_cast<size_t> (i)].lag - dip.lag) < sameLag)
+                auto from = centre;
+                while (from + block <= farEnd && blockEnergy (from) >= quietBlock)
+                    from += block;
+                voiceHi = std::min (voiceHi, from);
+            }
+
+            numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
+        }
+        else
+        {
+            // The voice lies on the louder side: it is analysed there alone,
+            // then the edge is found where its periods stop repeating.
+            const auto onset = newer > older;
+            const auto sidePower = std::max (older, newer) / std::max (1, edgeSpan);
+
+            if (onset)
+                voiceLo = centre;
+            else
+                voiceHi = centre;
+
+            centrePower = static_cast<float> (sidePower);
+
+            // A starting note is searched afresh; a stopping one keeps the
+            // dips its periods left (and the last frame's period).
+            if (onset)
+                for (int b = 0; b < numBands; ++b)
+                    bands[static_cast<size_t> (b)].countdown = 0;
+
+            numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
+
+            if (numCandidates > 0)
+            {
+                const auto lag = static_cast<float> (analysisRate / candidates[0].frequency);
+                const auto edgeAt = locateBoundary (onset, lag, sidePower) - reportPoint;
+
+                // The voice's start or end within a hop either side of the
+                // report point: the note grid switches there for free.
+                voicingEdge = voicingEdge || (edgeAt > -hopSamples && edgeAt <= 0);
+                edgeNext = edgeAt > 0 && edgeAt <= hopSamples;
+
+                if (onset && edgeAt > 0)
                 {
-                    if (dip.value < scored[static_cast<size_t> (i)].value)
-                        scored[static_cast<size_t> (i)] = dip;
-                    return i;
+                    numCandidates = 0;
+                    edge.onset = edgeAt;
+                }
+                else if (! onset)
+                {
+                    if (edgeAt <= 0)
+                        numCandidates = 0;
+                    else
+                        edge.release = edgeAt;
                 }
             }
-
-            if (numScored >= static_cast<int> (scored.size()))
-                return -1;
-
-            penalty[static_cast<size_t> (numScored)] = 0.0f;
-            scored[static_cast<size_t> (numScored)] = dip;
-            return numScored++;
-        };
-
-        // Dips at whole multiples of a shorter dip about as deep are that
-        // one's multiples: they would lose, so they are not scored (long lags
-        // are the dearest to score).
-        std::sort (dips.begin(), dips.begin() + kept, [] (const Dip& x, const Dip& y) { return x.lag < y.lag; });
-
-        for (int i = 0; i < kept; ++i)
-        {
-            const auto& dip = dips[static_cast<size_t> (i)];
-            auto multiple = false;
-
-            for (int j = 0; j < i && ! multiple; ++j)
-            {
-                const auto& shorter = dips[static_cast<size_t> (j)];
-                const auto ratio = dip.lag / std::max (1.0f, shorter.lag);
-                multiple = ratio > 1.6f && std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                           aboutAsPeriodic (shorter.value, dip.value);
-            }
-
-            if (multiple)
-                continue;
-
-            // Quarter-rate dips are four times coarser.
-            addScored (refineNear (dip.lag, dip.lag > static_cast<float> (fullRateTop) ? 2 : 1, windowFor (dip.lag)));
-        }
-
-        // A candidate whose half or third is about as periodic over the same
-        // window is a multiple of the period: the shorter lag is kept instead.
-        const auto firstPass = numScored;
-
-        for (int i = 0; i < firstPass; ++i)
-        {
-            const auto candidate = scored[static_cast<size_t> (i)];
-            if (candidate.value >= dipLimit)
-                continue;
-
-            const auto window = windowFor (candidate.lag);
-
-            for (int divisor = 2; divisor <= 3; ++divisor)
-            {
-                const auto part = candidate.lag / static_cast<float> (divisor);
-                if (part < static_cast<float> (lagLow) - 0.5f)
-                    break;
-
-                // Already a candidate: the whole-multiple rule below compares them.
-                auto known = false;
-                for (int j = 0; j < numScored && ! known; ++j)
-                    known = std::abs (scored[static_cast<size_t> (j)].lag - part) < std::max (2.0f, 0.03f * part);
-                if (known)
-                    continue;
-
-                const auto sub = refineNear (part, 1, window);
-                if (std::abs (sub.lag - part) > 2.0f)
-                    continue;
-
-                if (aboutAsPeriodic (sub.value, candidate.value))
-                {
-                    penalty[static_cast<size_t> (i)] = multiplePenalty;
-                    addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
-                    break;
-                }
-            }
-        }
-
-        // A candidate near a whole multiple of a shorter one that is about as
-        // periodic is that one's multiple.
-        for (int i = 0; i < numScored; ++i)
-        {
-            const auto& longer = scored[static_cast<size_t> (i)];
-
-            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
-            {
-                const auto& shorter = scored[static_cast<size_t> (j)];
-                if (j == i || shorter.lag >= longer.lag * 0.6f || shorter.lag <= 0.0f)
-                    continue;
-
-                const auto ratio = longer.lag / shorter.lag;
-                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                    aboutAsPeriodic (shorter.value, longer.value))
-                    penalty[static_cast<size_t> (i)] = multiplePenalty;
-            }
-        }
-
-        // A candidate whose double or triple is far more periodic is a strong
-        // harmonic (a formant near it), not the period.
-        for (int i = 0; i < numScored; ++i)
-        {
-            const auto& shorter = scored[static_cast<size_t> (i)];
-
-            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
-            {
-                const auto& longer = scored[static_cast<size_t> (j)];
-                if (j == i || longer.lag < shorter.lag * 1.6f || longer.lag > shorter.lag * 3.4f)
-                    continue;
-
-                const auto ratio = longer.lag / std::max (1.0f, shorter.lag);
-                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                    longer.value < harmonicRatio * shorter.value - 0.2f * threshold)
-                    penalty[static_cast<size_t> (i)] = multiplePenalty;
-            }
-        }
-
-        // A voice repeats over two periods as well as over one; a resonance
-        // ringing in noise does not.
-        for (int i = 0; i < numScored; ++i)
-        {
-            auto& dip = scored[static_cast<size_t> (i)];
-            const auto window = windowFor (dip.lag);
-
-            if (dip.value >= voicedCandidateLimit || penalty[static_cast<size_t> (i)] > 0.0f ||
-                2.0f * dip.lag + static_cast<float> (window) + 4.0f > static_cast<float> (roomAroundCentre()))
-                continue;
-
-            const auto twice = refineNear (2.0f * dip.lag, 1, window);
-            dip.value = 0.5f * (dip.value + std::max (dip.value, twice.value));
-        }
-
-        std::array<int, 2 * maxScored> order {};
-        for (int i = 0; i < numScored; ++i)
-            order[static_cast<size_t> (i)] = i;
-
-        const auto costOf = [&] (int i)
-        { return scored[static_cast<size_t> (i)].value + penalty[static_cast<size_t> (i)]; };
-        std::sort (order.begin(), order.begin() + numScored, [&] (int a, int b) { return costOf (a) < costOf (b); });
-
-        const auto slots = noteGrid != nullptr
-                               ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
-                               : TVKPitchNoteGrid::maxCandidateSlots;
-
-        for (int k = 0; k < numScored && numCandidates < slots; ++k)
-        {
-            const auto i = order[static_cast<size_t> (k)];
-            const auto& dip = scored[static_cast<size_t> (i)];
-
-            if (dip.value >= dipLimit || dip.lag <= 0.0f)
-                continue;
-
-            auto& candidate = candidates[static_cast<size_t> (numCandidates++)];
-            candidate.frequency = static_cast<float> (analysisRate / dip.lag);
-            candidate.aperiodicity = std::clamp (dip.value, 0.0f, 1.0f);
-            candidate.cost = costOf (i);
         }
     }
     else
@@ -1152,15 +1449,33 @@ void TVKPitchEstimator::analyseFrame() noexcept
             bands[static_cast<size_t> (b)].countdown = 0;
     }
 
-    const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates)
+    edgeRecords[static_cast<size_t> (analysisCount % static_cast<int> (edgeRecords.size()))] = edge;
+    edgeAhead = edgeNext;
+    trackedLag = numCandidates > 0 ? bestLag : 0.0f;
+
+    const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates, voicingEdge)
                                               : dipPicker->choose (candidates.data(), numCandidates);
 
+    // The frame the decision describes, and where the voice starts or stops in its hop.
+    const auto delay = getHistoryLength();
+    const auto decided =
+        analysisCount >= delay
+            ? edgeRecords[static_cast<size_t> ((analysisCount - delay) % static_cast<int> (edgeRecords.size()))]
+            : EdgeRecord {};
+    const auto toOutput = [this] (int analysisSamples)
+    { return static_cast<int> (std::lround (analysisSamples * sampleRate / analysisRate)); };
+
     pitchStep = 0.0f;
+    voiceStart = 0;
+    voiceEnd = std::numeric_limits<int>::max();
 
     if (decision.frequency > 0.0f && decision.aperiodicity < aperiodicityLimit)
     {
         lastPitch = decision.frequency;
         lastConfidence = 1.0f - decision.aperiodicity;
+
+        if (decided.release > 0 && decided.release < hopSamples)
+            voiceEnd = toOutput (decided.release);
 
         // Glide over the hop to where the path is heading (never across a leap).
         if (noteGrid != nullptr)
@@ -1176,5 +1491,18 @@ void TVKPitchEstimator::analyseFrame() noexcept
     {
         lastPitch = -1.0f;
         lastConfidence = 0.0f;
+
+        // The note starts inside this hop: from there it holds the next frame's pitch.
+        if (noteGrid != nullptr && decided.onset > 0 && decided.onset < hopSamples)
+        {
+            const auto next = noteGrid->getFollowing();
+
+            if (next.frequency > 0.0f && next.aperiodicity < aperiodicityLimit)
+            {
+                lastPitch = next.frequency;
+                lastConfidence = 1.0f - next.aperiodicity;
+                voiceStart = toOutput (decided.onset);
+            }
+        }
     }
 }

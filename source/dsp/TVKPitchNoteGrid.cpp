@@ -56,7 +56,7 @@ float TVKPitchNoteGrid::transitionCost (const Frame& from, int fromState, const 
     const auto toVoiced = toState != 0;
 
     if (fromVoiced != toVoiced)
-        return voicingSwitchCost;
+        return to.switchCost;
 
     if (! fromVoiced)
         return 0.0f;
@@ -66,7 +66,8 @@ float TVKPitchNoteGrid::transitionCost (const Frame& from, int fromState, const 
     return std::min (maxJumpCost, jumpCostPerSemitone * std::max (0.0f, move - freeGlidePerHop));
 }
 
-TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, int numCandidates) noexcept
+TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, int numCandidates,
+                                                   bool voicingEdge) noexcept
 {
     const auto ringSize = static_cast<int> (frames.size());
     const auto previousIndex = newest;
@@ -75,6 +76,7 @@ TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, 
 
     const auto count = std::clamp (std::min (numCandidates, candidateCount), 0, maxCandidateSlots);
     frame.numStates = count + 1;
+    frame.switchCost = voicingEdge ? 0.0f : voicingSwitchCost;
     frame.frequency[0] = 0.0f;
     frame.aperiodicity[0] = 1.0f;
     frame.semitones[0] = 0.0f;

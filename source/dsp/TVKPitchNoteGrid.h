@@ -57,8 +57,10 @@ public:
     void reset() noexcept;
 
     /** Adds one analysed frame and returns the decision for the frame
-        historyLength frames back. */
-    Decision push (const Candidate* candidates, int numCandidates) noexcept;
+        historyLength frames back. voicingEdge: the voice was found starting
+        or stopping between the previous frame and this one, so switching
+        there costs nothing. */
+    Decision push (const Candidate* candidates, int numCandidates, bool voicingEdge = false) noexcept;
 
     /** After push: the provisional decision for the frame after the answer,
         on the best path so far (unvoiced when the history is 0). */
@@ -78,6 +80,7 @@ private:
         std::array<float, stateSlots> pathCost {};
         std::array<int, stateSlots> backPointer {};
         int numStates = 1;
+        float switchCost = 0.0f; // of switching voicing on the way into this frame
     };
 
     [[nodiscard]] float transitionCost (const Frame& from, int fromState, const Frame& to, int toState) const noexcept;

@@ -281,6 +281,124 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
     }
 }
 
+TEST (PitchEstimator, LabelledSungVowelSetScoredToTheNotesEdges)
+{
+    // The same set scored up to every onset and release: misses, false
+    // voicing and gross errors pooled over clean and 10 dB, the notes whose
+    // first 10 ms are voiced all through, and the clips known to be hard
+    // (high /u/ and /e/ on a first formant below f0, the bottom of a low
+    // voice gliding).
+    const auto clips = makeSungVowelSet (true);
+    const auto setups = getPitchRangeSetups();
+    const RenderedSungSet sets[] = { renderSungSet (clips, -1.0), renderSungSet (clips, 10.0) };
+
+    enum class Clips
+    {
+        all,
+        highOnLowFirstFormant,
+        lowGlides
+    };
+
+    const struct
+    {
+        int preset;
+        Clips selection;
+        double maxMissPercent;
+        double maxFalsePercent;
+        double maxGrossPercent;
+        double minOnsetNotePercent;
+    } cases[] = {
+        { 0, Clips::all, 1.5, 0.3, 1.0, 70.0 },
+        { 2, Clips::all, 0.6, 0.3, 1.0, 90.0 },
+        { 0, Clips::highOnLowFirstFormant, 0.6, 0.3, 5.0, 90.0 },
+        { 2, Clips::highOnLowFirstFormant, 0.6, 0.3, 5.0, 90.0 },
+        { 0, Clips::lowGlides, 3.0, 0.3, 0.5, 50.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& setup = setups[static_cast<size_t> (c.preset)];
+        SCOPED_TRACE (setup.name + (c.selection == Clips::all
+                                        ? ", all"
+                                        : (c.selection == Clips::lowGlides ? ", low glides" : ", high u/e")));
+        PitchScore score;
+
+        for (const auto& set : sets)
+            for (size_t k = 0; k < clips.size(); ++k)
+            {
+                const auto& clip = clips[k];
+                const auto selected =
+                    c.selection == Clips::all ||
+                    (c.selection == Clips::highOnLowFirstFormant && ! clip.firstFormantFollowsPitch) ||
+                    (c.selection == Clips::lowGlides && clip.shape == SungShape::glide && clip.lowestHz < 80.0);
+                if (selected && setup.holds (clip))
+                    score.add (scoreSungClip (clip, set.signals[k], setup, sungRate, SungEdges::scored));
+            }
+
+        ASSERT_GT (score.notes, 0);
+        EXPECT_LE (score.missPercent(), c.maxMissPercent);
+        EXPECT_LE (score.falsePositivePercent(), c.maxFalsePercent);
+        EXPECT_LE (score.grossPercent(), c.maxGrossPercent);
+        EXPECT_GE (score.onsetNotePercent(), c.minOnsetNotePercent);
+    }
+}
+
+TEST (PitchEstimator, ANoteIsVoicedFromItsFirstPeriodToItsLast)
+{
+    // A note starting and stopping at several places within the analysis
+    // hop: read at the reported latency, the output is voiced from the
+    // note's start to its end, to within a millisecond.
+    constexpr double noteSeconds = 0.3;
+    constexpr double tolerance = 0.001;
+    const auto setups = getPitchRangeSetups();
+
+    const struct
+    {
+        int preset;
+        double hz;
+        int vowel;
+    } notes[] = { { 0, 110.0, 0 }, { 0, 440.0, 3 }, { 2, 110.0, 0 }, { 2, 440.0, 3 } };
+
+    for (const auto& note : notes)
+    {
+        for (int shift = 0; shift < 4; ++shift)
+        {
+            const auto start = 0.1 + 0.0013 * shift;
+            const auto end = start + noteSeconds;
+            SungClip clip;
+            clip.seconds = end + 0.25;
+            clip.vowel = note.vowel;
+            clip.f0 = [hz = note.hz] (double) { return hz; };
+            clip.voiced = [start, end] (double t) { return t >= start && t < end; };
+            const auto signal = renderSungClip (clip, rate, -1.0, 3);
+
+            TVKPitchEstimator estimator (nullptr, true);
+            setUpAsTheNodeDoes (estimator, setups[static_cast<size_t> (note.preset)], rate);
+            const auto latency = estimator.getLatencySamples() / rate;
+            const auto track = run (estimator, signal);
+
+            const auto first = std::find_if (track.pitch.begin(), track.pitch.end(), [] (float p) { return p > 0.0f; });
+            const auto last =
+                std::find_if (track.pitch.rbegin(), track.pitch.rend(), [] (float p) { return p > 0.0f; });
+            ASSERT_NE (first, track.pitch.end());
+            const auto voicedFrom = static_cast<double> (first - track.pitch.begin()) / rate - latency;
+            const auto voicedTo = static_cast<double> (track.pitch.rend() - last) / rate - latency;
+
+            SCOPED_TRACE (std::to_string (note.hz) + " Hz, preset " + std::to_string (note.preset) + ", start " +
+                          std::to_string (start));
+            EXPECT_NEAR (voicedFrom, start, tolerance);
+            EXPECT_NEAR (voicedTo, end, tolerance);
+
+            // Voiced all through, at the note's pitch.
+            const auto from = static_cast<long> ((start + tolerance + latency) * rate);
+            const auto to = static_cast<long> ((end - tolerance + latency) * rate);
+            const auto off = std::count_if (track.pitch.begin() + from, track.pitch.begin() + to,
+                                            [hz = note.hz] (float p) { return std::abs (p / hz - 1.0) > 0.01; });
+            EXPECT_EQ (off, 0);
+        }
+    }
+}
+
 TEST (PitchEstimator, BlocksGiveTheSamePitchAsSingleSamples)
 {
     // A vowel gliding up an octave into silence, then noise: onsets, releases,

@@ -164,10 +164,18 @@ void printPitchRow (const char* setup, const char* condition, const orvia::test:
                  score.voicedFrames, score.unvoicedFrames);
 }
 
+void printEdgeRow (const char* setup, const char* condition, const orvia::test::PitchScore& score)
+{
+    std::printf ("%-11s %-16s %8.2f %8.2f %8.2f %9.2f %10.1f %10.1f %8d\n", setup, condition, score.missPercent(),
+                 score.falsePositivePercent(), score.grossPercent(), score.medianFineCents(), score.onsetFramePercent(),
+                 score.onsetNotePercent(), score.notes);
+}
+
 /** Accuracy on the full labelled sung-vowel set, per range setup, per shape
     and breath-noise level, and pooled: gross errors (off by more than 20 %;
     percent and count),
-    median fine error, false voicing and voicing misses (percent). Runs once. */
+    median fine error, false voicing and voicing misses (percent); then the
+    same scored up to the notes' edges. Runs once. */
 void pitchAccuracyFigures (benchmark::State& state)
 {
     using namespace orvia::test;
@@ -208,6 +216,32 @@ void pitchAccuracyFigures (benchmark::State& state)
 
             printPitchRow (setup.name.c_str(), "vibrato pooled", vibratoPooled);
             printPitchRow (setup.name.c_str(), "pooled", pooled);
+        }
+
+        // The same set scored to the edges of every note (the rows above skip
+        // 10 ms at each), clean and at 10 dB, with how much of each note's
+        // first 10 ms is voiced: frames, and notes whose every frame there is.
+        std::printf ("\nedges scored\n%-11s %-16s %8s %8s %8s %9s %10s %10s %8s\n", "range", "condition", "missV%",
+                     "falseV%", "gross%", "fine(c)", "onsetF%", "onsetN%", "notes");
+
+        for (const auto& setup : getPitchRangeSetups())
+        {
+            PitchScore pooled;
+
+            for (const auto& set : sets)
+            {
+                if (set.hnrDb >= 0.0 && set.hnrDb != 10.0)
+                    continue;
+
+                PitchScore atLevel;
+                for (auto shape : { SungShape::steady, SungShape::vibrato, SungShape::glide })
+                    atLevel.add (scoreSungShape (clips, set, shape, setup, sungRate, SungEdges::scored));
+
+                printEdgeRow (setup.name.c_str(), set.hnrDb < 0.0 ? "clean" : "10 dB", atLevel);
+                pooled.add (atLevel);
+            }
+
+            printEdgeRow (setup.name.c_str(), "pooled", pooled);
         }
     }
 }
