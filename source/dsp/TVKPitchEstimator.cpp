@@ -80,6 +80,8 @@ constexpr int glideReachDivisor = 24;
 constexpr float wholeWindowOnly = -1.0f;
 // Scoring windows with a difference below this are not split to follow a glide.
 constexpr float glideWorthFrom = 0.08f;
+// Fraction of the whole window's difference that its parts must beat to be taken.
+constexpr float glideGain = 0.6f;
 // A window whose quietest part holds less than this fraction of its loudest's energy is not split.
 constexpr float glidePartBalance = 0.1f;
 // Most parts a scoring window is split into to follow a glide.
@@ -979,7 +981,8 @@ TVKPitchEstimator::Dip TVKPitchEstimator::glidingOrWhole (const Dip& whole, int 
 
     // Each part counts by its energy (a part between a low voice's pulses holds little).
     const Dip split { lagSum / total, weighted / total };
-    return split.value < whole.value ? split : whole;
+    // Only a clear gain: freed from one lag, noise ringing in a formant fits a little better too.
+    return split.value < glideGain * whole.value ? split : whole;
 }
 
 int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid::Candidate* candidates) noexcept
