@@ -60,6 +60,8 @@ constexpr int stalingHops = 6;
 constexpr int maxStaleHops = 4;
 // Energy on one side of the centre below this fraction of the other's marks an onset or a release.
 constexpr double edgeEnergyRatio = 0.3;
+// Samples apart that the energy a little further from the centre is summed over.
+constexpr int farStride = 4;
 // A block (a tenth of the shortest scoring window) with less than this fraction
 // of the mean energy around the centre is a silent stretch the windows keep out of.
 constexpr int quietBlocksPerWindow = 10;
@@ -462,8 +464,14 @@ void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
     const auto first = samplesSinceAnalysis;
     const auto ramping = std::clamp (rampLength - first, 0, count);
 
-    for (int i = 0; i < ramping; ++i)
-        pitchHz[i] = isSounding (first + 1 + i) ? lastPitch + pitchStep * static_cast<float> (first + 1 + i) : -1.0f;
+    // Mostly the whole hop sounds (or is silent): a plain ramp.
+    if (voiceStart <= first + 1 && voiceEnd > first + ramping)
+        for (int i = 0; i < ramping; ++i)
+            pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+    else
+        for (int i = 0; i < ramping; ++i)
+            pitchHz[i] =
+                isSounding (first + 1 + i) ? lastPitch + pitchStep * static_cast<float> (first + 1 + i) : -1.0f;
 
     samplesSinceAnalysis = first + ramping;
     const auto held =
@@ -1359,18 +1367,28 @@ void TVKPitchEstimator::analyseFrame() noexcept
         if (! atEdge)
         {
             // A note starting or ending a little further out: the windows
-            // keep to the voice's side of it.
-            auto farOlder = 0.0, farNewer = 0.0;
+            // keep to the voice's side of it. Every few samples are enough to
+            // tell silence (the frame is low-passed).
+            const auto block = std::max (1, shortestWindow / quietBlocksPerWindow);
             const auto farStart = std::max (0, centre - 2 * edgeSpan);
             const auto farEnd = std::min (frameLength, centre + 2 * edgeSpan);
+            const auto farPower = [&square, block] (int from, int to)
+            {
+                // Too short a stretch to tell (the frame ends there).
+                if (to - from < 2 * block)
+                    return std::numeric_limits<double>::max();
 
-            for (int i = farStart; i < centre - edgeSpan; ++i)
-                farOlder += square (i);
-            for (int i = centre + edgeSpan; i < farEnd; ++i)
-                farNewer += square (i);
+                auto sum = 0.0;
+                auto count = 0;
+                for (int i = from; i < to; i += farStride, ++count)
+                    sum += square (i);
+                return sum / count;
+            };
+            const auto farOlder = farPower (farStart, centre - edgeSpan);
+            const auto farNewer = farPower (centre + edgeSpan, farEnd);
+            const auto sidePower = [edgeSpan] (double side) { return side / std::max (1, edgeSpan); };
 
             // The voice's side ends at the first nearly silent stretch.
-            const auto block = std::max (1, shortestWindow / quietBlocksPerWindow);
             const auto quietBlock = quietBlockFraction * (older + newer) / (2.0 * edgeSpan) * block;
             const auto blockEnergy = [&square, block] (int from)
             {
@@ -1380,7 +1398,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 return sum;
             };
 
-            if (farOlder < edgeEnergyRatio * older)
+            if (farOlder < edgeEnergyRatio * sidePower (older))
             {
                 auto from = centre - block;
                 while (from >= farStart && blockEnergy (from) >= quietBlock)
@@ -1388,7 +1406,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 voiceLo = std::max (voiceLo, from + block);
             }
 
-            if (farNewer < edgeEnergyRatio * newer)
+            if (farNewer < edgeEnergyRatio * sidePower (newer))
             {
                 auto from = centre;
                 while (from + block <= farEnd && blockEnergy (from) >= quietBlock)
