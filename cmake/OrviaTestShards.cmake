@@ -39,6 +39,9 @@ foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(name "${area}.${number}of${shards}")
     add_test("${name}" "${ORVIA_TEST_EXECUTABLE}" --gtest_brief=1)
+    # Without timings from an earlier run CTest starts tests by cost: the
+    # areas given the most shards are the slowest, so they go first.
     set_tests_properties("${name}" PROPERTIES LABELS "${area}" TIMEOUT "${ORVIA_TEST_TIMEOUT}"
+        COST "${ORVIA_TEST_SHARDS}"
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
 endforeach()

@@ -89,11 +89,24 @@ void TVKEffectsBank::updateRouting()
             graphManager->disconnectInput (groupInput->getNodeId(), 1);
         }
 
-        const auto active = group->clampActiveSlot();
+        const auto& nodes = group->getNodes();
 
-        if (juce::isPositiveAndBelow (active, group->getNodes().size()))
-            graphManager->setNodeBypassed (group->getNodes().getUnchecked (active)->getNodeId(),
-                                           group->isBypassed() || globallyBypassed);
+        if (nodes.isEmpty())
+            continue;
+
+        if (const auto stored = group->getActiveSlot(); ! juce::isPositiveAndBelow (stored, nodes.size()))
+        {
+            writeLogLine ("Effects bank " + getBankName() + ": active slot " + juce::String (stored) + " of " +
+                              group->getState().getType().toString() + " is outside 0 to " +
+                              juce::String (nodes.size() - 1) + "; using 0",
+                          TVKLogLevel::warn);
+            group->getState().setProperty (group->activeSlotKey, 0, nullptr);
+            // The group left every node unwired: wired again, the slot passes audio.
+            group->updateRouting();
+        }
+
+        graphManager->setNodeBypassed (nodes.getUnchecked (group->getActiveSlot())->getNodeId(),
+                                       group->isBypassed() || globallyBypassed);
     }
 
     if (globallyBypassed)

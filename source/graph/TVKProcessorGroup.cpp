@@ -77,21 +77,6 @@ int TVKProcessorGroup::getActiveSlot() const
     return static_cast<int> (state.getProperty (activeSlotKey, 0));
 }
 
-int TVKProcessorGroup::clampActiveSlot()
-{
-    const auto stored = getActiveSlot();
-
-    if (nodes.isEmpty() || juce::isPositiveAndBelow (stored, nodes.size()))
-        return stored;
-
-    const auto clamped = juce::jlimit (0, nodes.size() - 1, stored);
-    writeLogLine ("Processor group " + getGroupName (groupIndex) + ": active slot " + juce::String (stored) +
-                      " is outside 0 to " + juce::String (nodes.size() - 1) + "; using " + juce::String (clamped),
-                  TVKLogLevel::warn);
-    state.setProperty (activeSlotKey, clamped, nullptr);
-    return clamped;
-}
-
 TVKProcessorNodeBase* TVKProcessorGroup::getActiveProcessor() const
 {
     const auto slot = getActiveSlot();
@@ -117,9 +102,15 @@ void TVKProcessorGroup::updateRouting()
 
     graphManager->setRebuildsEnabled (false);
 
-    const auto active = clampActiveSlot();
+    // A slot outside the nodes leaves every node bypassed and unwired; the bank resets it.
+    const auto active = getActiveSlot();
     const auto bypassed = isBypassed();
     const bool wired = inputNode != nullptr && outputNode != nullptr;
+
+    if (! nodes.isEmpty() && ! juce::isPositiveAndBelow (active, nodes.size()))
+        writeLogLine ("Processor group " + getGroupName (groupIndex) + ": active slot " + juce::String (active) +
+                          " is outside 0 to " + juce::String (nodes.size() - 1) + "; no node runs",
+                      TVKLogLevel::warn);
 
     if (outputNode != nullptr)
     {

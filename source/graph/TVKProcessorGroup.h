@@ -12,7 +12,9 @@ class TVKProcessorAccess;
     slot's input and output send nodes).
 
     State lives in `state` ("Bypassed", "ActiveSlot"), which the preset system
-    saves and restores before it calls updateRouting.
+    saves and restores before it calls updateRouting. An active slot outside
+    the nodes (a damaged preset) routes no node: the slot passes no audio, or
+    its bypass wire when bypassed, until the effects bank resets it to 0.
 
     Threads: message thread only; graph changes go through the graph manager,
     each routing update inside one rebuild hold. */
@@ -50,10 +52,6 @@ public:
     [[nodiscard]] const juce::Array<TVKProcessorNodeBase*>& getNodes() const noexcept { return nodes; }
     [[nodiscard]] TVKProcessorNodeBase* getInputNode() const noexcept { return inputNode; }
     [[nodiscard]] TVKProcessorNodeBase* getOutputNode() const noexcept { return outputNode; }
-
-    /** The stored active slot clamped into the node range (written back and
-        logged when it was outside). */
-    int clampActiveSlot();
 
     const juce::Identifier bypassedKey { "Bypassed" };
     const juce::Identifier activeSlotKey { "ActiveSlot" };

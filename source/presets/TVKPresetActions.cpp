@@ -287,15 +287,24 @@ juce::ValueTree TVKPresetActions::createPresetTree()
     return root;
 }
 
+juce::String TVKPresetActions::getPresetVersion (const juce::ValueTree& tree)
+{
+    const auto meta = tree.getChildWithName (metaType);
+    return meta.isValid() ? meta.getProperty (versionKey, noVersion).toString() : juce::String (noVersion);
+}
+
+bool TVKPresetActions::isRefusedByVersionGate (const juce::ValueTree& tree)
+{
+    return isVersionOlder (TVKPluginIdentity::versionNumber, getPresetVersion (tree), true);
+}
+
 bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restoringHostState,
                                         const juce::String& filePath, const juce::String& name,
                                         const juce::String& uuid, const juce::String& packName)
 {
-    const auto meta = tree.getChildWithName (metaType);
-    const auto presetVersion =
-        meta.isValid() ? meta.getProperty (versionKey, noVersion).toString() : juce::String (noVersion);
+    const auto presetVersion = getPresetVersion (tree);
 
-    if (isVersionOlder (TVKPluginIdentity::versionNumber, presetVersion, true))
+    if (isRefusedByVersionGate (tree))
     {
         const auto major = presetVersion.upToFirstOccurrenceOf (".", false, false);
         queuePresetNotice (processor, std::make_shared<TVKIssues::Notification> (

@@ -30,6 +30,13 @@ public:
     bool applyPresetTree (const juce::ValueTree& tree, bool restoringHostState, const juce::String& filePath,
                           const juce::String& name, const juce::String& uuid, const juce::String& packName);
 
+    /** The version a preset tree's "Meta" names ("0.0.0" when none), and
+        whether the version gate refuses the tree: a major version above this
+        plug-in's. Pure; any thread (the offline host asks before it hands a
+        state over). */
+    [[nodiscard]] static juce::String getPresetVersion (const juce::ValueTree& tree);
+    [[nodiscard]] static bool isRefusedByVersionGate (const juce::ValueTree& tree);
+
     /** Reads and applies a preset file; a missing or unreadable file is
         reported with a notice and changes nothing. */
     void loadDiskBasedPresetFile (const juce::File& file, const juce::String& packName);

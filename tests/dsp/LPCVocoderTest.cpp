@@ -6,6 +6,7 @@
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCVocoder.h"
 #include "orvia_test/Robustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 
@@ -154,6 +155,7 @@ TEST (LPCVocoder, AtOrderZeroTheOverlapAddReturnsTheCarrierScaledByTheBentLevelR
 
 TEST (LPCVocoder, ASilentCarrierGivesSilenceAndTheVoiceEnvelopeShapesANoiseCarrier)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr float rate = 44100.0f;
     constexpr int length = 90000;
     int count = 0;

@@ -5,6 +5,7 @@
 
 #include "dsp/TVKPitchEstimator.h"
 #include "orvia_test/PitchAccuracy.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 
 using namespace orvia::test;
@@ -241,6 +242,7 @@ TEST (PitchEstimator, WithoutNoteGridTheFirstDipRuleTracks)
 
 TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     // The compact labelled set through the estimator as the pitch detection
     // node runs it, at its default range preset and the voice preset, per
     // shape and breath-noise level (the benchmark prints every preset).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
+#include "services/ServicesTestSupport.h"
 
 using namespace orvia::test;
 
@@ -137,22 +138,49 @@ TEST_F (GroupsAndBankTest, ModulatorSlotSwitchesItsNodeWithoutTouchingConnection
     EXPECT_EQ (modulators.getState().getType().toString(), "Mod_Slot_1");
 }
 
-TEST_F (GroupsAndBankTest, ActiveSlotIsClampedIntoTheNodeRange)
+// An active slot outside the nodes (a damaged preset): the group runs no node
+// and wires nothing but its bypass wire; the bank then sets it to 0, the empty
+// slot, which the group wires again so that the rack passes audio.
+TEST_F (GroupsAndBankTest, AnActiveSlotOutsideTheNodesRunsNoneUntilTheBankResetsIt)
 {
-    const std::pair<int, int> cases[] = { { 42, 8 }, { 9, 8 }, { -3, 0 } };
-
-    for (const auto& [stored, clamped] : cases)
+    struct Case
     {
-        group (slotA).getState().setProperty ("ActiveSlot", stored, nullptr);
-        group (slotA).updateRouting();
-        EXPECT_EQ (group (slotA).getActiveSlot(), clamped) << stored;
-        EXPECT_TRUE (isWiredStereo (slotInput (slotA), slotNode (slotA, clamped))) << stored;
-    }
+        int stored;
+        bool bypassed;
+    };
 
-    // The bank clamps too, before it applies the bypass.
-    group (slotB).getState().setProperty ("ActiveSlot", 12, nullptr);
-    bank().updateRouting();
-    EXPECT_EQ (group (slotB).getActiveSlot(), 8);
+    const Case cases[] = { { 42, false }, { 9, false }, { -3, false }, { 42, true } };
+    const auto input = slotInput (slotA), output = slotOutput (slotA), empty = slotNode (slotA, 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.stored) + (c.bypassed ? " bypassed" : ""));
+        auto& slot = group (slotA);
+        slot.setBypassed (false);
+        slot.setActiveSlot (chorusSlot);
+        slot.getState().setProperty ("Bypassed", c.bypassed, nullptr);
+        slot.getState().setProperty ("ActiveSlot", c.stored, nullptr);
+        const auto warnings = countLogLinesContaining ("active slot " + juce::String (c.stored));
+
+        slot.updateRouting();
+        EXPECT_EQ (slot.getActiveSlot(), c.stored);
+        EXPECT_EQ (slot.getActiveNodeId(), -1);
+        for (int alternative = 0; alternative < 9; ++alternative)
+        {
+            EXPECT_TRUE (manager.isNodeBypassed (slotNode (slotA, alternative))) << alternative;
+            EXPECT_FALSE (manager.isInputConnected (slotNode (slotA, alternative), 0)) << alternative;
+        }
+        EXPECT_EQ (isWiredStereo (input, output), c.bypassed);
+        EXPECT_EQ (manager.isInputConnected (output, 0), c.bypassed);
+
+        bank().updateRouting();
+        EXPECT_EQ (slot.getActiveSlot(), 0);
+        EXPECT_EQ (manager.isNodeBypassed (empty), c.bypassed);
+        EXPECT_EQ (isWiredStereo (input, empty) && isWiredStereo (empty, output), ! c.bypassed);
+        EXPECT_EQ (isWiredStereo (input, output), c.bypassed);
+        expectChain ({ 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
+        EXPECT_EQ (countLogLinesContaining ("active slot " + juce::String (c.stored)), warnings + 2);
+    }
 }
 
 TEST_F (GroupsAndBankTest, SlotOrderKeepsAPermutation)

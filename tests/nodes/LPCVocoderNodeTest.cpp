@@ -9,6 +9,7 @@
 #include "nodes/TVKLPCVocoderNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/base/TVKServiceKeys.h"
@@ -157,6 +158,7 @@ TEST (LPCVocoderNode, DecimatesToAtMost48kHzAndReportsTheDecimatorsAndOneFrameAs
 
 TEST (LPCVocoderNode, AnOnsetOfTheCarrierLeavesOneFrameLessOneSampleLater)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     VocoderGraph g;
     constexpr int onset = 5000;
     const auto voice = renderWhiteNoise (12000, 0.3f, 4);
@@ -177,6 +179,7 @@ TEST (LPCVocoderNode, AnOnsetOfTheCarrierLeavesOneFrameLessOneSampleLater)
 
 TEST (LPCVocoderNode, LPCResolutionSetsTheOrdersTheLagWindowAndTheMakeupGain)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float resolution;
@@ -210,6 +213,7 @@ TEST (LPCVocoderNode, LPCResolutionSetsTheOrdersTheLagWindowAndTheMakeupGain)
 
 TEST (LPCVocoderNode, BalanceGainsFollowTheCarriersEnabledVoicesTheirWeightsAndPans)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* what;

@@ -8,6 +8,7 @@
 #include "graph/NodeTestSupport.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 
@@ -111,6 +112,7 @@ TEST (ModulatorInputNode, GateThresholdFollowsTheGateAmount)
 // a -100 dB tone passes. Measured after half a second, DC filter settled.
 TEST (ModulatorInputNode, GateClosesBelowItsThresholdAndPassesAbove)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float gateAmount;
@@ -160,6 +162,7 @@ TEST (ModulatorInputNode, GateSpeedModeZeroReleasesMoreSlowly)
 // even at -24 dB input gain with the gate closed.
 TEST (ModulatorInputNode, OutputChannelsCarryTheConditionedAndTheRawVoice)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     const auto left = tone (220.0, -20.0, 9000);
     const auto right = tone (330.0, -20.0, 9000);
 

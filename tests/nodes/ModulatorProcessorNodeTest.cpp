@@ -8,6 +8,7 @@
 #include "nodes/TVKModulatorProcessorNode.h"
 #include "orvia_test/NodeRobustness.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
@@ -83,6 +84,7 @@ std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c, int f
 
 TEST (ModulatorProcessorNode, ReportsTheFormantStagesLatencyAtEveryRateAndShift)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         double rate;

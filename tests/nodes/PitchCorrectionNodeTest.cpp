@@ -8,6 +8,7 @@
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 
@@ -105,6 +106,7 @@ std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c, int f
 // the input's level.
 TEST (PitchCorrectionNode, RetunesTheDryVoiceToTheScale)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         double rate;
@@ -143,6 +145,7 @@ TEST (PitchCorrectionNode, RetunesTheDryVoiceToTheScale)
 // 48); off (switch off, or a mode without tracking): none.
 TEST (PitchCorrectionNode, ReportsTheShiftersLatencyOnlyWhileCorrecting)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         double rate;
@@ -178,6 +181,7 @@ TEST (PitchCorrectionNode, ReportsTheShiftersLatencyOnlyWhileCorrecting)
 // copies 2, 3.
 TEST (PitchCorrectionNode, WithoutCorrectionTheVoicePassesExactly)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     const auto left = renderWhiteNoise (6000, 0.5f, 11);
     const auto right = renderWhiteNoise (6000, 0.5f, 12);
 

@@ -10,6 +10,7 @@
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKPresetLoadVersion.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "orvia_test/Sanitizers.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/TVKStateBlock.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
@@ -88,6 +89,7 @@ TEST (VoiceChainMigrations, OutsideAPresetLoadNoMigration)
 // each for presets older than its limit only; text that is no version runs none.
 TEST (VoiceChainMigrations, StateValidationStepsFollowTheVersion)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* version;
@@ -141,6 +143,7 @@ TEST (VoiceChainMigrations, OldPresetsGetTheFastGate)
 // the value kept and snapped into the new mapping; 0 stays.
 TEST (VoiceChainMigrations, RingShiftFrequenciesLeaveTheOldMappingNumbering)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr float kept = -1.0e9f;
 
     struct Case

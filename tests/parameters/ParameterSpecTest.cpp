@@ -119,7 +119,10 @@ TEST (ParameterSpec, ModulationAndMappingFactsHoldForTheWholeCatalogue)
         for (const auto& mapping : spec.mappings)
         {
             EXPECT_TRUE (mapping.valueToText != nullptr && mapping.textToValue != nullptr);
-            EXPECT_GE (mapping.defaultValue, mapping.start) << index;
+            // The one default below its range: the LFO rate's whole divisions of slots 1 to 4 (0, read as 8).
+            const auto lowest =
+                index <= 37 && mapping.kind == TVKConverterKinds::syncRateWholeInverted ? 0.0f : mapping.start;
+            EXPECT_GE (mapping.defaultValue, lowest) << index;
             EXPECT_LE (mapping.defaultValue, mapping.end) << index;
         }
 

@@ -182,6 +182,20 @@ TEST (Parameter, MappingIndexIsClampedAndReselectingTellsNobody)
     lfoRate.removeListener (&listener);
 }
 
+// The LFO rate of slots 1 to 4 stores its whole-division default as 0, below
+// that mapping's range 8 to 15: as the default it reads as the range's start.
+TEST (Parameter, ADefaultBelowItsRangeIsTheRangesStart)
+{
+    constexpr int wholeDivisions = 2;
+    TVKParameter lfoRate (TestIndices::lfoRateSlot1, nullptr);
+    lfoRate.setCurrentMappingSkipModel (wholeDivisions);
+    ASSERT_EQ (lfoRate.getCurrentMapping().defaultValue, 0.0f);
+
+    EXPECT_EQ (lfoRate.getDefaultValue(), 0.0f);
+    EXPECT_EQ (lfoRate.convertToPlain (lfoRate.getDefaultValue()), 8.0f);
+    EXPECT_EQ (lfoRate.getText (lfoRate.getDefaultValue(), 0), "1 Bar");
+}
+
 // The smoothed read remembers its last conversion; a new mapping or a new value
 // must never hand back the plain value of the old one.
 TEST (Parameter, SmoothedPlainValueFollowsEveryMappingAndValue)

@@ -108,6 +108,66 @@ TEST (PluginState, ANewInstanceRestoresParametersLocksSessionAndRecord)
     EXPECT_EQ (saveState (second), block);
 }
 
+// The header's edge cases: a block of only 8 bytes, another magic and a length
+// of 0 or below leave the instance as it was; a length beyond the block is
+// cut at the block's end, so the state is restored.
+TEST (PluginState, HeaderEdgeCasesChangeNothingOrAreCutAtTheBlocksEnd)
+{
+    OrviaAudioProcessor writer;
+    parameter (writer, 5).setValueNotifyingHost (0.25f);
+    const auto valid = saveState (writer);
+
+    const auto withByte = [&] (size_t offset, juce::uint8 value)
+    {
+        juce::MemoryBlock block (valid);
+        static_cast<juce::uint8*> (block.getData())[offset] = value;
+        return block;
+    };
+    const auto withLength = [&] (juce::int64 length)
+    {
+        juce::MemoryBlock block (valid);
+        for (size_t i = 0; i < 4; ++i)
+            static_cast<juce::uint8*> (block.getData())[4 + i] =
+                static_cast<juce::uint8> ((static_cast<juce::uint64> (length) >> (8 * i)) & 0xff);
+        return block;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        bool restores;
+    };
+
+    const Case cases[] {
+        { "8 bytes", juce::MemoryBlock (valid.getData(), 8), false },
+        { "another magic", withByte (3, '?'), false },
+        { "length 0", withLength (0), false },
+        { "negative length", withLength (-5), false },
+        { "length with the top bit set", withLength (0x80000000LL), false },
+        { "length beyond the block", withLength (static_cast<juce::int64> (valid.getSize()) + 1000), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OrviaAudioProcessor processor;
+        parameter (processor, 5).setValueNotifyingHost (0.75f);
+        const auto before = saveState (processor);
+
+        restoreState (processor, c.block);
+
+        if (c.restores)
+        {
+            EXPECT_FLOAT_EQ (parameter (processor, 5).getValue(), 0.25f);
+        }
+        else
+        {
+            EXPECT_EQ (saveState (processor), before);
+        }
+    }
+}
+
 TEST (PluginState, AbsentRecordAttributesTakeTheirDefaults)
 {
     const auto home = makeFreshDataHome ("record-defaults");

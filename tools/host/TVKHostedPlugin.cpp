@@ -100,12 +100,6 @@ juce::String getParameterIdentifier (juce::AudioProcessorParameter& parameter)
     return juce::String (parameter.getParameterIndex());
 }
 
-namespace
-{
-// JUCE's VST3 host keeps the component's state in this child of its XML.
-constexpr const char* vst3ComponentStateTag = "IComponent";
-} // namespace
-
 juce::MemoryBlock getPluginState (juce::AudioPluginInstance& instance, Format format)
 {
     juce::MemoryBlock block;
@@ -155,6 +149,19 @@ bool setPluginState (juce::AudioPluginInstance& instance, Format format, const j
     juce::AudioProcessor::copyXmlToBinary (*xml, wrapped);
     instance.setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
     return true;
+}
+
+void setVst3HostLayout (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component,
+                        const juce::MemoryBlock& controller)
+{
+    juce::XmlElement layout (vst3HostStateTag);
+    layout.createNewChildElement (vst3ComponentStateTag)->addTextElement (component.toBase64Encoding());
+    if (! controller.isEmpty())
+        layout.createNewChildElement (vst3ControllerStateTag)->addTextElement (controller.toBase64Encoding());
+
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (layout, wrapped);
+    instance.setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& identifier)

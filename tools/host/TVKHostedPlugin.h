@@ -22,6 +22,12 @@ struct LoadResult
     juce::String error;
 };
 
+/** JUCE's VST3 host keeps the component's and the edit controller's state,
+    each in base64, in these children of its XML. */
+inline constexpr const char* vst3HostStateTag = "VST3PluginState";
+inline constexpr const char* vst3ComponentStateTag = "IComponent";
+inline constexpr const char* vst3ControllerStateTag = "IEditController";
+
 /** The plug-in file the build made for the format. */
 juce::File getBuiltPluginFile (Format format);
 
@@ -40,6 +46,12 @@ juce::MemoryBlock getPluginState (juce::AudioPluginInstance& instance, Format fo
 /** Hands the plug-in its own state block in the format's host layout, as
     that host restores a session; false when the format's host refuses it. */
 bool setPluginState (juce::AudioPluginInstance& instance, Format format, const juce::MemoryBlock& block);
+
+/** Restores a VST3 plug-in from the parts of JUCE's VST3 host layout (the
+    controller's part may be empty), handed over in a layout written by
+    JUCE's own writer. */
+void setVst3HostLayout (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component,
+                        const juce::MemoryBlock& controller);
 
 /** Finds a host parameter by its identifier; null when there is none. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& identifier);

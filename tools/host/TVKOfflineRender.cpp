@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "TVKStateFile.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
 #include "parameters/TVKTextInput.h"
 #include "processor/TVKStateBlock.h"
@@ -320,6 +322,52 @@ juce::String compareFiles (juce::AudioFormatManager& formats, const juce::File& 
 
     return {};
 }
+
+// Whether two names lead to one existing file (the same device and inode),
+// so that links, "./" forms and hard links count.
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return a != juce::File() && b != juce::File() && ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 &&
+           ::stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// A file the run writes must not be one it reads (or the other file it writes).
+juce::String findOverwrittenFile (const Options& options)
+{
+    struct Named
+    {
+        const juce::File* file;
+        const char* name;
+    };
+    const Named written[] { { &options.output, "the output" }, { &options.saveStateFile, "the --save-state file" } };
+    const Named kept[] { { &options.input, "the input" },
+                         { &options.sidechain, "the sidechain" },
+                         { &options.compareFile, "the --compare reference" },
+                         { &options.midiFile, "the --midi file" },
+                         { &options.presetFile, "the --preset file" },
+                         { &options.stateFile, "the --state file" },
+                         { &options.output, "the output" } };
+
+    for (const auto& target : written)
+        for (const auto& source : kept)
+        {
+            // Saving the session over the state it came from updates it.
+            const auto isUpdate = target.file == &options.saveStateFile && source.file == &options.stateFile;
+
+            if (target.file != source.file && ! isUpdate && isSameFile (*target.file, *source.file))
+                return juce::String (target.name) + " names the same file as " + source.name + " (" +
+                       source.file->getFullPathName() + "), which it would overwrite";
+        }
+
+    return {};
+}
 } // namespace
 
 juce::String parseArguments (const juce::StringArray& arguments, Options& options)
@@ -447,30 +495,128 @@ juce::String saveState (juce::AudioPluginInstance& instance, const Options& opti
     return {};
 }
 
+namespace
+{
+struct StateFile
+{
+    juce::MemoryBlock bytes;
+    TVKStateFile::Reading reading;
+};
+
+// The state file read and checked whole, before the plug-in is even loaded:
+// JUCE's hosting sees none of its bytes unless it passes.
+juce::String readStateFile (const Options& options, StateFile& state)
+{
+    const auto path = options.stateFile.getFullPathName();
+    juce::String readError;
+    if (! TVKStateFile::loadFile (options.stateFile, state.bytes, readError))
+        return "cannot read state file: " + path + " (" + readError + ")";
+
+    state.reading = TVKStateFile::read (state.bytes);
+    if (state.reading.error.isNotEmpty())
+        return "cannot restore the state file " + path + ": " + state.reading.error;
+
+    if (state.reading.kind == TVKStateFile::Kind::vst2Parameters && options.format != TVKHostedPlugin::Format::vst2)
+        return "cannot restore the state file " + path +
+               ": it holds VST2 parameter values, which only --format vst2 restores";
+
+    return {};
+}
+
+// Each kind goes to the plug-in in the layout of the format it is loaded in.
+juce::String applyStateFile (juce::AudioPluginInstance& instance, const Options& options, const StateFile& state)
+{
+    const auto& reading = state.reading;
+    const auto isVst2 = options.format == TVKHostedPlugin::Format::vst2;
+    const auto wholeFile = [&]
+    { instance.setStateInformation (state.bytes.getData(), static_cast<int> (state.bytes.getSize())); };
+    auto taken = true;
+
+    switch (reading.kind)
+    {
+        case TVKStateFile::Kind::pluginBlock:
+            taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
+            break;
+        case TVKStateFile::Kind::vst3HostLayout:
+            if (isVst2)
+                taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
+            else
+                TVKHostedPlugin::setVst3HostLayout (instance, reading.pluginBlock, reading.controllerBlock);
+            break;
+        case TVKStateFile::Kind::vst2Chunk:
+            if (isVst2)
+                wholeFile();
+            else
+                taken = TVKHostedPlugin::setPluginState (instance, options.format, reading.pluginBlock);
+            break;
+        case TVKStateFile::Kind::vst2Parameters:
+            // JUCE's host restores the current program from its place in a bank.
+            if (instance.getCurrentProgram() >= reading.numPrograms)
+                return "cannot restore the state file " + options.stateFile.getFullPathName() +
+                       ": it holds no program " + juce::String (instance.getCurrentProgram());
+            wholeFile();
+            break;
+    }
+
+    return taken ? juce::String() : "the plug-in refused the state file: " + options.stateFile.getFullPathName();
+}
+
+// The preset as the state block the plug-in is handed, checked as it reads one.
+juce::String readPresetFile (const Options& options, juce::MemoryBlock& state)
+{
+    const auto path = options.presetFile.getFullPathName();
+    juce::MemoryBlock bytes;
+    juce::String readError;
+    if (! TVKStateFile::loadFile (options.presetFile, bytes, readError))
+        return "cannot read preset file: " + path + " (" + readError + ")";
+
+    // A preset file is the same tree the plug-in state carries, so it
+    // travels to the plug-in the way a host restores a session.
+    const auto preset = TVKXmlReader::parse (bytes.getData(), bytes.getSize());
+    if (preset.element == nullptr)
+        return "cannot read preset file: " + path + " (" + preset.error + ")";
+
+    // A tree without the patch would be refused by the plug-in, and only in its log.
+    if (preset.element->getChildByName (presetAppStateTag) == nullptr)
+        return "not a preset file: " + path + " holds no " + presetAppStateTag;
+
+    TVKStateBlock::write (*preset.element, state);
+    if (const auto refusal = TVKStateFile::checkPluginBlock (state); refusal.isNotEmpty())
+        return "the plug-in refuses the preset file " + path + ": " + refusal;
+
+    return {};
+}
+
+juce::String checkSettingsFiles (const Options& options)
+{
+    StateFile state;
+    juce::MemoryBlock preset;
+
+    if (options.stateFile != juce::File())
+        if (const auto error = readStateFile (options, state); error.isNotEmpty())
+            return error;
+
+    return options.presetFile != juce::File() ? readPresetFile (options, preset) : juce::String();
+}
+} // namespace
+
 juce::String applySettings (juce::AudioPluginInstance& instance, const Options& options)
 {
     if (options.stateFile != juce::File())
     {
-        juce::MemoryBlock state;
-        if (! options.stateFile.loadFileAsData (state) || state.isEmpty())
-            return "cannot read state file: " + options.stateFile.getFullPathName();
-        instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        StateFile state;
+        if (const auto error = readStateFile (options, state); error.isNotEmpty())
+            return error;
+        if (const auto error = applyStateFile (instance, options, state); error.isNotEmpty())
+            return error;
     }
 
     if (options.presetFile != juce::File())
     {
-        // A preset file is the same tree the plug-in state carries, so it
-        // travels to the plug-in the way a host restores a session.
-        const auto preset = TVKXmlReader::parse (options.presetFile);
-        if (preset.element == nullptr)
-            return "cannot read preset file: " + options.presetFile.getFullPathName() + " (" + preset.error + ")";
-
-        // A tree without the patch would be refused by the plug-in, and only in its log.
-        if (preset.element->getChildByName (presetAppStateTag) == nullptr)
-            return "not a preset file: " + options.presetFile.getFullPathName() + " holds no " + presetAppStateTag;
-
         juce::MemoryBlock state;
-        TVKStateBlock::write (*preset.element, state);
+        if (const auto error = readPresetFile (options, state); error.isNotEmpty())
+            return error;
+
         if (! TVKHostedPlugin::setPluginState (instance, options.format, state))
             return "the plug-in refused the preset file: " + options.presetFile.getFullPathName();
     }
@@ -499,6 +645,9 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         err << "error: " << message << "\n";
         return report;
     };
+
+    if (const auto overwritten = findOverwrittenFile (options); overwritten.isNotEmpty())
+        return fail (overwritten, exitUsage);
 
     juce::AudioFormatManager formats;
     TVKStandardAudioFormats::registerAll (formats);
@@ -531,6 +680,10 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
         if (options.compareFile != juce::File() && openReader (formats, options.compareFile, error) == nullptr)
             return fail ("reference: " + error);
     }
+
+    // A file the plug-in would not restore fails before it is loaded.
+    if (const auto settingsError = checkSettingsFiles (options); settingsError.isNotEmpty())
+        return fail (settingsError);
 
     BlockSchedule schedule (options);
     const auto maxBlock = schedule.getMaximum();

@@ -32,7 +32,7 @@ struct Options
     juce::File output;
     juce::File sidechain;
     juce::File midiFile;
-    juce::File stateFile;
+    juce::File stateFile;     // any kind TVKStateFile reads
     juce::File saveStateFile; // the plug-in state after the render (or the settings)
     juce::File presetFile;
     juce::File pluginFile;
@@ -84,8 +84,10 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
 /** Parses command-line arguments; returns an error text when they are wrong. */
 juce::String parseArguments (const juce::StringArray& arguments, Options& options);
 
-/** Applies a state block file, a preset file and the parameter texts, in that
-    order; returns an error text for an unknown parameter or unreadable file. */
+/** Applies a state file, a preset file and the parameter texts, in that
+    order; returns an error text for an unknown parameter, an unreadable file
+    or a state or preset the plug-in would not restore (checked before any of
+    its bytes reaches JUCE's hosting). */
 juce::String applySettings (juce::AudioPluginInstance& instance, const Options& options);
 
 /** Writes the instance's plug-in state to the --save-state file, when one is given. */

@@ -452,6 +452,8 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
         settings.filterType = 0;
         settings.filterCutoff = 20.0f;
         settings.stretch = 0;
+        settings.modulationAmount = 0.0f;
+        settings.modulationKind = TVKSampleOscillator::positionModulation;
         settings.voiceCount = 1;
         settings.unisonDetune = 0.0f;
         settings.unisonSpread = w;
@@ -493,6 +495,8 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
                 settings.startOffsetAmount = 1.0f;
                 settings.voiceCount = 2;
                 settings.unisonSpread = 1.0f - (1.0f - w) * (1.0f - w);
+                // The voice's own output, fed back, moves the read position.
+                settings.modulationAmount = 0.125f;
                 break;
             case 13:
             {
@@ -503,6 +507,8 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
                 settings.voiceCount = 2;
                 settings.unisonSpread = (1.0f - (1.0f - w) * (1.0f - w)) * 0.5f;
                 settings.levelDb = -8.0f;
+                // The sine modulator moves the read position, deeper with the shape.
+                settings.modulationAmount = s;
                 break;
             }
             case 14:

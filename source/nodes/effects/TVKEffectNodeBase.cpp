@@ -19,8 +19,11 @@ void TVKEffectNodeBase::validateLoadedState (bool fromHostSession)
     TVKProcessorNodeBase::validateLoadedState (fromHostSession);
 }
 
-void TVKEffectNodeBase::resetState (bool)
+void TVKEffectNodeBase::resetState (bool playheadJumped)
 {
+    if (playheadJumped)
+        return;
+
     stage.reset();
     resetEffect();
     // What the effect derived from its running state before (a sweep's

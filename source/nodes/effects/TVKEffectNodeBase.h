@@ -52,9 +52,11 @@ public:
     void storeStateToTree() override {}
     void validateLoadedState (bool fromHostSession) override;
     void playbackStopped() override {}
-    /** Clears the stage and the effect's running state (tails, lines, filter
-        memories) and applies the values again without ramps: after a host seek
-        or a reset the effect answers as freshly prepared. */
+    /** After a loop or locate in the host (playheadJumped) nothing changes, so
+        a tail plays on as the voice chain does. Any other reset (a preset load
+        resets the graph) clears the stage and the effect's running state
+        (tails, lines, filter memories) and applies the values again without
+        ramps, so nothing of the old state is heard after the change. */
     void resetState (bool playheadJumped) override;
     void pullParameters() override;
     void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;

@@ -31,6 +31,11 @@ constexpr float oneBarInvertedDivision = 9.0f;
 constexpr float firstWholeDivision = 8.0f;
 constexpr float lastWholeDivision = 15.0f;
 constexpr float lastTripletOrDottedDivision = 7.0f;
+// Slots 1 to 4 store a whole-division default of 0, below the list's first
+// entry; the parameter clamps it to that entry (8) when the mapping is used.
+constexpr float lowSlotsWholeDefault = 0.0f;
+constexpr int lastLowSlot = 4;
+constexpr int wholeMappingPosition = 2;
 
 constexpr float longestFollowSeconds = 32.0f;
 constexpr float followTimeSkew = 0.25f;
@@ -44,7 +49,7 @@ constexpr TVKCatalogueMappingData bipolarLevel { Converter::percent, -1.0f, 1.0f
 
 constexpr SourceRow macroRow { "Macro", 0, 1, { { { Converter::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f } } } };
 
-// The whole-division default stands in the LFO rate row; it differs by slot (see lfoRows).
+// The whole-division default of slots 5 and 6; slots 1 to 4 differ (see fillModulationSourceEntry).
 constexpr SourceRow lfoRows[] {
     { "Rate",
       1,
@@ -122,13 +127,14 @@ void fillModulationSourceEntry (TVKParameterSpec& spec)
         return;
     }
 
-    // Every slot shares one template. Slots 1 to 4 were described with a
-    // whole-division default of 0, below that list's first entry (8); it is
-    // stored as 8, the value the parameter clamps it to, so it reads the same.
+    // Every slot shares one template but for the LFO rate's whole-division default.
     const auto& row = rows[nodeInSlot][spec.indexInNode];
 
     spec.shortName = row.key;
     spec.name = juce::String (nodeWords[nodeInSlot]) + " " + juce::String (slotNumber) + " " + spec.shortName;
     addMappings (spec, row);
+
+    if (&row == &lfoRows[0] && slotNumber <= lastLowSlot)
+        spec.mappings.getReference (wholeMappingPosition).defaultValue = lowSlotsWholeDefault;
 }
 } // namespace TVKParameterCatalogue

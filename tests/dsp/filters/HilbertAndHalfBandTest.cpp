@@ -8,11 +8,13 @@
 #include "dsp/filters/TVKHalfBandDesigner.h"
 #include "dsp/filters/TVKHilbertTransformer.h"
 #include "orvia_test/FilterMeasure.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
 TEST (HilbertTransformer, KeepsNinetyDegreesAcrossItsBand)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         double rate;

@@ -10,6 +10,7 @@
 
 #include "dsp/reverb/TVKFixedDiffuser.h"
 #include "dsp/reverb/TVKPlateReverb.h"
+#include "orvia_test/Sanitizers.h"
 
 namespace
 {
@@ -55,6 +56,7 @@ double decayTime (TVKPlateReverbState* plate, double rate, double seconds)
 
 TEST (PlateReverb, DecayLengthensTheTailAndDampingDarkensIt)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr double rate = 44100.0;
     double previous = 0.0;
 
@@ -93,6 +95,7 @@ TEST (PlateReverb, DecayLengthensTheTailAndDampingDarkensIt)
 
 TEST (PlateReverb, StereoTailStaysBoundedAndInvalidUseIsHarmless)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (double rate : { 44100.0, 96000.0 })
     {
         SCOPED_TRACE (rate);

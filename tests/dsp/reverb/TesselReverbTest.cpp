@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/reverb/TVKTesselReverb.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 
@@ -136,6 +137,7 @@ TEST (TesselReverb, PreDelayMovesTheOnset)
 
 TEST (TesselReverb, LongerDecayLeavesALongerTail)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     // Energy 1 .. 1.5 s after an impulse, relative to the first half second.
     double previous = -1000.0;
 

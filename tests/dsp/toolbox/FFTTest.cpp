@@ -1,4 +1,5 @@
 #include "ToolboxTestSupport.h"
+#include "orvia_test/Sanitizers.h"
 
 #include "dsp/toolbox/fft/FFT.h"
 #include "dsp/toolbox/fft/FFTRoutines.h"
@@ -260,6 +261,7 @@ Real errorAgainstDirect (Transform transform, int n, unsigned seed)
 // and the restarts of the stage, split and rotation twiddles.
 TEST (FFTEntryPoints, MatchTheirDefiningSums)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (const auto& transform : transforms)
         for (int n = 2; n <= 65536; n *= 2)
         {

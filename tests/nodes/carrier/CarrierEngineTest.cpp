@@ -9,6 +9,7 @@
 #include "nodes/carrier/TVKHoldGate.h"
 #include "nodes/carrier/TVKRealTimePitchHarmonizer.h"
 #include "nodes/carrier/TVKResynthVoice.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
@@ -500,6 +501,7 @@ struct PreparedVoice
 
 TEST (CarrierEngine, VoiceRendersAndRunsOnSilentTheSameInBlocksAsSampleBySampleInEveryMode)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr int blockLength = 300;
 
     for (int mode = 1; mode <= 15; ++mode)

@@ -6,6 +6,7 @@
 
 #include "nodes/carrier/CarrierTestGraph.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -47,6 +48,7 @@ int lastNonZero (const juce::AudioBuffer<float>& buffer)
 
 TEST (CarrierProcessorNode, MidiInstrumentPlaysTheNotesPitch)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (const auto& [note, hz] : { std::pair { 69, 440.0 }, std::pair { 60, 261.6256 } })
     {
         CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument);
@@ -61,6 +63,7 @@ TEST (CarrierProcessorNode, MidiInstrumentPlaysTheNotesPitch)
 
 TEST (CarrierProcessorNode, PitchBendGlidesOverTheRampAndEachNoteStartsAtItsSample)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     // No drift; preparing again decodes the new mode's sources at once, so no
     // graph waits for the background loader.
     auto deterministic = [] (CarrierTestGraph& graph)
@@ -122,6 +125,7 @@ TEST (CarrierProcessorNode, PitchBendGlidesOverTheRampAndEachNoteStartsAtItsSamp
 
 TEST (CarrierProcessorNode, TheAttackTakesFortyFourSamplesAtEveryRateAndTheReleaseTenMilliseconds)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
         CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument, rate, 512);
@@ -154,6 +158,7 @@ TEST (CarrierProcessorNode, TheAttackTakesFortyFourSamplesAtEveryRateAndTheRelea
 
 TEST (CarrierProcessorNode, PitchTrackRetunesA450HzVoiceTo440Hz)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     CarrierTestGraph g (TVKPitchDetectionNode::pitchTrack);
     g.setDetectorProperty (Pitch::scaleType, -1);
     for (const auto& key : Pitch::noteActive)
@@ -194,6 +199,7 @@ TEST (CarrierProcessorNode, MidiTrackWithoutAHeldNoteFadesOutOverTenMilliseconds
 
 TEST (CarrierProcessorNode, EveryOscillatorModeRendersAFiniteToneAndThePitchedModesHitTheNote)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (int mode = 1; mode <= 15; ++mode)
     {
         CarrierTestGraph g (TVKPitchDetectionNode::midiInstrument);

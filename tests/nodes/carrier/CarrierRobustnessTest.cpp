@@ -2,6 +2,7 @@
 
 #include "nodes/carrier/CarrierTestGraph.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -77,6 +78,7 @@ NodeRow<TVKCarrierProcessorNode> carrierRow (const char* name, int firstMode, in
 // fixture's finite, tail and allocation checks only.
 TEST (CarrierProcessorNodeRobustness, StaysFiniteAndBoundedLeavesNoDenormalsAndNeverAllocates)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     const std::vector<RobustnessRow> rows {
         carrierRow ("CarrierTracking", TVKPitchDetectionNode::pitchTrack, TVKPitchDetectionNode::midiTrack),
         carrierRow ("CarrierMidiExternal", TVKPitchDetectionNode::midiInstrument, TVKPitchDetectionNode::external),

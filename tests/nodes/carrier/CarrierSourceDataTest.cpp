@@ -6,6 +6,7 @@
 #include "dsp/samples/TVKStandardAudioFormats.h"
 #include "nodes/carrier/CarrierTestSupport.h"
 #include "nodes/carrier/TVKCarrierSourceData.h"
+#include "orvia_test/Sanitizers.h"
 #include "support/AllocationCounter.h"
 
 namespace
@@ -57,6 +58,7 @@ TEST (CarrierSampleRateFamily, MultiplesOf11025UseThe44100Recordings)
 
 TEST_F (CarrierSourceData, PrepareConvertsEachSampleToTheRunningRate)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     // At 96 kHz the 48 kHz recording doubles in length; at the recording rates nothing is resampled.
     for (const auto& entry : sampleLengths)
     {

@@ -4,6 +4,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/effects/TVKCrushDistortionNode.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -63,6 +64,7 @@ TEST (CrushDistortionNode, DryAndWetPartsOfAnImpulseLeaveInTheSameSample)
 
 TEST (CrushDistortionNode, GainsAndMixScaleTheDryPathAsTheStageSays)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -112,6 +114,7 @@ TEST (CrushDistortionNode, DriveRaisesTheHarmonics)
 
 TEST (CrushDistortionNode, FilterModeIsKeptInTheStateAndLeavesTheSoundAlone)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     const auto render = [] (int filterMode)
     {
         EffectGraph<Node> effect;

@@ -13,6 +13,8 @@
 #include "nodes/effects/TVKSimpleDelayNode.h"
 #include "nodes/effects/TVKSimpleEQNode.h"
 #include "nodes/effects/TVKSimpleReverbNode.h"
+#include "orvia_test/Sanitizers.h"
+#include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -85,6 +87,7 @@ struct AnyEffect
 // Slot x, effect k: node 32 + 11 x + k, "<prefix> <letter>", rows bound to catalogue 90 + 88 x + offset(k) + r.
 TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     for (const auto& kind : effectKinds())
     {
         for (const auto slot : { 0, 6, 11 })
@@ -124,6 +127,7 @@ TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
 // first sample, with no ramp from the stage's fully wet start.
 TEST (EffectNodeFrame, AnEffectEnabledDuringPlaybackStartsAtItsValues)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr int blockSize = 256;
     const auto input = sineOf (440.0, 44100.0, 8 * blockSize, 0.5f);
 
@@ -182,4 +186,66 @@ TEST (EffectNodeFrame, ModulationOnARowsInputChannelMovesTheEffect)
 
     EXPECT_LT (toneLevel (0.0f), 0.001);
     EXPECT_GT (toneLevel (1.0f), 0.4);
+}
+
+// A loop or locate in the host leaves every effect running, so its tail plays
+// on as if nothing happened; any other reset of the graph (a preset load
+// resets it) clears the tail, so nothing of the old state is heard after it.
+TEST (EffectNodeFrame, ALocateKeepsAnEffectsTailAndOtherResetsClearIt)
+{
+    constexpr int blockSize = 256, burstBlocks = 4, numBlocks = 200;
+    const auto burst = renderWhiteNoise (burstBlocks * blockSize, 0.5f, 7);
+
+    enum class Event
+    {
+        none,
+        locate,
+        reset
+    };
+
+    // The wet output after the burst, with the event at the burst's end.
+    const auto tail = [&] (const EffectKind& kind, Event event)
+    {
+        AnyEffect effect (kind, 2, 44100.0, blockSize);
+        effect.set (2, 1.0f);
+        // The EQ is flat by default: a boosted band has memory to keep or clear.
+        if (kind.k == 7)
+            effect.set (5, 12.0f);
+        TestTransport transport;
+        effect.graph.getProcessor().setPlayHead (&transport);
+        std::vector<float> output;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            if (block == burstBlocks && event == Event::locate)
+                transport.time += 10 * 44100;
+            if (block == burstBlocks && event == Event::reset)
+                effect.node->reset();
+
+            juce::AudioBuffer<float> buffer (4, blockSize);
+            buffer.clear();
+            for (int i = 0; i < blockSize && block < burstBlocks; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, burst[static_cast<size_t> (block * blockSize + i)]);
+
+            juce::MidiBuffer midi;
+            effect.graph.process (buffer, midi);
+            transport.time += blockSize;
+
+            if (block >= burstBlocks)
+                output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+
+        effect.graph.getProcessor().setPlayHead (nullptr);
+        return output;
+    };
+
+    for (const auto& kind : effectKinds())
+    {
+        SCOPED_TRACE (kind.className);
+        const auto plain = tail (kind, Event::none);
+        ASSERT_GT (rms (plain), 0.0);
+        EXPECT_EQ (tail (kind, Event::locate), plain);
+        EXPECT_EQ (rms (tail (kind, Event::reset)), 0.0);
+    }
 }

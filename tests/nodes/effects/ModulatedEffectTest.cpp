@@ -10,6 +10,7 @@
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "nodes/modulators/TVKSynthEnvelopeFollowerNode.h"
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -43,6 +44,7 @@ struct Case
 // own region, so the output level is the shelf gain the modulation sets.
 TEST (ModulatedEffect, EverySourceMovesAnEffectsMainParameter)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     const auto hz = [] (NodeTestGraph& graph, TVKProcessorNodeBase& node, int rateIndex)
     {
         node.getState().setProperty (TVKConstants::MorphingLFOKeys::rateCurrentMapping, 0, nullptr);

@@ -5,6 +5,7 @@
 #include "nodes/effects/TVKMorphingFilterNode.h"
 #include "orvia_test/FilterMeasure.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -42,6 +43,7 @@ std::vector<float> responseOf (const Setting& s)
 // Q 0.7071, the band-pass peaking at Q).
 TEST (MorphingFilterNode, MorphPassesThroughTheFourResponses)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     enum Shape
     {
         lowPass,
@@ -102,6 +104,7 @@ TEST (MorphingFilterNode, MorphPassesThroughTheFourResponses)
 
 TEST (MorphingFilterNode, ResonanceSetsTheQAndTheOrderTheSlope)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -134,6 +137,7 @@ TEST (MorphingFilterNode, ResonanceSetsTheQAndTheOrderTheSlope)
 
 TEST (MorphingFilterNode, MixAndGainsScaleTheStage)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

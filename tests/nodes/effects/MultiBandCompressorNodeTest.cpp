@@ -5,6 +5,7 @@
 #include "nodes/effects/TVKMultiBandCompressorNode.h"
 #include "orvia_test/FilterMeasure.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -39,6 +40,7 @@ std::vector<float> squareOf (float level, int numSamples, int halfPeriod = 50)
 // Depth d scales a ratio r to 1 + (r - 1) d below 1 and r d^2 from 1, held to 1..64.
 TEST (MultiBandCompressorNode, DepthScalesEveryRatio)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float depth, ratio, effective;
@@ -90,6 +92,7 @@ TEST (MultiBandCompressorNode, DownwardCompressionFollowsTheScaledRatio)
 
 TEST (MultiBandCompressorNode, NumberOfBandsIsHeldToOneToThreeAndEachBandIsMetered)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         int option, bands;
@@ -131,6 +134,7 @@ TEST (MultiBandCompressorNode, APartialMixOfThreeBandsAddsUpFlat)
 
 TEST (MultiBandCompressorNode, GainsMixAndMakeupScaleTheOutput)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

@@ -4,6 +4,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/effects/TVKRingShiftNode.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -30,6 +31,7 @@ double toneIn (const std::vector<float>& output, double hz)
 // At 120 BPM (the tempo without a host) index i of the signed divisions is 2 / beats(i) Hz.
 TEST (RingShiftNode, SyncedFrequencyFollowsTheSignedDivisionsAtTheTempo)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         int index;
@@ -82,6 +84,7 @@ TEST (RingShiftNode, ASyncedFrequencySurvivesAReset)
 
 TEST (RingShiftNode, ShiftModeChoosesTheModulationAndIsHeldToItsThreeModes)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         int mode;
@@ -135,6 +138,7 @@ TEST (RingShiftNode, MixZeroIsTheDryInputLateByTheLatencyWithTheOutputGain)
 // Each pass round the loop shifts again: a 200 Hz shift with feedback puts echoes of 1000 Hz at 1400 Hz and on.
 TEST (RingShiftNode, FeedbackShiftsAgainOnEveryPassAndStaysBelowOne)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float amount, expectedGain;

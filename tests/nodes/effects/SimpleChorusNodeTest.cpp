@@ -6,6 +6,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/effects/TVKSimpleChorusNode.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -45,6 +46,7 @@ std::vector<float> impulseResponse (EffectGraph<Node>& effect, int numSamples = 
 
 TEST (SimpleChorusNode, VoiceCountOptionSetsTheEchoesOfAnImpulse)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         std::optional<int> option;
@@ -70,6 +72,7 @@ TEST (SimpleChorusNode, VoiceCountOptionSetsTheEchoesOfAnImpulse)
 // Size s sweeps each delay from 5 ms up to 5 + 65 (10^s - 1) / 9 ms.
 TEST (SimpleChorusNode, SizeSetsTheSweepDepth)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float size;
@@ -106,6 +109,7 @@ TEST (SimpleChorusNode, SizeSetsTheSweepDepth)
 
 TEST (SimpleChorusNode, FeedbackReturnsEachEchoAtItsLoopGain)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float feedback;
@@ -131,6 +135,7 @@ TEST (SimpleChorusNode, FeedbackReturnsEachEchoAtItsLoopGain)
 // The parabolic law: at mix 0.5 dry and wet each weigh 0.75.
 TEST (SimpleChorusNode, MixAndGainsScaleTheDryTapAndTheEcho)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

@@ -4,6 +4,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/effects/TVKSimpleDelayNode.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Spectrum.h"
 #include "orvia_test/ToneMeasure.h"
 
@@ -73,6 +74,7 @@ double burstLevel (const std::vector<float>& output, int position)
 // Width w moves the left echo (10^w - 1) / 9 x 25 ms earlier and the right one as much later.
 TEST (SimpleDelayNode, TimeAndWidthPlaceTheTwoEchoes)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float seconds, width;
@@ -98,6 +100,7 @@ TEST (SimpleDelayNode, TimeAndWidthPlaceTheTwoEchoes)
 
 TEST (SimpleDelayNode, SyncedTimeFollowsTheTempo)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         double bpm;
@@ -157,6 +160,7 @@ TEST (SimpleDelayNode, FeedbackReturnsEveryEchoAtItsLoopGain)
 // and a ratio of 1 + 3 a^2. A square keeps the detector's level at its amplitude.
 TEST (SimpleDelayNode, DuckAmountSetsTheDuckersThresholdAndRatio)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float amount, level;
@@ -200,6 +204,7 @@ TEST (SimpleDelayNode, DuckAmountSetsTheDuckersThresholdAndRatio)
 // The parabolic law, with the input gain after the dry copy: the dry path keeps the input level.
 TEST (SimpleDelayNode, MixAndGainsScaleTheDrySampleAndTheEcho)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

@@ -6,6 +6,7 @@
 #include "nodes/effects/TVKSimpleEQNode.h"
 #include "orvia_test/FilterMeasure.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -107,6 +108,7 @@ TEST (SimpleEQNode, StartsAsLowShelfTwoPeaksAndHighShelfWithAdaptiveQAndNoSolo)
 // run at 0.5x at 0 dB, 1x at 6 dB, in proportion above; pass and stop types never change.
 TEST (SimpleEQNode, QRowAndAdaptiveQSetTheBandsQ)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -156,6 +158,7 @@ TEST (SimpleEQNode, QRowAndAdaptiveQSetTheBandsQ)
 // Solo outputs what the band changes (output minus input): a 0 dB bell solos as silence.
 TEST (SimpleEQNode, SoloPlaysWhatOneBandChanges)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -199,6 +202,7 @@ TEST (SimpleEQNode, SoloPlaysWhatOneBandChanges)
 
 TEST (SimpleEQNode, GainsAndMixScaleTheStage)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

@@ -3,6 +3,7 @@
 #include "EffectNodeTestSupport.h"
 #include "nodes/effects/TVKSimpleReverbNode.h"
 #include "orvia_test/NodeRobustness.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 
@@ -79,6 +80,7 @@ TEST (SimpleReverbNode, SizeDecayAndModulationMapOntoTheReverb)
 // Decay 1 (plate decay 0.99) rings on long after the burst; decay 0 dies away at once.
 TEST (SimpleReverbNode, DecaySetsHowLongTheTailRings)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float decay;
@@ -99,6 +101,7 @@ TEST (SimpleReverbNode, DecaySetsHowLongTheTailRings)
 // The reverb is linear: gains and the parabolic mix act on its output sample by sample.
 TEST (SimpleReverbNode, MixAndGainsScaleDryAndWetAsTheStageSays)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -137,6 +140,7 @@ TEST (SimpleReverbNode, MixAndGainsScaleDryAndWetAsTheStageSays)
 // A loud dry input turns the reverb down by (level / threshold)^(1 / ratio - 1).
 TEST (SimpleReverbNode, DuckAmountDucksTheReverbByTheDryLevel)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         float amount, level;

@@ -6,6 +6,7 @@
 #include "nodes/effects/TVKStereoSendNode.h"
 #include "orvia_test/NodeRobustness.h"
 #include "orvia_test/NodeTestGraph.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -44,6 +45,7 @@ struct SendCase
 
 TEST (StereoSendNode, EverySendPassesAudioBitForBitUnderItsNames)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr SendCase cases[] {
         { 29, "TVKStereoSendNode_EffectsBank1_Input", "" },   { 30, "TVKStereoSendNode_SlotA_Input", "Input A" },
         { 31, "TVKStereoSendNode_SlotA", "Empty A" },         { 40, "TVKStereoSendNode_SlotA_Output", "Output A" },

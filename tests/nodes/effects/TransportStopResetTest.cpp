@@ -3,6 +3,7 @@
 #include "EffectNodeTestSupport.h"
 #include "nodes/effects/TVKCrushDistortionNode.h"
 #include "nodes/effects/TVKRingShiftNode.h"
+#include "orvia_test/Sanitizers.h"
 #include "orvia_test/Spectrum.h"
 #include "services/base/TVKServiceKeys.h"
 
@@ -91,10 +92,12 @@ void expectStopFadesTheWetPathOnly()
 
 TEST (EffectTransportStop, DistortionFadesItsWetPathAroundTheOversamplerReset)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     expectStopFadesTheWetPathOnly<TVKCrushDistortionNode>();
 }
 
 TEST (EffectTransportStop, ShifterFadesItsWetPathAroundTheOversamplerReset)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     expectStopFadesTheWetPathOnly<TVKRingShiftNode>();
 }

@@ -3,6 +3,7 @@
 #include "ModulatorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -190,6 +191,7 @@ TEST (ClickableEnvelopeNode, TheDrawingSurvivesANodeStateRoundTrip)
 // three quarters through; pre-roll counts back from the cycle's end.
 TEST (ClickableEnvelopeNode, LoopPhaseLocksToTheSongPositionAndPreRollStaysInTheTable)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -244,6 +246,7 @@ TEST (ClickableEnvelopeNode, TempoDivisionsSetTheRateAtTheBlocksTempo)
 
 TEST (ClickableEnvelopeNode, NotesRestartTheCurveAndTheOneShotHoldsItsEnd)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

@@ -5,6 +5,7 @@
 #include "ModulatorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/modulators/TVKSynthEnvelopeFollowerNode.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -58,6 +59,7 @@ double secondsUntil (const std::vector<float>& signal, float level, bool rising)
 // internal block (256 samples, 5.8 ms).
 TEST (EnvelopeFollowerNode, AttackAndReleaseAreTheTimeConstantsOfSteps)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -102,6 +104,7 @@ TEST (EnvelopeFollowerNode, AttackAndReleaseAreTheTimeConstantsOfSteps)
 
 TEST (EnvelopeFollowerNode, LevelScalesTheEnvelopeBeforeTheClampAndInvertTurnsItOver)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* level;

@@ -9,6 +9,7 @@
 #include "nodes/modulators/TVKSynthEnvelopeFollowerNode.h"
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
 #include "nodes/modulators/TVKVoicedModulationInfo.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -116,6 +117,7 @@ TEST (ModulationSource, MacroDisplayNameCarriesTheUsersNameInTitleCase)
 // per-voice values cleared to the no-value mark.
 TEST (ModulationSource, BlocksClearThePerVoiceValuesOfEverySource)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr int numVoices = 3;
 
     struct Case

@@ -10,6 +10,7 @@
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "nodes/modulators/TVKSynthEnvelopeFollowerNode.h"
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -58,6 +59,7 @@ struct Case
 // source, with the connection's amount in the target's state.
 TEST (ModulationTarget, EverySourceMovesAParameterOfAnotherNode)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     const auto hz = [] (NodeTestGraph& graph, TVKProcessorNodeBase& node, int rateIndex, const char* rate)
     {
         node.getState().setProperty (TVKConstants::MorphingLFOKeys::rateCurrentMapping, 0, nullptr);

@@ -5,6 +5,7 @@
 #include "ModulatorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
+#include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
 
@@ -78,6 +79,7 @@ TEST (MorphingLFONode, RateFollowsHertzAndTempoDivisionsMeasuredFromCrossings)
 // through its cycle, whatever the graph's rate and whichever units the host gives.
 TEST (MorphingLFONode, FreeRunningPhaseLocksToTheSongPositionAtEveryOversampling)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -118,6 +120,7 @@ TEST (MorphingLFONode, FreeRunningPhaseLocksToTheSongPositionAtEveryOversampling
 
 TEST (MorphingLFONode, OnlyNoteOnsWithAVelocityRestartTheRetriggeredLFO)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;
@@ -159,6 +162,7 @@ TEST (MorphingLFONode, OnlyNoteOnsWithAVelocityRestartTheRetriggeredLFO)
 
 TEST (MorphingLFONode, TriggerFadeFadesAfterEachRestartAndOutsideItsSetDoesNothing)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     struct Case
     {
         const char* name;

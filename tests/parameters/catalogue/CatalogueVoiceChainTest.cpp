@@ -135,21 +135,26 @@ void expectSameMappings (const TVKParameterSpec& spec, const TVKParameterSpec& r
     }
 }
 
-// Every slot repeats slot 1.
+// Every slot repeats slot 1, but slots 5 and 6 store another whole-division
+// default of the LFO rate (their own rate row repeats slot 5's).
 TEST (CatalogueVoiceChain, ModulatorSlotsRepeatTheFirstSlot)
 {
+    constexpr int slotFiveRate = 38;
+
     for (int slot = 2; slot <= 6; ++slot)
     {
         for (int row = 0; row < 9; ++row)
         {
             SCOPED_TRACE (trace (2 + 9 * (slot - 1) + row));
-            expectSameMappings (getParameterSpec (2 + 9 * (slot - 1) + row), getParameterSpec (2 + row));
+            const auto reference = slot >= 5 && row == 0 ? slotFiveRate : 2 + row;
+            expectSameMappings (getParameterSpec (2 + 9 * (slot - 1) + row), getParameterSpec (reference));
         }
     }
 
-    // The whole-division default is the list's first entry in every slot.
-    for (const auto index : { 2, 29, 38, 47 })
-        EXPECT_EQ (getParameterSpec (index).mappings[2].defaultValue, 8.0f) << index;
+    // Slots 1 to 4: 0, below the list's range 8 to 15; slots 5 and 6: its first entry.
+    for (const auto& [index, whole] :
+         { std::pair { 2, 0.0f }, std::pair { 29, 0.0f }, std::pair { 38, 8.0f }, std::pair { 47, 8.0f } })
+        EXPECT_EQ (getParameterSpec (index).mappings[2].defaultValue, whole) << index;
 }
 
 // ---- Mappings: declared numbers, default texts and host defaults ------------------------------------------
@@ -173,7 +178,7 @@ const MappingCase mappingCases[] {
     { 0, 0, &Kinds::percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, "50%", "50", 0.5 },
     { 2, 0, &Kinds::hz, 0.0f, 40.0f, 0.0f, 3.0f, 0.25f, "0.25 Hz", nullptr, 0.2866545 },
     { 2, 1, &Kinds::syncRateInverted, 0.0f, 27.0f, 1.0f, 1.0f, 9.0f, "1 Bar", nullptr, 9.0 / 27.0 },
-    { 2, 2, &Kinds::syncRateWholeInverted, 8.0f, 15.0f, 1.0f, 1.0f, 8.0f, "1 Bar", nullptr, 0.0 },
+    { 2, 2, &Kinds::syncRateWholeInverted, 8.0f, 15.0f, 1.0f, 1.0f, 0.0f, "1 Bar", nullptr, 0.0 },
     { 2, 3, &Kinds::syncRateTripletInverted, 0.0f, 7.0f, 1.0f, 1.0f, 0.0f, "1 Bar T", nullptr, 0.0 },
     { 2, 4, &Kinds::syncRateDottedInverted, 0.0f, 7.0f, 1.0f, 1.0f, 0.0f, "1 Bar D", nullptr, 0.0 },
     { 3, 0, &Kinds::generic, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, "0.00", nullptr, 0.0 },

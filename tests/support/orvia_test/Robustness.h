@@ -21,6 +21,7 @@
 #include <juce_core/juce_core.h>
 
 #include "dsp/TVKDSPBase.h"
+#include "orvia_test/Sanitizers.h"
 #include "support/AllocationCounter.h"
 
 /* The one robustness fixture of every processing block. A block enters it as
@@ -714,17 +715,21 @@ inline std::string rowName (const ::testing::TestParamInfo<RobustnessRow>& rowIn
 
 /** Registers a table of rows (a function returning std::vector<RobustnessRow>)
     under one test suite, one test per check and row; node rows also get the
-    state round trip, in Suite##NodeState. */
+    state round trip, in Suite##NodeState. The four sweeps run one thread, so
+    ThreadSanitizer takes only the allocation check and the round trip, which
+    prepare and run each subject as the sweeps do. */
 #define ORVIA_ROBUSTNESS_TABLE(Suite, rowsFunction)                                                                    \
     class Suite : public ::testing::TestWithParam<::orvia::test::RobustnessRow>                                        \
     {                                                                                                                  \
     };                                                                                                                 \
     TEST_P (Suite, FiniteAndBounded)                                                                                   \
     {                                                                                                                  \
+        ORVIA_SKIP_UNDER_THREAD_SANITIZER();                                                                           \
         ::orvia::test::robustness::expectFiniteAndBounded (GetParam());                                                \
     }                                                                                                                  \
     TEST_P (Suite, SilentTailHasNoDenormals)                                                                           \
     {                                                                                                                  \
+        ORVIA_SKIP_UNDER_THREAD_SANITIZER();                                                                           \
         ::orvia::test::robustness::expectNoDenormalsInSilentTail (GetParam());                                         \
     }                                                                                                                  \
     TEST_P (Suite, DoesNotAllocate)                                                                                    \
@@ -733,10 +738,12 @@ inline std::string rowName (const ::testing::TestParamInfo<RobustnessRow>& rowIn
     }                                                                                                                  \
     TEST_P (Suite, ResetMatchesFreshPrepare)                                                                           \
     {                                                                                                                  \
+        ORVIA_SKIP_UNDER_THREAD_SANITIZER();                                                                           \
         ::orvia::test::robustness::expectResetMatchesFreshPrepare (GetParam());                                        \
     }                                                                                                                  \
     TEST_P (Suite, BlockSizeInvariant)                                                                                 \
     {                                                                                                                  \
+        ORVIA_SKIP_UNDER_THREAD_SANITIZER();                                                                           \
         ::orvia::test::robustness::expectBlockSizeInvariance (GetParam());                                             \
     }                                                                                                                  \
     INSTANTIATE_TEST_SUITE_P (Rows, Suite, ::testing::ValuesIn (rowsFunction()), ::orvia::test::robustness::rowName);  \
