@@ -94,6 +94,14 @@ constexpr float sameLag = 1.5f;
 constexpr float boundaryAgreement = 0.5f;
 // Samples with less than this fraction of the voice's power are as quiet as silence.
 constexpr double boundaryQuietFraction = 3.0e-4;
+// A note's edge is checked for a trough over this many periods inwards, in
+// steps of a period over this many.
+constexpr int troughPeriods = 4;
+constexpr int troughStepsPerPeriod = 4;
+// A period with less than this fraction of the voice's mean energy, with one
+// this many times louder between it and the edge, is where the voice ends.
+constexpr double troughDepth = 0.1;
+constexpr double troughRise = 4.0;
 
 using Vec4 = float __attribute__ ((vector_size (16)));
 using Vec4Int = int __attribute__ ((vector_size (16)));
@@ -334,7 +342,7 @@ void TVKPitchEstimator::reset() noexcept
     samplesSinceAnalysis = 0;
     analysisCount = 0;
     edgeRecords.fill ({});
-    edgeAhead = false;
+    edgeAhead = {};
     trackedLag = 0.0f;
 
     for (auto& stage : decimators)
@@ -816,10 +824,21 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     }
 }
 
+void TVKPitchEstimator::searchBandsAfresh() noexcept
+{
+    for (int b = 0; b < numBands; ++b)
+        bands[static_cast<size_t> (b)].countdown = 0;
+}
+
 int TVKPitchEstimator::windowFor (float lag) const noexcept
 {
     const auto wanted = std::max (shortestWindow, static_cast<int> (std::lround (windowPeriods * lag)));
-    return std::max (4, std::min (wanted, room() - static_cast<int> (lag) - 8));
+    const auto fits = room() - static_cast<int> (lag) - 8;
+    // Less than half a period compared (the voice's side of an edge holds few
+    // of a low voice's) is a chance match, not a repeat: such a lag is not scored.
+    if (fits < std::max (4, static_cast<int> (lag) / 2))
+        return 0;
+    return std::min (wanted, fits);
 }
 
 int TVKPitchEstimator::roomAroundCentre() const noexcept
@@ -926,7 +945,9 @@ TVKPitchEstimator::Dip TVKPitchEstimator::walkDownhill (float lag, int reach, in
 
     const auto curvature = before - 2.0f * at + after;
 
-    if (curvature <= 0.0f)
+    // Still sloping where the reach ran out: a parabola there would reach
+    // below the slope (to a made-up perfect repeat), so the lowest value seen stands.
+    if (curvature <= 0.0f || before < at || after < at)
         return { static_cast<float> (lagAt), at };
 
     const auto slope = before - after;
@@ -1203,7 +1224,8 @@ int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid
         // Noise ringing in a resonance is never nearly periodic over a whole
         // window, so a nearly periodic candidate keeps most of its value (a
         // fast glide repeats worse over two periods than over one).
-        const auto weight = std::min (1.0f, dip.value / twiceTrustedBelow);
+        const auto weight =
+            dip.lag <= static_cast<float> (fullRateTop) ? 1.0f : std::min (1.0f, dip.value / twiceTrustedBelow);
         dip.value += 0.5f * weight * std::max (0.0f, twice.value - dip.value);
     }
 
@@ -1277,7 +1299,7 @@ int TVKPitchEstimator::locateBoundary (bool onset, float lag, double voicePower)
             }
         }
 
-        return edge;
+        return quietestPeriodInside (true, edge, period, voicePower);
     }
 
     const auto highest = std::min (frameLength, centre + reach);
@@ -1296,7 +1318,49 @@ int TVKPitchEstimator::locateBoundary (bool onset, float lag, double voicePower)
         }
     }
 
-    return edge;
+    return quietestPeriodInside (false, edge, period, voicePower);
+}
+
+int TVKPitchEstimator::quietestPeriodInside (bool onset, int edge, int period, double voicePower) const noexcept
+{
+    // A note fades in or out: nearing its edge from inside, its level never
+    // climbs again. Where it does, over a deep trough, another sound took over
+    // there (breath ringing in a formant at about the voice's period repeats
+    // like it for a few periods), and the voice ends in the quietest period.
+    const auto step = std::max (1, period / troughStepsPerPeriod);
+    const auto deep = troughDepth * voicePower * period;
+    auto quietest = std::numeric_limits<double>::max(), loudest = 0.0;
+    auto trough = edge;
+    auto louderPastTrough = false;
+
+    const auto energyFrom = [this, period] (int from)
+    {
+        auto sum = 0.0;
+        for (int i = from; i < from + period; ++i)
+            sum += static_cast<double> (frameData[i]) * frameData[i];
+        return sum;
+    };
+
+    // From the edge inwards, one period at a time in steps of a part of one.
+    for (int k = 0; k <= troughStepsPerPeriod * troughPeriods; ++k)
+    {
+        const auto from = onset ? edge + k * step : edge - period - k * step;
+        if (from < 0 || from + period > frameLength)
+            break;
+
+        const auto periodEnergy = energyFrom (from);
+
+        if (periodEnergy < quietest)
+        {
+            quietest = periodEnergy;
+            trough = from + period / 2;
+            louderPastTrough = loudest > troughRise * periodEnergy;
+        }
+
+        loudest = std::max (loudest, periodEnergy);
+    }
+
+    return louderPastTrough && quietest < deep ? trough : edge;
 }
 
 void TVKPitchEstimator::analyseFrame() noexcept
@@ -1316,7 +1380,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
     int numCandidates = 0;
     EdgeRecord edge;
     auto voicingEdge = edgeAhead;
-    auto edgeNext = false;
+    VoicingEdge edgeNext;
 
     // Silence: the centre of the frame holds nothing.
     const auto centreSpan = std::min (room(), 4 * shortestWindow);
@@ -1433,20 +1497,31 @@ void TVKPitchEstimator::analyseFrame() noexcept
             // A starting note is searched afresh; a stopping one keeps the
             // dips its periods left (and the last frame's period).
             if (onset)
-                for (int b = 0; b < numBands; ++b)
-                    bands[static_cast<size_t> (b)].countdown = 0;
+                searchBandsAfresh();
 
             numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
 
             if (numCandidates > 0)
             {
-                const auto lag = static_cast<float> (analysisRate / candidates[0].frequency);
+                // A stopping voice keeps the period it had (windows reaching
+                // far into the note can make one of its multiples look best).
+                auto voice = 0;
+                for (int c = 1; c < numCandidates && ! onset && trackedLag > 0.0f; ++c)
+                    if (std::abs (analysisRate / candidates[c].frequency - trackedLag) <
+                        std::abs (analysisRate / candidates[voice].frequency - trackedLag))
+                        voice = c;
+
+                const auto lag = static_cast<float> (analysisRate / candidates[voice].frequency);
                 const auto edgeAt = locateBoundary (onset, lag, sidePower) - reportPoint;
 
                 // The voice's start or end within a hop either side of the
-                // report point: the note grid switches there for free.
-                voicingEdge = voicingEdge || (edgeAt > -hopSamples && edgeAt <= 0);
-                edgeNext = edgeAt > 0 && edgeAt <= hopSamples;
+                // report point: the note grid switches there for less.
+                const VoicingEdge found { onset ? VoicingEdge::Kind::onset : VoicingEdge::Kind::release,
+                                          candidates[voice].aperiodicity };
+                if (edgeAt > -hopSamples && edgeAt <= 0)
+                    voicingEdge = found;
+                if (edgeAt > 0 && edgeAt <= hopSamples)
+                    edgeNext = found;
 
                 if (onset && edgeAt > 0)
                 {
@@ -1466,8 +1541,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
     else
     {
         // Kept dips end with the sound.
-        for (int b = 0; b < numBands; ++b)
-            bands[static_cast<size_t> (b)].countdown = 0;
+        searchBandsAfresh();
     }
 
     edgeRecords[static_cast<size_t> (analysisCount % static_cast<int> (edgeRecords.size()))] = edge;

@@ -177,6 +177,8 @@ private:
         int numDips = 0;
     };
 
+    using VoicingEdge = TVKPitchNoteGrid::VoicingEdge;
+
     static constexpr int maxBands = 12;
     static constexpr int maxDips = 64;
     static constexpr int maxScored = 8;
@@ -197,6 +199,10 @@ private:
     /** The frame position where the voice on one side of the centre ends
         (onset: it starts there), walking from inside it. */
     [[nodiscard]] int locateBoundary (bool onset, float lag, double voicePower) const noexcept;
+    /** The centre of the quietest period within a few inwards of `edge`
+        when a louder one lies between them (another sound at the voice's
+        edge), else `edge`. */
+    [[nodiscard]] int quietestPeriodInside (bool onset, int edge, int period, double voicePower) const noexcept;
     /** The hop's output sample is inside the voice (not before a note's start
         or after its end found within the hop). */
     [[nodiscard]] bool isSounding (int sampleInHop) const noexcept
@@ -212,6 +218,8 @@ private:
     void configureNoteGrid() noexcept;
     void layOutBands (int lagLow, int lagHigh) noexcept;
     void searchBand (LagBand& band) noexcept;
+    /** Every band is searched again at the next frame (its kept dips are stale). */
+    void searchBandsAfresh() noexcept;
     /** Normalised difference at `lag` over `window` products centred on the frame centre. */
     [[nodiscard]] float differenceAt (int lag, int window) const noexcept;
     /** The same over `window` products from `start` (a frame position);
@@ -283,7 +291,7 @@ private:
     int quarterPhase = 0;
 
     std::array<EdgeRecord, TVKPitchNoteGrid::maxHistoryLength + 1> edgeRecords {};
-    bool edgeAhead = false;  // the last frame found an edge before the next one's report point
+    VoicingEdge edgeAhead;   // the last frame's edge before the next one's report point
     float bestLag = 0.0f;    // the best candidate's lag of the frame being analysed
     float trackedLag = 0.0f; // the last frame's, 0 when it had none
 
