@@ -102,6 +102,10 @@ constexpr int troughStepsPerPeriod = 4;
 // this many times louder between it and the edge, is where the voice ends.
 constexpr double troughDepth = 0.1;
 constexpr double troughRise = 4.0;
+// How much less aperiodic a later frame's voice must be to move an edge the last frame placed.
+constexpr float clearlyMorePeriodic = 0.05f;
+// A note found starting with a voice less aperiodic than this bounds the next frames' windows.
+constexpr float clearOnsetAperiodicity = 0.1f;
 
 using Vec4 = float __attribute__ ((vector_size (16)));
 using Vec4Int = int __attribute__ ((vector_size (16)));
@@ -343,6 +347,7 @@ void TVKPitchEstimator::reset() noexcept
     analysisCount = 0;
     edgeRecords.fill ({});
     edgeAhead = {};
+    onsetInFrame = -1;
     trackedLag = 0.0f;
 
     for (auto& stage : decimators)
@@ -1369,6 +1374,8 @@ void TVKPitchEstimator::analyseFrame() noexcept
     frameData = ring.data() + ringWrite;
     placeCentre();
     voiceLo = centre - roomAroundCentre() / 2;
+    // The frame moved on by a hop since the last one found a note's start.
+    onsetInFrame = onsetInFrame >= hopSamples ? onsetInFrame - hopSamples : -1;
     voiceHi = centre + roomAroundCentre() / 2;
 
     const auto lagLow =
@@ -1478,6 +1485,11 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 voiceHi = std::min (voiceHi, from);
             }
 
+            // Just inside a note that started over breath or a consonant,
+            // the windows keep to the note.
+            if (onsetInFrame > voiceLo && onsetInFrame < centre)
+                voiceLo = onsetInFrame;
+
             numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
         }
         else
@@ -1512,14 +1524,40 @@ void TVKPitchEstimator::analyseFrame() noexcept
                         voice = c;
 
                 const auto lag = static_cast<float> (analysisRate / candidates[voice].frequency);
-                const auto edgeAt = locateBoundary (onset, lag, sidePower) - reportPoint;
+                const auto boundary = locateBoundary (onset, lag, sidePower);
+                const auto edgeAt = boundary - reportPoint;
+                // Only a clear voice's start bounds the next frames' windows
+                // (breath ringing there would then seem a voice).
+                if (onset && candidates[voice].aperiodicity < clearOnsetAperiodicity)
+                    onsetInFrame = boundary;
 
                 // The voice's start or end within a hop either side of the
                 // report point: the note grid switches there for less.
                 const VoicingEdge found { onset ? VoicingEdge::Kind::onset : VoicingEdge::Kind::release,
                                           candidates[voice].aperiodicity };
                 if (edgeAt > -hopSamples && edgeAt <= 0)
+                {
                     voicingEdge = found;
+
+                    // In the last frame's hop, whose output waits for the
+                    // note grid's look-ahead: the edge found with the more
+                    // periodic voice places it there (a note's first periods
+                    // can show a formant's period before its own).
+                    if (getHistoryLength() > 0 && analysisCount > 0)
+                    {
+                        auto& last = edgeRecords[static_cast<size_t> ((analysisCount - 1) %
+                                                                      static_cast<int> (edgeRecords.size()))];
+                        const auto at = edgeAt + hopSamples;
+
+                        if (onset &&
+                            (last.onset == 0 || found.aperiodicity < last.onsetAperiodicity - clearlyMorePeriodic))
+                            last = { at, last.release, found.aperiodicity, last.releaseAperiodicity };
+                        else if (! onset && (last.release == 0 ||
+                                             found.aperiodicity < last.releaseAperiodicity - clearlyMorePeriodic))
+                            last = { last.onset, at, last.onsetAperiodicity, found.aperiodicity };
+                    }
+                }
+
                 if (edgeAt > 0 && edgeAt <= hopSamples)
                     edgeNext = found;
 
@@ -1527,13 +1565,19 @@ void TVKPitchEstimator::analyseFrame() noexcept
                 {
                     numCandidates = 0;
                     edge.onset = edgeAt;
+                    edge.onsetAperiodicity = found.aperiodicity;
                 }
                 else if (! onset)
                 {
                     if (edgeAt <= 0)
+                    {
                         numCandidates = 0;
+                    }
                     else
+                    {
                         edge.release = edgeAt;
+                        edge.releaseAperiodicity = found.aperiodicity;
+                    }
                 }
             }
         }

@@ -184,12 +184,15 @@ private:
     static constexpr int maxScored = 8;
     static constexpr int quarter = 4;
 
-    /** Where a frame found the voice starting or stopping, in analysis
-        samples after its report point (0: none). */
+    /** Where the voice starts or stops in a frame's hop, in analysis
+        samples after its report point (0: none), and how periodic the voice
+        was where it was found. */
     struct EdgeRecord
     {
         int onset = 0;
         int release = 0;
+        float onsetAperiodicity = 1.0f;
+        float releaseAperiodicity = 1.0f;
     };
 
     void analyseFrame() noexcept;
@@ -292,6 +295,7 @@ private:
 
     std::array<EdgeRecord, TVKPitchNoteGrid::maxHistoryLength + 1> edgeRecords {};
     VoicingEdge edgeAhead;   // the last frame's edge before the next one's report point
+    int onsetInFrame = -1;   // where the last note found starting starts in the frame (-1: none)
     float bestLag = 0.0f;    // the best candidate's lag of the frame being analysed
     float trackedLag = 0.0f; // the last frame's, 0 when it had none
 

@@ -170,6 +170,41 @@ TEST (PitchEstimator, SilenceAndWhiteNoiseAreUnvoiced)
     EXPECT_EQ (confidence, 0.0f);
 }
 
+TEST (PitchEstimator, BreathAndHissAloneStayUnvoicedAtEveryRange)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    // Breath through each vowel's tract rings in its formants, and its level
+    // swells and fades as a note's does; hiss hardly repeats at all (it is
+    // the same through every vowel). Neither is a voice: at most a stray
+    // period of either comes out voiced.
+    constexpr double mostVoicedSeconds = 0.002;
+    const auto setups = getPitchRangeSetups();
+    const auto numVowels = static_cast<int> (getSungVowels().size());
+
+    for (int preset = 0; preset < 4; ++preset)
+        for (const auto gap : { SungGap::breath, SungGap::fricative })
+            for (int vowel = 0; vowel < (gap == SungGap::breath ? numVowels : 1); ++vowel)
+                for (const unsigned seed : { 1u, 2u })
+                {
+                    SungClip clip;
+                    clip.seconds = 1.2;
+                    clip.gap = gap;
+                    clip.vowel = vowel;
+                    clip.f0 = [] (double) { return 200.0; };
+                    clip.voiced = [] (double) { return false; };
+
+                    TVKPitchEstimator estimator (nullptr, true);
+                    setUpAsTheNodeDoes (estimator, setups[static_cast<size_t> (preset)], rate);
+                    const auto track = run (estimator, renderSungClip (clip, rate, -1.0, seed));
+                    const auto voiced =
+                        std::count_if (track.pitch.begin(), track.pitch.end(), [] (float p) { return p > 0.0f; });
+
+                    EXPECT_LE (static_cast<double> (voiced) / rate, mostVoicedSeconds)
+                        << setups[static_cast<size_t> (preset)].name << ", " << gapName (gap) << " /"
+                        << getSungVowels()[static_cast<size_t> (vowel)].name << "/, seed " << seed;
+                }
+}
+
 TEST (PitchEstimator, GlideAndSungIntervalAreFollowedWithoutDropouts)
 {
     auto estimator = makeEstimator();
@@ -349,7 +384,10 @@ TEST (PitchEstimator, ANoteIsVoicedFromItsFirstPeriodToItsLast)
 {
     // A note starting and stopping at several places within the analysis
     // hop: read at the reported latency, the output is voiced from the
-    // note's start to its end, to within a millisecond.
+    // note's start to its end, to within a millisecond. Out of silence, and
+    // between breaths ringing in the first formant at about the note's pitch
+    // (/o/ at 466 Hz, /u/ at 590 Hz), which repeat like the voice for a few
+    // periods.
     constexpr double noteSeconds = 0.3;
     constexpr double tolerance = 0.001;
     const auto setups = getPitchRangeSetups();
@@ -359,17 +397,23 @@ TEST (PitchEstimator, ANoteIsVoicedFromItsFirstPeriodToItsLast)
         int preset;
         double hz;
         int vowel;
-    } notes[] = { { 0, 110.0, 0 }, { 0, 440.0, 3 }, { 2, 110.0, 0 }, { 2, 440.0, 3 } };
+        SungGap around;
+    } notes[] = { { 0, 110.0, 0, SungGap::silence }, { 0, 440.0, 3, SungGap::silence },
+                  { 2, 110.0, 0, SungGap::silence }, { 2, 440.0, 3, SungGap::silence },
+                  { 0, 466.0, 3, SungGap::breath },  { 2, 466.0, 3, SungGap::breath },
+                  { 2, 590.0, 4, SungGap::breath } };
 
     for (const auto& note : notes)
     {
         for (int shift = 0; shift < 4; ++shift)
         {
-            const auto start = 0.1 + 0.0013 * shift;
+            // A breath sounds from 0.1 s (see renderSungClip), so it leads into the note.
+            const auto start = (note.around == SungGap::silence ? 0.1 : 0.15) + 0.0013 * shift;
             const auto end = start + noteSeconds;
             SungClip clip;
             clip.seconds = end + 0.25;
             clip.vowel = note.vowel;
+            clip.gap = note.around;
             clip.f0 = [hz = note.hz] (double) { return hz; };
             clip.voiced = [start, end] (double t) { return t >= start && t < end; };
             const auto signal = renderSungClip (clip, rate, -1.0, 3);
@@ -386,8 +430,8 @@ TEST (PitchEstimator, ANoteIsVoicedFromItsFirstPeriodToItsLast)
             const auto voicedFrom = static_cast<double> (first - track.pitch.begin()) / rate - latency;
             const auto voicedTo = static_cast<double> (track.pitch.rend() - last) / rate - latency;
 
-            SCOPED_TRACE (std::to_string (note.hz) + " Hz, preset " + std::to_string (note.preset) + ", start " +
-                          std::to_string (start));
+            SCOPED_TRACE (std::to_string (note.hz) + " Hz, preset " + std::to_string (note.preset) + ", " +
+                          gapName (note.around) + ", start " + std::to_string (start));
             EXPECT_NEAR (voicedFrom, start, tolerance);
             EXPECT_NEAR (voicedTo, end, tolerance);
 
