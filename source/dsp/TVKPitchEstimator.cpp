@@ -92,8 +92,11 @@ constexpr int maxGlideParts = 4;
 constexpr float sameLag = 1.5f;
 // Where the voice ends, its samples agree in sign with those a period away less than this on average.
 constexpr float boundaryAgreement = 0.5f;
-// Samples with less than this fraction of the voice's power are as quiet as silence.
-constexpr double boundaryQuietFraction = 3.0e-4;
+// Samples with less than this fraction of the voice's power are as quiet as
+// silence: a note's first periods count from lower down than its last (a
+// release's last quiet periods already ring into what follows).
+constexpr double onsetQuietFraction = 1.0e-4;
+constexpr double releaseQuietFraction = 3.0e-4;
 // A note's edge is checked for a trough over this many periods inwards, in
 // steps of a period over this many.
 constexpr int troughPeriods = 4;
@@ -1279,7 +1282,8 @@ int TVKPitchEstimator::locateBoundary (bool onset, float lag, double voicePower)
     const auto period = std::max (1, static_cast<int> (std::lround (lag)));
     const auto twice = static_cast<int> (std::lround (2.0f * lag));
     const auto reach = 2 * shortestWindow;
-    const auto quiet = static_cast<float> (std::sqrt (boundaryQuietFraction * voicePower));
+    const auto quiet =
+        static_cast<float> (std::sqrt ((onset ? onsetQuietFraction : releaseQuietFraction) * voicePower));
     const auto sign = [quiet] (float x, float y)
     { return std::abs (x) <= quiet ? 0.0f : (x * y > 0.0f ? 1.0f : -1.0f); };
 
