@@ -186,20 +186,10 @@ TEST (PitchEstimator, BreathAndHissAloneStayUnvoicedAtEveryRange)
             for (int vowel = 0; vowel < (gap == SungGap::breath ? numVowels : 1); ++vowel)
                 for (const unsigned seed : { 1u, 2u })
                 {
-                    SungClip clip;
-                    clip.seconds = 1.2;
-                    clip.gap = gap;
-                    clip.vowel = vowel;
-                    clip.f0 = [] (double) { return 200.0; };
-                    clip.voiced = [] (double) { return false; };
-
-                    TVKPitchEstimator estimator (nullptr, true);
-                    setUpAsTheNodeDoes (estimator, setups[static_cast<size_t> (preset)], rate);
-                    const auto track = run (estimator, renderSungClip (clip, rate, -1.0, seed));
                     const auto voiced =
-                        std::count_if (track.pitch.begin(), track.pitch.end(), [] (float p) { return p > 0.0f; });
+                        voicedSecondsOverGapAlone (setups[static_cast<size_t> (preset)], gap, vowel, seed);
 
-                    EXPECT_LE (static_cast<double> (voiced) / rate, mostVoicedSeconds)
+                    EXPECT_LE (voiced, mostVoicedSeconds)
                         << setups[static_cast<size_t> (preset)].name << ", " << gapName (gap) << " /"
                         << getSungVowels()[static_cast<size_t> (vowel)].name << "/, seed " << seed;
                 }

@@ -175,7 +175,8 @@ void printEdgeRow (const char* setup, const char* condition, const orvia::test::
     and breath-noise level, and pooled: gross errors (off by more than 20 %;
     percent and count),
     median fine error, false voicing and voicing misses (percent); then the
-    same scored up to the notes' edges. Runs once. */
+    same scored up to the notes' edges; then false voicing over breath and
+    hiss alone. Runs once. */
 void pitchAccuracyFigures (benchmark::State& state)
 {
     using namespace orvia::test;
@@ -242,6 +243,38 @@ void pitchAccuracyFigures (benchmark::State& state)
             }
 
             printEdgeRow (setup.name.c_str(), "pooled", pooled);
+        }
+
+        // False voicing the labelled clips' short gaps rarely show: breath
+        // through every vowel's tract and hiss, alone, over twelve seeds:
+        // voiced time per minute of such sound, the clips with any, and the
+        // longest.
+        constexpr unsigned seeds = 12;
+        constexpr double clipSeconds = 1.2;
+        std::printf ("\nbreath and hiss alone\n%-11s %-16s %10s %8s %10s\n", "range", "sound", "ms/min", "clips",
+                     "longest ms");
+
+        for (const auto& setup : getPitchRangeSetups())
+        {
+            for (const auto gap : { SungGap::breath, SungGap::fricative })
+            {
+                const auto vowels = gap == SungGap::breath ? static_cast<int> (getSungVowels().size()) : 1;
+                double voiced = 0.0, longest = 0.0;
+                int withAny = 0, clipCount = 0;
+
+                for (int vowel = 0; vowel < vowels; ++vowel)
+                    for (unsigned seed = 1; seed <= seeds; ++seed)
+                    {
+                        const auto seconds = voicedSecondsOverGapAlone (setup, gap, vowel, seed, clipSeconds);
+                        voiced += seconds;
+                        longest = std::max (longest, seconds);
+                        withAny += seconds > 0.0 ? 1 : 0;
+                        ++clipCount;
+                    }
+
+                std::printf ("%-11s %-16s %10.2f %4d/%-3d %10.1f\n", setup.name.c_str(), gapName (gap),
+                             1000.0 * voiced / (clipCount * clipSeconds / 60.0), withAny, clipCount, 1000.0 * longest);
+            }
         }
     }
 }

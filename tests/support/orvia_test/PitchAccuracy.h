@@ -202,6 +202,33 @@ inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>&
     return score;
 }
 
+/** Seconds of output voiced over a clip of a gap's sound alone (breath
+    through the vowel's tract, or hiss), run as the node runs the estimator. */
+inline double voicedSecondsOverGapAlone (const PitchRangeSetup& setup, SungGap gap, int vowel, unsigned seed,
+                                         double seconds = 1.2, double rate = sungRate)
+{
+    SungClip clip;
+    clip.seconds = seconds;
+    clip.gap = gap;
+    clip.vowel = vowel;
+    clip.f0 = [] (double) { return 200.0; };
+    clip.voiced = [] (double) { return false; };
+    const auto signal = renderSungClip (clip, rate, -1.0, seed);
+
+    TVKPitchEstimator estimator (nullptr, true);
+    setUpAsTheNodeDoes (estimator, setup, rate);
+    long voiced = 0;
+
+    for (const auto x : signal)
+    {
+        float pitch = 0.0f, confidence = 0.0f;
+        estimator.processSample (x, pitch, confidence);
+        voiced += pitch > 0.0f ? 1 : 0;
+    }
+
+    return static_cast<double> (voiced) / rate;
+}
+
 /** One noise condition of the set: hnrDb < 0 is the clean voice. */
 struct RenderedSungSet
 {
