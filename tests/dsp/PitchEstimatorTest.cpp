@@ -310,6 +310,7 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
 
 TEST (PitchEstimator, LabelledSungVowelSetScoredToTheNotesEdges)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     // The same set scored up to every onset and release: misses, false
     // voicing and gross errors pooled over clean and 10 dB, the notes whose
     // first 10 ms are voiced all through, and the clips known to be hard
@@ -335,11 +336,11 @@ TEST (PitchEstimator, LabelledSungVowelSetScoredToTheNotesEdges)
         double maxGrossPercent;
         double minOnsetNotePercent;
     } cases[] = {
-        { 0, Clips::all, 1.5, 0.3, 1.0, 70.0 },
-        { 2, Clips::all, 0.6, 0.3, 1.0, 90.0 },
-        { 0, Clips::highOnLowFirstFormant, 0.6, 0.3, 5.0, 90.0 },
-        { 2, Clips::highOnLowFirstFormant, 0.6, 0.3, 5.0, 90.0 },
-        { 0, Clips::lowGlides, 3.0, 0.3, 0.5, 50.0 },
+        { 0, Clips::all, 1.0, 0.1, 0.7, 80.0 },
+        { 2, Clips::all, 0.5, 0.1, 0.8, 90.0 },
+        { 0, Clips::highOnLowFirstFormant, 0.6, 0.1, 4.0, 90.0 },
+        { 2, Clips::highOnLowFirstFormant, 0.6, 0.1, 4.0, 90.0 },
+        { 0, Clips::lowGlides, 2.0, 0.1, 0.5, 60.0 },
     };
 
     for (const auto& c : cases)
@@ -372,6 +373,7 @@ TEST (PitchEstimator, LabelledSungVowelSetScoredToTheNotesEdges)
 
 TEST (PitchEstimator, ANoteIsVoicedFromItsFirstPeriodToItsLast)
 {
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     // A note starting and stopping at several places within the analysis
     // hop: read at the reported latency, the output is voiced from the
     // note's start to its end, to within a millisecond. Out of silence, and
