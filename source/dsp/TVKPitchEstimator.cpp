@@ -1165,7 +1165,8 @@ int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid
             if (std::abs (sub.lag - part) > 2.0f)
                 continue;
 
-            if (aboutAsPeriodic (divisor == 2 ? oddEvidence (sub) : sub.value, candidate.value))
+            if (aboutAsPeriodic (sub.value, candidate.value) ||
+                (divisor == 2 && aboutAsPeriodic (oddEvidence (sub), candidate.value)))
             {
                 penalty[static_cast<size_t> (i)] = multiplePenalty;
                 addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
@@ -1181,16 +1182,24 @@ int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid
     // one).
     std::array<float, 2 * maxScored> bestMultiple {};
     std::fill (bestMultiple.begin(), bestMultiple.end(), 1.0f);
+    // A candidate's odd evidence counts only where its double is a candidate
+    // too; it is measured when first needed (it can only help the shorter lag).
     std::array<float, 2 * maxScored> oddValue {};
-
-    for (int i = 0; i < numScored; ++i)
+    std::array<bool, 2 * maxScored> oddKnown {};
+    const auto oddValueOf = [&] (int i)
     {
-        const auto& dip = scored[static_cast<size_t> (i)];
-        auto doubled = false;
-        for (int j = 0; j < numScored && ! doubled; ++j)
-            doubled = j != i && std::abs (scored[static_cast<size_t> (j)].lag - 2.0f * dip.lag) < 0.08f * dip.lag;
-        oddValue[static_cast<size_t> (i)] = doubled ? oddEvidence (dip) : dip.value;
-    }
+        const auto k = static_cast<size_t> (i);
+        if (! oddKnown[k])
+        {
+            const auto& dip = scored[k];
+            auto doubled = false;
+            for (int j = 0; j < numScored && ! doubled; ++j)
+                doubled = j != i && std::abs (scored[static_cast<size_t> (j)].lag - 2.0f * dip.lag) < 0.08f * dip.lag;
+            oddValue[k] = doubled ? oddEvidence (dip) : dip.value;
+            oddKnown[k] = true;
+        }
+        return oddValue[k];
+    };
 
     for (int i = 0; i < numScored; ++i)
     {
@@ -1203,8 +1212,9 @@ int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid
                 continue;
 
             const auto ratio = longer.lag / shorter.lag;
-            const auto shorterValue = std::lround (ratio) == 2 ? oddValue[static_cast<size_t> (j)] : shorter.value;
-            if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio && aboutAsPeriodic (shorterValue, longer.value))
+            if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                (aboutAsPeriodic (shorter.value, longer.value) ||
+                 (std::lround (ratio) == 2 && aboutAsPeriodic (oddValueOf (j), longer.value))))
             {
                 penalty[static_cast<size_t> (i)] = multiplePenalty;
                 bestMultiple[static_cast<size_t> (j)] = std::min (bestMultiple[static_cast<size_t> (j)], longer.value);
