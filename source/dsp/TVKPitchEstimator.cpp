@@ -1120,7 +1120,12 @@ int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid
 
     // The last frame's period, followed from there: the long span of a low
     // band smears the dip of a fast glide away.
-    if (trackedLag > static_cast<float> (fullRateTop))
+    // (Already a candidate: nothing more to follow.)
+    auto tracked = trackedLag > static_cast<float> (fullRateTop);
+    for (int i = 0; i < numScored && tracked; ++i)
+        tracked = std::abs (scored[static_cast<size_t> (i)].lag - trackedLag) >= sameLag;
+
+    if (tracked)
         addScored (refineNear (trackedLag, std::max (1, static_cast<int> (trackedLag) / trackedReachDivisor),
                                windowFor (trackedLag)));
 
