@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <juce_core/juce_core.h>
 
@@ -107,6 +108,12 @@ constexpr double troughDepth = 0.1;
 constexpr double troughRise = 4.0;
 // How much less aperiodic a later frame's voice must be to move an edge the last frame placed.
 constexpr float clearlyMorePeriodic = 0.05f;
+// A voice the last frame found this periodic, at a period this close, is
+// not starting where its level swells.
+constexpr float continuingVoiceAperiodicity = 0.3f;
+constexpr float samePeriodFraction = 0.1f;
+// Past a release, a voice repeating its period as well as this goes on.
+constexpr float goingOnAperiodicity = 0.15f;
 // A note found starting with a voice less aperiodic than this bounds the next frames' windows.
 constexpr float clearOnsetAperiodicity = 0.1f;
 
@@ -352,6 +359,7 @@ void TVKPitchEstimator::reset() noexcept
     edgeAhead = {};
     onsetInFrame = -1;
     trackedLag = 0.0f;
+    trackedAperiodicity = 1.0f;
 
     for (auto& stage : decimators)
         stage.reset();
@@ -1532,7 +1540,25 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
             numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
 
-            if (numCandidates > 0)
+            // A voice the last frame already heard, at about this period,
+            // swells here (a crescendo, a consonant's release): no onset.
+            // One that goes on repeating its period past the centre only
+            // grows quieter: no release.
+            auto continuing = onset && numCandidates > 0 && trackedLag > 0.0f &&
+                              trackedAperiodicity < continuingVoiceAperiodicity &&
+                              std::abs (static_cast<float> (analysisRate / candidates[0].frequency) - trackedLag) <
+                                  samePeriodFraction * trackedLag;
+
+            if (! onset && numCandidates > 0)
+            {
+                const auto lag = static_cast<int> (std::lround (analysisRate / candidates[0].frequency));
+                const auto window = std::max (shortestWindow, static_cast<int> (std::lround (windowPeriods * lag)));
+                const auto keptHi = std::exchange (voiceHi, centre + roomAroundCentre() / 2);
+                continuing = differenceFrom (centre, lag, window) < goingOnAperiodicity;
+                voiceHi = keptHi;
+            }
+
+            if (numCandidates > 0 && ! continuing)
             {
                 // A stopping voice keeps the period it had (windows reaching
                 // far into the note can make one of its multiples look best).
@@ -1610,6 +1636,7 @@ void TVKPitchEstimator::analyseFrame() noexcept
     edgeRecords[static_cast<size_t> (analysisCount % static_cast<int> (edgeRecords.size()))] = edge;
     edgeAhead = edgeNext;
     trackedLag = numCandidates > 0 ? bestLag : 0.0f;
+    trackedAperiodicity = numCandidates > 0 ? candidates[0].aperiodicity : 1.0f;
 
     const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates, voicingEdge)
                                               : dipPicker->choose (candidates.data(), numCandidates);
@@ -1632,7 +1659,10 @@ void TVKPitchEstimator::analyseFrame() noexcept
         lastPitch = decision.frequency;
         lastConfidence = 1.0f - decision.aperiodicity;
 
-        if (decided.release > 0 && decided.release < hopSamples)
+        // (Where the path goes on voiced, the voice only dipped there.)
+        const auto goesOn = noteGrid != nullptr && noteGrid->getFollowing().frequency > 0.0f &&
+                            noteGrid->getFollowing().aperiodicity < aperiodicityLimit;
+        if (decided.release > 0 && decided.release < hopSamples && ! goesOn)
             voiceEnd = toOutput (decided.release);
 
         // Glide over the hop to where the path is heading (never across a leap).

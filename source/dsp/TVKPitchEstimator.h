@@ -298,6 +298,7 @@ private:
     int onsetInFrame = -1;   // where the last note found starting starts in the frame (-1: none)
     float bestLag = 0.0f;    // the best candidate's lag of the frame being analysed
     float trackedLag = 0.0f; // the last frame's, 0 when it had none
+    float trackedAperiodicity = 1.0f;
 
     // Block scratch: a chunk of input decimated, filtered, with the input
     // index (within the chunk) each analysis sample was made at.
