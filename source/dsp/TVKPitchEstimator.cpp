@@ -127,64 +127,55 @@ inline Vec4 load4 (const float* p) noexcept
     return v;
 }
 
-// The difference sums over whole runs of eight products: lanes 0-3 and 4-7
-// of each accumulator are the two four-lane accumulators of the plain loop.
-using Sums8 = void (*) (const float*, const float*, int, Vec4&, Vec4&) noexcept;
+// The sums of products over whole runs of eight: lanes 0-3 and 4-7 of the
+// wide accumulator are the two four-lane accumulators of the plain loop.
+using Cross8 = Vec4 (*) (const float*, const float*, int) noexcept;
 
-void differenceSumsPlain (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+Vec4 crossSumsPlain (const float* a, const float* b, int runs) noexcept
 {
-    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
+    Vec4 sum0 {}, sum1 {};
 
     for (int k = 0, j = 0; k < runs; ++k, j += 8)
     {
-        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
-        const auto d0 = a0 - b0, d1 = a1 - b1;
-        diff0 += d0 * d0;
-        diff1 += d1 * d1;
-        sum0 += a0 * a0 + b0 * b0;
-        sum1 += a1 * a1 + b1 * b1;
+        sum0 += load4 (a + j) * load4 (b + j);
+        sum1 += load4 (a + j + 4) * load4 (b + j + 4);
     }
 
-    diffs = diff0 + diff1;
-    sums = sum0 + sum1;
+    return sum0 + sum1;
 }
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) void
-differenceSumsAvx (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) Vec4 crossSumsAvx (const float* a, const float* b,
+                                                                                  int runs) noexcept
 {
     using Vec8 = float __attribute__ ((vector_size (32)));
-    Vec8 diff {}, sum {};
+    Vec8 sum {};
 
     for (int k = 0, j = 0; k < runs; ++k, j += 8)
     {
         Vec8 x, y;
         std::memcpy (&x, a + j, sizeof (x));
         std::memcpy (&y, b + j, sizeof (y));
-        const auto d = x - y;
-        diff += d * d;
-        sum += x * x + y * y;
+        sum += x * y;
     }
 
-    const Vec4 diffLow { diff[0], diff[1], diff[2], diff[3] }, diffHigh { diff[4], diff[5], diff[6], diff[7] };
-    const Vec4 sumLow { sum[0], sum[1], sum[2], sum[3] }, sumHigh { sum[4], sum[5], sum[6], sum[7] };
-    diffs = diffLow + diffHigh;
-    sums = sumLow + sumHigh;
+    const Vec4 low { sum[0], sum[1], sum[2], sum[3] }, high { sum[4], sum[5], sum[6], sum[7] };
+    return low + high;
 }
 #endif
 
-Sums8 chooseDifferenceSums() noexcept
+Cross8 chooseCrossSums() noexcept
 {
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
     __builtin_cpu_init();
 
     if (__builtin_cpu_supports ("avx") != 0)
-        return differenceSumsAvx;
+        return crossSumsAvx;
 #endif
-    return differenceSumsPlain;
+    return crossSumsPlain;
 }
 
-const Sums8 differenceSums = chooseDifferenceSums();
+const Cross8 crossSums = chooseCrossSums();
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 /** A band's normalised differences four lags at a time from `lag` while
@@ -321,12 +312,14 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     ring.reserve (2 * longest);
     quarterRing.reserve (2 * longest / quarter);
     energy.reserve (longest + 1);
+    squareSums.reserve (longest + 1);
     bandValues.reserve (longest + 2);
 
     ring.assign (static_cast<size_t> (2 * frameLength), 0.0f);
     quarterLength = frameLength / quarter;
     quarterRing.assign (static_cast<size_t> (2 * quarterLength), 0.0f);
     energy.assign (longest + 1, 0.0);
+    squareSums.assign (longest + 1, 0.0);
     bandValues.assign (longest + 2, 1.0f);
     bandsLagLow = bandsLagHigh = -1;
 
@@ -900,19 +893,16 @@ float TVKPitchEstimator::differenceFrom (int start, int lag, int window, float* 
     const auto* a = frameData + start;
     const auto* b = a + lag;
     const auto runs = window / 8;
-    Vec4 diffs {}, sums {};
-    differenceSums (a, b, runs, diffs, sums);
-    int j = 8 * runs;
+    const auto crosses = crossSums (a, b, runs);
+    auto cross = crosses[0] + crosses[1] + crosses[2] + crosses[3];
 
-    auto d = diffs[0] + diffs[1] + diffs[2] + diffs[3];
-    auto e = sums[0] + sums[1] + sums[2] + sums[3];
+    for (int j = 8 * runs; j < window; ++j)
+        cross += a[j] * b[j];
 
-    for (; j < window; ++j)
-    {
-        const auto delta = a[j] - b[j];
-        d += delta * delta;
-        e += a[j] * a[j] + b[j] * b[j];
-    }
+    // (a - b)^2 summed is the two runs' energies less twice their products.
+    const auto e =
+        static_cast<float> (energyBetween (start, start + window) + energyBetween (start + lag, start + lag + window));
+    const auto d = std::max (0.0f, e - 2.0f * cross);
 
     if (sumOfSquares != nullptr)
         *sumOfSquares = e;
@@ -920,6 +910,28 @@ float TVKPitchEstimator::differenceFrom (int start, int lag, int window, float* 
     // A window that falls between the pulses of a low voice holds too little to tell.
     const auto floor = std::max (1.0e-20f, quietWindowFraction * 2.0f * static_cast<float> (window) * centrePower);
     return e > floor ? std::min (1.0f, d / e) : 1.0f;
+}
+
+double TVKPitchEstimator::energyBetween (int from, int to) const noexcept
+{
+    // Running sums of squares from the centre, grown outwards as far as asked.
+    auto* sums = squareSums.data();
+
+    while (summedHi < to)
+    {
+        const auto x = static_cast<double> (frameData[summedHi]);
+        sums[summedHi + 1] = sums[summedHi] + x * x;
+        ++summedHi;
+    }
+
+    while (summedLo > from)
+    {
+        const auto x = static_cast<double> (frameData[summedLo - 1]);
+        sums[summedLo - 1] = sums[summedLo] - x * x;
+        --summedLo;
+    }
+
+    return sums[to] - sums[from];
 }
 
 template <typename Difference>
@@ -1400,6 +1412,8 @@ void TVKPitchEstimator::analyseFrame() noexcept
     // Oldest sample first.
     frameData = ring.data() + ringWrite;
     placeCentre();
+    summedLo = summedHi = centre;
+    squareSums[static_cast<size_t> (centre)] = 0.0;
     voiceLo = centre - roomAroundCentre() / 2;
     // The frame moved on by a hop since the last one found a note's start.
     onsetInFrame = onsetInFrame >= hopSamples ? onsetInFrame - hopSamples : -1;

@@ -228,6 +228,8 @@ private:
     /** The same over `window` products from `start` (a frame position);
         sumOfSquares: the window's. */
     [[nodiscard]] float differenceFrom (int start, int lag, int window, float* sumOfSquares = nullptr) const noexcept;
+    /** The frame's sum of squares over from .. to - 1. */
+    [[nodiscard]] double energyBetween (int from, int to) const noexcept;
     /** The lowest difference near `lag` (within `reach`), refined by a
         parabola; over a glide, the window's parts (each about `period` long,
         0: the lag, below 0: no parts) each at its own lag when that fits
@@ -317,6 +319,10 @@ private:
     // One FFT per size the bands can ask for, made at the first prepare, so a
     // range change that re-prepares never allocates or plans.
     std::array<std::unique_ptr<TVKFFT>, TVKFFT::maxOrder + 1> ffts;
-    std::vector<double> energy;    // running sums of squares of a band's span
+    std::vector<double> energy; // running sums of squares of a band's span
+    // Sums of squares of the frame from its centre (0 there) over summedLo .. summedHi.
+    mutable std::vector<double> squareSums;
+    mutable int summedLo = 0;
+    mutable int summedHi = 0;
     std::vector<float> bandValues; // a band's normalised difference per lag
 };
