@@ -5,8 +5,13 @@
 # which costs more than most cases; GoogleTest deals the cases out in turn, so
 # a shard's slow cases spread over all of them.
 #
-# In: ORVIA_TEST_EXECUTABLE, ORVIA_TEST_AREA, ORVIA_TEST_SHARDS, ORVIA_TEST_TIMEOUT, ORVIA_CMAKE.
+# In: ORVIA_TEST_EXECUTABLE, ORVIA_TEST_AREA, ORVIA_TEST_SHARDS, ORVIA_TEST_TIMEOUT, ORVIA_CMAKE and
+# ORVIA_TEST_FILTER (a GoogleTest filter of the cases to run; empty: all).
 set(area "${ORVIA_TEST_AREA}")
+set(filter_arguments "")
+if(ORVIA_TEST_FILTER)
+    set(filter_arguments "--gtest_filter=${ORVIA_TEST_FILTER}")
+endif()
 
 if(NOT EXISTS "${ORVIA_TEST_EXECUTABLE}")
     add_test("${area}.NOT_BUILT" "${ORVIA_CMAKE}" -E echo "${ORVIA_TEST_EXECUTABLE} is not built")
@@ -14,7 +19,7 @@ if(NOT EXISTS "${ORVIA_TEST_EXECUTABLE}")
     return()
 endif()
 
-execute_process(COMMAND "${ORVIA_TEST_EXECUTABLE}" --gtest_list_tests
+execute_process(COMMAND "${ORVIA_TEST_EXECUTABLE}" --gtest_list_tests ${filter_arguments}
     OUTPUT_VARIABLE listing ERROR_QUIET RESULT_VARIABLE result TIMEOUT 300)
 if(NOT result EQUAL 0)
     # Runs the binary as it is, so that its output shows why it cannot list.
@@ -38,7 +43,7 @@ math(EXPR last "${shards} - 1")
 foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(name "${area}.${number}of${shards}")
-    add_test("${name}" "${ORVIA_TEST_EXECUTABLE}" --gtest_brief=1)
+    add_test("${name}" "${ORVIA_TEST_EXECUTABLE}" --gtest_brief=1 ${filter_arguments})
     # Without timings from an earlier run CTest starts tests by cost: the
     # areas given the most shards are the slowest, so they go first.
     set_tests_properties("${name}" PROPERTIES LABELS "${area}" TIMEOUT "${ORVIA_TEST_TIMEOUT}"

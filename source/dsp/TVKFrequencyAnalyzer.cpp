@@ -16,8 +16,8 @@ constexpr float tiltDbPerOctave = 1.5f;
 constexpr int pushChunk = 256; // samples mixed on the stack per ring write
 } // namespace
 
-TVKFrequencyAnalyzer::TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface), juce::Thread ("TVKFrequencyAnalyzerThread")
+TVKFrequencyAnalyzer::TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface, TVKSpscRing<float>& feed)
+    : TVKProcessorAccess (processorInterface), juce::Thread ("TVKFrequencyAnalyzerThread"), input (feed)
 {
     history.assign (fftSize, 0.0f);
     window.resize (fftSize);
@@ -60,9 +60,10 @@ void TVKFrequencyAnalyzer::clearInput() noexcept
     std::fill (smoothedDb.begin(), smoothedDb.end(), minDb);
 }
 
-void TVKFrequencyAnalyzer::pushSamples (int numSamples, const float* const* channels) noexcept
+void TVKFrequencyAnalyzer::pushMid (TVKSpscRing<float>& feed, int numSamples, const float* const* channels) noexcept
 {
-    if (! active.load (std::memory_order_relaxed) || numSamples <= 0 || channels == nullptr || channels[0] == nullptr)
+    // A full feed has no reader: its analyser empties it when its display shows.
+    if (numSamples <= 0 || channels == nullptr || channels[0] == nullptr || feed.getFreeSpace() <= 0)
         return;
 
     const auto* left = channels[0];
@@ -76,7 +77,7 @@ void TVKFrequencyAnalyzer::pushSamples (int numSamples, const float* const* chan
         for (int i = 0; i < n; ++i)
             mid[static_cast<size_t> (i)] = 0.5f * (left[start + i] + right[start + i]);
 
-        if (input.push (mid.data(), n) < n)
+        if (feed.push (mid.data(), n) < n)
             return; // full: the analyser is behind, the rest of the block is dropped
     }
 }

@@ -12,35 +12,38 @@
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/base/TVKSpscRing.h"
 
-/** Spectrum analyser behind the rack's response displays: the owning node
-    pushes its output, a background thread turns the latest frame into a
-    smoothed, tilted dB spectrum and a path in the display's pixel space.
+/** Spectrum analyser behind the rack's response displays: a node pushes its
+    signal into a feed (pushMid), and the analyser that a display holds for
+    that feed turns the latest frame, on a background thread, into a smoothed,
+    tilted dB spectrum and a path in the display's pixel space. What was
+    queued before a display showed is dropped when the thread starts.
 
-    Threads: pushSamples on the audio thread (the producer of a lock-free
-    ring; drops what does not fit, and everything while no display is open);
-    prepare where the node prepares; setFrequencyRange, getConsumerFlag and
-    getSpectrumSnapshot on the message thread. The ring's consumer side, the
-    analysis and the path swap run under the lock: on the analyser thread, or
-    on the caller of analyseLatest. */
+    Threads: pushMid on the audio thread (the feed's producer; it drops what
+    does not fit, and pushes nothing into a full feed); prepare,
+    setFrequencyRange, getConsumerFlag and getSpectrumSnapshot on the message
+    thread. The feed's consumer side, the analysis and the path swap run under
+    the lock: on the analyser thread, or on the caller of analyseLatest. The
+    feed outlives the analyser. */
 class TVKFrequencyAnalyzer : public TVKProcessorAccess, private juce::Thread
 {
 public:
     static constexpr int fftOrder = 11;
     static constexpr int fftSize = 1 << fftOrder;
-    static constexpr int ringCapacity = 4 * fftSize;
     // Stopping waits for the thread however long a loaded machine takes: a thread
     // killed by force takes the host down.
     static constexpr int stopTimeoutMs = -1;
     static constexpr float minDb = -90.0f;
     static constexpr float maxDb = 6.0f;
 
-    explicit TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface);
+    /** The analyser of one feed, which it alone consumes. */
+    TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface, TVKSpscRing<float>& feed);
     ~TVKFrequencyAnalyzer() override;
 
+    /** For the rate the feed runs at. */
     void prepare (float newSampleRate);
 
-    /** Queues the mid signal of two channels (or one) while a display is open. */
-    void pushSamples (int numSamples, const float* const* channels) noexcept;
+    /** Queues the mid signal of two channels (or one) in the feed, unless it is full. */
+    static void pushMid (TVKSpscRing<float>& feed, int numSamples, const float* const* channels) noexcept;
 
     void setFrequencyRange (float minimumHz, float maximumHz);
 
@@ -78,7 +81,7 @@ private:
     juce::Rectangle<int> displayBounds;
     std::map<const void*, bool> consumers;
 
-    TVKSpscRing<float> input { ringCapacity };
+    TVKSpscRing<float>& input;
     std::vector<float> history; // the newest fftSize samples, oldest at historyStart
     int historyStart = 0;
     int samplesSinceAnalysis = 0;

@@ -26,11 +26,16 @@ constexpr size_t dotLanes = 16;
 /** The lags of a last run that holds no more than this many are summed in one four-wide vector. */
 constexpr size_t quadWidth = 4;
 
+/** One lag vector's sums, lagWidth lanes. An alias, as clang takes a variable
+    template in a parameter's array bound for an expression. */
+template <typename V>
+using LagSums = V[lagWidth / widthOf<V, float>];
+
 /** sum[v] += x[i] rows[i + v lagWidth ..] for each i of [begin, end), and
     quad[u] += x[i] rows[i + numVectors lagWidth + u quadWidth ..]. */
 template <typename V, size_t numVectors, size_t numQuads>
-TVK_LPC_BODY void addLagProducts (V (*sum)[lagWidth / widthOf<V, float>], Floats4* quad, const float* x,
-                                  const float* rows, size_t begin, size_t end) noexcept
+TVK_LPC_BODY void addLagProducts (LagSums<V>* sum, Floats4* quad, const float* x, const float* rows, size_t begin,
+                                  size_t end) noexcept
 {
     constexpr auto width = widthOf<V, float>;
 
@@ -82,8 +87,9 @@ TVK_LPC_BODY void addLagProductsTwice (V* sumA, V* sumB, Floats4* quadA, Floats4
         {
             V row;
             std::memcpy (&row, rows + i + w * lagWidth, sizeof (row));
-#if defined(__x86_64__)
-            // One read in a register for both products, not one folded into each.
+#if defined(__x86_64__) && ! defined(__clang__)
+            // One read in a register for both products, not one folded into each
+            // (clang checks the register class against the file's own target).
             asm("" : "+v"(row));
 #endif
             if (w < numVectors)
@@ -146,9 +152,12 @@ TVK_LPC_BODY void correlatePass (const float* x, size_t n, const float* tail, si
         V sum[numVectors][lagWidth / width] {};
         Floats4 quad[numQuads + 1] {};
         addLagProducts<V, numVectors, numQuads> (sum, quad, x, x + first, start, split);
-        // tail[j] is x[tailStart + j].
-        addLagProducts<V, numVectors, numQuads> (sum, quad, x + split, tail + (split - tailStart) + first, 0,
-                                                 end - split);
+
+        // tail[j] is x[tailStart + j]; a run that ends before the tail has no
+        // place in it (its offset would wrap).
+        if (split < end)
+            addLagProducts<V, numVectors, numQuads> (sum, quad, x + split, tail + (split - tailStart) + first, 0,
+                                                     end - split);
         addRun (sum, quad);
     }
 

@@ -167,8 +167,9 @@ TVK_LPC_BODY void addPastPair (PastSums<V>* past, PastSums<V>* next, const float
                 {
                     V v;
                     std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
-#if defined(__x86_64__)
-                    // One read in a register for both products, not one folded into each.
+#if defined(__x86_64__) && ! defined(__clang__)
+                    // One read in a register for both products, not one folded into each
+                    // (clang checks the register class against the file's own target).
                     asm("" : "+v"(v));
 #endif
                     past[channel][j][q] += c * v;

@@ -47,9 +47,21 @@ inline const Level level = detectLevel();
 
 // Loop bodies and their per-level entry points: no contraction into fused
 // multiply-adds, which would round differently from the levels without them.
+// Clang has no optimize attribute: there contraction is off for the rest of
+// each file that includes this one.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#define TVK_LPC_BODY __attribute__ ((always_inline)) inline
+#define TVK_LPC_PLAIN
+#if defined(__x86_64__)
+#define TVK_LPC_AVX2 __attribute__ ((target ("avx2")))
+#define TVK_LPC_AVX512 __attribute__ ((target ("avx512f")))
+#endif
+#else
 #define TVK_LPC_BODY __attribute__ ((always_inline, optimize ("fp-contract=off", "no-predictive-commoning"))) inline
 #define TVK_LPC_PLAIN __attribute__ ((optimize ("fp-contract=off", "no-predictive-commoning")))
 #if defined(__x86_64__)
 #define TVK_LPC_AVX2 __attribute__ ((target ("avx2"), optimize ("fp-contract=off", "no-predictive-commoning")))
 #define TVK_LPC_AVX512 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off", "no-predictive-commoning")))
+#endif
 #endif

@@ -744,7 +744,7 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     {
         const auto v = load4 (bins + k);
         const auto squares = v * v;
-        const auto swapped = __builtin_shuffle (squares, Vec4Int { 1, 0, 3, 2 });
+        const auto swapped = __builtin_shufflevector (squares, squares, 1, 0, 3, 2);
         const auto power = reinterpret_cast<Vec4> (reinterpret_cast<Vec4Int> (squares + swapped) & realSlots);
         std::memcpy (bins + k, &power, sizeof (power));
     }

@@ -1,5 +1,6 @@
 #include "graph/TVKProcessorGroup.h"
 
+#include "constants/TVKMessageNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageManagerInterface.h"
@@ -9,7 +10,6 @@
 namespace
 {
 const juce::String errorName { "ERROR" };
-const juce::String copiedSettingsMessage { "PROCESSOR_GROUP_COPIED_SETTINGS" };
 constexpr int stereoChannel = 0;
 } // namespace
 
@@ -194,8 +194,8 @@ bool pasteProcessorGroupSettings (TVKProcessorAccess& access, TVKProcessorGroup&
     destination.setBypassed (source.isBypassed());
 
     if (auto* processorInterface = access.getProcessorInterface())
-        if (auto* messages = processorInterface->getMessageManager())
-            messages->postMessage (copiedSettingsMessage, destination.getGroupIndex());
+        processorInterface->getMessageManager()->postMessage (TVKMessageNames::PROCESSOR_GROUP_COPIED_SETTINGS,
+                                                              destination.getGroupIndex());
 
     return result;
 }

@@ -1,7 +1,7 @@
 #include "graph/TVKProcessorNodeBase.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 #include "constants/TVKNodeNames.h"
@@ -17,8 +17,8 @@ namespace
 // Rows of the parameter handler by node kind 0 to 19.
 constexpr std::array<int, TVKProcessorNodeBase::numNodeKinds> rowCountsByKind { 4,  4, 0,  23, 4,  1, 2, 0, 10, 9,
                                                                                 10, 7, 15, 7,  23, 7, 2, 3, 1,  4 };
-
-constexpr float historyWindowSeconds = 0.01f;
+static_assert (*std::max_element (rowCountsByKind.begin(), rowCountsByKind.end()) ==
+               TVKProcessorNodeBase::maxParameterRows);
 
 TVKAudioGraphManagerInterface* getGraphManager (TVKProcessorInterface* processor)
 {
@@ -31,9 +31,9 @@ auto* findMeter (Meters& meters, juce::StringRef name) noexcept
 {
     for (auto& [meterName, value] : meters)
         if (meterName == name)
-            return &value;
+            return value;
 
-    return static_cast<decltype (&meters.begin()->second)> (nullptr);
+    return static_cast<std::atomic<float>*> (nullptr);
 }
 } // namespace
 
@@ -44,13 +44,6 @@ const juce::Identifier TVKProcessorNodeBase::subPresetNameProperty {
     TVKConstants::nodeStateKeys[TVKConstants::subPresetNameKey]
 };
 const juce::String TVKProcessorNodeBase::defaultSubPresetName { "DEFAULT" };
-
-TVKNodeHistoryBuffer::TVKNodeHistoryBuffer (TVKNodeHistoryBuffer&& other) noexcept
-    : capacity (other.capacity), numChannels (other.numChannels), numReady (other.numReady.load()),
-      writePosition (other.writePosition), readPosition (other.readPosition), numWritten (other.numWritten),
-      samples (std::move (other.samples))
-{
-}
 
 //==============================================================================
 int TVKProcessorNodeBase::getRowCountForKind (int kind) noexcept
@@ -112,24 +105,9 @@ TVKProcessorNodeBase::~TVKProcessorNodeBase()
 }
 
 //==============================================================================
-void TVKProcessorNodeBase::prepareToPlay (double sampleRate, int)
+void TVKProcessorNodeBase::prepareToPlay (double, int)
 {
     parameterHandler->prepare();
-
-    for (auto& history : historyBuffers)
-    {
-        history.writePosition = 0;
-        history.capacity = juce::jmax (0, static_cast<int> (sampleRate));
-        history.numChannels = 1;
-        history.numReady.exchange (0);
-        history.numWritten = 0;
-        history.samples.setSize (history.numChannels, history.capacity, false, false, false);
-        history.samples.clear();
-        history.readPosition = 0;
-    }
-
-    for (auto& counter : historySampleCounters)
-        counter = 0;
 }
 
 void TVKProcessorNodeBase::finishPrepare()
@@ -200,6 +178,22 @@ void TVKProcessorNodeBase::requestUpdate (int kind)
         stopRequested.store (true, std::memory_order_relaxed);
     else if (kind == 1)
         startRequested.store (true, std::memory_order_relaxed);
+}
+
+void TVKProcessorNodeBase::pullParameters()
+{
+    auto& handler = *parameterHandler;
+
+    for (int row = 0; row < handler.getNumRows(); ++row)
+        parameterValues[static_cast<size_t> (row)] = handler.computeValue (row);
+}
+
+void TVKProcessorNodeBase::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
+{
+    auto& handler = *parameterHandler;
+
+    for (int row = 0; row < handler.getNumRows(); ++row)
+        parameterValues[static_cast<size_t> (row)] = handler.computeValueFromInputs (row, buffer);
 }
 
 juce::String TVKProcessorNodeBase::getDisplayName()
@@ -307,79 +301,24 @@ juce::int64 TVKProcessorNodeBase::getHostTimeInSamples()
 }
 
 //==============================================================================
-void TVKProcessorNodeBase::setNumHistoryBuffers (int numBuffers)
-{
-    const auto size = static_cast<size_t> (juce::jmax (0, numBuffers));
-
-    if (size < historyBuffers.size())
-    {
-        while (historyBuffers.size() > size)
-            historyBuffers.pop_back();
-    }
-    else
-    {
-        historyBuffers.reserve (size);
-
-        while (historyBuffers.size() < size)
-            historyBuffers.emplace_back();
-    }
-
-    historySampleCounters.resize (size, 0);
-}
-
-const TVKNodeHistoryBuffer* TVKProcessorNodeBase::getHistoryBuffer (int buffer) const noexcept
-{
-    if (buffer < 0 || static_cast<size_t> (buffer) >= historyBuffers.size())
-        return nullptr;
-
-    return &historyBuffers[static_cast<size_t> (buffer)];
-}
-
-void TVKProcessorNodeBase::pushHistoryValue (int buffer, float value, int numSamples) noexcept
-{
-    if (buffer < 0 || static_cast<size_t> (buffer) >= historyBuffers.size())
-        return;
-
-    const auto window = static_cast<int> (std::roundf (static_cast<float> (getSampleRate()) * historyWindowSeconds));
-    auto& counter = historySampleCounters[static_cast<size_t> (buffer)];
-    counter += numSamples;
-
-    if (counter < window)
-    {
-        historyPeak = historyHasPeak ? juce::jmax (historyPeak, value) : value;
-        historyHasPeak = true;
-        return;
-    }
-
-    auto& history = historyBuffers[static_cast<size_t> (buffer)];
-    const auto entry = historyHasPeak ? juce::jmax (value, historyPeak) : value;
-
-    // An unprepared buffer has no room; the window still restarts.
-    if (history.capacity > 0 && history.samples.getNumSamples() >= history.capacity)
-    {
-        history.samples.setSample (0, history.writePosition, entry);
-        history.samples.setNotClear();
-        history.writePosition = (history.writePosition + 1) % history.capacity;
-
-        if (history.writePosition == history.readPosition)
-            history.readPosition = (history.readPosition + 1) % history.capacity;
-
-        const auto advance = [&history] (int old) { return old < -1 ? 0 : juce::jmin (history.capacity, old + 1); };
-        history.numReady.exchange (advance (history.numReady.load()));
-        history.numWritten = advance (history.numWritten);
-    }
-
-    counter = 0;
-    historyHasPeak = value != entry;
-    historyPeak = value;
-}
-
-//==============================================================================
 TVKMeterHandle TVKProcessorNodeBase::addMeterValue (const juce::String& name, float initialValue)
 {
     // The audio thread may be writing the existing entries.
     jassert (! isPreparedNode());
-    return TVKMeterHandle (&meterValues.try_emplace (name, initialValue).first->second);
+
+    if (auto* existing = findMeter (meterValues, name))
+        return TVKMeterHandle (existing);
+
+    auto* value = &ownMeterValues.emplace_back (initialValue);
+    meterValues[name] = value;
+    return TVKMeterHandle (value);
+}
+
+TVKMeterHandle TVKProcessorNodeBase::addMeterValue (const juce::String& name, std::atomic<float>& slot)
+{
+    jassert (! isPreparedNode());
+    meterValues[name] = &slot;
+    return TVKMeterHandle (&slot);
 }
 
 TVKMeterHandle TVKProcessorNodeBase::getMeterHandle (juce::StringRef name) noexcept

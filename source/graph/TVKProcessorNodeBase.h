@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <list>
@@ -17,14 +18,16 @@
 #include "processor/interface/TVKProcessorInterface.h"
 
 class TVKParameter;
+struct TVKReadout;
 struct TVKVoiceNoteOnState;
 struct TVKNoteLevelModulationInfo;
 
 /** Node base: every graph node other than the graph's own input and output
     nodes. It knows its node number and kind, owns the node's state tree, its
-    parameter handler and per-voice modulation holder, and gives every node the
-    same start of block with its requests, the host tempo and position of the
-    block, level-history ring buffers and named meter values.
+    parameter handler with the rows' values of the last pull, and per-voice
+    modulation holder, and gives every node the same start of block with its
+    requests, the host tempo and position of the block, and named meter
+    values. What a node shows the editor is its readout (getReadout).
 
     A node class implements its block in renderBlock, never processBlock: the
     base's processBlock runs beginBlock before it under the node's lock. The
@@ -42,11 +45,11 @@ struct TVKNoteLevelModulationInfo;
     - audio thread, inside processBlock under the node's lock (the render
       gate, or the callback lock outside the graph):
       beginBlock, renderBlock, getEffectiveBpm, getHostTimeInSamples,
-      pushHistoryValue, the meter writes through handles and the parameter
-      pulls.
+      the meter writes through handles, the parameter pulls and the writes of
+      the node's readout.
     - any thread: the request flags (requestUpdate, reset, the bypass-ended and
       tempo-scale requests) are atomics consumed at the next beginBlock;
-      getMeterValue reads an atomic. */
+      getMeterValue and getReadout's values read atomics. */
 
 /** Fixed answers for the framework operations a graph node does not use. */
 class TVKProcessorNodeDeepBase : public juce::AudioProcessor
@@ -73,23 +76,6 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
-};
-
-/** One level-history ring buffer, one entry per 10 ms of audio. Only numReady
-    is for readers on other threads. */
-struct TVKNodeHistoryBuffer
-{
-    TVKNodeHistoryBuffer() = default;
-    TVKNodeHistoryBuffer (TVKNodeHistoryBuffer&& other) noexcept;
-    TVKNodeHistoryBuffer& operator= (TVKNodeHistoryBuffer&&) = delete;
-
-    int capacity = 0;
-    int numChannels = 1;
-    std::atomic<int> numReady { 0 };
-    int writePosition = 0;
-    int readPosition = 0;
-    int numWritten = 0;
-    juce::AudioBuffer<float> samples;
 };
 
 /** Per-voice outputs of a modulation source. Nothing raises numVoices above 0
@@ -156,6 +142,8 @@ public:
     static constexpr float noOutputValue = -2342351273984.0f;
     static constexpr float defaultBpm = 120.0f;
     static constexpr int numNodeKinds = 20;
+    /** The most parameter rows of any node kind. */
+    static constexpr int maxParameterRows = 23;
 
     /** Rows of the parameter handler of node kind 0 to 19; -1 for any other kind. */
     [[nodiscard]] static int getRowCountForKind (int kind) noexcept;
@@ -208,10 +196,11 @@ public:
     virtual void applyParametersImmediately() = 0;
     virtual void playbackStopped() = 0;
     virtual void resetState (bool playheadJumped) = 0;
-    virtual void pullParameters() = 0;
-    virtual void pullParametersForBlock (juce::AudioBuffer<float>& buffer) = 0;
-    virtual void pullParametersForVoice (int voice) = 0;
-    virtual void pullParametersForVoiceAlt (int voice) = 0;
+    /** Every row's value at control rate into parameterValues (a node that
+        keeps its rows inside limits applies them after calling this). */
+    virtual void pullParameters();
+    /** Every row's value with this block's modulation inputs into parameterValues. */
+    virtual void pullParametersForBlock (juce::AudioBuffer<float>& buffer);
     virtual void bindStateValues() = 0;
     virtual juce::String getDisplayName();
     virtual void stateValuesUpdated() = 0;
@@ -230,14 +219,26 @@ public:
     [[nodiscard]] float getEffectiveBpm();
     [[nodiscard]] juce::int64 getHostTimeInSamples();
 
-    void setNumHistoryBuffers (int numBuffers);
-    void pushHistoryValue (int buffer, float value, int numSamples) noexcept;
-    [[nodiscard]] const TVKNodeHistoryBuffer* getHistoryBuffer (int buffer) const noexcept;
+    /** What the node shows the editor: the readout of its kind, which the node
+        writes as it processes; null for a node without a display. The editor
+        reaches it through the processor's readout provider, other nodes
+        through the graph (readoutCast checks the kind). */
+    [[nodiscard]] virtual TVKReadout* getReadout() noexcept { return nullptr; }
+
+    /** The row's value of the last pull, in the parameter's own units; 0 for
+        a row the node kind does not have. */
+    [[nodiscard]] float getParameterValue (int row) const noexcept
+    {
+        return juce::isPositiveAndBelow (row, maxParameterRows) ? parameterValues[static_cast<size_t> (row)] : 0.0f;
+    }
 
     /** Creates the meter (or finds it, keeping its value) and returns its
         handle. Message thread, before the node is prepared: the audio thread
         writes the map's entries while it runs, so its shape never changes then. */
     TVKMeterHandle addMeterValue (const juce::String& name, float initialValue = 0.0f);
+    /** The meter under this name is the slot of the node's readout from now
+        on: the handle and the name both reach it. Same thread rule. */
+    TVKMeterHandle addMeterValue (const juce::String& name, std::atomic<float>& slot);
     /** The handle of a meter created earlier (for example by the graph
         builder); a default handle when there is none. */
     [[nodiscard]] TVKMeterHandle getMeterHandle (juce::StringRef name) noexcept;
@@ -303,11 +304,11 @@ protected:
     std::vector<ChannelLinks> outputChannelLinks;
     std::unique_ptr<TVKNodeHandler_Parameters> parameterHandler;
     std::unique_ptr<TVKNodeHandler_VoicedMods> voicedModsHandler;
-    std::map<juce::String, std::atomic<float>> meterValues;
-    std::vector<TVKNodeHistoryBuffer> historyBuffers;
-    std::vector<int> historySampleCounters;
-    float historyPeak = 0.0f;
-    bool historyHasPeak = false;
+    /** Each row's value of the last pull, in the parameter's own units, by row. */
+    std::array<float, maxParameterRows> parameterValues {};
+    // The meters by name: the node's readout slots, or entries kept here.
+    std::map<juce::String, std::atomic<float>*> meterValues;
+    std::list<std::atomic<float>> ownMeterValues;
     std::atomic<bool> isNodePrepared { false };
     // Mirrors the suspension for isIdleWhenBypassed, read outside the render gate.
     std::atomic<bool> suspensionRequested { false };

@@ -180,8 +180,7 @@ void TVKProcessorNodeBase::copyModulationsFrom (TVKProcessorNodeBase& other)
 
             if (connection.hasDepthModulation && TVKModulation::isModulator (connection.depthModulator))
             {
-                if (auto* analytics = processor->getAnalyticsManager())
-                    analytics->countEvent (depthModulationUsageEvent);
+                processor->getAnalyticsManager()->countEvent (depthModulationUsageEvent);
 
                 const auto& spec = target->getSpec();
                 graph->addConnection (TVKModulation::nodeForModulator (connection.depthModulator),

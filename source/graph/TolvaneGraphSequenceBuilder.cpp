@@ -20,6 +20,20 @@ SequenceBuilder::SequenceBuilder (const AudioProcessorGraph& graphToBuild, Graph
     audioSlots.push_back ({ zeroSlotId, 0 });
     midiSlots.push_back ({ zeroSlotId, 0 });
 
+    // A node may change its latency while it renders, under the callback lock:
+    // the figures are taken under it, all at once and without allocating.
+    const auto& nodes = graph.getNodes();
+    std::vector<int> latencies (static_cast<size_t> (nodes.size()));
+    {
+        const juce::ScopedLock lock (graph.getCallbackLock());
+
+        for (int i = 0; i < nodes.size(); ++i)
+            latencies[static_cast<size_t> (i)] = nodes.getUnchecked (i)->getProcessor()->getLatencySamples();
+    }
+
+    for (int i = 0; i < nodes.size(); ++i)
+        nodeLatencies[nodes.getUnchecked (i)->nodeId] = latencies[static_cast<size_t> (i)];
+
     orderNodes();
 
     for (int step = 0; step < (int) orderedNodes.size(); ++step)
@@ -419,7 +433,7 @@ void SequenceBuilder::addOpsForNode (Node& node, int step)
     if (processor.producesMidi())
         midiSlots[(size_t) midiSlot] = { nodeId, midiChannel };
 
-    const int delay = maxLatency + processor.getLatencySamples();
+    const int delay = maxLatency + nodeLatencies[nodeId];
     nodeDelays[nodeId] = delay;
 
     if (numOuts == 0)

@@ -64,6 +64,7 @@ private:
     std::vector<BufferSlot> audioSlots;
     std::vector<BufferSlot> midiSlots;
     std::unordered_map<juce::uint32, int> nodeDelays;
+    std::unordered_map<juce::uint32, int> nodeLatencies;
     int totalLatency = 0;
 };
 } // namespace TolvaneAudio

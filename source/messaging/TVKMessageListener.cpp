@@ -17,6 +17,8 @@ TVKMessageListener::TVKMessageListener (TVKProcessorInterface* processorInterfac
 
 TVKMessageListener::~TVKMessageListener()
 {
+    // The processor frees its bus after the listeners it owns; the check keeps
+    // a listener that outlives its bus (a test's) safe.
     if (auto* bus = processorInterface->getMessageManager())
         for (const auto& name : subscribedNames)
             bus->removeListener (name, this);
@@ -33,12 +35,7 @@ void TVKMessageListener::handleMessage (const TVKMessage* message)
 
 void TVKMessageListener::subscribe (const juce::String& name)
 {
-    auto* bus = processorInterface->getMessageManager();
-    jassert (bus != nullptr); // the bus is made before anything that listens to it
-
-    if (bus == nullptr)
-        return;
-
-    bus->addListener (name, this);
+    // The bus is made before anything that listens to it.
+    processorInterface->getMessageManager()->addListener (name, this);
     addStringIfAbsent (subscribedNames, name);
 }

@@ -1,5 +1,7 @@
 #include "messaging/TVKMessageManager.h"
 
+#include "constants/TVKMessageNames.h"
+
 TVKMessageManager::TVKMessageManager (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface)
 {
@@ -25,6 +27,8 @@ void TVKMessageManager::postMessage (juce::String name, juce::var arg1, juce::va
 void TVKMessageManager::postMessageIgnoringListener (TVKMessageListener* listenerToIgnore, juce::String name,
                                                      juce::var arg1, juce::var arg2, juce::var arg3, juce::var arg4)
 {
+    jassert (isListedMessageName (name)); // every name the bus carries is in TVKMessageNames
+
     TVKMessage message { std::move (name), std::move (arg1), std::move (arg2), std::move (arg3), std::move (arg4) };
 
     // Never create the message manager here: made on a posting thread, it would
@@ -73,6 +77,8 @@ void TVKMessageManager::deliver (const TVKMessage& message, const TVKMessageList
 
 void TVKMessageManager::addListener (juce::String name, TVKMessageListener* listener)
 {
+    jassert (isListedMessageName (name)); // every name the bus carries is in TVKMessageNames
+
     if (listener == nullptr)
         return;
 
@@ -103,4 +109,20 @@ bool TVKMessageManager::hasEntryFor (const juce::String& name) const
 {
     const juce::ScopedLock sl (lock);
     return listenersByName.contains (name);
+}
+
+int TVKMessageManager::countListeners (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! listenersByName.contains (name))
+        return 0;
+
+    auto count = 0;
+
+    for (const auto& listener : listenersByName[name])
+        if (listener != nullptr)
+            ++count;
+
+    return count;
 }

@@ -34,6 +34,9 @@ public:
     /** Whether the bus holds an entry for the name (entries are never removed). */
     [[nodiscard]] bool hasEntryFor (const juce::String& name) const;
 
+    /** How many live listeners are subscribed to the name. */
+    [[nodiscard]] int countListeners (const juce::String& name) const;
+
 private:
     using ListenerReference = juce::WeakReference<TVKMessageListener>;
 

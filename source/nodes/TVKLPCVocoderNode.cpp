@@ -10,7 +10,6 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "dsp/TVKDspMath.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
 #include "parameters/TVKParameter.h"
 #include "services/TVKGlobalInfo.h"
 
@@ -98,9 +97,9 @@ void TVKLPCVocoderNode::findNeighbours()
         }
     }
 
-    if (pitchDetectionNode == nullptr)
-        pitchDetectionNode =
-            dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode));
+    if (voiceChain == nullptr)
+        if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
+            voiceChain = readoutCast<TVKVoiceChainReadout> (node->getReadout());
 }
 
 void TVKLPCVocoderNode::refreshSwitches()
@@ -264,22 +263,14 @@ float TVKLPCVocoderNode::limitedResolution (float value) noexcept
 
 void TVKLPCVocoderNode::pullParameters()
 {
-    resolution = limitedResolution (getParameterHandler().computeValue (resolutionRow));
+    TVKProcessorNodeBase::pullParameters();
+    resolution = limitedResolution (parameterValues[resolutionRow]);
 }
 
 void TVKLPCVocoderNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
 {
-    resolution = limitedResolution (getParameterHandler().computeValueFromInputs (resolutionRow, buffer));
-}
-
-void TVKLPCVocoderNode::pullParametersForVoice (int voice)
-{
-    resolution = limitedResolution (getParameterHandler().computeVoiceValue (resolutionRow, voice));
-}
-
-void TVKLPCVocoderNode::pullParametersForVoiceAlt (int voice)
-{
-    resolution = limitedResolution (getParameterHandler().computeVoiceValueThisBlock (resolutionRow, voice));
+    TVKProcessorNodeBase::pullParametersForBlock (buffer);
+    resolution = limitedResolution (parameterValues[resolutionRow]);
 }
 
 //==============================================================================
@@ -316,7 +307,7 @@ TVKLPCVocoderNode::BalanceGains TVKLPCVocoderNode::computeBalanceGains (int glob
     if (carrierNode == nullptr || ! carrierNode->isPreparedNode())
         return { 0.0f, 0.0f };
 
-    if (! TVKPitchDetectionNode::isTrackingMode (globalMode))
+    if (! TVKVoiceChainReadout::isTrackingMode (globalMode))
         return { 1.0f, 1.0f };
 
     auto weightSum = 0.0f;
@@ -369,12 +360,12 @@ void TVKLPCVocoderNode::updateVocoderSettings (bool immediate) noexcept
     settings.voiceSilenceDb = silenceDb;
     vocoder.setSettings (settings, immediate);
 
-    const auto globalMode = pitchDetectionNode != nullptr ? pitchDetectionNode->getGlobalSynthMode (true) : -1;
+    const auto globalMode = voiceChain != nullptr ? voiceChain->globalMode.get() : -1;
     const auto enabledVoices = countEnabledVoices();
     auto voiceCountDb = 0.0f;
 
     // In Pitch Track several voices are mixed at 1 / sqrt((n + 1) / 2): -5 log10 of that.
-    if (carrierNode != nullptr && globalMode == TVKPitchDetectionNode::pitchTrack && enabledVoices >= 2)
+    if (carrierNode != nullptr && globalMode == TVKVoiceChainReadout::pitchTrack && enabledVoices >= 2)
         voiceCountDb = voiceCountDbFactor * 0.5f * std::log10 ((static_cast<float> (enabledVoices) + 1.0f) * 0.5f);
 
     const auto makeupDb =

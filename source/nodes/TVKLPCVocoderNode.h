@@ -3,14 +3,14 @@
 #include <array>
 #include <atomic>
 
+#include "dsp/TVKGain.h"
 #include "dsp/TVKHalfBandDecimator.h"
 #include "dsp/TVKLPCVocoder.h"
 #include "dsp/TVKParameterSmoother.h"
-#include "dsp/effects/TVKGain.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
 
 class TVKGlobalInfo;
-class TVKPitchDetectionNode;
 
 /** Graph node 28: imposes the voice's spectral envelope (channels 0 and 1,
     from node 27) on the carrier (channels 2 and 3, from node 26) with the LPC
@@ -85,8 +85,6 @@ public:
     void resetState (bool playheadJumped) override;
     void pullParameters() override;
     void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override {}
     void stateValuesUpdated() override {}
     [[nodiscard]] int getMaximumLatencySamples (double sampleRate) const override;
@@ -149,7 +147,7 @@ private:
     TVKHalfBandDecimator carrierLeftDecimator, carrierRightDecimator;
     TVKHalfBandDecimator voiceLeftDecimator, voiceRightDecimator;
     TVKProcessorNodeBase* carrierNode = nullptr;
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    const TVKVoiceChainReadout* voiceChain = nullptr;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>>, carrierVoices> carrierVoiceEnabled;
     float resolution = 1.0f;
     double preparedRate = 0.0;

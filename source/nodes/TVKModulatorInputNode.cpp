@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants/TVKConverterAndSessionKeys.h"
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "dsp/TVKTempoSync.h"
@@ -57,12 +58,14 @@ TVKModulatorInputNode::TVKModulatorInputNode (TVKProcessorInterface* processorTo
                             processorToUse),
       TVKMessageListener (processorToUse)
 {
-    outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT");
-    outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT");
+    outputAmpLeft =
+        addMeterValue (TVKMeterNames::OUTPUT_AMP_LEFT, readout.meters[TVKLevelReadout::outputLeft].getAtomic());
+    outputAmpRight =
+        addMeterValue (TVKMeterNames::OUTPUT_AMP_RIGHT, readout.meters[TVKLevelReadout::outputRight].getAtomic());
     bindStateValues();
     inputGain.silenceDb = gainSilenceDb;
     inputGain.fadeFloorDb = gainSilenceDb + gainFadeWidthDb;
-    subscribe (TVKPresetLoadVersion::performStateValidationsMessage);
+    subscribe (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
 }
 
 TVKModulatorInputNode::~TVKModulatorInputNode() = default;
@@ -194,30 +197,6 @@ void TVKModulatorInputNode::resetState (bool playheadJumped)
     freezeController.reset();
 }
 
-void TVKModulatorInputNode::pullParameters()
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValue (row);
-}
-
-void TVKModulatorInputNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
-}
-
-void TVKModulatorInputNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValue (row, voice);
-}
-
-void TVKModulatorInputNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValueThisBlock (row, voice);
-}
-
 void TVKModulatorInputNode::bindStateValues()
 {
     state.setProperty (Keys::gateSpeedMode, defaultGateSpeedMode, nullptr);
@@ -230,7 +209,7 @@ void TVKModulatorInputNode::bindStateValues()
 //==============================================================================
 void TVKModulatorInputNode::handleMessage (const TVKMessage* message)
 {
-    if (message == nullptr || message->name != TVKPresetLoadVersion::performStateValidationsMessage)
+    if (message == nullptr || message->name != TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
         return;
 
     if (const auto version = TVKPresetLoadVersion::getLoadedPresetVersion (processor))

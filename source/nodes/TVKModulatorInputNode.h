@@ -2,12 +2,13 @@
 
 #include <array>
 
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKDynamicsAmp.h"
-#include "dsp/effects/TVKGain.h"
 #include "dsp/filters/TVKDCFilter.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageListener.h"
 #include "nodes/TVKFreezeController.h"
+#include "nodes/readouts/TVKLevelReadout.h"
 
 class TVKAudioGraphManagerInterface;
 
@@ -16,6 +17,8 @@ class TVKAudioGraphManagerInterface;
     carrier (2, 3) and the pitch detector (4, 5), the raw input for the dry
     path (6, 7) and the freeze events (8). It also carries the migrations of
     older presets that reach other nodes' states and the graph's connections.
+    Its readout holds the output meters of the input gain's knob, which the
+    names "OUTPUT_AMP_LEFT" and "OUTPUT_AMP_RIGHT" also reach.
 
     Threads: construction, bindStateValues, handleMessage and the state
     operations on the message thread; prepare where the graph prepares nodes
@@ -68,20 +71,13 @@ public:
     void applyParametersImmediately() override;
     void playbackStopped() override {}
     void resetState (bool playheadJumped) override;
-    void pullParameters() override;
-    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     void handleMessage (const TVKMessage* message) override;
 
     [[nodiscard]] const TVKFreezeController& getFreezeController() const noexcept { return freezeController; }
-    [[nodiscard]] float getParameterValue (int row) const noexcept
-    {
-        return parameterValues[static_cast<size_t> (row)];
-    }
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -96,9 +92,9 @@ private:
     TVKDynamicsAmp gate;
     TVKFreezeController freezeController;
     bool positionRefreshPending = false;
-    std::array<float, numRows> parameterValues {};
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> gateSpeedMode;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> freezeMode;
+    TVKLevelReadout readout;
     TVKMeterHandle outputAmpLeft;
     TVKMeterHandle outputAmpRight;
 

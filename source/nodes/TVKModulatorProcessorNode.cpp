@@ -49,6 +49,8 @@ TVKModulatorProcessorNode::TVKModulatorProcessorNode (TVKProcessorInterface* pro
                             processorInterface),
       modulatorProcessor (std::make_unique<TVKLPCModulatorProcessor>())
 {
+    // The spectrum keeps its scale until the first pull.
+    parameterValues[spectrumScaleRow] = 1.0f;
     bindStateValues();
 
     for (const auto& name : bandPropertyNames)
@@ -107,31 +109,22 @@ float TVKModulatorProcessorNode::limitedValue (int row, float value) noexcept
     return std::isfinite (value) ? std::clamp (value, range.lowest, range.highest) : range.fallback;
 }
 
-void TVKModulatorProcessorNode::pullParameters()
+void TVKModulatorProcessorNode::limitParameterValues() noexcept
 {
     for (int row = 0; row < numParameterRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = limitedValue (row, getParameterHandler().computeValue (row));
+        parameterValues[static_cast<size_t> (row)] = limitedValue (row, parameterValues[static_cast<size_t> (row)]);
+}
+
+void TVKModulatorProcessorNode::pullParameters()
+{
+    TVKProcessorNodeBase::pullParameters();
+    limitParameterValues();
 }
 
 void TVKModulatorProcessorNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
 {
-    for (int row = 0; row < numParameterRows; ++row)
-        parameterValues[static_cast<size_t> (row)] =
-            limitedValue (row, getParameterHandler().computeValueFromInputs (row, buffer));
-}
-
-void TVKModulatorProcessorNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numParameterRows; ++row)
-        parameterValues[static_cast<size_t> (row)] =
-            limitedValue (row, getParameterHandler().computeVoiceValue (row, voice));
-}
-
-void TVKModulatorProcessorNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numParameterRows; ++row)
-        parameterValues[static_cast<size_t> (row)] =
-            limitedValue (row, getParameterHandler().computeVoiceValueThisBlock (row, voice));
+    TVKProcessorNodeBase::pullParametersForBlock (buffer);
+    limitParameterValues();
 }
 
 //==============================================================================

@@ -64,10 +64,9 @@ public:
     void applyParametersImmediately() override;
     void playbackStopped() override {}
     void resetState (bool playheadJumped) override;
+    /** The base's pulls, each row then limited to its range. */
     void pullParameters() override;
     void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
     [[nodiscard]] int getMaximumLatencySamples (double sampleRate) const override;
@@ -81,10 +80,6 @@ public:
         return bandFrequencies[static_cast<size_t> (band)];
     }
     [[nodiscard]] float getBandGainDb (int band) const noexcept { return bandGainsDb[static_cast<size_t> (band)]; }
-    [[nodiscard]] float getParameterValue (int row) const noexcept
-    {
-        return parameterValues[static_cast<size_t> (row)];
-    }
     [[nodiscard]] bool isSpectrumFilterActive() const noexcept { return spectrumFilterActive.get(); }
     [[nodiscard]] const TVKLPCModulatorProcessor& getModulatorProcessor() const noexcept { return *modulatorProcessor; }
 
@@ -99,6 +94,7 @@ private:
     void resetProcessing() noexcept;
     /** A row's plain value; a value outside the row's range (or not a number) is limited to it. */
     [[nodiscard]] static float limitedValue (int row, float value) noexcept;
+    void limitParameterValues() noexcept;
 
     std::unique_ptr<TVKLPCModulatorProcessor> modulatorProcessor; // the base's `processor` is the processor interface
     std::array<float, bandCapacity> bandFrequencies {};
@@ -107,7 +103,6 @@ private:
     std::array<float, numDrawnBands> drawnFrequencies {};
     float drawnOffset = std::numeric_limits<float>::quiet_NaN(); // the shift drawnFrequencies were made for
     int numBands = 0;
-    std::array<float, numParameterRows> parameterValues { 0.0f, 0.0f, 1.0f, 0.0f };
     TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>> spectrumFilterActive;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<float>>, numDrawnBands> drawnGains;
     double preparedRate = 0.0;

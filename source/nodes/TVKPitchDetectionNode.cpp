@@ -5,6 +5,7 @@
 #include "constants/TVKParameterIdentifiers.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
+#include "nodes/TVKVoiceChainSettings.h"
 #include "services/TVKSessionInfo.h"
 
 namespace
@@ -32,16 +33,25 @@ constexpr std::array<TVKPitchRangeLimits, TVKPitchDetectionNode::numRangePresets
 // Catalogue entries of the input gain, the gate amount and the reference note.
 constexpr std::array<int, 3> lockedParameterIndices { 56, 57, 62 };
 
-int wrapRoot (int root) noexcept
+using TVKVoiceChainSettings::checkedScaleType;
+using TVKVoiceChainSettings::wrapRoot;
+
+// The readout speaks for this node: the same modes and rows.
+constexpr bool sameNumbers (int own, int readout) noexcept
 {
-    const auto r = root % TVKScale::numNotes;
-    return r < 0 ? r + TVKScale::numNotes : r;
+    return own == readout;
 }
 
-int checkedScaleType (int type) noexcept
-{
-    return type >= TVKScale::customScaleType && type < TVKScale::numScaleTypes ? type : TVKScale::customScaleType;
-}
+static_assert (sameNumbers (TVKPitchDetectionNode::pitchTrack, TVKVoiceChainReadout::pitchTrack) &&
+               sameNumbers (TVKPitchDetectionNode::midiInstrument, TVKVoiceChainReadout::midiInstrument) &&
+               sameNumbers (TVKPitchDetectionNode::external, TVKVoiceChainReadout::external) &&
+               sameNumbers (TVKPitchDetectionNode::midiTrack, TVKVoiceChainReadout::midiTrack));
+static_assert (sameNumbers (TVKPitchDetectionNode::retuneAmountRow, TVKVoiceChainReadout::retuneAmountRow) &&
+               sameNumbers (TVKPitchDetectionNode::retuneSpeedRow, TVKVoiceChainReadout::retuneSpeedRow) &&
+               sameNumbers (TVKPitchDetectionNode::glideTimeRow, TVKVoiceChainReadout::glideTimeRow) &&
+               sameNumbers (TVKPitchDetectionNode::referenceNoteShiftRow,
+                            TVKVoiceChainReadout::referenceNoteShiftRow) &&
+               sameNumbers (TVKPitchDetectionNode::numRows, TVKVoiceChainReadout::numRows));
 } // namespace
 
 TVKPitchDetectionNode::TVKPitchDetectionNode (TVKProcessorInterface* processorInterface)
@@ -66,6 +76,8 @@ TVKPitchDetectionNode::TVKPitchDetectionNode (TVKProcessorInterface* processorIn
 
     for (const auto& key : Keys::noteActive)
         lockablePropertyKeys.add ({ TVKConstants::pitchDetectionNode, key });
+
+    publishReadout();
 }
 
 TVKPitchDetectionNode::~TVKPitchDetectionNode()
@@ -86,44 +98,31 @@ int TVKPitchDetectionNode::getGlobalSynthMode (bool useCached) const
     if (useCached && isPreparedNode())
         return globalSynthMode.get();
 
-    return state.getProperty (Keys::globalSynthMode, defaultMode);
+    return TVKVoiceChainSettings::readGlobalMode (state);
 }
 
 void TVKPitchDetectionNode::getScaleSettings (TVKScale::Settings& settings, bool useCached) const
 {
+    if (! (useCached && isPreparedNode()))
+    {
+        settings = TVKVoiceChainSettings::readScale (state);
+        return;
+    }
+
     settings = {};
+    settings.root = wrapRoot (scaleRoot.get());
+    settings.scaleType = checkedScaleType (scaleType.get());
 
-    if (useCached && isPreparedNode())
-    {
-        settings.root = scaleRoot.get();
-        settings.scaleType = scaleType.get();
-
-        for (size_t k = 0; k < noteActive.size(); ++k)
-            settings.noteActive[k] = noteActive[k].get();
-    }
-    else
-    {
-        settings.root = state.getProperty (Keys::scaleRoot, 0);
-        settings.scaleType = state.getProperty (Keys::scaleType, 0);
-
-        for (size_t k = 0; k < Keys::noteActive.size(); ++k)
-            settings.noteActive[k] = state.getProperty (Keys::noteActive[k], true);
-    }
-
-    // Presets and sessions may hold anything: no stored value indexes a table.
-    settings.root = wrapRoot (settings.root);
-    settings.scaleType = checkedScaleType (settings.scaleType);
+    for (size_t k = 0; k < noteActive.size(); ++k)
+        settings.noteActive[k] = noteActive[k].get();
 }
 
 bool TVKPitchDetectionNode::isDryPitchCorrectionActive (bool useCached) const
 {
-    if (! isTrackingMode (getGlobalSynthMode (useCached)))
-        return false;
+    if (! (useCached && isPreparedNode()))
+        return TVKVoiceChainSettings::readDryCorrectionActive (state);
 
-    if (useCached && isPreparedNode())
-        return dryPitchCorrectionActive.get();
-
-    return state.getProperty (Keys::dryPitchCorrectionActive, true);
+    return isTrackingMode (globalSynthMode.get()) && dryPitchCorrectionActive.get();
 }
 
 void TVKPitchDetectionNode::seedSessionLocks (TVKSessionInfo& session) const
@@ -173,6 +172,7 @@ void TVKPitchDetectionNode::prepareToPlay (double sampleRate, int maximumBlockSi
     setLatencySamples (isTrackingMode (getGlobalSynthMode (false)) ? trackingLatency() : 0);
 
     pitchRangeAnalyzer->prepare (sampleRate);
+    publishReadout();
     finishPrepare();
 }
 
@@ -248,9 +248,34 @@ void TVKPitchDetectionNode::updateTrackingState() noexcept
     reportLatency (active ? trackingLatency() : 0);
 }
 
+void TVKPitchDetectionNode::publishReadout() noexcept
+{
+    const auto mode = globalSynthMode.get();
+    readout.globalMode.set (mode);
+    readout.dryCorrectionActive.set (isTrackingMode (mode) && dryPitchCorrectionActive.get());
+    readout.scaleRoot.set (wrapRoot (scaleRoot.get()));
+    readout.scaleType.set (checkedScaleType (scaleType.get()));
+
+    auto mask = 0;
+    for (size_t k = 0; k < noteActive.size(); ++k)
+        mask |= noteActive[k].get() ? 1 << k : 0;
+
+    readout.noteMask.set (mask);
+    readout.snapMode.set (scaleSnapMode.get());
+    readout.glideActive.set (pitchGlideActive.get());
+
+    for (size_t row = 0; row < readout.parameterValues.size(); ++row)
+        readout.parameterValues[row].set (parameterValues[row]);
+
+    readout.pitchRange.set (appliedRange);
+    readout.suggestedRange.set (pitchRangeAnalyzer->getSuggestedRange());
+    readout.latencySamples.set (getLatencySamples());
+}
+
 void TVKPitchDetectionNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     updateTrackingState();
+    publishReadout();
 
     const auto numSamples = buffer.getNumSamples();
 
@@ -284,30 +309,6 @@ void TVKPitchDetectionNode::resetState (bool playheadJumped)
 {
     if (! playheadJumped)
         pitchEstimator->reset();
-}
-
-void TVKPitchDetectionNode::pullParameters()
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValue (row);
-}
-
-void TVKPitchDetectionNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
-}
-
-void TVKPitchDetectionNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValue (row, voice);
-}
-
-void TVKPitchDetectionNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValueThisBlock (row, voice);
 }
 
 void TVKPitchDetectionNode::bindStateValues()

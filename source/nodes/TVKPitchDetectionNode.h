@@ -7,6 +7,7 @@
 #include "dsp/TVKPitchRangeAnalyzer.h"
 #include "dsp/pitch/TVKScale.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
 
 class TVKSessionInfo;
 
@@ -25,12 +26,14 @@ struct TVKPitchRangeLimits
     latency and feeds the pitch-range analyser thread; in the other modes the
     block passes unchanged with latency 0. Its state holds the settings of the
     whole voice chain (scale, pitch range, global mode, dry correction, glide,
-    snap mode), which the other nodes ask it for.
+    snap mode); at the start of every block it writes them, with the block's
+    retune values, into its readout, where the other nodes of the chain
+    follow them.
 
     Threads: construction, bindStateValues, the state operations and the
     editor's reads (useCached false) on the message thread; prepare where the
-    graph prepares nodes (under the node lock); renderBlock and the reads of
-    other nodes (useCached true) on the audio thread. The analyser thread runs
+    graph prepares nodes (under the node lock); renderBlock and the readout's
+    writes on the audio thread. The analyser thread runs
     from the first prepare until the node is destroyed; the audio thread only
     pushes into its lock-free ring and raises its atomic reset request. */
 class TVKPitchDetectionNode final : public TVKProcessorNodeBase
@@ -81,10 +84,6 @@ public:
     [[nodiscard]] bool isPitchGlideActive() const noexcept { return pitchGlideActive.get(); }
     [[nodiscard]] int getScaleSnapMode() const noexcept { return scaleSnapMode.get(); }
 
-    /** This block's values of rows 0 to 3 (modulated, in their units); read by
-        the nodes that retune, on the audio thread after this node ran. */
-    [[nodiscard]] const std::array<float, numRows>& getParameterValues() const noexcept { return parameterValues; }
-
     /** The analyser's suggestion for the range buttons: -1 none, else preset 1 to 3. */
     [[nodiscard]] int getSuggestedRange() const noexcept { return pitchRangeAnalyzer->getSuggestedRange(); }
     [[nodiscard]] TVKPitchRangeAnalyzer& getPitchRangeAnalyzer() noexcept { return *pitchRangeAnalyzer; }
@@ -109,13 +108,10 @@ public:
     void applyParametersImmediately() override;
     void playbackStopped() override {}
     void resetState (bool playheadJumped) override;
-    void pullParameters() override;
-    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
     [[nodiscard]] int getMaximumLatencySamples (double sampleRate) const override;
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -128,6 +124,8 @@ private:
     };
 
     void updateTrackingState() noexcept;
+    /** The settings in force and this block's values into the readout. */
+    void publishReadout() noexcept;
     void applyRange (int preset) noexcept;
     void configureEstimator() noexcept;
     [[nodiscard]] int trackingLatency() const noexcept;
@@ -139,7 +137,7 @@ private:
     bool trackingActive = false;
     juce::Array<LockableProperty> lockablePropertyKeys;
     juce::StringArray lockableParameterIDs;
-    std::array<float, numRows> parameterValues {};
+    TVKVoiceChainReadout readout;
     int maximumLatency = 0;
     double maximumLatencyRate = 0.0;
 

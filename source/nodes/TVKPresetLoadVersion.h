@@ -11,9 +11,6 @@ class TVKProcessorInterface;
     Threads: the message thread (the preset loader's steps and its messages). */
 namespace TVKPresetLoadVersion
 {
-/** Posted by the preset loader once every node's state is in place. */
-inline const juce::String performStateValidationsMessage { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
-
 /** The version text of the preset being loaded (the preset manager's
     current-preset information); none while the processor has no preset
     manager, and then no migration runs. */

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "parameters/TVKParameter.h"
@@ -22,8 +23,11 @@ TVKVocoderOutputNode::TVKVocoderOutputNode (TVKProcessorInterface* processorInte
 {
     bindStateValues();
     dryWet.mixLaw = TVKDryWet::parabolicLaw;
-    outputAmpLeft = addMeterValue ("OUTPUT_AMP_LEFT");
-    outputAmpRight = addMeterValue ("OUTPUT_AMP_RIGHT");
+    parameterValues[dryWetRow] = defaultMix;
+    outputAmpLeft =
+        addMeterValue (TVKMeterNames::OUTPUT_AMP_LEFT, readout.meters[TVKLevelReadout::outputLeft].getAtomic());
+    outputAmpRight =
+        addMeterValue (TVKMeterNames::OUTPUT_AMP_RIGHT, readout.meters[TVKLevelReadout::outputRight].getAtomic());
 }
 
 TVKVocoderOutputNode::~TVKVocoderOutputNode() = default;
@@ -73,31 +77,22 @@ float TVKVocoderOutputNode::limitedValue (int row, float value) noexcept
     return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : defaultMix;
 }
 
-void TVKVocoderOutputNode::pullParameters()
+void TVKVocoderOutputNode::limitParameterValues() noexcept
 {
     for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = limitedValue (row, getParameterHandler().computeValue (row));
+        parameterValues[static_cast<size_t> (row)] = limitedValue (row, parameterValues[static_cast<size_t> (row)]);
+}
+
+void TVKVocoderOutputNode::pullParameters()
+{
+    TVKProcessorNodeBase::pullParameters();
+    limitParameterValues();
 }
 
 void TVKVocoderOutputNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
 {
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] =
-            limitedValue (row, getParameterHandler().computeValueFromInputs (row, buffer));
-}
-
-void TVKVocoderOutputNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] =
-            limitedValue (row, getParameterHandler().computeVoiceValue (row, voice));
-}
-
-void TVKVocoderOutputNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] =
-            limitedValue (row, getParameterHandler().computeVoiceValueThisBlock (row, voice));
+    TVKProcessorNodeBase::pullParametersForBlock (buffer);
+    limitParameterValues();
 }
 
 void TVKVocoderOutputNode::applyParametersImmediately()

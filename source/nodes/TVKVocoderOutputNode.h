@@ -3,18 +3,20 @@
 #include <array>
 #include <vector>
 
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKSoftClipLimiter.h"
 #include "dsp/effects/TVKDryWet.h"
-#include "dsp/effects/TVKGain.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKLevelReadout.h"
 
 /** Graph node 163, the last of the voice chain: mixes the effects bank's
     output (wet, channels 0 and 1) with the pitch-corrected dry voice
     (channels 2 and 3) by GlobalDryWet, applies OutputGain and the output
     limiter chosen by "OutputLimiterMode" (0 off, which also turns the
     processor's output clipping off; 1 and 2 the limiter's two curves), and
-    meters the highest block peak of about the last 25 ms as
-    "OUTPUT_AMP_LEFT" and "OUTPUT_AMP_RIGHT".
+    meters the highest block peak of about the last 25 ms in its readout's
+    output meters, which the names "OUTPUT_AMP_LEFT" and "OUTPUT_AMP_RIGHT"
+    also reach.
 
     Threads: construction and bindStateValues on the message thread (the
     editor writes "OutputLimiterMode" there); prepare where the graph prepares
@@ -54,17 +56,13 @@ public:
     void applyParametersImmediately() override;
     void playbackStopped() override {}
     void resetState (bool) override {}
+    /** The base's pulls, each row then limited to its range. */
     void pullParameters() override;
     void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
-    [[nodiscard]] float getParameterValue (int row) const noexcept
-    {
-        return parameterValues[static_cast<size_t> (row)];
-    }
     [[nodiscard]] size_t getMeterHistoryLength() const noexcept { return meterHistoryLeft.size(); }
     [[nodiscard]] const TVKSoftClipLimiter& getLimiter() const noexcept { return outputLimiter; }
     [[nodiscard]] const TVKGain& getOutputGain() const noexcept { return outputGain; }
@@ -75,6 +73,7 @@ protected:
 private:
     /** A row's plain value within its range; a value that is not a number takes the row's default. */
     [[nodiscard]] static float limitedValue (int row, float value) noexcept;
+    void limitParameterValues() noexcept;
     void updateMeters (const juce::AudioBuffer<float>& buffer) noexcept;
 
     TVKDryWet dryWet;
@@ -84,7 +83,7 @@ private:
     juce::int64 meterIndex = 0;
     std::array<float, 2> meterLevels {};
     std::vector<float> meterHistoryLeft, meterHistoryRight;
-    std::array<float, numRows> parameterValues { 0.0f, 1.0f };
+    TVKLevelReadout readout;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> outputLimiterMode;
     TVKMeterHandle outputAmpLeft, outputAmpRight;
     bool metering = false;

@@ -5,7 +5,7 @@
 
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/TVKVoiceChainSettings.h"
 
 namespace
 {
@@ -61,22 +61,29 @@ TVKVocoderPitchCorrectionNode::TVKVocoderPitchCorrectionNode (TVKProcessorInterf
                             processorInterface)
 {
     bindStateValues();
-    findPitchDetectionNode();
+    findVoiceChain();
 }
 
 TVKVocoderPitchCorrectionNode::~TVKVocoderPitchCorrectionNode() = default;
 
-void TVKVocoderPitchCorrectionNode::findPitchDetectionNode()
+void TVKVocoderPitchCorrectionNode::findVoiceChain()
 {
-    if (pitchDetectionNode == nullptr && processor != nullptr)
+    if (voiceChain == nullptr && processor != nullptr)
+    {
         if (auto* graph = processor->getAudioGraphManager())
-            pitchDetectionNode =
-                dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode));
+        {
+            if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
+            {
+                voiceChain = readoutCast<TVKVoiceChainReadout> (node->getReadout());
+                voiceChainNode = voiceChain != nullptr ? node : nullptr;
+            }
+        }
+    }
 }
 
 bool TVKVocoderPitchCorrectionNode::isCorrecting() const noexcept
 {
-    return pitchDetectionNode != nullptr && pitchDetectionNode->isDryPitchCorrectionActive (true);
+    return voiceChain != nullptr && voiceChain->dryCorrectionActive.get();
 }
 
 //==============================================================================
@@ -84,7 +91,7 @@ void TVKVocoderPitchCorrectionNode::prepareToPlay (double newSampleRate, int max
 {
     TVKProcessorNodeBase::prepareToPlay (newSampleRate, maximumBlockSize);
     // A graph that added node 24 after this one finds it here.
-    findPitchDetectionNode();
+    findVoiceChain();
     sampleRate = newSampleRate;
     blockSize = maximumBlockSize;
     analyserValue = preparedAnalyserValue;
@@ -111,8 +118,12 @@ void TVKVocoderPitchCorrectionNode::prepareToPlay (double newSampleRate, int max
     preparedRate = sampleRate;
 
     resetCorrection();
-    // The graph reads it after preparing its nodes: no change to announce.
-    setLatencySamples (isCorrecting() ? pitchShifter.getLatencySamples() : 0);
+    // The graph reads it after preparing its nodes: no change to announce. A
+    // node 24 prepared after this one has not yet published its settings.
+    const auto correcting = voiceChainNode != nullptr && ! voiceChainNode->isPreparedNode()
+                                ? TVKVoiceChainSettings::readDryCorrectionActive (voiceChainNode->getState())
+                                : isCorrecting();
+    setLatencySamples (correcting ? pitchShifter.getLatencySamples() : 0);
     finishPrepare();
 }
 
@@ -160,8 +171,8 @@ void TVKVocoderPitchCorrectionNode::writeEnvelopeSettings() noexcept
 
 void TVKVocoderPitchCorrectionNode::updateRetunerSettings (bool immediate) noexcept
 {
-    const auto* detector = pitchDetectionNode;
-    const auto mode = detector != nullptr ? detector->getGlobalSynthMode (true) : TVKPitchDetectionNode::pitchTrack;
+    const auto* settings = voiceChain;
+    const auto mode = settings != nullptr ? settings->globalMode.get() : TVKVoiceChainReadout::pitchTrack;
 
     if (mode != lastGlobalMode)
     {
@@ -173,19 +184,18 @@ void TVKVocoderPitchCorrectionNode::updateRetunerSettings (bool immediate) noexc
 
     TVKPitchCorrectionRetuner::Parameters parameters;
 
-    if (detector != nullptr)
+    if (settings != nullptr)
     {
-        detector->getScaleSettings (parameters.scale, true);
-        const auto& values = detector->getParameterValues();
-        parameters.retuneAmount = values[TVKPitchDetectionNode::retuneAmountRow];
-        parameters.retuneSpeed = values[TVKPitchDetectionNode::retuneSpeedRow];
-        parameters.referenceShift = values[TVKPitchDetectionNode::referenceNoteShiftRow];
-        parameters.glideActive = detector->isPitchGlideActive();
-        parameters.glideTime = values[TVKPitchDetectionNode::glideTimeRow];
-        parameters.snapMode = detector->getScaleSnapMode();
+        parameters.scale = TVKVoiceChainSettings::readScale (*settings);
+        parameters.retuneAmount = settings->getParameterValue (TVKVoiceChainReadout::retuneAmountRow);
+        parameters.retuneSpeed = settings->getParameterValue (TVKVoiceChainReadout::retuneSpeedRow);
+        parameters.referenceShift = settings->getParameterValue (TVKVoiceChainReadout::referenceNoteShiftRow);
+        parameters.glideActive = settings->glideActive.get();
+        parameters.glideTime = settings->getParameterValue (TVKVoiceChainReadout::glideTimeRow);
+        parameters.snapMode = settings->snapMode.get();
     }
 
-    if (mode == TVKPitchDetectionNode::midiTrack)
+    if (mode == TVKVoiceChainReadout::midiTrack)
         for (size_t k = 0; k < parameters.scale.noteActive.size(); ++k)
             parameters.scale.noteActive[k] =
                 heldPitchClasses[(k + static_cast<size_t> (parameters.scale.root)) % TVKScale::numNotes];
@@ -262,7 +272,7 @@ void TVKVocoderPitchCorrectionNode::renderBlock (juce::AudioBuffer<float>& buffe
 
     if (isCorrecting())
     {
-        const auto trackMidi = pitchDetectionNode->getGlobalSynthMode (true) == TVKPitchDetectionNode::midiTrack;
+        const auto trackMidi = voiceChain->globalMode.get() == TVKVoiceChainReadout::midiTrack;
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
         const auto* pitchIn = buffer.getReadPointer (pitchInputChannel);

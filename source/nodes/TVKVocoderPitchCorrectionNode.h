@@ -8,8 +8,7 @@
 #include "dsp/TVKStreamingPitchShifter.h"
 #include "dsp/pitch/TVKPitchCorrectionRetuner.h"
 #include "graph/TVKProcessorNodeBase.h"
-
-class TVKPitchDetectionNode;
+#include "nodes/readouts/TVKVoiceChainReadout.h"
 
 /** Graph node 25: the dry voice. While the pitch detection node (24) reports
     a tracking mode with dry correction on, a retuner turns the detected pitch
@@ -20,8 +19,8 @@ class TVKPitchDetectionNode;
 
     Threads: construction on the message thread; prepare where the graph
     prepares nodes (under the node lock); renderBlock and the resets on the
-    audio thread under the node lock. Node 24 is read through its cached
-    values and its parameter values of the same render pass. */
+    audio thread under the node lock. Node 24's settings and retune values of
+    the same render pass are read in its readout. */
 class TVKVocoderPitchCorrectionNode final : public TVKProcessorNodeBase
 {
 public:
@@ -59,8 +58,6 @@ public:
     void resetState (bool playheadJumped) override;
     void pullParameters() override {}
     void pullParametersForBlock (juce::AudioBuffer<float>&) override {}
-    void pullParametersForVoice (int) override {}
-    void pullParametersForVoiceAlt (int) override {}
     void bindStateValues() override {}
     void stateValuesUpdated() override {}
     [[nodiscard]] int getMaximumLatencySamples (double sampleRate) const override;
@@ -73,7 +70,8 @@ public:
 
     [[nodiscard]] const TVKPitchCorrectionRetuner& getRetuner() const noexcept { return retuner; }
     [[nodiscard]] const TVKStreamingPitchShifter& getPitchShifter() const noexcept { return pitchShifter; }
-    [[nodiscard]] TVKPitchDetectionNode* getPitchDetectionNode() const noexcept { return pitchDetectionNode; }
+    /** Node 24's readout; null while the graph holds no node 24. */
+    [[nodiscard]] const TVKVoiceChainReadout* getVoiceChainReadout() const noexcept { return voiceChain; }
     [[nodiscard]] bool isPitchClassHeld (int pitchClass) const noexcept
     {
         return heldPitchClasses[static_cast<size_t> (pitchClass % TVKScale::numNotes)];
@@ -83,14 +81,16 @@ protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
 private:
-    void findPitchDetectionNode();
+    void findVoiceChain();
     void reportLatency() noexcept;
     void handleMidi (const juce::uint8* data, int numBytes, TVKScale::Settings& scale) noexcept;
     void clearHeldNotes() noexcept;
     void writeEnvelopeSettings() noexcept;
     [[nodiscard]] bool isCorrecting() const noexcept;
 
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    // Node 24: its readout, and its tree while it has published nothing of its present state.
+    TVKProcessorNodeBase* voiceChainNode = nullptr;
+    const TVKVoiceChainReadout* voiceChain = nullptr;
     TVKPitchCorrectionRetuner retuner;
     TVKPhaseVocoderDoneRight vocoder { true };
     TVKStreamingPitchShifter pitchShifter { vocoder };

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPresetManager.h"
 #include "services/TVKLogger.h"
 #include "services/base/TVKAppFolders.h"
@@ -19,9 +20,10 @@ const std::pair<const char*, int> packTypeNames[] = {
 // A UTF-8 or UTF-16 text with its byte-order mark; anything else must be UTF-8.
 juce::String readListText (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
+    const auto read = TVKPlatformFiles::readFile (file, TVKFileBounds::presetListBytes);
+    const auto& bytes = read.bytes;
 
-    if (! file.loadFileAsData (bytes) || bytes.isEmpty())
+    if (! read.ok() || bytes.isEmpty())
         return {};
 
     const auto* data = static_cast<const unsigned char*> (bytes.getData());
@@ -31,6 +33,11 @@ juce::String readListText (const juce::File& file)
         return juce::String::createStringFromData (data, static_cast<int> (size));
 
     if (! TVKXmlReader::isValidUtf8 (data, size))
+        return {};
+
+    // A byte-order mark with nothing behind it: createStringFromData would read
+    // one byte past the block.
+    if (size == 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
         return {};
 
     return juce::String::createStringFromData (data, static_cast<int> (size));
@@ -61,8 +68,9 @@ std::optional<juce::File> resolveEntry (const juce::File& presetsFolder, const j
 
     auto file = presetsFolder;
 
+    // getChildFile would take a part such as "~" for the home folder.
     for (const auto& part : parts)
-        file = file.getChildFile (part);
+        file = getChildFileNamed (file, part);
 
     return file;
 }
@@ -107,10 +115,11 @@ int TVKPackActions::readPackType (const juce::File& folder)
         return userPack;
     }
 
-    juce::MemoryBlock bytes;
-    (void) metadata.loadFileAsData (bytes);
-    const auto* begin = static_cast<const char*> (bytes.getData());
-    const auto json = nlohmann::json::parse (begin, begin + bytes.getSize(), nullptr, false);
+    // Not a regular file of a sensible size reads as no text, so as a parse failure.
+    const auto read = TVKPlatformFiles::readFile (metadata, TVKFileBounds::packMetadataBytes);
+    const auto* begin = static_cast<const char*> (read.bytes.getData());
+    const auto json = read.ok() ? nlohmann::json::parse (begin, begin + read.bytes.getSize(), nullptr, false)
+                                : nlohmann::json (nlohmann::json::value_t::discarded);
 
     if (json.is_discarded())
     {

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -22,6 +23,11 @@
 #include "services/TVKVersions.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKXmlReader.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -55,15 +61,13 @@ TVKPresetManagerInterface* getManager (TVKProcessorInterface* processor)
 void post (TVKProcessorInterface* processor, const juce::String& name, const juce::var& argument = {})
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (name, argument);
+        processor->getMessageManager()->postMessage (name, argument);
 }
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {
     if (processor != nullptr)
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countEdit (kind);
+        processor->getAnalyticsManager()->countEdit (kind);
 }
 
 void applyNodeSection (TVKAudioGraphManagerInterface& graph, const juce::ValueTree& section, bool restoringHostState)
@@ -222,21 +226,93 @@ bool writePresetText (const juce::File& file, const juce::String& text)
     return replaceFileContentAtomically (file, bytes.data(), bytes.size());
 }
 
-juce::ValueTree readPresetFileTree (const juce::File& file, juce::String* error)
+juce::ValueTree readPresetFileTree (const juce::File& file, size_t maxBytes, const TVKXmlReader::ElementFilter& filter,
+                                    juce::String* error)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || ! file.exists())
     {
         if (error != nullptr)
             *error = "no such file";
         return {};
     }
 
-    auto result = TVKXmlReader::parseTree (file);
+    auto result = TVKXmlReader::parseTree (file, maxBytes, filter);
 
     if (error != nullptr)
         *error = result.error;
 
     return result.tree;
+}
+
+TVKXmlReader::ElementFilter makePresetTreeFilter (TVKProcessorInterface* processor)
+{
+    using Names = std::unordered_set<std::string>;
+
+    struct Known
+    {
+        std::string appState = appStateType.toString().toStdString();
+        Names rootChildren { metaType.toString().toStdString(), appState, sessionInfoName.toStdString(),
+                             "session_preset_meta" };
+        std::vector<std::string> sections;
+        Names nodes, groups;
+        std::string bank = bankChildName.toStdString();
+        std::string connection = connectionId.toString().toStdString();
+    };
+
+    static const auto known = []
+    {
+        Known names;
+
+        for (const auto& section : appStateSectionNames)
+            names.sections.push_back (section.toStdString());
+
+        for (const auto& node : nodeNames)
+            names.nodes.insert (node.toStdString());
+
+        for (int group = 0; group < TVKProcessorGroup::numGroups; ++group)
+            names.groups.insert (TVKProcessorGroup::getGroupName (group).toStdString());
+
+        return names;
+    }();
+
+    auto* parameters = processor != nullptr ? processor->getParameterManager() : nullptr;
+
+    return [parameters] (const std::vector<std::string_view>& ancestors, std::string_view name)
+    {
+        const auto isIn = [name] (const Names& set) { return set.count (std::string (name)) > 0; };
+        const auto sectionIs = [&ancestors] (int section) { return ancestors[2] == known.sections[(size_t) section]; };
+
+        if (ancestors.size() == 1)
+            return isIn (known.rootChildren);
+
+        if (ancestors[1] != known.appState)
+            return true;
+
+        if (ancestors.size() == 2)
+            return std::find (known.sections.begin(), known.sections.end(), name) != known.sections.end();
+
+        if (ancestors.size() > 3)
+            return true;
+
+        if (sectionIs (parametersSection))
+            return parameters == nullptr || (TVKXmlReader::isValidUtf8 (name.data(), name.size()) &&
+                                             parameters->getParameterByID (juce::String::fromUTF8 (
+                                                 name.data(), static_cast<int> (name.size()))) != nullptr);
+
+        if (sectionIs (nodePropertiesSection))
+            return isIn (known.nodes);
+
+        if (sectionIs (processorGroupStatesSection))
+            return isIn (known.groups);
+
+        if (sectionIs (processorGroupBankStatesSection))
+            return name == known.bank;
+
+        if (sectionIs (connectionsSection))
+            return name == known.connection;
+
+        return true;
+    };
 }
 
 //==============================================================================
@@ -315,7 +391,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
         return false;
     }
 
-    post (processor, presetLoadStartedMessage);
+    post (processor, TVKMessageNames::PRESET_LOAD_STARTED);
 
     if (processor != nullptr)
         processor->beginChangeWithFadeOut();
@@ -385,7 +461,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
         graph->resetGraph();
     }
 
-    post (processor, TVKPresetLoadVersion::performStateValidationsMessage, restoringHostState);
+    post (processor, TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS, restoringHostState);
 
     // Posted from another thread the messages arrive later, and their
     // listeners must still see the preset's version: the reset follows them.
@@ -395,7 +471,7 @@ bool TVKPresetActions::applyPresetTree (const juce::ValueTree& tree, bool restor
     if (record != nullptr && deliveredNow)
         record->version = TVKPluginIdentity::versionNumber;
 
-    post (processor, presetLoadFinishedMessage, restoringHostState);
+    post (processor, TVKMessageNames::PRESET_LOAD_FINISHED, restoringHostState);
 
     if (record != nullptr && ! deliveredNow)
         juce::MessageManager::callAsync (
@@ -431,7 +507,7 @@ void TVKPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
     }
 
     juce::String error;
-    const auto tree = readPresetFileTree (file, &error);
+    const auto tree = readPresetFileTree (file, TVKFileBounds::presetBytes, makePresetTreeFilter (processor), &error);
 
     if (! tree.isValid())
     {
@@ -501,7 +577,8 @@ void TVKPresetActions::saveCurrentPreset (juce::String name, juce::StringArray t
         (void) folder.setReadOnly (false);
     }
 
-    auto candidate = folder.getChildFile (name);
+    // getChildFile would take a name such as "~" for the home folder.
+    auto candidate = getChildFileNamed (folder, name);
 
     if (! checkFolderAccessOrQueueIssue (processor, candidate))
         return;
@@ -578,7 +655,7 @@ bool TVKPresetActions::writePresetFile (const juce::StringArray& tags, const juc
         record->applied = true;
     }
 
-    post (processor, presetSavedMessage);
+    post (processor, TVKMessageNames::PRESET_SAVED);
     countEdit (processor, presetSaveEditKind);
     return true;
 }
@@ -587,7 +664,7 @@ void TVKPresetActions::loadInitPreset (const juce::String& name)
 {
     const auto folder = ensureFolderExists (getPresetsFolder().getChildFile (userPackName), true);
     const auto fileName = name.containsIgnoreCase (presetExtension) ? name : name + presetExtension;
-    const auto file = folder.getChildFile (fileName);
+    const auto file = getChildFileNamed (folder, fileName);
 
     if (file.existsAsFile())
     {

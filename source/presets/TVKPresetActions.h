@@ -8,6 +8,7 @@
 
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKIssues.h"
+#include "services/base/TVKXmlReader.h"
 
 /** The preset tree of the running state and its road back: building the tree,
     applying one, loading and saving preset files and the default preset.
@@ -60,9 +61,6 @@ public:
     /** How many trees were applied so far (any thread). */
     [[nodiscard]] int getNumTreesApplied() const noexcept { return numTreesApplied.load(); }
 
-    static inline const juce::String presetLoadStartedMessage { "PRESET_LOAD_STARTED" };
-    static inline const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
-    static inline const juce::String presetSavedMessage { "PRESET_SAVED" };
     static inline const juce::String userPackName { "User" };
     static inline const juce::String presetExtension { ".xml" };
 
@@ -87,9 +85,17 @@ juce::String toPresetFileText (const juce::ValueTree& tree);
 /** Writes the text whole or not at all (the previous file stays). */
 bool writePresetText (const juce::File& file, const juce::String& text);
 
-/** A preset or sub-preset file as a value tree, through the safe reader;
-    invalid when it is missing or does not parse. */
-juce::ValueTree readPresetFileTree (const juce::File& file, juce::String* error = nullptr);
+/** A preset or sub-preset file of at most maxBytes as a value tree, through
+    the safe reader; invalid when it is missing or does not parse. */
+juce::ValueTree readPresetFileTree (const juce::File& file, size_t maxBytes,
+                                    const TVKXmlReader::ElementFilter& filter = {}, juce::String* error = nullptr);
+
+/** Skips, before JUCE sees their names, the elements of a preset tree or a
+    plug-in state that applying it would pass over: children of the root,
+    "App_State" and its sections whose names no reader looks for, parameters
+    the processor does not have, nodes and groups the graph does not name.
+    Without a parameter manager every parameter element is kept. */
+[[nodiscard]] TVKXmlReader::ElementFilter makePresetTreeFilter (TVKProcessorInterface* processor);
 
 /** The notice that tells a preset or sub-preset file could not be written. */
 std::shared_ptr<TVKIssues::IssueBase> makeSaveFailedNotice (TVKProcessorInterface* processor, const juce::File& file);

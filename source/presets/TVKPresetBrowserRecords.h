@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "services/base/TVKAppFolders.h"
+
 /** Name order of every name-keyed container of the browser side: bytes
     compared after folding A to Z only (the C locale's tolower), so names that
     differ only in the case of ASCII letters are one key. */
@@ -33,7 +35,8 @@ struct CaseInsensitiveLess
     bool operator() (const std::string& a, const std::string& b) const noexcept { return compare (a, b) < 0; }
 };
 
-/** One preset file as the browser sees it. Values; any thread. */
+/** One preset file as the browser sees it; paths compare as the platform's
+    file names do (comparePaths). Values; any thread. */
 struct TVKPresetViewModelPreset
 {
     std::string name;
@@ -44,7 +47,7 @@ struct TVKPresetViewModelPreset
     bool operator== (const TVKPresetViewModelPreset& other) const
     {
         return name == other.name && packName == other.packName && packType == other.packType &&
-               filePath.equalsIgnoreCase (other.filePath);
+               pathsEqual (filePath, other.filePath);
     }
 
     bool operator!= (const TVKPresetViewModelPreset& other) const { return ! operator== (other); }
@@ -55,7 +58,7 @@ struct TVKPresetViewModelPreset
             byName != std::tie (other.name, other.packName, other.packType))
             return byName < std::tie (other.name, other.packName, other.packType);
 
-        return filePath.compareIgnoreCase (other.filePath) < 0;
+        return comparePaths (filePath, other.filePath) < 0;
     }
 };
 
@@ -71,7 +74,7 @@ struct TVKPresetViewModelPack
         if (const auto byName = std::tie (name, type); byName != std::tie (other.name, other.type))
             return byName < std::tie (other.name, other.type);
 
-        return folder.compareIgnoreCase (other.folder) < 0;
+        return comparePaths (folder, other.folder) < 0;
     }
 
     bool operator== (const TVKPresetViewModelPack& other) const { return ! (*this < other) && ! (other < *this); }

@@ -1,7 +1,10 @@
 #include "presets/TVKPresetManager.h"
 
+#include <algorithm>
+
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKSubPresetActions.h"
@@ -13,6 +16,26 @@ namespace
 {
 const juce::String metaTag { "Meta" };
 const juce::String favoritesTag { "Favorites" };
+
+// Only the Meta of a preset is read here: the rest, parameters and node
+// states, never reaches JUCE.
+bool isMetaOrInside (const std::vector<std::string_view>& ancestors, std::string_view name)
+{
+    constexpr std::string_view meta = "meta";
+
+    if (ancestors.size() > 1)
+        return true;
+
+    return name.size() == meta.size() &&
+           std::equal (name.begin(), name.end(), meta.begin(),
+                       [] (char a, char b)
+                       { return (a >= 'A' && a <= 'Z' ? static_cast<char> (a - 'A' + 'a') : a) == b; });
+}
+
+TVKXmlReader::Result readMetaOnly (const juce::File& file)
+{
+    return TVKXmlReader::parse (file, TVKFileBounds::presetBytes, isMetaOrInside);
+}
 
 const juce::XmlElement* findMeta (const juce::XmlElement& root)
 {
@@ -29,29 +52,90 @@ void TVKFavoritesList::readFrom (const juce::File& file)
 {
     paths.clear();
 
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || ! file.exists())
         return;
 
+    const auto read = TVKPlatformFiles::readFile (file, TVKFileBounds::favoritesBytes);
+    const bool isText = read.ok() && TVKXmlReader::isValidUtf8 (read.bytes.getData(), read.bytes.getSize());
+
+    if (! isText)
+    {
+        if (processor != nullptr)
+            processor->log() << TVKLogLevel::warn << "Favorites file not read ("
+                             << (read.ok() ? juce::String ("not UTF-8 text") : TVKPlatformFiles::describe (read.status))
+                             << "): " << file.getFullPathName();
+        return;
+    }
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (read.bytes.getData()),
+                                              static_cast<int> (read.bytes.getSize()));
+
     // Only absolute paths name a preset file; anything else in the file is skipped.
-    for (const auto& piece : juce::StringArray::fromTokens (file.loadFileAsString(), ";", {}))
-        if (piece.isNotEmpty() && juce::File::isAbsolutePath (piece))
-            paths.add (juce::File (piece).getFullPathName());
+    for (const auto& entry : decode (text))
+        if (juce::File::isAbsolutePath (entry) && ! entry.startsWithChar ('~'))
+            paths.add (juce::File (entry).getFullPathName());
+}
+
+juce::String TVKFavoritesList::encode (const juce::StringArray& entries)
+{
+    juce::String text;
+
+    for (const auto& entry : entries)
+        text << entry.replace (";", ";;") << ";";
+
+    return text;
+}
+
+juce::StringArray TVKFavoritesList::decode (const juce::String& text)
+{
+    const auto bytes = text.toStdString();
+    juce::StringArray entries;
+    std::string entry;
+    size_t start = 0;
+
+    // A ";" ends an entry unless another follows it: an entry is an absolute
+    // path, so none starts with ";". The text is walked once, run by run.
+    for (;;)
+    {
+        const auto separator = bytes.find (';', start);
+        entry.append (bytes, start, separator == std::string::npos ? std::string::npos : separator - start);
+
+        if (separator == std::string::npos)
+            break;
+
+        if (separator + 1 < bytes.size() && bytes[separator + 1] == ';')
+        {
+            entry += ';';
+            start = separator + 2;
+            continue;
+        }
+
+        if (! entry.empty())
+            entries.add (juce::String::fromUTF8 (entry.data(), static_cast<int> (entry.size())));
+
+        entry.clear();
+        start = separator + 1;
+    }
+
+    if (! entry.empty())
+        entries.add (juce::String::fromUTF8 (entry.data(), static_cast<int> (entry.size())));
+
+    return entries;
 }
 
 bool TVKFavoritesList::writeTo (const juce::File& file) const
 {
-    juce::String text;
-
-    for (const auto& path : paths)
-        text << path << ";";
-
-    const auto bytes = text.toStdString();
+    const auto bytes = encode (paths).toStdString();
     return replaceFileContentAtomically (file, bytes.data(), bytes.size());
 }
 
 bool TVKFavoritesList::contains (const juce::String& path) const
 {
-    return paths.contains (path, true);
+    for (const auto& entry : paths)
+        if (pathsEqual (entry, path))
+            return true;
+
+    return false;
 }
 
 void TVKFavoritesList::add (const juce::String& path)
@@ -63,7 +147,7 @@ void TVKFavoritesList::add (const juce::String& path)
 void TVKFavoritesList::remove (const juce::String& path)
 {
     for (int i = paths.size(); --i >= 0;)
-        if (paths[i].equalsIgnoreCase (path))
+        if (pathsEqual (paths[i], path))
             paths.remove (i);
 }
 
@@ -130,7 +214,7 @@ TVKPresetTagIndex::TagMap TVKPresetTagIndex::getSnapshot() const
 //==============================================================================
 juce::StringArray readPresetTags (const juce::File& file)
 {
-    const auto parsed = TVKXmlReader::parse (file);
+    const auto parsed = readMetaOnly (file);
 
     if (parsed.element == nullptr)
         return {};
@@ -159,7 +243,7 @@ juce::String readPresetUuid (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return {};
 
-    const auto parsed = TVKXmlReader::parse (file);
+    const auto parsed = readMetaOnly (file);
 
     if (parsed.element == nullptr)
         return {};
@@ -173,7 +257,7 @@ bool isInsidePresetsFolder (const juce::File& file)
     const auto folder = getPresetsFolder().getFullPathName();
     const auto path = file.getFullPathName();
 
-    return path.length() > folder.length() + 1 && path.startsWithIgnoreCase (folder) &&
+    return path.length() > folder.length() + 1 && pathsEqual (path.substring (0, folder.length()), folder) &&
            path[folder.length()] == juce::File::getSeparatorChar();
 }
 

@@ -8,50 +8,57 @@
 #include <optional>
 
 #include "processor/interface/TVKPresetManagerInterface.h"
+#include "services/base/TVKAppFolders.h"
 
-/** Case-insensitive order of full paths: two paths differing only in letter
-    case are one key. */
-struct TVKPathLessIgnoringCase
+/** Order of full paths as the platform's file names compare (comparePaths):
+    two paths differing only in letter case are one key only where names
+    ignore case. */
+struct TVKPathLess
 {
-    bool operator() (const juce::String& a, const juce::String& b) const noexcept
-    {
-        return a.compareIgnoreCase (b) < 0;
-    }
+    bool operator() (const juce::String& a, const juce::String& b) const { return comparePaths (a, b) < 0; }
 };
 
 /** The favourite preset files, in the order they were added. The in-memory
     list is the master copy; the "Favorites" file is rewritten after each
-    change. Message thread only. */
+    change. Message thread only.
+
+    The file holds every entry followed by ";", a ";" inside an entry written
+    twice, so that any name a preset may have comes back whole. A file written
+    before (where no entry held ";", and none was empty) reads the same. */
 class TVKFavoritesList : public TVKProcessorAccess
 {
 public:
     using TVKProcessorAccess::TVKProcessorAccess;
 
-    /** Fills paths from the file: pieces between ";" that are not empty, as
-        absolute paths. A missing or unreadable file gives no favourites. */
+    /** Fills paths from the file: the entries that are absolute paths. A
+        missing file gives no favourites; one that is not a regular file of at
+        most TVKFileBounds::favoritesBytes gives none either, with a WARN line. */
     void readFrom (const juce::File& file);
 
-    /** Every entry followed by ";", written whole or not at all. */
-    bool writeTo (const juce::File& file) const;
+    /** The file's text of these entries. */
+    [[nodiscard]] static juce::String encode (const juce::StringArray& entries);
+    /** The entries of a file's text, empty ones left out. */
+    [[nodiscard]] static juce::StringArray decode (const juce::String& text);
+
+    /** Writes the file whole or not at all; false when it could not be written. */
+    [[nodiscard]] bool writeTo (const juce::File& file) const;
 
     [[nodiscard]] bool contains (const juce::String& path) const;
-    /** Appends the path unless it is already a favourite (ignoring case). */
+    /** Appends the path unless it is already a favourite (pathsEqual). */
     void add (const juce::String& path);
-    /** Removes every entry equal to the path ignoring case. */
+    /** Removes every entry equal to the path (pathsEqual). */
     void remove (const juce::String& path);
 
     juce::StringArray paths;
 };
 
-/** The tags of every preset file of the packs, keyed by full path ignoring
-    case. Built once (by the first caller of ensureBuilt, which may be the
-    background tag load); single entries change after saves and favourite
-    changes on the message thread. The map is behind a mutex, so readers on
-    any thread take copies. */
+/** The tags of every preset file of the packs, keyed by full path (TVKPathLess). Built once (by the first caller of
+   ensureBuilt, which may be the background tag load); single entries change after saves and favourite changes on the
+   message thread. The map is behind a mutex, so readers on any thread take copies. */
 class TVKPresetTagIndex : public TVKProcessorAccess
 {
 public:
-    using TagMap = std::map<juce::String, juce::StringArray, TVKPathLessIgnoringCase>;
+    using TagMap = std::map<juce::String, juce::StringArray, TVKPathLess>;
 
     using TVKProcessorAccess::TVKProcessorAccess;
 
@@ -86,7 +93,7 @@ juce::StringArray readPresetTags (const juce::File& file);
 /** The "UUID" of the file's Meta, or empty for every missing piece. */
 juce::String readPresetUuid (const juce::File& file);
 
-/** Whether the file lies inside the Presets folder (compared ignoring case). */
+/** Whether the file lies inside the Presets folder (paths compared as comparePaths does). */
 bool isInsidePresetsFolder (const juce::File& file);
 
 /** Owns the preset, sub-preset and pack actions and the instance's preset

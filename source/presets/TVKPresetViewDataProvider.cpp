@@ -1,9 +1,13 @@
 #include "presets/TVKPresetViewDataProvider.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
+#include "services/TVKActionableIssueManager.h"
 #include "services/TVKLogger.h"
+#include "services/TVKUpdateIssues.h"
 #include "services/base/TVKAppFolders.h"
 
 namespace
@@ -63,7 +67,7 @@ TVKPresetViewData TVKDiskPresetViewDataProvider::loadAll (bool loadTags)
     auto* processor = processorOf (manager);
 
     for (const auto& listFile :
-         getPresetsFolder().findChildFiles (juce::File::findFiles, false, "*" + juce::String (".txt")))
+         TVKPlatformFiles::findChildren (getPresetsFolder(), TVKPlatformFiles::FindWhat::regularFiles, false, "*.txt"))
     {
         const auto result = manager->getPackActions()->readVirtualPackFile (listFile);
 
@@ -109,13 +113,23 @@ void TVKDiskPresetViewDataProvider::setFavorite (const TVKPresetViewModelPreset&
     else
         favorites->remove (preset.filePath);
 
-    (void) favorites->writeTo (getFavoritesFile());
+    auto* processor = processorOf (manager);
+
+    if (const auto file = getFavoritesFile(); ! favorites->writeTo (file) && processor != nullptr)
+    {
+        // The list keeps the change; the user is told the file needs their hand.
+        processor->log() << TVKLogLevel::error << "Failed to write favorites file: " << file.getFullPathName();
+
+        if (auto* issues = processor->getActionableIssueManager())
+            issues->addIssue (std::make_shared<TVKIssues::DiskPermissionsFailed> (processor, file), true, true);
+    }
+
     manager->getTagIndex()->updatePresetTags (preset.filePath);
 
-    if (auto* processor = processorOf (manager))
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (favoriteChangedMessage, juce::File (preset.filePath).getFileNameWithoutExtension(),
-                              shouldBeFavorite);
+    if (processor != nullptr)
+        processor->getMessageManager()->postMessage (TVKMessageNames::PRESET_FAVORITE_CHANGED,
+                                                     juce::File (preset.filePath).getFileNameWithoutExtension(),
+                                                     shouldBeFavorite);
 }
 
 void TVKDiskPresetViewDataProvider::loadPreset (const TVKPresetViewModelPreset& preset)

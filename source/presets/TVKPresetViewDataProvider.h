@@ -54,8 +54,6 @@ public:
     void loadPreset (const TVKPresetViewModelPreset& preset) override;
     void savePreset (juce::String name, std::vector<std::string> tags) override;
 
-    static inline const juce::String favoriteChangedMessage { "PRESET_FAVORITE_CHANGED" };
-
 private:
     TVKPresetManagerInterface* manager;
 };

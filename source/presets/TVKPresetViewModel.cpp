@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "constants/TVKMessageNames.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
 #include "services/TVKActionableIssueManager.h"
@@ -45,13 +46,13 @@ TVKPresetViewModel::TVKPresetViewModel (TVKProcessorInterface* owner,
     loadedPreset = makeDefaultPresetEntry();
     selectedPackName = loadedPreset.packName;
 
-    subscribe (TVKPresetActions::presetSavedMessage);
-    subscribe (TVKPresetActions::presetLoadFinishedMessage);
-    subscribe (TVKDiskPresetViewDataProvider::favoriteChangedMessage);
+    subscribe (TVKMessageNames::PRESET_SAVED);
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
+    subscribe (TVKMessageNames::PRESET_FAVORITE_CHANGED);
     callback = [this] (const TVKMessage* message)
     {
-        const auto follows = message->name == TVKPresetActions::presetLoadFinishedMessage ||
-                             message->name == TVKPresetActions::presetSavedMessage;
+        const auto follows =
+            message->name == TVKMessageNames::PRESET_LOAD_FINISHED || message->name == TVKMessageNames::PRESET_SAVED;
         _refreshInternal (true, follows, true);
     };
 
@@ -171,158 +172,188 @@ void TVKPresetViewModel::setFavorite (const TVKPresetViewModelPreset& preset, bo
 }
 
 //==============================================================================
+namespace
+{
+// The model's lookups, built from one load before any of them is taken over.
+struct PresetIndex
+{
+    decltype (TVKPresetViewModel::presetsByName) presetsByName;
+    decltype (TVKPresetViewModel::packsByName) packsByName;
+    decltype (TVKPresetViewModel::allTags) allTags;
+    decltype (TVKPresetViewModel::presetsByPack) presetsByPack;
+    decltype (TVKPresetViewModel::tagsByPreset) tagsByPreset;
+};
+
+// Fills the index from the data; the reason when the data cannot be shown, else empty.
+juce::String indexPresetData (const TVKPresetViewData& data, const TVKPresetViewModelPreset& defaultEntry,
+                              PresetIndex& index)
+{
+    if (data.packs.empty() || data.presets.empty())
+        return "Must have at least one pack and one preset in the preset popups.";
+
+    for (const auto& pack : data.packs)
+    {
+        if (const auto found = index.packsByName.find (pack.name); found != index.packsByName.end())
+            return "Duplicate pack name detected. existing=" + juce::String (found->first) +
+                   " new=" + juce::String (pack.name);
+
+        index.packsByName.emplace (pack.name, pack);
+        index.presetsByPack.emplace (pack.name, std::vector<TVKPresetViewModelPreset>());
+    }
+
+    for (const auto& tagged : data.presets)
+    {
+        const auto& preset = tagged.preset;
+        const auto [first, last] = index.presetsByName.equal_range (preset.name);
+
+        for (auto it = first; it != last; ++it)
+            if (CaseInsensitiveLess::equivalent (it->second.packName, preset.packName))
+                return "Case-sensitive preset detected. existing=" + juce::String (it->second.name) + ":" +
+                       juce::String (it->second.packName) + " new=" + juce::String (preset.name) + ":" +
+                       juce::String (preset.packName);
+
+        const auto pack = index.presetsByPack.find (preset.packName);
+
+        if (pack == index.presetsByPack.end())
+            return "Nonexistent preset pack name. pack_name=" + juce::String (preset.packName);
+
+        index.presetsByName.emplace (preset.name, preset);
+        pack->second.push_back (preset);
+        auto& presetTags = index.tagsByPreset[preset];
+
+        for (const auto& tag : tagged.tags)
+        {
+            if (const auto found = index.allTags.find (tag); found != index.allTags.end() && *found != tag)
+                return "Case-sensitive tag name detected. existing=" + juce::String (*found) +
+                       " new=" + juce::String (tag);
+
+            index.allTags.insert (tag);
+            presetTags.insert (tag);
+        }
+    }
+
+    const auto& loaded = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
+    const auto [first, last] = index.presetsByName.equal_range (loaded.name);
+
+    if (std::none_of (first, last, [&loaded] (const auto& entry) { return entry.second == loaded; }))
+        return "Could not find loaded preset in preset list. preset=" + juce::String (loaded.name);
+
+    for (const auto& [pack, presets] : data.presetLists)
+    {
+        if (index.packsByName.count (pack.name) > 0)
+            return "Virtual pack collided with real pack. pack=" + juce::String (pack.name);
+
+        for (const auto& preset : presets)
+            if (index.presetsByName.count (preset.name) == 0)
+                return "Virtual pack contains nonexistent preset. preset=" + juce::String (preset.name);
+    }
+
+    return {};
+}
+} // namespace
+
 void TVKPresetViewModel::_refreshInternal (bool reload, bool followLoadedPreset, bool withTags)
 {
     if (followLoadedPreset && ! reload)
         return;
 
-    if (reload)
+    if (reload && ! reloadFromDataProvider (followLoadedPreset, withTags))
+        return;
+
+    applyTagFilter (followLoadedPreset);
+    notifyDataChanged();
+}
+
+bool TVKPresetViewModel::reloadFromDataProvider (bool followLoadedPreset, bool withTags)
+{
+    const auto defaultEntry = makeDefaultPresetEntry();
+    auto detail = processor->log();
+    auto data = dataProvider->loadAll (withTags);
+    PresetIndex index;
+
+    if (const auto failure = indexPresetData (data, defaultEntry, index); failure.isNotEmpty())
     {
-        const auto defaultEntry = makeDefaultPresetEntry();
-        auto detail = processor->log();
-        auto data = dataProvider->loadAll (withTags);
-
-        decltype (presetsByName) newPresetsByName;
-        decltype (packsByName) newPacksByName;
-        decltype (allTags) newAllTags;
-        decltype (presetsByPack) newPresetsByPack;
-        decltype (tagsByPreset) newTagsByPreset;
-
-        const auto validate = [&]() -> juce::String
-        {
-            if (data.packs.empty() || data.presets.empty())
-                return "Must have at least one pack and one preset in the preset popups.";
-
-            for (const auto& pack : data.packs)
-            {
-                if (const auto found = newPacksByName.find (pack.name); found != newPacksByName.end())
-                    return "Duplicate pack name detected. existing=" + juce::String (found->first) +
-                           " new=" + juce::String (pack.name);
-
-                newPacksByName.emplace (pack.name, pack);
-                newPresetsByPack.emplace (pack.name, std::vector<TVKPresetViewModelPreset>());
-            }
-
-            for (const auto& tagged : data.presets)
-            {
-                const auto& preset = tagged.preset;
-                const auto [first, last] = newPresetsByName.equal_range (preset.name);
-
-                for (auto it = first; it != last; ++it)
-                    if (CaseInsensitiveLess::equivalent (it->second.packName, preset.packName))
-                        return "Case-sensitive preset detected. existing=" + juce::String (it->second.name) + ":" +
-                               juce::String (it->second.packName) + " new=" + juce::String (preset.name) + ":" +
-                               juce::String (preset.packName);
-
-                const auto pack = newPresetsByPack.find (preset.packName);
-
-                if (pack == newPresetsByPack.end())
-                    return "Nonexistent preset pack name. pack_name=" + juce::String (preset.packName);
-
-                newPresetsByName.emplace (preset.name, preset);
-                pack->second.push_back (preset);
-                auto& presetTags = newTagsByPreset[preset];
-
-                for (const auto& tag : tagged.tags)
-                {
-                    if (const auto found = newAllTags.find (tag); found != newAllTags.end() && *found != tag)
-                        return "Case-sensitive tag name detected. existing=" + juce::String (*found) +
-                               " new=" + juce::String (tag);
-
-                    newAllTags.insert (tag);
-                    presetTags.insert (tag);
-                }
-            }
-
-            const auto& loaded = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
-            const auto [first, last] = newPresetsByName.equal_range (loaded.name);
-
-            if (std::none_of (first, last, [&loaded] (const auto& entry) { return entry.second == loaded; }))
-                return "Could not find loaded preset in preset list. preset=" + juce::String (loaded.name);
-
-            for (const auto& [pack, presets] : data.presetLists)
-            {
-                if (newPacksByName.count (pack.name) > 0)
-                    return "Virtual pack collided with real pack. pack=" + juce::String (pack.name);
-
-                for (const auto& preset : presets)
-                    if (newPresetsByName.count (preset.name) == 0)
-                        return "Virtual pack contains nonexistent preset. preset=" + juce::String (preset.name);
-            }
-
-            return {};
-        };
-
-        if (const auto failure = validate(); failure.isNotEmpty())
-        {
-            processor->log() << TVKLogLevel::error << "Preset view validation failed";
-            detail << TVKLogLevel::error << failure;
-            return;
-        }
-
-        presetsByName = std::move (newPresetsByName);
-        packsByName = std::move (newPacksByName);
-        allTags = std::move (newAllTags);
-        presetsByPack = std::move (newPresetsByPack);
-        tagsByPreset = std::move (newTagsByPreset);
-        loadedPreset = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
-        virtualObjectModel->updateFromPresetLists (std::move (data.presetLists));
-
-        // Virtual packs, then virtual tags.
-        std::map<TVKPresetViewModelPack, TVKPresetVirtualObjectModel::PresetFilter> virtualPacks;
-        for (const auto& [pack, filter] : virtualObjectModel->staticVirtualPacks)
-            virtualPacks.emplace (pack, filter);
-        for (const auto& [pack, filter] : virtualObjectModel->listVirtualPacks)
-            virtualPacks.emplace (pack, filter);
-
-        for (const auto& [pack, filter] : virtualPacks)
-        {
-            packsByName.emplace (pack.name, pack);
-            auto& list = presetsByPack[pack.name];
-
-            for (const auto& entry : presetsByName)
-                if (filter (entry.second))
-                    list.push_back (entry.second);
-        }
-
-        std::map<std::string, TVKPresetVirtualObjectModel::PresetFilter> virtualTags;
-        for (const auto& [name, filter] : virtualObjectModel->staticVirtualTags)
-            virtualTags.emplace (name, filter);
-
-        for (const auto& [name, filter] : virtualTags)
-        {
-            allTags.insert (name);
-
-            for (const auto& entry : presetsByName)
-                if (filter (entry.second))
-                    tagsByPreset[entry.second].insert (name);
-        }
-
-        // The selection follows what exists.
-        const auto selected = packsByName.find (selectedPackName);
-        auto keep = selected != packsByName.end();
-
-        if (keep && followLoadedPreset)
-        {
-            const auto& list = presetsByPack[selected->first];
-            keep = std::find (list.begin(), list.end(), loadedPreset) != list.end();
-        }
-
-        if (! keep)
-        {
-            if (const auto own = packsByName.find (loadedPreset.packName); own != packsByName.end())
-                selectedPackName = own->first;
-            else if (! packsByName.empty())
-                selectedPackName = packsByName.begin()->first;
-        }
-
-        for (auto it = selectedTags.begin(); it != selectedTags.end();)
-            it = allTags.count (*it) == 0 ? selectedTags.erase (it) : std::next (it);
-
-        if (withTags)
-            tagsLoaded = true;
+        processor->log() << TVKLogLevel::error << "Preset view validation failed";
+        detail << TVKLogLevel::error << failure;
+        return false;
     }
 
+    presetsByName = std::move (index.presetsByName);
+    packsByName = std::move (index.packsByName);
+    allTags = std::move (index.allTags);
+    presetsByPack = std::move (index.presetsByPack);
+    tagsByPreset = std::move (index.tagsByPreset);
+    loadedPreset = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
+    virtualObjectModel->updateFromPresetLists (std::move (data.presetLists));
+
+    addVirtualPacksAndTags();
+    keepSelectionValid (followLoadedPreset);
+
+    if (withTags)
+        tagsLoaded = true;
+
+    return true;
+}
+
+void TVKPresetViewModel::addVirtualPacksAndTags()
+{
+    // Virtual packs, then virtual tags.
+    std::map<TVKPresetViewModelPack, TVKPresetVirtualObjectModel::PresetFilter> virtualPacks;
+    for (const auto& [pack, filter] : virtualObjectModel->staticVirtualPacks)
+        virtualPacks.emplace (pack, filter);
+    for (const auto& [pack, filter] : virtualObjectModel->listVirtualPacks)
+        virtualPacks.emplace (pack, filter);
+
+    for (const auto& [pack, filter] : virtualPacks)
+    {
+        packsByName.emplace (pack.name, pack);
+        auto& list = presetsByPack[pack.name];
+
+        for (const auto& entry : presetsByName)
+            if (filter (entry.second))
+                list.push_back (entry.second);
+    }
+
+    std::map<std::string, TVKPresetVirtualObjectModel::PresetFilter> virtualTags;
+    for (const auto& [name, filter] : virtualObjectModel->staticVirtualTags)
+        virtualTags.emplace (name, filter);
+
+    for (const auto& [name, filter] : virtualTags)
+    {
+        allTags.insert (name);
+
+        for (const auto& entry : presetsByName)
+            if (filter (entry.second))
+                tagsByPreset[entry.second].insert (name);
+    }
+}
+
+void TVKPresetViewModel::keepSelectionValid (bool followLoadedPreset)
+{
+    // The selection follows what exists.
+    const auto selected = packsByName.find (selectedPackName);
+    auto keep = selected != packsByName.end();
+
+    if (keep && followLoadedPreset)
+    {
+        const auto& list = presetsByPack[selected->first];
+        keep = std::find (list.begin(), list.end(), loadedPreset) != list.end();
+    }
+
+    if (! keep)
+    {
+        if (const auto own = packsByName.find (loadedPreset.packName); own != packsByName.end())
+            selectedPackName = own->first;
+        else if (! packsByName.empty())
+            selectedPackName = packsByName.begin()->first;
+    }
+
+    for (auto it = selectedTags.begin(); it != selectedTags.end();)
+        it = allTags.count (*it) == 0 ? selectedTags.erase (it) : std::next (it);
+}
+
+void TVKPresetViewModel::applyTagFilter (bool followLoadedPreset)
+{
     filteredPresets.clear();
 
     for (const auto& [preset, tags] : tagsByPreset)
@@ -340,8 +371,6 @@ void TVKPresetViewModel::_refreshInternal (bool reload, bool followLoadedPreset,
         saveTags.clear();
         saveTags.insert (tags.begin(), tags.end());
     }
-
-    notifyDataChanged();
 }
 
 //==============================================================================

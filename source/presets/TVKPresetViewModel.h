@@ -100,6 +100,12 @@ public:
     [[nodiscard]] bool isTagLoadStopping() const noexcept { return tagLoadStop != nullptr && tagLoadStop->load(); }
 
 private:
+    // The steps of _refreshInternal.
+    [[nodiscard]] bool reloadFromDataProvider (bool followLoadedPreset, bool withTags);
+    void addVirtualPacksAndTags();
+    void keepSelectionValid (bool followLoadedPreset);
+    void applyTagFilter (bool followLoadedPreset);
+
     void _loadTagsAsync();
     void notifyDataChanged();
 

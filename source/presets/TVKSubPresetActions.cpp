@@ -1,5 +1,6 @@
 #include "presets/TVKSubPresetActions.h"
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -8,6 +9,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKAnalyticsManager.h"
@@ -42,15 +44,13 @@ TVKProcessorNodeBase* findNode (TVKProcessorInterface* processor, int nodeId)
 void post (TVKProcessorInterface* processor, const juce::String& name, const juce::String& tag)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (name, tag);
+        processor->getMessageManager()->postMessage (name, tag);
 }
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {
     if (processor != nullptr)
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countEdit (kind);
+        processor->getAnalyticsManager()->countEdit (kind);
 }
 
 void queueNotice (TVKProcessorInterface* processor, const juce::String& title, const juce::String& message)
@@ -62,15 +62,19 @@ void queueNotice (TVKProcessorInterface* processor, const juce::String& title, c
 
 juce::Array<juce::File> listSubPresetFiles (const juce::String& typeName)
 {
+    using TVKPlatformFiles::FindWhat;
+
+    // Links are followed, but a folder reached again (a link to "." or to a
+    // parent) is not listed twice.
     const auto typeFolder = getSubPresetTypeFolder (typeName);
-    auto folders = typeFolder.findChildFiles (juce::File::findDirectories, true, "*");
+    auto folders = TVKPlatformFiles::findChildren (typeFolder, FindWhat::folders, true);
     sortFilesByName (folders);
 
     juce::Array<juce::File> files;
 
     for (const auto& folder : folders)
     {
-        auto own = folder.findChildFiles (juce::File::findFiles, false, "*.xml");
+        auto own = TVKPlatformFiles::findChildren (folder, FindWhat::regularFiles, false, "*.xml");
         sortFilesByName (own);
         files.addArray (own);
     }
@@ -121,7 +125,7 @@ bool TVKSubPresetActions::saveSubPreset (juce::ValueTree tree, const juce::File&
 {
     const auto location = file.getParentDirectory().getParentDirectory().getParentDirectory();
 
-    if (! location.getFullPathName().equalsIgnoreCase (getSubPresetsFolder().getFullPathName()))
+    if (! pathsEqual (location.getFullPathName(), getSubPresetsFolder().getFullPathName()))
     {
         queueNotice (processor, "Invalid preset location",
                      "Please select a valid location such as the \"User\" folder.");
@@ -160,7 +164,7 @@ bool TVKSubPresetActions::saveSubPreset (juce::ValueTree tree, const juce::File&
         return false;
     }
 
-    post (processor, subPresetSavedMessage, tag);
+    post (processor, TVKMessageNames::SUB_PRESET_SAVED, tag);
     countEdit (processor, subPresetSavedEditKind);
     return true;
 }
@@ -172,7 +176,7 @@ void TVKSubPresetActions::loadSubPresetFile (const juce::File& file, const LoadF
         return;
 
     juce::String error;
-    auto tree = readPresetFileTree (file, &error);
+    auto tree = readPresetFileTree (file, TVKFileBounds::subPresetBytes, {}, &error);
 
     if (! tree.isValid())
     {
@@ -191,7 +195,7 @@ void TVKSubPresetActions::loadSubPresetFile (const juce::File& file, const LoadF
     if (withFade && processor != nullptr)
         processor->endChangeAndFadeIn();
 
-    post (processor, subPresetLoadFinishedMessage, tag);
+    post (processor, TVKMessageNames::SUB_PRESET_LOAD_FINISHED, tag);
     countEdit (processor, subPresetLoadedEditKind);
 }
 
@@ -213,7 +217,7 @@ void TVKSubPresetActions::loadRandomSubPreset (const juce::String& typeName, con
         const auto name = file.getFileNameWithoutExtension();
         const auto isUserDefault =
             name.equalsIgnoreCase ("Default") &&
-            file.getParentDirectory().getFullPathName().equalsIgnoreCase (userFolder.getFullPathName());
+            pathsEqual (file.getParentDirectory().getFullPathName(), userFolder.getFullPathName());
 
         if (isUserDefault || (current.isNotEmpty() && name.equalsIgnoreCase (current)))
             continue;

@@ -47,9 +47,6 @@ public:
         properties and parameters. A tree whose type is not the node's kind is
         refused with a log line. */
     LoadFunction getStandardSubPresetLoadFunction (int nodeId);
-
-    static inline const juce::String subPresetSavedMessage { "SUB_PRESET_SAVED" };
-    static inline const juce::String subPresetLoadFinishedMessage { "SUB_PRESET_LOAD_FINISHED" };
 };
 
 /** Every sub-preset of the type: each pack folder below the type folder, at any

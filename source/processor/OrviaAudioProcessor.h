@@ -2,7 +2,10 @@
 
 #include "processor/TVKProcessorBase.h"
 
-/** The product class the plug-in factory creates. */
+/** The product class the plug-in factory creates.
+
+    createEditor and the plug-in factory are defined above the engine, in
+    source/product, which alone may see the editor. */
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:

@@ -21,7 +21,7 @@ void TVKCpuLoadMeasurer::endBlock()
 
 float TVKCpuLoadMeasurer::getLoad() const
 {
-    if (! enabled)
+    if (! isEnabled())
         return 0.0f;
 
     const auto load = loadMeasurer.getLoadAsProportion();

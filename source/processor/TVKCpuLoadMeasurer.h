@@ -1,12 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The processor's CPU-load measurement. Switched from the message thread,
-    run on the audio thread around every measured block; nothing here
-    allocates or logs. */
+/** The processor's CPU-load measurement. Switched from any thread (an
+    atomic), run on the audio thread around every measured block; nothing
+    here allocates or logs. */
 class TVKCpuLoadMeasurer
 {
 public:
@@ -21,7 +22,12 @@ public:
     /** The smoothed load as a proportion, clamped to 0..1; 0 while measuring is off. */
     float getLoad() const;
 
-    bool enabled = false;
+    void setEnabled (bool shouldMeasure) noexcept { enabled.store (shouldMeasure, std::memory_order_relaxed); }
+    [[nodiscard]] bool isEnabled() const noexcept { return enabled.load (std::memory_order_relaxed); }
+
     juce::AudioProcessLoadMeasurer loadMeasurer;
     std::optional<juce::AudioProcessLoadMeasurer::ScopedTimer> blockTimer;
+
+private:
+    std::atomic<bool> enabled { false };
 };

@@ -1,5 +1,7 @@
 #include "processor/TVKOversamplingState.h"
 
+#include <array>
+
 namespace
 {
 constexpr int workChannels = 4;
@@ -60,9 +62,22 @@ void TVKOversamplingState::prepare (double hostSampleRate, int hostBlockSize, in
         juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
     oversampler->initProcessing (static_cast<size_t> (juce::jmax (0, hostBlockSize)));
     oversampler->reset();
-    ownStage = numStages == 1 ? TVKEquirippleStage::makeFirstStage (false, juce::jmax (upChannels, downChannels),
-                                                                    juce::jmax (1, hostBlockSize))
-                              : nullptr;
+    // Every stage or none: a stage whose design is not of the half-band shape leaves it to the framework.
+    ownStages.clear();
+    stagePointers.assign (static_cast<size_t> (workChannels), nullptr);
+
+    for (int stage = 0; stage < numStages; ++stage)
+    {
+        auto own = TVKEquirippleStage::makeStage (stage, false, juce::jmax (upChannels, downChannels),
+                                                  juce::jmax (1, hostBlockSize) << stage);
+        if (own == nullptr)
+        {
+            ownStages.clear();
+            break;
+        }
+
+        ownStages.push_back (std::move (own));
+    }
 
     graphMidi.ensureSize (graphMidiBytes);
     pendingInputMidi.ensureSize (pendingMidiBytes);
@@ -74,6 +89,51 @@ void TVKOversamplingState::prepare (double hostSampleRate, int hostBlockSize, in
     const auto latencies = measureStageLatencies (numStages);
     upLatency = juce::roundToInt (latencies.up);
     downLatency = juce::roundToInt (latencies.down);
+}
+
+void TVKOversamplingState::upThroughOwnStages (const float* const* input, int numChannels, int numSamples) noexcept
+{
+    // As the framework runs them: each stage's raised block is the next one's input.
+    const auto channels = juce::jmin (numChannels, static_cast<int> (stagePointers.size()));
+    auto length = numSamples;
+    auto* in = input;
+
+    for (auto& stage : ownStages)
+    {
+        stage->up (in, channels, length);
+        length *= 2;
+
+        for (int channel = 0; channel < channels; ++channel)
+            stagePointers[static_cast<size_t> (channel)] = stage->getRaised (channel);
+        in = stagePointers.data();
+    }
+
+    if (ownStages.empty())
+        return;
+
+    for (int channel = 0; channel < channels; ++channel)
+        channelPointers[static_cast<size_t> (channel)] = ownStages.back()->getRaised (channel);
+}
+
+void TVKOversamplingState::downThroughOwnStages (float* const* output, int numChannels, int numSamples) noexcept
+{
+    // From the last stage down: each writes its block into the raised block of the stage before.
+    const auto stages = static_cast<int> (ownStages.size());
+    const auto channels = juce::jmin (numChannels, static_cast<int> (channelPointers.size()));
+    std::array<float*, workChannels> below {};
+
+    for (int n = stages - 1; n > 0; --n)
+    {
+        auto& previous = *ownStages[static_cast<size_t> (n - 1)];
+
+        for (int channel = 0; channel < channels; ++channel)
+            below[static_cast<size_t> (channel)] = previous.getRaised (channel);
+
+        ownStages[static_cast<size_t> (n)]->down (below.data(), channels, numSamples << n);
+    }
+
+    if (stages > 0)
+        ownStages.front()->down (output, channels, numSamples);
 }
 
 float TVKOversamplingState::getTotalLatency() const

@@ -28,6 +28,18 @@ public:
     /** The oversampler's whole latency in host samples (not rounded). */
     float getTotalLatency() const;
 
+    /** True when the stages below run the oversampler's filters (the
+        framework's then only measures). */
+    [[nodiscard]] bool hasOwnStages() const noexcept { return ! ownStages.empty(); }
+
+    /** numSamples of each channel up through every stage; the raised channels
+        are then channelPointers. Audio thread; with own stages only. */
+    void upThroughOwnStages (const float* const* input, int numChannels, int numSamples) noexcept;
+
+    /** The raised block back down through every stage into numSamples of each
+        of numChannels. Audio thread; with own stages only. */
+    void downThroughOwnStages (float* const* output, int numChannels, int numSamples) noexcept;
+
     /** Up- and down-filter latencies, in host samples, of the half-band stages
         the oversampler uses, summed over the stages. */
     struct StageLatencies
@@ -41,8 +53,10 @@ public:
     int upChannels = 2;
     int downChannels = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    /** With one stage, the same filters a block at a time; the framework's then only measures. */
-    std::unique_ptr<TVKEquirippleStage> ownStage;
+    /** The framework's stages, the same filters a block at a time. */
+    std::vector<std::unique_ptr<TVKEquirippleStage>> ownStages;
+    // One stage's channels, for the next stage's input.
+    std::vector<const float*> stagePointers;
     std::vector<float*> channelPointers;
     int factor = 1;
     double oversampledRate = 0.0;

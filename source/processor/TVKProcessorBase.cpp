@@ -90,6 +90,13 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
             auto* processor = graph->getNodeProcessor (node);
             return processor != nullptr ? &processor->getState() : nullptr;
         });
+    // The editor finds what a node shows by the node's number.
+    readoutProvider.setNodeQuery (
+        [graph] (int node)
+        {
+            auto* processor = graph->getNodeProcessor (node);
+            return processor != nullptr ? processor->getReadout() : nullptr;
+        });
 
     chunkInputMidi.ensureSize (chunkMidiBytes);
     chunkOutputMidi.ensureSize (chunkMidiBytes);
@@ -302,7 +309,7 @@ void TVKProcessorBase::detectPlayheadJump (int numSamples)
     {
         if (lastPlayheadEnd < time - numSamples || lastPlayheadEnd > time + numSamples)
         {
-            playheadJumped = true;
+            playheadJumped.store (true, std::memory_order_relaxed);
             audioGraphManager->reset();
         }
     }
@@ -443,15 +450,18 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     const auto numSamples = buffer.getNumSamples();
 
     audioHasRun = true;
-    playheadJumped = false;
+    playheadJumped.store (false, std::memory_order_relaxed);
     dryBufferClearRequest = true;
 
     if (auto* hostPlayHead = getPlayHead())
         if (const auto position = hostPlayHead->getPosition())
             if (const auto bpm = position->getBpm())
-                hostBpm = static_cast<float> (*bpm);
+                readoutProvider.getEngineReadout().hostBpm.set (static_cast<float> (*bpm));
 
-    if (cpuLoadMeasurer->enabled)
+    // Read once: a switch between the start and the end would leave a timer running.
+    const auto measuring = cpuLoadMeasurer->isEnabled();
+
+    if (measuring)
         cpuLoadMeasurer->beginBlock (preparedBlockSize);
 
     const juce::ScopedNoDenormals flushDenormals;
@@ -526,13 +536,10 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     }
     else if (numSamples >= 1)
     {
-        if (state.ownStage != nullptr)
+        if (state.hasOwnStages())
         {
-            state.ownStage->up (workView.getArrayOfReadPointers(), upChannels, numSamples);
-            numGraphSamples = 2 * numSamples;
-
-            for (int channel = 0; channel < upChannels; ++channel)
-                state.channelPointers[static_cast<size_t> (channel)] = state.ownStage->getRaised (channel);
+            state.upThroughOwnStages (workView.getArrayOfReadPointers(), upChannels, numSamples);
+            numGraphSamples = state.factor * numSamples;
         }
         else
         {
@@ -560,9 +567,9 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     else if (numSamples >= 1)
     {
         const auto downChannels = juce::jmin (buffer.getNumChannels(), state.downChannels);
-        if (state.ownStage != nullptr)
+        if (state.hasOwnStages())
         {
-            state.ownStage->down (buffer.getArrayOfWritePointers(), downChannels, numSamples);
+            state.downThroughOwnStages (buffer.getArrayOfWritePointers(), downChannels, numSamples);
         }
         else
         {
@@ -572,10 +579,10 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
         }
     }
 
-    if (internalMidiOutputEnabled)
+    if (internalMidiOutputEnabled.load (std::memory_order_relaxed))
         retimeOutputMidi (midi, numSamples);
 
-    if (state.factor >= 2 && outputClippingEnabled && numSamples >= 1)
+    if (state.factor >= 2 && outputClippingEnabled.load (std::memory_order_relaxed) && numSamples >= 1)
         for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
             juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
                                                -outputClipLevel, outputClipLevel, numSamples);
@@ -592,8 +599,11 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
         suspendProcessing (true);
     }
 
-    if (cpuLoadMeasurer->enabled)
+    if (measuring)
+    {
         cpuLoadMeasurer->endBlock();
+        readoutProvider.getEngineReadout().cpuLoad.set (cpuLoadMeasurer->getLoad());
+    }
 }
 
 void TVKProcessorBase::countGeneratedAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -698,7 +708,8 @@ void TVKProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void TVKProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto parsed = TVKStateBlock::parseTree (data, sizeInBytes);
+    // Elements the state would not be read for never reach JUCE's names.
+    const auto parsed = TVKStateBlock::parseTree (data, sizeInBytes, makePresetTreeFilter (this));
 
     if (! parsed.tree.isValid())
     {
@@ -765,19 +776,19 @@ void TVKProcessorBase::beginChangeWithFadeOut()
 
 float TVKProcessorBase::getCpuLoad()
 {
-    return cpuLoadMeasurer->getLoad();
+    return cpuLoadMeasurer->isEnabled() ? readoutProvider.getEngineReadout().cpuLoad.get() : 0.0f;
 }
 void TVKProcessorBase::setCpuLoadMeasuring (bool shouldMeasure)
 {
-    cpuLoadMeasurer->enabled = shouldMeasure;
+    cpuLoadMeasurer->setEnabled (shouldMeasure);
 }
 float TVKProcessorBase::getHostBpm()
 {
-    return hostBpm;
+    return readoutProvider.getEngineReadout().hostBpm.get();
 }
 bool TVKProcessorBase::didPlayheadJump()
 {
-    return playheadJumped;
+    return playheadJumped.load (std::memory_order_relaxed);
 }
 
 void TVKProcessorBase::checkForUpdates()
@@ -787,9 +798,9 @@ void TVKProcessorBase::checkForUpdates()
 
 void TVKProcessorBase::setOutputClippingEnabled (bool shouldClip)
 {
-    outputClippingEnabled = shouldClip;
+    outputClippingEnabled.store (shouldClip, std::memory_order_relaxed);
 }
 void TVKProcessorBase::setInternalMidiOutputEnabled (bool shouldOutput)
 {
-    internalMidiOutputEnabled = shouldOutput;
+    internalMidiOutputEnabled.store (shouldOutput, std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "graph/TVKAtomicWrapper.h"
 #include "graph/TVKAudioGraphManager.h"
 #include "graph/TVKReadOnlyCachedValue.h"
+#include "nodes/readouts/TVKReadoutProvider.h"
 #include "processor/TVKBusWorkBuffer.h"
 #include "processor/TVKCpuLoadMeasurer.h"
 #include "processor/TVKOversamplingState.h"
@@ -28,7 +30,9 @@ enum class TVKGraphAssembly
 
     Threads: prepareToPlay on the host's thread outside processing;
     processBlock and processBlockBypassed on the audio thread under the
-    callback lock; the fade pair on the message thread. */
+    callback lock; the fade pair on the message thread; the switches, the
+    readouts and what the audio thread reports (CPU load, host tempo) from
+    any thread, through atomics. */
 class TVKProcessorBase : public TVKProcessorManagers
 {
 public:
@@ -60,6 +64,7 @@ public:
 
     void endChangeAndFadeIn() override;
     void beginChangeWithFadeOut() override;
+    TVKReadoutProvider* getReadoutProvider() override { return &readoutProvider; }
     float getCpuLoad() override;
     void setCpuLoadMeasuring (bool shouldMeasure) override;
     float getHostBpm() override;
@@ -91,12 +96,13 @@ protected:
     std::unique_ptr<TVKFunctionalFadeOut> fadeOut;
     std::unique_ptr<TVKOversamplingState> oversampling;
     std::unique_ptr<TVKBusWorkBuffer> busWorkBuffer;
-    bool outputClippingEnabled = false;
-    bool internalMidiOutputEnabled = false;
+    // What the editor reads: each node's readout by its number, and the processor's own.
+    TVKReadoutProvider readoutProvider;
+    std::atomic<bool> outputClippingEnabled { false };
+    std::atomic<bool> internalMidiOutputEnabled { false };
     bool audioHasRun = false;
-    float hostBpm = 120.0f;
     juce::int64 lastPlayheadEnd = 0;
-    bool playheadJumped = false;
+    std::atomic<bool> playheadJumped { false };
     // Sized by prepare for the most latency the graph can report, so that a
     // latency change while running only moves the read position.
     juce::AudioBuffer<float> dryDelayBuffer;

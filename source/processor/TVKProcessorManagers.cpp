@@ -87,6 +87,14 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     const auto makerFolder = getMakerDataFolder();
     if (makerFolder.getFullPathName().isEmpty() || ! makerFolder.exists())
         issueManager->addIssue (std::make_shared<TVKIssues::NoDiskAccess> (this), true, true);
+
+    // The interface's promise from here on: no getter answers null.
+    jassert (getAudioProcessor() != nullptr && getProcessingSettings() != nullptr &&
+             getActionableIssueManager() != nullptr && getAudioGraphManager() != nullptr &&
+             getGlobalInfo() != nullptr && getMessageManager() != nullptr && getModulationManager() != nullptr &&
+             getParameterManager() != nullptr && getPresetManager() != nullptr && getRequestManager() != nullptr &&
+             getAnalyticsManager() != nullptr && getSessionInfo() != nullptr && getThreadPoolManager() != nullptr &&
+             getAudioFormatManager() != nullptr && getLogger() != nullptr);
 }
 
 TVKProcessorManagers::~TVKProcessorManagers()

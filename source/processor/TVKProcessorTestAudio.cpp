@@ -25,19 +25,16 @@ void TVKProcessorTestAudio::attachStandalone()
     if (auto* formats = processor->getAudioFormatManager())
         sample = std::make_unique<TVKInMemorySample> (*formats);
 
-    if (auto* globalInfo = processor->getGlobalInfo())
-    {
-        // Our own handle on the shared tree: removing the listener from it stays
-        // safe whatever the order in which the processor frees its members.
-        listenedSettings = globalInfo->getValueTree();
-        listenedSettings.addListener (this);
-    }
+    // Our own handle on the shared tree: removing the listener from it stays
+    // safe whatever the order in which the processor frees its members.
+    listenedSettings = processor->getGlobalInfo()->getValueTree();
+    listenedSettings.addListener (this);
 }
 
 bool TVKProcessorTestAudio::readPlayingSetting() const
 {
-    auto* globalInfo = processor != nullptr ? processor->getGlobalInfo() : nullptr;
-    return globalInfo != nullptr && globalInfo->getDevFeature (TVKServiceKeys::PLAY_STANDALONE_TEST_SAMPLE);
+    return processor != nullptr &&
+           processor->getGlobalInfo()->getDevFeature (TVKServiceKeys::PLAY_STANDALONE_TEST_SAMPLE);
 }
 
 void TVKProcessorTestAudio::prepare (double hostRate)
@@ -57,13 +54,9 @@ void TVKProcessorTestAudio::prepare (double hostRate)
 
 void TVKProcessorTestAudio::loadSampleFromSettings()
 {
-    auto* globalInfo = processor->getGlobalInfo();
-
-    if (globalInfo == nullptr)
-        return;
-
-    const auto path =
-        globalInfo->getProperty (TVKServiceKeys::STANDALONE_TEST_SAMPLE_PATH_ID, juce::String()).toString();
+    const auto path = processor->getGlobalInfo()
+                          ->getProperty (TVKServiceKeys::STANDALONE_TEST_SAMPLE_PATH_ID, juce::String())
+                          .toString();
 
     if (path.isEmpty())
         return;

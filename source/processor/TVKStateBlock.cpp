@@ -69,14 +69,14 @@ TVKXmlReader::Result parse (const void* data, int sizeInBytes)
     return TVKXmlReader::parse (text.data, text.size);
 }
 
-TVKXmlReader::TreeResult parseTree (const void* data, int sizeInBytes)
+TVKXmlReader::TreeResult parseTree (const void* data, int sizeInBytes, const TVKXmlReader::ElementFilter& filter)
 {
     const auto text = findText (data, sizeInBytes);
 
     if (text.size == 0)
         return {};
 
-    return TVKXmlReader::parseTree (text.data, text.size);
+    return TVKXmlReader::parseTree (text.data, text.size, filter);
 }
 
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)

@@ -28,8 +28,9 @@ juce::String readText (const void* data, int sizeInBytes);
     is empty when the bytes are not a state block at all. Logs nothing. */
 TVKXmlReader::Result parse (const void* data, int sizeInBytes);
 
-/** The document as a value tree, as parse reads it. */
-TVKXmlReader::TreeResult parseTree (const void* data, int sizeInBytes);
+/** The document as a value tree, as parse reads it, without the elements
+    the filter skips. */
+TVKXmlReader::TreeResult parseTree (const void* data, int sizeInBytes, const TVKXmlReader::ElementFilter& filter = {});
 
 /** parse, writing one ERROR line when a state block's XML is refused; bytes
     that are not a state block are ignored without a line. */

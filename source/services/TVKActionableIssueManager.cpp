@@ -1,7 +1,7 @@
 #include "services/TVKActionableIssueManager.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "services/base/TVKServiceKeys.h"
 
 TVKActionableIssueManager::TVKActionableIssueManager (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface)
@@ -19,10 +19,10 @@ void TVKActionableIssueManager::post (const juce::String& message)
 
 void TVKActionableIssueManager::notifyQueueChanged (bool showPopup)
 {
-    post (TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED);
+    post (TVKMessageNames::ACTIONABLE_ISSUE_QUEUE_CHANGED);
 
     if (showPopup)
-        post (TVKServiceKeys::SHOW_ACTIONABLE_ISSUE_POPUP);
+        post (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP);
 }
 
 size_t TVKActionableIssueManager::findByHash (std::uint64_t hash) const
@@ -46,7 +46,7 @@ void TVKActionableIssueManager::addIssue (IssuePointer issue, bool showPopup, bo
     if (findByHash (hash) < queue.size())
     {
         if (showPopup)
-            post (TVKServiceKeys::SHOW_ACTIONABLE_ISSUE_POPUP);
+            post (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP);
 
         return;
     }

@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <nlohmann/json.hpp>
+
 #if JUCE_WINDOWS
 #include <windows.h>
 #endif
 
+#include "constants/TVKMessageNames.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKLogger.h"
 #include "services/TVKMachineId.h"
@@ -21,6 +25,17 @@ constexpr int payloadLogIndent = 4;
 constexpr const char* fallbackRegion = "US";
 
 static_assert (std::atomic<double>::is_always_lock_free, "the audio thread adds to this without a lock");
+
+nlohmann::json makeEmptyContext()
+{
+    return { { "last_view_opened", "" }, { "last_panel_opened", "" } };
+}
+
+juce::Array<juce::AudioProcessorParameter*> getParameters (TVKProcessorInterface* processor)
+{
+    auto* audioProcessor = processor != nullptr ? processor->getAudioProcessor() : nullptr;
+    return audioProcessor != nullptr ? audioProcessor->getParameters() : juce::Array<juce::AudioProcessorParameter*>();
+}
 
 std::string dumpJson (const nlohmann::json& value, int indent = -1)
 {
@@ -68,16 +83,41 @@ bool TVKEventRequest::isBackgroundRequest() const
 }
 
 //==============================================================================
+class TVKAnalyticsManager::ParameterWatcher final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterWatcher (TVKAnalyticsManager& ownerToUse) : owner (ownerToUse) {}
+
+    void watch (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        for (auto* parameter : parameters)
+            parameter->addListener (this); // the framework skips a listener already there
+    }
+
+    void leave (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float value) override { owner.parameterValueChanged (index, value); }
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        owner.parameterGestureChanged (index, starting);
+    }
+
+private:
+    TVKAnalyticsManager& owner;
+};
+
 TVKAnalyticsManager::TVKAnalyticsManager (TVKProcessorInterface* processorToUse)
     : TVKProcessorAccess (processorToUse), TVKMessageListener (processorToUse),
-      sessionContext ({ { "last_view_opened", "" }, { "last_panel_opened", "" } })
+      parameterWatcher (std::make_unique<ParameterWatcher> (*this)),
+      sessionContext (std::make_unique<nlohmann::json> (makeEmptyContext()))
 {
     masterReference.getSharedPointer (this);
-    subscribe (TVKServiceKeys::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
-
-    for (auto* parameter : getParameters())
-        parameter->addListener (this); // the framework skips a listener already there
-
+    subscribe (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
+    parameterWatcher->watch (getParameters (processor));
     startTimer (drainIntervalMs);
 }
 
@@ -86,17 +126,9 @@ TVKAnalyticsManager::~TVKAnalyticsManager()
     masterReference.clear();
     stopTimer();
 
-    for (auto* parameter : getParameters())
-        parameter->removeListener (this);
-
-    sessionContext = nullptr;
+    parameterWatcher->leave (getParameters (processor));
+    *sessionContext = nullptr;
     funnel.reset();
-}
-
-juce::Array<juce::AudioProcessorParameter*> TVKAnalyticsManager::getParameters() const
-{
-    auto* audioProcessor = processor != nullptr ? processor->getAudioProcessor() : nullptr;
-    return audioProcessor != nullptr ? audioProcessor->getParameters() : juce::Array<juce::AudioProcessorParameter*>();
 }
 
 void TVKAnalyticsManager::setClock (TVKAnalyticsClock clockToUse)
@@ -206,7 +238,7 @@ void TVKAnalyticsManager::sendEvent (std::string_view eventName, nlohmann::json 
 
 nlohmann::json* TVKAnalyticsManager::getSessionContext()
 {
-    return &sessionContext;
+    return sessionContext.get();
 }
 
 void TVKAnalyticsManager::endSession (std::int32_t exitPoint)
@@ -301,14 +333,16 @@ void TVKAnalyticsManager::recordViewEvent (std::string_view eventName, nlohmann:
 {
     const auto name = payload.is_object() && payload.contains ("name") ? payload["name"] : nlohmann::json();
 
+    auto& context = *sessionContext;
+
     // Callers may write the context; it stays an object.
-    if (! sessionContext.is_object())
-        sessionContext = { { "last_view_opened", "" }, { "last_panel_opened", "" } };
+    if (! context.is_object())
+        context = makeEmptyContext();
 
     if (eventName == "view_opened")
-        sessionContext["last_view_opened"] = name;
+        context["last_view_opened"] = name;
     else if (eventName == "panel_opened")
-        sessionContext["last_panel_opened"] = name;
+        context["last_panel_opened"] = name;
 
     countEdit (0);
 }
@@ -347,7 +381,7 @@ void TVKAnalyticsManager::applyGeneratedAudioSeconds (float seconds)
         return;
 
     session->lastActivityTime = now();
-    const auto context = sessionContext;
+    const auto context = *sessionContext;
     auto* audioProcessor = processor != nullptr ? processor->getAudioProcessor() : nullptr;
 
     if (audioProcessor == nullptr || audioProcessor->getActiveEditor() == nullptr)
@@ -375,7 +409,7 @@ void TVKAnalyticsManager::parameterGestureChanged (int, bool gestureIsStarting)
 
 void TVKAnalyticsManager::handleMessage (const TVKMessage* message)
 {
-    if (message == nullptr || message->name != TVKServiceKeys::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
+    if (message == nullptr || message->name != TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
         return;
 
     const bool restoring = static_cast<bool> (message->arg1);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <nlohmann/json.hpp>
+#include <juce_events/juce_events.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include "messaging/TVKMessageListener.h"
 #include "processor/interface/TVKProcessorInterface.h"
@@ -65,7 +65,6 @@ public:
 class TVKAnalyticsManager final : public TVKAnalyticsManagerInterface,
                                   public TVKProcessorAccess,
                                   public TVKMessageListener,
-                                  public juce::AudioProcessorParameter::Listener,
                                   private juce::Timer
 {
 public:
@@ -81,8 +80,11 @@ public:
     void countEvent (std::int32_t kind) override;
 
     void handleMessage (const TVKMessage* message) override;
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    /** What the service hears of the host parameters (it listens to every
+        one): a gesture start counts as an edit. Any thread. */
+    void parameterValueChanged (int parameterIndex, float newValue);
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting);
 
     /** The live session record; when there is none and the session is new,
         makes and starts one. Null when no session is live and none may start. */
@@ -114,10 +116,15 @@ private:
     void applyGeneratedAudioSeconds (float seconds);
     /** Hands the call to the message thread when called elsewhere; true when it did. */
     bool deferToMessageThread (std::function<void (TVKAnalyticsManager&)> call);
-    [[nodiscard]] juce::Array<juce::AudioProcessorParameter*> getParameters() const;
+
+    // The host parameters' listener, kept out of this header so that its
+    // readers need not see the framework's processor classes.
+    class ParameterWatcher;
+    std::unique_ptr<ParameterWatcher> parameterWatcher;
 
     std::shared_ptr<TVKNewSessionFunnel> funnel;
-    nlohmann::json sessionContext;
+    // Held apart, so that this header names the JSON type without defining it.
+    std::unique_ptr<nlohmann::json> sessionContext;
     std::atomic<double> pendingAudioSeconds { 0.0 };
     TVKAnalyticsClock clock;
 

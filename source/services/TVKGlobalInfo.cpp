@@ -2,12 +2,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include "platform/TVKPlatformFiles.h"
 #include "services/TVKWebAddress.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
 #include "services/base/TVKXmlReader.h"
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -190,12 +192,26 @@ void checkValues (juce::ValueTree tree, const std::vector<KnownKey>& keys, juce:
     }
 }
 
+// A settings file that cannot be read is moved aside under a dated name
+// before the defaults replace it, so the user's values can still be found.
+// Renaming moves whatever is there (a FIFO or a link too) without reading it.
+juce::File keepAside (const juce::File& file)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling (false);
+
+    if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return {};
+
+    return aside;
+}
+
 // Shared by every instance in the process, so two saves never interleave.
 juce::CriticalSection settingsLock;
 } // namespace
 
-TVKGlobalInfo::TVKGlobalInfo (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface), settings (TVKServiceKeys::GLOBAL_INFO)
+TVKGlobalInfo::TVKGlobalInfo (TVKProcessorInterface* processorInterface, Storage storageToUse)
+    : TVKProcessorAccess (processorInterface), storage (storageToUse), settings (TVKServiceKeys::GLOBAL_INFO)
 {
     masterReference.getSharedPointer (this);
     settings.addListener (this);
@@ -223,10 +239,11 @@ void TVKGlobalInfo::loadFromFile()
     const juce::ScopedLock lock (settingsLock);
     const auto file = getSettingsFile();
 
-    if (file.existsAsFile())
+    if (storage == Storage::settingsFile && file.existsAsFile())
     {
-        juce::MemoryBlock bytes;
-        auto read = file.loadFileAsData (bytes) ? readSettings (bytes.getData(), bytes.getSize()) : ReadSettings {};
+        const auto bytes = TVKPlatformFiles::readFile (file, TVKFileBounds::settingsBytes);
+        auto read = bytes.ok() ? readSettings (bytes.bytes.getData(), bytes.bytes.getSize())
+                               : ReadSettings { {}, TVKPlatformFiles::describe (bytes.status), {} };
 
         if (read.tree.isValid())
         {
@@ -241,6 +258,15 @@ void TVKGlobalInfo::loadFromFile()
         else
         {
             writeLogLine ("Failed to parse global.settings file. path=" + file.getFullPathName(), TVKLogLevel::error);
+
+            if (const auto aside = keepAside (file); aside != juce::File())
+                writeLogLine ("The unreadable global.settings (" + read.error + ") was kept as " +
+                                  aside.getFullPathName() + "; defaults apply",
+                              TVKLogLevel::error);
+            else
+                writeLogLine ("The unreadable global.settings (" + read.error +
+                                  ") could not be kept aside: " + file.getFullPathName(),
+                              TVKLogLevel::error);
         }
 
         if (settings.hasProperty (TVKServiceKeys::FRAME_RATE_INDEX))
@@ -256,6 +282,9 @@ void TVKGlobalInfo::loadFromFile()
 
 void TVKGlobalInfo::saveToFile()
 {
+    if (storage == Storage::memoryOnly)
+        return;
+
     const juce::ScopedLock lock (settingsLock);
     const auto file = getSettingsFile();
 

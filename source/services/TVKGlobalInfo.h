@@ -31,7 +31,15 @@
 class TVKGlobalInfo final : public TVKGlobalInfoInterface, public TVKProcessorAccess, private juce::ValueTree::Listener
 {
 public:
-    explicit TVKGlobalInfo (TVKProcessorInterface* processorInterface);
+    /** Where the settings live: the settings file, or this object alone (a
+        stand-in that reads and writes no file). */
+    enum class Storage
+    {
+        settingsFile,
+        memoryOnly
+    };
+
+    explicit TVKGlobalInfo (TVKProcessorInterface* processorInterface, Storage storageToUse = Storage::settingsFile);
     ~TVKGlobalInfo() override;
 
     void loadFromFile() override;
@@ -80,6 +88,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
     void updateFrameRate();
 
+    const Storage storage;
     juce::ValueTree settings;
     // Read by editor code on other threads while a change may update them.
     std::atomic<double> framesPerSecond { defaultFramesPerSecond };

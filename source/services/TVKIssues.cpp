@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/TVKPlatformLauncher.h"
 #include "services/base/TVKServiceKeys.h"
 
 namespace
@@ -80,14 +81,11 @@ std::uint64_t IssueBase::hashIdentifier (const std::string& identifier) noexcept
 //==============================================================================
 std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
-    return {
-        { "Download installer",
-          []
-          {
-              (void) juce::URL (TVKServiceKeys::makerWebSiteAddress + "/account/products").launchInDefaultBrowser();
-              return false;
-          } }
-    };
+    return { { "Download installer", []
+               {
+                   (void) TVKPlatformLauncher::openWebPage (TVKWebPages::accountProducts);
+                   return false;
+               } } };
 }
 
 juce::String NoDiskAccess::getTitle() const

@@ -26,6 +26,7 @@ juce::String makeInstanceId()
 
 juce::var readSetting (TVKProcessorInterface* processor, const juce::Identifier& key, const juce::var& defaultValue)
 {
+    // A logger made on demand (log()) may come before the settings exist.
     if (processor != nullptr)
         if (auto* globalInfo = processor->getGlobalInfo())
             return globalInfo->getProperty (key, defaultValue);
@@ -65,8 +66,16 @@ TVKLogger::TVKLogger (TVKProcessorInterface* processorInterface)
     writeLogEntry (getLevelThreshold(), instanceId, makeBeginBanner(), static_cast<int> (TVKLogLevel::info));
 }
 
+TVKLogger::TVKLogger (TVKProcessorInterface* processorInterface, StandIn)
+    : processor (processorInterface), standIn (true), instanceId (makeInstanceId())
+{
+}
+
 TVKLogger::~TVKLogger()
 {
+    if (standIn)
+        return;
+
     juce::String banner;
     banner << ruleLine << "\n"
            << "====================       END LOG       ====================\n"
@@ -131,8 +140,7 @@ void TVKLogger::setLogLevel (int level)
     levelThreshold.store (clamped);
 
     if (processor != nullptr)
-        if (auto* globalInfo = processor->getGlobalInfo())
-            globalInfo->setProperty (TVKServiceKeys::LOG_LEVEL, clamped);
+        processor->getGlobalInfo()->setProperty (TVKServiceKeys::LOG_LEVEL, clamped);
 }
 
 void TVKLogger::setCrashReportsEnabled (bool enabled)
@@ -241,7 +249,7 @@ TVKLogStream& TVKLogStream::flush()
 
     for (const auto& entry : entries)
     {
-        if (logger != nullptr)
+        if (logger != nullptr && ! logger->isStandIn())
             writeLogEntry (logger->getLevelThreshold(), logger->getInstanceId(), entry.text, entry.level);
         else
             writeLogLine (entry.text, entry.level);

@@ -24,6 +24,15 @@ class TVKLogger final
 {
 public:
     explicit TVKLogger (TVKProcessorInterface* processorInterface);
+
+    /** A stand-in for code that runs without a plug-in instance (tests): no
+        banners, no crash handler, and its streams write as streams without a
+        logger do (every level, untagged). */
+    struct StandIn
+    {
+    };
+    TVKLogger (TVKProcessorInterface* processorInterface, StandIn);
+
     ~TVKLogger();
 
     [[nodiscard]] int getLogLevel() const;
@@ -43,6 +52,8 @@ public:
     /** The last 8 digits of a random UUID, fixed for the logger's life. */
     [[nodiscard]] const juce::String& getInstanceId() const noexcept { return instanceId; }
 
+    [[nodiscard]] bool isStandIn() const noexcept { return standIn; }
+
 private:
     /** The BEGIN LOG banner text, without the log-line prefixes. */
     [[nodiscard]] juce::String makeBeginBanner() const;
@@ -51,6 +62,7 @@ private:
     void switchCrashHandler (bool enabled);
 
     TVKProcessorInterface* processor;
+    const bool standIn = false;
     juce::CriticalSection lock;
     bool crashHandlerInstalled = false;
     std::atomic<int> levelThreshold { static_cast<int> (TVKLogLevel::info) };

@@ -1,5 +1,7 @@
 #include "services/TVKRequestBase.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "processor/interface/TVKPluginIdentity.h"
@@ -39,6 +41,11 @@ juce::String redactHeaderLine (const juce::String& line)
                         headerName.equalsIgnoreCase ("Proxy-Authorization") || headerName.equalsIgnoreCase ("Cookie");
 
     return secret ? headerName + ": " + TVKWebAddress::filteredValue : line;
+}
+
+bool isRedirectStatus (int statusCode) noexcept
+{
+    return statusCode == 301 || statusCode == 302 || statusCode == 303 || statusCode == 307 || statusCode == 308;
 }
 
 juce::String readResponseText (juce::InputStream& stream)
@@ -93,15 +100,15 @@ TVKRequestResponse::TVKRequestResponse (TVKRequestStatus statusToUse, std::optio
 }
 
 //==============================================================================
-/** Cancels a download when the job on whose thread it runs is asked to stop:
-    a download has no time-out, and closing an instance must not wait for it. The job's
-    listener list holds its lock while it calls, so once this object has
-    removed itself the stream is no longer touched from the other thread. */
+/** Cancels the stream it watches when the job on whose thread the request
+    runs is asked to stop, and at once when it already was. The job's listener
+    list holds its lock while it calls, and the watched stream is swapped under
+    this object's lock, so a stream is never touched from the other thread
+    once it is no longer watched. */
 class TVKRequestBase::TransferCanceller final : private juce::Thread::Listener
 {
 public:
-    explicit TransferCanceller (juce::WebInputStream& streamToCancel)
-        : stream (streamToCancel), job (juce::ThreadPoolJob::getCurrentThreadPoolJob())
+    TransferCanceller() : job (juce::ThreadPoolJob::getCurrentThreadPoolJob())
     {
         if (job != nullptr)
             job->addListener (this);
@@ -113,11 +120,27 @@ public:
             job->removeListener (this);
     }
 
-private:
-    void exitSignalSent() override { stream.cancel(); }
+    void watch (juce::WebInputStream* streamToCancel)
+    {
+        const juce::ScopedLock lock (streamLock);
+        stream = streamToCancel;
 
-    juce::WebInputStream& stream;
+        if (stream != nullptr && job != nullptr && job->shouldExit())
+            stream->cancel();
+    }
+
+private:
+    void exitSignalSent() override
+    {
+        const juce::ScopedLock lock (streamLock);
+
+        if (stream != nullptr)
+            stream->cancel();
+    }
+
     juce::ThreadPoolJob* job;
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* stream = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TransferCanceller)
 };
@@ -257,6 +280,60 @@ bool TVKRequestBase::retryAfter (const TVKRequestResponse& outcome)
     return true;
 }
 
+int TVKRequestBase::openFollowingRedirects (std::unique_ptr<juce::WebInputStream>& stream, TransferCanceller& canceller,
+                                            bool cancelWhileConnecting, bool parametersInBody, int redirectsAllowed,
+                                            const std::function<void (juce::WebInputStream&, bool post)>& configure)
+{
+    auto url = makeUrl();
+    auto post = isPost;
+    auto address = url.toString (! (post && parametersInBody));
+
+    // libcurl would follow redirects wherever they lead; each one is checked here.
+    for (int redirects = 0;; ++redirects)
+    {
+        canceller.watch (nullptr);
+        stream = std::make_unique<juce::WebInputStream> (url, post && parametersInBody);
+        configure (*stream, post);
+        stream->withNumRedirectsToFollow (0);
+
+        if (cancelWhileConnecting)
+            canceller.watch (stream.get());
+
+        const auto statusCode = stream->connect (nullptr) ? stream->getStatusCode() : 0;
+        canceller.watch (stream.get());
+
+        if (! isRedirectStatus (statusCode))
+            return statusCode;
+
+        const auto location = stream->getResponseHeaders()["Location"];
+
+        if (location.isEmpty() || redirects >= redirectsAllowed)
+            return statusCode;
+
+        const auto next = TVKWebAddress::resolveRedirect (address, location);
+
+        if (! TVKWebAddress::isAllowedUrl (next))
+        {
+            logFor (processor) << TVKLogLevel::warn << getLogPrefix()
+                               << "redirect not followed: the address is not allowed: "
+                               << TVKWebAddress::redactUrl (next.isNotEmpty() ? next : location);
+            return statusCode;
+        }
+
+        // A redirect other than 307 and 308 turns a POST into a GET without a body.
+        const bool keepsMethod = statusCode == 307 || statusCode == 308;
+        juce::URL nextUrl (next);
+
+        if (keepsMethod && ! url.getPostDataAsMemoryBlock().isEmpty())
+            nextUrl = nextUrl.withPOSTData (url.getPostDataAsMemoryBlock());
+
+        // Moved, not copied: JUCE copies an empty body with memcpy from null.
+        post = post && keepsMethod;
+        url = std::move (nextUrl);
+        address = next;
+    }
+}
+
 TVKRequestResponse TVKRequestBase::performWebRequest()
 {
     for (;;)
@@ -268,28 +345,37 @@ TVKRequestResponse TVKRequestBase::performWebRequest()
         if (contentType.isNotEmpty())
             headerLines.add ("Content-Type: " + contentType);
 
-        // Parameters travel in the query string, also for POST.
-        juce::WebInputStream stream (makeUrl(), false);
-        stream.withExtraHeaders (headerLines.joinIntoString ("\r\n"))
-            .withConnectionTimeout (timeoutMs)
-            .withNumRedirectsToFollow (maxRedirects)
-            .withCustomRequestCommand (isPost ? "POST" : "GET");
+        // Declared after the stream, so it stops watching before the stream goes.
+        std::unique_ptr<juce::WebInputStream> stream;
+        TransferCanceller canceller;
 
-        // A web request runs to its end, bounded by the time-out, also when its
-        // job is asked to stop: a usage event queued at shutdown is still sent.
+        // Parameters travel in the query string, also for POST. The request
+        // itself is sent whether or not the job is asked to stop (a usage event
+        // queued at shutdown still goes out), unless the request stops with its
+        // job; the answer is not waited for once the job is asked to stop.
+        const auto statusCode = openFollowingRedirects (stream, canceller, stopsWithJob, false, maxRedirects,
+                                                        [&] (juce::WebInputStream& s, bool post)
+                                                        {
+                                                            s.withExtraHeaders (headerLines.joinIntoString ("\r\n"))
+                                                                .withConnectionTimeout (timeoutMs)
+                                                                .withCustomRequestCommand (post ? "POST" : "GET");
+                                                        });
+
         TVKRequestResponse outcome (TVKRequestStatus::NetworkFailure, std::nullopt, std::nullopt);
 
-        if (stream.connect (nullptr))
+        // libcurl reports a refused or broken connection as status 0.
+        if (statusCode > 0)
         {
-            auto text = readResponseText (stream);
-            const auto statusCode = stream.getStatusCode();
-
-            // libcurl reports a refused or broken connection as status 0.
-            if (statusCode > 0)
-                outcome =
-                    TVKRequestResponse (statusCode == 200 ? TVKRequestStatus::Success : TVKRequestStatus::BadStatus,
-                                        statusCode, std::move (text));
+            auto text = readResponseText (*stream);
+            outcome = TVKRequestResponse (statusCode == 200 ? TVKRequestStatus::Success : TVKRequestStatus::BadStatus,
+                                          statusCode, std::move (text));
         }
+
+        canceller.watch (nullptr);
+        stream.reset();
+
+        if (stopsWithJob && isStopRequested())
+            return { TVKRequestStatus::EarlyTermination, std::nullopt, std::nullopt };
 
         if (! retryAfter (outcome))
             return outcome;
@@ -311,6 +397,7 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
 {
     using Status = TVKRequestStatus;
     const TVKRequestResponse earlyTermination (Status::EarlyTermination, std::nullopt, std::nullopt);
+    const TVKRequestResponse fileFailure (Status::FileFailure, std::nullopt, std::nullopt);
 
     if (isStopRequested())
         return earlyTermination;
@@ -323,7 +410,7 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
     if (! checkFolderAccess (targetFile))
         return { Status::PermissionsFailure, std::nullopt, std::nullopt };
 
-    if (targetFile.existsAsFile())
+    if (targetFile.existsAsFile() || targetFile.isSymbolicLink())
         (void) targetFile.deleteFile();
 
     // The body goes into a temporary file beside the target, which replaces the
@@ -332,55 +419,74 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
     auto output = temporary.getFile().createOutputStream (downloadBlockBytes);
 
     if (output == nullptr)
-        return { Status::FileFailure, std::nullopt, std::nullopt };
+        return fileFailure;
 
-    juce::WebInputStream stream (makeUrl(), isPost);
-    const TransferCanceller canceller (stream);
+    // Declared after the stream, so it stops watching before the stream goes.
+    std::unique_ptr<juce::WebInputStream> stream;
+    TransferCanceller canceller;
+    const auto statusCode = openFollowingRedirects (stream, canceller, true, true, maxDownloadRedirects,
+                                                    [] (juce::WebInputStream&, bool) {});
+
+    // Nothing of the stream is touched from the other thread past this point.
+    const auto finish = [&canceller, &stream] (TVKRequestResponse outcome)
+    {
+        canceller.watch (nullptr);
+        stream.reset();
+        return outcome;
+    };
 
     if (isStopRequested())
-        return earlyTermination;
-
-    const bool connected = stream.connect (nullptr);
-    const auto statusCode = connected ? stream.getStatusCode() : 0;
-
-    if (isStopRequested())
-        return earlyTermination;
+        return finish (earlyTermination);
 
     if (statusCode <= 0)
-        return { Status::NetworkFailure, std::nullopt, std::nullopt };
+        return finish ({ Status::NetworkFailure, std::nullopt, std::nullopt });
 
     if (statusCode != 200)
-        return { Status::BadStatus, statusCode, std::nullopt };
+        return finish ({ Status::BadStatus, statusCode, std::nullopt });
 
-    const auto expectedLength = stream.getTotalLength();
+    const auto expectedLength = stream->getTotalLength();
+    const auto tooLarge = [this]
+    {
+        logFor (processor) << TVKLogLevel::warn << getLogPrefix() << "download stopped: the answer is longer than "
+                           << juce::String (maxDownloadBytes) << " bytes";
+        return TVKRequestResponse (TVKRequestStatus::FileFailure, std::nullopt, std::nullopt);
+    };
+
+    if (expectedLength > maxDownloadBytes)
+        return finish (tooLarge());
+
     juce::HeapBlock<char> block (downloadBlockBytes);
     juce::int64 written = 0;
 
-    while (! stream.isExhausted())
+    while (! stream->isExhausted())
     {
-        const auto read = stream.read (block.get(), downloadBlockBytes);
+        const auto read = stream->read (block.get(), downloadBlockBytes);
 
         if (isStopRequested())
-            return earlyTermination;
+            return finish (earlyTermination);
 
         if (read <= 0)
             break;
 
+        if (written + read > maxDownloadBytes)
+            return finish (tooLarge());
+
         if (! output->write (block.get(), static_cast<size_t> (read)))
-            return { Status::FileFailure, std::nullopt, std::nullopt };
+            return finish (fileFailure);
 
         written += read;
     }
 
-    if (stream.isError() || (expectedLength > 0 && written < expectedLength))
-        return { Status::NetworkFailure, std::nullopt, std::nullopt };
+    if (stream->isError() || (expectedLength > 0 && written < expectedLength))
+        return finish ({ Status::NetworkFailure, std::nullopt, std::nullopt });
 
+    (void) finish ({});
     output->flush();
     const bool writeFailed = output->getStatus().failed();
     output.reset();
 
     if (writeFailed || ! temporary.overwriteTargetFileWithTemporary())
-        return { Status::FileFailure, std::nullopt, std::nullopt };
+        return fileFailure;
 
     return { Status::Success, 200, std::nullopt };
 }
@@ -417,8 +523,8 @@ void TVKRequestBase::writeFailureLog()
                        (response->status == TVKRequestStatus::NetworkFailure || response->hasCode (503));
     const auto level = quiet ? TVKLogLevel::debug : TVKLogLevel::warn;
 
-    auto* logger = processor != nullptr ? processor->getLogger() : nullptr;
-    const auto filterLevel = logger != nullptr ? logger->getLogLevel() : static_cast<int> (TVKLogLevel::info);
+    const auto filterLevel =
+        processor != nullptr ? processor->getLogger()->getLogLevel() : static_cast<int> (TVKLogLevel::info);
 
     if (filterLevel >= static_cast<int> (TVKLogLevel::info))
     {

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKThreadPoolJobBase.h"
+#include "services/base/TVKAppFolders.h"
 
 class TVKLogStream;
 
@@ -60,8 +62,10 @@ struct TVKRequestResponse
     perform, the callbacks, the failure report and the connection-state report
     on the one thread that performs it (never the message thread in the
     product). A download whose job (its own, or the job that performs it
-    inline) is asked to stop cancels its transfer; a web request runs to its
-    end within its time-out. */
+    inline) is asked to stop cancels its transfer; so does a web request that
+    stops with its job; any other web request is still sent, but its answer
+    is not waited for. Redirects are followed here, each one only to an
+    address TVKWebAddress allows; a download stops at maxDownloadBytes. */
 class TVKRequestBase : public TVKProcessorAccess, public TVKThreadPoolJobBase
 {
 public:
@@ -97,6 +101,8 @@ public:
 
     static constexpr int defaultTimeoutMs = 5000;
     static constexpr int maxRedirects = 3;
+    /** The framework's own limit, which downloads keep. */
+    static constexpr int maxDownloadRedirects = 5;
     static constexpr int downloadBlockBytes = 32768;
     static constexpr int prefixNameWidth = 22;
     static constexpr int prefixIdLength = 8;
@@ -127,6 +133,11 @@ public:
     bool suppressesConnectionNotices = false;
     /** Connection time-out of a web request; tests shorten it. */
     int timeoutMs = defaultTimeoutMs;
+    /** A download that passes this many bytes is stopped (FileFailure). */
+    juce::int64 maxDownloadBytes = TVKFileBounds::installerBytes;
+    /** The exchange is cancelled, from connecting on, when the job on whose
+        thread it runs is asked to stop (EarlyTermination). */
+    bool stopsWithJob = false;
 
 private:
     class TransferCanceller;
@@ -134,6 +145,14 @@ private:
     [[nodiscard]] bool isStopRequested() const;
     [[nodiscard]] juce::URL makeUrl() const;
     [[nodiscard]] bool refuseUnsentRequest();
+    /** Opens the stream, following up to redirectsAllowed redirects to
+        allowed addresses; the status of the last answer (0 without one), with
+        the stream watched by the canceller. A POST sends the parameters in its
+        body when parametersInBody is set; configure learns whether the hop is
+        still a POST. */
+    int openFollowingRedirects (std::unique_ptr<juce::WebInputStream>& stream, TransferCanceller& canceller,
+                                bool cancelWhileConnecting, bool parametersInBody, int redirectsAllowed,
+                                const std::function<void (juce::WebInputStream&, bool post)>& configure);
     [[nodiscard]] TVKRequestResponse performWebRequest();
     [[nodiscard]] TVKRequestResponse performDownload();
     [[nodiscard]] TVKRequestResponse downloadOnce();

@@ -1,10 +1,10 @@
 #include "services/TVKRequestManager.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKLogger.h"
 #include "services/TVKThreadPoolManager.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {
@@ -47,8 +47,7 @@ TVKRequestManager::~TVKRequestManager()
 void TVKRequestManager::post (const juce::String& message, const juce::var& firstArgument)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, firstArgument, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, firstArgument, {}, {}, {});
 }
 
 TVKRequestManager::RequestPointer TVKRequestManager::addRequest (RequestPointer request)
@@ -80,7 +79,7 @@ TVKRequestManager::RequestPointer TVKRequestManager::addRequest (RequestPointer 
 void TVKRequestManager::startRequest (const RequestPointer& request)
 {
     if (activeRequests.size() == 1 && ! request->isBackgroundRequest())
-        post (TVKServiceKeys::NETWORKING_REQUESTS_STARTED);
+        post (TVKMessageNames::NETWORKING_REQUESTS_STARTED);
 
     if (processor != nullptr)
         if (auto* pools = processor->getThreadPoolManager())
@@ -122,7 +121,7 @@ void TVKRequestManager::timerCallback()
             continue;
         }
 
-        post (TVKServiceKeys::REQUEST_FINISHED, request->requestID);
+        post (TVKMessageNames::REQUEST_FINISHED, request->requestID);
         entry = activeRequests.erase (entry);
         logFor (processor) << TVKLogLevel::trace << request->getLogPrefix() << "removed from request manager queue\n"
                            << "requests not yet processed: "
@@ -132,7 +131,7 @@ void TVKRequestManager::timerCallback()
     if (activeRequests.empty())
     {
         stopTimer();
-        post (TVKServiceKeys::ALL_NETWORKING_REQUESTS_COMPLETED);
+        post (TVKMessageNames::ALL_NETWORKING_REQUESTS_COMPLETED);
     }
 }
 
@@ -214,7 +213,7 @@ void TVKRequestManager::updateConnectionState (const TVKRequestBase& request, co
                     issues->removeIssue (issue);
         }
 
-        post (TVKServiceKeys::NETWORK_CONNECTION_GAINED);
+        post (TVKMessageNames::NETWORK_CONNECTION_GAINED);
         return;
     }
 
@@ -226,7 +225,7 @@ void TVKRequestManager::updateConnectionState (const TVKRequestBase& request, co
             issues->addIssue (std::make_shared<TVKIssues::ConnectionFailed> (processor), true, true);
     }
 
-    post (TVKServiceKeys::NETWORK_CONNECTION_LOST);
+    post (TVKMessageNames::NETWORK_CONNECTION_LOST);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <nlohmann/json.hpp>
 
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include <juce_events/juce_events.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "processor/interface/TVKProcessorInterface.h"
 

@@ -1,5 +1,6 @@
 #include "services/TVKTextCase.h"
 
+#include "platform/TVKPlatformLauncher.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/base/TVKServiceKeys.h"
 
@@ -181,5 +182,5 @@ juce::URL getProductManualPage()
 
 void openProductManualPage()
 {
-    (void) getProductManualPage().launchInDefaultBrowser();
+    (void) TVKPlatformLauncher::openWebPage (getProductManualPage());
 }

@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "platform/TVKPlatformLauncher.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKThreadPoolManager.h"
@@ -10,7 +12,6 @@
 #include "services/TVKVersions.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {
@@ -62,8 +63,7 @@ bool isStandalone (TVKProcessorInterface* processor)
 void post (TVKProcessorInterface* processor, const juce::String& message)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, {}, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
 }
 
 void queueQuietly (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue)
@@ -87,7 +87,8 @@ juce::File reportedPath (const juce::File& path)
 
 namespace TVKIssues
 {
-std::function<void (const juce::File&)> revealFile = [] (const juce::File& file) { file.revealToUser(); };
+std::function<void (const juce::File&)> revealFile = [] (const juce::File& file)
+{ (void) TVKPlatformLauncher::revealFile (file); };
 
 Icon getBellIcon() noexcept
 {
@@ -138,7 +139,7 @@ std::vector<IssueBase::ButtonDescription> DownloadNewVersion::getButtonDescripti
     ButtonDescription ignore { "Ignore", [owner]
                                {
                                    ignoreLastKnownVersion (owner);
-                                   post (owner, TVKServiceKeys::HIDE_ACTIONABLE_ISSUE_POPUP);
+                                   post (owner, TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP);
                                    return false;
                                } };
     return { ignore, download };
@@ -217,7 +218,7 @@ std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptio
     ButtonDescription ignore { "Ignore", [owner]
                                {
                                    ignoreLastKnownVersion (owner);
-                                   post (owner, TVKServiceKeys::HIDE_ACTIONABLE_ISSUE_POPUP);
+                                   post (owner, TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP);
                                    return false;
                                } };
     return { ignore, install };
@@ -286,7 +287,7 @@ std::vector<IssueBase::ButtonDescription> InstallNewVersionConfirm::getButtonDes
                                {
                                    queueQuietly (owner,
                                                  std::make_shared<InstallNewVersion> (owner, file, offered, false));
-                                   post (owner, TVKServiceKeys::HIDE_ACTIONABLE_ISSUE_POPUP);
+                                   post (owner, TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP);
                                    return true;
                                } };
     return { cancel, proceed };

@@ -18,8 +18,9 @@
     thread (button actions); the button actions run on the message thread. */
 namespace TVKIssues
 {
-/** Shows the file selected in the system's file browser (the framework's
-    reveal). Tests replace it so that nothing opens. Message thread. */
+/** Shows the file in the system's file browser (TVKPlatformLauncher's
+    reveal: its folder opens). Tests replace it so that nothing opens.
+    Message thread. */
 extern std::function<void (const juce::File&)> revealFile;
 
 Icon getBellIcon() noexcept;

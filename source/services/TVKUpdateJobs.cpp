@@ -4,7 +4,9 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "platform/TVKPlatformFiles.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKLogger.h"
@@ -35,8 +37,7 @@ void warn (TVKProcessorInterface* processor, const juce::String& text)
 void post (TVKProcessorInterface* processor, const juce::String& message)
 {
     if (processor != nullptr)
-        if (auto* bus = processor->getMessageManager())
-            bus->postMessage (message, {}, {}, {}, {});
+        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
 }
 
 void queue (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue, bool showPopup)
@@ -47,7 +48,8 @@ void queue (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBa
 }
 
 // The version's folder when it may be written: a plain version names a child
-// of the Updates folder, and a link there could lead anywhere.
+// of the Updates folder, and neither may lead out of the data folder through
+// a link (the check empties the version folder).
 std::optional<juce::File> findVersionFolder (const juce::String& version)
 {
     if (! isPlainVersion (version))
@@ -56,11 +58,37 @@ std::optional<juce::File> findVersionFolder (const juce::String& version)
     const auto updates = getUpdatesFolder();
     const auto folder = updates.getChildFile (version);
 
-    if (! folder.isAChildOf (updates) || folder.isSymbolicLink() || ! getInstallerFile (version).isAChildOf (folder))
+    if (! folder.isAChildOf (updates) || folder.isSymbolicLink() || ! getInstallerFile (version).isAChildOf (folder) ||
+        ! TVKPlatformFiles::resolvesInside (folder, getProductDataFolder()))
         return std::nullopt;
 
     return folder;
 }
+
+bool isJobStopping()
+{
+    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    return job != nullptr && job->shouldExit();
+}
+
+// Ends early, as if the file had ended, once the job is asked to stop.
+class StoppableInput final : public juce::InputStream
+{
+public:
+    explicit StoppableInput (juce::InputStream& sourceToRead) : source (sourceToRead) {}
+
+    juce::int64 getTotalLength() override { return source.getTotalLength(); }
+    bool isExhausted() override { return isJobStopping() || source.isExhausted(); }
+    juce::int64 getPosition() override { return source.getPosition(); }
+    bool setPosition (juce::int64 position) override { return source.setPosition (position); }
+    int read (void* destination, int maxBytes) override
+    {
+        return isJobStopping() ? 0 : source.read (destination, maxBytes);
+    }
+
+private:
+    juce::InputStream& source;
+};
 
 void writeChangelog (const juce::String& version, const juce::String& changelog)
 {
@@ -69,19 +97,42 @@ void writeChangelog (const juce::String& version, const juce::String& changelog)
     (void) replaceFileContentAtomically (getChangelogFile (version), utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 
-// An installer already on disk counts only when it is the one the answer names.
-bool keepVerifiedInstaller (TVKProcessorInterface* processor, const juce::File& installer, const juce::String& sha256)
+enum class InstallerOnDisk
 {
-    if (! installer.existsAsFile())
-        return false;
+    none,     // nothing usable: a download is needed
+    complete, // a regular file that matches the answer's checksum, or the answer has none
+    undecided // the job was asked to stop while it was checked
+};
 
-    if (hasSha256 (installer, sha256))
-        return true;
+// An installer already on disk counts only when it is a regular file inside
+// the data folder and, when the answer gives a checksum, it matches; one that
+// does not match is deleted.
+InstallerOnDisk checkInstallerOnDisk (TVKProcessorInterface* processor, const juce::File& installer,
+                                      const std::optional<juce::String>& sha256)
+{
+    if (! TVKPlatformFiles::isRegularFile (installer) ||
+        ! TVKPlatformFiles::resolvesInside (installer, getProductDataFolder()))
+        return InstallerOnDisk::none;
+
+    if (! sha256.has_value())
+        return InstallerOnDisk::complete;
+
+    // A checksum that is none proves nothing either way.
+    if (! isSha256Text (*sha256))
+        return InstallerOnDisk::none;
+
+    const auto matches = hasSha256 (installer, *sha256);
+
+    if (isJobStopping())
+        return InstallerOnDisk::undecided;
+
+    if (matches)
+        return InstallerOnDisk::complete;
 
     (void) installer.deleteFile();
     warn (processor, "the installer on disk does not match the checksum of the latest version and was deleted: " +
                          installer.getFullPathName());
-    return false;
+    return InstallerOnDisk::none;
 }
 
 std::optional<juce::String> stringMember (const nlohmann::json& object, const char* key)
@@ -122,10 +173,24 @@ juce::File getInstallerFile (const juce::String& version)
                                                                    " v" + version + ".exe");
 }
 
+bool isSha256Text (const juce::String& text)
+{
+    return text.length() == sha256Digits && text.containsOnly ("0123456789abcdefABCDEF");
+}
+
 bool hasSha256 (const juce::File& file, const juce::String& expected)
 {
-    return expected.length() == sha256Digits && file.existsAsFile() &&
-           juce::SHA256 (file).toHexString().equalsIgnoreCase (expected);
+    if (! isSha256Text (expected))
+        return false;
+
+    auto input = TVKPlatformFiles::openFile (file, TVKFileBounds::installerBytes);
+
+    if (input == nullptr)
+        return false;
+
+    StoppableInput stoppable (*input);
+    const juce::SHA256 digest (stoppable);
+    return ! isJobStopping() && digest.toHexString().equalsIgnoreCase (expected);
 }
 
 std::optional<TVKLatestVersionAnswer> TVKLatestVersionAnswer::parse (const juce::String& body)
@@ -148,10 +213,10 @@ std::optional<TVKLatestVersionAnswer> TVKLatestVersionAnswer::parse (const juce:
     answer.changelog = stringMember (json, "changelog");
     answer.downloadUrl = stringMember (json, "download_url_win");
 
-    const auto sha256 = stringMember (json, "sha256");
-
-    if (sha256.has_value() && sha256->length() == sha256Digits && sha256->containsOnly ("0123456789abcdefABCDEF"))
+    if (const auto sha256 = stringMember (json, "sha256"))
         answer.sha256 = sha256->toLowerCase();
+    else if (json.contains ("sha256"))
+        answer.sha256 = juce::String(); // given, but not as text: never matches
 
     return answer;
 }
@@ -165,6 +230,8 @@ TVKCheckForUpdateRequest::TVKCheckForUpdateRequest (TVKProcessorInterface* proce
     kind = 0;
     queryParameters.set ("product_version", runningVersion);
     suppressesConnectionNotices = true;
+    // Closing the instance must not wait for a slow answer.
+    stopsWithJob = true;
     onSuccess = [] (const TVKRequestResponse&) {};
     onFailure = [] (const TVKRequestResponse&) {};
 }
@@ -192,7 +259,7 @@ juce::ThreadPoolJob::JobStatus TVKCheckForUpdateJob::runJob()
     TVKCheckForUpdateRequest request (processor);
     const auto outcome = request.perform();
 
-    if (! outcome.hasCode (200))
+    if (! outcome.hasCode (200) || shouldExit())
         return jobHasFinished;
 
     const auto answer = TVKLatestVersionAnswer::parse (outcome.text.value_or (juce::String()));
@@ -245,12 +312,13 @@ juce::ThreadPoolJob::JobStatus TVKCheckForUpdateJob::runJob()
     writeChangelog (answer->version, *answer->changelog);
 
     const bool showPopup = newlyKnown || forced;
+    const auto onDisk = checkInstallerOnDisk (processor, installer, answer->sha256);
 
-    if (keepVerifiedInstaller (processor, installer, answer->sha256))
+    if (onDisk == InstallerOnDisk::complete)
         queue (processor,
                std::make_shared<TVKIssues::InstallNewVersion> (processor, installer, answer->version, forced),
                showPopup);
-    else
+    else if (onDisk == InstallerOnDisk::none)
         queue (processor, std::make_shared<TVKIssues::DownloadNewVersion> (processor, answer->version, forced),
                showPopup);
 
@@ -265,7 +333,7 @@ TVKDownloadUpdateJob::TVKDownloadUpdateJob (TVKProcessorInterface* processorInte
 
 void TVKDownloadUpdateJob::finishDownload (const juce::File& installer, const juce::String& version, bool forced)
 {
-    post (processor, TVKServiceKeys::INSTALLER_DOWNLOAD_FINISHED);
+    post (processor, TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED);
     queue (processor, std::make_shared<TVKIssues::InstallNewVersion> (processor, installer, version, forced), true);
 }
 
@@ -274,7 +342,7 @@ juce::ThreadPoolJob::JobStatus TVKDownloadUpdateJob::runJob()
     TVKCheckForUpdateRequest latest (processor);
     const auto outcome = latest.perform();
 
-    if (! outcome.hasCode (200))
+    if (! outcome.hasCode (200) || shouldExit())
         return jobHasFinished;
 
     const auto answer = TVKLatestVersionAnswer::parse (outcome.text.value_or (juce::String()));
@@ -288,9 +356,12 @@ juce::ThreadPoolJob::JobStatus TVKDownloadUpdateJob::runJob()
     postRememberedVersion (processor, TVKServiceKeys::LAST_FORCED_VERSION, answer->forcedVersion);
     const bool forced = isVersionOlder (runningVersion, answer->forcedVersion);
 
-    if (answer->sha256.isEmpty())
+    // A checksum is verified when the answer gives one; one that is no
+    // checksum could never be verified.
+    if (answer->sha256.has_value() && ! isSha256Text (*answer->sha256))
     {
-        warn (processor, "the latest-version answer has no SHA-256 of its installer; nothing is downloaded");
+        warn (processor, "the latest-version answer's SHA-256 of its installer is not 64 hexadecimal digits; "
+                         "nothing is downloaded");
         return jobHasFinished;
     }
 
@@ -303,10 +374,13 @@ juce::ThreadPoolJob::JobStatus TVKDownloadUpdateJob::runJob()
     const auto version = answer->version;
     const auto sha256 = answer->sha256;
     const auto installer = getInstallerFile (version);
+    const auto onDisk = checkInstallerOnDisk (processor, installer, sha256);
 
-    if (keepVerifiedInstaller (processor, installer, sha256))
+    if (onDisk != InstallerOnDisk::none)
     {
-        finishDownload (installer, version, forced);
+        if (onDisk == InstallerOnDisk::complete)
+            finishDownload (installer, version, forced);
+
         return jobHasFinished;
     }
 
@@ -321,18 +395,21 @@ juce::ThreadPoolJob::JobStatus TVKDownloadUpdateJob::runJob()
     download.targetFile = installer;
     download.onSuccess = [this, installer, version, forced, sha256] (const TVKRequestResponse&)
     {
-        if (hasSha256 (installer, sha256))
+        if (! sha256.has_value() || hasSha256 (installer, *sha256))
         {
             finishDownload (installer, version, forced);
             return;
         }
+
+        if (shouldExit())
+            return;
 
         (void) installer.deleteFile();
         warn (processor, "the downloaded installer does not match the checksum of the latest version and was deleted");
     };
     download.onFailure = [] (const TVKRequestResponse&) {};
 
-    post (processor, TVKServiceKeys::INSTALLER_DOWNLOAD_STARTED);
+    post (processor, TVKMessageNames::INSTALLER_DOWNLOAD_STARTED);
     (void) download.perform();
     return jobHasFinished;
 }

@@ -12,13 +12,20 @@
     (GET API host + "/api/v2/products/orvia/versions/latest?product_version=1.2.0").
     The answer is outside input: it must be a JSON object whose "version" is
     three numbers ("1.3.0") before that text names any folder or file, the
-    version folder must be a real folder inside the Updates folder, the
-    installer's address must be allowed (TVKWebAddress: https, plain http only
-    to a loopback host), and an installer is kept only when its SHA-256
-    matches the answer's "sha256" (64 hexadecimal digits), also when it was
-    already on disk; otherwise it is deleted and no install notice is queued.
-    An answer that is not as expected ends the job with one WARN line and no
-    notice. The plug-in never runs the installer.
+    version folder must be a real folder inside the Updates folder, with no
+    link on the way leading out of the data folder, and the installer's
+    address (and every redirect) must be allowed (TVKWebAddress: https, plain
+    http only to a loopback host). When the answer gives "sha256", an installer
+    is kept only when its SHA-256 matches (64 hexadecimal digits), also when it
+    was already on disk; otherwise it is deleted and no install notice is
+    queued. Without "sha256" the installer is taken as the server sends it. An
+    installer on disk counts only as a regular file; the download stops at
+    TVKFileBounds::installerBytes. An answer that is not as expected ends the
+    job with one WARN line and no notice. The plug-in never runs the installer.
+
+    Both jobs end soon once asked to stop (the instance closes): the requests
+    are cancelled and a checksum in progress is dropped, leaving the files as
+    they were.
 
     The remembered versions are written on the message thread (posted), and
     read under the settings lock. Threads: runJob on a type-0 pool thread. */
@@ -45,8 +52,9 @@ struct TVKLatestVersionAnswer
     juce::String forcedVersion;
     std::optional<juce::String> changelog;
     std::optional<juce::String> downloadUrl;
-    /** Lower-case, 64 digits; empty when the answer has none. */
-    juce::String sha256;
+    /** The answer's "sha256", lower-cased; nullopt when it has none, an
+        empty text when it is not a string. */
+    std::optional<juce::String> sha256;
 
     /** The answer, or nullopt when the body is not a JSON object with a
         "version" of three numbers; never throws. */
@@ -60,7 +68,11 @@ struct TVKLatestVersionAnswer
 /** Updates / version / ("Orvia v" + version + ".exe"). */
 [[nodiscard]] juce::File getInstallerFile (const juce::String& version);
 
-/** Whether the file's SHA-256 is the expected lower-case hexadecimal text. */
+/** Whether the text is 64 hexadecimal digits. */
+[[nodiscard]] bool isSha256Text (const juce::String& text);
+
+/** Whether the file is a regular file whose SHA-256 is the expected
+    hexadecimal text; false once the job it runs in is asked to stop. */
 [[nodiscard]] bool hasSha256 (const juce::File& file, const juce::String& expected);
 
 /** Asks for the latest version, remembers it, prepares its folder with the

@@ -33,11 +33,7 @@ long partValue (const juce::String& part)
 
 juce::String readVersion (TVKProcessorInterface* processor, const juce::Identifier& key)
 {
-    if (processor != nullptr)
-        if (auto* globalInfo = processor->getGlobalInfo())
-            return globalInfo->getProperty (key, noVersion).toString();
-
-    return noVersion;
+    return processor != nullptr ? processor->getGlobalInfo()->getProperty (key, noVersion).toString() : noVersion;
 }
 } // namespace
 
@@ -82,24 +78,19 @@ void setRememberedVersion (TVKProcessorInterface* processor, const juce::String&
     if (processor == nullptr || keyName.isEmpty())
         return;
 
-    if (auto* globalInfo = processor->getGlobalInfo())
-        globalInfo->setProperty (juce::Identifier (keyName), version);
+    processor->getGlobalInfo()->setProperty (juce::Identifier (keyName), version);
 }
 
 juce::String readRememberedVersion (TVKProcessorInterface* processor, const juce::Identifier& key)
 {
-    if (processor != nullptr)
-        if (auto* globalInfo = processor->getGlobalInfo())
-            return globalInfo->readPropertyLocked (key, noVersion).toString();
-
-    return noVersion;
+    return processor != nullptr ? processor->getGlobalInfo()->readPropertyLocked (key, noVersion).toString()
+                                : noVersion;
 }
 
 void postRememberedVersion (TVKProcessorInterface* processor, const juce::Identifier& key, const juce::String& version)
 {
     if (processor != nullptr)
-        if (auto* globalInfo = processor->getGlobalInfo())
-            globalInfo->setPropertyOnMessageThread (key, version);
+        processor->getGlobalInfo()->setPropertyOnMessageThread (key, version);
 }
 
 void resetLastIgnoredVersion (TVKProcessorInterface* processor)

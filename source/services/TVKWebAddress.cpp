@@ -149,19 +149,13 @@ SplitUrl split (const juce::String& text)
 
 juce::String readSetting (TVKProcessorInterface* processor, const juce::Identifier& key)
 {
-    if (processor == nullptr)
-        return {};
-
-    if (auto* globalInfo = processor->getGlobalInfo())
-        return globalInfo->readPropertyLocked (key, {}).toString();
-
-    return {};
+    return processor != nullptr ? processor->getGlobalInfo()->readPropertyLocked (key, {}).toString() : juce::String();
 }
 
 juce::String getHost (TVKProcessorInterface* processor, const juce::Identifier& production,
                       const juce::Identifier& staging)
 {
-    if (processor == nullptr || processor->getGlobalInfo() == nullptr)
+    if (processor == nullptr)
         return {};
 
     const auto staged =
@@ -179,6 +173,39 @@ namespace TVKWebAddress
 bool isLoopbackHost (const juce::String& host)
 {
     return host.equalsIgnoreCase ("localhost") || host == ipv6Loopback || isLoopbackIpv4 (host);
+}
+
+juce::String resolveRedirect (const juce::String& base, const juce::String& location)
+{
+    const auto target = location.trim();
+    const auto schemeEnd = base.indexOf ("://");
+
+    if (schemeEnd <= 0)
+        return {};
+
+    const auto scheme = base.substring (0, schemeEnd);
+    const auto afterScheme = base.substring (schemeEnd + 3);
+    const auto authorityEnd = afterScheme.indexOfAnyOf ("/?#");
+    const auto origin = base.substring (0, schemeEnd + 3 + (authorityEnd < 0 ? afterScheme.length() : authorityEnd));
+    const auto pathAndQuery = base.substring (origin.length());
+    const auto path = pathAndQuery.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+
+    // "scheme:" followed by "//": a whole address.
+    if (const auto colon = target.indexOf ("://");
+        colon > 0 &&
+        target.substring (0, colon).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-."))
+        return target;
+
+    if (target.startsWith ("//"))
+        return scheme + ":" + target;
+
+    if (target.startsWithChar ('/'))
+        return origin + target;
+
+    if (target.startsWithChar ('?') || target.startsWithChar ('#') || target.isEmpty())
+        return origin + path + target;
+
+    return origin + path.upToLastOccurrenceOf ("/", true, false) + (path.isEmpty() ? "/" : "") + target;
 }
 
 bool isAllowedOrigin (const juce::String& text)

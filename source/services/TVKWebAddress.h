@@ -22,6 +22,12 @@ namespace TVKWebAddress
 
 [[nodiscard]] bool isLoopbackHost (const juce::String& host);
 
+/** Where a redirect from base leads: location taken as an absolute URL, or
+    resolved against base (a path from the origin, or beside base's path);
+    empty when base has no scheme and host. The result still has to pass
+    isAllowedUrl. */
+[[nodiscard]] juce::String resolveRedirect (const juce::String& base, const juce::String& location);
+
 /** The API host (staging when POINT_TO_STAGING is set) from the machine-wide
     settings; empty when none is configured. */
 [[nodiscard]] juce::String getApiHost (TVKProcessorInterface* processor);

@@ -11,6 +11,12 @@
 
 using namespace orvia::test;
 
+namespace
+{
+// As an effect node's readout holds them: four analysis frames.
+constexpr int feedCapacity = 4 * TVKFrequencyAnalyzer::fftSize;
+} // namespace
+
 TEST (SpectralTiltTable, TiltsAroundThePivot)
 {
     TVKSpectralTiltTable table;
@@ -26,7 +32,8 @@ TEST (SpectralTiltTable, TiltsAroundThePivot)
 
 TEST (FrequencyAnalyzer, RangeSetsTheBinsShown)
 {
-    TVKFrequencyAnalyzer analyzer (nullptr);
+    TVKSpscRing<float> feed (feedCapacity);
+    TVKFrequencyAnalyzer analyzer (nullptr, feed);
     analyzer.prepare (44100.0f);
     EXPECT_TRUE (analyzer.prepared);
     analyzer.setFrequencyRange (20.0f, 20000.0f);
@@ -37,25 +44,25 @@ TEST (FrequencyAnalyzer, RangeSetsTheBinsShown)
 
 TEST (FrequencyAnalyzer, PeakOfAToneLandsOnItsFrequency)
 {
-    TVKFrequencyAnalyzer analyzer (nullptr);
+    TVKSpscRing<float> feed (feedCapacity);
+    TVKFrequencyAnalyzer analyzer (nullptr, feed);
     analyzer.prepare (48000.0f);
     analyzer.setFrequencyRange (20.0f, 20000.0f);
     const juce::Rectangle<int> bounds (0, 0, 600, 192);
 
-    // Inactive: pushes are dropped.
+    // Queued before a display shows: old, dropped when it shows.
     const auto tone = renderSine ([] (double) { return 1000.0; }, 48000.0, 8192, 1.0f);
     const float* channels[] = { tone.data(), tone.data() };
-    analyzer.pushSamples (8192, channels);
-    EXPECT_FALSE (analyzer.analyseLatest());
-
+    TVKFrequencyAnalyzer::pushMid (feed, 8192, channels);
     ASSERT_TRUE (analyzer.getConsumerFlag (&bounds, bounds, true));
     EXPECT_TRUE (analyzer.isRunning());
     analyzer.getConsumerFlag (&bounds, bounds, false);
     EXPECT_FALSE (analyzer.isRunning());
+    EXPECT_FALSE (analyzer.analyseLatest());
 
     analyzer.active = true;                              // analysed on this thread
     analyzer.getConsumerFlag (&analyzer, bounds, false); // takes the bounds only when visible
-    analyzer.pushSamples (8192, channels);
+    TVKFrequencyAnalyzer::pushMid (feed, 8192, channels);
     ASSERT_TRUE (analyzer.analyseLatest());
     EXPECT_TRUE (analyzer.newPath);
 
@@ -85,7 +92,8 @@ TEST (FrequencyAnalyzer, PeakOfAToneLandsOnItsFrequency)
 
 TEST (FrequencyAnalyzer, ThreadRunsWhileAnyDisplayIsVisible)
 {
-    TVKFrequencyAnalyzer analyzer (nullptr);
+    TVKSpscRing<float> feed (feedCapacity);
+    TVKFrequencyAnalyzer analyzer (nullptr, feed);
     analyzer.prepare (44100.0f);
     int first = 0, second = 0;
     const juce::Rectangle<int> bounds (0, 0, 100, 50);
@@ -103,7 +111,8 @@ TEST (FrequencyAnalyzer, ThreadRunsWhileAnyDisplayIsVisible)
 
 TEST (FrequencyAnalyzer, PushingNeverAllocatesAndAFullRingKeepsWorking)
 {
-    TVKFrequencyAnalyzer analyzer (nullptr);
+    TVKSpscRing<float> feed (feedCapacity);
+    TVKFrequencyAnalyzer analyzer (nullptr, feed);
     analyzer.prepare (48000.0f);
     analyzer.active = true; // analysed on this thread
     const std::vector<float> block (3000, 0.25f);
@@ -112,18 +121,20 @@ TEST (FrequencyAnalyzer, PushingNeverAllocatesAndAFullRingKeepsWorking)
     orvia::test::AllocationCounter allocations;
     allocations.start();
     for (int i = 0; i < 4; ++i) // more than the ring holds: the rest is dropped
-        analyzer.pushSamples (3000, channels);
+        TVKFrequencyAnalyzer::pushMid (feed, 3000, channels);
     EXPECT_EQ (allocations.stop(), 0);
+    EXPECT_EQ (feed.getNumReady(), feedCapacity);
 
     EXPECT_TRUE (analyzer.analyseLatest());
     EXPECT_FALSE (analyzer.analyseLatest()) << "nothing new since";
-    analyzer.pushSamples (3000, channels);
+    TVKFrequencyAnalyzer::pushMid (feed, 3000, channels);
     EXPECT_TRUE (analyzer.analyseLatest());
 }
 
 TEST (FrequencyAnalyzer, TheAnalyserThreadDrawsWhatAnAudioThreadPushes)
 {
-    TVKFrequencyAnalyzer analyzer (nullptr);
+    TVKSpscRing<float> feed (feedCapacity);
+    TVKFrequencyAnalyzer analyzer (nullptr, feed);
     analyzer.prepare (48000.0f);
     const juce::Rectangle<int> bounds (0, 0, 300, 100);
     ASSERT_TRUE (analyzer.getConsumerFlag (&bounds, bounds, true));
@@ -139,7 +150,7 @@ TEST (FrequencyAnalyzer, TheAnalyserThreadDrawsWhatAnAudioThreadPushes)
                 for (size_t start = 0; start + 256 <= tone.size() && ! drawn.load(); start += 256)
                 {
                     const float* channels[] = { tone.data() + start, tone.data() + start };
-                    analyzer.pushSamples (256, channels);
+                    TVKFrequencyAnalyzer::pushMid (feed, 256, channels);
                     std::this_thread::sleep_for (std::chrono::microseconds (500));
                 }
             }

@@ -202,41 +202,6 @@ TEST_F (NodeBaseTest, EffectiveBpmFollowsThePlayHeadForOneBlockAndTheCachedScala
     node->setPlayHead (nullptr);
 }
 
-TEST_F (NodeBaseTest, HistoryWritesOneEntryPerTenMilliseconds)
-{
-    auto node = makeNode();
-    node->setNumHistoryBuffers (1);
-    node->setRateAndBufferSizeDetails (44100.0, 128);
-    node->prepareToPlay (44100.0, 128);
-
-    const auto* history = node->getHistoryBuffer (0);
-    ASSERT_NE (history, nullptr);
-    EXPECT_EQ (history->capacity, 44100);
-
-    // 441-sample windows: with 128-sample blocks every fourth block writes the
-    // peak of the four.
-    node->pushHistory (0, 0.2f, 128);
-    node->pushHistory (0, 0.9f, 128);
-    node->pushHistory (0, 0.1f, 128);
-    EXPECT_EQ (history->numReady.load(), 0);
-    node->pushHistory (0, 0.3f, 128);
-    EXPECT_EQ (history->numReady.load(), 1);
-    EXPECT_EQ (history->writePosition, 1);
-    EXPECT_FLOAT_EQ (history->samples.getSample (0, 0), 0.9f);
-
-    // 512-sample blocks complete a window every block.
-    for (int i = 0; i < 5; ++i)
-        node->pushHistory (0, 0.5f, 512);
-
-    EXPECT_EQ (history->numReady.load(), 6);
-
-    // Out of range and unprepared buffers are ignored.
-    node->pushHistory (3, 1.0f, 512);
-    node->setNumHistoryBuffers (2);
-    node->pushHistory (1, 1.0f, 512);
-    EXPECT_EQ (node->getHistoryBuffer (1)->numReady.load(), 0);
-}
-
 TEST_F (NodeBaseTest, MeterValuesExistOnlyWhenCreated)
 {
     auto node = makeNode();

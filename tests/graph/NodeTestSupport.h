@@ -107,8 +107,6 @@ public:
         for (int row = 0; row < static_cast<int> (values.size()); ++row)
             values[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
     }
-    void pullParametersForVoice (int) override {}
-    void pullParametersForVoiceAlt (int) override {}
     void bindStateValues() override
     {
         stateFlag.referTo (getState(), "TestFlag", true);
@@ -119,7 +117,6 @@ public:
 
     // Lets tests drive the tempo cache without a graph.
     void begin (juce::AudioBuffer<float>& buffer) { beginBlock (buffer); }
-    void pushHistory (int buffer, float value, int numSamples) { pushHistoryValue (buffer, value, numSamples); }
 
     void record (const char* event)
     {

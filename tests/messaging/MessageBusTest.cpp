@@ -118,8 +118,8 @@ TEST_F (MessageBusTest, KeepsEachPostersOrderWhileOtherThreadsSubscribe)
     constexpr int numPosters = 4;
     constexpr int postsPerThread = 50;
 
-    auto a = makeListener ("a", { "TICK" });
-    auto b = makeListener ("b", { "TICK" });
+    auto a = makeListener ("a", { "CUSTOM_MOD_CHANGED" });
+    auto b = makeListener ("b", { "CUSTOM_MOD_CHANGED" });
     auto churn = makeListener ("churn", {});
 
     std::atomic<bool> stop { false };
@@ -128,8 +128,8 @@ TEST_F (MessageBusTest, KeepsEachPostersOrderWhileOtherThreadsSubscribe)
         {
             while (! stop)
             {
-                bus.addListener ("TICK", churn.get());
-                bus.removeListener ("TICK", churn.get());
+                bus.addListener ("CUSTOM_MOD_CHANGED", churn.get());
+                bus.removeListener ("CUSTOM_MOD_CHANGED", churn.get());
             }
         });
 
@@ -140,7 +140,7 @@ TEST_F (MessageBusTest, KeepsEachPostersOrderWhileOtherThreadsSubscribe)
             [this, t]
             {
                 for (int i = 0; i < postsPerThread; ++i)
-                    bus.postMessage ("TICK", t, i);
+                    bus.postMessage ("CUSTOM_MOD_CHANGED", t, i);
             });
 
     // Deliveries run while the threads still post and subscribe.

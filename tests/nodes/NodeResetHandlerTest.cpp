@@ -58,8 +58,6 @@ public:
     void resetState (bool) override {}
     void pullParameters() override {}
     void pullParametersForBlock (juce::AudioBuffer<float>&) override {}
-    void pullParametersForVoice (int) override {}
-    void pullParametersForVoiceAlt (int) override {}
     void bindStateValues() override {}
     void stateValuesUpdated() override {}
 

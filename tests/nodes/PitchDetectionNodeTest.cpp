@@ -17,6 +17,7 @@ namespace
 {
 namespace Keys = TVKConstants::PitchDetectionKeys;
 constexpr int node = TVKConstants::pitchDetectionNode;
+constexpr int retuneAmountIndex = 60;
 
 /** Node 24 fed straight from the audio input; both its outputs go to the
     processor's output. */
@@ -288,6 +289,56 @@ TEST (PitchDetectionNode, ScaleSettingsComeCheckedFromTheTreeOrTheCache)
             EXPECT_EQ (settings.scaleType, c.type) << c.storedType << (useCached ? " cached" : "");
             EXPECT_FALSE (settings.noteActive[3]);
         }
+    }
+}
+
+// The readout shows what the last block applied: the settings as the block
+// found them (checked as the cache reads them), with the block's retune
+// values; a change waits for the next block.
+TEST (PitchDetectionNode, ReadoutCarriesTheSettingsOfTheLastBlock)
+{
+    PitchDetection p;
+    const auto* readout = readoutCast<TVKVoiceChainReadout> (p.detector.getReadout());
+    ASSERT_NE (readout, nullptr);
+    EXPECT_EQ (readout->noteMask.get(), TVKVoiceChainReadout::allNotes) << "published by prepare";
+
+    struct Case
+    {
+        int mode, root, type, snap;
+        bool glide;
+        float retuneAmount;
+        bool dryCorrection;
+        int shownRoot, shownType;
+    };
+
+    auto& tree = p.detector.getState();
+    tree.setProperty (Keys::dryPitchCorrectionActive, true, nullptr);
+    tree.setProperty (Keys::noteActive[3], false, nullptr);
+
+    for (const auto& c :
+         { Case { 3, 14, 19, 2, true, 0.4f, true, 2, -1 }, Case { 1, 5, 7, 0, false, 0.8f, false, 5, 7 } })
+    {
+        tree.setProperty (Keys::globalSynthMode, c.mode, nullptr);
+        tree.setProperty (Keys::scaleRoot, c.root, nullptr);
+        tree.setProperty (Keys::scaleType, c.type, nullptr);
+        tree.setProperty (Keys::scaleSnapMode, c.snap, nullptr);
+        tree.setProperty (Keys::pitchGlideActive, c.glide, nullptr);
+        auto& amount = p.graph.parameter (retuneAmountIndex);
+        amount.setPlainValue (c.retuneAmount);
+        amount.jumpRampToValue();
+        EXPECT_NE (readout->globalMode.get(), c.mode) << "not before a block";
+
+        (void) p.render (std::vector<float> (512, 0.0f));
+        EXPECT_EQ (readout->globalMode.get(), c.mode);
+        EXPECT_EQ (readout->dryCorrectionActive.get(), c.dryCorrection);
+        EXPECT_EQ (readout->scaleRoot.get(), c.shownRoot);
+        EXPECT_EQ (readout->scaleType.get(), c.shownType);
+        EXPECT_EQ (readout->noteMask.get(), TVKVoiceChainReadout::allNotes & ~(1 << 3));
+        EXPECT_EQ (readout->snapMode.get(), c.snap);
+        EXPECT_EQ (readout->glideActive.get(), c.glide);
+        EXPECT_FLOAT_EQ (readout->getParameterValue (TVKVoiceChainReadout::retuneAmountRow), c.retuneAmount);
+        EXPECT_EQ (readout->pitchRange.get(), p.detector.getAppliedRange());
+        EXPECT_EQ (readout->latencySamples.get(), p.detector.getLatencySamples());
     }
 }
 

@@ -160,6 +160,12 @@ TEST (VocoderOutputNode, TheMeterHoldsTheHighestBlockPeakOfAbout25Milliseconds)
     run (0.5f, 200);
     EXPECT_NEAR (g.node.getMeterValue ("OUTPUT_AMP_LEFT"), 0.5f, 1.0e-5f);
     EXPECT_EQ (g.node.getMeterValue ("OUTPUT_AMP_RIGHT"), 0.0f);
+
+    // The readout's meters are what the names read.
+    const auto* levels = readoutCast<TVKLevelReadout> (g.node.getReadout());
+    ASSERT_NE (levels, nullptr);
+    EXPECT_EQ (levels->getMeter (TVKLevelReadout::outputLeft), g.node.getMeterValue ("OUTPUT_AMP_LEFT"));
+    EXPECT_EQ (levels->getMeter (TVKLevelReadout::outputRight), 0.0f);
     run (0.0f, 10);
     EXPECT_NEAR (g.node.getMeterValue ("OUTPUT_AMP_LEFT"), 0.5f, 1.0e-5f);
     run (0.0f, 10);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/NodeTestSupport.h"
@@ -75,7 +76,7 @@ TEST (VoiceChainMigrations, OutsideAPresetLoadNoMigration)
     EXPECT_EQ (TVKPresetLoadVersion::getLoadedPresetVersion (chain.graph.interface()), juce::String ("1.2.0"));
 
     chain.modulatorInput.getState().setProperty (TVKConstants::ModulatorInputKeys::gateSpeedMode, 0, nullptr);
-    const TVKMessage validations { TVKPresetLoadVersion::performStateValidationsMessage, {}, {}, {}, {} };
+    const TVKMessage validations { TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS, {}, {}, {}, {} };
     chain.modulatorInput.handleMessage (&validations);
     chain.modulatorInput.validateLoadedState (false);
     chain.detector.validateLoadedState (false);

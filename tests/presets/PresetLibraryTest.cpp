@@ -68,7 +68,9 @@ TEST_F (PresetLibrary, TheTagIndexIsBuiltOnceAndFollowsSaves)
     EXPECT_EQ (parsed, 3); // the two and the default preset
 
     const auto organ = getPresetsFolder().getChildFile ("Keys/Organ.xml").getFullPathName();
-    EXPECT_EQ (index.getTags (organ.toUpperCase())->joinIntoString (","), "KEYS,ORGAN");
+    EXPECT_EQ (index.getTags (organ)->joinIntoString (","), "KEYS,ORGAN");
+    // Another letter case names the same file only where names ignore case.
+    EXPECT_EQ (index.getTags (organ.toUpperCase()).has_value(), ! juce::File::areFileNamesCaseSensitive());
 
     actions().saveCurrentPreset ("Lead", { "LEAD" }, "User");
     EXPECT_EQ (index.getTags (userPack().getChildFile ("Lead.xml").getFullPathName())->joinIntoString (","), "LEAD");
@@ -92,7 +94,8 @@ TEST_F (PresetLibrary, AStoppedBuildKeepsNothingAndBuildsAgainLater)
 TEST_F (PresetLibrary, FavouritesFileReadsAndWritesTheSameText)
 {
     const auto file = getFavoritesFile();
-    writeText (file, "/p/A.xml;;relative.xml;/p/B.xml;");
+    // An empty entry and a relative path are skipped.
+    writeText (file, ";/p/A.xml;relative.xml;/p/B.xml;");
 
     TVKFavoritesList list (processor.get());
     list.readFrom (file);
@@ -105,12 +108,14 @@ TEST_F (PresetLibrary, FavouritesFileReadsAndWritesTheSameText)
     }
     EXPECT_EQ (file.loadFileAsString(), "/p/A.xml;/p/B.xml;");
 
-    EXPECT_TRUE (list.contains ("/P/a.XML"));
-    list.add ("/p/a.xml");
+    // Letter case counts where the platform's file names ignore it only.
+    const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+    EXPECT_EQ (list.contains ("/P/a.XML"), ! caseSensitive);
+    list.add ("/p/A.xml");
     EXPECT_EQ (list.paths.size(), 2);
     list.paths.add ("/P/A.XML");
-    list.remove ("/p/a.xml");
-    EXPECT_EQ (list.paths.joinIntoString ("|"), "/p/B.xml");
+    list.remove ("/p/A.xml");
+    EXPECT_EQ (list.paths.joinIntoString ("|"), caseSensitive ? "/p/B.xml|/P/A.XML" : "/p/B.xml");
 
     list.readFrom (file.getSiblingFile ("NoSuchFile"));
     EXPECT_TRUE (list.paths.isEmpty());
@@ -150,6 +155,9 @@ TEST_F (PresetLibrary, ListFilesNamePresetsOfThePacksOnly)
     writeText (userPack().getChildFile ("One.xml"), presetText (""));
     writeText (userPack().getChildFile ("Two.xml"), presetText (""));
     writeText (home.getChildFile ("Secret.xml"), presetText (""));
+    const auto userHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    writeText (userHome.getChildFile ("Secret.xml"), presetText (""));
+    writeText (getChildFileNamed (presets, "~").getChildFile ("Tilde.xml"), presetText (""));
 
     struct Case
     {
@@ -164,8 +172,10 @@ TEST_F (PresetLibrary, ListFilesNamePresetsOfThePacksOnly)
         { "mixed line ends", "/User/One.xml\r\n\r\nUser/Two.xml\r\nNope/Three.xml\r\n", "One,Two", "Nope/Three.xml\n" },
         { "twice, lone CR, backslash", "User/One.xml\rUser\\One.xml\n./User/../User/Two.xml", "One,One,Two", "" },
         { "outside the packs",
-          "../Secret.xml\n/../Secret.xml\nUser/../../Secret.xml\n" + home.getFullPathName() + "/Secret.xml", "",
-          nullptr },
+          "../Secret.xml\n/../Secret.xml\nUser/../../Secret.xml\n" + home.getFullPathName() +
+              "/Secret.xml\n~/Secret.xml",
+          "", nullptr },
+        { "a pack named ~", "~/Tilde.xml", "Tilde", "" },
         { "a folder, an empty entry", "User\n/\n", "", "User\n\n" },
         { "empty", "", "", "" },
     };
@@ -191,6 +201,37 @@ TEST_F (PresetLibrary, ListFilesNamePresetsOfThePacksOnly)
     const auto result = manager().getPackActions()->readVirtualPackFile (gone);
     EXPECT_FALSE (result.isValid);
     EXPECT_EQ (result.message, "Preset list file " + gone.getFullPathName() + " could not be parsed.");
+}
+
+TEST_F (PresetLibrary, ListFilesReadTheirByteOrderMark)
+{
+    writeText (userPack().getChildFile ("One.xml"), presetText (""));
+
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        const char* presetNames;
+    };
+
+    // The mark alone was read one byte past the file's block.
+    const Case cases[] = {
+        { "UTF-8 mark alone", "\xef\xbb\xbf", "" },
+        { "UTF-8 mark", "\xef\xbb\xbfUser/One.xml\n", "One" },
+        { "UTF-16 mark alone", "\xff\xfe", "" },
+        { "UTF-16 little-endian", std::string ("\xff\xfeU\0s\0e\0r\0/\0O\0n\0e\0.\0x\0m\0l\0", 26), "One" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto list = getPresetsFolder().getChildFile ("Marked.txt");
+        ASSERT_TRUE (list.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto result = manager().getPackActions()->readVirtualPackFile (list);
+
+        EXPECT_TRUE (result.isValid);
+        EXPECT_EQ (fileNamesOf (result.pack.presetFiles).joinIntoString (","), c.presetNames);
+    }
 }
 
 TEST (TitleCase, FoldsOnlyAsciiLettersAndSpellsTheListWords)

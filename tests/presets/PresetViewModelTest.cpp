@@ -60,7 +60,10 @@ TEST (PresetBrowserRecords, OrdersAndEquality)
     EXPECT_TRUE (less ("Bass", "bassline"));
     EXPECT_TRUE (less ("\xc3\x89lan", "Alpha")); // bytes above 0x7f sort first
 
-    EXPECT_EQ (preset ("A", "P", "/x/A.xml"), preset ("A", "P", "/X/a.XML"));
+    // Paths compare as the platform's file names do.
+    EXPECT_EQ (preset ("A", "P", "/x/A.xml") == preset ("A", "P", "/X/a.XML"),
+               ! juce::File::areFileNamesCaseSensitive());
+    EXPECT_EQ (preset ("A", "P", "/x/A.xml"), preset ("A", "P", "/x/A.xml"));
     EXPECT_NE (preset ("A", "P"), preset ("a", "P"));
 }
 

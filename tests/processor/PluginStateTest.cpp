@@ -1,5 +1,9 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "constants/TVKNodeNames.h"
+#include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetManager.h"
@@ -106,6 +110,39 @@ TEST (PluginState, ANewInstanceRestoresParametersLocksSessionAndRecord)
     EXPECT_EQ (restored->version, "1.2.0");
 
     EXPECT_EQ (saveState (second), block);
+}
+
+// The longest drawing a curve node keeps (four properties a point, all on
+// the node's element) comes back from the state it was saved in.
+TEST (PluginState, TheLongestDrawnCurveSurvivesASaveAndRestore)
+{
+    constexpr int curveNode = 6;
+    const auto curveOf = [] (OrviaAudioProcessor& processor) -> TVKClickableWavetable&
+    {
+        auto* node = dynamic_cast<TVKSynthClickableEnvelopeNode*> (processor.getGraph().getNodeProcessor (curveNode));
+        EXPECT_NE (node, nullptr);
+        return node->getCurve();
+    };
+
+    OrviaAudioProcessor first;
+    juce::Array<TVKClickableWavetablePoint> points;
+    const auto count = TVKSynthClickableEnvelopeNode::maxStoredPoints;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto x = static_cast<float> (i) / static_cast<float> (count - 1);
+        points.add ({ x, (i % 2 == 0) ? 0.25f : 0.75f, x, 0.5f, 0 });
+    }
+
+    curveOf (first).setPoints (juce::Array<TVKClickableWavetablePoint> (points));
+
+    OrviaAudioProcessor second;
+    restoreState (second, saveState (first));
+
+    const auto restored = curveOf (second).getPoints();
+    ASSERT_EQ (restored.size(), count);
+    EXPECT_FLOAT_EQ (restored.getLast().x, 1.0f);
+    EXPECT_FLOAT_EQ (restored[count - 2].y, 0.25f);
 }
 
 // The header's edge cases: a block of only 8 bytes, another magic and a length
@@ -268,6 +305,132 @@ TEST (PluginState, ForeignAndPatchlessStatesChangeNothing)
         restoreState (processor, blockOf (*root));
         EXPECT_EQ (countLogLinesContaining ("Plug-in state not restored"), lines + 1);
         EXPECT_EQ (saveState (processor), before);
+    }
+}
+// Whether JUCE's global name pool held the name before this call: a name it
+// does not hold is stored from this very string, one it holds is handed back.
+bool wasPooled (const juce::String& name)
+{
+    const juce::String fresh (name.toRawUTF8());
+    return juce::StringPool::getGlobalPool().getPooledString (fresh).getCharPointer().getAddress() !=
+           fresh.getCharPointer().getAddress();
+}
+
+// The state block of the text, written without JUCE's XML classes, which pool
+// every name they meet.
+juce::MemoryBlock blockOfText (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (static_cast<int> (TVKStateBlock::magic));
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// Each new name costs JUCE's pool a walk through every name it holds, so a
+// state full of names that no reader looks for (400,000 took 13 s) has them
+// skipped before JUCE sees them, and still restores what it holds.
+TEST (PluginState, NamesThatNoReaderLooksForNeverReachJuce)
+{
+    OrviaAudioProcessor writer;
+    parameter (writer, 5).setValueNotifyingHost (0.25f);
+    const auto saved = saveState (writer);
+    auto text = TVKStateBlock::readText (saved.getData(), static_cast<int> (saved.getSize()));
+
+    const auto tag = "Unread" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    constexpr int numUnknownParameters = 20000;
+    std::string unknown; // a juce::String grown by small appends copies itself each time
+
+    for (int i = 0; i < numUnknownParameters; ++i)
+        unknown += "<" + tag.toStdString() + "P" + std::to_string (i) + " mapped_value=\"1\"/>";
+
+    const auto unknownParameters = juce::String (unknown);
+
+    const struct
+    {
+        const char* after; // the element the unknown ones go into
+        juce::String inserted;
+    } places[] {
+        { "<Parameters>", unknownParameters },
+        { "<Node_Properties>", "<" + tag + "N/>" },
+        { "<Processor_Group_States>", "<" + tag + "G/>" },
+        { "<Processor_Group_Bank_States>", "<" + tag + "B/>" },
+        { "<Connections>", "<" + tag + "C/>" },
+        { "<App_State>", "<" + tag + "S/>" },
+        { "<Meta ", "<" + tag + "R/><Meta " },
+    };
+
+    for (const auto& place : places)
+    {
+        ASSERT_TRUE (text.contains (place.after)) << place.after;
+        text = text.replaceFirstOccurrenceOf (place.after, juce::String (place.after).startsWith ("<Meta")
+                                                               ? place.inserted
+                                                               : juce::String (place.after) + place.inserted);
+    }
+
+    OrviaAudioProcessor processor;
+    const auto refusals = countLogLinesContaining ("Plug-in state not restored");
+    restoreState (processor, blockOfText (text));
+
+    EXPECT_FLOAT_EQ (parameter (processor, 5).getValue(), 0.25f);
+    EXPECT_EQ (countLogLinesContaining ("Plug-in state not restored"), refusals);
+
+    for (const auto* suffix : { "P0", "P19999", "N", "G", "B", "C", "S", "R" })
+        EXPECT_FALSE (wasPooled (tag + suffix)) << suffix;
+}
+
+// What a reader keeps is bounded before JUCE sees any of it: the distinct
+// names (elements inside a node's state) and the attributes in all (the same
+// names on many elements, each added with a walk through those before it: 400
+// such elements once took 37 s).
+TEST (PluginState, AStatePastTheNameOrAttributeBoundsIsRefusedBeforeJuceSeesIt)
+{
+    OrviaAudioProcessor writer;
+    const auto saved = saveState (writer);
+    const auto text = TVKStateBlock::readText (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto tag = "Many" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    const auto node = TVKConstants::getNodeName (1).toStdString();
+
+    std::string distinctElements = "<" + node + ">";
+    for (size_t i = 0; i <= TVKXmlReader::maxDistinctNames; ++i)
+        distinctElements += "<" + tag.toStdString() + "_E" + std::to_string (i) + "/>";
+    distinctElements += "</" + node + ">";
+
+    std::string sameAttributes;
+    for (int a = 0; a < TVKXmlReader::maxAttributesPerElement; ++a)
+        sameAttributes += " " + tag.toStdString() + "_A" + std::to_string (a) + "=\"1\"";
+
+    std::string repeatedElements = "<" + node + ">";
+    for (size_t e = 0; e <= TVKXmlReader::maxAttributes / TVKXmlReader::maxAttributesPerElement; ++e)
+        repeatedElements += "<Point" + sameAttributes + "/>";
+    repeatedElements += "</" + node + ">";
+
+    const struct
+    {
+        const char* name;
+        std::string nodes;
+        juce::String reason;
+        juce::String firstName, lastName;
+    } cases[] {
+        { "distinct names", distinctElements, "more than 65536 distinct names", tag + "_E0",
+          tag + "_E" + juce::String (static_cast<juce::int64> (TVKXmlReader::maxDistinctNames)) },
+        { "attributes in all", repeatedElements, "more than 65536 attributes", tag + "_A0",
+          tag + "_A" + juce::String (TVKXmlReader::maxAttributesPerElement - 1) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OrviaAudioProcessor processor;
+        const auto refusals = countLogLinesContaining ("Plug-in state not restored: its XML is refused (" + c.reason);
+        restoreState (processor, blockOfText (text.replaceFirstOccurrenceOf (
+                                     "<Node_Properties>", "<Node_Properties>" + juce::String (c.nodes))));
+
+        EXPECT_EQ (countLogLinesContaining ("Plug-in state not restored: its XML is refused (" + c.reason),
+                   refusals + 1);
+        EXPECT_FALSE (wasPooled (c.firstName));
+        EXPECT_FALSE (wasPooled (c.lastName));
     }
 }
 } // namespace

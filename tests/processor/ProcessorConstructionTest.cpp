@@ -129,6 +129,37 @@ TEST (ProcessorConstruction, AnUnusableMakerFolderQueuesOneNotice)
         EXPECT_TRUE (notice->isUrgent());
     }
 }
+TEST (ProcessorConstruction, EveryGetterOfTheInterfaceAnswersOnceBuilt)
+{
+    OrviaAudioProcessor processor (TVKGraphAssembly::inputsAndOutputsOnly);
+    TVKProcessorInterface& face = processor;
+
+    const struct
+    {
+        const char* getter;
+        const void* answer;
+    } cases[] {
+        { "getAudioProcessor", face.getAudioProcessor() },
+        { "getProcessingSettings", face.getProcessingSettings() },
+        { "getActionableIssueManager", face.getActionableIssueManager() },
+        { "getAudioGraphManager", face.getAudioGraphManager() },
+        { "getGlobalInfo", face.getGlobalInfo() },
+        { "getMessageManager", face.getMessageManager() },
+        { "getModulationManager", face.getModulationManager() },
+        { "getParameterManager", face.getParameterManager() },
+        { "getPresetManager", face.getPresetManager() },
+        { "getRequestManager", face.getRequestManager() },
+        { "getAnalyticsManager", face.getAnalyticsManager() },
+        { "getSessionInfo", face.getSessionInfo() },
+        { "getThreadPoolManager", face.getThreadPoolManager() },
+        { "getAudioFormatManager", face.getAudioFormatManager() },
+        { "getLogger", face.getLogger() },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NE (c.answer, nullptr) << c.getter;
+}
+
 } // namespace
 
 TEST (ProcessorConstruction, TheModulationManagerListensForPresetLoads)

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "processor/OrviaAudioProcessor.h"
@@ -47,6 +49,16 @@ TEST (ProcessorIdentity, BusLayoutRule)
     OrviaAudioProcessor processor;
     for (const auto& c : cases)
         EXPECT_EQ (processor.isBusesLayoutSupported (c.layout), c.accepted) << c.name;
+}
+
+TEST (ProcessorIdentity, MakesAnEditorForItself)
+{
+    OrviaAudioProcessor processor (TVKGraphAssembly::inputsAndOutputsOnly);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), &processor);
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
 }
 
 TEST (ProcessorIdentity, AnswersTheHostsQuestions)

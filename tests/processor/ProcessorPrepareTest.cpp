@@ -2,6 +2,7 @@
 
 #include "orvia_test/StraightThroughProcessor.h"
 #include "processor/OrviaAudioProcessor.h"
+#include "processor/TVKOversamplingState.h"
 
 namespace
 {
@@ -270,3 +271,65 @@ TEST (ProcessorPrepare, PlayheadJumps)
     fixture.processor.setPlayHead (nullptr);
 }
 } // namespace
+
+// The processor runs the framework's stages a block at a time: up and down
+// through one, two and three stages they give what the framework gives, with
+// four channels up and two down, whatever the host block's length.
+TEST (ProcessorPrepare, OwnOversamplingStagesGiveTheFrameworksSamples)
+{
+    constexpr int hostBlock = 256;
+    constexpr int workChannels = 4, outputChannels = 2;
+
+    for (const auto exponent : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (exponent);
+        TVKOversamplingState state (nullptr);
+        state.prepare (44100.0, hostBlock, exponent);
+        ASSERT_TRUE (state.hasOwnStages());
+        ASSERT_EQ (state.factor, 1 << exponent);
+
+        juce::Random random (5);
+        juce::AudioBuffer<float> ours (workChannels, hostBlock), theirs (workChannels, hostBlock);
+
+        for (const auto length : { 256, 7, 100, 1, 256 })
+        {
+            for (int channel = 0; channel < workChannels; ++channel)
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto x = random.nextFloat() * 2.0f - 1.0f;
+                    ours.setSample (channel, i, x);
+                    theirs.setSample (channel, i, x);
+                }
+
+            state.upThroughOwnStages (ours.getArrayOfReadPointers(), workChannels, length);
+            const juce::dsp::AudioBlock<const float> input (theirs.getArrayOfReadPointers(), workChannels,
+                                                            static_cast<size_t> (length));
+            auto raised = state.oversampler->processSamplesUp (input);
+            ASSERT_EQ (static_cast<int> (raised.getNumSamples()), state.factor * length);
+
+            for (int channel = 0; channel < workChannels; ++channel)
+            {
+                auto* own = state.channelPointers[static_cast<size_t> (channel)];
+
+                for (int i = 0; i < state.factor * length; ++i)
+                {
+                    ASSERT_EQ (own[i], raised.getSample (channel, i)) << "up, channel " << channel << " sample " << i;
+                    // Something the graph might do at the raised rate.
+                    const auto bent = std::tanh (2.0f * own[i]);
+                    own[i] = bent;
+                    raised.setSample (channel, i, bent);
+                }
+            }
+
+            state.downThroughOwnStages (ours.getArrayOfWritePointers(), outputChannels, length);
+            juce::dsp::AudioBlock<float> output (theirs.getArrayOfWritePointers(), outputChannels,
+                                                 static_cast<size_t> (length));
+            state.oversampler->processSamplesDown (output);
+
+            for (int channel = 0; channel < outputChannels; ++channel)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (ours.getSample (channel, i), theirs.getSample (channel, i))
+                        << "down, channel " << channel << " sample " << i;
+        }
+    }
+}

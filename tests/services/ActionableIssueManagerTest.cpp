@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKMessageManager.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKActionableIssueManager.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {
@@ -39,11 +39,11 @@ protected:
         processor.messageManager = &bus;
 
         for (const auto& name :
-             { TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED, TVKServiceKeys::SHOW_ACTIONABLE_ISSUE_POPUP })
+             { TVKMessageNames::ACTIONABLE_ISSUE_QUEUE_CHANGED, TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP })
             listener.subscribe (name);
 
         listener.callback = [this] (const TVKMessage* message)
-        { messages.add (message->name == TVKServiceKeys::ACTIONABLE_ISSUE_QUEUE_CHANGED ? "changed" : "show"); };
+        { messages.add (message->name == TVKMessageNames::ACTIONABLE_ISSUE_QUEUE_CHANGED ? "changed" : "show"); };
     }
 
     IssuePointer make (const juce::String& title, bool urgent = false, bool active = true)

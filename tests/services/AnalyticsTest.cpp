@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "constants/TVKMessageNames.h"
 #include "services/NetworkTestSupport.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKMachineId.h"
@@ -156,7 +157,7 @@ TEST_F (AnalyticsTest, AnEventCarriesTheCommonFieldsInPlaceOfTheCallers)
     EXPECT_EQ (blank["event_json"].size(), 8u);
     // The result line follows the answer.
     EXPECT_TRUE (pumpUntil ([] { return countLogLinesContaining ("event post success: name=v3_blank body={") == 1; }));
-    EXPECT_EQ (services.countMessages (Keys::NETWORKING_REQUESTS_STARTED), 0);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::NETWORKING_REQUESTS_STARTED), 0);
     EXPECT_FALSE (services.requests->hasConnectionState());
 }
 
@@ -368,7 +369,7 @@ TEST_F (AnalyticsTest, AnOldRestoredStateStartsNoSession)
     {
         services.session->getValueTree().setProperty (Keys::IS_NEW_SESSION, true, nullptr);
         analytics->currentPresetVersion = [version = juce::String (c.version)] { return version; };
-        services.bus.postMessage (Keys::PERFORM_PRESET_LOAD_STATE_VALIDATIONS, c.restoring);
+        services.bus.postMessage (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS, c.restoring);
         EXPECT_EQ (static_cast<bool> (services.session->getValueTree()[Keys::IS_NEW_SESSION]), c.stillNew)
             << c.restoring << " " << c.version;
     }

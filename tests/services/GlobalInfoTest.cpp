@@ -1,3 +1,4 @@
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -153,11 +154,106 @@ TEST_F (GlobalInfoTest, CorruptFileIsLoggedAndReplacedByTheDefaults)
     writeSettings ("this is { not XML");
     TVKGlobalInfo info (&processor);
 
-    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Failed to parse global.settings file. path=" +
-                                                   settingsFile().getFullPathName() });
+    const auto lines = readLogLines();
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_EQ (lines[0], "[ERROR] Failed to parse global.settings file. path=" + settingsFile().getFullPathName());
+    EXPECT_TRUE (lines[1].startsWith ("[ERROR] The unreadable global.settings")) << lines[1];
     const auto xml = readSettingsXml();
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (attributesOf (*xml), constructionDefaults);
+}
+
+// The user's values are in the file the reader refuses: it is moved aside
+// under a dated name, named in the log, before the defaults take its place.
+TEST_F (GlobalInfoTest, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten)
+{
+    writeSettings ("<GLOBAL_INFO TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"1\" "
+                   "EDITOR_SCALE_FACTOR=\"1.25\" ONBOARDING_FLOW_COMPLETED=\"1\" LOG_LEVEL=\"1\"/>\r\n");
+    juce::MemoryBlock good;
+    ASSERT_TRUE (settingsFile().loadFileAsData (good));
+    const auto* goodBytes = static_cast<const char*> (good.getData());
+    const auto goodSize = good.getSize();
+
+    // "é" of "Jérôme" as the one Latin-1 byte 0xE9.
+    const std::string latin1 = "<GLOBAL_INFO STANDALONE_TEST_SAMPLE_PATH_ID=\"/home/J\xe9rome/voice.wav\"/>";
+    juce::MemoryBlock utf16;
+    {
+        juce::MemoryOutputStream out (utf16, false);
+        (void) out.writeText (good.toString(), true, true, nullptr); // byte-order mark, then UTF-16
+    }
+
+    enum class Kind
+    {
+        bytes,
+        fifo,
+        linkToDevZero
+    };
+
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    } cases[] {
+        { "cut 20 bytes short", Kind::bytes, juce::MemoryBlock (goodBytes, goodSize - 20), "" },
+        { "a Latin-1 byte", Kind::bytes, juce::MemoryBlock (latin1.data(), latin1.size()), "text that is not UTF-8" },
+        { "UTF-16 with a byte-order mark", Kind::bytes, utf16, "text that is not UTF-8" },
+        { "larger than any settings file", Kind::bytes,
+          juce::MemoryBlock ((size_t) TVKFileBounds::settingsBytes + 1, true), "larger than any such file" },
+        { "a FIFO", Kind::fifo, {}, "not a regular file" },
+        { "a link to /dev/zero", Kind::linkToDevZero, {}, "not a regular file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = settingsFile().getParentDirectory();
+        for (const auto& old : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "global.settings*"))
+            ASSERT_TRUE (old.deleteFile());
+        (void) getLogFile().deleteFile();
+
+        if (c.kind == Kind::bytes)
+            ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        else if (c.kind == Kind::fifo)
+            ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0644), 0);
+        else
+            ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (settingsFile(), false));
+
+        const TVKGlobalInfo info (&processor);
+
+        const auto aside = folder.findChildFiles (juce::File::findFiles, false, "global.settings.unreadable-*");
+        ASSERT_EQ (aside.size(), 1);
+        EXPECT_TRUE (std::regex_match (aside[0].getFileName().toStdString(),
+                                       std::regex (R"(global\.settings\.unreadable-\d{8}-\d{6})")))
+            << aside[0].getFileName();
+
+        if (c.kind == Kind::bytes)
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (aside[0].loadFileAsData (kept));
+            EXPECT_EQ (kept, c.bytes);
+        }
+        else
+        {
+            EXPECT_EQ (aside[0].isSymbolicLink(), c.kind == Kind::linkToDevZero);
+        }
+
+        EXPECT_EQ (countLogLinesContaining ("[ERROR] The unreadable global.settings (" + juce::String (c.reason)), 1)
+            << readLogLines().joinIntoString ("\n");
+        EXPECT_EQ (countLogLinesContaining ("was kept as " + aside[0].getFullPathName() + "; defaults apply"), 1);
+
+        const auto xml = readSettingsXml();
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (attributesOf (*xml), constructionDefaults);
+    }
+
+    // A file that reads is never moved.
+    writeSettings (good.toString());
+    (void) getLogFile().deleteFile();
+    const TVKGlobalInfo info (&processor);
+    EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), 30.0);
+    EXPECT_EQ (countLogLinesContaining ("unreadable"), 0);
 }
 
 TEST_F (GlobalInfoTest, UnwritableFolderLogsBothErrorsAndKeepsTheValuesInMemory)
@@ -240,11 +336,17 @@ TEST_F (GlobalInfoTest, BadFilesAreRefusedOrRepairedTheSameWayEveryRun)
         {
             TVKGlobalInfo info (&processor);
 
-            // The second run logs nothing: the first one left a good file.
-            const auto expectedLines = c.logLine.isNotEmpty()
-                                           ? juce::StringArray { c.logLine + settingsFile().getFullPathName() }
-                                           : juce::StringArray();
-            EXPECT_EQ (readLogLines(), expectedLines) << "run " << run;
+            // The second run logs nothing: the first one left a good file. A
+            // refused file is also kept aside, with a line of its own.
+            auto expectedLines = c.logLine.isNotEmpty()
+                                     ? juce::StringArray { c.logLine + settingsFile().getFullPathName() }
+                                     : juce::StringArray();
+            auto lines = readLogLines();
+
+            if (c.logLine == parseFailure && lines.size() == 2 && lines[1].contains ("was kept as"))
+                lines.remove (1);
+
+            EXPECT_EQ (lines, expectedLines) << "run " << run;
             EXPECT_DOUBLE_EQ (info.getFramesPerSecond(), c.framesPerSecond);
             EXPECT_FALSE (info.isDevFeaturesMode());
             EXPECT_EQ (info.getValueTree().getType(), Keys::GLOBAL_INFO);

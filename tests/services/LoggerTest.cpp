@@ -180,6 +180,63 @@ TEST_F (LoggerTest, LevelFromTheSettingsFiltersStreamsAndBannersButNotPlainLines
     EXPECT_EQ (juce::parseXML (globalInfo->getSettingsFile())->getIntAttribute ("LOG_LEVEL"), 4);
 }
 
+// Whatever stands at Logs or at Orvia.log, nothing outside the data folder is
+// written, and nothing waits.
+TEST_F (LoggerTest, TheLogIsNeverWrittenThroughALinkOrIntoAFifo)
+{
+    enum class Place
+    {
+        logFileLinkToFile,
+        logFileLinkToNothing,
+        logFolderLink,
+        logFileFifo
+    };
+
+    const struct
+    {
+        const char* name;
+        Place place;
+    } cases[] {
+        { "Orvia.log links to a file elsewhere", Place::logFileLinkToFile },
+        { "Orvia.log links to nothing", Place::logFileLinkToNothing },
+        { "Logs links to a folder elsewhere", Place::logFolderLink },
+        { "Orvia.log is a FIFO", Place::logFileFifo },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto elsewhere = home.getNonexistentChildFile ("elsewhere", "");
+        ASSERT_TRUE (elsewhere.createDirectory());
+        ASSERT_TRUE (elsewhere.getChildFile ("target.txt").replaceWithText ("keep"));
+
+        const auto logs = getLogFile().getParentDirectory();
+        ASSERT_TRUE (logs.deleteRecursively (false));
+
+        if (c.place == Place::logFolderLink)
+        {
+            ASSERT_TRUE (elsewhere.createSymbolicLink (logs, false));
+        }
+        else
+        {
+            ASSERT_TRUE (logs.createDirectory());
+
+            if (c.place == Place::logFileFifo)
+                ASSERT_EQ (::mkfifo (getLogFile().getFullPathName().toRawUTF8(), 0644), 0);
+            else
+                ASSERT_TRUE (elsewhere.getChildFile (c.place == Place::logFileLinkToFile ? "target.txt" : "new.log")
+                                 .createSymbolicLink (getLogFile(), false));
+        }
+
+        writeLogLine ("a line", TVKLogLevel::error);
+        trimLogFile();
+        const TVKLogger logger (&processor);
+
+        EXPECT_EQ (elsewhere.getChildFile ("target.txt").loadFileAsString(), "keep");
+        EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+}
+
 TEST_F (LoggerTest, TrimKeepsTheLastMegabyteOnlyAboveTenMegabytes)
 {
     const auto writeLogOfSize = [] (juce::int64 size)

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKMessageManager.h"
 #include "services/ServicesTestSupport.h"
@@ -44,19 +45,19 @@ public:
         pools = std::make_unique<TVKThreadPoolManager> (&processor);
         processor.threadPoolManager = pools.get();
 
-        namespace Keys = TVKServiceKeys;
+        namespace Names = TVKMessageNames;
         for (const auto& name :
-             { Keys::NETWORKING_REQUESTS_STARTED, Keys::REQUEST_FINISHED, Keys::ALL_NETWORKING_REQUESTS_COMPLETED,
-               Keys::NETWORK_CONNECTION_GAINED, Keys::NETWORK_CONNECTION_LOST, Keys::INSTALLER_DOWNLOAD_STARTED,
-               Keys::INSTALLER_DOWNLOAD_FINISHED, Keys::SHOW_ACTIONABLE_ISSUE_POPUP,
-               Keys::HIDE_ACTIONABLE_ISSUE_POPUP })
+             { Names::NETWORKING_REQUESTS_STARTED, Names::REQUEST_FINISHED, Names::ALL_NETWORKING_REQUESTS_COMPLETED,
+               Names::NETWORK_CONNECTION_GAINED, Names::NETWORK_CONNECTION_LOST, Names::INSTALLER_DOWNLOAD_STARTED,
+               Names::INSTALLER_DOWNLOAD_FINISHED, Names::SHOW_ACTIONABLE_ISSUE_POPUP,
+               Names::HIDE_ACTIONABLE_ISSUE_POPUP })
             listener.subscribe (name);
 
         listener.callback = [this] (const TVKMessage* message)
         {
             messages.add (message->name);
 
-            if (message->name == TVKServiceKeys::REQUEST_FINISHED)
+            if (message->name == TVKMessageNames::REQUEST_FINISHED)
                 finishedRequestIds.add (message->arg1.toString());
         };
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "constants/TVKMessageNames.h"
 #include "services/NetworkTestSupport.h"
 #include "services/TVKRequestManager.h"
 
@@ -7,7 +8,6 @@ namespace
 {
 using namespace orvia::test;
 using Status = TVKRequestStatus;
-namespace Keys = TVKServiceKeys;
 
 class RequestManagerTest : public ::testing::Test
 {
@@ -21,7 +21,8 @@ protected:
 
     bool waitForAllCompleted()
     {
-        return pumpUntil ([this] { return services.countMessages (Keys::ALL_NETWORKING_REQUESTS_COMPLETED) > 0; });
+        return pumpUntil ([this]
+                          { return services.countMessages (TVKMessageNames::ALL_NETWORKING_REQUESTS_COMPLETED) > 0; });
     }
 
     NetworkServices services { "request-manager", static_cast<int> (TVKLogLevel::debug) };
@@ -39,8 +40,9 @@ TEST_F (RequestManagerTest, TheSameRequestQueuedTwiceRunsOnce)
 
     EXPECT_EQ (server.getNumRequests(), 1);
     EXPECT_EQ (countLogLinesContaining ("Request ignored due to matching data string: " + key), 1);
-    for (const auto& name : { Keys::NETWORKING_REQUESTS_STARTED, Keys::REQUEST_FINISHED,
-                              Keys::NETWORK_CONNECTION_GAINED, Keys::ALL_NETWORKING_REQUESTS_COMPLETED })
+    for (const auto& name :
+         { TVKMessageNames::NETWORKING_REQUESTS_STARTED, TVKMessageNames::REQUEST_FINISHED,
+           TVKMessageNames::NETWORK_CONNECTION_GAINED, TVKMessageNames::ALL_NETWORKING_REQUESTS_COMPLETED })
         EXPECT_EQ (services.countMessages (name), 1) << name;
     EXPECT_EQ (services.finishedRequestIds, juce::StringArray (request->requestID));
     EXPECT_EQ (services.requests->getNumActiveRequests(), 0);
@@ -61,8 +63,8 @@ TEST_F (RequestManagerTest, OnlyTheFirstForegroundRequestAnnouncesActivity)
     (void) services.requests->addRequest (first);
     (void) services.requests->addRequest (second);
     ASSERT_TRUE (waitForAllCompleted());
-    EXPECT_EQ (services.countMessages (Keys::NETWORKING_REQUESTS_STARTED), 1);
-    EXPECT_EQ (services.countMessages (Keys::REQUEST_FINISHED), 2);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::NETWORKING_REQUESTS_STARTED), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::REQUEST_FINISHED), 2);
 
     // A usage event alone starts no activity message, yet its end is told.
     services.messages.clear();
@@ -70,8 +72,8 @@ TEST_F (RequestManagerTest, OnlyTheFirstForegroundRequestAnnouncesActivity)
     background->background = true;
     (void) services.requests->addRequest (background);
     ASSERT_TRUE (waitForAllCompleted());
-    EXPECT_EQ (services.countMessages (Keys::NETWORKING_REQUESTS_STARTED), 0);
-    EXPECT_EQ (services.countMessages (Keys::REQUEST_FINISHED), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::NETWORKING_REQUESTS_STARTED), 0);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::REQUEST_FINISHED), 1);
 }
 
 TEST_F (RequestManagerTest, ConnectionStateFollowsTheOutcomes)
@@ -123,8 +125,8 @@ TEST_F (RequestManagerTest, ConnectionStateFollowsTheOutcomes)
 
         EXPECT_TRUE (services.requests->hasConnectionState()) << step.name;
         EXPECT_EQ (services.requests->isConnected(), step.connected) << step.name;
-        EXPECT_EQ (services.countMessages (Keys::NETWORK_CONNECTION_LOST) +
-                       services.countMessages (Keys::NETWORK_CONNECTION_GAINED),
+        EXPECT_EQ (services.countMessages (TVKMessageNames::NETWORK_CONNECTION_LOST) +
+                       services.countMessages (TVKMessageNames::NETWORK_CONNECTION_GAINED),
                    step.message != nullptr ? 1 : 0)
             << step.name;
         if (step.message != nullptr)
@@ -149,19 +151,19 @@ TEST_F (RequestManagerTest, PingWithoutServerThenAnswersThroughTheQueue)
     services.setApiHost ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findClosedPort()));
     (void) services.requests->addRequest (std::make_shared<TVKPingTestRequest> (&services.processor));
     ASSERT_TRUE (waitForAllCompleted());
-    EXPECT_EQ (services.countMessages (Keys::NETWORK_CONNECTION_LOST), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::NETWORK_CONNECTION_LOST), 1);
     EXPECT_FALSE (services.issues->hasIssues());
 
     services.messages.clear();
     (void) services.requests->addRequest (makeRequest ("/api/v1/anything"));
     ASSERT_TRUE (waitForAllCompleted());
-    EXPECT_EQ (services.countMessages (Keys::NETWORK_CONNECTION_GAINED), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::NETWORK_CONNECTION_GAINED), 1);
 
     services.messages.clear();
     server.setHandler ([] (const HttpRequestRecord&) { return HttpReply::text (503, "later"); });
     (void) services.requests->addRequest (makeRequest ("/api/v1/anything"));
     ASSERT_TRUE (waitForAllCompleted());
     EXPECT_EQ (services.issueTitles(), juce::StringArray ("Maintenance mode"));
-    EXPECT_EQ (services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
 }
 } // namespace

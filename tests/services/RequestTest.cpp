@@ -321,9 +321,9 @@ TEST_F (RequestTest, RepeatedNetworkFailuresWhileOfflineAreDebugLines)
 
 TEST_F (RequestTest, DownloadReplacesTheTargetOnlyWithACompleteBody)
 {
-    juce::MemoryBlock payload;
-    for (int i = 0; i < 100000; ++i)
-        payload.append (&i, 1);
+    juce::MemoryBlock payload (100000);
+    for (size_t i = 0; i < payload.getSize(); ++i)
+        payload[i] = static_cast<char> (i);
 
     server.setHandler (
         [payload] (const HttpRequestRecord& record)
@@ -360,6 +360,121 @@ TEST_F (RequestTest, DownloadReplacesTheTargetOnlyWithACompleteBody)
     unreachable->targetFile = target;
     EXPECT_EQ (unreachable->perform().status, Status::NetworkFailure);
     EXPECT_EQ (listFilesBelow (folder), juce::StringArray());
+}
+
+// libcurl would follow a redirect anywhere; each one must pass the address
+// rule the first address passed, for answers and downloads alike.
+TEST_F (RequestTest, RedirectsAreFollowedOnlyToAllowedAddresses)
+{
+    const auto origin = server.getOrigin();
+    const auto localhost = "http://localhost:" + juce::String (server.getPort());
+
+    const struct
+    {
+        const char* name;
+        int status;
+        juce::String location;
+        Status outcome;
+        std::optional<int> code;
+        int requestsToTarget;
+    } cases[] {
+        { "to loopback by name", 302, localhost + "/target", Status::Success, 200, 1 },
+        { "relative path", 301, "/target", Status::Success, 200, 1 },
+        { "beside the path", 307, "target", Status::Success, 200, 1 },
+        { "see other", 303, origin + "/target?x=1", Status::Success, 200, 1 },
+        { "plain http elsewhere", 302, "http://example.com/target", Status::BadStatus, 302, 0 },
+        { "plain http to a private address", 308, "http://10.0.0.1/target", Status::BadStatus, 308, 0 },
+        { "another scheme", 302, "file:///etc/passwd", Status::BadStatus, 302, 0 },
+        { "a user part", 302, "http://user@127.0.0.1:1/target", Status::BadStatus, 302, 0 },
+        { "round in a loop", 302, "/start", Status::BadStatus, 302, 0 },
+    };
+
+    for (const bool download : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (download ? " (download)" : ""));
+            server.setHandler (
+                [&c] (const HttpRequestRecord& record)
+                {
+                    if (record.path == "/target")
+                        return HttpReply::text (200, "the answer");
+
+                    return HttpReply::redirect (c.status, c.location);
+                });
+
+            const auto before = server.getRequestsTo ("/target").size();
+            const auto target = services.home.getChildFile ("downloads/redirected.bin");
+            auto request = makeRequest ("/start");
+
+            if (download)
+            {
+                request->kind = 1;
+                request->targetFile = target;
+            }
+
+            const auto outcome = request->perform();
+            EXPECT_EQ (outcome.status, c.outcome);
+            EXPECT_EQ (outcome.code, c.code);
+            EXPECT_EQ (server.getRequestsTo ("/target").size() - before, static_cast<size_t> (c.requestsToTarget));
+
+            if (download)
+                EXPECT_EQ (target.existsAsFile() ? target.loadFileAsString() : juce::String(),
+                           c.outcome == Status::Success ? "the answer" : "");
+            else
+                EXPECT_EQ (outcome.text.value_or (""), c.outcome == Status::Success ? "the answer" : "");
+
+            (void) target.deleteFile();
+        }
+    }
+
+    EXPECT_EQ (countLogLinesContaining ("redirect not followed: the address is not allowed: http://example.com/target"),
+               2);
+}
+
+// A stream of zeros would fill the disk before any check of its content.
+TEST_F (RequestTest, ADownloadStopsAtItsBound)
+{
+    constexpr juce::int64 bound = 64 * 1024;
+
+    const struct
+    {
+        const char* name;
+        size_t bytes;
+        bool withoutLength;
+        Status outcome;
+    } cases[] {
+        { "announced beyond the bound", 256 * 1024, false, Status::FileFailure },
+        { "beyond the bound without a length", 256 * 1024, true, Status::FileFailure },
+        { "exactly the bound", static_cast<size_t> (bound), true, Status::Success },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        server.setHandler (
+            [&c] (const HttpRequestRecord&)
+            {
+                HttpReply reply;
+                reply.body = juce::MemoryBlock (c.bytes, true);
+                reply.withoutLength = c.withoutLength;
+                return reply;
+            });
+
+        const auto folder = services.home.getChildFile ("bounded");
+        auto request = makeRequest ("/zeros", true);
+        request->kind = 1;
+        request->targetFile = folder.getChildFile ("installer.exe");
+        request->maxDownloadBytes = bound;
+
+        EXPECT_EQ (request->perform().status, c.outcome);
+        EXPECT_EQ (listFilesBelow (folder),
+                   c.outcome == Status::Success ? juce::StringArray ("installer.exe") : juce::StringArray());
+        EXPECT_EQ (request->targetFile.getSize(), c.outcome == Status::Success ? bound : 0);
+        (void) folder.deleteRecursively();
+    }
+
+    EXPECT_EQ (countLogLinesContaining ("download stopped: the answer is longer than 65536 bytes"), 2);
 }
 
 TEST_F (RequestTest, ADownloadIsStoppedWithItsJob)

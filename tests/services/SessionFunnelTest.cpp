@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "services/TVKSessionFunnel.h"
 #include "support/StubProcessorInterface.h"

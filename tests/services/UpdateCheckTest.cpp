@@ -2,6 +2,8 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "constants/TVKMessageNames.h"
+#include "platform/TVKPlatformFiles.h"
 #include "services/NetworkTestSupport.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/TVKUpdateJobs.h"
@@ -14,14 +16,20 @@ namespace Keys = TVKServiceKeys;
 const juce::String latestPath = "/api/v2/products/orvia/versions/latest";
 const juce::String installerPath = "/files/Orvia-1.3.0.exe";
 
-juce::MemoryBlock installerBytes()
+// Made once and in place: appending byte by byte reallocates at every byte,
+// which under AddressSanitizer takes seconds for each copy.
+const juce::MemoryBlock& installerBytes()
 {
-    juce::MemoryBlock bytes;
-    for (int i = 0; i < 70000; ++i)
+    static const auto bytes = []
     {
-        const auto byte = static_cast<char> ((i * 7) & 0xff);
-        bytes.append (&byte, 1);
-    }
+        juce::MemoryBlock made (70000);
+        auto* data = static_cast<char*> (made.getData());
+
+        for (size_t i = 0; i < made.getSize(); ++i)
+            data[i] = static_cast<char> ((i * 7) & 0xff);
+
+        return made;
+    }();
     return bytes;
 }
 
@@ -173,7 +181,7 @@ TEST (UpdateCheckTest, LatestVersionAnswersAndWhatTheyLeave)
         EXPECT_EQ (notice->getMessage(), c.message);
         EXPECT_NE (dynamic_cast<TVKIssues::DownloadNewVersion*> (notice.get()), nullptr);
         EXPECT_TRUE (notice->hasChangelog());
-        EXPECT_EQ (rig.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1) << c.name;
+        EXPECT_EQ (rig.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1) << c.name;
 
         const auto version = c.answer["version"].get<std::string>();
         const auto changelog = rig.updates().getChildFile (version).getChildFile ("Changelog.txt");
@@ -189,13 +197,13 @@ TEST (UpdateCheckTest, OnlyANewOrForcedVersionOpensThePopup)
     optional.services.globalInfo->setProperty (Keys::LAST_KNOWN_VERSION, "1.2.0");
     optional.answer (nlohmann::json { { "version", "1.3.0" }, { "changelog", "c" } });
     optional.check();
-    EXPECT_EQ (optional.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (optional.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
 
     // Another instance later: the same notice, queued quietly.
     optional.clearNotices();
     optional.check();
     EXPECT_EQ (optional.services.issueTitles(), juce::StringArray ("New update available"));
-    EXPECT_EQ (optional.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 0);
+    EXPECT_EQ (optional.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 0);
 
     UpdateRig forced ("forced-again");
     forced.answer (
@@ -203,7 +211,7 @@ TEST (UpdateCheckTest, OnlyANewOrForcedVersionOpensThePopup)
     forced.check();
     forced.clearNotices();
     forced.check();
-    EXPECT_EQ (forced.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (forced.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
     ASSERT_NE (forced.onlyNotice(), nullptr);
     EXPECT_TRUE (forced.onlyNotice()->isUrgent());
 }
@@ -307,16 +315,18 @@ TEST (UpdateCheckTest, AStaleFileThatCannotGoRaisesTheDiskNotice)
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getTitle(), "Incorrect folder permissions");
     EXPECT_EQ (notice->getMessage(), "Please grant write access to:\n" + folder.getFullPathName());
-    EXPECT_EQ (rig.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
 }
 
 //==============================================================================
-nlohmann::json downloadAnswer (const juce::String& url, const juce::String& sha256)
+nlohmann::json downloadAnswer (const juce::String& url, const std::optional<juce::String>& sha256)
 {
-    return { { "version", "1.3.0" },
-             { "changelog", "c" },
-             { "download_url_win", url.toStdString() },
-             { "sha256", sha256.toStdString() } };
+    nlohmann::json answer { { "version", "1.3.0" }, { "changelog", "c" }, { "download_url_win", url.toStdString() } };
+
+    if (sha256.has_value())
+        answer["sha256"] = sha256->toStdString();
+
+    return answer;
 }
 
 TEST (UpdateDownloadTest, TheVerifiedInstallerLeadsToTheInstallNotice)
@@ -328,9 +338,9 @@ TEST (UpdateDownloadTest, TheVerifiedInstallerLeadsToTheInstallNotice)
     juce::MemoryBlock written;
     ASSERT_TRUE (rig.installer ("1.3.0").loadFileAsData (written));
     EXPECT_EQ (written, installerBytes());
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_STARTED), 1);
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 1);
-    EXPECT_EQ (rig.services.countMessages (Keys::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_STARTED), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
     EXPECT_EQ (rig.services.issueTitles(), juce::StringArray ("New update available"));
     EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), 1u);
     EXPECT_EQ (rig.services.setting (Keys::LAST_FORCED_VERSION), "0.0.0");
@@ -340,8 +350,8 @@ TEST (UpdateDownloadTest, TheVerifiedInstallerLeadsToTheInstallNotice)
     rig.download();
     EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), 1u);
     EXPECT_EQ (rig.server.getRequestsTo (latestPath).size(), 2u);
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_STARTED), 0);
-    EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 1);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_STARTED), 0);
+    EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED), 1);
     EXPECT_EQ (rig.services.issueTitles(), juce::StringArray ("New update available"));
 }
 
@@ -374,7 +384,6 @@ TEST (UpdateDownloadTest, RefusedInstallersLeaveNothingBehind)
     } cases[] {
         { "wrong checksum", true, nullptr, juce::String::repeatedString ("a", 64), true },
         { "plain http elsewhere", false, "http://example.com/Orvia-1.3.0.exe", good, false },
-        { "no checksum", true, nullptr, {}, false },
         { "malformed checksum", true, nullptr, good.substring (1), false },
     };
 
@@ -390,7 +399,7 @@ TEST (UpdateDownloadTest, RefusedInstallersLeaveNothingBehind)
         EXPECT_EQ (listFilesBelow (rig.updates()), juce::StringArray()) << c.name;
         EXPECT_EQ (rig.dataFiles(), before) << c.name;
         EXPECT_FALSE (rig.services.issues->hasIssues()) << c.name;
-        EXPECT_EQ (rig.services.countMessages (Keys::INSTALLER_DOWNLOAD_FINISHED), 0) << c.name;
+        EXPECT_EQ (rig.services.countMessages (TVKMessageNames::INSTALLER_DOWNLOAD_FINISHED), 0) << c.name;
         EXPECT_EQ (countLogLinesContaining ("[WARN ] Update Job: "), 1) << c.name;
     }
 }
@@ -405,5 +414,171 @@ TEST (UpdateDownloadTest, AFolderNamedLikeTheInstallerIsNotTakenForIt)
     EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), 1u);
     EXPECT_TRUE (rig.installer ("1.3.0").isDirectory());
     EXPECT_FALSE (rig.services.issues->hasIssues());
+}
+// The service's answer need not carry a checksum: then the installer is
+// taken as the server sends it, with every other safety kept.
+TEST (UpdateDownloadTest, WithoutAChecksumTheInstallerIsDownloadedAsSent)
+{
+    UpdateRig rig ("no-checksum");
+    rig.answer (downloadAnswer (rig.server.getOrigin() + installerPath, std::nullopt));
+    rig.download();
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (rig.installer ("1.3.0").loadFileAsData (written));
+    EXPECT_EQ (written, installerBytes());
+    EXPECT_EQ (rig.services.issueTitles(), juce::StringArray ("New update available"));
+    ASSERT_NE (rig.onlyNotice(), nullptr);
+    EXPECT_EQ (rig.onlyNotice()->getMessage(), "Version 1.3.0 is ready to install.");
+
+    // On disk, it is taken as complete by the next check.
+    rig.clearNotices();
+    rig.answer (nlohmann::json { { "version", "1.3.0" }, { "changelog", "c" } });
+    rig.check();
+    ASSERT_NE (rig.onlyNotice(), nullptr);
+    EXPECT_EQ (rig.onlyNotice()->getMessage(), "Version 1.3.0 is ready to install.");
+    EXPECT_TRUE (rig.installer ("1.3.0").existsAsFile());
+}
+
+// Only a regular file counts as the installer on disk; reading a FIFO or
+// /dev/zero for its checksum would never end.
+TEST (UpdateCheckTest, OnlyARegularFileInsideTheDataFolderIsAnInstallerOnDisk)
+{
+    enum class Kind
+    {
+        fifo,
+        linkToDevZero,
+        linkOutside
+    };
+
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        bool withChecksum;
+    } cases[] {
+        { "a FIFO", Kind::fifo, true },
+        { "a FIFO, no checksum", Kind::fifo, false },
+        { "a link to /dev/zero", Kind::linkToDevZero, true },
+        { "a link to a file outside", Kind::linkOutside, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UpdateRig rig (c.name);
+        const auto installer = rig.installer ("1.3.0");
+        ASSERT_TRUE (installer.getParentDirectory().createDirectory());
+        const auto outside = rig.services.home.getChildFile ("outside.exe");
+        ASSERT_TRUE (outside.replaceWithData (installerBytes().getData(), installerBytes().getSize()));
+
+        if (c.kind == Kind::fifo)
+            ASSERT_EQ (::mkfifo (installer.getFullPathName().toRawUTF8(), 0644), 0);
+        else
+            ASSERT_TRUE ((c.kind == Kind::linkToDevZero ? juce::File ("/dev/zero") : outside)
+                             .createSymbolicLink (installer, false));
+
+        nlohmann::json answer { { "version", "1.3.0" }, { "changelog", "c" } };
+        if (c.withChecksum)
+            answer["sha256"] = sha256Of (installerBytes()).toStdString();
+        rig.answer (answer);
+        rig.check();
+
+        ASSERT_NE (rig.onlyNotice(), nullptr);
+        EXPECT_EQ (rig.onlyNotice()->getMessage(), "Version 1.3.0 is ready to download.");
+        EXPECT_TRUE (outside.existsAsFile());
+
+        // The download puts a real installer in its place.
+        rig.clearNotices();
+        rig.answer (downloadAnswer (rig.server.getOrigin() + installerPath, sha256Of (installerBytes())));
+        rig.download();
+        EXPECT_TRUE (TVKPlatformFiles::isRegularFile (installer));
+        EXPECT_FALSE (installer.isSymbolicLink());
+        EXPECT_EQ (rig.services.issueTitles(), juce::StringArray ("New update available"));
+        EXPECT_EQ (outside.getSize(), static_cast<juce::int64> (installerBytes().getSize()));
+    }
+}
+
+// The check empties the version folder: an Updates folder that leads out of
+// the data folder must not have files deleted or written there.
+TEST (UpdateCheckTest, AnUpdatesFolderThatLeadsElsewhereIsNotTouched)
+{
+    UpdateRig rig ("linked-updates");
+    const auto elsewhere = rig.services.home.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.getChildFile ("1.3.0").createDirectory());
+    ASSERT_TRUE (elsewhere.getChildFile ("1.3.0/precious.txt").replaceWithText ("keep me"));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (rig.updates(), false));
+
+    rig.answer (nlohmann::json { { "version", "1.3.0" }, { "changelog", "x" } });
+    rig.check();
+    rig.answer (downloadAnswer (rig.server.getOrigin() + installerPath, std::nullopt));
+    rig.download();
+
+    EXPECT_FALSE (rig.services.issues->hasIssues());
+    EXPECT_EQ (listFilesBelow (elsewhere), juce::StringArray ("1.3.0/precious.txt"));
+    EXPECT_EQ (rig.server.getRequestsTo (installerPath).size(), 0u);
+    EXPECT_EQ (countLogLinesContaining ("is not a folder inside the Updates folder"), 2);
+}
+
+// A redirect from the service to an address the plug-in would not contact
+// itself is not followed: nothing of its answer is taken.
+TEST (UpdateCheckTest, ARedirectToARefusedAddressIsNotFollowed)
+{
+    UpdateRig rig ("redirected");
+    rig.server.setHandler ([] (const HttpRequestRecord&)
+                           { return HttpReply::redirect (302, "http://example.com/latest"); });
+    rig.check();
+
+    EXPECT_EQ (rig.services.setting (Keys::LAST_KNOWN_VERSION), "");
+    EXPECT_FALSE (rig.services.issues->hasIssues());
+    EXPECT_EQ (listFilesBelow (rig.updates()), juce::StringArray());
+    EXPECT_EQ (countLogLinesContaining ("redirect not followed: the address is not allowed"), 1);
+}
+
+// Closing an instance stops its update jobs: a server that trickles its answer
+// (200 bytes a second) must not hold the host.
+TEST (UpdateJobsTest, ClosingDoesNotWaitForATricklingServer)
+{
+    for (const bool downloading : { false, true })
+    {
+        SCOPED_TRACE (downloading ? "download" : "check");
+        UpdateRig rig (downloading ? "trickle-download" : "trickle-check");
+        auto latest = downloadAnswer (rig.server.getOrigin() + installerPath, std::nullopt);
+        latest["changelog"] = std::string (60000, 'x'); // five minutes at that rate
+        const auto latestText = latest.dump();
+        const auto trickled = downloading ? installerPath : latestPath;
+
+        rig.server.setHandler (
+            [latestText, trickled] (const HttpRequestRecord& record)
+            {
+                HttpReply reply;
+
+                if (record.path == latestPath)
+                    reply.body.append (latestText.data(), latestText.size());
+                else
+                    reply.body = installerBytes();
+
+                if (record.path == trickled)
+                    reply.bytesPerSecond = 200;
+
+                return reply;
+            });
+
+        if (downloading)
+            rig.services.pools->addJob (std::make_shared<TVKDownloadUpdateJob> (&rig.services.processor), {}, {});
+        else
+            rig.services.pools->addJob (std::make_shared<TVKCheckForUpdateJob> (&rig.services.processor), {}, {});
+
+        ASSERT_TRUE (pumpUntil ([&rig, trickled] { return rig.server.getRequestsTo (trickled).size() == 1; }));
+
+        // What the processor's destructor does; bounded, since the jobs stop.
+        rig.services.pools->removeAllJobs();
+        rig.services.processor.threadPoolManager = nullptr;
+        rig.services.pools.reset();
+        pumpMessages (20);
+
+        EXPECT_FALSE (rig.services.issues->hasIssues());
+        EXPECT_EQ (rig.services.setting (Keys::LAST_KNOWN_VERSION), "");
+        EXPECT_EQ (listFilesBelow (rig.updates()), juce::StringArray());
+    }
 }
 } // namespace

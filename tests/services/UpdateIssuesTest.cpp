@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "constants/TVKMessageNames.h"
 #include "services/NetworkTestSupport.h"
 #include "services/TVKUpdateIssues.h"
 
@@ -154,7 +155,7 @@ TEST_F (UpdateIssuesTest, IgnoreKeepsTheNoticeButNotAsPending)
     EXPECT_EQ (services.issues->getNumIssues(), 1);
     EXPECT_FALSE (services.issues->hasActiveIssue());
     EXPECT_EQ (services.setting (Keys::LAST_IGNORED_VERSION), "1.3.0");
-    EXPECT_EQ (services.countMessages (Keys::HIDE_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP), 1);
 
     // A newer version makes it pending again.
     services.globalInfo->setProperty (Keys::LAST_KNOWN_VERSION, "1.4.0");
@@ -177,7 +178,7 @@ TEST_F (UpdateIssuesTest, InstallConfirmAndContinueRevealTheInstaller)
     // Cancel returns to an optional install notice.
     EXPECT_TRUE (click (confirm, "Cancel"));
     EXPECT_EQ (services.issueTitles(), juce::StringArray ("New update available"));
-    EXPECT_EQ (services.countMessages (Keys::HIDE_ACTIONABLE_ISSUE_POPUP), 1);
+    EXPECT_EQ (services.countMessages (TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP), 1);
 
     EXPECT_TRUE (click (services.issues->getCurrentIssue(), "Install"));
     EXPECT_TRUE (click (services.issues->getCurrentIssue(), "Continue"));

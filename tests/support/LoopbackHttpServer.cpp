@@ -30,6 +30,16 @@ juce::String reasonFor (int status)
             return "Continue";
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 307:
+            return "Temporary Redirect";
+        case 308:
+            return "Permanent Redirect";
         case 404:
             return "Not Found";
         case 500:
@@ -63,7 +73,7 @@ bool readBytes (juce::StreamingSocket& socket, void* destination, int count)
 }
 
 // Without MSG_NOSIGNAL a client that has hung up would end the test process.
-void writeBytes (juce::StreamingSocket& socket, const void* data, size_t numBytes)
+bool writeBytes (juce::StreamingSocket& socket, const void* data, size_t numBytes)
 {
     const auto* bytes = static_cast<const char*> (data);
 
@@ -72,17 +82,19 @@ void writeBytes (juce::StreamingSocket& socket, const void* data, size_t numByte
         const auto sent = ::send (socket.getRawSocketHandle(), bytes, numBytes, MSG_NOSIGNAL);
 
         if (sent <= 0)
-            return;
+            return false;
 
         bytes += sent;
         numBytes -= static_cast<size_t> (sent);
     }
+
+    return true;
 }
 
 void writeText (juce::StreamingSocket& socket, const juce::String& text)
 {
     const auto utf8 = text.toUTF8();
-    writeBytes (socket, utf8.getAddress(), utf8.sizeInBytes() - 1);
+    (void) writeBytes (socket, utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 } // namespace
 
@@ -103,6 +115,14 @@ HttpReply HttpReply::text (int status, const juce::String& body)
     HttpReply reply;
     reply.status = status;
     reply.body.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    return reply;
+}
+
+HttpReply HttpReply::redirect (int status, const juce::String& location)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.headers.set ("Location", location);
     return reply;
 }
 
@@ -222,11 +242,34 @@ private:
         if (reply.closeWithoutAnswer || threadShouldExit())
             return;
 
-        writeText (socket, "HTTP/1.1 " + juce::String (reply.status) + " " + reasonFor (reply.status) +
-                               "\r\nContent-Type: application/json\r\nContent-Length: " +
-                               juce::String (static_cast<juce::int64> (reply.body.getSize())) +
-                               "\r\nConnection: close\r\n\r\n");
-        writeBytes (socket, reply.body.getData(), reply.body.getSize());
+        juce::String head = "HTTP/1.1 " + juce::String (reply.status) + " " + reasonFor (reply.status) +
+                            "\r\nContent-Type: application/json\r\n";
+
+        if (! reply.withoutLength)
+            head << "Content-Length: " << juce::String (static_cast<juce::int64> (reply.body.getSize())) << "\r\n";
+
+        for (int i = 0; i < reply.headers.size(); ++i)
+            head << reply.headers.getAllKeys()[i] << ": " << reply.headers.getAllValues()[i] << "\r\n";
+
+        writeText (socket, head + "Connection: close\r\n\r\n");
+
+        if (reply.bytesPerSecond <= 0)
+        {
+            (void) writeBytes (socket, reply.body.getData(), reply.body.getSize());
+            return;
+        }
+
+        // A piece every slice, at the rate asked for.
+        const auto pieceBytes = static_cast<size_t> (juce::jmax (1, reply.bytesPerSecond * waitSliceMs / 1000));
+        const auto* bytes = static_cast<const char*> (reply.body.getData());
+
+        for (size_t sent = 0; sent < reply.body.getSize() && ! threadShouldExit(); sent += pieceBytes)
+        {
+            if (! writeBytes (socket, bytes + sent, juce::jmin (pieceBytes, reply.body.getSize() - sent)))
+                return;
+
+            wait (waitSliceMs);
+        }
     }
 
     juce::StreamingSocket listener;

@@ -30,8 +30,16 @@ struct HttpReply
     int delayMs = 0;
     // Closes the connection without any answer.
     bool closeWithoutAnswer = false;
+    // Header lines added to the answer ("Location" for a redirect).
+    juce::StringPairArray headers;
+    // Sends the body at this rate, in small pieces (0: all at once); stops
+    // when the client hangs up or the server stops.
+    int bytesPerSecond = 0;
+    // Leaves out Content-Length: the body ends when the connection closes.
+    bool withoutLength = false;
 
     static HttpReply text (int status, const juce::String& body);
+    static HttpReply redirect (int status, const juce::String& location);
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 at a free port, started by the test

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include "processor/interface/TVKProcessorInterface.h"
 
 namespace orvia::test
 {
-// A processor interface that hands out only what a test installs: every
-// manager is null until set, the switches do nothing. Set the fields before
-// the objects under test read them; they are plain fields, not guarded.
+// A processor interface for tests. It hands out a no-op manager kit unless a
+// test installs its own: a message bus nobody listens to, settings kept in
+// memory (no file is read or written), a stand-in logger (no banners; lines
+// as written without an instance) and an analytics service with no session
+// and no request manager to send through. Every other manager is null until
+// set. Set the fields before the objects under test read them; they are
+// plain fields, not guarded.
 class StubProcessorInterface : public TVKProcessorInterface
 {
 public:
+    StubProcessorInterface();
+    ~StubProcessorInterface() override;
+
     juce::AudioProcessor* audioProcessor = nullptr;
     TVKProcessingSettings* processingSettings = nullptr;
     TVKActionableIssueManager* issueManager = nullptr;
@@ -19,6 +28,7 @@ public:
     TVKModulationManager* modulationManager = nullptr;
     TVKParameterManager* parameterManager = nullptr;
     TVKPresetManagerInterface* presetManager = nullptr;
+    TVKReadoutProvider* readoutProvider = nullptr;
     TVKRequestManager* requestManager = nullptr;
     TVKAnalyticsManager* analyticsManager = nullptr;
     TVKSessionInfo* sessionInfo = nullptr;
@@ -39,6 +49,7 @@ public:
     TVKModulationManager* getModulationManager() override { return modulationManager; }
     TVKParameterManager* getParameterManager() override { return parameterManager; }
     TVKPresetManagerInterface* getPresetManager() override { return presetManager; }
+    TVKReadoutProvider* getReadoutProvider() override { return readoutProvider; }
     TVKRequestManager* getRequestManager() override { return requestManager; }
     TVKAnalyticsManager* getAnalyticsManager() override { return analyticsManager; }
     TVKSessionInfo* getSessionInfo() override { return sessionInfo; }
@@ -54,5 +65,9 @@ public:
     void checkForUpdates() override {}
     void setOutputClippingEnabled (bool) override {}
     void setInternalMidiOutputEnabled (bool) override {}
+
+private:
+    struct Kit;
+    std::unique_ptr<Kit> kit;
 };
 } // namespace orvia::test

@@ -1,7 +1,22 @@
 #include "support/TestEnvironment.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 #include <juce_events/juce_events.h>
+
+#include "platform/TVKPlatformLauncher.h"
+
+namespace juce
+{
+// The framework's own dispatch step (its Linux message loop), which every
+// loop of the framework runs on; declared here because the framework's
+// headers declare it only where modal loops are permitted.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace orvia::test
 {
@@ -23,7 +38,38 @@ void removeTestRoot()
 {
     testRoot().deleteRecursively();
 }
+
+struct LaunchRecord
+{
+    std::mutex lock;
+    std::vector<juce::StringArray> launches;
+};
+
+LaunchRecord& launchRecord()
+{
+    static LaunchRecord record;
+    return record;
+}
 } // namespace
+
+void recordLaunches()
+{
+    TVKPlatformLauncher::setLaunch (
+        [] (const juce::StringArray& arguments)
+        {
+            auto& record = launchRecord();
+            const std::lock_guard<std::mutex> guard (record.lock);
+            record.launches.push_back (arguments);
+            return true;
+        });
+}
+
+std::vector<juce::StringArray> takeRecordedLaunches()
+{
+    auto& record = launchRecord();
+    const std::lock_guard<std::mutex> guard (record.lock);
+    return std::exchange (record.launches, {});
+}
 
 void isolateUserFolders()
 {
@@ -44,23 +90,42 @@ juce::File getTestDataHome()
     return dataHome();
 }
 
+bool dispatchPendingMessages()
+{
+    auto dispatchedAny = false;
+
+    // The message queue, timers, X events and file-descriptor callbacks; one
+    // event each call, false when nothing is pending.
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+        dispatchedAny = true;
+
+    return dispatchedAny;
+}
+
 void pumpMessages (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    pumpUntil ([end] { return juce::Time::getMillisecondCounter() >= end; }, milliseconds + 1000);
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
-    while (! condition())
+    for (;;)
     {
+        dispatchPendingMessages();
+
+        if (condition())
+            return true;
+
         if (juce::Time::getMillisecondCounter() > end)
             return false;
 
-        pumpMessages (5);
+        // Nothing pending: give the other threads the core for a moment
+        // rather than spinning on an empty queue.
+        if (! dispatchPendingMessages())
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
-
-    return true;
 }
 } // namespace orvia::test

@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #include "support/TestEnvironment.h"
+#include "support/X11Screen.h"
 
 // The message manager is created here, on the test's main thread, before any
 // test can post from another thread.
@@ -9,6 +10,8 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     orvia::test::isolateUserFolders();
+    orvia::test::recordLaunches();
+    orvia::test::tolerateXErrors();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -180,6 +181,23 @@ TEST_F (BuiltRender, StateAndPresetFilesThePluginWouldNotRestoreEndTheRenderWith
     const auto future = write ("future.state", fromTheFuture);
     const auto futurePreset = folder.getChildFile ("Future.xml");
     ASSERT_TRUE (futurePreset.replaceWithText ("<Orvia><Meta VERSION=\"99.0.0\"/><App_State/></Orvia>"));
+    // Names no reader looks for, each new to JUCE's string pool, whose cost
+    // grows with every name it holds (400,000 once took 24 s).
+    std::string manyNames = "<Orvia><Meta VERSION=\"1.2.0\"/><App_State><Parameters>";
+    for (int i = 0; i < 400000; ++i)
+        manyNames += "<Unread" + std::to_string (i) + " mapped_value=\"1\"/>";
+    manyNames += "</Parameters></App_State></Orvia>";
+    const auto manyNamesPreset = write ("ManyNames.xml", juce::MemoryBlock (manyNames.data(), manyNames.size()));
+    juce::MemoryBlock manyNamesBlock;
+    {
+        // Written without JUCE's XML classes, which would pool every name here too.
+        juce::MemoryOutputStream out (manyNamesBlock, false);
+        out.writeInt (static_cast<int> (TVKStateBlock::magic));
+        out.writeInt (static_cast<int> (manyNames.size()));
+        out.write (manyNames.data(), manyNames.size());
+        out.writeByte (0);
+    }
+    const auto manyNamesState = write ("many-names.state", manyNamesBlock);
     const auto fifo = folder.getChildFile ("fifo.state");
     fifo.deleteFile();
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
@@ -213,6 +231,8 @@ TEST_F (BuiltRender, StateAndPresetFilesThePluginWouldNotRestoreEndTheRenderWith
         { write ("future-chunk.fxb", vst2ChunkBankOf (static_cast<int> (fromTheFuture.getSize()), fromTheFuture)),
           "vst2", "its chunk: it needs Orvia v99" },
         { fifo.getFullPathName(), "vst3", "not a regular file" },
+        { manyNamesPreset, "vst3", "more than 65536 distinct names", "--preset" },
+        { manyNamesState, "vst2", "more than 65536 distinct names" },
     };
     cases.insert (cases.end(), std::begin (more), std::end (more));
 

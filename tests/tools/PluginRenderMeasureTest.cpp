@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,6 +116,27 @@ const juce::StringArray voiceOneAtItsOwnPitch { "--set", "TVKCarrierProcessorNod
                                                 "--set", "TVKCarrierProcessorNode_Main_Osc1Interval=0",
                                                 "--set", "TVKCarrierProcessorNode_Main_OscillatorDrift=0%" };
 
+double noteOfHz (double hz)
+{
+    return 69.0 + 12.0 * std::log2 (hz / 440.0);
+}
+
+/** The C major note nearest to a (fractional) note. */
+int nearestCMajorNote (double note)
+{
+    constexpr bool cMajor[] { true, false, true, false, true, true, false, true, false, true, false, true };
+    auto best = 0;
+    auto bestDistance = 1.0e9;
+    for (auto candidate = static_cast<int> (std::floor (note)) - 1; candidate <= static_cast<int> (note) + 2;
+         ++candidate)
+        if (cMajor[((candidate % 12) + 12) % 12] && std::abs (note - candidate) < bestDistance)
+        {
+            best = candidate;
+            bestDistance = std::abs (note - candidate);
+        }
+    return best;
+}
+
 /** Sung clips one after another, with where each starts. */
 struct SungInput
 {
@@ -135,17 +157,17 @@ struct SungInput
     }
 
     /** The true pitch in the middle of the span, or -1 when the span is not
-        voiced all through; with steadyNote also -1 when the nearest semitone
-        changes within it (a retuner moves to another note there). */
+        voiced all through; with steadyNote also -1 when the nearest C major
+        note changes within it (a retuner moves to another note there). */
     double truePitch (double from, double to, bool steadyNote) const
     {
         double local = 0.0, end = 0.0;
         const auto* clip = at (from, local);
         if (clip == nullptr || at (to, end) != clip)
             return -1.0;
-        const auto semitone = [clip] (double t) { return std::lround (12.0 * std::log2 (clip->f0 (t) / 440.0)); };
+        const auto scaleNote = [clip] (double t) { return nearestCMajorNote (noteOfHz (clip->f0 (t))); };
         for (auto t = local; t <= end; t += 0.002)
-            if (! clip->voiced (t) || (steadyNote && semitone (t) != semitone (local)))
+            if (! clip->voiced (t) || (steadyNote && scaleNote (t) != scaleNote (local)))
                 return -1.0;
         return clip->f0 (0.5 * (local + end));
     }
@@ -169,14 +191,8 @@ SungInput makeSungInput()
 
 double cMajorNoteCents (double hz)
 {
-    constexpr bool cMajor[] { true, false, true, false, true, true, false, true, false, true, false, true };
-    const auto note = 69.0 + 12.0 * std::log2 (hz / 440.0);
-    auto best = 1.0e9;
-    for (auto candidate = static_cast<int> (std::floor (note)) - 1; candidate <= static_cast<int> (note) + 2;
-         ++candidate)
-        if (cMajor[((candidate % 12) + 12) % 12])
-            best = std::min (best, std::abs (100.0 * (note - candidate)));
-    return best;
+    const auto note = noteOfHz (hz);
+    return std::abs (100.0 * (note - nearestCMajorNote (note)));
 }
 
 double rmsDb (const std::vector<float>& x, size_t from, size_t to)
@@ -290,8 +306,8 @@ TEST_F (PluginRender, PitchTrackRetunesEveryVoicedFrameToAScaleNote)
             return a;
         }(),
         "retuned");
-    // A glide moves to the next note every 58 ms: the frames that hold a
-    // change of note are not scored, so the glide counts where it rests.
+    // A glide passes to the next scale note every 100 ms or so: the frames
+    // that hold a change of note are not scored, so the glide counts where it rests.
     const auto frames = scoreFrames (input, channelOf (rendered, 0), 0.03, true);
     ASSERT_GT (frames.size(), 150u);
 
@@ -336,6 +352,192 @@ TEST_F (PluginRender, WithoutRetuneTheOutputFollowsTheVoicesPitch)
     ASSERT_FALSE (cents.empty());
     EXPECT_LT (cents[cents.size() / 2], 10.0);
     expectLevelOfTheVoice (input.signal, rendered);
+}
+
+namespace
+{
+/** A sung /o/ whose pitch runs in straight lines (in semitones) between
+    (seconds, MIDI note) corners, voiced from 0.1 s to 0.1 s before its end. */
+SungClip noteContour (const std::vector<std::pair<double, double>>& corners, double seconds)
+{
+    SungClip clip;
+    clip.seconds = seconds;
+    clip.vowel = 3;
+    clip.f0 = [corners] (double t)
+    {
+        auto note = corners.back().second;
+        for (size_t k = 1; k < corners.size(); ++k)
+            if (t < corners[k].first)
+            {
+                const auto& [from, fromNote] = corners[k - 1];
+                const auto x = std::clamp ((t - from) / (corners[k].first - from), 0.0, 1.0);
+                note = fromNote + x * (corners[k].second - fromNote);
+                break;
+            }
+        return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+    };
+    clip.voiced = [seconds] (double t) { return t >= 0.1 && t < seconds - 0.1; };
+    return clip;
+}
+
+// Short frames every millisecond, so that a note change is timed to a few ms.
+constexpr int shortFrame = 512;
+constexpr int shortHop = 44;
+
+/** The note per short frame (-1 where unvoiced), at the frame's centre. */
+struct NoteTrack
+{
+    std::vector<double> times, notes;
+};
+
+NoteTrack measureNotes (const std::vector<float>& signal)
+{
+    NoteTrack track;
+    const auto pitch = measurePitchTrack (signal, rate, shortFrame, shortHop, 330.0, 900.0);
+    for (size_t k = 0; k < pitch.size(); ++k)
+    {
+        track.times.push_back ((static_cast<double> (k * shortHop) + 0.5 * shortFrame) / rate);
+        track.notes.push_back (pitch[k] > 0.0 ? noteOfHz (pitch[k]) : -1.0);
+    }
+    return track;
+}
+
+/** Where the followed pitch passes from one nearest scale note to another. */
+struct NoteChange
+{
+    double time;
+    int note;
+};
+
+std::vector<NoteChange> noteChanges (const NoteTrack& followed)
+{
+    std::vector<NoteChange> changes;
+    auto lastTime = 0.0, lastPitch = -1.0;
+    for (size_t k = 0; k < followed.notes.size(); ++k)
+    {
+        const auto pitch = followed.notes[k];
+        if (pitch < 0.0)
+            continue;
+        const auto note = nearestCMajorNote (pitch);
+        const auto before = lastPitch < 0.0 ? note : nearestCMajorNote (lastPitch);
+        if (note != before)
+        {
+            // Interpolated to where the pitch crosses the midpoint of the two notes.
+            const auto x = std::clamp ((0.5 * (before + note) - lastPitch) / (pitch - lastPitch), 0.0, 1.0);
+            changes.push_back ({ lastTime + x * (followed.times[k] - lastTime), note });
+        }
+        lastTime = followed.times[k];
+        lastPitch = pitch;
+    }
+    return changes;
+}
+
+/** Seconds from `from` until the track sits within 10 cents of the note for
+    5 ms on end, searching from 30 ms before `from` up to `until`; a large
+    value when it never does. */
+double landingTime (const NoteTrack& output, int note, double from, double until)
+{
+    constexpr size_t settledFrames = 5;
+    for (size_t k = 0; k + settledFrames <= output.notes.size() && output.times[k] < until; ++k)
+    {
+        if (output.times[k] < from - 0.03)
+            continue;
+        auto settled = true;
+        for (size_t j = k; j < k + settledFrames && settled; ++j)
+            settled = output.notes[j] > 0.0 && std::abs (100.0 * (output.notes[j] - note)) <= 10.0;
+        if (settled)
+            return output.times[k] - from;
+    }
+    return 1.0;
+}
+} // namespace
+
+// Hard tuning: a note held near the midpoint between two scale notes stays on
+// the nearer one, and in a glide the output moves to each new note as soon
+// as the followed pitch (the same render unretuned) passes the midpoint.
+TEST_F (PluginRender, HardRetuneHoldsTheNearestNoteAndLandsWhenThePitchPassesTheMidpoint)
+{
+    // From the onset 5.5 cents above the A/B midpoint, then 5.5 cents below the
+    // B/C one: both nearest B.
+    constexpr double nearBC = 71.445, nearAB = 70.055;
+    const auto clip = noteContour ({ { 0.0, nearAB },
+                                     { 0.6, nearAB },
+                                     { 0.65, nearBC },
+                                     { 1.1, nearBC },
+                                     { 1.2, 74.0 },
+                                     { 1.45, 74.0 },
+                                     { 1.55, 69.0 },
+                                     { 1.8, 69.0 },
+                                     { 1.9, 72.0 },
+                                     { 2.15, 72.0 },
+                                     { 2.25, 76.0 },
+                                     { 2.5, 76.0 },
+                                     { 2.6, 72.0 } },
+                                   3.0);
+    const auto voice = renderSungClip (clip, rate, -1.0, 5);
+
+    const auto renderAt = [&] (const char* amount, const char* name)
+    {
+        auto arguments = voiceOneAtItsOwnPitch;
+        arguments.addArray ({ "--set", juce::String ("TVKPitchDetectionNode_Main_RetuneAmount=") + amount, "--set",
+                              "TVKPitchDetectionNode_Main_RetuneSpeed=0 ms" });
+        // An envelope too coarse to hold the voice's own harmonics, so the
+        // output has the carrier's pitch: at full resolution the envelope's
+        // moving harmonic peaks pull it by up to 35 cents the way the voice glides.
+        arguments.addArray ({ "--set", "TVKLPCVocoderNode_Main_LPCResolution=0%" });
+        return measureNotes (
+            channelOf (renderVoice (voice, onePlainVoice (TVKPitchDetectionNode::pitchTrack), arguments, name), 0));
+    };
+    const auto retuned = renderAt ("100%", "hard-retune");
+    const auto followed = renderAt ("0%", "hard-retune-followed");
+
+    struct Held
+    {
+        double from, to, sung;
+    };
+    for (const auto& held : { Held { 0.2, 0.55, nearAB }, Held { 0.75, 1.05, nearBC } })
+    {
+        SCOPED_TRACE (held.sung);
+        auto lowest = 1.0e9, highest = -1.0e9;
+        int frames = 0;
+        for (size_t k = 0; k < retuned.times.size(); ++k)
+            if (retuned.times[k] >= held.from && retuned.times[k] <= held.to)
+            {
+                ++frames;
+                // The premise: the tracker itself stays on the sung pitch.
+                ASSERT_NEAR (followed.notes[k], held.sung, 0.05) << retuned.times[k] << " s";
+                const auto cents = 100.0 * (retuned.notes[k] - 71.0);
+                lowest = std::min (lowest, cents);
+                highest = std::max (highest, cents);
+            }
+        ASSERT_GT (frames, 250);
+        std::cout << "held " << held.sung << ": output " << lowest << " to " << highest << " cents from B\n";
+        EXPECT_GE (lowest, -5.0);
+        EXPECT_LE (highest, 5.0);
+    }
+
+    // The glides cross eleven midpoints (the onset's first frames are left out).
+    auto changes = noteChanges (followed);
+    changes.erase (std::remove_if (changes.begin(), changes.end(), [] (const NoteChange& c) { return c.time < 0.6; }),
+                   changes.end());
+    ASSERT_EQ (changes.size(), 11u);
+    std::vector<double> landings;
+    for (size_t e = 0; e < changes.size(); ++e)
+    {
+        const auto until = e + 1 < changes.size() ? changes[e + 1].time : clip.seconds;
+        const auto landing = landingTime (retuned, changes[e].note, changes[e].time, until);
+        SCOPED_TRACE (changes[e].time);
+        SCOPED_TRACE (changes[e].note);
+        landings.push_back (landing);
+        // Neither late nor ahead of the singer; the measure's frames (12 ms)
+        // see a step of pitch about 3 ms after it.
+        EXPECT_LE (landing, 0.006);
+        EXPECT_GE (landing, -0.002);
+    }
+    std::sort (landings.begin(), landings.end());
+    std::cout << "landing on a new note after the followed pitch passes the midpoint: median "
+              << 1000.0 * landings[landings.size() / 2] << " ms, from " << 1000.0 * landings.front() << " to "
+              << 1000.0 * landings.back() << " ms\n";
 }
 
 namespace

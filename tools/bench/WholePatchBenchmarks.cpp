@@ -1,11 +1,17 @@
 // The whole plug-in as a new instance assembles it, run in-process through its
-// own block processing at 44.1 kHz / 512: the default patch, and a heavy one
-// (every effect slot running an effect, 2x oversampling, four carrier voices
-// in the oscillator mode of the widest unison), as real-time factors on one
-// core; and the memory an instance adds with every slot's effect prepared,
-// also with every slot a delay: the heap it adds here, and the peak resident
-// size of a fresh process of this program that makes just that instance, so
-// that neither the harness's earlier benchmarks nor their freed memory count.
+// own block processing at 44.1 kHz on a sung voice (BenchSungVoice.h): the
+// default patch in host blocks of 512, 32 and 8 samples and at 4x
+// oversampling, and a heavy one (every effect slot running an effect, 2x
+// oversampling, four carrier voices in the oscillator mode of the widest
+// unison), as real-time factors on one core. Beside each time stands the
+// figure that does not move with the machine's load: the instructions per
+// sample of audio, counted by callgrind in a fresh process of this program
+// over a fixed stretch of the voice (when valgrind is installed). And the
+// memory an instance adds (the default patch at 96 kHz, every slot a
+// different effect, every slot a delay): the heap it adds here, and the peak
+// resident size of a fresh process of this program that makes just that
+// instance, so that neither the harness's earlier benchmarks nor their freed
+// memory count.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,13 +20,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ORVIA_BENCH_HAS_CALLGRIND 1
+#else
+#define ORVIA_BENCH_HAS_CALLGRIND 0
+#endif
+
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BenchSungVoice.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKProcessorGroup.h"
@@ -30,9 +46,10 @@
 namespace
 {
 constexpr double benchRate = 44100.0;
-constexpr int benchBlock = 512;
+constexpr int memoryBlock = 512;
 constexpr int delayEffectSlot = 4;
 constexpr int widestUnisonMode = 1;
+constexpr int heavyOversamplingExponent = 1;
 
 /** A figure of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 where absent. */
 double procStatusMegabytes (const std::string& key)
@@ -68,7 +85,8 @@ void activateEffects (OrviaAudioProcessor& processor, EffectFor effectFor)
 
 void makeHeavy (OrviaAudioProcessor& processor)
 {
-    processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor", 1, nullptr);
+    processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor", heavyOversamplingExponent,
+                                                                 nullptr);
     activateEffects (processor, [] (int slot) { return 1 + slot % TVKConstants::numEffectKinds; });
 
     // Four carrier voices in the oscillator mode of the widest unison.
@@ -78,107 +96,343 @@ void makeHeavy (OrviaAudioProcessor& processor)
     carrier.setProperty (TVKConstants::CarrierProcessorKeys::oscillatorMode, widestUnisonMode, nullptr);
 }
 
-void runPatch (benchmark::State& state, bool heavy)
+struct PatchCase
 {
-    OrviaAudioProcessor processor;
+    const char* name;
+    bool heavy;
+    int oversamplingExponent;
+    int block;
+};
 
-    if (heavy)
-        makeHeavy (processor);
+// The default patch at the usual host block, at small ones (whose cost per
+// second shows the fixed cost of a block) and oversampled; the heavy patch.
+constexpr std::array<PatchCase, 5> patchCases { {
+    { "default/512", false, 0, 512 },
+    { "default/32", false, 0, 32 },
+    { "default/8", false, 0, 8 },
+    { "default_x4/512", false, 2, 512 },
+    { "heavy/512", true, heavyOversamplingExponent, 512 },
+} };
 
-    processor.setRateAndBufferSizeDetails (benchRate, benchBlock);
-    processor.prepareToPlay (benchRate, benchBlock);
-
-    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), benchBlock);
-    juce::MidiBuffer midi;
-
-    // A steady vowel-like tone at 196 Hz, whose period is 225 samples at this
-    // rate: made once, so the figure counts the plug-in and not the test signal.
-    constexpr int tonePeriod = 225;
-    std::vector<float> tone (static_cast<size_t> (tonePeriod + benchBlock));
-    for (size_t i = 0; i < tone.size(); ++i)
+/** A patch ready to play, and the buffer its host blocks go through. */
+struct PreparedPatch
+{
+    explicit PreparedPatch (const PatchCase& patch)
     {
-        const auto phase = juce::MathConstants<double>::twoPi * static_cast<double> (i) / tonePeriod;
-        tone[i] = static_cast<float> (0.3 * std::sin (phase) + 0.15 * std::sin (2.0 * phase));
+        orvia::bench::getSungVoice (benchRate);
+
+        if (patch.heavy)
+            makeHeavy (processor);
+        else if (patch.oversamplingExponent != 0)
+            processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor",
+                                                                         patch.oversamplingExponent, nullptr);
+
+        processor.setRateAndBufferSizeDetails (benchRate, patch.block);
+        processor.prepareToPlay (benchRate, patch.block);
+        buffer.setSize (processor.getTotalNumInputChannels(), patch.block);
     }
-    int toneOffset = 0;
 
-    for (auto _ : state)
+    /** The next host block of the voice, looping at its end. */
+    void processNext()
     {
+        const auto& voice = orvia::bench::getSungVoice (benchRate);
+        const auto block = buffer.getNumSamples();
+
+        if (position + static_cast<size_t> (block) > voice.size())
+            position = 0;
+
         for (int channel = 0; channel < 2; ++channel)
-            buffer.copyFrom (channel, 0, tone.data() + toneOffset, benchBlock);
-        toneOffset = (toneOffset + benchBlock) % tonePeriod;
+            buffer.copyFrom (channel, 0, voice.data() + position, block);
+        position += static_cast<size_t> (block);
 
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    OrviaAudioProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    size_t position = 0;
+};
+
+// The fresh processes: this program run again with only the benchmarks below,
+// which exist only when these variables are set.
+constexpr const char* instanceReportVariable = "ORVIA_BENCH_INSTANCE_REPORT";
+constexpr const char* callgrindChildVariable = "ORVIA_BENCH_CALLGRIND_CHILD";
+// Set, it leaves the instruction counts out (for a quick run of the times).
+constexpr const char* skipCountVariable = "ORVIA_BENCH_NO_INSTRUCTIONS";
+
+/** The path of this program. */
+std::string ownProgram()
+{
+    std::string program (4096, '\0');
+    const auto length = readlink ("/proc/self/exe", program.data(), program.size() - 1);
+    program.resize (static_cast<size_t> (juce::jmax (ssize_t { 0 }, length)));
+    return program;
+}
+
+/** Runs `arguments` (found on the path) with one more environment variable,
+    its output discarded; true when it exits with 0. */
+bool runQuietly (std::vector<std::string> arguments, const std::string& extraVariable)
+{
+    std::vector<char*> argumentPointers;
+    for (auto& argument : arguments)
+        argumentPointers.push_back (argument.data());
+    argumentPointers.push_back (nullptr);
+
+    std::vector<std::string> environment;
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back (*entry);
+    environment.push_back (extraVariable);
+
+    std::vector<char*> environmentPointers;
+    for (auto& entry : environment)
+        environmentPointers.push_back (entry.data());
+    environmentPointers.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    // The child's own table would interleave with this one.
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    pid_t child = 0;
+    int status = 0;
+    const auto ok = posix_spawnp (&child, argumentPointers[0], &actions, nullptr, argumentPointers.data(),
+                                  environmentPointers.data()) == 0 &&
+                    waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    return ok;
+}
+
+/** A temporary file's path, removed again by its destructor. */
+struct TemporaryPath
+{
+    TemporaryPath()
+    {
+        char pattern[] = "/tmp/orvia-bench-XXXXXX";
+        const auto descriptor = mkstemp (pattern);
+
+        if (descriptor >= 0)
+        {
+            close (descriptor);
+            path = pattern;
+        }
+    }
+
+    ~TemporaryPath()
+    {
+        if (! path.empty())
+            std::remove (path.c_str());
+    }
+
+    TemporaryPath (const TemporaryPath&) = delete;
+    TemporaryPath& operator= (const TemporaryPath&) = delete;
+
+    std::string path;
+};
+
+// The stretch of the voice whose instructions are counted: after the first
+// second, so that the start of the analysis does not weigh in.
+constexpr double countedFromSeconds = 1.0;
+constexpr double countedSeconds = 3.0;
+
+/** In the fresh process under callgrind: the patch runs uncounted to the
+    counted stretch, then counted over it. The voice comes from the parent's
+    file named by the variable. */
+void patchInstructions (benchmark::State& state, const PatchCase& patch)
+{
+    std::ifstream voiceFile (std::getenv (callgrindChildVariable), std::ios::binary);
+    std::vector<float> voice (static_cast<size_t> ((countedFromSeconds + countedSeconds) * benchRate) + 1);
+    voiceFile.read (reinterpret_cast<char*> (voice.data()),
+                    static_cast<std::streamsize> (voice.size() * sizeof (float)));
+
+    if (! voiceFile)
+    {
+        state.SkipWithError ("no voice from the parent");
+        return;
+    }
+
+    orvia::bench::setSungVoice (benchRate, std::move (voice));
+
+    for (auto _ : state)
+    {
+        PreparedPatch prepared (patch);
+        const auto blocksBefore = static_cast<int> (countedFromSeconds * benchRate) / patch.block;
+        const auto countedBlocks = static_cast<int> (countedSeconds * benchRate) / patch.block;
+
+        for (int block = 0; block < blocksBefore; ++block)
+            prepared.processNext();
+
+#if ORVIA_BENCH_HAS_CALLGRIND
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+#endif
+        for (int block = 0; block < countedBlocks; ++block)
+            prepared.processNext();
+#if ORVIA_BENCH_HAS_CALLGRIND
+        CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+    }
+}
+
+/** Writes the voice where a callgrind child reads it. */
+bool writeVoiceFile (const std::string& path)
+{
+    const auto& voice = orvia::bench::getSungVoice (benchRate);
+    std::ofstream voiceFile (path, std::ios::binary);
+    voiceFile.write (reinterpret_cast<const char*> (voice.data()),
+                     static_cast<std::streamsize> (voice.size() * sizeof (float)));
+    return static_cast<bool> (voiceFile);
+}
+
+/** The instructions per sample of audio callgrind counts for a patch in a
+    fresh process; empty when valgrind cannot be run. */
+std::optional<double> countInstructionsPerSample (const PatchCase& patch)
+{
+    if (! ORVIA_BENCH_HAS_CALLGRIND || std::getenv (skipCountVariable) != nullptr)
+        return {};
+
+    const TemporaryPath output, voicePath;
+    if (output.path.empty() || voicePath.path.empty())
+        return {};
+
+    if (! writeVoiceFile (voicePath.path))
+        return {};
+
+    const std::vector<std::string> arguments {
+        "valgrind",           "--tool=callgrind",
+        "--instr-atstart=no", "--callgrind-out-file=" + output.path,
+        ownProgram(),         std::string ("--benchmark_filter=^patchInstructions/") + patch.name + "/"
+    };
+
+    if (! runQuietly (arguments, std::string (callgrindChildVariable) + "=" + voicePath.path))
+        return {};
+
+    // The dump's "totals:" (or "summary:") line holds the instructions counted.
+    std::ifstream dump (output.path);
+    std::string line;
+    std::optional<double> instructions;
+
+    while (std::getline (dump, line))
+        if (line.rfind ("totals:", 0) == 0 || (! instructions && line.rfind ("summary:", 0) == 0))
+            instructions = std::stod (line.substr (line.find (':') + 1));
+
+    if (! instructions || *instructions <= 0.0)
+        return {};
+
+    const auto samples =
+        static_cast<double> (static_cast<int> (countedSeconds * benchRate) / patch.block) * patch.block;
+    return *instructions / samples;
+}
+
+void runPatch (benchmark::State& state, const PatchCase& patch)
+{
+    PreparedPatch prepared (patch);
+
+    for (auto _ : state)
+        prepared.processNext();
+
     state.counters["realtime_x"] = benchmark::Counter (
-        static_cast<double> (state.iterations()) * benchBlock / benchRate, benchmark::Counter::kIsRate);
+        static_cast<double> (state.iterations()) * patch.block / benchRate, benchmark::Counter::kIsRate);
+
+    if (const auto perSample = countInstructionsPerSample (patch))
+        state.counters["instr_per_sample"] = *perSample;
+    else
+        state.SetLabel ("no instruction count");
 }
 
-void defaultPatch (benchmark::State& state)
+[[maybe_unused]] const auto patchesRegistered = []
 {
-    runPatch (state, false);
-}
+    const auto child = std::getenv (callgrindChildVariable) != nullptr;
 
-void heavyPatch (benchmark::State& state)
-{
-    runPatch (state, true);
-}
+    // For profiling a child by hand: ORVIA_BENCH_WRITE_VOICE=FILE writes the
+    // voice it reads from ORVIA_BENCH_CALLGRIND_CHILD=FILE.
+    if (const auto* path = std::getenv ("ORVIA_BENCH_WRITE_VOICE"))
+        writeVoiceFile (path);
 
-// The default patch of a new instance for a fixed number of host blocks: the
-// same work on every run, so that instruction counts (callgrind) of two builds
-// compare exactly.
-constexpr int fixedPatchBlocks = 600;
+    for (const auto& patch : patchCases)
+    {
+        if (child)
+        {
+            benchmark::RegisterBenchmark ((std::string ("patchInstructions/") + patch.name).c_str(),
+                                          [&patch] (benchmark::State& state) { patchInstructions (state, patch); })
+                ->Iterations (1);
+        }
+        else
+        {
+            benchmark::RegisterBenchmark ((std::string ("wholePatch/") + patch.name).c_str(),
+                                          [&patch] (benchmark::State& state) { runPatch (state, patch); })
+                ->Unit (benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
+    }
 
-void defaultPatchFixedBlocks (benchmark::State& state)
-{
-    runPatch (state, false);
-}
+    return true;
+}();
 
-/** The instance the memory figures measure; range 0 every slot a different
-    effect, 1 every slot a delay. */
-std::unique_ptr<OrviaAudioProcessor> makePreparedInstance (bool allDelays)
+// The memory cases: range(0) the rate in Hz, range(1) the effect slots
+// (0 as a new instance has them, 1 every slot a different effect, 2 every slot
+// a delay).
+constexpr int slotsAsNew = 0;
+constexpr int slotsAllDelays = 2;
+
+/** The instance the memory figures measure, after a second of the voice. */
+std::unique_ptr<OrviaAudioProcessor> makePreparedInstance (double rate, int slots)
 {
     auto processor = std::make_unique<OrviaAudioProcessor>();
-    activateEffects (*processor, [allDelays] (int slot)
-                     { return allDelays ? delayEffectSlot : 1 + slot % TVKConstants::numEffectKinds; });
-    processor->setRateAndBufferSizeDetails (benchRate, benchBlock);
-    processor->prepareToPlay (benchRate, benchBlock);
 
-    juce::AudioBuffer<float> buffer (processor->getTotalNumInputChannels(), benchBlock);
+    if (slots != slotsAsNew)
+        activateEffects (*processor,
+                         [slots] (int slot) {
+                             return slots == slotsAllDelays ? delayEffectSlot : 1 + slot % TVKConstants::numEffectKinds;
+                         });
+
+    processor->setRateAndBufferSizeDetails (rate, memoryBlock);
+    processor->prepareToPlay (rate, memoryBlock);
+
+    juce::AudioBuffer<float> buffer (processor->getTotalNumInputChannels(), memoryBlock);
     juce::MidiBuffer midi;
-    buffer.clear();
-    processor->processBlock (buffer, midi);
+    const auto& voice = orvia::bench::getSungVoice (rate);
+
+    for (size_t start = 0; start + memoryBlock <= static_cast<size_t> (rate); start += memoryBlock)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, voice.data() + start, memoryBlock);
+        processor->processBlock (buffer, midi);
+    }
+
     return processor;
 }
 
-// The fresh process: this program run again with only the benchmark below, which
-// exists only when this variable names the file it reports to.
-constexpr const char* childReportVariable = "ORVIA_BENCH_INSTANCE_REPORT";
-
 /** In the fresh process: the resident size before the instance, then the
-    process's peak with it, in MB, written to the report file. */
+    process's peak with it, in MB, written to the report file. The voice is
+    made first, so that it does not count. */
 void instanceInFreshProcess (benchmark::State& state)
 {
-    const auto* reportPath = std::getenv (childReportVariable);
+    const auto* reportPath = std::getenv (instanceReportVariable);
+    const auto rate = static_cast<double> (state.range (0));
+    orvia::bench::getSungVoice (rate);
 
     for (auto _ : state)
     {
         const auto before = procStatusMegabytes ("VmRSS");
-        const auto instance = makePreparedInstance (state.range (0) != 0);
+        const auto instance = makePreparedInstance (rate, static_cast<int> (state.range (1)));
         std::ofstream report (reportPath);
         report << before << ' ' << procStatusMegabytes ("VmHWM") << '\n';
     }
 }
 
+void addMemoryCases (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Args ({ 96000, slotsAsNew })->Args ({ 44100, 1 })->Args ({ 44100, slotsAllDelays });
+}
+
 [[maybe_unused]] const auto childRegistered = []
 {
-    if (std::getenv (childReportVariable) != nullptr)
-        benchmark::RegisterBenchmark ("instanceInFreshProcess", instanceInFreshProcess)
-            ->Arg (0)
-            ->Arg (1)
-            ->Iterations (1);
+    if (std::getenv (instanceReportVariable) != nullptr)
+        addMemoryCases (
+            benchmark::RegisterBenchmark ("instanceInFreshProcess", instanceInFreshProcess)->Iterations (1));
 
     return true;
 }();
@@ -191,73 +445,41 @@ struct FreshProcessFigures
 };
 
 /** Runs this program again for one instance and reads what it reports. */
-FreshProcessFigures measureInFreshProcess (bool allDelays)
+FreshProcessFigures measureInFreshProcess (double rate, int slots)
 {
     FreshProcessFigures figures;
-    char reportTemplate[] = "/tmp/orvia-bench-instance-XXXXXX";
-    const auto descriptor = mkstemp (reportTemplate);
+    const TemporaryPath report;
 
-    if (descriptor < 0)
+    if (report.path.empty())
         return figures;
 
-    close (descriptor);
-    const std::string reportPath (reportTemplate);
+    const std::vector<std::string> arguments { ownProgram(), "--benchmark_filter=^instanceInFreshProcess/" +
+                                                                 std::to_string (static_cast<int> (rate)) + "/" +
+                                                                 std::to_string (slots) + "/" };
 
-    std::string program (4096, '\0');
-    const auto length = readlink ("/proc/self/exe", program.data(), program.size() - 1);
-
-    if (length > 0)
+    if (runQuietly (arguments, std::string (instanceReportVariable) + "=" + report.path))
     {
-        program.resize (static_cast<size_t> (length));
-        std::string filter = "--benchmark_filter=^instanceInFreshProcess/" + std::to_string (allDelays ? 1 : 0) + "/";
-        std::vector<char*> arguments { program.data(), filter.data(), nullptr };
-
-        std::vector<std::string> environment;
-        for (auto** entry = environ; *entry != nullptr; ++entry)
-            environment.emplace_back (*entry);
-        environment.push_back (std::string (childReportVariable) + "=" + reportPath);
-
-        std::vector<char*> environmentPointers;
-        for (auto& entry : environment)
-            environmentPointers.push_back (entry.data());
-        environmentPointers.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        // The child's own table would interleave with this one.
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
-        pid_t child = 0;
-        int status = 0;
-
-        if (posix_spawn (&child, program.c_str(), &actions, nullptr, arguments.data(), environmentPointers.data()) ==
-                0 &&
-            waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0)
-        {
-            std::ifstream report (reportPath);
-            figures.valid = static_cast<bool> (report >> figures.residentBefore >> figures.peak);
-        }
-
-        posix_spawn_file_actions_destroy (&actions);
+        std::ifstream input (report.path);
+        figures.valid = static_cast<bool> (input >> figures.residentBefore >> figures.peak);
     }
 
-    std::remove (reportPath.c_str());
     return figures;
 }
 
-/** range(0): 0 every slot a different effect, 1 every slot a delay. */
 void instanceMemory (benchmark::State& state)
 {
-    const auto allDelays = state.range (0) != 0;
+    const auto rate = static_cast<double> (state.range (0));
+    const auto slots = static_cast<int> (state.range (1));
+    orvia::bench::getSungVoice (rate);
 
     for (auto _ : state)
     {
         const auto before = heapInUseMegabytes();
-        const auto instance = makePreparedInstance (allDelays);
+        const auto instance = makePreparedInstance (rate, slots);
         state.counters["instance_MB"] = heapInUseMegabytes() - before;
     }
 
-    const auto fresh = measureInFreshProcess (allDelays);
+    const auto fresh = measureInFreshProcess (rate, slots);
 
     if (! fresh.valid)
     {
@@ -272,7 +494,4 @@ void instanceMemory (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (defaultPatch)->Unit (benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK (heavyPatch)->Unit (benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK (defaultPatchFixedBlocks)->Iterations (fixedPatchBlocks)->Unit (benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK (instanceMemory)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (instanceMemory)->Apply (addMemoryCases)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -108,7 +108,7 @@ struct TVKVst3ProcessCall::State
         std::vector<std::vector<float*>> channelPointers;
         std::vector<Vst::AudioBusBuffers> hostBuses;
 
-        void allocate (const std::vector<Bus>& wanted, int maxBlockSize)
+        void allocate (const std::vector<Bus>& wanted, int numSamples)
         {
             buses = wanted;
             buffers.clear();
@@ -117,7 +117,7 @@ struct TVKVst3ProcessCall::State
 
             for (size_t i = 0; i < wanted.size(); ++i)
             {
-                buffers.emplace_back (juce::jmax (0, wanted[i].bufferChannels), maxBlockSize);
+                buffers.emplace_back (juce::jmax (0, wanted[i].bufferChannels), numSamples);
                 buffers.back().clear();
                 auto& pointers = channelPointers.emplace_back();
                 for (int channel = 0; channel < buffers.back().getNumChannels(); ++channel)

@@ -197,7 +197,7 @@ void TVKBrixCompressor::process (juce::AudioBuffer<float>& buffer) noexcept
 void TVKBrixCompressor::alignDry (float* left, float* right, int numSamples) noexcept
 {
     const auto count = std::clamp (numBands - 1, 0, static_cast<int> (dryAllPasses.size()));
-    TVKMultiFilter<0, TVKIIRFilter>* allPasses[dryAllPasses.size()] {};
+    TVKMultiFilter<0, TVKIIRFilter>* allPasses[maxCrossovers] {};
 
     for (int i = 0; i < count; ++i)
         allPasses[i] = &dryAllPasses[static_cast<size_t> (i)];

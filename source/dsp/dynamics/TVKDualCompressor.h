@@ -3,8 +3,8 @@
 #include <array>
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKDynamicsHQ.h"
-#include "dsp/effects/TVKGain.h"
 
 /** The settings of one compressor band (TVKBrixCompressor::BandSettings). */
 struct TVKCompressorBandSettings

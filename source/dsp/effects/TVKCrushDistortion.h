@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "dsp/TVKDSPBase.h"
-#include "dsp/effects/TVKGain.h"
+#include "dsp/TVKGain.h"
 #include "dsp/filters/TVKDCFilter.h"
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/filters/TVKVariableBandpass.h"

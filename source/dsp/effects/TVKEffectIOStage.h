@@ -2,9 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKSoftClipLimiter.h"
 #include "dsp/effects/TVKDryWet.h"
-#include "dsp/effects/TVKGain.h"
 
 /** The input and output stage around every effect: input gain and dry copy
     before the effect, dry/wet mix, output gain and limiter after it. Per

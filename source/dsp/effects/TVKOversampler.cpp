@@ -80,7 +80,13 @@ bool TVKEquirippleStage::design (float widthUp, float stopUp, float widthDown, f
 std::unique_ptr<TVKEquirippleStage> TVKEquirippleStage::makeFirstStage (bool maxQuality, int numChannels,
                                                                         int maximumBlockSize)
 {
-    const auto shape = stageShape (0, maxQuality);
+    return makeStage (0, maxQuality, numChannels, maximumBlockSize);
+}
+
+std::unique_ptr<TVKEquirippleStage> TVKEquirippleStage::makeStage (int n, bool maxQuality, int numChannels,
+                                                                   int maximumBlockSize)
+{
+    const auto shape = stageShape (n, maxQuality);
     auto stage = std::make_unique<TVKEquirippleStage>();
 
     if (! stage->design (shape.widthUp, shape.stopUp, shape.widthDown, shape.stopDown))

@@ -23,6 +23,12 @@ public:
         null where its design is not of that shape. Allocates. */
     static std::unique_ptr<TVKEquirippleStage> makeFirstStage (bool maxQuality, int numChannels, int maximumBlockSize);
 
+    /** Stage n (from 0) the framework's factor constructor builds, prepared
+        for blocks of up to maximumBlockSize of its input; null where its design
+        is not of that shape. Allocates. */
+    static std::unique_ptr<TVKEquirippleStage> makeStage (int n, bool maxQuality, int numChannels,
+                                                          int maximumBlockSize);
+
     void prepare (int numChannels, int maximumBlockSize);
 
     /** Clears the histories: the framework's stage after its reset. */

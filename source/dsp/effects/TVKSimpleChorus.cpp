@@ -299,12 +299,6 @@ void TVKSimpleChorus::processSample (float& left, float& right) noexcept
     displayWidth.store (width, std::memory_order_relaxed);
 }
 
-void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) noexcept
-{
-    for (int start = 0; start < numSamples; start += safeChunkLength)
-        processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
-}
-
 void TVKSimpleChorus::glideRun (Glide& glide, float* to, int numSamples) noexcept
 {
     // A local copy stays in registers. Inside the glide each value is the
@@ -818,4 +812,11 @@ void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) n
     displayFeedback.store (feedback[static_cast<size_t> (numSamples - 1)], std::memory_order_relaxed);
     displayRate.store (rate, std::memory_order_relaxed);
     displayWidth.store (width, std::memory_order_relaxed);
+}
+
+// After processChunk: clang wants a multiversioned function defined before its first call.
+void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += safeChunkLength)
+        processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
 }

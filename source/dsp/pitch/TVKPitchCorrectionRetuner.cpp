@@ -6,7 +6,19 @@
 namespace
 {
 constexpr double semitonesPerOctave = 12.0;
+
+/** Of the snaps of the whole notes on either side of a fractional note, the
+    nearer: the scale snaps whole notes only, and rounding the pitch first
+    would move the switch between two notes a whole tone apart half a
+    semitone off their midpoint. */
+int nearerSnap (double note, int below, int lowerSnap, int upperSnap) noexcept
+{
+    if (lowerSnap == upperSnap || note == static_cast<double> (below))
+        return lowerSnap;
+
+    return note - lowerSnap <= upperSnap - note ? lowerSnap : upperSnap;
 }
+} // namespace
 
 void TVKPitchCorrectionRetuner::prepare (float newSampleRate, float maximumBlockSize)
 {
@@ -114,7 +126,10 @@ int TVKPitchCorrectionRetuner::nearestAllowedNote (double note) const noexcept
         return -1;
 
     if (parameters.snapThroughScale)
-        return scale.snapNote (static_cast<int> (std::lround (note)));
+    {
+        const auto below = static_cast<int> (std::floor (note));
+        return nearerSnap (note, below, scale.snapNote (below), scale.snapNote (below + 1));
+    }
 
     // Own search: the allowed notes on either side of the fractional pitch.
     const auto below = static_cast<int> (std::floor (note));
@@ -157,14 +172,26 @@ void TVKPitchCorrectionRetuner::selectTarget (double detectedNote) noexcept
 {
     if (! snapCacheValid || detectedNote != snapCacheNote)
     {
-        // Snapped through the scale, the result depends on the rounded note only.
-        const auto rounded = parameters.snapThroughScale ? std::lround (detectedNote) : 0L;
-        if (! (snapCacheValid && parameters.snapThroughScale && rounded == snapCacheRounded))
+        const auto below = static_cast<int> (std::floor (detectedNote));
+
+        if (parameters.snapThroughScale && scale.hasNotes())
+        {
+            // Snapped through the scale, the whole notes around the pitch decide.
+            if (! (snapCacheValid && below == snapCacheBelow))
+            {
+                snapCacheLower = scale.snapNote (below);
+                snapCacheUpper = scale.snapNote (below + 1);
+            }
+            snapCacheResult = nearerSnap (detectedNote, below, snapCacheLower, snapCacheUpper);
+        }
+        else
+        {
             snapCacheResult = nearestAllowedNote (detectedNote);
+        }
 
         snapCacheValid = true;
         snapCacheNote = detectedNote;
-        snapCacheRounded = rounded;
+        snapCacheBelow = below;
     }
     candidateNote = snapCacheResult;
 

@@ -4,7 +4,9 @@
 #include "dsp/pitch/TVKScale.h"
 
 /** Pitch-correction retune core: turns a detected pitch into a target note on
-    its scale and a correction ratio (target frequency / pitch). The target
+    its scale and a correction ratio (target frequency / pitch). The candidate
+    note is the nearer of the scale's snaps of the whole notes either side of
+    the pitch (the snap mode's tie rule acts on a whole note itself). The target
     switches only after the minimum note time and once the pitch has passed
     the midpoint to the new note by the hysteresis; it is released after the
     release time without a pitch. The ratio moves from its value at a note
@@ -106,7 +108,7 @@ private:
     bool snapCacheValid = false;
     double snapCacheNote = -1.0;
     int snapCacheResult = -1;
-    long snapCacheRounded = 0;
+    int snapCacheBelow = 0, snapCacheLower = -1, snapCacheUpper = -1;
 
     // Ratio crossfade at a note change: from `rampStartRatio` to the live ratio.
     float rampStartRatio = 1.0f;

@@ -12,6 +12,12 @@
 
 namespace
 {
+// Frames the steady path keeps clear of every boundary: far beyond the reads' rounding.
+constexpr double steadyMargin = 4.0;
+// The longest block of many runs whose steady steps go wide together.
+constexpr int maxVaryingSamples = 256;
+constexpr int varyingPadding = 8;
+
 constexpr float butterworthQ = 0.70710677f;
 /** Filter type codes of filterType 0..4 (0 bypasses the filter). */
 constexpr std::array<int, 5> filterTypeCodes { 2, 2, 0, 7, 3 };
@@ -89,6 +95,9 @@ struct SteadyReads
     bool reverse;
     double increment;
     float offset, moveLeft, moveRight, level, gainL, gainR;
+    // When set, the increment of each step (from the run's first); the
+    // array holds a vector's width past the run.
+    const double* increments = nullptr;
 };
 
 /** Lane k takes value offset[k] of low and high side by side (offsets 0 to 15). */
@@ -132,7 +141,7 @@ __attribute__ ((target ("avx2"), always_inline)) inline void readPoints (const f
 /** renderSteadyRun's steps eight at a time: the same operations lane by lane
     (no fused multiply-adds), the positions one after the other. With equal
     moves both channels read at the same positions, worked out once. */
-template <bool oneReadPosition>
+template <bool oneReadPosition, bool varying>
 __attribute__ ((target ("avx2"), always_inline)) inline void
 steadyRunWideFor (const SteadyReads& s, double& position, float* left, float* right, int numSamples, float& lastLeft,
                   float& lastRight) noexcept
@@ -159,23 +168,28 @@ steadyRunWideFor (const SteadyReads& s, double& position, float* left, float* ri
         const auto n = std::min (width, numSamples - j);
         // Lane k's position is the one after k moves; lanes from n on are
         // unused. Built in registers: a wide load of narrow stores would stall.
+        const auto* steps = varying ? s.increments + j : nullptr;
+        const auto step = [ steps, increment ](int k) __attribute__ ((always_inline))
+        {
+            return varying ? steps[k] : increment;
+        };
         const auto p0 = p;
-        const auto p1 = p0 + increment;
-        const auto p2 = p1 + increment;
-        const auto p3 = p2 + increment;
-        const auto p4 = p3 + increment;
-        const auto p5 = p4 + increment;
-        const auto p6 = p5 + increment;
-        const auto p7 = p6 + increment;
+        const auto p1 = p0 + step (0);
+        const auto p2 = p1 + step (1);
+        const auto p3 = p2 + step (2);
+        const auto p4 = p3 + step (3);
+        const auto p5 = p4 + step (4);
+        const auto p6 = p5 + step (5);
+        const auto p7 = p6 + step (6);
 
         if (n == width)
         {
-            p = p7 + increment;
+            p = p7 + step (7);
         }
         else
         {
             for (int k = 0; k < n; ++k)
-                p += increment;
+                p += step (k);
         }
 
         const auto read = _mm256_add_ps (_mm256_set_m128 (_mm256_cvtpd_ps (_mm256_set_pd (p7, p6, p5, p4)),
@@ -249,10 +263,21 @@ __attribute__ ((target ("avx2"))) void steadyRunWide (const SteadyReads& s, doub
                                                       int numSamples, float& lastLeft, float& lastRight) noexcept
 {
     // Zeros of either sign are equal moves too: reads in the steady span are never zero.
-    if (s.moveLeft == s.moveRight)
-        steadyRunWideFor<true> (s, position, left, right, numSamples, lastLeft, lastRight);
+    if (s.increments != nullptr)
+    {
+        if (s.moveLeft == s.moveRight)
+            steadyRunWideFor<true, true> (s, position, left, right, numSamples, lastLeft, lastRight);
+        else
+            steadyRunWideFor<false, true> (s, position, left, right, numSamples, lastLeft, lastRight);
+    }
+    else if (s.moveLeft == s.moveRight)
+    {
+        steadyRunWideFor<true, false> (s, position, left, right, numSamples, lastLeft, lastRight);
+    }
     else
-        steadyRunWideFor<false> (s, position, left, right, numSamples, lastLeft, lastRight);
+    {
+        steadyRunWideFor<false, false> (s, position, left, right, numSamples, lastLeft, lastRight);
+    }
 }
 
 bool sampleCanRunWide() noexcept
@@ -653,7 +678,9 @@ void TVKSampleOscillator::processBlock (float* left, float* right, int numSample
 {
     if (numSamples > 0 && isPlaying && hasSample() && canRenderSettled())
     {
-        renderSettled (left, right, numSamples);
+        const float rateStep = pitchRatio * settings.sampleRateRatio;
+        const int starts[] { 0, numSamples };
+        renderSettled (left, right, &rateStep, starts, 1);
         return;
     }
 
@@ -667,6 +694,32 @@ void TVKSampleOscillator::processBlock (float* left, float* right, int numSample
         }
 
         processSample (left[j], right[j]);
+    }
+}
+
+void TVKSampleOscillator::processRuns (float* left, float* right, const float* notes, const int* starts,
+                                       int numRuns) noexcept
+{
+    // A settled block stays settled from run to run: no ramp starts, and a
+    // looping voice never stops. The note only sets the pitch ratio there.
+    if (numRuns > 1 && numRuns <= maxRuns && starts[numRuns] > 0 && isPlaying && hasSample() && canRenderSettled())
+    {
+        std::array<float, maxRuns> rateSteps;
+
+        for (int r = 0; r < numRuns; ++r)
+        {
+            setNote (notes[r]);
+            rateSteps[static_cast<size_t> (r)] = pitchRatio * settings.sampleRateRatio;
+        }
+
+        renderSettled (left, right, rateSteps.data(), starts, numRuns);
+        return;
+    }
+
+    for (int r = 0; r < numRuns; ++r)
+    {
+        setNote (notes[r]);
+        processBlock (left + starts[r], right + starts[r], starts[r + 1] - starts[r]);
     }
 }
 
@@ -703,14 +756,16 @@ bool TVKSampleOscillator::canRenderSettled() const noexcept
     return true;
 }
 
-void TVKSampleOscillator::renderSettled (float* left, float* right, int numSamples) noexcept
+void TVKSampleOscillator::renderSettled (float* left, float* right, const float* rateSteps, const int* starts,
+                                         int numRuns) noexcept
 {
     // Every ramp is at rest, so each per-sample value below is the same for
     // the whole block; voices only meet in the sum, so each runs on its own,
-    // added in voice order as processResampled adds them.
+    // added in voice order as processResampled adds them. A run holds one
+    // rate step; what depends on it (and the play direction) is taken anew
+    // at each run, as a call of its own would take it.
     const auto amount = smoothers[0].getNextValue();
     const auto voices = static_cast<int> (unison.voiceCount);
-    const auto rateStep = pitchRatio * settings.sampleRateRatio;
     unison.mixToStereo (gainLeft.data(), gainRight.data());
     const auto level = gain.getNextGain();
     const auto modulating = amount > 0.0f;
@@ -723,10 +778,19 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
     const auto lastFrame = static_cast<float> (sample.getLengthInSamples() - 1);
     const auto reverse = settings.reverse;
     const auto looping = settings.playMode == TVKSamplePlayhead::loop;
+    const auto numSamples = starts[numRuns];
 
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
     auto envelope = lastEnvelope;
+
+#if TVK_SAMPLE_WIDE
+    const auto varyingWide = sampleRunsWide && numRuns > 1 && numSamples <= maxVaryingSamples;
+    // Each step's increment, and zeros a vector past the end for the unused lanes.
+    std::array<double, maxVaryingSamples + varyingPadding> varyingSteps;
+    if (varyingWide)
+        std::fill (varyingSteps.begin() + numSamples, varyingSteps.begin() + numSamples + varyingPadding, 0.0);
+#endif
 
     for (int i = 0; i < voices; ++i)
     {
@@ -734,7 +798,6 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
         // A local copy keeps the play state in registers; calls get copies of it.
         auto playhead = voicePlayheads[index];
         const auto offset = unison.timeOffsets[index] * sampleRate;
-        const auto increment = static_cast<double> (unison.pitchFactors[index] * rateStep);
         const auto moveLeft = modulationInputLeft[index] * positionScale;
         const auto moveRight = modulationInputRight[index] * positionScale;
         const auto shapeLeft = modulationInputLeft[index];
@@ -744,49 +807,13 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
         // Outside [zoneStart, zoneEnd) a partner crossfade is inactive and the read is plain.
         const auto fadeLength = std::min (playhead.crossfadeLength, playhead.loopLength);
         const auto fades = playhead.playMode == TVKSamplePlayhead::loop && fadeLength > 0;
-        const auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
         const auto zoneEnd = static_cast<float> (playhead.end);
         const auto zoneStart = zoneEnd - static_cast<float> (fadeLength);
         auto sampleLeft = 0.0f, sampleRight = 0.0f;
-        const auto steady =
-            steadySpan (playhead, increment, offset, moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f,
-                        moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f);
 
-        for (int j = 0; j < numSamples; ++j)
+        // One step off the steady path, as processResampled takes it.
+        const auto stepAside = [&](int j, double increment, bool partnerKind) __attribute__ ((always_inline))
         {
-            // Far from the wrap, the crossfade zone and the sample's ends, every
-            // step is a plain read and a plain move.
-            if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) && playhead.position >= steady.low &&
-                playhead.position <= steady.high)
-            {
-                const auto run = steadyRunLength (steady, playhead.position, increment, numSamples - j);
-#if TVK_SAMPLE_WIDE
-                if (sampleRunsWide)
-                {
-                    const SteadyReads reads { sample.getLeftData(),
-                                              sample.getRightData(),
-                                              sample.getLengthInSamples(),
-                                              lastFrame,
-                                              reverse,
-                                              increment,
-                                              offset,
-                                              moving ? moveLeft : 0.0f,
-                                              moving ? moveRight : 0.0f,
-                                              level,
-                                              gL,
-                                              gR };
-                    steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
-                }
-                else
-#endif
-                    renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
-                                     moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run, sampleLeft,
-                                     sampleRight);
-                envelope = 1.0f;
-                j += run - 1;
-                continue;
-            }
-
             auto readL = static_cast<float> (playhead.position) + offset;
             auto readR = readL;
 
@@ -833,6 +860,113 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, int numSampl
             left[j] += gL * sampleLeft;
             right[j] += gR * sampleRight;
             (void) playhead.advance (increment);
+        };
+
+        const auto lowestMove = moving ? std::min ({ 0.0f, moveLeft, moveRight }) : 0.0f;
+        const auto highestMove = moving ? std::max ({ 0.0f, moveLeft, moveRight }) : 0.0f;
+
+#if TVK_SAMPLE_WIDE
+        // Many short runs: the steady steps go wide across run ends, each
+        // with its own run's increment.
+        if (varyingWide)
+        {
+            for (int r = 0; r < numRuns; ++r)
+            {
+                const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
+                std::fill (varyingSteps.begin() + starts[r], varyingSteps.begin() + starts[r + 1], increment);
+            }
+
+            auto r = 0;
+            auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+
+            for (int j = 0; j < numSamples;)
+            {
+                while (j >= starts[r + 1])
+                {
+                    ++r;
+                    partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+                }
+
+                const auto count = ! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0)
+                                       ? steadyStretch (playhead, varyingSteps.data() + j, numSamples - j, offset,
+                                                        lowestMove, highestMove)
+                                       : 0;
+
+                if (count > 0)
+                {
+                    SteadyReads reads { sample.getLeftData(),
+                                        sample.getRightData(),
+                                        sample.getLengthInSamples(),
+                                        lastFrame,
+                                        reverse,
+                                        varyingSteps[static_cast<size_t> (j)],
+                                        offset,
+                                        moving ? moveLeft : 0.0f,
+                                        moving ? moveRight : 0.0f,
+                                        level,
+                                        gL,
+                                        gR };
+                    reads.increments = varyingSteps.data() + j;
+                    steadyRunWide (reads, playhead.position, left + j, right + j, count, sampleLeft, sampleRight);
+                    envelope = 1.0f;
+                    j += count;
+                    continue;
+                }
+
+                stepAside (j, varyingSteps[static_cast<size_t> (j)], partnerKind);
+                ++j;
+            }
+        }
+        else
+#endif
+        {
+            for (int r = 0; r < numRuns; ++r)
+            {
+                const auto runEnd = starts[r + 1];
+                const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
+                const auto partnerKind =
+                    playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;
+                sampleLeft = sampleRight = 0.0f;
+                const auto steady = steadySpan (playhead, increment, offset, lowestMove, highestMove);
+
+                for (int j = starts[r]; j < runEnd; ++j)
+                {
+                    // Far from the wrap, the crossfade zone and the sample's ends, every
+                    // step is a plain read and a plain move.
+                    if (! shaping && ! (playhead.fadeInArmed && playhead.fadeInLength > 0) &&
+                        playhead.position >= steady.low && playhead.position <= steady.high)
+                    {
+                        const auto run = steadyRunLength (steady, playhead.position, increment, runEnd - j);
+#if TVK_SAMPLE_WIDE
+                        if (sampleRunsWide)
+                        {
+                            const SteadyReads reads { sample.getLeftData(),
+                                                      sample.getRightData(),
+                                                      sample.getLengthInSamples(),
+                                                      lastFrame,
+                                                      reverse,
+                                                      increment,
+                                                      offset,
+                                                      moving ? moveLeft : 0.0f,
+                                                      moving ? moveRight : 0.0f,
+                                                      level,
+                                                      gL,
+                                                      gR };
+                            steadyRunWide (reads, playhead.position, left + j, right + j, run, sampleLeft, sampleRight);
+                        }
+                        else
+#endif
+                            renderSteadyRun (playhead.position, increment, offset, moving ? moveLeft : 0.0f,
+                                             moving ? moveRight : 0.0f, level, gL, gR, left + j, right + j, run,
+                                             sampleLeft, sampleRight);
+                        envelope = 1.0f;
+                        j += run - 1;
+                        continue;
+                    }
+
+                    stepAside (j, increment, partnerKind);
+                }
+            }
         }
 
         // Only the play state moves; field by field, as wide loads of the
@@ -861,8 +995,7 @@ TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double incre
 {
     // Reads of sample positions from 2^22 on round to half a frame or more.
     constexpr int longestSteadySample = 1 << 22;
-    // Frames kept clear of every boundary: far beyond the reads' rounding.
-    constexpr double margin = 4.0;
+    constexpr double margin = steadyMargin;
 
     const auto length = settings.sample->getLengthInSamples();
     const auto forward = playhead.direction == TVKSamplePlayhead::forward;
@@ -891,6 +1024,34 @@ TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double incre
     span.high = std::min (highestRead - static_cast<double> (offset) - static_cast<double> (highestMove),
                           static_cast<double> (playhead.end) - margin - increment);
     return span;
+}
+
+int TVKSampleOscillator::steadyStretch (const TVKSamplePlayhead& playhead, const double* steps, int remaining,
+                                        float offset, float lowestMove, float highestMove) const noexcept
+{
+    // The span at no increment: the increment only lowers its top (the move
+    // must end before the end's margin), and that is taken step by step.
+    const auto span = steadySpan (playhead, 0.0, offset, lowestMove, highestMove);
+
+    if (! (span.low <= span.high))
+        return 0;
+
+    const auto last = static_cast<double> (playhead.end) - steadyMargin;
+    auto position = playhead.position;
+    int count = 0;
+
+    for (; count < remaining; ++count)
+    {
+        const auto increment = steps[count];
+
+        if (! (increment > 0.0 && increment < steadyMargin) || position < span.low ||
+            position > std::min (span.high, last - increment))
+            break;
+
+        position += increment;
+    }
+
+    return count;
 }
 
 int TVKSampleOscillator::steadyRunLength (const SteadySpan& span, double position, double increment,

@@ -8,7 +8,7 @@
 
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKDSPBase.h"
-#include "dsp/effects/TVKGain.h"
+#include "dsp/TVKGain.h"
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/oscillators/TVKUnison.h"
 #include "dsp/samples/TVKSampleBase.h"
@@ -128,6 +128,15 @@ public:
         voices. Any length; audio thread. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
+    /** The same as setNote (notes[r]) and processBlock over the samples from
+        starts[r] to starts[r + 1] for each of the numRuns runs in turn (bit
+        for bit), with what does not move between runs done once: a voice's
+        pitch may change every few samples. starts[0] is 0 and starts[numRuns]
+        the length; with more than maxRuns runs, each run takes a call of its
+        own. Audio thread. */
+    void processRuns (float* left, float* right, const float* notes, const int* starts, int numRuns) noexcept;
+    static constexpr int maxRuns = 64;
+
     /** The owner changed numChannels since prepare: prepare again off the audio thread. */
     [[nodiscard]] bool needsRebuild() const noexcept { return numChannels != preparedChannels; }
 
@@ -205,7 +214,14 @@ private:
     [[nodiscard]] float shapeAmplitude (float s, float m, float amount) const noexcept;
     /** No ramp moves and no voice can stop: the block runs voice by voice. */
     [[nodiscard]] bool canRenderSettled() const noexcept;
-    void renderSettled (float* left, float* right, int numSamples) noexcept;
+    /** Runs r = 0 .. numRuns - 1 over the samples from starts[r] to
+        starts[r + 1], each at its own rate step (the pitch ratio times the
+        sample's rate ratio). */
+    void renderSettled (float* left, float* right, const float* rateSteps, const int* starts, int numRuns) noexcept;
+    /** How many of the next steps (at most remaining), each at its own
+        increment, are plain reads and plain moves from where the playhead is. */
+    [[nodiscard]] int steadyStretch (const TVKSamplePlayhead& playhead, const double* steps, int remaining,
+                                     float offset, float lowestMove, float highestMove) const noexcept;
     /** Playhead positions from which a step is a plain read and a plain
         move, for this increment, read offset and these moves; empty (low
         above high) when there are none. */

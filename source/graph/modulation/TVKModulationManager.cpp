@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "constants/TVKMessageNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -68,10 +69,10 @@ TVKModulationManager::TVKModulationManager (TVKProcessorInterface* processorInte
       highlightState (std::make_unique<TVKModulationHighlightState> (processorInterfaceToUse)),
       quickViewState (std::make_unique<TVKModulatorQuickViewState> (processorInterfaceToUse))
 {
-    subscribe (TVKModulation::presetLoadFinishedMessage);
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
     callback = [this] (const TVKMessage* message)
     {
-        if (message != nullptr && message->name == TVKModulation::presetLoadFinishedMessage)
+        if (message != nullptr && message->name == TVKMessageNames::PRESET_LOAD_FINISHED)
             highlightState->resetToDefaultHighlight();
     };
 }
@@ -165,8 +166,7 @@ int TVKModulationManager::depthSourceOf (const Target& target, int m)
 
 void TVKModulationManager::countUsage (int kind)
 {
-    if (auto* analytics = processor->getAnalyticsManager())
-        analytics->countEvent (kind);
+    processor->getAnalyticsManager()->countEvent (kind);
 }
 
 //==============================================================================

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "constants/TVKNodeNames.h"
 #include "messaging/TVKMessageListener.h"
@@ -82,10 +82,6 @@ inline constexpr int depthChannelOffset = numModulators;
 
 /** Writes one error line naming the operation and the rejected index. */
 void logRejectedIndex (TVKProcessorInterface* processorInterface, const char* operation, const char* what, int index);
-
-inline const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
-inline const juce::String closeModMatrixMessage { "CLOSE_MOD_MATRIX" };
-inline const juce::String showModulatorQuickViewMessage { "SHOW_MODULATOR_QUICK_VIEW" };
 } // namespace TVKModulation
 
 /** Connects the twenty modulation sources to parameters as graph connections

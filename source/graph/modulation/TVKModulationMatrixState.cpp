@@ -1,5 +1,6 @@
 #include "graph/modulation/TVKModulationMatrixState.h"
 
+#include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameter.h"
@@ -190,7 +191,7 @@ void TVKModulationMatrixState::migrateModulator (int from, int to)
     if (selectedParameter >= 0 && parameterBelongsToModulator (selectedParameter, from))
     {
         setSelectedParameter (-1, {}, {});
-        processorInterface->getMessageManager()->postMessage (TVKModulation::closeModMatrixMessage);
+        processorInterface->getMessageManager()->postMessage (TVKMessageNames::CLOSE_MOD_MATRIX);
     }
 
     if (parameterIDFilter >= 0 && parameterBelongsToModulator (parameterIDFilter, from))

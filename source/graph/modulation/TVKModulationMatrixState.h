@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "messaging/TVKSafeListenerList.h"
 #include "processor/interface/TVKProcessorInterface.h"

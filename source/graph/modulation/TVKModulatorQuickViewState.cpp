@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "constants/TVKMessageNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
@@ -50,5 +51,5 @@ void TVKModulatorQuickViewState::showModulatorAfterConnect (int p, int m)
     if (graph->getNodeProcessor (TVKModulation::nodeForModulator (m)) == nullptr)
         return;
 
-    processorInterface->getMessageManager()->postMessage (TVKModulation::showModulatorQuickViewMessage, m);
+    processorInterface->getMessageManager()->postMessage (TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW, m);
 }

@@ -72,8 +72,7 @@ TVKCarrierProcessor::~TVKCarrierProcessor()
 
 void TVKCarrierProcessor::setSoundingPitchClasses (const std::array<bool, numPitchClasses>& flags) noexcept
 {
-    for (size_t i = 0; i < flags.size(); ++i)
-        soundingPitchClasses[i].store (flags[i], std::memory_order_relaxed);
+    soundingPitchClasses = flags;
 }
 
 //==============================================================================
@@ -281,8 +280,7 @@ void TVKCarrierProcessor::resetVoices (bool clearHeldNotes, bool clearFreeze) no
     if (clearHeldNotes)
     {
         heldNotes.fill (false);
-        for (auto& flag : heldPitchClasses)
-            flag.store (false, std::memory_order_relaxed);
+        heldPitchClasses.fill (false);
 
         if (mode == midiTrack)
         {
@@ -296,10 +294,7 @@ void TVKCarrierProcessor::resetVoices (bool clearHeldNotes, bool clearFreeze) no
     if (mode == pitchTrack || mode == midiTrack)
         return;
 
-    displayInputNote.store (-1.0f);
-    displayTargetNote.store (-1);
-    displayOutputNote.store (-1.0f);
-    displayInputHz.store (-1.0f);
+    display = {};
 }
 
 void TVKCarrierProcessor::setNoteFlag (int pitchClass, bool on) noexcept
@@ -323,9 +318,9 @@ void TVKCarrierProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
     {
         heldNotes[static_cast<size_t> (number)] = true;
         const auto pc = number % 12;
-        if (! heldPitchClasses[static_cast<size_t> (pc)].load (std::memory_order_relaxed))
+        if (! heldPitchClasses[static_cast<size_t> (pc)])
         {
-            heldPitchClasses[static_cast<size_t> (pc)].store (true, std::memory_order_relaxed);
+            heldPitchClasses[static_cast<size_t> (pc)] = true;
             setNoteFlag (pc, true);
             changed = true;
         }
@@ -338,9 +333,9 @@ void TVKCarrierProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
         for (int note = pc; note < numMidiNotes; note += 12)
             stillHeld = stillHeld || heldNotes[static_cast<size_t> (note)];
 
-        if (stillHeld != heldPitchClasses[static_cast<size_t> (pc)].load (std::memory_order_relaxed))
+        if (stillHeld != heldPitchClasses[static_cast<size_t> (pc)])
         {
-            heldPitchClasses[static_cast<size_t> (pc)].store (stillHeld, std::memory_order_relaxed);
+            heldPitchClasses[static_cast<size_t> (pc)] = stillHeld;
             setNoteFlag (pc, stillHeld);
             changed = true;
         }
@@ -348,8 +343,7 @@ void TVKCarrierProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
     else if (status == 0xB0 && (number == 120 || number == 123))
     {
         heldNotes.fill (false);
-        for (auto& flag : heldPitchClasses)
-            flag.store (false, std::memory_order_relaxed);
+        heldPitchClasses.fill (false);
         settings.retunerParameters.scale.noteActive.fill (false);
         settings.scaleSettings.noteActive.fill (false);
         changed = true;
@@ -490,8 +484,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                     }
 
                 auto anyHeld = false;
-                for (const auto& flag : heldPitchClasses)
-                    anyHeld = anyHeld || flag.load (std::memory_order_relaxed);
+                for (const auto flag : heldPitchClasses)
+                    anyHeld = anyHeld || flag;
                 gMidi = midiGate.process (anyHeld);
             }
 
@@ -647,17 +641,17 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     {
         if (lastPitchIn > 0.0f)
         {
-            displayInputHz.store (lastPitchIn);
-            displayInputNote.store (noteOfHz (lastPitchIn) - shift);
-            displayTargetNote.store (harmonizer.lastTargetNote);
+            display.inputHz = lastPitchIn;
+            display.inputNote = noteOfHz (lastPitchIn) - shift;
+            display.targetNote = harmonizer.lastTargetNote;
         }
         if (corrected > 0.0f)
-            displayOutputNote.store (noteOfHz (corrected) - shift);
+            display.outputNote = noteOfHz (corrected) - shift;
     }
     else
     {
-        displayInputNote.store (-1.0f);
-        displayOutputNote.store (-1.0f);
-        displayTargetNote.store (-1);
+        display.inputNote = -1.0f;
+        display.outputNote = -1.0f;
+        display.targetNote = -1;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -68,8 +67,9 @@ public:
     the node prepares (it decodes the first sources there); everything else on
     the audio thread under the carrier node's lock, without allocating, locking
     (but for the synthesiser's own voice lock) or decoding. New sources arrive
-    from the source data's loader thread. The display values and the pitch-class
-    flags are atomics, read by the editor's timers on the message thread. */
+    from the source data's loader thread. The display notes and the pitch-class
+    flags are the engine's own: the node copies them into its readout after
+    every block. */
 class TVKCarrierProcessor final : public TVKDSPBase<5>, public TVKProcessorAccess
 {
 public:
@@ -140,13 +140,23 @@ public:
     voiceLevels (const std::array<bool, numHarmonyVoices>& enabled,
                  const std::array<float, numHarmonyVoices>& weights) noexcept;
 
+    /** What the retune display shows: MIDI notes less the reference shift,
+        the input pitch in Hz; -1 when there is none. */
+    struct DisplayNotes
+    {
+        float inputNote = -1.0f;
+        int targetNote = -1;
+        float outputNote = -1.0f;
+        float inputHz = -1.0f;
+    };
+
     [[nodiscard]] bool isHeldPitchClass (int pitchClass) const noexcept
     {
-        return heldPitchClasses[static_cast<size_t> (pitchClass)].load (std::memory_order_relaxed);
+        return heldPitchClasses[static_cast<size_t> (pitchClass)];
     }
     [[nodiscard]] bool isSoundingPitchClass (int pitchClass) const noexcept
     {
-        return soundingPitchClasses[static_cast<size_t> (pitchClass)].load (std::memory_order_relaxed);
+        return soundingPitchClasses[static_cast<size_t> (pitchClass)];
     }
     void setSoundingPitchClasses (const std::array<bool, numPitchClasses>& flags) noexcept;
     [[nodiscard]] float getHeldPitch() const noexcept { return heldPitch; }
@@ -172,19 +182,15 @@ public:
     bool captured = false;
     float heldPitch = -1.0f;
     float lastInputLevel = 0.0f;
-
-    std::atomic<float> displayInputNote { -1.0f };
-    std::atomic<int> displayTargetNote { -1 };
-    std::atomic<float> displayOutputNote { -1.0f };
-    std::atomic<float> displayInputHz { -1.0f };
+    DisplayNotes display;
 
 private:
     void applyScaleToHarmonizer() noexcept;
     void handleMidiEvent (const juce::MidiMessageMetadata& event) noexcept;
     void setNoteFlag (int pitchClass, bool on) noexcept;
 
-    std::array<std::atomic<bool>, numPitchClasses> heldPitchClasses {};
-    std::array<std::atomic<bool>, numPitchClasses> soundingPitchClasses {};
+    std::array<bool, numPitchClasses> heldPitchClasses {};
+    std::array<bool, numPitchClasses> soundingPitchClasses {};
     std::unique_ptr<juce::AudioFormatManager> ownFormats;
     std::unique_ptr<TVKCarrierSourceData> sourceData;
     static constexpr int controlChunk = 128;

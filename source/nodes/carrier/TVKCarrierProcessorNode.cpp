@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKPresetLoadVersion.h"
+#include "nodes/TVKVoiceChainSettings.h"
 #include "parameters/TVKParameter.h"
 
 namespace
 {
 namespace Keys = TVKConstants::CarrierProcessorKeys;
-
-const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
 
 constexpr std::array<bool, TVKCarrierProcessor::numHarmonyVoices> defaultEnabled { true, false, false, false };
 
@@ -32,9 +31,9 @@ TVKCarrierProcessorNode::TVKCarrierProcessorNode (TVKProcessorInterface* process
 {
     bindStateValues();
     carrier = std::make_unique<TVKCarrierProcessor> (processorToUse);
-    findPitchDetectionNode();
-    subscribe (TVKPresetLoadVersion::performStateValidationsMessage);
-    subscribe (presetLoadFinishedMessage);
+    findVoiceChain();
+    subscribe (TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS);
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
     startTimer (validationPollMs);
 }
 
@@ -43,12 +42,19 @@ TVKCarrierProcessorNode::~TVKCarrierProcessorNode()
     stopTimer();
 }
 
-void TVKCarrierProcessorNode::findPitchDetectionNode()
+void TVKCarrierProcessorNode::findVoiceChain()
 {
-    if (pitchDetectionNode == nullptr && processor != nullptr)
+    if (voiceChain == nullptr && processor != nullptr)
+    {
         if (auto* graph = processor->getAudioGraphManager())
-            pitchDetectionNode =
-                dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode));
+        {
+            if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
+            {
+                voiceChain = readoutCast<TVKVoiceChainReadout> (node->getReadout());
+                voiceChainNode = voiceChain != nullptr ? node : nullptr;
+            }
+        }
+    }
 }
 
 void TVKCarrierProcessorNode::bindStateValues()
@@ -80,7 +86,7 @@ void TVKCarrierProcessorNode::bindStateValues()
 void TVKCarrierProcessorNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
-    findPitchDetectionNode();
+    findVoiceChain();
     carrier->settings.oscillatorMode = juce::jlimit (1, 15, oscillatorMode.get());
     carrier->prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
     finishPrepare();
@@ -98,46 +104,21 @@ void TVKCarrierProcessorNode::resetState (bool playheadJumped)
         carrier->resetVoices (true, true);
 }
 
-void TVKCarrierProcessorNode::pullParameters()
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValue (row);
-}
-
-void TVKCarrierProcessorNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeValueFromInputs (row, buffer);
-}
-
-void TVKCarrierProcessorNode::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValue (row, voice);
-}
-
-void TVKCarrierProcessorNode::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = getParameterHandler().computeVoiceValueThisBlock (row, voice);
-}
-
 //==============================================================================
 void TVKCarrierProcessorNode::handleMessage (const TVKMessage* message)
 {
     if (message == nullptr)
         return;
 
-    if (message->name == TVKPresetLoadVersion::performStateValidationsMessage)
+    if (message->name == TVKMessageNames::PERFORM_PRESET_LOAD_STATE_VALIDATIONS)
     {
         validateIntervalMappings();
     }
-    else if (message->name == presetLoadFinishedMessage && pitchDetectionNode != nullptr)
+    else if (message->name == TVKMessageNames::PRESET_LOAD_FINISHED && voiceChainNode != nullptr)
     {
-        TVKScale::Settings scale;
-        pitchDetectionNode->getScaleSettings (scale, false);
-        lastScaleType.store (scale.scaleType);
-        lastGlobalSynthMode.store (pitchDetectionNode->getGlobalSynthMode (false));
+        const auto& settings = voiceChainNode->getState();
+        lastScaleType.store (TVKVoiceChainSettings::readScale (settings).scaleType);
+        lastGlobalSynthMode.store (TVKVoiceChainSettings::readGlobalMode (settings));
     }
 }
 
@@ -151,12 +132,11 @@ void TVKCarrierProcessorNode::validateIntervalMappings()
 {
     auto semitones = true;
 
-    if (pitchDetectionNode != nullptr)
+    if (voiceChainNode != nullptr)
     {
-        TVKScale::Settings scale;
-        pitchDetectionNode->getScaleSettings (scale, false);
-        semitones = scale.scaleType == TVKScale::customScaleType ||
-                    pitchDetectionNode->getGlobalSynthMode (false) == TVKPitchDetectionNode::midiInstrument;
+        const auto& settings = voiceChainNode->getState();
+        semitones = TVKVoiceChainSettings::readScale (settings).scaleType == TVKScale::customScaleType ||
+                    TVKVoiceChainSettings::readGlobalMode (settings) == TVKVoiceChainReadout::midiInstrument;
     }
 
     const auto k = semitones ? 1 : 0;
@@ -191,17 +171,20 @@ void TVKCarrierProcessorNode::updateProcessorSettings (int numSamples) noexcept
     auto& s = engine.settings;
     TVKScale::Settings scale;
     auto globalMode = 0;
-    std::array<float, TVKPitchDetectionNode::numRows> pitchValues { 1.0f, 0.0f, 0.0f, 0.0f };
+    std::array<float, TVKVoiceChainReadout::numRows> pitchValues { 1.0f, 0.0f, 0.0f, 0.0f };
     auto glide = false;
     auto snap = 1;
 
-    if (pitchDetectionNode != nullptr)
+    if (voiceChain != nullptr)
     {
-        pitchDetectionNode->getScaleSettings (scale, true);
-        globalMode = pitchDetectionNode->getGlobalSynthMode (true);
-        pitchValues = pitchDetectionNode->getParameterValues();
-        glide = pitchDetectionNode->isPitchGlideActive();
-        snap = pitchDetectionNode->getScaleSnapMode();
+        scale = TVKVoiceChainSettings::readScale (*voiceChain);
+        globalMode = voiceChain->globalMode.get();
+
+        for (size_t row = 0; row < pitchValues.size(); ++row)
+            pitchValues[row] = voiceChain->parameterValues[row].get();
+
+        glide = voiceChain->glideActive.get();
+        snap = voiceChain->snapMode.get();
     }
 
     if (scale.scaleType != lastScaleType.load() || globalMode != lastGlobalSynthMode.load())
@@ -234,15 +217,15 @@ void TVKCarrierProcessorNode::updateProcessorSettings (int numSamples) noexcept
     const auto previousOscillatorMode = s.oscillatorMode;
     auto& retune = s.retunerParameters;
     retune.scale = scale;
-    retune.retuneAmount = pitchValues[TVKPitchDetectionNode::retuneAmountRow];
-    retune.retuneSpeed = pitchValues[TVKPitchDetectionNode::retuneSpeedRow];
-    retune.referenceShift = pitchValues[TVKPitchDetectionNode::referenceNoteShiftRow];
+    retune.retuneAmount = pitchValues[TVKVoiceChainReadout::retuneAmountRow];
+    retune.retuneSpeed = pitchValues[TVKVoiceChainReadout::retuneSpeedRow];
+    retune.referenceShift = pitchValues[TVKVoiceChainReadout::referenceNoteShiftRow];
     retune.minimumNoteTime = 0.0f;
     retune.switchHysteresis = 0.0f;
     retune.releaseTime = -1.0;
     retune.returnToUnity = false;
     retune.glideActive = glide;
-    retune.glideTime = pitchValues[TVKPitchDetectionNode::glideTimeRow];
+    retune.glideTime = pitchValues[TVKVoiceChainReadout::glideTimeRow];
     retune.minimumRatio = 0.0f;
     retune.maximumRatio = 1048576.0f;
     retune.snapThroughScale = true;
@@ -362,6 +345,35 @@ void TVKCarrierProcessorNode::scanFreeze (const float* freeze, int numSamples) n
 }
 
 void TVKCarrierProcessorNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderCarrier (buffer, midi);
+    publishReadout();
+}
+
+void TVKCarrierProcessorNode::publishReadout() noexcept
+{
+    const auto& engine = *carrier;
+    const auto& display = engine.display;
+    readout.inputNote.set (display.inputNote);
+    readout.targetNote.set (display.targetNote);
+    readout.outputNote.set (display.outputNote);
+    readout.inputHz.set (display.inputHz);
+    readout.synthMode.set (engine.settings.carrierMode);
+
+    auto held = 0;
+    auto sounding = 0;
+
+    for (int pitchClass = 0; pitchClass < TVKCarrierProcessor::numPitchClasses; ++pitchClass)
+    {
+        held |= engine.isHeldPitchClass (pitchClass) ? 1 << pitchClass : 0;
+        sounding |= engine.isSoundingPitchClass (pitchClass) ? 1 << pitchClass : 0;
+    }
+
+    readout.heldPitchClasses.set (held);
+    readout.soundingPitchClasses.set (sounding);
+}
+
+void TVKCarrierProcessorNode::renderCarrier (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const auto n = buffer.getNumSamples();
     updateProcessorSettings (n);

@@ -7,8 +7,8 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageListener.h"
 #include "nodes/carrier/TVKCarrierProcessor.h"
-
-class TVKPitchDetectionNode;
+#include "nodes/readouts/TVKCarrierReadout.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
 
 /** Graph node 26: the carrier. In "Pitch Track" and "MIDI Track" the engine's
     harmoniser voices resynthesise the tracked pitch retuned to the scale (or to
@@ -19,7 +19,10 @@ class TVKPitchDetectionNode;
 
     Inputs: 0-1 sidechain (the output is written over them), 2-3 the voice,
     4 the pitch in Hz, 5 freeze events, then the modulation channels of the 23
-    parameter rows. The global mode, scale and retune settings come from node 24.
+    parameter rows. The global mode, scale and retune settings come from node
+    24: in its readout on the audio thread, in its state tree on the message
+    thread. Its own readout shows the retune display's notes and the held and
+    sounding pitch classes after every block.
 
     Threads: construction, bindStateValues, handleMessage, the interval-mapping
     validation and destruction on the message thread; prepare where the graph
@@ -69,12 +72,9 @@ public:
     void applyParametersImmediately() override;
     void playbackStopped() override {}
     void resetState (bool playheadJumped) override;
-    void pullParameters() override;
-    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override;
     void stateValuesUpdated() override {}
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     void handleMessage (const TVKMessage* message) override;
 
@@ -88,11 +88,8 @@ public:
 
     [[nodiscard]] TVKCarrierProcessor& getProcessor() noexcept { return *carrier; }
     [[nodiscard]] const TVKCarrierProcessor& getProcessor() const noexcept { return *carrier; }
-    [[nodiscard]] float getParameterValue (int row) const noexcept
-    {
-        return parameterValues[static_cast<size_t> (row)];
-    }
-    [[nodiscard]] TVKPitchDetectionNode* getPitchDetectionNode() const noexcept { return pitchDetectionNode; }
+    /** Node 24, whose settings the carrier follows; null while the graph holds none. */
+    [[nodiscard]] TVKProcessorNodeBase* getVoiceChainNode() const noexcept { return voiceChainNode; }
     [[nodiscard]] bool isOscillatorEnabled (int voice) const noexcept
     {
         return oscEnabled[static_cast<size_t> (voice)].get();
@@ -104,18 +101,21 @@ protected:
 
 private:
     void timerCallback() override;
-    void findPitchDetectionNode();
+    void findVoiceChain();
+    void renderCarrier (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void publishReadout() noexcept;
     void scanFreeze (const float* freeze, int numSamples) noexcept;
     void updateMidiVoices (int numSamples, bool modeChanged) noexcept;
 
     std::unique_ptr<TVKCarrierProcessor> carrier;
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    TVKProcessorNodeBase* voiceChainNode = nullptr;
+    const TVKVoiceChainReadout* voiceChain = nullptr;
+    TVKCarrierReadout readout;
     juce::NormalisableRange<float> lpcBlurRange { 0.0f, 2.0f, 0.0f, 0.2f, false };
     // Written by the block and by the preset-load message.
     std::atomic<int> lastScaleType { -1000 };
     std::atomic<int> lastGlobalSynthMode { 4 };
     std::atomic<bool> validationRequested { false };
-    std::array<float, numRows> parameterValues {};
 
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> oscillatorMode;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>> intervalHoldActive;

@@ -922,7 +922,20 @@ void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, 
 
 void TVKResynthVoice::renderSampleSource (float* left, float* right, const float* frequencyHz, int numSamples) noexcept
 {
-    auto t = 0;
+    // A sung pitch moves every few samples: the oscillator takes the runs of
+    // one frequency together rather than call by call.
+    constexpr auto maxRuns = TVKSampleOscillator::maxRuns;
+    std::array<float, maxRuns> notes;
+    std::array<int, maxRuns + 1> starts;
+    auto t = 0, first = 0, numRuns = 0;
+
+    const auto flush = [&]
+    {
+        starts[static_cast<size_t> (numRuns)] = t - first;
+        sampleOscillator.processRuns (left + first, right + first, notes.data(), starts.data(), numRuns);
+        first = t;
+        numRuns = 0;
+    };
 
     while (t < numSamples)
     {
@@ -938,10 +951,17 @@ void TVKResynthVoice::renderSampleSource (float* left, float* right, const float
         while (end < numSamples && frequencyHz[end] == f)
             ++end;
 
-        sampleOscillator.setNote (cachedSampleNote);
-        sampleOscillator.processBlock (left + t, right + t, end - t);
+        if (numRuns == maxRuns)
+            flush();
+
+        notes[static_cast<size_t> (numRuns)] = cachedSampleNote;
+        starts[static_cast<size_t> (numRuns)] = t - first;
+        ++numRuns;
         t = end;
     }
+
+    if (numRuns > 0)
+        flush();
 }
 
 bool TVKResynthVoice::renderStaged (float* left, float* right, const float* frequencyHz, const float* voicing,

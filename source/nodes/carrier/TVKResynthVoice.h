@@ -6,10 +6,10 @@
 #include <juce_core/juce_core.h>
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKDualCompressor.h"
 #include "dsp/dynamics/TVKPan.h"
 #include "dsp/effects/TVKDigitalReducer.h"
-#include "dsp/effects/TVKGain.h"
 #include "dsp/effects/TVKSimpleChorus.h"
 #include "dsp/effects/TVKSimpleCombStereoizer.h"
 #include "dsp/filters/TVKHybridFilter.h"

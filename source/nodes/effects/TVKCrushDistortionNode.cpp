@@ -7,7 +7,6 @@ TVKCrushDistortionNode::TVKCrushDistortionNode (int nodeNumber, TVKProcessorInte
                                 processorInterface)
 {
     bindStateValues();
-    analyzer = makeAnalyzer();
 }
 
 TVKCrushDistortionNode::~TVKCrushDistortionNode() = default;
@@ -24,7 +23,7 @@ void TVKCrushDistortionNode::prepareToPlay (double sampleRate, int maximumBlockS
     prepareOversampling (sampleRate, maximumBlockSize);
     distortion.prepare (static_cast<float> (oversampler.oversampledRate),
                         static_cast<float> (oversampler.oversampledBlockSize));
-    analyzer->prepare (static_cast<float> (sampleRate));
+    readout.sampleRate.set (static_cast<float> (sampleRate));
     finishFramePrepare();
 }
 
@@ -53,7 +52,7 @@ void TVKCrushDistortionNode::renderBlock (juce::AudioBuffer<float>& buffer, juce
 {
     stage.setParameters (makeStageParameters (false), false);
     distortion.setParameters (makeDistortionParameters(), false);
-    analyzer->pushSamples (buffer.getNumSamples(), buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::inputSpectrum, buffer);
     stage.pushDry (buffer);
     processWetPath (buffer, [this] (float* left, float* right, int numSamples)
                     { distortion.processBlock (left, right, numSamples); });

@@ -35,9 +35,11 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void applyParametersImmediately() override;
     void bindStateValues() override;
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     TVKCrushDistortion distortion;
-    std::unique_ptr<TVKFrequencyAnalyzer> analyzer;
+    /** The input spectrum of the effect's display. */
+    TVKEffectReadout readout { 1 };
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> filterMode;
 
 protected:

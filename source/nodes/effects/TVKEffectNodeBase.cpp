@@ -32,30 +32,6 @@ void TVKEffectNodeBase::resetState (bool playheadJumped)
 }
 
 //==============================================================================
-void TVKEffectNodeBase::pullParameters()
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeValue (row);
-}
-
-void TVKEffectNodeBase::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeValueFromInputs (row, buffer);
-}
-
-void TVKEffectNodeBase::pullParametersForVoice (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeVoiceValue (row, voice);
-}
-
-void TVKEffectNodeBase::pullParametersForVoiceAlt (int voice)
-{
-    for (int row = 0; row < numRows; ++row)
-        parameterValues[static_cast<size_t> (row)] = parameterHandler->computeVoiceValueThisBlock (row, voice);
-}
-
 TVKEffectIOStage::Parameters TVKEffectNodeBase::makeStageParameters (bool inputGainAfterDryCopy) const noexcept
 {
     TVKEffectIOStage::Parameters p;
@@ -99,11 +75,4 @@ void TVKEffectNodeBase::addMissingProperty (const juce::Identifier& property, co
 {
     if (! state.hasProperty (property))
         state.setProperty (property, value, nullptr);
-}
-
-std::unique_ptr<TVKFrequencyAnalyzer> TVKEffectNodeBase::makeAnalyzer() const
-{
-    auto analyzer = std::make_unique<TVKFrequencyAnalyzer> (processor);
-    analyzer->tiltTable.update (analyzerTiltDbPerOctave, 0.0f, analyzer->getSampleRate());
-    return analyzer;
 }

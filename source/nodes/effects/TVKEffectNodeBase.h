@@ -6,6 +6,7 @@
 #include "dsp/TVKFrequencyAnalyzer.h"
 #include "dsp/effects/TVKEffectIOStage.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKEffectReadout.h"
 
 /** The frame of every rack effect node: one effect between the shared input
     stage (input gain, dry copy) and output stage (dry/wet mix, output gain,
@@ -38,7 +39,6 @@ public:
     static constexpr float highestSilenceDb = -24.0f;
     static constexpr float fadeSpanDb = 12.0f;
     static constexpr float fallbackGainFloorDb = -48.0f;
-    static constexpr float analyzerTiltDbPerOctave = 1.5f;
 
     [[nodiscard]] static constexpr int inputsForModulatableRows (int numModulatableRows) noexcept
     {
@@ -58,10 +58,6 @@ public:
         (tails, lines, filter memories) and applies the values again without
         ramps, so nothing of the old state is heard after the change. */
     void resetState (bool playheadJumped) override;
-    void pullParameters() override;
-    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void bindStateValues() override { stateValuesUpdated(); }
     void stateValuesUpdated() override {}
 
@@ -70,8 +66,6 @@ public:
     [[nodiscard]] TVKEffectIOStage::Parameters makeStageParameters (bool inputGainAfterDryCopy) const noexcept;
 
     TVKEffectIOStage stage;
-    /** Each row's plain value of the last pull, in the parameter's own units. */
-    std::array<float, maxRows> parameterValues {};
 
 protected:
     /** The frame's first prepare steps: the base's prepare, the gain stages'
@@ -93,8 +87,13 @@ protected:
         value.referTo (state, property, defaultValue);
     }
 
-    /** A spectrum analyser for the rack's response displays, with their tilt. */
-    [[nodiscard]] std::unique_ptr<TVKFrequencyAnalyzer> makeAnalyzer() const;
+    /** The mid of channels 0 and 1 for a spectrum display of the readout, at once. */
+    static void feedSpectrum (TVKEffectReadout& readout, TVKEffectReadout::Feed feed,
+                              const juce::AudioBuffer<float>& buffer) noexcept
+    {
+        if (auto* ring = readout.getSpectrumFeed (feed))
+            TVKFrequencyAnalyzer::pushMid (*ring, buffer.getNumSamples(), buffer.getArrayOfReadPointers());
+    }
 
     /** Sets a property only when the node state lacks it (older presets). */
     void addMissingProperty (const juce::Identifier& property, const juce::var& value);

@@ -6,8 +6,6 @@ TVKMorphingFilterNode::TVKMorphingFilterNode (int nodeNumber, TVKProcessorInterf
     : TVKEffectNodeBase (nodeNumber, nodeKindNumber, numModulatableRows, TVKDryWet::linearLaw, processorInterface)
 {
     bindStateValues();
-    inputAnalyzer = makeAnalyzer();
-    outputAnalyzer = makeAnalyzer();
 }
 
 TVKMorphingFilterNode::~TVKMorphingFilterNode() = default;
@@ -28,8 +26,7 @@ void TVKMorphingFilterNode::prepareToPlay (double sampleRate, int maximumBlockSi
 {
     prepareFrame (sampleRate, maximumBlockSize);
     filter.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
-    inputAnalyzer->prepare (static_cast<float> (sampleRate));
-    outputAnalyzer->prepare (static_cast<float> (sampleRate));
+    readout.sampleRate.set (static_cast<float> (sampleRate));
     finishFramePrepare();
 }
 
@@ -49,7 +46,7 @@ void TVKMorphingFilterNode::applyParametersImmediately()
 void TVKMorphingFilterNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto numSamples = buffer.getNumSamples();
-    inputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::inputSpectrum, buffer);
     stage.pushDry (buffer);
     stage.setParameters (makeStageParameters (false), false);
     applyFilter (false);
@@ -57,5 +54,5 @@ void TVKMorphingFilterNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
     filter.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     stage.mixWet (buffer);
-    outputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::outputSpectrum, buffer);
 }

@@ -36,6 +36,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void applyParametersImmediately() override;
     void bindStateValues() override;
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
     /** A stored state without "FilterOrder" (an older preset) gets 24 dB per octave. */
     void validateLoadedState (bool fromHostSession) override;
 
@@ -43,7 +44,8 @@ public:
     [[nodiscard]] static float qForResonance (float resonance) noexcept { return lowestQ + resonanceQSpan * resonance; }
 
     TVKTPTMorphFilter filter;
-    std::unique_ptr<TVKFrequencyAnalyzer> inputAnalyzer, outputAnalyzer;
+    /** The input and output spectra of the effect's display. */
+    TVKEffectReadout readout { 2 };
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> filterOrder;
 
 protected:

@@ -20,7 +20,6 @@ TVKSimpleDelayNode::TVKSimpleDelayNode (int nodeNumber, TVKProcessorInterface* p
     : TVKEffectNodeBase (nodeNumber, nodeKindNumber, numModulatableRows, TVKDryWet::parabolicLaw, processorInterface)
 {
     bindStateValues();
-    analyzer = makeAnalyzer();
 }
 
 TVKSimpleDelayNode::~TVKSimpleDelayNode() = default;
@@ -62,7 +61,7 @@ void TVKSimpleDelayNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     delayLine.prepare (rate, blockLength);
     ducker.prepare (rate, blockLength);
     bandFilter.prepare (rate, blockLength);
-    analyzer->prepare (rate);
+    readout.sampleRate.set (static_cast<float> (sampleRate));
     delayLine.setSmoothingTime (glideSeconds);
     finishFramePrepare();
 }
@@ -104,7 +103,7 @@ void TVKSimpleDelayNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     barTime.store (static_cast<float> (
                        syncValueToSeconds (barDivision, TVKConstants::ConverterKinds::syncRate, getEffectiveBpm())),
                    std::memory_order_relaxed);
-    analyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::inputSpectrum, buffer);
     stage.pushDry (buffer);
     applyParameters (false);
 

@@ -45,6 +45,7 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void applyParametersImmediately() override { applyParameters (true); }
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     /** The feedback saturator: a sine segment above zero (1 from pi/2 on), a rational curve below (-1 from -3 on). */
     [[nodiscard]] static float saturate (float x) noexcept;
@@ -56,7 +57,8 @@ public:
     TVKSimpleDelay delayLine;
     TVKDynamicsAmp ducker;
     TVKVariableBandpass bandFilter;
-    std::unique_ptr<TVKFrequencyAnalyzer> analyzer;
+    /** The input spectrum of the effect's display. */
+    TVKEffectReadout readout { 1 };
     std::atomic<float> lastDelayTime { 0.0f };
     std::atomic<float> barTime { 0.0f };
 

@@ -25,8 +25,6 @@ TVKSimpleEQNode::TVKSimpleEQNode (int nodeNumber, TVKProcessorInterface* process
     : TVKEffectNodeBase (nodeNumber, nodeKindNumber, numModulatableRows, TVKDryWet::linearLaw, processorInterface)
 {
     bindStateValues();
-    inputAnalyzer = makeAnalyzer();
-    outputAnalyzer = makeAnalyzer();
 }
 
 TVKSimpleEQNode::~TVKSimpleEQNode() = default;
@@ -82,8 +80,7 @@ void TVKSimpleEQNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     prepareFrame (sampleRate, maximumBlockSize);
     eq.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
-    inputAnalyzer->prepare (static_cast<float> (sampleRate));
-    outputAnalyzer->prepare (static_cast<float> (sampleRate));
+    readout.sampleRate.set (static_cast<float> (sampleRate));
     finishFramePrepare();
 }
 
@@ -120,13 +117,13 @@ void TVKSimpleEQNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 {
     const auto numSamples = buffer.getNumSamples();
     applyParameters (false);
-    inputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::inputSpectrum, buffer);
     stage.pushDry (buffer);
 
     eq.processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     stage.mixWet (buffer);
-    outputAnalyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::outputSpectrum, buffer);
 }
 
 //==============================================================================

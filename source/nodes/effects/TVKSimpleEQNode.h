@@ -60,6 +60,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void applyParametersImmediately() override { applyParameters (true); }
     void bindStateValues() override;
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
     /** States stored before adaptive Q and solo existed load with adaptive Q on and solo off. */
     void validateLoadedState (bool fromHostSession) override;
 
@@ -80,7 +81,8 @@ public:
     void getMagnitudeResponse (const float* frequencies, float* outLeft, float* outRight, int count, SoloRequest solo);
 
     TVKSimpleEQ eq { static_cast<std::uint64_t> (numBands) };
-    std::unique_ptr<TVKFrequencyAnalyzer> inputAnalyzer, outputAnalyzer;
+    /** The input and output spectra of the effect's display. */
+    TVKEffectReadout readout { 2 };
     TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>> soloModeActive, adaptiveQActive;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<int>>, numBands> filterType;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>>, numBands> filterEnabled;

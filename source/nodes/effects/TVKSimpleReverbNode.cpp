@@ -25,7 +25,6 @@ TVKSimpleReverbNode::TVKSimpleReverbNode (int nodeNumber, TVKProcessorInterface*
 {
     reverb.inputFiltersEnabled = false;
     bindStateValues();
-    analyzer = makeAnalyzer();
 }
 
 TVKSimpleReverbNode::~TVKSimpleReverbNode() = default;
@@ -71,7 +70,7 @@ void TVKSimpleReverbNode::prepareToPlay (double sampleRate, int maximumBlockSize
     bandFilter.prepare (rate, blockLength);
     reverb.prepare (rate, blockLength);
     ducker.prepare (rate, blockLength);
-    analyzer->prepare (rate);
+    readout.sampleRate.set (static_cast<float> (sampleRate));
     finishFramePrepare();
 }
 
@@ -100,7 +99,7 @@ void TVKSimpleReverbNode::applyParameters (int numSamples, bool immediate) noexc
 void TVKSimpleReverbNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto numSamples = buffer.getNumSamples();
-    analyzer->pushSamples (numSamples, buffer.getArrayOfReadPointers());
+    feedSpectrum (readout, TVKEffectReadout::inputSpectrum, buffer);
     stage.pushDry (buffer);
     applyParameters (numSamples, false);
 

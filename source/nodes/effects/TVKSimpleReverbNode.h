@@ -38,6 +38,7 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void applyParametersImmediately() override { applyParameters (0, true); }
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     /** The reverb settings of size, decay and modulation values. */
     [[nodiscard]] static TVKTesselReverb::Settings settingsFor (float size, float decay, float modulation) noexcept;
@@ -45,7 +46,8 @@ public:
     TVKTesselReverb reverb;
     TVKVariableBandpass bandFilter;
     TVKDynamicsAmp ducker;
-    std::unique_ptr<TVKFrequencyAnalyzer> analyzer;
+    /** The input spectrum of the effect's display. */
+    TVKEffectReadout readout { 1 };
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

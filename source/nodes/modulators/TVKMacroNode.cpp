@@ -15,7 +15,7 @@ TVKMacroNode::TVKMacroNode (int nodeNumber, TVKProcessorInterface* processorInte
 
 void TVKMacroNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    TVKModulationSourceNode::prepareToPlay (sampleRate, maximumBlockSize);
     finishPrepare();
 }
 

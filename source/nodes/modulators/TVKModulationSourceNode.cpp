@@ -39,55 +39,19 @@ bool isNoteOnWithVelocity (const juce::MidiMessageMetadata& event) noexcept
 } // namespace
 
 TVKModulationSourceNode::TVKModulationSourceNode (int nodeIdToUse, int nodeKindToUse, int numAudioInputs,
-                                                  int numHistoryBuffers, TVKProcessorInterface* processorInterface)
+                                                  int numHistories, TVKProcessorInterface* processorInterface)
     : TVKProcessorNodeBase (nodeIdToUse, nodeKindToUse,
                             makeBuses (numAudioInputs + channelsPerRow * getRowCountForKind (nodeKindToUse), 1),
-                            processorInterface)
+                            processorInterface),
+      readout (numHistories)
 {
     jassert (getParameterHandler().getNumRows() <= maxRows);
-    setNumHistoryBuffers (numHistoryBuffers);
 }
 
-//==============================================================================
-void TVKModulationSourceNode::pullParameters()
+void TVKModulationSourceNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    auto& handler = getParameterHandler();
-    const auto rows = juce::jmin (maxRows, handler.getNumRows());
-
-    for (int row = 0; row < rows; ++row)
-        parameterValues[static_cast<size_t> (row)] = handler.computeValue (row);
-}
-
-void TVKModulationSourceNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer)
-{
-    auto& handler = getParameterHandler();
-    const auto rows = juce::jmin (maxRows, handler.getNumRows());
-
-    for (int row = 0; row < rows; ++row)
-        parameterValues[static_cast<size_t> (row)] = handler.computeValueFromInputs (row, buffer);
-}
-
-void TVKModulationSourceNode::pullParametersForVoice (int voice)
-{
-    auto& handler = getParameterHandler();
-    const auto rows = juce::jmin (maxRows, handler.getNumRows());
-
-    for (int row = 0; row < rows; ++row)
-        parameterValues[static_cast<size_t> (row)] = handler.computeVoiceValue (row, voice);
-}
-
-void TVKModulationSourceNode::pullParametersForVoiceAlt (int voice)
-{
-    auto& handler = getParameterHandler();
-    const auto rows = juce::jmin (maxRows, handler.getNumRows());
-
-    for (int row = 0; row < rows; ++row)
-        parameterValues[static_cast<size_t> (row)] = handler.computeVoiceValueThisBlock (row, voice);
-}
-
-float TVKModulationSourceNode::getParameterValue (int row) const noexcept
-{
-    return juce::isPositiveAndBelow (row, maxRows) ? parameterValues[static_cast<size_t> (row)] : 0.0f;
+    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    historyWriter.reset (sampleRate);
 }
 
 //==============================================================================
@@ -99,8 +63,7 @@ void TVKModulationSourceNode::renderBlock (juce::AudioBuffer<float>& buffer, juc
     if (buffer.getNumChannels() > 0)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), value, numSamples);
 
-    for (int history = 0; history < static_cast<int> (historyBuffers.size()); ++history)
-        pushHistoryValue (history, value, numSamples);
+    historyWriter.push (value, numSamples, readout);
 
     auto& voiced = getVoicedModsHandler();
 

@@ -4,17 +4,19 @@
 #include <vector>
 
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/modulators/TVKLevelHistoryWriter.h"
+#include "nodes/readouts/TVKModulationSourceReadout.h"
 
 /** What the four modulation sources (macro, morphing LFO, drawn curve,
     envelope follower) share: one input bus of 40 modulation channels per
     parameter row (after any audio inputs), one output channel, and a block
     that computes one value, writes it to every sample of output channel 0,
-    feeds the node's history buffers and clears the per-voice values of the
-    block. Targets read that channel per block, or the value the source
+    feeds the level histories of the node's readout and clears the per-voice
+    values of the block. Targets read that channel per block, or the value the source
     publishes with setOutputValue in applyParametersImmediately at a full pull.
 
-    The pulls store the rows' plain values in row order; a row without a bound
-    parameter reads 0.
+    The base's pulls store the rows' plain values in row order; a row without
+    a bound parameter reads 0.
 
     Host sync: a source that locks its phase to the song position takes the
     position in seconds (from the host's seconds, else its beats at the host
@@ -30,6 +32,9 @@ public:
     static constexpr int channelsPerRow = 40;
     static constexpr int maxRows = 4;
 
+    /** The base's prepare, and the level history's window for the new rate;
+        every source's prepare starts with it. */
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void storeStateToTree() override {}
     void validateLoadedState (bool fromHostSession) override
     {
@@ -37,14 +42,8 @@ public:
     }
     void playbackStopped() override {}
     void resetState (bool) override {}
-    void pullParameters() override;
-    void pullParametersForBlock (juce::AudioBuffer<float>& buffer) override;
-    void pullParametersForVoice (int voice) override;
-    void pullParametersForVoiceAlt (int voice) override;
     void stateValuesUpdated() override {}
-
-    /** The row's plain value of the last pull. */
-    [[nodiscard]] float getParameterValue (int row) const noexcept;
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     /** The phase of a position in cycles, wrapped into [0, 1): pre-roll
         (negative positions) counts back from the cycle's end. */
@@ -54,7 +53,7 @@ public:
     [[nodiscard]] static int roundToIndex (double value) noexcept;
 
 protected:
-    TVKModulationSourceNode (int nodeId, int nodeKind, int numAudioInputs, int numHistoryBuffers,
+    TVKModulationSourceNode (int nodeId, int nodeKind, int numAudioInputs, int numHistories,
                              TVKProcessorInterface* processorInterface);
 
     /** The block's value; the frame writes it out. Audio thread. */
@@ -79,9 +78,13 @@ protected:
     /** Writes a per-voice value into one of the voice tables; a voice outside the table is skipped. */
     static void setVoiceValue (std::vector<float>& table, int voice, float value) noexcept;
 
-    std::array<float, maxRows> parameterValues {};
+    /** The node's readout, for what a source shows beyond its level history. Audio thread. */
+    [[nodiscard]] TVKModulationSourceReadout& getSourceReadout() noexcept { return readout; }
 
 private:
+    TVKModulationSourceReadout readout;
+    TVKLevelHistoryWriter historyWriter;
+
     double hostSeconds = 0.0;
     bool hostSecondsThisBlock = false;
     bool hostSecondsKnown = false;

@@ -49,7 +49,7 @@ TVKSynthClickableEnvelopeNode::~TVKSynthClickableEnvelopeNode()
 
 void TVKSynthClickableEnvelopeNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    TVKModulationSourceNode::prepareToPlay (sampleRate, maximumBlockSize);
     curve.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
     finishPrepare();
 }

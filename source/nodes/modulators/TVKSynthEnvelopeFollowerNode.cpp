@@ -43,7 +43,7 @@ TVKSynthEnvelopeFollowerNode::~TVKSynthEnvelopeFollowerNode()
 
 void TVKSynthEnvelopeFollowerNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    TVKModulationSourceNode::prepareToPlay (sampleRate, maximumBlockSize);
     detector.prepare (static_cast<float> (sampleRate));
     resetDetector (detector);
     finishPrepare();

@@ -45,7 +45,7 @@ TVKSynthMorphingLFONode::~TVKSynthMorphingLFONode()
 
 void TVKSynthMorphingLFONode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
+    TVKModulationSourceNode::prepareToPlay (sampleRate, maximumBlockSize);
     lfo.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
     finishPrepare();
 }
@@ -143,7 +143,17 @@ float TVKSynthMorphingLFONode::computeBlockValue (juce::AudioBuffer<float>& buff
         for (auto note = countNoteOns (midi); note > 0; --note)
             lfo.retrigger();
 
-    return lfo.getNextValue (static_cast<double> (buffer.getNumSamples()));
+    const auto value = lfo.getNextValue (static_cast<double> (buffer.getNumSamples()));
+    publishCycle();
+    return value;
+}
+
+void TVKSynthMorphingLFONode::publishCycle() noexcept
+{
+    auto& shown = getSourceReadout();
+    shown.cyclePosition.set (static_cast<float> (wrapPhase (lfo.phase + lfo.phaseOffset)));
+    shown.cycleValue.set (std::clamp (levelled (lfo.lastShapeValue, lfo.level), 0.0f, 1.0f));
+    shown.fadeGain.set (lfo.fadeGain);
 }
 
 float TVKSynthMorphingLFONode::getHeldValue() const noexcept

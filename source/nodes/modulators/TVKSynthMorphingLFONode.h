@@ -15,8 +15,10 @@
     division set: below 31 a fade-out, above a fade-in after each restart, 31
     or anything outside 0..62 none).
 
-    Threads: see the source frame; the editor's display reads getLfo on the
-    message thread. */
+    After every block the readout shows where the LFO stands in its cycle.
+
+    Threads: see the source frame. The editor's waveform display reads the
+    readout; getLfo is the audio thread's (and a test's before rendering). */
 class TVKSynthMorphingLFONode final : public TVKModulationSourceNode
 {
 public:
@@ -45,6 +47,7 @@ private:
     [[nodiscard]] float getRateHz() noexcept;
     void applyLfoSettings() noexcept;
     void syncPhaseToHost() noexcept;
+    void publishCycle() noexcept;
     /** The node LFO's value from its last shape value, without advancing it. */
     [[nodiscard]] float getHeldValue() const noexcept;
     void installVoiceHooks();

@@ -18,6 +18,7 @@ class TVKMessageManagerInterface;
 class TVKModulationManager;
 class TVKParameterManager;
 class TVKPresetManagerInterface;
+class TVKReadoutProvider;
 class TVKRequestManager;
 class TVKAnalyticsManager;
 class TVKSessionInfo;
@@ -29,9 +30,13 @@ class TVKLogStream;
     reach the processor and its managers.
 
     Threads: the getters return pointers fixed after construction and may be
-    called from any thread. The fade pair runs on the message thread; the CPU
-    switches are read by the audio thread at its next block; getHostBpm and
-    didPlayheadJump are for the audio thread during a block.
+    called from any thread. The fade pair runs on the message thread. The
+    switches (CPU-load measuring, output clipping, internal MIDI output) are
+    atomics that any thread may set and the audio thread reads at its next
+    block; getCpuLoad and getHostBpm read what the audio thread last wrote,
+    from any thread; didPlayheadJump tells the audio thread, during a block,
+    whether that block's play head jumped (another thread may read it too,
+    though it only means something inside the block).
 
     The order of the operations is part of the interface. */
 class TVKProcessorInterface
@@ -39,6 +44,12 @@ class TVKProcessorInterface
 public:
     virtual ~TVKProcessorInterface() = default;
 
+    // Non-null: once the processor is built, every getter below answers
+    // non-null until its destructor starts (the processor asserts it at the
+    // end of its construction), so code that runs after construction never
+    // checks a manager for null. Only the managers' own constructors, which
+    // run while the processor builds them in its fixed order, may find a
+    // later manager still missing.
     virtual juce::AudioProcessor* getAudioProcessor() = 0;
     virtual TVKProcessingSettings* getProcessingSettings() = 0;
     virtual TVKActionableIssueManager* getActionableIssueManager() = 0;
@@ -48,6 +59,9 @@ public:
     virtual TVKModulationManager* getModulationManager() = 0;
     virtual TVKParameterManager* getParameterManager() = 0;
     virtual TVKPresetManagerInterface* getPresetManager() = 0;
+    /** What the nodes and the processor show the editor (meters, histories,
+        the voice chain's settings, spectra, CPU load). */
+    virtual TVKReadoutProvider* getReadoutProvider() = 0;
     virtual TVKRequestManager* getRequestManager() = 0;
     virtual TVKAnalyticsManager* getAnalyticsManager() = 0;
     virtual TVKSessionInfo* getSessionInfo() = 0;

@@ -1,6 +1,7 @@
 #include "services/base/TVKAppFolders.h"
 
 #include "platform/TVKPlatformAccess.h"
+#include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformFolders.h"
 #include "services/base/TVKLogFile.h"
 
@@ -16,7 +17,7 @@ constexpr const char* forbiddenNameCharacters = "<>:\"/\\|?*";
 
 juce::Array<juce::File> listSubFolders (const juce::File& folder)
 {
-    auto folders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    auto folders = TVKPlatformFiles::findChildren (folder, TVKPlatformFiles::FindWhat::folders, false);
     sortFilesByName (folders);
     return folders;
 }
@@ -112,6 +113,23 @@ juce::File getFavoritesFile()
     return getProductDataFolder().getChildFile (favoritesFileName);
 }
 
+juce::File getChildFileNamed (const juce::File& folder, const juce::String& fileName)
+{
+    jassert (! fileName.containsChar (juce::File::getSeparatorChar()) && fileName != "." && fileName != "..");
+    return juce::File::createFileWithoutCheckingPath (folder.getFullPathName() + juce::File::getSeparatorString() +
+                                                      fileName);
+}
+
+int comparePaths (const juce::String& a, const juce::String& b)
+{
+    return juce::File::areFileNamesCaseSensitive() ? a.compare (b) : a.compareIgnoreCase (b);
+}
+
+bool pathsEqual (const juce::String& a, const juce::String& b)
+{
+    return comparePaths (a, b) == 0;
+}
+
 void sortFilesByName (juce::Array<juce::File>& files)
 {
     if (files.size() < 2)
@@ -133,19 +151,7 @@ juce::Array<juce::File> listSubPresetPackFolders (const juce::String& typeName)
 
 juce::Array<juce::File> listPresetFilesRecursively (const juce::File& folder)
 {
-    juce::Array<juce::File> files;
-
-    if (! folder.isDirectory())
-        return files;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-    {
-        const auto file = entry.getFile();
-
-        if (file.getFileName().matchesWildcard ("*.xml", true))
-            files.add (file);
-    }
-
+    auto files = TVKPlatformFiles::findChildren (folder, TVKPlatformFiles::FindWhat::regularFiles, true, "*.xml", true);
     sortFilesByName (files);
     return files;
 }
@@ -163,6 +169,10 @@ juce::String findForbiddenNameCharacters (const juce::String& name)
 
 bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes)
 {
+    // The rename would first delete an empty folder standing in the file's place.
+    if (file.isDirectory())
+        return false;
+
     const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream output (temporary.getFile());

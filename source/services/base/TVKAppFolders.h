@@ -12,6 +12,23 @@
 inline constexpr const char* productFolderName = "Orvia";
 inline constexpr const char* settingsFileName = "global.settings";
 
+/** The most bytes read of each kind of file in the data folder: far beyond
+    any the program writes or a person keeps, so a file past its bound is not
+    one of them. Every read goes through TVKPlatformFiles, which also refuses
+    anything but a regular file. */
+namespace TVKFileBounds
+{
+inline constexpr size_t settingsBytes = size_t (1) << 20;
+inline constexpr size_t favoritesBytes = size_t (4) << 20;
+// A preset holds some 1,150 parameters and 165 node states: well under 1 MiB.
+inline constexpr size_t presetBytes = size_t (16) << 20;
+inline constexpr size_t subPresetBytes = size_t (4) << 20;
+inline constexpr size_t packMetadataBytes = size_t (64) << 10;
+inline constexpr size_t presetListBytes = size_t (4) << 20;
+// An installer with its content; a download that passes it is stopped.
+inline constexpr juce::int64 installerBytes = juce::int64 (2) << 30;
+} // namespace TVKFileBounds
+
 /** Returns folder, first creating it with its missing parents when create is
     set and it does not exist. */
 juce::File ensureFolderExists (const juce::File& folder, bool create);
@@ -29,6 +46,16 @@ juce::File getSubPresetTypeFolder (const juce::String& typeName);
 juce::File getUserSubPresetFolder (const juce::String& typeName);
 juce::File getFavoritesFile();
 
+/** The child of folder named exactly fileName, a plain name without
+    separators: unlike File::getChildFile, a name such as "~" or "~name" is
+    never read as a home folder. */
+juce::File getChildFileNamed (const juce::File& folder, const juce::String& fileName);
+
+/** Paths compared as the platform's file names are: exactly where names are
+    case-sensitive, ignoring case elsewhere. */
+[[nodiscard]] int comparePaths (const juce::String& a, const juce::String& b);
+[[nodiscard]] bool pathsEqual (const juce::String& a, const juce::String& b);
+
 /** Sorts by file name, case-insensitive natural order ("Pack 2" before "Pack 10"). */
 void sortFilesByName (juce::Array<juce::File>& files);
 
@@ -36,7 +63,8 @@ void sortFilesByName (juce::Array<juce::File>& files);
 juce::Array<juce::File> listPackDirectories();
 /** The immediate sub-folders of the sub-preset type folder (ensured), sorted by name. */
 juce::Array<juce::File> listSubPresetPackFolders (const juce::String& typeName);
-/** Every "*.xml" file below folder at any depth (any case), sorted by file name. */
+/** Every "*.xml" regular file below folder at any depth (any case), sorted by
+    file name; links are followed, but no folder is listed twice. */
 juce::Array<juce::File> listPresetFilesRecursively (const juce::File& folder);
 
 /** Each character of < > : " / \ | ? * found in name, once, in that order; empty
@@ -45,7 +73,8 @@ juce::String findForbiddenNameCharacters (const juce::String& name);
 
 /** Writes the bytes to a hidden temporary file beside file, then renames it
     over file, so a reader sees the old content or the new, never a mix. The
-    target is left alone when the temporary file cannot be written. */
+    target is left alone when the temporary file cannot be written, and a
+    folder in the file's place is never replaced. */
 [[nodiscard]] bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes);
 
 /** Whether the program may read and write in folder: its parent must be a

@@ -3,22 +3,32 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/TVKPlatformCrashHandler.h"
+#include "platform/TVKPlatformFiles.h"
 #include "services/base/TVKAppFolders.h"
 
 namespace
 {
 constexpr const char* logFolderName = "Logs";
 constexpr const char* logFileExtension = ".log";
-constexpr size_t logStreamBufferBytes = 1024;
 constexpr int levelNameWidth = 5;
 
 // Exists from library load, so the first append of any thread finds it.
 juce::CriticalSection logFileLock;
+
+// The log is written only inside the data folder: a Logs folder that is a
+// link to elsewhere would have the log written, and trimmed, there. A link
+// in the log's own place is refused when the file is opened.
+bool isLogFolderInside (const juce::File& logFile)
+{
+    return TVKPlatformFiles::resolvesInside (logFile.getParentDirectory(), getProductDataFolder());
+}
 
 juce::String formatUtcTime()
 {
@@ -223,31 +233,28 @@ void trimLogFile()
     const juce::ScopedLock lock (logFileLock);
     const auto logFile = getLogFile();
 
+    if (! isLogFolderInside (logFile) || logFile.isSymbolicLink())
+        return;
+
     if (! logFile.existsAsFile())
     {
-        (void) logFile.create();
+        (void) logFile.getParentDirectory().createDirectory();
+        (void) TVKPlatformFiles::appendToFile (logFile, "", 0);
         return;
     }
 
-    const auto size = logFile.getSize();
+    const auto input = TVKPlatformFiles::openFile (logFile, std::numeric_limits<juce::int64>::max());
 
-    if (size <= logFileTrimThresholdBytes)
+    if (input == nullptr || input->getTotalLength() <= logFileTrimThresholdBytes ||
+        ! input->setPosition (input->getTotalLength() - logFileKeptBytes))
         return;
 
-    juce::MemoryBlock kept;
-    {
-        juce::FileInputStream input (logFile);
+    juce::MemoryBlock kept (static_cast<size_t> (logFileKeptBytes));
 
-        if (input.failedToOpen() || ! input.setPosition (size - logFileKeptBytes))
-            return;
-
-        kept.setSize (static_cast<size_t> (logFileKeptBytes));
-
-        // A short read keeps the log as it is rather than replace it with
-        // bytes that were never read.
-        if (input.read (kept.getData(), static_cast<int> (logFileKeptBytes)) != static_cast<int> (logFileKeptBytes))
-            return;
-    }
+    // A short read keeps the log as it is rather than replace it with bytes
+    // that were never read.
+    if (input->read (kept.getData(), static_cast<int> (logFileKeptBytes)) != static_cast<int> (logFileKeptBytes))
+        return;
 
     (void) replaceFileContentAtomically (logFile, kept.getData(), kept.getSize());
 }
@@ -257,15 +264,14 @@ void appendToLogFile (const juce::String& formattedText)
     const juce::ScopedLock lock (logFileLock);
     const auto logFile = getLogFile();
 
+    if (! isLogFolderInside (logFile))
+        return;
+
     if (! logFile.existsAsFile())
         trimLogFile();
 
-    juce::FileOutputStream output (logFile, logStreamBufferBytes);
-
-    if (output.failedToOpen())
-        return;
-
-    (void) output.writeText (formattedText + "\n", false, false, nullptr);
+    const auto line = formattedText + "\n";
+    (void) TVKPlatformFiles::appendToFile (logFile, line.toRawUTF8(), line.getNumBytesAsUTF8());
 }
 
 void writeLogEntry (int levelThreshold, const std::optional<juce::String>& tag, const juce::String& text, int level)
@@ -338,11 +344,17 @@ void writeCrashReport (const siginfo_t* info)
         }
     }
 
-    const auto fd = ::open (crashLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const auto fd = ::open (crashLogPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+
+    struct stat logStatus
+    {
+    };
 
     if (fd >= 0)
     {
-        writePrefixedLines (fd, block, now);
+        if (::fstat (fd, &logStatus) == 0 && S_ISREG (logStatus.st_mode))
+            writePrefixedLines (fd, block, now);
+
         ::close (fd);
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
+
 #include <juce_core/juce_core.h>
 
-/** Keys of the machine-wide settings and of the session tree, the names of the
-    notice messages and the fixed word spellings of the text cases.
+/** Keys of the machine-wide settings and of the session tree and the fixed
+    word spellings of the text cases (the bus's message names are in
+    constants/TVKMessageNames.h).
 
     Each key constant is named exactly as its text. Threads: built during static
     initialisation, read-only afterwards; any thread may read them. */
@@ -46,21 +49,8 @@ inline const juce::Identifier GLOBAL_BPM_SCALAR { "GLOBAL_BPM_SCALAR" };
 inline const juce::Identifier IS_NEW_SESSION { "IS_NEW_SESSION" };
 inline const juce::Identifier SESSION_ID { "SESSION_ID" };
 inline const juce::Identifier BROWSER_SORT_TYPE { "BROWSER_SORT_TYPE" };
-
-// Messages of the notice queue.
-inline const juce::String ACTIONABLE_ISSUE_QUEUE_CHANGED { "ACTIONABLE_ISSUE_QUEUE_CHANGED" };
-inline const juce::String SHOW_ACTIONABLE_ISSUE_POPUP { "SHOW_ACTIONABLE_ISSUE_POPUP" };
-inline const juce::String HIDE_ACTIONABLE_ISSUE_POPUP { "HIDE_ACTIONABLE_ISSUE_POPUP" };
-
-// Messages of the request manager, the update download and the preset loads.
-inline const juce::String NETWORKING_REQUESTS_STARTED { "NETWORKING_REQUESTS_STARTED" };
-inline const juce::String REQUEST_FINISHED { "REQUEST_FINISHED" };
-inline const juce::String ALL_NETWORKING_REQUESTS_COMPLETED { "ALL_NETWORKING_REQUESTS_COMPLETED" };
-inline const juce::String NETWORK_CONNECTION_GAINED { "NETWORK_CONNECTION_GAINED" };
-inline const juce::String NETWORK_CONNECTION_LOST { "NETWORK_CONNECTION_LOST" };
-inline const juce::String INSTALLER_DOWNLOAD_STARTED { "INSTALLER_DOWNLOAD_STARTED" };
-inline const juce::String INSTALLER_DOWNLOAD_FINISHED { "INSTALLER_DOWNLOAD_FINISHED" };
-inline const juce::String PERFORM_PRESET_LOAD_STATE_VALIDATIONS { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
+// Which of the resynthesis view's four voice tabs shows its page (0 to 3).
+inline const juce::Identifier SELECTED_VOICE_TAB { "SELECTED_VOICE_TAB" };
 
 /** Words that keep this spelling whatever the text case. */
 inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR", "LFO",  "SFX", "FX",  "FM",
@@ -71,3 +61,14 @@ inline const juce::StringArray fixedWordSpellings { "dB",  "Hz",  "kHz", "ADSR",
 /** The maker's web site (scheme and host), before the page paths. */
 inline const juce::String makerWebSiteAddress { "https://www.tolvane.com" };
 } // namespace TVKServiceKeys
+
+/** The preset browser's sort orders by the numbers BROWSER_SORT_TYPE stores. */
+inline const std::map<int, juce::String> TVKBrowserSortTypeNames { { 0, "" }, { 1, "alpha" }, { 2, "recent" } };
+
+/** Pages of the maker's web site that notices and menus open in the browser. */
+namespace TVKWebPages
+{
+inline const juce::URL support { TVKServiceKeys::makerWebSiteAddress + "/support" };
+/** Where the user downloads the product's installer. */
+inline const juce::URL accountProducts { TVKServiceKeys::makerWebSiteAddress + "/account/products" };
+} // namespace TVKWebPages

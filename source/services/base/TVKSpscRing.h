@@ -13,7 +13,7 @@
     Threads:
     - setCapacity: set-up, while neither side uses the ring (it allocates);
     - push, getFreeSpace, getWriteCount: the producer only;
-    - pop, discardAll, getReadCount: the consumer only;
+    - pop, copyLatest, discardAll, getReadCount: the consumer only;
     - getNumReady, getCapacity: either side.
     Every operation but setCapacity is wait-free and never allocates. The
     roles may pass to another thread when the handover itself synchronises
@@ -89,6 +89,30 @@ public:
 
     /** Consumer: takes the oldest value, if there is one. */
     bool pop (T& value) noexcept { return pop (&value, 1) == 1; }
+
+    /** Consumer: takes everything queued and copies the newest of it, at most
+        `maximum` values, oldest first, into `destination`; returns how many it
+        copied. A ring found full has refused what the producer pushed since
+        it filled, so what it holds is old: it is emptied and nothing copied. */
+    int copyLatest (T* destination, int maximum) noexcept
+    {
+        const auto read = readCount.load (std::memory_order_relaxed);
+        const auto write = writeCount.load (std::memory_order_acquire);
+        const auto ready = write - read;
+        const auto n = ready >= storage.size() ? std::size_t { 0 } : std::min (clampCount (maximum), ready);
+
+        if (n > 0)
+        {
+            const auto start = (write - n) % storage.size();
+            const auto first = std::min (n, storage.size() - start);
+            const auto from = storage.begin() + static_cast<std::ptrdiff_t> (start);
+            std::copy (from, from + static_cast<std::ptrdiff_t> (first), destination);
+            std::copy (storage.begin(), storage.begin() + static_cast<std::ptrdiff_t> (n - first), destination + first);
+        }
+
+        readCount.store (write, std::memory_order_release);
+        return static_cast<int> (n);
+    }
 
     /** Consumer: drops everything queued so far. */
     void discardAll() noexcept

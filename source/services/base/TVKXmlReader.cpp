@@ -4,9 +4,12 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "platform/TVKPlatformFiles.h"
 
 namespace TVKXmlReader
 {
@@ -121,10 +124,100 @@ enum class Form
     tree     // what ValueTree::fromXml will take: no text, checked binary values
 };
 
+// The name a value tree gives the attribute's value.
+std::string_view propertyName (Form form, const pugi::xml_attribute& attribute)
+{
+    const std::string_view name (attribute.name());
+
+    if (form == Form::tree && name.substr (0, base64Prefix.size()) == base64Prefix)
+        return name.substr (base64Prefix.size());
+
+    return name;
+}
+
+juce::String moreThan (size_t bound, const char* what)
+{
+    return "more than " + juce::String (static_cast<juce::int64> (bound)) + " " + what;
+}
+
+/** Counts what the conversion would hand to JUCE, before any of it does: JUCE
+    pools each new name at a cost that grows with the pool, and adds each
+    attribute with a walk through those of its element, so a document past
+    these bounds is refused with JUCE untouched. Elements the filter skips are
+    not counted; below maxDepth the conversion refuses anyway. */
+class Census
+{
+public:
+    Census (Form formToCount, const ElementFilter& filterToUse) : form (formToCount), filter (filterToUse) {}
+
+    /** Why the document is refused; empty when it is within the bounds. */
+    juce::String count (const pugi::xml_node& root)
+    {
+        visit (root, 1);
+        return error;
+    }
+
+private:
+    void visit (const pugi::xml_node& node, int depth)
+    {
+        if (depth > maxDepth || ! countName (node.name()))
+            return;
+
+        size_t ownAttributes = 0;
+
+        for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        {
+            if (++ownAttributes > static_cast<size_t> (maxAttributesPerElement))
+                return refuse (moreThan (static_cast<size_t> (maxAttributesPerElement), "attributes in one element"));
+
+            if (++attributes > maxAttributes)
+                return refuse (moreThan (maxAttributes, "attributes"));
+
+            if (! countName (attribute.name()) || ! countName (propertyName (form, attribute)))
+                return;
+        }
+
+        ancestors.emplace_back (node.name());
+
+        for (auto child = node.first_child(); child && error.isEmpty(); child = child.next_sibling())
+            if (child.type() == pugi::node_element && (! filter || filter (ancestors, child.name())))
+                visit (child, depth + 1);
+
+        ancestors.pop_back();
+    }
+
+    bool countName (std::string_view name)
+    {
+        if (error.isNotEmpty())
+            return false;
+
+        distinctNames.insert (name);
+
+        if (distinctNames.size() <= maxDistinctNames)
+            return true;
+
+        refuse (moreThan (maxDistinctNames, "distinct names"));
+        return false;
+    }
+
+    void refuse (const juce::String& reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+    }
+
+    const Form form;
+    const ElementFilter& filter;
+    juce::String error;
+    size_t attributes = 0;
+    std::unordered_set<std::string_view> distinctNames;
+    std::vector<std::string_view> ancestors;
+};
+
 class Converter
 {
 public:
-    explicit Converter (Form formToMake) : form (formToMake) {}
+    Converter (Form formToMake, const ElementFilter& filterToUse) : form (formToMake), filter (filterToUse) {}
 
     std::unique_ptr<juce::XmlElement> convert (const pugi::xml_node& node, int depth)
     {
@@ -146,6 +239,8 @@ public:
         if (! addAttributes (node, *element))
             return nullptr;
 
+        ancestors.emplace_back (name);
+
         // Children are prepended from the last, since appending walks the list.
         std::vector<const char*> textRun;
 
@@ -155,6 +250,9 @@ public:
 
             if (type == pugi::node_element)
             {
+                if (filter && ! filter (ancestors, child.name()))
+                    continue;
+
                 flushText (textRun, *element);
                 auto converted = convert (child, depth + 1);
 
@@ -185,6 +283,7 @@ public:
         }
 
         flushText (textRun, *element);
+        ancestors.pop_back();
         return element;
     }
 
@@ -205,17 +304,6 @@ private:
         return false;
     }
 
-    // The name a value tree gives the attribute's value.
-    std::string_view propertyName (const pugi::xml_attribute& attribute) const
-    {
-        const std::string_view name (attribute.name());
-
-        if (form == Form::tree && name.substr (0, base64Prefix.size()) == base64Prefix)
-            return name.substr (base64Prefix.size());
-
-        return name;
-    }
-
     bool addAttributes (const pugi::xml_node& node, juce::XmlElement& element)
     {
         names.clear();
@@ -228,7 +316,7 @@ private:
             if (! isValidUtf8Text (attribute.name()) || ! isValidUtf8Text (attribute.value()))
                 return refuse ("an attribute that is not UTF-8 text");
 
-            const auto property = propertyName (attribute);
+            const auto property = propertyName (form, attribute);
 
             if (property.size() != std::strlen (attribute.name()))
                 if (property.empty() || ! isBase64Text (attribute.value()))
@@ -277,10 +365,12 @@ private:
     }
 
     const Form form;
+    const ElementFilter& filter;
     std::vector<std::string_view> names;
+    std::vector<std::string_view> ancestors;
 };
 
-Result parseBytes (const void* data, size_t numBytes, Form form)
+Result parseBytes (const void* data, size_t numBytes, Form form, const ElementFilter& filter)
 {
     if (data == nullptr)
         numBytes = 0;
@@ -334,7 +424,10 @@ Result parseBytes (const void* data, size_t numBytes, Form form)
     if (! root)
         return { nullptr, "no root element" };
 
-    Converter converter (form);
+    if (const auto refusal = Census (form, filter).count (root); refusal.isNotEmpty())
+        return { nullptr, refusal };
+
+    Converter converter (form, filter);
     auto element = converter.convert (root, 1);
 
     if (element == nullptr)
@@ -343,20 +436,14 @@ Result parseBytes (const void* data, size_t numBytes, Form form)
     return { std::move (element), {} };
 }
 
-Result readFile (const juce::File& file, Form form)
+Result readFile (const juce::File& file, size_t maxBytes, Form form, const ElementFilter& filter)
 {
-    if (! file.existsAsFile())
-        return { nullptr, "no such file" };
+    const auto read = TVKPlatformFiles::readFile (file, juce::jmin (maxBytes, maxInputBytes));
 
-    if (file.getSize() > static_cast<juce::int64> (maxInputBytes))
-        return { nullptr, "more than " + juce::String (maxInputBytes) + " bytes" };
+    if (! read.ok())
+        return { nullptr, TVKPlatformFiles::describe (read.status) };
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return { nullptr, "the file cannot be read" };
-
-    return parseBytes (bytes.getData(), bytes.getSize(), form);
+    return parseBytes (read.bytes.getData(), read.bytes.getSize(), form, filter);
 }
 
 TreeResult treeOf (Result parsed)
@@ -368,24 +455,24 @@ TreeResult treeOf (Result parsed)
 }
 } // namespace
 
-Result parse (const void* data, size_t numBytes)
+Result parse (const void* data, size_t numBytes, const ElementFilter& filter)
 {
-    return parseBytes (data, numBytes, Form::element);
+    return parseBytes (data, numBytes, Form::element, filter);
 }
 
-Result parse (const juce::File& file)
+Result parse (const juce::File& file, size_t maxBytes, const ElementFilter& filter)
 {
-    return readFile (file, Form::element);
+    return readFile (file, maxBytes, Form::element, filter);
 }
 
-TreeResult parseTree (const void* data, size_t numBytes)
+TreeResult parseTree (const void* data, size_t numBytes, const ElementFilter& filter)
 {
-    return treeOf (parseBytes (data, numBytes, Form::tree));
+    return treeOf (parseBytes (data, numBytes, Form::tree, filter));
 }
 
-TreeResult parseTree (const juce::File& file)
+TreeResult parseTree (const juce::File& file, size_t maxBytes, const ElementFilter& filter)
 {
-    return treeOf (readFile (file, Form::tree));
+    return treeOf (readFile (file, maxBytes, Form::tree, filter));
 }
 
 bool isValidUtf8 (const void* data, size_t numBytes) noexcept

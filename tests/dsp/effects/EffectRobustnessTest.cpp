@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "dsp/TVKGain.h"
 #include "dsp/effects/TVKDigitalReducer.h"
 #include "dsp/effects/TVKDryWet.h"
 #include "dsp/effects/TVKEffectIOStage.h"
-#include "dsp/effects/TVKGain.h"
 #include "dsp/effects/TVKOversampler.h"
 #include "orvia_test/Robustness.h"
 

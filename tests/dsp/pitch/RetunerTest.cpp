@@ -85,6 +85,56 @@ TEST (PitchCorrectionRetuner, TargetsTheNearestAllowedNote)
     }
 }
 
+// The scale snaps whole notes: a pitch between two whole notes that snap to
+// different notes takes the nearer, so the target changes where the pitch
+// passes the midpoint of two allowed notes, also a whole tone apart; the snap
+// mode only decides a whole note itself (a tie, or snap mode 0's walk down).
+TEST (PitchCorrectionRetuner, AGlideSwitchesNotesWhereThePitchPassesTheirMidpoint)
+{
+    TVKScale::Settings minorPentatonic;
+    minorPentatonic.scaleType = TVKScale::customScaleType;
+    minorPentatonic.noteActive = { true, false, false, true, false, true, false, true, false, false, true, false };
+
+    struct Case
+    {
+        const char* name;
+        TVKScale::Settings scale;
+        int snapMode;
+        double from, to; // notes
+        double switchesAt;
+    };
+    const Case cases[] {
+        { "C major, A up to B", TVKScale::Settings(), 1, 69.0, 71.0, 70.0 },
+        { "C major, B down to A", TVKScale::Settings(), 1, 71.0, 69.0, 70.0 },
+        { "C major, snapping black keys up, A up to B", TVKScale::Settings(), 2, 69.0, 71.0, 70.0 },
+        { "C major, snapping black keys up, B down to A", TVKScale::Settings(), 2, 71.0, 69.0, 70.0 },
+        { "C major, B up to C", TVKScale::Settings(), 1, 71.0, 72.0, 71.5 },
+        { "minor pentatonic, C up to E flat", minorPentatonic, 1, 60.0, 63.0, 61.5 },
+        { "minor pentatonic, walking down first, C up to E flat", minorPentatonic, 0, 60.0, 63.0, 62.0 },
+    };
+
+    constexpr double step = 0.01; // semitones, four samples each
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TVKPitchCorrectionRetuner::Parameters p;
+        p.scale = c.scale;
+        p.snapMode = c.snapMode;
+        auto retuner = makeRetuner (p);
+        const auto first = run (retuner, 440.0f * static_cast<float> (std::exp2 ((c.from - 69.0) / 12.0)), 4).note;
+        ASSERT_EQ (first, static_cast<int> (c.from));
+
+        const auto direction = c.to > c.from ? 1.0 : -1.0;
+        auto switchedAt = -1.0;
+        for (auto note = c.from; direction * (c.to - note) >= 0.0 && switchedAt < 0.0; note += direction * step)
+            if (run (retuner, 440.0f * static_cast<float> (std::exp2 ((note - 69.0) / 12.0)), 4).note != first)
+                switchedAt = note;
+        EXPECT_EQ (retuner.getTargetNote(), static_cast<int> (c.to));
+        // The first pitch past the midpoint (in single precision) switches.
+        EXPECT_NEAR (switchedAt, c.switchesAt + 0.5 * direction * step, 0.6 * step);
+    }
+}
+
 TEST (PitchCorrectionRetuner, AGlidingPitchRetunesAsWithEveryNoteSearchedAfresh)
 {
     // The reference has its settings set again before every sample, which

@@ -8,7 +8,8 @@
 #include "dsp/samples/VectorSampleForTests.h"
 
 // Block processing of the sample oscillator must give exactly the samples of
-// per-sample processing, in every playback mode and at any block length.
+// per-sample processing, in every playback mode and at any block length, and
+// a block given as runs of their own notes what a call per run gives.
 namespace
 {
 using orvia::test::VectorSample;
@@ -111,6 +112,90 @@ TEST_P (SampleOscillatorBlockTest, BlockOutputIsThePerSampleOutput)
         const auto u = static_cast<size_t> (i);
         ASSERT_EQ (expectedLeft[u], blockLeft[u]) << "left sample " << i;
         ASSERT_EQ (expectedRight[u], blockRight[u]) << "right sample " << i;
+    }
+
+    EXPECT_EQ (a.isPlaying, b.isPlaying);
+    EXPECT_EQ (a.voiceOutputLeft, b.voiceOutputLeft);
+    EXPECT_EQ (a.voiceOutputRight, b.voiceOutputRight);
+}
+
+// The carrier hands over a block as runs of one note each (a sung pitch moves
+// every few samples): the runs together must give what a call per run gives.
+TEST_P (SampleOscillatorBlockTest, RunsGiveWhatACallPerRunGives)
+{
+    const auto& c = GetParam();
+    const auto sample = VectorSample::make (
+        sampleFrames, [] (int i) { return 0.5f * std::sin (0.05f * static_cast<float> (i)); },
+        [] (int i) { return 0.4f * std::sin (0.031f * static_cast<float> (i) + 0.5f); });
+
+    TVKSampleOscillator a, b;
+
+    for (auto* oscillator : { &a, &b })
+    {
+        oscillator->prepare (rate, static_cast<float> (maximumBlock));
+        oscillator->modulationVariant = c.variant;
+        auto settings = c.settings;
+        settings.sample = sample;
+        oscillator->setParameters (settings, true);
+        oscillator->setNote (c.note);
+        oscillator->startPlayback();
+    }
+
+    // Run lengths taken in turn; a repeated note stands for two frequencies of one note.
+    const std::vector<int> runLengths { 1, 4, 2, 7, 3, 1, 1, 9 };
+    std::vector<float> callLeft (totalSamples), callRight (totalSamples);
+    std::vector<float> runsLeft (totalSamples, 1.0f), runsRight (totalSamples, 1.0f);
+    int start = 0;
+    size_t nextRun = 0;
+
+    for (int block = 0; start < totalSamples; ++block)
+    {
+        const auto n = std::min (c.lengths[static_cast<size_t> (block) % c.lengths.size()], totalSamples - start);
+        const auto m = c.modulation * std::sin (0.7f * static_cast<float> (block));
+
+        for (auto* oscillator : { &a, &b })
+        {
+            auto settings = c.settings;
+            settings.sample = sample;
+            settings.levelDb = -3.0f * static_cast<float> ((block / 6) % 2);
+            oscillator->setParameters (settings, false);
+            oscillator->modulationInputLeft.fill (m);
+            oscillator->modulationInputRight.fill (-0.5f * m);
+        }
+
+        std::vector<float> notes;
+        std::vector<int> starts { 0 };
+
+        // Long blocks hold more runs than the settled path takes at once.
+        while (starts.back() < n && static_cast<int> (notes.size()) < TVKSampleOscillator::maxRuns + 8)
+        {
+            const auto length = runLengths[nextRun % runLengths.size()];
+            // A glide of a few cents per run, held for a run now and then.
+            notes.push_back (c.note + 0.03f * static_cast<float> ((nextRun / 2) % 40) - 0.6f);
+            starts.push_back (std::min (n, starts.back() + length));
+            ++nextRun;
+        }
+
+        starts.back() = n;
+        const auto numRuns = static_cast<int> (notes.size());
+
+        for (int r = 0; r < numRuns; ++r)
+        {
+            const auto u = static_cast<size_t> (r);
+            a.setNote (notes[u]);
+            a.processBlock (callLeft.data() + start + starts[u], callRight.data() + start + starts[u],
+                            starts[u + 1] - starts[u]);
+        }
+
+        b.processRuns (runsLeft.data() + start, runsRight.data() + start, notes.data(), starts.data(), numRuns);
+        start += n;
+    }
+
+    for (int i = 0; i < totalSamples; ++i)
+    {
+        const auto u = static_cast<size_t> (i);
+        ASSERT_EQ (callLeft[u], runsLeft[u]) << "left sample " << i;
+        ASSERT_EQ (callRight[u], runsRight[u]) << "right sample " << i;
     }
 
     EXPECT_EQ (a.isPlaying, b.isPlaying);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ModulationTestSupport.h"
+#include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "nodes/modulators/TVKSynthEnvelopeFollowerNode.h"
@@ -96,7 +97,7 @@ TEST (ModulationHighlightState, FollowsTheMouseSelectionAndConnections)
     state.setHighlightedModulator (ModulationGraph::macro2);
     ASSERT_EQ (state.getShownModulator(), ModulationGraph::macro2);
     const auto beforeLoad = recorder.calls;
-    g.graph.interface()->getMessageManager()->postMessage (TVKModulation::presetLoadFinishedMessage);
+    g.graph.interface()->getMessageManager()->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
     NodeTestGraph::pumpMessages();
     EXPECT_EQ (recorder.calls, beforeLoad + 1);
     EXPECT_EQ (state.getHighlightedModulator(), -1);
@@ -162,7 +163,7 @@ TEST (ModulationMatrixState, MigrationFollowsTheSlotsNewNode)
     ModulationGraph g;
     auto& state = *g.manager().matrixState;
     MatrixRecorder recorder (g.graph.interface());
-    MessageRecorder closes (g.graph.interface(), TVKModulation::closeModMatrixMessage);
+    MessageRecorder closes (g.graph.interface(), TVKMessageNames::CLOSE_MOD_MATRIX);
     const juce::Rectangle<float> box (0.0f, 0.0f, 10.0f, 10.0f);
 
     state.setSelectedModulator (2, box, {});
@@ -186,7 +187,7 @@ TEST (ModulationMatrixState, MigrationFollowsTheSlotsNewNode)
     EXPECT_EQ (recorder.take(), "24");
     EXPECT_EQ (state.selectedParameter, -1);
     EXPECT_EQ (state.parameterIDFilter, -1);
-    EXPECT_EQ (closes.names, juce::StringArray (TVKModulation::closeModMatrixMessage));
+    EXPECT_EQ (closes.names, juce::StringArray (TVKMessageNames::CLOSE_MOD_MATRIX));
 }
 
 TEST (ModulatorQuickViewState, SwitchesTheOpenViewToANewModulatorOfAnotherNode)
@@ -194,7 +195,7 @@ TEST (ModulatorQuickViewState, SwitchesTheOpenViewToANewModulatorOfAnotherNode)
     ModulationGraph g;
     auto& manager = g.manager();
     auto& state = *manager.quickViewState;
-    MessageRecorder shows (g.graph.interface(), TVKModulation::showModulatorQuickViewMessage);
+    MessageRecorder shows (g.graph.interface(), TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW);
     constexpr int shown = 5, connected = 7; // nodes 8 and 10
     g.graph.add (std::make_unique<TVKSynthMorphingLFONode> (8, g.graph.interface()));
     g.graph.add (std::make_unique<TVKSynthEnvelopeFollowerNode> (10, g.graph.interface()));

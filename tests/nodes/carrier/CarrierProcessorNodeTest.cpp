@@ -171,10 +171,42 @@ TEST (CarrierProcessorNode, PitchTrackRetunesA450HzVoiceTo440Hz)
     const auto tone = channelOf (out, 0, 2 * 44100);
     EXPECT_GT (rmsOf (tone), 0.01);
     EXPECT_NEAR (measurePitch (tone, 44100.0), 440.0, 440.0 * 0.005);
-    const auto& engine = g.carrier.getProcessor();
-    EXPECT_EQ (engine.displayTargetNote.load(), 69);
-    EXPECT_NEAR (engine.displayInputHz.load(), 450.0f, 1.0f);
-    EXPECT_NEAR (engine.displayOutputNote.load(), 69.0f, 0.05f);
+    const auto* shown = readoutCast<TVKCarrierReadout> (g.carrier.getReadout());
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->targetNote.get(), 69);
+    EXPECT_NEAR (shown->inputHz.get(), 450.0f, 1.0f);
+    EXPECT_NEAR (shown->outputNote.get(), 69.0f, 0.05f);
+    EXPECT_EQ (shown->synthMode.get(), TVKPitchDetectionNode::pitchTrack);
+}
+
+// The keyboard's lit keys: in "MIDI Instrument" the pitch classes that sound,
+// in "MIDI Track" the ones held; each after the block that played them (the
+// graph holds MIDI back by node 24's latency in "MIDI Track").
+TEST (CarrierProcessorNode, ReadoutShowsThePitchClassesOfTheNotesItPlays)
+{
+    struct Case
+    {
+        int mode;
+        int heldMask, soundingMask;
+    };
+
+    for (const auto& c : { Case { TVKPitchDetectionNode::midiInstrument, 0, (1 << 0) | (1 << 4) },
+                           Case { TVKPitchDetectionNode::midiTrack, (1 << 0) | (1 << 4), 0 } })
+    {
+        CarrierTestGraph g (c.mode);
+        const auto* shown = readoutCast<TVKCarrierReadout> (g.carrier.getReadout());
+        ASSERT_NE (shown, nullptr);
+        auto chord = noteOn (60);
+        chord.addEvent (juce::MidiMessage::noteOn (1, 76, 0.8f), 0);
+        (void) g.renderSilence (512, chord);
+        (void) g.renderSilence (g.detector.getLatencySamples() + 512);
+
+        EXPECT_EQ (shown->synthMode.get(), c.mode);
+        EXPECT_EQ (shown->heldPitchClasses.get(), c.heldMask) << c.mode;
+        EXPECT_EQ (shown->soundingPitchClasses.get(), c.soundingMask) << c.mode;
+        EXPECT_EQ (shown->isHeldPitchClass (4) || shown->isSoundingPitchClass (4), true);
+        EXPECT_FALSE (shown->isHeldPitchClass (12)) << "no such pitch class";
+    }
 }
 
 TEST (CarrierProcessorNode, MidiTrackWithoutAHeldNoteFadesOutOverTenMilliseconds)
@@ -281,9 +313,9 @@ TEST (CarrierProcessorNode, AChromaticScaleReExpressesTheIntervalsInSemitonesAnd
     CarrierTestGraph g (TVKPitchDetectionNode::pitchTrack);
     g.setDetectorProperty (Pitch::scaleType, 0);
     (void) g.renderSilence (512);
-    NodeTestGraph::pumpMessages();
     auto& interval = g.graph.parameter (CarrierIndex::interval (0));
-    EXPECT_EQ (interval.getCurrentMappingIndex(), 0);
+    // The mapping check runs on a message-thread timer: wait for it, however loaded the machine.
+    EXPECT_TRUE (orvia::test::pumpUntil ([&interval] { return interval.getCurrentMappingIndex() == 0; }));
     g.set (CarrierIndex::interval (0), 3.0f);
     EXPECT_NEAR (interval.getValue(), 0.7142857f, 1.0e-5f);
 

@@ -25,7 +25,7 @@ void pickCarrierSettings (TVKCarrierProcessorNode& node, ParameterPicker& p, int
         state.setProperty (Keys::oscFixedTuningActive[k], p.coin(), nullptr);
     }
 
-    if (auto* detector = node.getPitchDetectionNode())
+    if (auto* detector = node.getVoiceChainNode())
     {
         auto& settings = detector->getState();
         settings.setProperty (Pitch::globalSynthMode, p.coin() ? firstMode : secondMode, nullptr);

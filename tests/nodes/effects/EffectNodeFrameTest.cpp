@@ -37,19 +37,20 @@ struct EffectKind
     const char* prefix;
     int kind, rows, inputs;
     Make make;
+    int spectrumFeeds; // input only, or input and output
 };
 
 const std::vector<EffectKind>& effectKinds()
 {
     static const std::vector<EffectKind> kinds {
-        { 0, "TVKCrushDistortionNode", "Distortion", 9, 9, 362, maker<TVKCrushDistortionNode>() },
-        { 1, "TVKSimpleReverbNode", "Reverb", 10, 10, 402, maker<TVKSimpleReverbNode>() },
-        { 2, "TVKSimpleChorusNode", "Chorus", 11, 7, 282, maker<TVKSimpleChorusNode>() },
-        { 3, "TVKSimpleDelayNode", "Delay", 8, 10, 402, maker<TVKSimpleDelayNode>() },
-        { 4, "TVKRingShiftNode", "Shifter", 15, 7, 282, maker<TVKRingShiftNode>() },
-        { 5, "TVKMorphingFilterNode", "Filter", 13, 7, 282, maker<TVKMorphingFilterNode>() },
-        { 6, "TVKMultiBandCompressorNode", "Compressor", 14, 23, 362, maker<TVKMultiBandCompressorNode>() },
-        { 7, "TVKSimpleEQNode", "Equalizer", 12, 15, 602, maker<TVKSimpleEQNode>() },
+        { 0, "TVKCrushDistortionNode", "Distortion", 9, 9, 362, maker<TVKCrushDistortionNode>(), 1 },
+        { 1, "TVKSimpleReverbNode", "Reverb", 10, 10, 402, maker<TVKSimpleReverbNode>(), 1 },
+        { 2, "TVKSimpleChorusNode", "Chorus", 11, 7, 282, maker<TVKSimpleChorusNode>(), 0 },
+        { 3, "TVKSimpleDelayNode", "Delay", 8, 10, 402, maker<TVKSimpleDelayNode>(), 1 },
+        { 4, "TVKRingShiftNode", "Shifter", 15, 7, 282, maker<TVKRingShiftNode>(), 0 },
+        { 5, "TVKMorphingFilterNode", "Filter", 13, 7, 282, maker<TVKMorphingFilterNode>(), 2 },
+        { 6, "TVKMultiBandCompressorNode", "Compressor", 14, 23, 362, maker<TVKMultiBandCompressorNode>(), 0 },
+        { 7, "TVKSimpleEQNode", "Equalizer", 12, 15, 602, maker<TVKSimpleEQNode>(), 2 },
     };
     return kinds;
 }
@@ -119,6 +120,50 @@ TEST (EffectNodeFrame, EveryEffectSitsAtItsSlotNumberWithItsNamesBusesAndRows)
             for (const auto& [row, key] : { std::pair { 0, "InputGain" }, std::pair { 1, "OutputGain" } })
                 EXPECT_EQ (node.getParameterHandler().getParameter (row)->getSpec().key, key);
         }
+    }
+}
+
+// The spectrum displays' feeds: the mid of the block before the effect (and,
+// for the filter and the EQ, after it) at the node's rate, the newest first
+// to a reader; a feed nobody reads fills once and then takes nothing more.
+TEST (EffectNodeFrame, EffectsWithASpectrumDisplayFeedItThroughTheirReadout)
+{
+    constexpr int blockSize = 256;
+
+    for (const auto& kind : effectKinds())
+    {
+        SCOPED_TRACE (kind.className);
+        AnyEffect effect (kind, 3, 48000.0, blockSize);
+        auto* readout = readoutCast<TVKEffectReadout> (effect.node->getReadout());
+
+        if (kind.spectrumFeeds == 0)
+        {
+            EXPECT_EQ (effect.node->getReadout(), nullptr);
+            continue;
+        }
+
+        ASSERT_NE (readout, nullptr);
+        EXPECT_EQ (readout->numFeeds, kind.spectrumFeeds);
+        EXPECT_EQ (readout->sampleRate.get(), 48000.0f);
+        EXPECT_EQ (readout->getSpectrumFeed (TVKEffectReadout::outputSpectrum) != nullptr, kind.spectrumFeeds == 2);
+
+        juce::AudioBuffer<float> input (2, blockSize);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            input.setSample (0, i, 0.5f);
+            input.setSample (1, i, static_cast<float> (i) / blockSize);
+        }
+        (void) effect.graph.render (input);
+
+        auto& feed = *readout->getSpectrumFeed (TVKEffectReadout::inputSpectrum);
+        std::vector<float> taken (blockSize + 1);
+        ASSERT_EQ (feed.copyLatest (taken.data(), blockSize + 1), blockSize);
+        EXPECT_FLOAT_EQ (taken[0], 0.25f);
+        EXPECT_FLOAT_EQ (taken[blockSize - 1], 0.5f * (0.5f + (blockSize - 1.0f) / blockSize));
+
+        for (int block = 0; block < TVKEffectReadout::feedCapacity / blockSize + 2; ++block)
+            (void) effect.graph.render (input);
+        EXPECT_EQ (feed.getNumReady(), TVKEffectReadout::feedCapacity);
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include "ModulatorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "nodes/modulators/TVKLevelHistoryWriter.h"
 #include "nodes/modulators/TVKMacroNode.h"
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "nodes/modulators/TVKSynthEnvelopeFollowerNode.h"
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
 #include "nodes/modulators/TVKVoicedModulationInfo.h"
+#include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
@@ -57,11 +59,60 @@ TEST (ModulationSource, EachSourceHasItsBusesRowsHistoryAndName)
         EXPECT_EQ (node->getTotalNumInputChannels(), c.inputs);
         EXPECT_EQ (node->getTotalNumOutputChannels(), 1);
         EXPECT_EQ (node->getParameterHandler().getNumRows(), c.rows);
+        auto* readout = readoutCast<TVKModulationSourceReadout> (node->getReadout());
+        ASSERT_NE (readout, nullptr);
         for (int history = 0; history < c.historyBuffers; ++history)
-            EXPECT_NE (node->getHistoryBuffer (history), nullptr);
-        EXPECT_EQ (node->getHistoryBuffer (c.historyBuffers), nullptr);
+            EXPECT_NE (readout->getHistory (history), nullptr);
+        EXPECT_EQ (readout->getHistory (c.historyBuffers), nullptr);
         // The macro adds its user's name to this (below).
         EXPECT_EQ (node->TVKProcessorNodeBase::getDisplayName(), c.displayName);
+    }
+}
+
+// At 44.1 kHz a window is 441 samples: with 128-sample blocks every fourth
+// block writes the peak of the four, with 512-sample blocks every block writes.
+// Every history of the source gets the same entries.
+TEST (ModulationSource, LevelHistoryKeepsThePeakOfEachTenMilliseconds)
+{
+    struct Block
+    {
+        float value;
+        int numSamples;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Block> blocks;
+        std::vector<float> entries;
+    };
+
+    const Case cases[] {
+        { "short blocks", { { 0.2f, 128 }, { 0.9f, 128 }, { 0.1f, 128 }, { 0.3f, 128 } }, { 0.9f } },
+        { "three short blocks: no window yet", { { 0.2f, 128 }, { 0.9f, 128 }, { 0.1f, 128 } }, {} },
+        { "long blocks", { { 0.5f, 512 }, { 0.25f, 512 }, { 0.75f, 512 } }, { 0.5f, 0.25f, 0.75f } },
+        // The block that completes a window opens the next one unless it was the peak.
+        { "a falling value carries over",
+          { { 0.8f, 300 }, { 0.4f, 300 }, { 0.1f, 300 }, { 0.2f, 300 } },
+          { 0.8f, 0.4f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TVKModulationSourceReadout readout (2);
+        TVKLevelHistoryWriter writer;
+        writer.reset (44100.0);
+
+        for (const auto& block : c.blocks)
+            writer.push (block.value, block.numSamples, readout);
+
+        for (int history = 0; history < readout.numHistories; ++history)
+        {
+            std::array<float, 8> out {};
+            const auto n = readout.getHistory (history)->copyLatest (out.data(), static_cast<int> (out.size()));
+            EXPECT_EQ (std::vector<float> (out.begin(), out.begin() + n), c.entries) << "history " << history;
+        }
     }
 }
 

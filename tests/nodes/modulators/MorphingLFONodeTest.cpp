@@ -5,6 +5,7 @@
 #include "ModulatorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/modulators/TVKSynthMorphingLFONode.h"
+#include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "orvia_test/Sanitizers.h"
 
 using namespace orvia::test;
@@ -211,4 +212,71 @@ TEST (MorphingLFONode, OneShotHoldsTheCycleEndUntilTheNextNote)
 
     const auto restarted = source.render (hostBlock, midiAt (juce::MidiMessage::noteOn (1, 60, juce::uint8 (90)), 0));
     EXPECT_NEAR (restarted.back(), rampAfter (hostBlock, 1.0), 1.0e-4f);
+}
+
+// What the waveform display reads after every block: where the LFO stands
+// (its phase plus the offset, wrapped into the cycle), the shape's value
+// there and the fade's present gain, which together make its output.
+TEST (MorphingLFONode, TheReadoutShowsWhereTheLFOStandsInItsCycle)
+{
+    struct Case
+    {
+        const char* name;
+        double offset;
+        float position;
+    };
+
+    const auto moved = 2.0f * hostBlock * 0.5f / static_cast<float> (sampleRate);
+    const Case cases[] {
+        { "a quarter on", 0.25, 0.25f + moved },
+        { "past the cycle's end", 0.995, 0.995f + moved - 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LFOGraph source;
+        source.prepare (sampleRate, hostBlock);
+        source.setProperty (Keys::triggerMode, TVKSynthMorphingLFONode::retriggered);
+        source.setProperty (Keys::triggerFade, 62.0); // in over 128 beats
+        source.setProperty (Keys::phaseOffset, c.offset);
+        source.rampAtHz ("0.5 Hz");
+        auto* readout = readoutCast<TVKModulationSourceReadout> (source.node.getReadout());
+        ASSERT_NE (readout, nullptr);
+
+        const auto output =
+            source.render (2 * hostBlock, midiAt (juce::MidiMessage::noteOn (1, 60, juce::uint8 (100)), 0));
+
+        const auto gain = 2.0f * hostBlock / (128.0f * 0.5f * static_cast<float> (sampleRate));
+        EXPECT_NEAR (readout->cyclePosition.get(), c.position, 1.0e-5f);
+        EXPECT_NEAR (readout->cycleValue.get(), 1.0f - c.position, 1.0e-4f);
+        EXPECT_NEAR (readout->fadeGain.get(), gain, 1.0e-6f);
+        EXPECT_NEAR (output.back(), (1.0f - c.position) * gain, 1.0e-5f);
+    }
+}
+
+// The response display's history as a render fills it: one entry per 10 ms
+// window (441 samples at 44.1 kHz, so one per 512 samples here), each a peak
+// of the falling ramp the node put out, oldest first.
+TEST (MorphingLFONode, RenderingFillsTheLevelHistoryOfItsReadout)
+{
+    LFOGraph source;
+    source.prepare (sampleRate, hostBlock);
+    source.rampAtHz ("0.5 Hz");
+    auto* readout = readoutCast<TVKModulationSourceReadout> (source.node.getReadout());
+    ASSERT_NE (readout, nullptr);
+
+    const auto output = source.render (static_cast<int> (0.5 * sampleRate));
+
+    std::vector<float> entries (TVKModulationSourceReadout::historyCapacity);
+    entries.resize (
+        static_cast<size_t> (readout->getHistory (0)->copyLatest (entries.data(), static_cast<int> (entries.size()))));
+    ASSERT_EQ (entries.size(), output.size() / 512);
+    EXPECT_LE (entries.front(), 1.0f);
+
+    for (size_t k = 1; k < entries.size(); ++k)
+        EXPECT_LT (entries[k], entries[k - 1]) << k;
+
+    EXPECT_GE (entries.back(), output.back());
+    EXPECT_GT (entries.back(), 0.75f);
 }

@@ -60,6 +60,61 @@ TEST (SpscRing, QueuesInOrderAcrossTheWrapAndCutsOffWhatDoesNotFit)
     EXPECT_EQ (none.pop (out.data(), 3), 0);
 }
 
+// A display that takes only what arrived since its last frame and draws at
+// most its width of it: the newest values, oldest first, everything older
+// consumed; a ring that filled while nobody looked holds only old values.
+TEST (SpscRing, CopyLatestTakesTheNewestAndDropsAFullRing)
+{
+    struct Case
+    {
+        const char* name;
+        int consumedFirst; // popped before the producer's second batch
+        int pushed;        // in all, 1, 2, 3, ... across the wrap
+        int maximum;
+        std::vector<int> expected;
+    };
+
+    const Case cases[] {
+        { "fewer than asked", 0, 3, 4, { 1, 2, 3 } },
+        { "the newest only", 0, 5, 2, { 4, 5 } },
+        { "across the wrap", 4, 9, 3, { 7, 8, 9 } },
+        { "full: old, dropped", 0, 6, 4, {} },
+        { "nothing asked", 0, 3, 0, {} },
+        { "nothing asked, below zero", 0, 3, -2, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TVKSpscRing<int> ring (6);
+        std::array<int, 8> out {};
+        int next = 1;
+
+        const auto pushUpTo = [&] (int last)
+        {
+            for (; next <= last; ++next)
+                ring.push (next);
+        };
+
+        pushUpTo (std::min (c.pushed, 5));
+        ring.pop (out.data(), c.consumedFirst);
+        pushUpTo (c.pushed);
+
+        const auto n = ring.copyLatest (out.data(), c.maximum);
+        EXPECT_EQ (std::vector<int> (out.begin(), out.begin() + n), c.expected);
+        EXPECT_EQ (ring.getNumReady(), 0) << "everything queued is taken";
+
+        // The next take sees only what came after.
+        ring.push (100);
+        EXPECT_EQ (ring.copyLatest (out.data(), 4), 1);
+        EXPECT_EQ (out[0], 100);
+    }
+
+    TVKSpscRing<int> none;
+    std::array<int, 2> out {};
+    EXPECT_EQ (none.copyLatest (out.data(), 2), 0);
+}
+
 TEST (SpscRing, ProducerAndConsumerThreadsLoseAndTearNothing)
 {
     // A capacity that is no power of two and small against the chunks, so
@@ -138,6 +193,8 @@ TEST (SpscRing, NeitherSideAllocates)
         ring.pop (out.data(), static_cast<int> (out.size()));
         float one = 0.0f;
         ring.pop (one);
+        ring.push (block.data(), 20);
+        ring.copyLatest (out.data(), 10);
     }
     ring.discardAll();
 

@@ -39,6 +39,27 @@ std::string withAttributes (int count)
     return text + "/>";
 }
 
+// The elements inside one root.
+std::string repeated (const std::string& element, size_t count)
+{
+    std::string text = "<r>";
+
+    for (size_t i = 0; i < count; ++i)
+        text += element;
+
+    return text + "</r>";
+}
+
+std::string distinctElements (size_t count)
+{
+    std::string text = "<r>";
+
+    for (size_t i = 0; i < count; ++i)
+        text += "<e" + std::to_string (i) + "/>";
+
+    return text + "</r>";
+}
+
 struct RefusedCase
 {
     const char* name;
@@ -71,6 +92,11 @@ TEST (XmlReader, RefusesWhatIsNotSafeOrCannotBeWrittenBack)
         { "nesting one too deep", nested (TVKXmlReader::maxDepth + 1), "nested deeper" },
         { "nesting far too deep", nested (100000), "nested deeper" },
         { "too many attributes", withAttributes (TVKXmlReader::maxAttributesPerElement + 1), "attributes in one" },
+        { "too many attributes in all",
+          repeated (withAttributes (TVKXmlReader::maxAttributesPerElement),
+                    TVKXmlReader::maxAttributes / TVKXmlReader::maxAttributesPerElement + 1),
+          "more than 65536 attributes" },
+        { "too many distinct names", distinctElements (TVKXmlReader::maxDistinctNames + 1), "distinct names" },
     };
 
     for (const auto& c : cases)

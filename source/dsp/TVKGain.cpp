@@ -1,4 +1,4 @@
-#include "dsp/effects/TVKGain.h"
+#include "dsp/TVKGain.h"
 
 #include <cmath>
 

@@ -1,0 +1,58 @@
+#include "ui/editor/OrviaAudioProcessorEditor.h"
+
+#include "ui/editor/TVKEditorEnvironment.h"
+
+OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audioProcessor,
+                                                      TVKProcessorInterface& engine)
+    : TVKEditorBase (audioProcessor, engine), mainView (std::make_unique<TVKOrviaMainView> (&engine))
+{
+    mainView->setBounds (0, 0, designWidth, designHeight);
+    addAndMakeVisible (*mainView);
+    setBaseSize (designWidth, designHeight);
+
+    // Set on the constrainer itself: the editor's own setResizeLimits would
+    // resize the still empty editor, and its resize would store a factor.
+    auto* limits = getConstrainer();
+    limits->setSizeLimits (
+        juce::roundToIntAccurate (minimumScale * designWidth), juce::roundToIntAccurate (minimumScale * designHeight),
+        juce::roundToIntAccurate (maximumScale * designWidth), juce::roundToIntAccurate (maximumScale * designHeight));
+    limits->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
+
+    // Truncated, not rounded: a stored 1.25 opens at 1262 x 900.
+    const auto factor = getEditorScaleFactor();
+    setSize (static_cast<int> (factor * designWidth), static_cast<int> (factor * designHeight));
+    fitToDisplay();
+}
+
+OrviaAudioProcessorEditor::~OrviaAudioProcessorEditor()
+{
+    mainView.reset();
+}
+
+void OrviaAudioProcessorEditor::fitToDisplay()
+{
+    const auto display =
+        TVKEditorEnvironment::findDisplayFor (TVKEditorEnvironment::getDisplays(), getScreenBounds().getCentre());
+
+    if (! display.has_value())
+        return;
+
+    if (getWidth() <= displayWidthMargin * display->userArea.getWidth() &&
+        getHeight() <= displayHeightMargin * display->userArea.getHeight())
+        return;
+
+    const auto factor = getNearestAllowedScaleFactor (getEditorScaleFactor());
+    setSize (juce::roundToIntAccurate (designWidth * factor), juce::roundToIntAccurate (designHeight * factor));
+}
+
+void OrviaAudioProcessorEditor::resized()
+{
+    TVKEditorBase::resized();
+
+    if (mainView == nullptr)
+        return;
+
+    const auto scale = static_cast<float> (getEditorScaleFactor());
+    mainView->setTransform (juce::AffineTransform::scale (scale));
+    mainView->setBounds (0, 0, mainView->getWidth(), mainView->getHeight());
+}

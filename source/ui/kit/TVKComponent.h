@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "messaging/TVKMessageListener.h"
+#include "processor/interface/TVKProcessorInterface.h"
+#include "ui/kit/TVKComponentShadow.h"
+
+/** The base of every editor component that is not a framework control: a
+    component that reaches the processor's managers, hears named messages of
+    the bus, owns a drop shadow beside itself in its parent (hidden until a
+    derived class shows it), dims itself while it or an ancestor is disabled,
+    and can run a per-frame hook for animation and metering.
+
+    The hook follows the editor's frame-rate setting, not the display's
+    refresh rate: at every display refresh it runs only when more than the
+    setting's frame interval less 2 ms has passed since it last ran. A
+    component that does not animate keeps no display-refresh attachment.
+
+    Destruction ends the hook first, then removes the shadow, then leaves the
+    bus, then the component goes.
+
+    Threads: message thread only. */
+class TVKComponent : public juce::Component, public TVKProcessorAccess, public TVKMessageListener
+{
+public:
+    /** processorToUse must not be null. */
+    explicit TVKComponent (TVKProcessorInterface* processorToUse);
+    ~TVKComponent() override;
+
+    /** Switches the per-frame hook on or off; the same state again does nothing. */
+    void setCallVBlankCallback (bool shouldCall);
+    bool isCallingVBlankCallback() const noexcept { return callVBlankCallback; }
+
+    /** The per-frame hook: at most once per frame interval while switched on.
+        Does nothing by default. */
+    virtual void vBlankCallback() {}
+
+    /** Dims the component (alpha 191 / 255) while it or an ancestor is
+        disabled, opaque otherwise; repaints only when that changes. */
+    void enablementChanged() override;
+
+    /** The component's top-left corner in the enclosing editor's coordinates
+        (unscaled) with its width and height times the editor's scale factor;
+        empty when no editor encloses it. */
+    juce::Rectangle<float> getScaledAreaInEditor() const;
+
+    /** Alpha while disabled: the framework's transparency byte 64. */
+    static constexpr float disabledAlpha = 191.0f / 255.0f;
+    /** The hook may run this much before a full frame interval has passed, so
+        a display refresh that comes a little early still counts. */
+    static constexpr double vBlankToleranceMs = 2.0;
+
+protected:
+    /** One display refresh at `nowMs` (the framework's high-resolution
+        millisecond counter): runs the hook when a frame interval is due. */
+    void handleDisplayRefresh (double nowMs);
+
+    std::unique_ptr<TVKComponentShadow> shadow;
+
+private:
+    std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
+    bool callVBlankCallback = false;
+    double lastVBlankTimeMs = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKComponent)
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The editor's one tooltip window: the framework's, a child of the editor,
+    with a switch and a stricter rule for when a tip may show. The look (box
+    beside the pointer, colours, font) is the look-and-feel's.
+
+    A tip shows only while tooltipsEnabled is set, this process is in the
+    foreground (a plug-in's editor lives in the host's process, so the host's
+    windows count), no mouse button is held, and no modal component blocks
+    the component under the pointer. The framework's timer polls the
+    component under the pointer, so a change of any of these applies at the
+    next poll.
+
+    Threads: message thread only. */
+class TVKTooltipWindow : public juce::TooltipWindow
+{
+public:
+    explicit TVKTooltipWindow (juce::Component* editor, int delayMs = defaultDelayMs);
+    ~TVKTooltipWindow() override;
+
+    /** The tip for `c`, empty while none may show. */
+    juce::String getTipFor (juce::Component& c) override;
+
+    /** Tips may be shown at all; the editor follows the tooltip setting with it. */
+    bool tooltipsEnabled = false;
+
+    /** Sets tooltipsEnabled; switching off also hides a tip shown now rather
+        than at the next poll. */
+    void setTipsEnabled (bool shouldShowTips);
+    [[nodiscard]] bool areTipsEnabled() const noexcept { return tooltipsEnabled; }
+
+    /** Whether this process is in the foreground for `c`; by default the
+        framework's own test. Tests replace it. */
+    std::function<bool (juce::Component& c)> isForegroundProcess;
+
+    static constexpr int defaultDelayMs = 750;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKTooltipWindow)
+};

@@ -1,0 +1,128 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "support/AllocationCounter.h"
+
+// The assembled processor's blocks run on a thread of their own, as a host's
+// audio thread runs them, while the editor draws frames and edits
+// parameters on the message thread: the blocks still take nothing from the
+// heap.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int warmUpBlocks = 8;
+constexpr int framesToDraw = 30;
+constexpr int blocksToRun = 200;
+
+// Counts the editor's frames: a pixel-sized child that the window's paints
+// reach.
+class PaintProbe final : public juce::Component
+{
+public:
+    PaintProbe()
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+    }
+
+    void paint (juce::Graphics&) override { ++paints; }
+
+    int paints = 0;
+};
+
+juce::Slider* findSlider (juce::Component* row)
+{
+    if (row == nullptr)
+        return nullptr;
+
+    for (auto* child : row->getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            return slider;
+
+    return nullptr;
+}
+
+class EditorAudioThread : public orvia::test::EditorSuite
+{
+};
+
+TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
+{
+    orvia::test::storeScaleFactor (processor(), 1.0);
+    processor().setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor().prepareToPlay (sampleRate, blockSize);
+
+    auto editor = orvia::test::openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+    PaintProbe probe;
+    probe.setBounds (0, 0, 1, 1);
+    editor->addAndMakeVisible (probe);
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
+
+    auto* slider = findSlider (editor->getMainView().getParameterList().getComponentForRowNumber (0));
+    ASSERT_NE (slider, nullptr);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<long> allocations { -1 };
+
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (3);
+            orvia::test::AllocationCounter counter;
+
+            for (auto block = 0; ! stop.load(); ++block)
+            {
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+
+                if (block == warmUpBlocks)
+                    counter.start();
+
+                processor().processBlock (buffer, midi);
+
+                if (block >= warmUpBlocks)
+                    blocks.fetch_add (1);
+            }
+
+            allocations = counter.stop();
+        });
+
+    // Each frame the editor has drawn, the first row's slider moves (a
+    // whole gesture each time) and the editor asks for the next frame.
+    auto lastPaints = probe.paints;
+    auto step = 0;
+    editor->repaint();
+    const auto ran = orvia::test::pumpUntil (
+        [&]
+        {
+            if (probe.paints != lastPaints)
+            {
+                lastPaints = probe.paints;
+                slider->setValue ((++step % 10) / 10.0, juce::sendNotificationSync);
+                editor->repaint();
+            }
+
+            return probe.paints >= framesToDraw && blocks.load() >= blocksToRun;
+        },
+        30000);
+
+    stop = true;
+    audioThread.join();
+    editor->removeChildComponent (&probe);
+    editor.reset();
+    processor().releaseResources();
+
+    ASSERT_TRUE (ran) << probe.paints << " frames, " << blocks.load() << " blocks";
+    EXPECT_EQ (allocations.load(), 0);
+}
+} // namespace

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "constants/TVKMessageNames.h"
+
+// The size an editor opens at and keeps: the stored scale factor, fitted to
+// the display it sits on, and the resizes the bus asks for.
+namespace
+{
+using orvia::test::displayWithUserArea;
+using orvia::test::openEditor;
+using orvia::test::storedScaleFactor;
+using orvia::test::storeScaleFactor;
+using Display = TVKEditorEnvironment::Display;
+
+class EditorSizing : public orvia::test::EditorSuite
+{
+protected:
+    void useDisplays (std::vector<Display> displays)
+    {
+        // Scopes end in the reverse order of their start.
+        environment.reset();
+        environment = std::make_unique<TVKEditorEnvironment::Scope> (
+            TVKEditorEnvironment::Overrides { [displays] { return displays; }, {}, {} });
+    }
+
+    std::unique_ptr<TVKEditorEnvironment::Scope> environment;
+};
+
+struct OpeningCase
+{
+    const char* name;
+    std::vector<Display> displays;
+    std::optional<double> stored;
+    int expectedWidth;
+    int expectedHeight;
+    double expectedStored;
+};
+
+TEST_F (EditorSizing, OpeningSizeAndStoredFactor)
+{
+    const OpeningCase cases[] = {
+        // 1.0 fits 1920 x 1040 (limits 1.88 and 1.37) and is stored.
+        { "none stored, large display", displayWithUserArea (1920, 1040), std::nullopt, 1010, 720, 1.0 },
+        // 720 is more than 0.95 x 720: the nearest factor that fits is 0.9.
+        { "stored 1.0, 1280 x 720", displayWithUserArea (1280, 720), 1.0, 909, 648, 0.9 },
+        // The height limit is 0.897, so neither 1.0 nor 0.9 fits.
+        { "none stored, 1280 x 680", displayWithUserArea (1280, 680), std::nullopt, 808, 576, 0.8 },
+        // Nothing fits: the smallest factor.
+        { "none stored, 480 x 320", displayWithUserArea (480, 320), std::nullopt, 505, 360, 0.5 },
+        // Opening truncates 1262.5; the resize stores what that size gives.
+        { "stored 1.25", displayWithUserArea (1920, 1040), 1.25, 1262, 900, 1262.0 / 1010.0 },
+        { "stored 1262 / 1010 opens a pixel lower", displayWithUserArea (1920, 1040), 1262.0 / 1010.0, 1262, 899,
+          1262.0 / 1010.0 },
+        // 0.7 x 720 is 503.99999999999994 in double precision.
+        { "stored 0.7", displayWithUserArea (1920, 1040), 0.7, 707, 503, 0.7 },
+        // A stored factor is used unchanged, allowed or not.
+        { "stored 1.33", displayWithUserArea (1920, 1040), 1.33, 1343, 957, 1343.0 / 1010.0 },
+        // Without a display every factor fits and nothing is fitted.
+        { "no display, none stored", {}, std::nullopt, 1010, 720, 1.0 },
+        { "no display, stored 3.0", {}, 3.0, 3030, 2160, 3.0 },
+        // The editor sits on the display whose area holds its centre.
+        { "two displays, the one holding the editor is small",
+          { { { 0, 0, 1280, 720 }, { 0, 0, 1280, 720 } }, { { 1280, 0, 3840, 2160 }, { 1280, 0, 3840, 2160 } } },
+          1.0,
+          909,
+          648,
+          0.9 },
+        { "centre on no display: the nearest one's centre decides",
+          { { { 3000, 0, 1280, 720 }, { 3000, 0, 1280, 720 } },
+            { { 2000, 2000, 3840, 2160 }, { 2000, 2000, 3840, 2160 } } },
+          1.0,
+          909,
+          648,
+          0.9 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        useDisplays (testCase.displays);
+        storeScaleFactor (processor(), testCase.stored);
+
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+
+        EXPECT_EQ (editor->getWidth(), testCase.expectedWidth);
+        EXPECT_EQ (editor->getHeight(), testCase.expectedHeight);
+        ASSERT_TRUE (storedScaleFactor (processor()).has_value());
+        EXPECT_DOUBLE_EQ (*storedScaleFactor (processor()), testCase.expectedStored);
+
+        // The main view keeps its design size and fills the editor through its transform.
+        auto& mainView = editor->getMainView();
+        EXPECT_EQ (mainView.getWidth(), 1010);
+        EXPECT_EQ (mainView.getHeight(), 720);
+        EXPECT_NEAR (mainView.getBoundsInParent().getWidth(), editor->getWidth(), 1);
+    }
+}
+
+struct NearestCase
+{
+    const char* name;
+    std::vector<Display> displays;
+    double wanted;
+    double expected;
+};
+
+TEST_F (EditorSizing, NearestAllowedFactor)
+{
+    const NearestCase cases[] = {
+        { "between two that fit: the smaller", displayWithUserArea (3840, 2160), 1.625, 1.5 },
+        { "only the lower neighbour fits", displayWithUserArea (1920, 1200), 1.625, 1.5 },
+        { "neither neighbour fits: the nearest that does", displayWithUserArea (1920, 1040), 1.625, 1.25 },
+        { "below the list", displayWithUserArea (3840, 2160), 0.3, 0.5 },
+        { "above the list", displayWithUserArea (3840, 2160), 3.0, 2.0 },
+        { "an allowed factor that fits", displayWithUserArea (1920, 1040), 1.1, 1.1 },
+        { "none fits", displayWithUserArea (480, 320), 1.0, 0.5 },
+        { "no display: every factor fits", {}, 1.75, 1.75 },
+    };
+
+    useDisplays (displayWithUserArea (1920, 1040));
+    storeScaleFactor (processor(), 1.0);
+    auto editor = openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        useDisplays (testCase.displays);
+        EXPECT_DOUBLE_EQ (editor->getNearestAllowedScaleFactor (testCase.wanted), testCase.expected);
+    }
+}
+
+struct ResizeMessageCase
+{
+    const char* name;
+    const juce::String& message;
+    double stored;
+    int expectedWidth;
+    int expectedHeight;
+};
+
+TEST_F (EditorSizing, MessagesResizeToTheStoredFactorRoundingHalvesUp)
+{
+    const ResizeMessageCase cases[] = {
+        { "preset loaded at 1.25", TVKMessageNames::PRESET_LOAD_FINISHED, 1.25, 1263, 900 },
+        { "factor changed to 1.25", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 1.25, 1263, 900 },
+        { "factor changed to 1.75", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 1.75, 1768, 1260 },
+        // 503.99999999999994 + 0.5 still rounds to 504.
+        { "factor changed to 0.7", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 0.7, 707, 504 },
+    };
+
+    useDisplays (displayWithUserArea (1920, 1040));
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        storeScaleFactor (processor(), 1.0);
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        editor->setTopLeftPosition (40, 30);
+        editor->setSize (1111, 792);
+
+        processor().getGlobalInfo()->setProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, testCase.stored);
+        processor().getMessageManager()->postMessage (testCase.message);
+
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (40, 30, testCase.expectedWidth, testCase.expectedHeight));
+    }
+}
+
+TEST_F (EditorSizing, HostResizeStoresTheFactorAndDrawsTheMainViewScaled)
+{
+    useDisplays (displayWithUserArea (1920, 1040));
+    storeScaleFactor (processor(), std::nullopt);
+    auto editor = openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+
+    const auto atOne = editor->createComponentSnapshot (editor->getLocalBounds());
+    editor->setSize (2020, 1440);
+    EXPECT_DOUBLE_EQ (*storedScaleFactor (processor()), 2.0);
+    EXPECT_EQ (editor->getMainView().getBoundsInParent(), juce::Rectangle<int> (0, 0, 2020, 1440));
+
+    const auto atTwo = editor->createComponentSnapshot (editor->getLocalBounds());
+    ASSERT_EQ (atTwo.getWidth(), 2020);
+    ASSERT_EQ (atTwo.getHeight(), 1440);
+    EXPECT_TRUE (orvia::test::showsMainView (atOne, 1.0));
+    EXPECT_TRUE (orvia::test::showsMainView (atTwo, 2.0));
+
+    // The header's lower edge (40 in the design) moves to 80.
+    const juce::Colour header (TVKOrviaMainView::headerColour);
+    const juce::Colour background (TVKOrviaMainView::backgroundColour);
+    EXPECT_TRUE (orvia::test::coloursMatch (atOne.getPixelAt (970, 38), header));
+    EXPECT_TRUE (orvia::test::coloursMatch (atOne.getPixelAt (970, 42), background));
+    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1940, 77), header));
+    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1940, 83), background));
+    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1940, 38), header));
+}
+
+TEST_F (EditorSizing, ResizeLimitsAndAspectRatioForTheHost)
+{
+    useDisplays (displayWithUserArea (1920, 1040));
+    storeScaleFactor (processor(), 1.0);
+    auto editor = openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 505);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 360);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 4040);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 2880);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1010.0 / 720.0);
+    EXPECT_TRUE (editor->isResizable());
+
+    // A host dragging the corner to a size off the ratio gets one on it.
+    editor->setBoundsConstrained ({ 0, 0, 1500, 800 });
+    EXPECT_NEAR (static_cast<double> (editor->getWidth()) / editor->getHeight(), 1010.0 / 720.0, 0.01);
+    editor->setBoundsConstrained ({ 0, 0, 100, 70 });
+    EXPECT_EQ (editor->getWidth(), 505);
+}
+
+struct TooltipCase
+{
+    const char* name;
+    std::optional<bool> stored;
+    bool expectedOn;
+};
+
+TEST_F (EditorSizing, TooltipSwitchFollowsTheSetting)
+{
+    const TooltipCase cases[] = {
+        { "absent", std::nullopt, false },
+        { "on", true, true },
+        { "off", false, false },
+    };
+
+    useDisplays (displayWithUserArea (1920, 1040));
+    auto* settings = processor().getGlobalInfo();
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        settings->getValueTree().removeProperty (TVKServiceKeys::TOOLTIP_STATE, nullptr);
+        if (testCase.stored.has_value())
+            settings->setProperty (TVKServiceKeys::TOOLTIP_STATE, *testCase.stored);
+        settings->saveToFile();
+
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getTooltipWindow().areTipsEnabled(), testCase.expectedOn);
+        EXPECT_FALSE (editor->getTooltipWindow().isOpaque());
+
+        // The tooltip button posts the change after storing it.
+        settings->setProperty (TVKServiceKeys::TOOLTIP_STATE, ! testCase.expectedOn);
+        processor().getMessageManager()->postMessage (TVKMessageNames::TOOLTIP_STATE_CHANGED);
+        EXPECT_EQ (editor->getTooltipWindow().areTipsEnabled(), ! testCase.expectedOn);
+    }
+}
+} // namespace

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "messaging/TVKMessageManager.h"
+#include "processor/OrviaAudioProcessor.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/base/TVKServiceKeys.h"
+#include "support/TestEnvironment.h"
+#include "support/X11Screen.h"
+#include "ui/editor/OrviaAudioProcessorEditor.h"
+#include "ui/editor/TVKEditorEnvironment.h"
+
+namespace orvia::test
+{
+// The editor's tests open real windows: without a display they cannot run.
+inline void requireDisplay()
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
+        << "the editor's tests need an X display (./orvia test starts a virtual one)";
+}
+
+// One display at the origin whose user area is width x height.
+inline std::vector<TVKEditorEnvironment::Display> displayWithUserArea (int width, int height)
+{
+    return { { { 0, 0, width, height }, { 0, 0, width, height } } };
+}
+
+// The editor the processor's factory makes, owned as the host's wrapper owns it.
+inline std::unique_ptr<OrviaAudioProcessorEditor> openEditor (OrviaAudioProcessor& processor)
+{
+    auto editor = std::unique_ptr<OrviaAudioProcessorEditor> (
+        dynamic_cast<OrviaAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    EXPECT_NE (editor, nullptr);
+    return editor;
+}
+
+// Stores a scale factor in the settings file (none: removes it), as an
+// earlier session would have left it; each opening reads the file.
+inline void storeScaleFactor (OrviaAudioProcessor& processor, std::optional<double> factor)
+{
+    auto* settings = processor.getGlobalInfo();
+
+    if (factor.has_value())
+    {
+        settings->setProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, *factor);
+        return;
+    }
+
+    settings->getValueTree().removeProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, nullptr);
+    settings->saveToFile();
+}
+
+inline std::optional<double> storedScaleFactor (OrviaAudioProcessor& processor)
+{
+    const auto& tree = processor.getGlobalInfo()->getValueTree();
+
+    if (! tree.hasProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR))
+        return std::nullopt;
+
+    return static_cast<double> (tree[TVKServiceKeys::EDITOR_SCALE_FACTOR]);
+}
+
+inline TVKMessageManager& busOf (OrviaAudioProcessor& processor)
+{
+    return *dynamic_cast<TVKMessageManager*> (processor.getMessageManager());
+}
+
+// The five names every editor subscribes to, in its order.
+inline const juce::StringArray& editorMessageNames()
+{
+    static const juce::StringArray names { "TOOLTIP_STATE_CHANGED", "PRESET_LOAD_FINISHED",
+                                           "EDITOR_SCALE_FACTOR_CHANGED", "ENABLE_OPEN_GL_CHANGED",
+                                           "TAKE_UI_SCREENSHOT" };
+    return names;
+}
+
+// A point of the main view's design (1010 x 720) where only its own fill
+// shows: the header's right end and the list's right margin, clear of text,
+// the scroll bar and the resize corner.
+inline constexpr juce::Point<int> headerProbe { 970, 20 };
+inline constexpr juce::Point<int> listProbe { 970, 690 };
+
+inline juce::Point<int> scaled (juce::Point<int> designPoint, double scale)
+{
+    return { static_cast<int> (designPoint.x * scale), static_cast<int> (designPoint.y * scale) };
+}
+
+// Whether the picture of an editor at the scale shows the main view's
+// header and list fills where they belong.
+inline bool showsMainView (const juce::Image& picture, double scale)
+{
+    if (! picture.isValid())
+        return false;
+
+    const auto header = scaled (headerProbe, scale);
+    const auto list = scaled (listProbe, scale);
+    return coloursMatch (picture.getPixelAt (header.x, header.y), juce::Colour (TVKOrviaMainView::headerColour)) &&
+           coloursMatch (picture.getPixelAt (list.x, list.y), juce::Colour (TVKOrviaMainView::backgroundColour));
+}
+
+// Shows the editor in a window of its own, as a host's window holds it,
+// and waits until the X server shows it painted.
+inline bool showOnDesktopAndWaitForPaint (juce::Component& editor, X11Screen& screen, double scale)
+{
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    return pumpUntil (
+        [&]
+        {
+            auto* peer = editor.getPeer();
+            return peer != nullptr &&
+                   showsMainView (screen.capture (reinterpret_cast<unsigned long> (peer->getNativeHandle())), scale);
+        },
+        10000);
+}
+
+// One processor for a suite's cases: building the whole graph is the slow
+// part of opening an editor, and the editor keeps nothing in it.
+class EditorSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { sharedProcessor = new OrviaAudioProcessor(); }
+
+    static void TearDownTestSuite()
+    {
+        delete sharedProcessor;
+        sharedProcessor = nullptr;
+    }
+
+    void SetUp() override { requireDisplay(); }
+
+    static OrviaAudioProcessor& processor() { return *sharedProcessor; }
+
+    static inline OrviaAudioProcessor* sharedProcessor = nullptr;
+};
+} // namespace orvia::test
