@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include <juce_core/juce_core.h>
 
@@ -58,15 +60,62 @@ constexpr float voicedCandidateLimit = 0.5f;
 constexpr int stalingHops = 6;
 constexpr int maxStaleHops = 4;
 // Energy on one side of the centre below this fraction of the other's marks an onset or a release.
-constexpr double edgeEnergyRatio = 0.2;
+constexpr double edgeEnergyRatio = 0.3;
+// Samples apart that the energy a little further from the centre is summed over.
+constexpr int farStride = 4;
+// A block (a tenth of the shortest scoring window) with less than this fraction
+// of the mean energy around the centre is a silent stretch the windows keep out of.
+constexpr int quietBlocksPerWindow = 10;
+constexpr double quietBlockFraction = 1.0e-3;
 // How far the vocal tract delays the voice's periodicity behind the glottal source.
 constexpr double tractDelaySeconds = 0.001;
 // Largest pitch move (fraction) within a hop that the output glides across; a larger one steps.
 constexpr float maxGlidePerHop = 0.06f;
-// A candidate's multiple this much more periodic (as a fraction) marks the candidate as a harmonic.
-constexpr float harmonicRatio = 0.5f;
+// Candidates this periodic or less are judged by their double lag in full.
+constexpr float twiceTrustedBelow = 0.25f;
+// The last frame's period may move by its lag over this in a hop (a fast glide).
+constexpr int trackedReachDivisor = 64;
+// Lag steps either way that a part of a scoring window may move to follow a
+// glide: at least this many, or the lag over the divisor.
+constexpr int glideReach = 3;
+constexpr int glideReachDivisor = 24;
+// refineNear's period that keeps the window whole.
+constexpr float wholeWindowOnly = -1.0f;
+// Scoring windows with a difference below this are not split to follow a glide.
+constexpr float glideWorthFrom = 0.08f;
+// Fraction of the whole window's difference that its parts must beat to be taken.
+constexpr float glideGain = 0.6f;
+// A window whose quietest part holds less than this fraction of its loudest's energy is not split.
+constexpr float glidePartBalance = 0.1f;
+// Most parts a scoring window is split into to follow a glide.
+constexpr int maxGlideParts = 4;
 // Candidates that close (in lag samples) are the same one.
 constexpr float sameLag = 1.5f;
+// Where the voice ends, its samples agree in sign with those a period away less than this on average.
+constexpr float boundaryAgreement = 0.5f;
+// Samples with less than this fraction of the voice's power are as quiet as
+// silence: a note's first periods count from lower down than its last (a
+// release's last quiet periods already ring into what follows).
+constexpr double onsetQuietFraction = 1.0e-4;
+constexpr double releaseQuietFraction = 3.0e-4;
+// A note's edge is checked for a trough over this many periods inwards, in
+// steps of a period over this many.
+constexpr int troughPeriods = 4;
+constexpr int troughStepsPerPeriod = 4;
+// A period with less than this fraction of the voice's mean energy, with one
+// this many times louder between it and the edge, is where the voice ends.
+constexpr double troughDepth = 0.1;
+constexpr double troughRise = 4.0;
+// How much less aperiodic a later frame's voice must be to move an edge the last frame placed.
+constexpr float clearlyMorePeriodic = 0.05f;
+// A voice the last frame found this periodic, at a period this close, is
+// not starting where its level swells.
+constexpr float continuingVoiceAperiodicity = 0.3f;
+constexpr float samePeriodFraction = 0.1f;
+// Past a release, a voice repeating its period as well as this goes on.
+constexpr float goingOnAperiodicity = 0.15f;
+// A note found starting with a voice less aperiodic than this bounds the next frames' windows.
+constexpr float clearOnsetAperiodicity = 0.1f;
 
 using Vec4 = float __attribute__ ((vector_size (16)));
 using Vec4Int = int __attribute__ ((vector_size (16)));
@@ -78,64 +127,55 @@ inline Vec4 load4 (const float* p) noexcept
     return v;
 }
 
-// The difference sums over whole runs of eight products: lanes 0-3 and 4-7
-// of each accumulator are the two four-lane accumulators of the plain loop.
-using Sums8 = void (*) (const float*, const float*, int, Vec4&, Vec4&) noexcept;
+// The sums of products over whole runs of eight: lanes 0-3 and 4-7 of the
+// wide accumulator are the two four-lane accumulators of the plain loop.
+using Cross8 = Vec4 (*) (const float*, const float*, int) noexcept;
 
-void differenceSumsPlain (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+Vec4 crossSumsPlain (const float* a, const float* b, int runs) noexcept
 {
-    Vec4 diff0 {}, diff1 {}, sum0 {}, sum1 {};
+    Vec4 sum0 {}, sum1 {};
 
     for (int k = 0, j = 0; k < runs; ++k, j += 8)
     {
-        const auto a0 = load4 (a + j), b0 = load4 (b + j), a1 = load4 (a + j + 4), b1 = load4 (b + j + 4);
-        const auto d0 = a0 - b0, d1 = a1 - b1;
-        diff0 += d0 * d0;
-        diff1 += d1 * d1;
-        sum0 += a0 * a0 + b0 * b0;
-        sum1 += a1 * a1 + b1 * b1;
+        sum0 += load4 (a + j) * load4 (b + j);
+        sum1 += load4 (a + j + 4) * load4 (b + j + 4);
     }
 
-    diffs = diff0 + diff1;
-    sums = sum0 + sum1;
+    return sum0 + sum1;
 }
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) void
-differenceSumsAvx (const float* a, const float* b, int runs, Vec4& diffs, Vec4& sums) noexcept
+__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) Vec4 crossSumsAvx (const float* a, const float* b,
+                                                                                  int runs) noexcept
 {
     using Vec8 = float __attribute__ ((vector_size (32)));
-    Vec8 diff {}, sum {};
+    Vec8 sum {};
 
     for (int k = 0, j = 0; k < runs; ++k, j += 8)
     {
         Vec8 x, y;
         std::memcpy (&x, a + j, sizeof (x));
         std::memcpy (&y, b + j, sizeof (y));
-        const auto d = x - y;
-        diff += d * d;
-        sum += x * x + y * y;
+        sum += x * y;
     }
 
-    const Vec4 diffLow { diff[0], diff[1], diff[2], diff[3] }, diffHigh { diff[4], diff[5], diff[6], diff[7] };
-    const Vec4 sumLow { sum[0], sum[1], sum[2], sum[3] }, sumHigh { sum[4], sum[5], sum[6], sum[7] };
-    diffs = diffLow + diffHigh;
-    sums = sumLow + sumHigh;
+    const Vec4 low { sum[0], sum[1], sum[2], sum[3] }, high { sum[4], sum[5], sum[6], sum[7] };
+    return low + high;
 }
 #endif
 
-Sums8 chooseDifferenceSums() noexcept
+Cross8 chooseCrossSums() noexcept
 {
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
     __builtin_cpu_init();
 
     if (__builtin_cpu_supports ("avx") != 0)
-        return differenceSumsAvx;
+        return crossSumsAvx;
 #endif
-    return differenceSumsPlain;
+    return crossSumsPlain;
 }
 
-const Sums8 differenceSums = chooseDifferenceSums();
+const Cross8 crossSums = chooseCrossSums();
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 /** A band's normalised differences four lags at a time from `lag` while
@@ -272,12 +312,14 @@ void TVKPitchEstimator::prepare (double newSampleRate, double newTargetRate)
     ring.reserve (2 * longest);
     quarterRing.reserve (2 * longest / quarter);
     energy.reserve (longest + 1);
+    squareSums.reserve (longest + 1);
     bandValues.reserve (longest + 2);
 
     ring.assign (static_cast<size_t> (2 * frameLength), 0.0f);
     quarterLength = frameLength / quarter;
     quarterRing.assign (static_cast<size_t> (2 * quarterLength), 0.0f);
     energy.assign (longest + 1, 0.0);
+    squareSums.assign (longest + 1, 0.0);
     bandValues.assign (longest + 2, 1.0f);
     bandsLagLow = bandsLagHigh = -1;
 
@@ -302,8 +344,15 @@ void TVKPitchEstimator::reset() noexcept
     lastPitch = -1.0f;
     lastConfidence = 0.0f;
     pitchStep = 0.0f;
+    voiceStart = 0;
+    voiceEnd = std::numeric_limits<int>::max();
     samplesSinceAnalysis = 0;
     analysisCount = 0;
+    edgeRecords.fill ({});
+    edgeAhead = {};
+    onsetInFrame = -1;
+    trackedLag = 0.0f;
+    trackedAperiodicity = 1.0f;
 
     for (auto& stage : decimators)
         stage.reset();
@@ -391,8 +440,9 @@ void TVKPitchEstimator::processSample (float x, float& pitchHz, float& confidenc
     if (samplesSinceAnalysis < rampLength)
         ++samplesSinceAnalysis;
 
-    pitchHz = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
-    confidence = lastConfidence;
+    const auto sounding = isSounding (samplesSinceAnalysis);
+    pitchHz = sounding ? lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis) : -1.0f;
+    confidence = sounding ? lastConfidence : 0.0f;
 }
 
 void TVKPitchEstimator::pushAnalysisSample (float x) noexcept
@@ -431,11 +481,18 @@ void TVKPitchEstimator::fillOutput (float* pitchHz, int count) noexcept
     const auto first = samplesSinceAnalysis;
     const auto ramping = std::clamp (rampLength - first, 0, count);
 
-    for (int i = 0; i < ramping; ++i)
-        pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+    // Mostly the whole hop sounds (or is silent): a plain ramp.
+    if (voiceStart <= first + 1 && voiceEnd > first + ramping)
+        for (int i = 0; i < ramping; ++i)
+            pitchHz[i] = lastPitch + pitchStep * static_cast<float> (first + 1 + i);
+    else
+        for (int i = 0; i < ramping; ++i)
+            pitchHz[i] =
+                isSounding (first + 1 + i) ? lastPitch + pitchStep * static_cast<float> (first + 1 + i) : -1.0f;
 
     samplesSinceAnalysis = first + ramping;
-    const auto held = lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis);
+    const auto held =
+        isSounding (samplesSinceAnalysis) ? lastPitch + pitchStep * static_cast<float> (samplesSinceAnalysis) : -1.0f;
     std::fill (pitchHz + ramping, pitchHz + count, held);
 }
 
@@ -612,12 +669,16 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     const auto scale = band.quarterRate ? quarter : 1;
     const auto lo = std::max (2, band.lo / scale - (band.quarterRate ? 1 : 0));
     const auto hi = std::min (band.hi / scale + (band.quarterRate ? 1 : 0), length / 2 - 1);
-    const auto span = std::min (band.span, length);
+    const auto span = std::min ({ band.span, length, band.quarterRate ? room() / quarter : room() });
 
     if (lo > hi || span <= hi + 1)
         return;
 
-    const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2, 0, length - span);
+    // Centred where the voice allows it.
+    const auto lowest = std::max (0, band.quarterRate ? (voiceLo + quarter - 1) / quarter : voiceLo);
+    const auto highest = std::min (length, band.quarterRate ? voiceHi / quarter : voiceHi) - span;
+    const auto start = std::clamp ((band.quarterRate ? centre / quarter : centre) - span / 2,
+                                   std::min (lowest, highest), std::max (0, highest));
     const auto* x = source + start;
 
     // Running sums of squares in four stretches summed side by side (one
@@ -772,15 +833,31 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     }
 }
 
+void TVKPitchEstimator::searchBandsAfresh() noexcept
+{
+    for (int b = 0; b < numBands; ++b)
+        bands[static_cast<size_t> (b)].countdown = 0;
+}
+
 int TVKPitchEstimator::windowFor (float lag) const noexcept
 {
     const auto wanted = std::max (shortestWindow, static_cast<int> (std::lround (windowPeriods * lag)));
-    return std::max (4, std::min (wanted, roomAroundCentre() - static_cast<int> (lag) - 8));
+    const auto fits = room() - static_cast<int> (lag) - 8;
+    // Less than half a period compared (the voice's side of an edge holds few
+    // of a low voice's) is a chance match, not a repeat: such a lag is not scored.
+    if (fits < std::max (4, static_cast<int> (lag) / 2))
+        return 0;
+    return std::min (wanted, fits);
 }
 
 int TVKPitchEstimator::roomAroundCentre() const noexcept
 {
     return 2 * std::min (centre, frameLength - centre);
+}
+
+int TVKPitchEstimator::placeSpan (int length) const noexcept
+{
+    return std::clamp (centre - length / 2, voiceLo, std::max (voiceLo, voiceHi - length));
 }
 
 void TVKPitchEstimator::placeCentre() noexcept
@@ -792,56 +869,85 @@ void TVKPitchEstimator::placeCentre() noexcept
     // periodicity behind its source by about a millisecond, so the centre sits
     // that much later.
     const auto gliding = noteGrid != nullptr && noteGrid->getHistoryLength() > 0;
-    centre = frameLength / 2 + (gliding ? 0 : std::min (hopSamples / 2, frameLength / 8)) + tractDelay;
+    reportPoint = frameLength / 2 + (gliding ? 0 : std::min (hopSamples / 2, frameLength / 8));
+    centre = reportPoint + tractDelay;
     rampLength = std::max (1, static_cast<int> (std::lround (hopSamples * sampleRate / analysisRate)));
 }
 
 float TVKPitchEstimator::differenceAt (int lag, int window) const noexcept
 {
-    const auto length = frameLength;
-
-    if (lag < 1 || window < 4 || window + lag > length)
+    if (lag < 1 || window < 4 || window + lag > frameLength)
         return 1.0f;
 
-    const auto start = centre - (window + lag) / 2;
-    if (start < 0 || start + window + lag > length)
+    return differenceFrom (placeSpan (window + lag), lag, window);
+}
+
+float TVKPitchEstimator::differenceFrom (int start, int lag, int window, float* sumOfSquares) const noexcept
+{
+    if (sumOfSquares != nullptr)
+        *sumOfSquares = 0.0f;
+
+    if (lag < 1 || window < 4 || start < voiceLo || start + window + lag > voiceHi)
         return 1.0f;
 
     const auto* a = frameData + start;
     const auto* b = a + lag;
     const auto runs = window / 8;
-    Vec4 diffs {}, sums {};
-    differenceSums (a, b, runs, diffs, sums);
-    int j = 8 * runs;
+    const auto crosses = crossSums (a, b, runs);
+    auto cross = crosses[0] + crosses[1] + crosses[2] + crosses[3];
 
-    auto d = diffs[0] + diffs[1] + diffs[2] + diffs[3];
-    auto e = sums[0] + sums[1] + sums[2] + sums[3];
+    for (int j = 8 * runs; j < window; ++j)
+        cross += a[j] * b[j];
 
-    for (; j < window; ++j)
-    {
-        const auto delta = a[j] - b[j];
-        d += delta * delta;
-        e += a[j] * a[j] + b[j] * b[j];
-    }
+    // (a - b)^2 summed is the two runs' energies less twice their products.
+    const auto e =
+        static_cast<float> (energyBetween (start, start + window) + energyBetween (start + lag, start + lag + window));
+    const auto d = std::max (0.0f, e - 2.0f * cross);
+
+    if (sumOfSquares != nullptr)
+        *sumOfSquares = e;
 
     // A window that falls between the pulses of a low voice holds too little to tell.
     const auto floor = std::max (1.0e-20f, quietWindowFraction * 2.0f * static_cast<float> (window) * centrePower);
     return e > floor ? std::min (1.0f, d / e) : 1.0f;
 }
 
-TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int window) const noexcept
+double TVKPitchEstimator::energyBetween (int from, int to) const noexcept
+{
+    // Running sums of squares from the centre, grown outwards as far as asked.
+    auto* sums = squareSums.data();
+
+    while (summedHi < to)
+    {
+        const auto x = static_cast<double> (frameData[summedHi]);
+        sums[summedHi + 1] = sums[summedHi] + x * x;
+        ++summedHi;
+    }
+
+    while (summedLo > from)
+    {
+        const auto x = static_cast<double> (frameData[summedLo - 1]);
+        sums[summedLo - 1] = sums[summedLo] - x * x;
+        --summedLo;
+    }
+
+    return sums[to] - sums[from];
+}
+
+template <typename Difference>
+TVKPitchEstimator::Dip TVKPitchEstimator::walkDownhill (float lag, int reach, int highest,
+                                                        Difference&& difference) noexcept
 {
     const auto lowest = 1;
-    const auto highest = roomAroundCentre() - window - 1;
     if (highest - lowest < 2)
         return {};
 
     auto lagAt = std::clamp (static_cast<int> (std::lround (lag)), lowest + 1, highest - 1);
 
     // Walk downhill from the expected lag, at most `reach` steps either way.
-    auto before = differenceAt (lagAt - 1, window);
-    auto at = differenceAt (lagAt, window);
-    auto after = differenceAt (lagAt + 1, window);
+    auto before = difference (lagAt - 1);
+    auto at = difference (lagAt);
+    auto after = difference (lagAt + 1);
 
     for (int step = 0; step < reach; ++step)
     {
@@ -850,14 +956,14 @@ TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int 
             after = at;
             at = before;
             --lagAt;
-            before = differenceAt (lagAt - 1, window);
+            before = difference (lagAt - 1);
         }
         else if (after < at && lagAt + 1 < highest)
         {
             before = at;
             at = after;
             ++lagAt;
-            after = differenceAt (lagAt + 1, window);
+            after = difference (lagAt + 1);
         }
         else
         {
@@ -867,7 +973,9 @@ TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int 
 
     const auto curvature = before - 2.0f * at + after;
 
-    if (curvature <= 0.0f)
+    // Still sloping where the reach ran out: a parabola there would reach
+    // below the slope (to a made-up perfect repeat), so the lowest value seen stands.
+    if (curvature <= 0.0f || before < at || after < at)
         return { static_cast<float> (lagAt), at };
 
     const auto slope = before - after;
@@ -875,11 +983,441 @@ TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int 
     return { static_cast<float> (lagAt) + shift, std::max (0.0f, at - slope * slope / (8.0f * curvature)) };
 }
 
+TVKPitchEstimator::Dip TVKPitchEstimator::refineNear (float lag, int reach, int window, float period) const noexcept
+{
+    const auto whole =
+        walkDownhill (lag, reach, room() - window - 1, [this, window] (int l) { return differenceAt (l, window); });
+    if (period < 0.0f)
+        return whole;
+    return glidingOrWhole (whole, window, period > 0.0f ? period : whole.lag);
+}
+
+TVKPitchEstimator::Dip TVKPitchEstimator::glidingOrWhole (const Dip& whole, int window, float period) const noexcept
+{
+    // A window of several periods over a glide compares periods of
+    // different lengths; its parts, each about a period long at its own lag,
+    // follow the glide (their mean lag is about the centre's).
+    const auto lag = static_cast<int> (std::lround (whole.lag));
+    const auto cycle = std::max (1, static_cast<int> (std::lround (period)));
+    // A window that repeats well already, or hardly at all, is read whole.
+    if (cycle <= fullRateTop || window < cycle || whole.value < glideWorthFrom || whole.value >= dipLimit)
+        return whole;
+
+    const auto parts = std::clamp ((window + cycle - 1) / cycle, 2, maxGlideParts);
+    const auto part = window / parts;
+    if (part < 8)
+        return whole;
+
+    const auto start = placeSpan (window + lag);
+    // A fast glide moves a low voice's period by a few percent a period.
+    const auto reach = std::max (glideReach, lag / glideReachDivisor);
+    auto lagSum = 0.0f, weighted = 0.0f, total = 0.0f;
+    auto quietest = std::numeric_limits<float>::max(), loudest = 0.0f;
+
+    for (int k = 0; k < parts; ++k)
+    {
+        const auto from = start + k * part;
+        // The part's weight: its sum of squares at the whole window's lag.
+        float squares = 0.0f;
+        const auto dip = walkDownhill (whole.lag, reach, voiceHi - from - part - 1,
+                                       [this, from, part, lag, &squares] (int l)
+                                       { return differenceFrom (from, l, part, l == lag ? &squares : nullptr); });
+        if (dip.lag <= 0.0f)
+            return whole;
+
+        lagSum += dip.lag * squares;
+        weighted += dip.value * squares;
+        total += squares;
+        quietest = std::min (quietest, squares);
+        loudest = std::max (loudest, squares);
+    }
+
+    // Parts far apart in level hold a note's start or end, not a glide.
+    if (total <= 0.0f || quietest < glidePartBalance * loudest)
+        return whole;
+
+    // Each part counts by its energy (a part between a low voice's pulses holds little).
+    const Dip split { lagSum / total, weighted / total };
+    // Only a clear gain: freed from one lag, noise ringing in a formant fits a little better too.
+    return split.value < glideGain * whole.value ? split : whole;
+}
+
+int TVKPitchEstimator::findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid::Candidate* candidates) noexcept
+{
+    int numCandidates = 0;
+    bestLag = 0.0f;
+
+    std::array<Dip, maxDips> dips {};
+    int numDips = 0;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+
+        if (--band.countdown <= 0)
+        {
+            searchBand (band);
+            band.countdown = band.every;
+        }
+
+        for (int i = 0; i < band.numDips && numDips < maxDips; ++i)
+            dips[static_cast<size_t> (numDips++)] = band.dips[static_cast<size_t> (i)];
+    }
+
+    // The best dips by value, then the shortest of those nearly as good:
+    // a period's many multiples must not crowd out the period itself.
+    std::sort (dips.begin(), dips.begin() + numDips, [] (const Dip& a, const Dip& b) { return a.value < b.value; });
+    auto kept = std::min (numDips, static_cast<int> (maxScored / 2));
+
+    if (numDips > kept)
+    {
+        const auto nearlyAsGood = dips[0].value + 2.0f * threshold * (1.0f + dips[0].value);
+        std::sort (dips.begin() + kept, dips.begin() + numDips,
+                   [] (const Dip& a, const Dip& b) { return a.lag < b.lag; });
+
+        for (int i = kept; i < numDips && kept < maxScored; ++i)
+            if (dips[static_cast<size_t> (i)].value < nearlyAsGood)
+                dips[static_cast<size_t> (kept++)] = dips[static_cast<size_t> (i)];
+    }
+
+    // A shorter lag whose difference is within half again of a longer one's
+    // (plus a little, scaled by the threshold) is as good a period.
+    const auto aboutAsPeriodic = [this] (float shorter, float longer)
+    { return shorter < multipleTolerance * longer + 0.3f * threshold; };
+
+    // Score each candidate over a window matched to its own period.
+    std::array<Dip, 2 * maxScored> scored {};
+    std::array<float, 2 * maxScored> penalty {};
+    int numScored = 0;
+
+    const auto addScored = [&] (const Dip& dip) -> int
+    {
+        if (dip.lag < static_cast<float> (lagLow) - 1.0f || dip.lag > static_cast<float> (lagHigh) + 1.0f)
+            return -1;
+
+        for (int i = 0; i < numScored; ++i)
+        {
+            if (std::abs (scored[static_cast<size_t> (i)].lag - dip.lag) < sameLag)
+            {
+                if (dip.value < scored[static_cast<size_t> (i)].value)
+                    scored[static_cast<size_t> (i)] = dip;
+                return i;
+            }
+        }
+
+        if (numScored >= static_cast<int> (scored.size()))
+            return -1;
+
+        penalty[static_cast<size_t> (numScored)] = 0.0f;
+        scored[static_cast<size_t> (numScored)] = dip;
+        return numScored++;
+    };
+
+    // Dips at whole multiples of a shorter dip about as deep are that
+    // one's multiples: they would lose, so they are not scored (long lags
+    // are the dearest to score).
+    std::sort (dips.begin(), dips.begin() + kept, [] (const Dip& x, const Dip& y) { return x.lag < y.lag; });
+
+    for (int i = 0; i < kept; ++i)
+    {
+        const auto& dip = dips[static_cast<size_t> (i)];
+        auto multiple = false;
+
+        for (int j = 0; j < i && ! multiple; ++j)
+        {
+            const auto& shorter = dips[static_cast<size_t> (j)];
+            const auto ratio = dip.lag / std::max (1.0f, shorter.lag);
+            multiple = ratio > 1.6f && std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                       aboutAsPeriodic (shorter.value, dip.value);
+        }
+
+        if (multiple)
+            continue;
+
+        // Quarter-rate dips are four times coarser.
+        addScored (refineNear (dip.lag, dip.lag > static_cast<float> (fullRateTop) ? 2 : 1, windowFor (dip.lag)));
+    }
+
+    // The last frame's period, followed from there: the long span of a low
+    // band smears the dip of a fast glide away.
+    // (Already a candidate: nothing more to follow.)
+    auto tracked = trackedLag > static_cast<float> (fullRateTop);
+    for (int i = 0; i < numScored && tracked; ++i)
+        tracked = std::abs (scored[static_cast<size_t> (i)].lag - trackedLag) >= sameLag;
+
+    if (tracked)
+        addScored (refineNear (trackedLag, std::max (1, static_cast<int> (trackedLag) / trackedReachDivisor),
+                               windowFor (trackedLag)));
+
+    // Between a lag and its double, noise ringing in a formant below the
+    // pitch can add up over one period and cancel over two, so the shorter
+    // lag is judged by its best odd multiple as well: a repeat over three
+    // periods is one the double cannot make.
+    const auto oddEvidence = [this] (const Dip& dip)
+    {
+        const auto window = windowFor (dip.lag);
+        if (3.0f * dip.lag + static_cast<float> (window) + 8.0f > static_cast<float> (room()))
+            return dip.value;
+        return std::min (dip.value, refineNear (3.0f * dip.lag, 1, window, wholeWindowOnly).value);
+    };
+
+    // A candidate whose half or third is about as periodic over the same
+    // window is a multiple of the period: the shorter lag is kept instead.
+    const auto firstPass = numScored;
+
+    for (int i = 0; i < firstPass; ++i)
+    {
+        const auto candidate = scored[static_cast<size_t> (i)];
+        if (candidate.value >= dipLimit)
+            continue;
+
+        const auto window = windowFor (candidate.lag);
+
+        for (int divisor = 2; divisor <= 3; ++divisor)
+        {
+            const auto part = candidate.lag / static_cast<float> (divisor);
+            if (part < static_cast<float> (lagLow) - 0.5f)
+                break;
+
+            // Already a candidate: the whole-multiple rule below compares them.
+            auto known = false;
+            for (int j = 0; j < numScored && ! known; ++j)
+                known = std::abs (scored[static_cast<size_t> (j)].lag - part) < std::max (2.0f, 0.03f * part);
+            if (known)
+                continue;
+
+            const auto sub = refineNear (part, 1, window, wholeWindowOnly);
+            if (std::abs (sub.lag - part) > 2.0f)
+                continue;
+
+            if (aboutAsPeriodic (sub.value, candidate.value) ||
+                (divisor == 2 && aboutAsPeriodic (oddEvidence (sub), candidate.value)))
+            {
+                penalty[static_cast<size_t> (i)] = multiplePenalty;
+                addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
+                break;
+            }
+        }
+    }
+
+    // A candidate near a whole multiple of a shorter one that is about as
+    // periodic is that one's multiple. The period repeats over its multiples
+    // as well, so it is as periodic as the best of them (noise ringing in a
+    // formant below the pitch can cancel over two periods and add up over
+    // one).
+    std::array<float, 2 * maxScored> bestMultiple {};
+    std::fill (bestMultiple.begin(), bestMultiple.end(), 1.0f);
+    // A candidate's odd evidence counts only where its double is a candidate
+    // too; it is measured when first needed (it can only help the shorter lag).
+    std::array<float, 2 * maxScored> oddValue {};
+    std::array<bool, 2 * maxScored> oddKnown {};
+    const auto oddValueOf = [&] (int i)
+    {
+        const auto k = static_cast<size_t> (i);
+        if (! oddKnown[k])
+        {
+            const auto& dip = scored[k];
+            auto doubled = false;
+            for (int j = 0; j < numScored && ! doubled; ++j)
+                doubled = j != i && std::abs (scored[static_cast<size_t> (j)].lag - 2.0f * dip.lag) < 0.08f * dip.lag;
+            oddValue[k] = doubled ? oddEvidence (dip) : dip.value;
+            oddKnown[k] = true;
+        }
+        return oddValue[k];
+    };
+
+    for (int i = 0; i < numScored; ++i)
+    {
+        const auto& longer = scored[static_cast<size_t> (i)];
+
+        for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
+        {
+            const auto& shorter = scored[static_cast<size_t> (j)];
+            if (j == i || shorter.lag >= longer.lag * 0.6f || shorter.lag <= 0.0f)
+                continue;
+
+            const auto ratio = longer.lag / shorter.lag;
+            if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
+                (aboutAsPeriodic (shorter.value, longer.value) ||
+                 (std::lround (ratio) == 2 && aboutAsPeriodic (oddValueOf (j), longer.value))))
+            {
+                penalty[static_cast<size_t> (i)] = multiplePenalty;
+                bestMultiple[static_cast<size_t> (j)] = std::min (bestMultiple[static_cast<size_t> (j)], longer.value);
+            }
+        }
+    }
+
+    for (int j = 0; j < numScored; ++j)
+        scored[static_cast<size_t> (j)].value =
+            std::min (scored[static_cast<size_t> (j)].value, bestMultiple[static_cast<size_t> (j)]);
+
+    // A voice repeats over two periods as well as over one; a resonance
+    // ringing in noise does not.
+    for (int i = 0; i < numScored; ++i)
+    {
+        auto& dip = scored[static_cast<size_t> (i)];
+        const auto window = windowFor (dip.lag);
+
+        if (dip.value >= voicedCandidateLimit || penalty[static_cast<size_t> (i)] > 0.0f ||
+            2.0f * dip.lag + static_cast<float> (window) + 4.0f > static_cast<float> (room()))
+            continue;
+
+        // Over a glide, each period-long part at its own lag.
+        const auto twice = refineNear (2.0f * dip.lag, 1, window, dip.lag);
+        // Noise ringing in a resonance is never nearly periodic over a whole
+        // window, so a nearly periodic candidate keeps most of its value (a
+        // fast glide repeats worse over two periods than over one).
+        const auto weight =
+            dip.lag <= static_cast<float> (fullRateTop) ? 1.0f : std::min (1.0f, dip.value / twiceTrustedBelow);
+        dip.value += 0.5f * weight * std::max (0.0f, twice.value - dip.value);
+    }
+
+    std::array<int, 2 * maxScored> order {};
+    for (int i = 0; i < numScored; ++i)
+        order[static_cast<size_t> (i)] = i;
+
+    const auto costOf = [&] (int i)
+    { return scored[static_cast<size_t> (i)].value + penalty[static_cast<size_t> (i)]; };
+
+    std::sort (order.begin(), order.begin() + numScored, [&] (int a, int b) { return costOf (a) < costOf (b); });
+
+    const auto slots = noteGrid != nullptr
+                           ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
+                           : TVKPitchNoteGrid::maxCandidateSlots;
+
+    for (int k = 0; k < numScored && numCandidates < slots; ++k)
+    {
+        const auto i = order[static_cast<size_t> (k)];
+        const auto& dip = scored[static_cast<size_t> (i)];
+
+        if (dip.value >= dipLimit || dip.lag <= 0.0f)
+            continue;
+
+        auto& candidate = candidates[static_cast<size_t> (numCandidates++)];
+        candidate.frequency = static_cast<float> (analysisRate / dip.lag);
+        candidate.aperiodicity = std::clamp (dip.value, 0.0f, 1.0f);
+        candidate.cost = costOf (i);
+
+        if (numCandidates == 1)
+            bestLag = dip.lag;
+    }
+
+    return numCandidates;
+}
+
+int TVKPitchEstimator::locateBoundary (bool onset, float lag, double voicePower) const noexcept
+{
+    // The voice repeats itself a period on (onset: forward, release: back):
+    // each of its samples has the sign of the samples one and two periods
+    // away, at any level, so a ramp's first quiet periods count and a pulse's
+    // place in the period does not; what came before it (silence, breath, a
+    // consonant) agrees no more than by chance, or, ringing in a formant, over
+    // one period but hardly over two. The agreements less a margin, summed
+    // from inside the voice towards the edge, peak where the voice ends.
+    const auto period = std::max (1, static_cast<int> (std::lround (lag)));
+    const auto twice = static_cast<int> (std::lround (2.0f * lag));
+    const auto reach = 2 * shortestWindow;
+    const auto quiet =
+        static_cast<float> (std::sqrt ((onset ? onsetQuietFraction : releaseQuietFraction) * voicePower));
+    const auto sign = [quiet] (float x, float y)
+    { return std::abs (x) <= quiet ? 0.0f : (x * y > 0.0f ? 1.0f : -1.0f); };
+
+    auto sum = 0.0f, best = 0.0f;
+
+    if (onset)
+    {
+        const auto lowest = std::max (0, centre - reach);
+        auto edge = std::min (centre + reach, frameLength - period);
+
+        for (auto at = edge - 1; at >= lowest; --at)
+        {
+            const auto x = frameData[at];
+            const auto once = sign (x, frameData[at + period]);
+            sum +=
+                (at + twice < frameLength ? 0.5f * (once + sign (x, frameData[at + twice])) : once) - boundaryAgreement;
+
+            if (sum > best)
+            {
+                best = sum;
+                edge = at;
+            }
+        }
+
+        return quietestPeriodInside (true, edge, period, voicePower);
+    }
+
+    const auto highest = std::min (frameLength, centre + reach);
+    auto edge = std::max (period, centre - reach);
+
+    for (auto at = edge; at < highest; ++at)
+    {
+        const auto x = frameData[at];
+        const auto once = sign (x, frameData[at - period]);
+        sum += (at >= twice ? 0.5f * (once + sign (x, frameData[at - twice])) : once) - boundaryAgreement;
+
+        if (sum > best)
+        {
+            best = sum;
+            edge = at + 1;
+        }
+    }
+
+    return quietestPeriodInside (false, edge, period, voicePower);
+}
+
+int TVKPitchEstimator::quietestPeriodInside (bool onset, int edge, int period, double voicePower) const noexcept
+{
+    // A note fades in or out: nearing its edge from inside, its level never
+    // climbs again. Where it does, over a deep trough, another sound took over
+    // there (breath ringing in a formant at about the voice's period repeats
+    // like it for a few periods), and the voice ends in the quietest period.
+    const auto step = std::max (1, period / troughStepsPerPeriod);
+    const auto deep = troughDepth * voicePower * period;
+    auto quietest = std::numeric_limits<double>::max(), loudest = 0.0;
+    auto trough = edge;
+    auto louderPastTrough = false;
+
+    const auto energyFrom = [this, period] (int from)
+    {
+        auto sum = 0.0;
+        for (int i = from; i < from + period; ++i)
+            sum += static_cast<double> (frameData[i]) * frameData[i];
+        return sum;
+    };
+
+    // From the edge inwards, one period at a time in steps of a part of one.
+    for (int k = 0; k <= troughStepsPerPeriod * troughPeriods; ++k)
+    {
+        const auto from = onset ? edge + k * step : edge - period - k * step;
+        if (from < 0 || from + period > frameLength)
+            break;
+
+        const auto periodEnergy = energyFrom (from);
+
+        if (periodEnergy < quietest)
+        {
+            quietest = periodEnergy;
+            trough = from + period / 2;
+            louderPastTrough = loudest > troughRise * periodEnergy;
+        }
+
+        loudest = std::max (loudest, periodEnergy);
+    }
+
+    return louderPastTrough && quietest < deep ? trough : edge;
+}
+
 void TVKPitchEstimator::analyseFrame() noexcept
 {
     // Oldest sample first.
     frameData = ring.data() + ringWrite;
     placeCentre();
+    summedLo = summedHi = centre;
+    squareSums[static_cast<size_t> (centre)] = 0.0;
+    voiceLo = centre - roomAroundCentre() / 2;
+    // The frame moved on by a hop since the last one found a note's start.
+    onsetInFrame = onsetInFrame >= hopSamples ? onsetInFrame - hopSamples : -1;
+    voiceHi = centre + roomAroundCentre() / 2;
 
     const auto lagLow =
         std::max (minLag, static_cast<int> (std::floor (analysisRate / std::max (1.0f, searchRange.maxHz))));
@@ -888,15 +1426,16 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     std::array<TVKPitchNoteGrid::Candidate, TVKPitchNoteGrid::maxCandidateSlots> candidates {};
     int numCandidates = 0;
+    EdgeRecord edge;
+    auto voicingEdge = edgeAhead;
+    VoicingEdge edgeNext;
 
     // Silence: the centre of the frame holds nothing.
-    const auto centreSpan = std::min (roomAroundCentre(), 4 * shortestWindow);
+    const auto centreSpan = std::min (room(), 4 * shortestWindow);
     const auto half = centreSpan / 2;
 
-    // An onset or a release at the centre: the sound changes too much across
-    // it to hold one pitch, and on one side the voice is not there yet (or
-    // any more), so the frame stays unvoiced and no note outlasts its release.
-    // The two sides (each summed outwards from the centre) are the halves of
+    // An onset or a release near the centre: the two sides (each summed
+    // outwards from the centre) differ a lot. The two sides are the halves of
     // the centre's span (summed from its start): one pass over the squares.
     const auto edgeSpan = std::min (half, 2 * shortestWindow);
     double centreEnergy = 0.0, older = 0.0, newer = 0.0;
@@ -932,235 +1471,213 @@ void TVKPitchEstimator::analyseFrame() noexcept
 
     const auto atEdge = std::min (older, newer) < edgeEnergyRatio * std::max (older, newer);
 
-    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh && ! atEdge)
+    if (centreEnergy / centreSpan >= silenceMeanSquare && lagLow < lagHigh)
     {
         if (lagLow != bandsLagLow || lagHigh != bandsLagHigh)
             layOutBands (lagLow, lagHigh);
 
-        std::array<Dip, maxDips> dips {};
-        int numDips = 0;
-
-        for (int b = 0; b < numBands; ++b)
+        if (! atEdge)
         {
-            auto& band = bands[static_cast<size_t> (b)];
-
-            if (--band.countdown <= 0)
+            // A note starting or ending a little further out: the windows
+            // keep to the voice's side of it. Every few samples are enough to
+            // tell silence (the frame is low-passed).
+            const auto block = std::max (1, shortestWindow / quietBlocksPerWindow);
+            const auto farStart = std::max (0, centre - 2 * edgeSpan);
+            const auto farEnd = std::min (frameLength, centre + 2 * edgeSpan);
+            const auto farPower = [&square, block] (int from, int to)
             {
-                searchBand (band);
-                band.countdown = band.every;
+                // Too short a stretch to tell (the frame ends there).
+                if (to - from < 2 * block)
+                    return std::numeric_limits<double>::max();
+
+                auto sum = 0.0;
+                auto count = 0;
+                for (int i = from; i < to; i += farStride, ++count)
+                    sum += square (i);
+                return sum / count;
+            };
+            const auto farOlder = farPower (farStart, centre - edgeSpan);
+            const auto farNewer = farPower (centre + edgeSpan, farEnd);
+            const auto sidePower = [edgeSpan] (double side) { return side / std::max (1, edgeSpan); };
+
+            // The voice's side ends at the first nearly silent stretch.
+            const auto quietBlock = quietBlockFraction * (older + newer) / (2.0 * edgeSpan) * block;
+            const auto blockEnergy = [&square, block] (int from)
+            {
+                auto sum = 0.0;
+                for (int i = from; i < from + block; ++i)
+                    sum += square (i);
+                return sum;
+            };
+
+            if (farOlder < edgeEnergyRatio * sidePower (older))
+            {
+                auto from = centre - block;
+                while (from >= farStart && blockEnergy (from) >= quietBlock)
+                    from -= block;
+                voiceLo = std::max (voiceLo, from + block);
             }
 
-            for (int i = 0; i < band.numDips && numDips < maxDips; ++i)
-                dips[static_cast<size_t> (numDips++)] = band.dips[static_cast<size_t> (i)];
-        }
-
-        // The best dips by value, then the shortest of those nearly as good:
-        // a period's many multiples must not crowd out the period itself.
-        std::sort (dips.begin(), dips.begin() + numDips, [] (const Dip& a, const Dip& b) { return a.value < b.value; });
-        auto kept = std::min (numDips, static_cast<int> (maxScored / 2));
-
-        if (numDips > kept)
-        {
-            const auto nearlyAsGood = dips[0].value + 2.0f * threshold * (1.0f + dips[0].value);
-            std::sort (dips.begin() + kept, dips.begin() + numDips,
-                       [] (const Dip& a, const Dip& b) { return a.lag < b.lag; });
-
-            for (int i = kept; i < numDips && kept < maxScored; ++i)
-                if (dips[static_cast<size_t> (i)].value < nearlyAsGood)
-                    dips[static_cast<size_t> (kept++)] = dips[static_cast<size_t> (i)];
-        }
-
-        // A shorter lag whose difference is within half again of a longer one's
-        // (plus a little, scaled by the threshold) is as good a period.
-        const auto aboutAsPeriodic = [this] (float shorter, float longer)
-        { return shorter < multipleTolerance * longer + 0.3f * threshold; };
-
-        // Score each candidate over a window matched to its own period.
-        std::array<Dip, 2 * maxScored> scored {};
-        std::array<float, 2 * maxScored> penalty {};
-        int numScored = 0;
-
-        const auto addScored = [&] (const Dip& dip) -> int
-        {
-            if (dip.lag < static_cast<float> (lagLow) - 1.0f || dip.lag > static_cast<float> (lagHigh) + 1.0f)
-                return -1;
-
-            for (int i = 0; i < numScored; ++i)
+            if (farNewer < edgeEnergyRatio * sidePower (newer))
             {
-                if (std::abs (scored[static_cast<size_t> (i)].lag - dip.lag) < sameLag)
+                auto from = centre;
+                while (from + block <= farEnd && blockEnergy (from) >= quietBlock)
+                    from += block;
+                voiceHi = std::min (voiceHi, from);
+            }
+
+            // Just inside a note that started over breath or a consonant,
+            // the windows keep to the note.
+            if (onsetInFrame > voiceLo && onsetInFrame < centre)
+                voiceLo = onsetInFrame;
+
+            numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
+        }
+        else
+        {
+            // The voice lies on the louder side: it is analysed there alone,
+            // then the edge is found where its periods stop repeating.
+            const auto onset = newer > older;
+            const auto sidePower = std::max (older, newer) / std::max (1, edgeSpan);
+
+            if (onset)
+                voiceLo = centre;
+            else
+                voiceHi = centre;
+
+            centrePower = static_cast<float> (sidePower);
+
+            // A starting note is searched afresh; a stopping one keeps the
+            // dips its periods left (and the last frame's period).
+            if (onset)
+                searchBandsAfresh();
+
+            numCandidates = findCandidates (lagLow, lagHigh, candidates.data());
+
+            // A voice the last frame already heard, at about this period,
+            // swells here (a crescendo, a consonant's release): no onset.
+            // One that goes on repeating its period past the centre only
+            // grows quieter: no release.
+            auto continuing = onset && numCandidates > 0 && trackedLag > 0.0f &&
+                              trackedAperiodicity < continuingVoiceAperiodicity &&
+                              std::abs (static_cast<float> (analysisRate / candidates[0].frequency) - trackedLag) <
+                                  samePeriodFraction * trackedLag;
+
+            if (! onset && numCandidates > 0)
+            {
+                const auto lag = static_cast<int> (std::lround (analysisRate / candidates[0].frequency));
+                const auto window = std::max (shortestWindow, static_cast<int> (std::lround (windowPeriods * lag)));
+                const auto keptHi = std::exchange (voiceHi, centre + roomAroundCentre() / 2);
+                continuing = differenceFrom (centre, lag, window) < goingOnAperiodicity;
+                voiceHi = keptHi;
+            }
+
+            if (numCandidates > 0 && ! continuing)
+            {
+                // A stopping voice keeps the period it had (windows reaching
+                // far into the note can make one of its multiples look best).
+                auto voice = 0;
+                for (int c = 1; c < numCandidates && ! onset && trackedLag > 0.0f; ++c)
+                    if (std::abs (analysisRate / candidates[c].frequency - trackedLag) <
+                        std::abs (analysisRate / candidates[voice].frequency - trackedLag))
+                        voice = c;
+
+                const auto lag = static_cast<float> (analysisRate / candidates[voice].frequency);
+                const auto boundary = locateBoundary (onset, lag, sidePower);
+                const auto edgeAt = boundary - reportPoint;
+                // Only a clear voice's start bounds the next frames' windows
+                // (breath ringing there would then seem a voice).
+                if (onset && candidates[voice].aperiodicity < clearOnsetAperiodicity)
+                    onsetInFrame = boundary;
+
+                // The voice's start or end within a hop either side of the
+                // report point: the note grid switches there for less.
+                const VoicingEdge found { onset ? VoicingEdge::Kind::onset : VoicingEdge::Kind::release,
+                                          candidates[voice].aperiodicity };
+                if (edgeAt > -hopSamples && edgeAt <= 0)
                 {
-                    if (dip.value < scored[static_cast<size_t> (i)].value)
-                        scored[static_cast<size_t> (i)] = dip;
-                    return i;
+                    voicingEdge = found;
+
+                    // In the last frame's hop, whose output waits for the
+                    // note grid's look-ahead: the edge found with the more
+                    // periodic voice places it there (a note's first periods
+                    // can show a formant's period before its own).
+                    if (getHistoryLength() > 0 && analysisCount > 0)
+                    {
+                        auto& last = edgeRecords[static_cast<size_t> ((analysisCount - 1) %
+                                                                      static_cast<int> (edgeRecords.size()))];
+                        const auto at = edgeAt + hopSamples;
+
+                        if (onset &&
+                            (last.onset == 0 || found.aperiodicity < last.onsetAperiodicity - clearlyMorePeriodic))
+                            last = { at, last.release, found.aperiodicity, last.releaseAperiodicity };
+                        else if (! onset && (last.release == 0 ||
+                                             found.aperiodicity < last.releaseAperiodicity - clearlyMorePeriodic))
+                            last = { last.onset, at, last.onsetAperiodicity, found.aperiodicity };
+                    }
+                }
+
+                if (edgeAt > 0 && edgeAt <= hopSamples)
+                    edgeNext = found;
+
+                if (onset && edgeAt > 0)
+                {
+                    numCandidates = 0;
+                    edge.onset = edgeAt;
+                    edge.onsetAperiodicity = found.aperiodicity;
+                }
+                else if (! onset)
+                {
+                    if (edgeAt <= 0)
+                    {
+                        numCandidates = 0;
+                    }
+                    else
+                    {
+                        edge.release = edgeAt;
+                        edge.releaseAperiodicity = found.aperiodicity;
+                    }
                 }
             }
-
-            if (numScored >= static_cast<int> (scored.size()))
-                return -1;
-
-            penalty[static_cast<size_t> (numScored)] = 0.0f;
-            scored[static_cast<size_t> (numScored)] = dip;
-            return numScored++;
-        };
-
-        // Dips at whole multiples of a shorter dip about as deep are that
-        // one's multiples: they would lose, so they are not scored (long lags
-        // are the dearest to score).
-        std::sort (dips.begin(), dips.begin() + kept, [] (const Dip& x, const Dip& y) { return x.lag < y.lag; });
-
-        for (int i = 0; i < kept; ++i)
-        {
-            const auto& dip = dips[static_cast<size_t> (i)];
-            auto multiple = false;
-
-            for (int j = 0; j < i && ! multiple; ++j)
-            {
-                const auto& shorter = dips[static_cast<size_t> (j)];
-                const auto ratio = dip.lag / std::max (1.0f, shorter.lag);
-                multiple = ratio > 1.6f && std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                           aboutAsPeriodic (shorter.value, dip.value);
-            }
-
-            if (multiple)
-                continue;
-
-            // Quarter-rate dips are four times coarser.
-            addScored (refineNear (dip.lag, dip.lag > static_cast<float> (fullRateTop) ? 2 : 1, windowFor (dip.lag)));
-        }
-
-        // A candidate whose half or third is about as periodic over the same
-        // window is a multiple of the period: the shorter lag is kept instead.
-        const auto firstPass = numScored;
-
-        for (int i = 0; i < firstPass; ++i)
-        {
-            const auto candidate = scored[static_cast<size_t> (i)];
-            if (candidate.value >= dipLimit)
-                continue;
-
-            const auto window = windowFor (candidate.lag);
-
-            for (int divisor = 2; divisor <= 3; ++divisor)
-            {
-                const auto part = candidate.lag / static_cast<float> (divisor);
-                if (part < static_cast<float> (lagLow) - 0.5f)
-                    break;
-
-                // Already a candidate: the whole-multiple rule below compares them.
-                auto known = false;
-                for (int j = 0; j < numScored && ! known; ++j)
-                    known = std::abs (scored[static_cast<size_t> (j)].lag - part) < std::max (2.0f, 0.03f * part);
-                if (known)
-                    continue;
-
-                const auto sub = refineNear (part, 1, window);
-                if (std::abs (sub.lag - part) > 2.0f)
-                    continue;
-
-                if (aboutAsPeriodic (sub.value, candidate.value))
-                {
-                    penalty[static_cast<size_t> (i)] = multiplePenalty;
-                    addScored (refineNear (sub.lag, 1, windowFor (sub.lag)));
-                    break;
-                }
-            }
-        }
-
-        // A candidate near a whole multiple of a shorter one that is about as
-        // periodic is that one's multiple.
-        for (int i = 0; i < numScored; ++i)
-        {
-            const auto& longer = scored[static_cast<size_t> (i)];
-
-            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
-            {
-                const auto& shorter = scored[static_cast<size_t> (j)];
-                if (j == i || shorter.lag >= longer.lag * 0.6f || shorter.lag <= 0.0f)
-                    continue;
-
-                const auto ratio = longer.lag / shorter.lag;
-                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                    aboutAsPeriodic (shorter.value, longer.value))
-                    penalty[static_cast<size_t> (i)] = multiplePenalty;
-            }
-        }
-
-        // A candidate whose double or triple is far more periodic is a strong
-        // harmonic (a formant near it), not the period.
-        for (int i = 0; i < numScored; ++i)
-        {
-            const auto& shorter = scored[static_cast<size_t> (i)];
-
-            for (int j = 0; j < numScored && penalty[static_cast<size_t> (i)] == 0.0f; ++j)
-            {
-                const auto& longer = scored[static_cast<size_t> (j)];
-                if (j == i || longer.lag < shorter.lag * 1.6f || longer.lag > shorter.lag * 3.4f)
-                    continue;
-
-                const auto ratio = longer.lag / std::max (1.0f, shorter.lag);
-                if (std::abs (ratio - std::round (ratio)) < 0.04f * ratio &&
-                    longer.value < harmonicRatio * shorter.value - 0.2f * threshold)
-                    penalty[static_cast<size_t> (i)] = multiplePenalty;
-            }
-        }
-
-        // A voice repeats over two periods as well as over one; a resonance
-        // ringing in noise does not.
-        for (int i = 0; i < numScored; ++i)
-        {
-            auto& dip = scored[static_cast<size_t> (i)];
-            const auto window = windowFor (dip.lag);
-
-            if (dip.value >= voicedCandidateLimit || penalty[static_cast<size_t> (i)] > 0.0f ||
-                2.0f * dip.lag + static_cast<float> (window) + 4.0f > static_cast<float> (roomAroundCentre()))
-                continue;
-
-            const auto twice = refineNear (2.0f * dip.lag, 1, window);
-            dip.value = 0.5f * (dip.value + std::max (dip.value, twice.value));
-        }
-
-        std::array<int, 2 * maxScored> order {};
-        for (int i = 0; i < numScored; ++i)
-            order[static_cast<size_t> (i)] = i;
-
-        const auto costOf = [&] (int i)
-        { return scored[static_cast<size_t> (i)].value + penalty[static_cast<size_t> (i)]; };
-        std::sort (order.begin(), order.begin() + numScored, [&] (int a, int b) { return costOf (a) < costOf (b); });
-
-        const auto slots = noteGrid != nullptr
-                               ? std::clamp (noteGrid->candidateCount, 1, TVKPitchNoteGrid::maxCandidateSlots)
-                               : TVKPitchNoteGrid::maxCandidateSlots;
-
-        for (int k = 0; k < numScored && numCandidates < slots; ++k)
-        {
-            const auto i = order[static_cast<size_t> (k)];
-            const auto& dip = scored[static_cast<size_t> (i)];
-
-            if (dip.value >= dipLimit || dip.lag <= 0.0f)
-                continue;
-
-            auto& candidate = candidates[static_cast<size_t> (numCandidates++)];
-            candidate.frequency = static_cast<float> (analysisRate / dip.lag);
-            candidate.aperiodicity = std::clamp (dip.value, 0.0f, 1.0f);
-            candidate.cost = costOf (i);
         }
     }
     else
     {
         // Kept dips end with the sound.
-        for (int b = 0; b < numBands; ++b)
-            bands[static_cast<size_t> (b)].countdown = 0;
+        searchBandsAfresh();
     }
 
-    const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates)
+    edgeRecords[static_cast<size_t> (analysisCount % static_cast<int> (edgeRecords.size()))] = edge;
+    edgeAhead = edgeNext;
+    trackedLag = numCandidates > 0 ? bestLag : 0.0f;
+    trackedAperiodicity = numCandidates > 0 ? candidates[0].aperiodicity : 1.0f;
+
+    const auto decision = noteGrid != nullptr ? noteGrid->push (candidates.data(), numCandidates, voicingEdge)
                                               : dipPicker->choose (candidates.data(), numCandidates);
 
+    // The frame the decision describes, and where the voice starts or stops in its hop.
+    const auto delay = getHistoryLength();
+    const auto decided =
+        analysisCount >= delay
+            ? edgeRecords[static_cast<size_t> ((analysisCount - delay) % static_cast<int> (edgeRecords.size()))]
+            : EdgeRecord {};
+    const auto toOutput = [this] (int analysisSamples)
+    { return static_cast<int> (std::lround (analysisSamples * sampleRate / analysisRate)); };
+
     pitchStep = 0.0f;
+    voiceStart = 0;
+    voiceEnd = std::numeric_limits<int>::max();
 
     if (decision.frequency > 0.0f && decision.aperiodicity < aperiodicityLimit)
     {
         lastPitch = decision.frequency;
         lastConfidence = 1.0f - decision.aperiodicity;
+
+        // (Where the path goes on voiced, the voice only dipped there.)
+        const auto goesOn = noteGrid != nullptr && noteGrid->getFollowing().frequency > 0.0f &&
+                            noteGrid->getFollowing().aperiodicity < aperiodicityLimit;
+        if (decided.release > 0 && decided.release < hopSamples && ! goesOn)
+            voiceEnd = toOutput (decided.release);
 
         // Glide over the hop to where the path is heading (never across a leap).
         if (noteGrid != nullptr)
@@ -1176,5 +1693,18 @@ void TVKPitchEstimator::analyseFrame() noexcept
     {
         lastPitch = -1.0f;
         lastConfidence = 0.0f;
+
+        // The note starts inside this hop: from there it holds the next frame's pitch.
+        if (noteGrid != nullptr && decided.onset > 0 && decided.onset < hopSamples)
+        {
+            const auto next = noteGrid->getFollowing();
+
+            if (next.frequency > 0.0f && next.aperiodicity < aperiodicityLimit)
+            {
+                lastPitch = next.frequency;
+                lastConfidence = 1.0f - next.aperiodicity;
+                voiceStart = toOutput (decided.onset);
+            }
+        }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,14 +19,22 @@ class TVKProcessorInterface;
     - candidates: the normalised difference (1 - normalised autocorrelation)
       in octave bands of lag, each band over a span of about three of its
       longest periods (the bands of long periods on a copy at a quarter of the
-      rate), whose dips are the candidate periods;
+      rate), whose dips are the candidate periods, and the last frame's period
+      followed from there;
     - scoring: each candidate's difference measured again at the full rate
       over two and a half of its own periods (at least 10 ms), refined by
-      parabolic interpolation, and marked as a likely multiple of the period
-      when a half or a third of it is about as periodic.
+      parabolic interpolation (over a glide, low voices' windows in parts of
+      a period, each at its own lag), and marked as a likely multiple of the
+      period when a half or a third of it is about as periodic.
     So a wide range costs frame length (latency) but not accuracy. The note
     grid (or, without it, the best candidate) decides; a frame is voiced when
     the detected frequency is above 0 and its aperiodicity below 0.9.
+
+    Near a note's start or end (much less energy on one side of the centre)
+    the frame is analysed on the voice's side alone, using the look-ahead the
+    latency gives, and the edge is found to the sample where the voice stops
+    repeating its period: a note is voiced from its first period to its last,
+    and the output switches within the hop at the edge.
 
     Threads: construction and the first prepare allocate (off the audio
     thread, or under the owner's lock where it prepares); later re-prepares
@@ -74,7 +83,10 @@ public:
     void processBlock (const float* input, float* pitchHz, int numSamples) noexcept;
 
     /** The confidence processSample would give for the latest sample. */
-    [[nodiscard]] float getConfidence() const noexcept { return lastConfidence; }
+    [[nodiscard]] float getConfidence() const noexcept
+    {
+        return isSounding (samplesSinceAnalysis) ? lastConfidence : 0.0f;
+    }
 
     /** Lags searched in every frame; real-time safe (clamped to the frame). */
     void setSearchRange (float minHz, float maxHz) noexcept;
@@ -165,12 +177,41 @@ private:
         int numDips = 0;
     };
 
+    using VoicingEdge = TVKPitchNoteGrid::VoicingEdge;
+
     static constexpr int maxBands = 12;
     static constexpr int maxDips = 64;
     static constexpr int maxScored = 8;
     static constexpr int quarter = 4;
 
+    /** Where the voice starts or stops in a frame's hop, in analysis
+        samples after its report point (0: none), and how periodic the voice
+        was where it was found. */
+    struct EdgeRecord
+    {
+        int onset = 0;
+        int release = 0;
+        float onsetAperiodicity = 1.0f;
+        float releaseAperiodicity = 1.0f;
+    };
+
     void analyseFrame() noexcept;
+    /** The frame's candidates (sorted by cost) over lags lagLow .. lagHigh,
+        every window inside voiceLo .. voiceHi; returns how many. */
+    int findCandidates (int lagLow, int lagHigh, TVKPitchNoteGrid::Candidate* candidates) noexcept;
+    /** The frame position where the voice on one side of the centre ends
+        (onset: it starts there), walking from inside it. */
+    [[nodiscard]] int locateBoundary (bool onset, float lag, double voicePower) const noexcept;
+    /** The centre of the quietest period within a few inwards of `edge`
+        when a louder one lies between them (another sound at the voice's
+        edge), else `edge`. */
+    [[nodiscard]] int quietestPeriodInside (bool onset, int edge, int period, double voicePower) const noexcept;
+    /** The hop's output sample is inside the voice (not before a note's start
+        or after its end found within the hop). */
+    [[nodiscard]] bool isSounding (int sampleInHop) const noexcept
+    {
+        return sampleInHop >= voiceStart && sampleInHop < voiceEnd;
+    }
     void pushAnalysisSample (float x) noexcept;
     /** Analysis-rate samples (low-passed) and their quarter-rate copy's
         filter output into the rings, no hop ending inside. */
@@ -180,13 +221,32 @@ private:
     void configureNoteGrid() noexcept;
     void layOutBands (int lagLow, int lagHigh) noexcept;
     void searchBand (LagBand& band) noexcept;
+    /** Every band is searched again at the next frame (its kept dips are stale). */
+    void searchBandsAfresh() noexcept;
     /** Normalised difference at `lag` over `window` products centred on the frame centre. */
     [[nodiscard]] float differenceAt (int lag, int window) const noexcept;
-    /** The lowest difference near `lag` (within `reach`), refined by a parabola. */
-    [[nodiscard]] Dip refineNear (float lag, int reach, int window) const noexcept;
+    /** The same over `window` products from `start` (a frame position);
+        sumOfSquares: the window's. */
+    [[nodiscard]] float differenceFrom (int start, int lag, int window, float* sumOfSquares = nullptr) const noexcept;
+    /** The frame's sum of squares over from .. to - 1. */
+    [[nodiscard]] double energyBetween (int from, int to) const noexcept;
+    /** The lowest difference near `lag` (within `reach`), refined by a
+        parabola; over a glide, the window's parts (each about `period` long,
+        0: the lag, below 0: no parts) each at its own lag when that fits
+        better. */
+    [[nodiscard]] Dip refineNear (float lag, int reach, int window, float period = 0.0f) const noexcept;
+    /** The lowest of difference (lag) from `lag` downhill within `reach`
+        steps (lags 1 .. highest), refined by a parabola. */
+    template <typename Difference>
+    [[nodiscard]] static Dip walkDownhill (float lag, int reach, int highest, Difference&& difference) noexcept;
+    [[nodiscard]] Dip glidingOrWhole (const Dip& whole, int window, float period) const noexcept;
     [[nodiscard]] int windowFor (float lag) const noexcept;
     /** Longest span centred on the analysis centre that the frame holds. */
     [[nodiscard]] int roomAroundCentre() const noexcept;
+    /** Samples the analysis windows may use (the voice's side at an edge). */
+    [[nodiscard]] int room() const noexcept { return voiceHi - voiceLo; }
+    /** Start of a span of `length` centred on the centre as far as the voice allows. */
+    [[nodiscard]] int placeSpan (int length) const noexcept;
     void placeCentre() noexcept;
     [[nodiscard]] TVKFFT* fftFor (int size) const noexcept;
 
@@ -199,7 +259,10 @@ private:
     double analysisRate = 22050.0;
     int frameLength = 2048;
     int halfFrame = 1024;
-    int centre = 1024;        // analysis centre in the linearised frame
+    int centre = 1024;      // analysis centre in the linearised frame
+    int reportPoint = 1024; // the time the output reports, in the frame
+    int voiceLo = 0;        // the frame span the windows may use
+    int voiceHi = 2048;
     float centrePower = 0.0f; // mean square around the centre
     int tractDelay = 22;      // analysis samples the centre sits after the frame's middle
     int hopSamples = 1024;
@@ -211,7 +274,9 @@ private:
     float lastConfidence = 0.0f;
     float pitchStep = 0.0f;       // Hz per input sample while gliding across a hop
     int samplesSinceAnalysis = 0; // input samples
-    int rampLength = 1;           // input samples per hop
+    int voiceStart = 0;           // the hop's first sounding output sample
+    int voiceEnd = std::numeric_limits<int>::max();
+    int rampLength = 1; // input samples per hop
     bool prepared = false;
     int analysisCount = 0;
 
@@ -230,6 +295,13 @@ private:
     int quarterWrite = 0;
     int quarterPhase = 0;
 
+    std::array<EdgeRecord, TVKPitchNoteGrid::maxHistoryLength + 1> edgeRecords {};
+    VoicingEdge edgeAhead;   // the last frame's edge before the next one's report point
+    int onsetInFrame = -1;   // where the last note found starting starts in the frame (-1: none)
+    float bestLag = 0.0f;    // the best candidate's lag of the frame being analysed
+    float trackedLag = 0.0f; // the last frame's, 0 when it had none
+    float trackedAperiodicity = 1.0f;
+
     // Block scratch: a chunk of input decimated, filtered, with the input
     // index (within the chunk) each analysis sample was made at.
     static constexpr int blockChunk = 256;
@@ -247,6 +319,10 @@ private:
     // One FFT per size the bands can ask for, made at the first prepare, so a
     // range change that re-prepares never allocates or plans.
     std::array<std::unique_ptr<TVKFFT>, TVKFFT::maxOrder + 1> ffts;
-    std::vector<double> energy;    // running sums of squares of a band's span
+    std::vector<double> energy; // running sums of squares of a band's span
+    // Sums of squares of the frame from its centre (0 there) over summedLo .. summedHi.
+    mutable std::vector<double> squareSums;
+    mutable int summedLo = 0;
+    mutable int summedHi = 0;
     std::vector<float> bandValues; // a band's normalised difference per lag
 };

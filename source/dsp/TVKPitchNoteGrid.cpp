@@ -56,7 +56,7 @@ float TVKPitchNoteGrid::transitionCost (const Frame& from, int fromState, const 
     const auto toVoiced = toState != 0;
 
     if (fromVoiced != toVoiced)
-        return voicingSwitchCost;
+        return toVoiced ? to.switchOnCost : to.switchOffCost;
 
     if (! fromVoiced)
         return 0.0f;
@@ -68,6 +68,12 @@ float TVKPitchNoteGrid::transitionCost (const Frame& from, int fromState, const 
 
 TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, int numCandidates) noexcept
 {
+    return push (candidates, numCandidates, VoicingEdge {});
+}
+
+TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, int numCandidates,
+                                                   VoicingEdge edge) noexcept
+{
     const auto ringSize = static_cast<int> (frames.size());
     const auto previousIndex = newest;
     newest = (newest + 1) % ringSize;
@@ -75,6 +81,10 @@ TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, 
 
     const auto count = std::clamp (std::min (numCandidates, candidateCount), 0, maxCandidateSlots);
     frame.numStates = count + 1;
+    const auto edgeCost =
+        voicingSwitchCost * std::clamp (edge.aperiodicity / std::max (unvoicedCost, 1.0e-3f), 0.0f, 1.0f);
+    frame.switchOnCost = edge.kind == VoicingEdge::Kind::onset ? edgeCost : voicingSwitchCost;
+    frame.switchOffCost = edge.kind == VoicingEdge::Kind::release ? edgeCost : voicingSwitchCost;
     frame.frequency[0] = 0.0f;
     frame.aperiodicity[0] = 1.0f;
     frame.semitones[0] = 0.0f;

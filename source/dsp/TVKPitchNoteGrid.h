@@ -24,6 +24,21 @@ public:
         float cost = 1.0f;         // local cost, aperiodicity plus any octave bias
     };
 
+    /** Where the estimator found the voice starting or stopping, between
+        the previous frame and this one, and how periodic the voice was there. */
+    struct VoicingEdge
+    {
+        enum class Kind
+        {
+            none,
+            onset,
+            release
+        };
+
+        Kind kind = Kind::none;
+        float aperiodicity = 1.0f;
+    };
+
     struct Decision
     {
         float frequency = 0.0f; // 0 when unvoiced
@@ -57,7 +72,13 @@ public:
     void reset() noexcept;
 
     /** Adds one analysed frame and returns the decision for the frame
-        historyLength frames back. */
+        historyLength frames back. At a voicing edge, switching voicing that
+        way (on at an onset, off at a release) costs the less the more
+        periodic the voice is there (nothing for a perfect repeat); the other
+        way costs as ever, so a burst of noise ringing like a voice still pays
+        to be voiced. */
+    Decision push (const Candidate* candidates, int numCandidates, VoicingEdge edge) noexcept;
+    /** The same with no voicing edge. */
     Decision push (const Candidate* candidates, int numCandidates) noexcept;
 
     /** After push: the provisional decision for the frame after the answer,
@@ -78,6 +99,9 @@ private:
         std::array<float, stateSlots> pathCost {};
         std::array<int, stateSlots> backPointer {};
         int numStates = 1;
+        // Of switching voicing on (off) on the way into this frame.
+        float switchOnCost = 0.0f;
+        float switchOffCost = 0.0f;
     };
 
     [[nodiscard]] float transitionCost (const Frame& from, int fromState, const Frame& to, int toState) const noexcept;

@@ -170,6 +170,31 @@ TEST (PitchEstimator, SilenceAndWhiteNoiseAreUnvoiced)
     EXPECT_EQ (confidence, 0.0f);
 }
 
+TEST (PitchEstimator, BreathAndHissAloneStayUnvoicedAtEveryRange)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    // Breath through each vowel's tract rings in its formants, and its level
+    // swells and fades as a note's does; hiss hardly repeats at all (it is
+    // the same through every vowel). Neither is a voice: at most a stray
+    // period of either comes out voiced.
+    constexpr double mostVoicedSeconds = 0.002;
+    const auto setups = getPitchRangeSetups();
+    const auto numVowels = static_cast<int> (getSungVowels().size());
+
+    for (int preset = 0; preset < 4; ++preset)
+        for (const auto gap : { SungGap::breath, SungGap::fricative })
+            for (int vowel = 0; vowel < (gap == SungGap::breath ? numVowels : 1); ++vowel)
+                for (const unsigned seed : { 1u, 2u })
+                {
+                    const auto voiced =
+                        voicedSecondsOverGapAlone (setups[static_cast<size_t> (preset)], gap, vowel, seed);
+
+                    EXPECT_LE (voiced, mostVoicedSeconds)
+                        << setups[static_cast<size_t> (preset)].name << ", " << gapName (gap) << " /"
+                        << getSungVowels()[static_cast<size_t> (vowel)].name << "/, seed " << seed;
+                }
+}
+
 TEST (PitchEstimator, GlideAndSungIntervalAreFollowedWithoutDropouts)
 {
     auto estimator = makeEstimator();
@@ -280,6 +305,135 @@ TEST (PitchEstimator, LabelledSungVowelSetAtTheNodesRanges)
         EXPECT_LE (score.medianFineCents(), c.maxMedianCents);
         EXPECT_LE (score.falsePositivePercent(), 2.0);
         EXPECT_LE (score.missPercent(), c.maxMissPercent);
+    }
+}
+
+TEST (PitchEstimator, LabelledSungVowelSetScoredToTheNotesEdges)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    // The same set scored up to every onset and release: misses, false
+    // voicing and gross errors pooled over clean and 10 dB, the notes whose
+    // first 10 ms are voiced all through, and the clips known to be hard
+    // (high /u/ and /e/ on a first formant below f0, the bottom of a low
+    // voice gliding).
+    const auto clips = makeSungVowelSet (true);
+    const auto setups = getPitchRangeSetups();
+    const RenderedSungSet sets[] = { renderSungSet (clips, -1.0), renderSungSet (clips, 10.0) };
+
+    enum class Clips
+    {
+        all,
+        highOnLowFirstFormant,
+        lowGlides
+    };
+
+    const struct
+    {
+        int preset;
+        Clips selection;
+        double maxMissPercent;
+        double maxFalsePercent;
+        double maxGrossPercent;
+        double minOnsetNotePercent;
+    } cases[] = {
+        { 0, Clips::all, 1.0, 0.1, 0.7, 80.0 },
+        { 2, Clips::all, 0.5, 0.1, 0.8, 90.0 },
+        { 0, Clips::highOnLowFirstFormant, 0.6, 0.1, 4.0, 90.0 },
+        { 2, Clips::highOnLowFirstFormant, 0.6, 0.1, 4.0, 90.0 },
+        { 0, Clips::lowGlides, 2.0, 0.1, 0.5, 60.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& setup = setups[static_cast<size_t> (c.preset)];
+        SCOPED_TRACE (setup.name + (c.selection == Clips::all
+                                        ? ", all"
+                                        : (c.selection == Clips::lowGlides ? ", low glides" : ", high u/e")));
+        PitchScore score;
+
+        for (const auto& set : sets)
+            for (size_t k = 0; k < clips.size(); ++k)
+            {
+                const auto& clip = clips[k];
+                const auto selected =
+                    c.selection == Clips::all ||
+                    (c.selection == Clips::highOnLowFirstFormant && ! clip.firstFormantFollowsPitch) ||
+                    (c.selection == Clips::lowGlides && clip.shape == SungShape::glide && clip.lowestHz < 80.0);
+                if (selected && setup.holds (clip))
+                    score.add (scoreSungClip (clip, set.signals[k], setup, sungRate, SungEdges::scored));
+            }
+
+        ASSERT_GT (score.notes, 0);
+        EXPECT_LE (score.missPercent(), c.maxMissPercent);
+        EXPECT_LE (score.falsePositivePercent(), c.maxFalsePercent);
+        EXPECT_LE (score.grossPercent(), c.maxGrossPercent);
+        EXPECT_GE (score.onsetNotePercent(), c.minOnsetNotePercent);
+    }
+}
+
+TEST (PitchEstimator, ANoteIsVoicedFromItsFirstPeriodToItsLast)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    // A note starting and stopping at several places within the analysis
+    // hop: read at the reported latency, the output is voiced from the
+    // note's start to its end, to within a millisecond. Out of silence, and
+    // between breaths ringing in the first formant at about the note's pitch
+    // (/o/ at 466 Hz, /u/ at 590 Hz), which repeat like the voice for a few
+    // periods.
+    constexpr double noteSeconds = 0.3;
+    constexpr double tolerance = 0.001;
+    const auto setups = getPitchRangeSetups();
+
+    const struct
+    {
+        int preset;
+        double hz;
+        int vowel;
+        SungGap around;
+    } notes[] = { { 0, 110.0, 0, SungGap::silence }, { 0, 440.0, 3, SungGap::silence },
+                  { 2, 110.0, 0, SungGap::silence }, { 2, 440.0, 3, SungGap::silence },
+                  { 0, 466.0, 3, SungGap::breath },  { 2, 466.0, 3, SungGap::breath },
+                  { 2, 590.0, 4, SungGap::breath } };
+
+    for (const auto& note : notes)
+    {
+        for (int shift = 0; shift < 4; ++shift)
+        {
+            // A breath sounds from 0.1 s (see renderSungClip), so it leads into the note.
+            const auto start = (note.around == SungGap::silence ? 0.1 : 0.15) + 0.0013 * shift;
+            const auto end = start + noteSeconds;
+            SungClip clip;
+            clip.seconds = end + 0.25;
+            clip.vowel = note.vowel;
+            clip.gap = note.around;
+            clip.f0 = [hz = note.hz] (double) { return hz; };
+            clip.voiced = [start, end] (double t) { return t >= start && t < end; };
+            const auto signal = renderSungClip (clip, rate, -1.0, 3);
+
+            TVKPitchEstimator estimator (nullptr, true);
+            setUpAsTheNodeDoes (estimator, setups[static_cast<size_t> (note.preset)], rate);
+            const auto latency = estimator.getLatencySamples() / rate;
+            const auto track = run (estimator, signal);
+
+            const auto first = std::find_if (track.pitch.begin(), track.pitch.end(), [] (float p) { return p > 0.0f; });
+            const auto last =
+                std::find_if (track.pitch.rbegin(), track.pitch.rend(), [] (float p) { return p > 0.0f; });
+            ASSERT_NE (first, track.pitch.end());
+            const auto voicedFrom = static_cast<double> (first - track.pitch.begin()) / rate - latency;
+            const auto voicedTo = static_cast<double> (track.pitch.rend() - last) / rate - latency;
+
+            SCOPED_TRACE (std::to_string (note.hz) + " Hz, preset " + std::to_string (note.preset) + ", " +
+                          gapName (note.around) + ", start " + std::to_string (start));
+            EXPECT_NEAR (voicedFrom, start, tolerance);
+            EXPECT_NEAR (voicedTo, end, tolerance);
+
+            // Voiced all through, at the note's pitch.
+            const auto from = static_cast<long> ((start + tolerance + latency) * rate);
+            const auto to = static_cast<long> ((end - tolerance + latency) * rate);
+            const auto off = std::count_if (track.pitch.begin() + from, track.pitch.begin() + to,
+                                            [hz = note.hz] (float p) { return std::abs (p / hz - 1.0) > 0.01; });
+            EXPECT_EQ (off, 0);
+        }
     }
 }
 

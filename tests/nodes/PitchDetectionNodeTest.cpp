@@ -8,6 +8,7 @@
 #include "nodes/TVKPitchDetectionNode.h"
 #include "orvia_test/NodeTestGraph.h"
 #include "orvia_test/Signals.h"
+#include "orvia_test/SungVowels.h"
 #include "services/TVKSessionInfo.h"
 
 using namespace orvia::test;
@@ -71,6 +72,50 @@ TEST (PitchDetectionNode, ReportsASteadySinesFrequencyAfterItsLatency)
                     wrong += std::abs (out.getSample (c, i) / hz - 1.0) > 0.005 ? 1 : 0;
 
             EXPECT_EQ (wrong, 0) << hz << " Hz at " << rate << ", latency " << latency;
+        }
+    }
+}
+
+// A sung note read at the node's reported latency: both outputs voiced from
+// the note's start to its end (to within a millisecond) at its pitch, at the
+// default range preset and the voice preset.
+TEST (PitchDetectionNode, ASungNoteIsVoicedFromItsStartToItsEnd)
+{
+    constexpr double rate = 48000.0;
+    constexpr double start = 0.1, end = 0.45, tolerance = 0.001;
+    SungClip clip;
+    clip.seconds = 0.8;
+    clip.f0 = [] (double) { return 110.0; };
+    clip.voiced = [] (double t) { return t >= start && t < end; };
+    const auto voice = renderSungClip (clip, rate, -1.0, 2);
+
+    for (const auto preset : { 0, 2 })
+    {
+        PitchDetection p (rate);
+        p.detector.getState().setProperty (Keys::pitchDetectorRange, preset, nullptr);
+        const auto out = p.render (voice);
+        const auto latency = p.detector.getLatencySamples() / rate;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto* pitch = out.getReadPointer (c);
+            const auto n = out.getNumSamples();
+            auto first = 0, last = n - 1;
+            while (first < n && pitch[first] <= 0.0f)
+                ++first;
+            while (last > 0 && pitch[last] <= 0.0f)
+                --last;
+
+            SCOPED_TRACE ("preset " + std::to_string (preset) + ", channel " + std::to_string (c));
+            ASSERT_LT (first, n);
+            EXPECT_NEAR (first / rate - latency, start, tolerance);
+            EXPECT_NEAR ((last + 1) / rate - latency, end, tolerance);
+
+            int off = 0;
+            for (auto i = static_cast<int> ((start + latency + tolerance) * rate);
+                 i < static_cast<int> ((end + latency - tolerance) * rate); ++i)
+                off += std::abs (pitch[i] / 110.0f - 1.0f) > 0.01f ? 1 : 0;
+            EXPECT_EQ (off, 0);
         }
     }
 }
@@ -341,13 +386,15 @@ TEST (PitchDetectionNode, SeedsTheSessionsLocksWithoutOverwritingThem)
     EXPECT_FALSE (session.isPropertyLocked (node, Keys::globalSynthMode));
 }
 
-// Tracking, switching modes and ranges between blocks: nothing allocates once prepared.
+// Tracking, switching modes and ranges between blocks, notes starting and
+// stopping: nothing allocates once prepared.
 TEST (PitchDetectionNode, ProcessingAfterPrepareAllocatesNothing)
 {
     PitchDetection p;
     juce::AudioBuffer<float> block (4, 512);
     juce::MidiBuffer midi;
-    const auto voice = sine (180.0, 512);
+    auto voice = sine (180.0, 512);
+    std::fill (voice.begin() + 300, voice.end(), 0.0f);
     long allocations = 0;
 
     for (const auto& [mode, range] : { std::pair { 0, 0 }, std::pair { 0, 3 }, std::pair { 1, 3 }, std::pair { 3, 1 },

@@ -164,10 +164,19 @@ void printPitchRow (const char* setup, const char* condition, const orvia::test:
                  score.voicedFrames, score.unvoicedFrames);
 }
 
+void printEdgeRow (const char* setup, const char* condition, const orvia::test::PitchScore& score)
+{
+    std::printf ("%-11s %-16s %8.2f %8.2f %8.2f %9.2f %10.1f %10.1f %8d\n", setup, condition, score.missPercent(),
+                 score.falsePositivePercent(), score.grossPercent(), score.medianFineCents(), score.onsetFramePercent(),
+                 score.onsetNotePercent(), score.notes);
+}
+
 /** Accuracy on the full labelled sung-vowel set, per range setup, per shape
     and breath-noise level, and pooled: gross errors (off by more than 20 %;
     percent and count),
-    median fine error, false voicing and voicing misses (percent). Runs once. */
+    median fine error, false voicing and voicing misses (percent); then the
+    same scored up to the notes' edges; then false voicing over breath and
+    hiss alone. Runs once. */
 void pitchAccuracyFigures (benchmark::State& state)
 {
     using namespace orvia::test;
@@ -208,6 +217,64 @@ void pitchAccuracyFigures (benchmark::State& state)
 
             printPitchRow (setup.name.c_str(), "vibrato pooled", vibratoPooled);
             printPitchRow (setup.name.c_str(), "pooled", pooled);
+        }
+
+        // The same set scored to the edges of every note (the rows above skip
+        // 10 ms at each), clean and at 10 dB, with how much of each note's
+        // first 10 ms is voiced: frames, and notes whose every frame there is.
+        std::printf ("\nedges scored\n%-11s %-16s %8s %8s %8s %9s %10s %10s %8s\n", "range", "condition", "missV%",
+                     "falseV%", "gross%", "fine(c)", "onsetF%", "onsetN%", "notes");
+
+        for (const auto& setup : getPitchRangeSetups())
+        {
+            PitchScore pooled;
+
+            for (const auto& set : sets)
+            {
+                if (set.hnrDb >= 0.0 && set.hnrDb != 10.0)
+                    continue;
+
+                PitchScore atLevel;
+                for (auto shape : { SungShape::steady, SungShape::vibrato, SungShape::glide })
+                    atLevel.add (scoreSungShape (clips, set, shape, setup, sungRate, SungEdges::scored));
+
+                printEdgeRow (setup.name.c_str(), set.hnrDb < 0.0 ? "clean" : "10 dB", atLevel);
+                pooled.add (atLevel);
+            }
+
+            printEdgeRow (setup.name.c_str(), "pooled", pooled);
+        }
+
+        // False voicing the labelled clips' short gaps rarely show: breath
+        // through every vowel's tract and hiss, alone, over twelve seeds:
+        // voiced time per minute of such sound, the clips with any, and the
+        // longest.
+        constexpr unsigned seeds = 12;
+        constexpr double clipSeconds = 1.2;
+        std::printf ("\nbreath and hiss alone\n%-11s %-16s %10s %8s %10s\n", "range", "sound", "ms/min", "clips",
+                     "longest ms");
+
+        for (const auto& setup : getPitchRangeSetups())
+        {
+            for (const auto gap : { SungGap::breath, SungGap::fricative })
+            {
+                const auto vowels = gap == SungGap::breath ? static_cast<int> (getSungVowels().size()) : 1;
+                double voiced = 0.0, longest = 0.0;
+                int withAny = 0, clipCount = 0;
+
+                for (int vowel = 0; vowel < vowels; ++vowel)
+                    for (unsigned seed = 1; seed <= seeds; ++seed)
+                    {
+                        const auto seconds = voicedSecondsOverGapAlone (setup, gap, vowel, seed, clipSeconds);
+                        voiced += seconds;
+                        longest = std::max (longest, seconds);
+                        withAny += seconds > 0.0 ? 1 : 0;
+                        ++clipCount;
+                    }
+
+                std::printf ("%-11s %-16s %10.2f %4d/%-3d %10.1f\n", setup.name.c_str(), gapName (gap),
+                             1000.0 * voiced / (clipCount * clipSeconds / 60.0), withAny, clipCount, 1000.0 * longest);
+            }
         }
     }
 }

@@ -20,10 +20,18 @@ struct PitchScore
     int voicingMisses = 0;
     int falsePositives = 0;
     std::vector<double> fineCents;
+    // Scored with the edges: the frames of each note's first 10 ms, and the
+    // notes whose every such frame is voiced.
+    int onsetFrames = 0;
+    int onsetFramesVoiced = 0;
+    int notes = 0;
+    int notesVoicedAtOnset = 0;
 
     double grossPercent() const { return voicedFrames > 0 ? 100.0 * grossErrors / voicedFrames : 0.0; }
     double missPercent() const { return voicedFrames > 0 ? 100.0 * voicingMisses / voicedFrames : 0.0; }
     double falsePositivePercent() const { return unvoicedFrames > 0 ? 100.0 * falsePositives / unvoicedFrames : 0.0; }
+    double onsetFramePercent() const { return onsetFrames > 0 ? 100.0 * onsetFramesVoiced / onsetFrames : 0.0; }
+    double onsetNotePercent() const { return notes > 0 ? 100.0 * notesVoicedAtOnset / notes : 0.0; }
 
     double medianFineCents() const
     {
@@ -42,6 +50,10 @@ struct PitchScore
         voicingMisses += other.voicingMisses;
         falsePositives += other.falsePositives;
         fineCents.insert (fineCents.end(), other.fineCents.begin(), other.fineCents.end());
+        onsetFrames += other.onsetFrames;
+        onsetFramesVoiced += other.onsetFramesVoiced;
+        notes += other.notes;
+        notesVoicedAtOnset += other.notesVoicedAtOnset;
     }
 };
 
@@ -72,8 +84,38 @@ inline std::vector<PitchRangeSetup> getPitchRangeSetups()
 constexpr double sungRate = 44100.0;
 constexpr double sungTargetRate = 24000.0;
 constexpr double scoringHopSeconds = 0.005;
-/** Frames this close to an onset or release are not scored (the 10 ms ramps). */
+/** Frames this close to an onset or release are not scored (the 10 ms ramps)
+    unless the edges are scored. */
 constexpr double edgeGuardSeconds = 0.01;
+/** The span after an onset whose frames the onset figures count. */
+constexpr double onsetSeconds = 0.01;
+
+enum class SungEdges
+{
+    skipped,
+    scored
+};
+
+/** Where the clip's voiced spans start, to 0.1 ms. */
+inline std::vector<double> sungOnsets (const SungClip& clip)
+{
+    std::vector<double> onsets;
+    constexpr double step = 1.0e-4;
+    auto before = clip.voiced (0.0);
+
+    if (before)
+        onsets.push_back (0.0);
+
+    for (auto t = step; t < clip.seconds; t += step)
+    {
+        const auto now = clip.voiced (t);
+        if (now && ! before)
+            onsets.push_back (t);
+        before = now;
+    }
+
+    return onsets;
+}
 
 /** The estimator as the pitch detection node sets it up for a range. */
 inline void setUpAsTheNodeDoes (TVKPitchEstimator& estimator, const PitchRangeSetup& setup, double rate)
@@ -88,8 +130,12 @@ inline void setUpAsTheNodeDoes (TVKPitchEstimator& estimator, const PitchRangeSe
 /** Runs a fresh estimator over a rendered clip; an output about every 5 ms is compared
     with the truth at its time less the reported latency. */
 inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>& signal, const PitchRangeSetup& setup,
-                                 double rate = sungRate)
+                                 double rate = sungRate, SungEdges edges = SungEdges::skipped)
 {
+    const auto guard = edges == SungEdges::scored ? 0.0 : edgeGuardSeconds;
+    const auto onsets = sungOnsets (clip);
+    std::vector<int> onsetMisses (onsets.size(), 0), onsetCounts (onsets.size(), 0);
+
     TVKPitchEstimator estimator (nullptr, true);
     setUpAsTheNodeDoes (estimator, setup, rate);
 
@@ -112,13 +158,20 @@ inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>&
             continue;
 
         const auto voiced = clip.voiced (reference);
-        if (clip.voiced (reference - edgeGuardSeconds) != voiced ||
-            clip.voiced (reference + edgeGuardSeconds) != voiced)
+        if (clip.voiced (reference - guard) != voiced || clip.voiced (reference + guard) != voiced)
             continue;
 
         if (voiced)
         {
             ++score.voicedFrames;
+
+            for (size_t k = 0; k < onsets.size(); ++k)
+                if (edges == SungEdges::scored && reference >= onsets[k] && reference < onsets[k] + onsetSeconds)
+                {
+                    ++onsetCounts[k];
+                    onsetMisses[k] += pitch <= 0.0f ? 1 : 0;
+                }
+
             const auto truth = clip.f0 (reference);
 
             if (pitch <= 0.0f)
@@ -136,7 +189,44 @@ inline PitchScore scoreSungClip (const SungClip& clip, const std::vector<float>&
         }
     }
 
+    for (size_t k = 0; k < onsets.size(); ++k)
+    {
+        if (onsetCounts[k] == 0)
+            continue;
+        ++score.notes;
+        score.notesVoicedAtOnset += onsetMisses[k] == 0 ? 1 : 0;
+        score.onsetFrames += onsetCounts[k];
+        score.onsetFramesVoiced += onsetCounts[k] - onsetMisses[k];
+    }
+
     return score;
+}
+
+/** Seconds of output voiced over a clip of a gap's sound alone (breath
+    through the vowel's tract, or hiss), run as the node runs the estimator. */
+inline double voicedSecondsOverGapAlone (const PitchRangeSetup& setup, SungGap gap, int vowel, unsigned seed,
+                                         double seconds = 1.2, double rate = sungRate)
+{
+    SungClip clip;
+    clip.seconds = seconds;
+    clip.gap = gap;
+    clip.vowel = vowel;
+    clip.f0 = [] (double) { return 200.0; };
+    clip.voiced = [] (double) { return false; };
+    const auto signal = renderSungClip (clip, rate, -1.0, seed);
+
+    TVKPitchEstimator estimator (nullptr, true);
+    setUpAsTheNodeDoes (estimator, setup, rate);
+    long voiced = 0;
+
+    for (const auto x : signal)
+    {
+        float pitch = 0.0f, confidence = 0.0f;
+        estimator.processSample (x, pitch, confidence);
+        voiced += pitch > 0.0f ? 1 : 0;
+    }
+
+    return static_cast<double> (voiced) / rate;
 }
 
 /** One noise condition of the set: hnrDb < 0 is the clean voice. */
@@ -160,13 +250,14 @@ inline RenderedSungSet renderSungSet (const std::vector<SungClip>& clips, double
 
 /** The score over the clips of one shape that the range holds. */
 inline PitchScore scoreSungShape (const std::vector<SungClip>& clips, const RenderedSungSet& set, SungShape shape,
-                                  const PitchRangeSetup& setup, double rate = sungRate)
+                                  const PitchRangeSetup& setup, double rate = sungRate,
+                                  SungEdges edges = SungEdges::skipped)
 {
     PitchScore total;
 
     for (size_t c = 0; c < clips.size(); ++c)
         if (clips[c].shape == shape && setup.holds (clips[c]))
-            total.add (scoreSungClip (clips[c], set.signals[c], setup, rate));
+            total.add (scoreSungClip (clips[c], set.signals[c], setup, rate, edges));
 
     return total;
 }

@@ -70,7 +70,35 @@ struct SungClip
     std::function<bool (double)> voiced;
     double lowestHz = 0.0;
     double highestHz = 0.0;
+    /** Singers raise the first formant above a high fundamental; false keeps
+        the vowel's own (below f0 on high /u/ and /e/: the fundamental is weak). */
+    bool firstFormantFollowsPitch = true;
 };
+
+/** Per sample, a 0..1 gate that ramps over `rampSamples` inside every run of
+    true in `inside` (up from its first sample, down to its last). */
+inline std::vector<double> rampsInsideSpans (const std::vector<char>& inside, double rampSamples)
+{
+    const auto n = inside.size();
+    std::vector<double> gate (n, 0.0);
+    double since = 0.0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        since = inside[i] != 0 ? since + 1.0 : 0.0;
+        gate[i] = since;
+    }
+
+    double until = 0.0;
+
+    for (size_t i = n; i-- > 0;)
+    {
+        until = inside[i] != 0 ? until + 1.0 : 0.0;
+        gate[i] = inside[i] != 0 ? std::min (1.0, std::min (gate[i], until) / rampSamples) : 0.0;
+    }
+
+    return gate;
+}
 
 /** Unity-gain-at-DC resonator for the formant cascade. */
 struct CascadeFormant
@@ -118,7 +146,8 @@ struct FormantCascade
 
 /** Renders a clip at `rate`. hnrDb < 0: no breath noise; otherwise the
     breathy noise's power is hnrDb below the harmonic part's. Voice RMS 0.1
-    while voiced; 10 ms ramps at onsets and releases. */
+    while voiced; 10 ms ramps inside the voiced spans (and inside the gaps for
+    the gap's sound), so the labels hold where anything of the voice sounds. */
 inline std::vector<float> renderSungClip (const SungClip& clip, double rate, double hnrDb, unsigned seed)
 {
     const auto numSamples = static_cast<int> (clip.seconds * rate);
@@ -129,8 +158,19 @@ inline std::vector<float> renderSungClip (const SungClip& clip, double rate, dou
     std::vector<double> harmonic (static_cast<size_t> (numSamples)), noise (static_cast<size_t> (numSamples));
     FormantCascade harmonicTract, noiseTract, breathTract;
     const auto flowPole = std::exp (-twoPi * 200.0 / rate);
-    const auto rampStep = 1.0 / (0.01 * rate);
-    double phase = 0.0, flow1 = 0.0, flow2 = 0.0, gate = 0.0;
+    const auto rampSamples = 0.01 * rate;
+    std::vector<char> voicedSpans (static_cast<size_t> (numSamples)), gapSpans (static_cast<size_t> (numSamples));
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = i / rate;
+        voicedSpans[static_cast<size_t> (i)] = clip.voiced (t) ? 1 : 0;
+        gapSpans[static_cast<size_t> (i)] = ! clip.voiced (t) && t > 0.1 && t < clip.seconds - 0.1 ? 1 : 0;
+    }
+
+    const auto voiceGate = rampsInsideSpans (voicedSpans, rampSamples);
+    const auto gapGate = rampsInsideSpans (gapSpans, rampSamples);
+    double phase = 0.0, flow1 = 0.0, flow2 = 0.0;
     double harmonicPower = 0.0, noisePower = 0.0;
     int voicedCount = 0;
     // Breath passes an open glottis, which damps the formants.
@@ -161,13 +201,13 @@ inline std::vector<float> renderSungClip (const SungClip& clip, double rate, dou
         const auto open = cycle < 0.6 ? 0.5 - 0.5 * std::cos (twoPi * cycle / 0.6) : 0.0;
         const auto breathy = (0.25 + open) * normal (generator);
 
-        // Singers raise the first formant above a high fundamental.
-        const auto firstFormant = std::max (vowel.formants[0], 1.15 * f);
+        const auto firstFormant =
+            clip.firstFormantFollowsPitch ? std::max (vowel.formants[0], 1.15 * f) : vowel.formants[0];
         harmonicTract.tune (vowel, firstFormant, rate);
         noiseTract.tune (vowel, firstFormant, rate);
 
-        const auto on = clip.voiced (t);
-        gate = on ? std::min (1.0, gate + rampStep) : std::max (0.0, gate - rampStep);
+        const auto on = voicedSpans[static_cast<size_t> (i)] != 0;
+        const auto gate = voiceGate[static_cast<size_t> (i)];
         const auto h = harmonicTract.process (flow2);
         const auto n = noiseTract.process (breathy);
         harmonic[static_cast<size_t> (i)] = h * gate;
@@ -192,16 +232,14 @@ inline std::vector<float> renderSungClip (const SungClip& clip, double rate, dou
     // The gap's own sound: hiss above 4 kHz, or breath through the tract.
     std::vector<float> out (static_cast<size_t> (numSamples));
     const auto hissPole = std::exp (-twoPi * 4000.0 / rate);
-    double hissLow1 = 0.0, hissLow2 = 0.0, gapGate = 0.0;
+    double hissLow1 = 0.0, hissLow2 = 0.0;
     std::vector<double> gapSound (static_cast<size_t> (numSamples), 0.0);
     double gapPower = 0.0;
     int gapCount = 0;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto t = i / rate;
-        const auto inGap = ! clip.voiced (t) && t > 0.1 && t < clip.seconds - 0.1;
-        gapGate = inGap ? std::min (1.0, gapGate + rampStep) : std::max (0.0, gapGate - rampStep);
+        const auto inGap = gapSpans[static_cast<size_t> (i)] != 0;
         double g = 0.0;
 
         if (clip.gap == SungGap::fricative)
@@ -216,7 +254,7 @@ inline std::vector<float> renderSungClip (const SungClip& clip, double rate, dou
             g = breathTract.process (normal (generator));
         }
 
-        gapSound[static_cast<size_t> (i)] = g * gapGate;
+        gapSound[static_cast<size_t> (i)] = g * gapGate[static_cast<size_t> (i)];
         if (inGap)
         {
             gapPower += g * g;
@@ -243,10 +281,10 @@ inline std::function<bool (double)> sungVoicing (double firstEnd, double secondS
     return [=] (double t) { return (t >= 0.1 && t < firstEnd) || (t >= secondStart && t < end - 0.1); };
 }
 
-/** S-shaped move of `octaves` between start and start + 0.7 s. */
-inline double sCurve (double t, double start)
+/** S-shaped move from 0 to 1 between start and start + duration. */
+inline double sCurve (double t, double start, double duration = 0.7)
 {
-    const auto x = std::clamp ((t - start) / 0.7, 0.0, 1.0);
+    const auto x = std::clamp ((t - start) / duration, 0.0, 1.0);
     return 0.5 - 0.5 * std::cos (TVKDspMath::pi<double> * x);
 }
 
@@ -323,6 +361,9 @@ inline std::vector<SungClip> makeSungVowelSet (bool compact)
     {
         double lowHz;
         bool up;
+        double octaves = 1.0;
+        double seconds = 0.7;
+        int vowel = -1; // -1: the next in turn
     };
     const std::vector<Glide> glides =
         compact ? std::vector<Glide> { { 75.0, false }, { 240.0, true }, { 480.0, false } }
@@ -330,25 +371,77 @@ inline std::vector<SungClip> makeSungVowelSet (bool compact)
                                        { 150.0, true }, { 220.0, false }, { 330.0, true }, { 330.0, false },
                                        { 490.0, true }, { 500.0, false } };
 
-    for (const auto& glide : glides)
+    const auto addGlide = [&clips, &next] (const Glide& glide)
     {
         const auto f = glide.lowHz;
         const auto up = glide.up;
+        const auto octaves = glide.octaves;
+        const auto duration = glide.seconds;
         SungClip clip;
-        clip.name =
-            std::string ("glide ") + (up ? "up from " : "down to ") + std::to_string (static_cast<int> (f)) + " Hz";
+        clip.name = std::string ("glide ") + (up ? "up from " : "down to ") + std::to_string (static_cast<int> (f)) +
+                    " Hz" +
+                    (octaves != 1.0 ? " to " + std::to_string (static_cast<int> (f * std::pow (2.0, octaves))) : "") +
+                    (duration != 0.7 ? " fast" : "");
         clip.shape = SungShape::glide;
         clip.seconds = 1.7;
-        clip.f0 = [f, up] (double t)
+        clip.f0 = [f, up, octaves, duration] (double t)
         {
-            const auto s = sCurve (t, 0.25);
-            return f * std::pow (2.0, up ? s : 1.0 - s);
+            const auto s = sCurve (t, 0.25, duration);
+            return f * std::pow (2.0, octaves * (up ? s : 1.0 - s));
         };
         // The gap falls after the glide, so the glide itself is whole.
         clip.voiced = sungVoicing (1.15, 1.3, clip.seconds);
         clip.lowestHz = f;
-        clip.highestHz = 2.0 * f;
-        next (clip, -1);
+        clip.highestHz = f * std::pow (2.0, octaves);
+        next (clip, glide.vowel);
+        clips.push_back (clip);
+    };
+
+    for (const auto& glide : glides)
+        addGlide (glide);
+
+    // Added after the rest, so the clips above keep their vowels and gaps.
+    // The bottom of a low voice, 70 to 100 Hz, sung slowly and fast (a third
+    // of a second).
+    const auto lowGlide = std::log2 (100.0 / 70.0);
+    addGlide ({ 70.0, true, lowGlide });
+    addGlide ({ 70.0, false, lowGlide, 0.3, 0 });
+    if (! compact)
+    {
+        addGlide ({ 70.0, false, lowGlide });
+        addGlide ({ 70.0, true, lowGlide, 0.3, 3 });
+    }
+
+    // High /u/ and /e/ sung on their own first formant, below f0.
+    struct HighNote
+    {
+        double hz;
+        int vowel;
+        bool vibrato;
+    };
+    const std::vector<HighNote> highNotes =
+        compact ? std::vector<HighNote> { { 740.0, 4, false }, { 880.0, 1, true } }
+                : std::vector<HighNote> { { 590.0, 4, false }, { 698.0, 1, false }, { 784.0, 4, true },
+                                          { 831.0, 1, false }, { 932.0, 4, false }, { 1000.0, 1, true },
+                                          { 622.0, 1, true },  { 1000.0, 4, false } };
+
+    for (const auto& note : highNotes)
+    {
+        const auto f = note.hz;
+        SungClip clip;
+        clip.name =
+            std::string (note.vibrato ? "vibrato " : "steady ") + std::to_string (static_cast<int> (f)) + " Hz, low F1";
+        clip.shape = note.vibrato ? SungShape::vibrato : SungShape::steady;
+        clip.seconds = note.vibrato ? 1.6 : 1.3;
+        clip.f0 = note.vibrato
+                      ? PitchContour ([f] (double t)
+                                      { return f * std::pow (2.0, (50.0 / 1200.0) * std::sin (twoPi * 5.5 * t)); })
+                      : PitchContour ([f] (double) { return f; });
+        clip.voiced = note.vibrato ? sungVoicing (0.8, 0.95, clip.seconds) : sungVoicing (0.6, 0.75, clip.seconds);
+        clip.lowestHz = note.vibrato ? f * std::pow (2.0, -50.0 / 1200.0) : f;
+        clip.highestHz = note.vibrato ? f * std::pow (2.0, 50.0 / 1200.0) : f;
+        clip.firstFormantFollowsPitch = false;
+        next (clip, note.vowel);
         clips.push_back (clip);
     }
 
