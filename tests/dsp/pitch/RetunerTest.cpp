@@ -138,13 +138,34 @@ TEST (PitchCorrectionRetuner, AGlideSwitchesNotesWhereThePitchPassesTheirMidpoin
 TEST (PitchCorrectionRetuner, AGlidingPitchRetunesAsWithEveryNoteSearchedAfresh)
 {
     // The reference has its settings set again before every sample, which
-    // drops everything it remembers of earlier pitches.
-    for (const auto through : { true, false })
+    // drops everything it remembers of earlier pitches. Vibrato keeps the
+    // pitch crossing the midpoints between notes both ways.
+    struct Case
     {
-        SCOPED_TRACE (through ? "through the scale" : "own search");
+        const char* name;
+        TVKScale::Settings scale;
+        bool through;
+        int snapMode;
+        float referenceShift;
+        float vibratoOctaves;
+    };
+    const Case cases[] {
+        { "C E G, through the scale", onlyCEG(), true, 1, 0.0f, 0.0f },
+        { "C E G, own search", onlyCEG(), false, 1, 0.0f, 0.0f },
+        { "C E G with vibrato", onlyCEG(), true, 1, 0.0f, 0.06f },
+        { "C major with vibrato, walking down first", TVKScale::Settings(), true, 0, 0.0f, 0.06f },
+        { "C major with vibrato, black keys up, shifted", TVKScale::Settings(), true, 2, 0.3f, 0.06f },
+        { "chromatic with vibrato, shifted down", chromatic(), true, 1, -0.45f, 0.04f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         TVKPitchCorrectionRetuner::Parameters p;
-        p.scale = onlyCEG();
-        p.snapThroughScale = through;
+        p.scale = c.scale;
+        p.snapThroughScale = c.through;
+        p.snapMode = c.snapMode;
+        p.referenceShift = c.referenceShift;
         p.retuneSpeed = 0.002f;
         auto retuner = makeRetuner (p);
         auto reference = makeRetuner (p);
@@ -153,7 +174,8 @@ TEST (PitchCorrectionRetuner, AGlidingPitchRetunesAsWithEveryNoteSearchedAfresh)
         {
             // Up from 250 Hz and back, several samples on each pitch, unvoiced for a moment.
             const auto step = static_cast<float> ((i < 3000 ? i : 6000 - i) / 3);
-            const auto pitch = i > 4000 && i < 4100 ? -1.0f : 250.0f * std::exp2 (step / 1000.0f);
+            const auto octaves = step / 1000.0f + c.vibratoOctaves * std::sin (0.05f * step);
+            const auto pitch = i > 4000 && i < 4100 ? -1.0f : 250.0f * std::exp2 (octaves);
             reference.setParameters (p, false);
             const auto expected = reference.process (pitch);
             const auto actual = retuner.process (pitch);
