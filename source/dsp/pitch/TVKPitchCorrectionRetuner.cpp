@@ -132,8 +132,8 @@ void TVKPitchCorrectionRetuner::findTargetBand (double note) noexcept
     const auto toHz = [this] (double x)
     { return referencePitchHz * std::exp2 ((x + parameters.referenceShift - referenceNote) / semitonesPerOctave); };
 
-    bandLowHz = static_cast<float> (toHz (low) * (1.0 + bandMargin));
-    bandHighHz = static_cast<float> (toHz (high) * (1.0 - bandMargin));
+    bandLowHz = toHz (low) * (1.0 + bandMargin);
+    bandHighHz = toHz (high) * (1.0 - bandMargin);
     bandTarget = target;
     bandShift = parameters.referenceShift;
     bandValid = bandLowHz < bandHighHz;
@@ -311,8 +311,9 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (fl
     const auto voiced = pitchHz > 0.0f && std::isfinite (pitchHz);
 
     // Inside the band around the target every pitch snaps to it: the target holds.
-    const auto inBand = voiced && bandValid && bandTarget == targetNote && pitchHz > bandLowHz &&
-                        pitchHz < bandHighHz && bandShift == parameters.referenceShift;
+    const auto hz = static_cast<double> (pitchHz);
+    const auto inBand = voiced && bandValid && bandTarget == targetNote && hz > bandLowHz && hz < bandHighHz &&
+                        bandShift == parameters.referenceShift;
 
     if (inBand)
     {

@@ -132,7 +132,7 @@ private:
     bool bandValid = false;
     int bandTarget = -1;
     float bandShift = 0.0f;
-    float bandLowHz = 0.0f, bandHighHz = 0.0f;
+    double bandLowHz = 0.0, bandHighHz = 0.0;
     // lastDetectedNote is owed for lastPitch under owedShift.
     bool detectedNoteOwed = false;
     float owedShift = 0.0f;
