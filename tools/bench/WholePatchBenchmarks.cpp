@@ -3,15 +3,15 @@
 // default patch in host blocks of 512, 32 and 8 samples and at 4x
 // oversampling, and a heavy one (every effect slot running an effect, 2x
 // oversampling, four carrier voices in the oscillator mode of the widest
-// unison), as real-time factors on one core. Beside each time stands the
-// figure that does not move with the machine's load: the instructions per
-// sample of audio, counted by callgrind in a fresh process of this program
-// over a fixed stretch of the voice (when valgrind is installed). And the
-// memory an instance adds (the default patch at 96 kHz, every slot a
-// different effect, every slot a delay): the heap it adds here, and the peak
-// resident size of a fresh process of this program that makes just that
-// instance, so that neither the harness's earlier benchmarks nor their freed
-// memory count.
+// unison) in the same host blocks, as real-time factors on one core. Beside
+// each time stands the figure that does not move with the machine's load:
+// the instructions per sample of audio, counted by callgrind in a fresh
+// process of this program over a fixed stretch of the voice (when valgrind
+// is installed). And the memory an instance adds (the default patch at
+// 96 kHz, every slot a different effect, every slot a delay): the heap it
+// adds here, and the peak resident size of a fresh process of this program
+// that makes just that instance, so that neither the harness's earlier
+// benchmarks nor their freed memory count.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -105,13 +105,16 @@ struct PatchCase
 };
 
 // The default patch at the usual host block, at small ones (whose cost per
-// second shows the fixed cost of a block) and oversampled; the heavy patch.
-constexpr std::array<PatchCase, 5> patchCases { {
+// second shows the fixed cost of a block) and oversampled; the heavy patch
+// at the same block sizes.
+constexpr std::array<PatchCase, 7> patchCases { {
     { "default/512", false, 0, 512 },
     { "default/32", false, 0, 32 },
     { "default/8", false, 0, 8 },
     { "default_x4/512", false, 2, 512 },
     { "heavy/512", true, heavyOversamplingExponent, 512 },
+    { "heavy/32", true, heavyOversamplingExponent, 32 },
+    { "heavy/8", true, heavyOversamplingExponent, 8 },
 } };
 
 /** A patch ready to play, and the buffer its host blocks go through. */

@@ -18,6 +18,18 @@ int nearerSnap (double note, int below, int lowerSnap, int upperSnap) noexcept
 
     return note - lowerSnap <= upperSnap - note ? lowerSnap : upperSnap;
 }
+
+double gridNote (double hz, float referenceShift) noexcept
+{
+    return TVKPitchCorrectionRetuner::referenceNote +
+           semitonesPerOctave * std::log2 (hz / TVKPitchCorrectionRetuner::referencePitchHz) - referenceShift;
+}
+
+// A band's edges are pulled in by this fraction, far more than the conversions' rounding:
+// a pitch inside it snaps the same however its note rounds.
+constexpr double bandMargin = 1.0e-9;
+// Whole notes the band may reach on either side of the detected one.
+constexpr int bandReach = 2;
 } // namespace
 
 void TVKPitchCorrectionRetuner::prepare (float newSampleRate, float maximumBlockSize)
@@ -37,6 +49,8 @@ void TVKPitchCorrectionRetuner::reset() noexcept
     samplesOnNote = 0;
     unvoicedSamples = 0;
     lastDetectedNote = -1.0;
+    detectedNoteOwed = false;
+    bandValid = false;
     lastPitch = -1.0f;
     rampStartRatio = 1.0f;
     rampProgress = 1.0f;
@@ -53,7 +67,76 @@ double TVKPitchCorrectionRetuner::noteToFrequency (double note) const noexcept
 
 double TVKPitchCorrectionRetuner::frequencyToNote (double hz) const noexcept
 {
-    return referenceNote + semitonesPerOctave * std::log2 (hz / referencePitchHz) - parameters.referenceShift;
+    return gridNote (hz, parameters.referenceShift);
+}
+
+double TVKPitchCorrectionRetuner::detectedNote() noexcept
+{
+    if (detectedNoteOwed)
+    {
+        lastDetectedNote = gridNote (lastPitch, owedShift);
+        detectedNoteOwed = false;
+    }
+
+    return lastDetectedNote;
+}
+
+void TVKPitchCorrectionRetuner::findTargetBand (double note) noexcept
+{
+    bandValid = false;
+
+    if (! parameters.snapThroughScale || ! scale.hasNotes() || targetNote < 0 || candidateNote != targetNote)
+        return;
+
+    const auto target = targetNote;
+    const auto below = static_cast<int> (std::floor (note));
+
+    // Within [b, b + 1) the notes snap to snap (b) up to the midpoint between the
+    // snaps of b and b + 1, and to snap (b + 1) above it.
+    const auto midpointOf = [this] (int b)
+    { return 0.5 * (static_cast<double> (scale.snapNote (b)) + static_cast<double> (scale.snapNote (b + 1))); };
+
+    auto low = static_cast<double> (below);
+    auto high = static_cast<double> (below + 1);
+    const auto lower = scale.snapNote (below), upper = scale.snapNote (below + 1);
+
+    if (lower != upper)
+    {
+        if (target == lower)
+            high = std::min (high, midpointOf (below));
+        else
+            low = std::max (low, midpointOf (below));
+    }
+
+    // Upward while whole notes above still snap to the target.
+    for (int b = below + 1; b <= below + bandReach && high == static_cast<double> (b); ++b)
+    {
+        if (scale.snapNote (b) != target)
+            break;
+
+        high = scale.snapNote (b + 1) == target ? static_cast<double> (b + 1) : std::min (b + 1.0, midpointOf (b));
+    }
+
+    // Downward likewise: just below b the notes snap to snap (b) past the midpoint.
+    for (int b = below; b > below - bandReach && low == static_cast<double> (b); --b)
+    {
+        if (scale.snapNote (b) != target)
+            break;
+
+        low = scale.snapNote (b - 1) == target ? static_cast<double> (b - 1) : std::max (b - 1.0, midpointOf (b - 1));
+    }
+
+    if (! (note > low && note < high))
+        return;
+
+    const auto toHz = [this] (double x)
+    { return referencePitchHz * std::exp2 ((x + parameters.referenceShift - referenceNote) / semitonesPerOctave); };
+
+    bandLowHz = toHz (low) * (1.0 + bandMargin);
+    bandHighHz = toHz (high) * (1.0 - bandMargin);
+    bandTarget = target;
+    bandShift = parameters.referenceShift;
+    bandValid = bandLowHz < bandHighHz;
 }
 
 void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, bool immediate) noexcept
@@ -75,6 +158,7 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
     parameters = newParameters;
     steady = false;
     snapCacheValid = false;
+    bandValid = false;
     parameters.snapMode = std::clamp (parameters.snapMode, 0, 2);
     parameters.retuneAmount = std::clamp (parameters.retuneAmount, 0.0f, 1.0f);
     scale.snapMode = parameters.snapMode;
@@ -106,12 +190,13 @@ void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) no
     scale.setSettings (settings);
     steady = false;
     snapCacheValid = false;
+    bandValid = false;
     reselectTarget();
 }
 
 void TVKPitchCorrectionRetuner::reselectTarget() noexcept
 {
-    if (lastDetectedNote < 0.0 || targetNote < 0)
+    if (detectedNote() < 0.0 || targetNote < 0)
         return;
 
     const auto next = nearestAllowedNote (lastDetectedNote);
@@ -225,10 +310,24 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (fl
     const auto amount = smoothers[0].getNextValue();
     const auto voiced = pitchHz > 0.0f && std::isfinite (pitchHz);
 
-    if (voiced)
+    // Inside the band around the target every pitch snaps to it: the target holds.
+    const auto hz = static_cast<double> (pitchHz);
+    const auto inBand = voiced && bandValid && bandTarget == targetNote && hz > bandLowHz && hz < bandHighHz &&
+                        bandShift == parameters.referenceShift;
+
+    if (inBand)
     {
         unvoicedSamples = 0;
         lastPitch = pitchHz;
+        detectedNoteOwed = true;
+        owedShift = parameters.referenceShift;
+        candidateNote = targetNote;
+    }
+    else if (voiced)
+    {
+        unvoicedSamples = 0;
+        lastPitch = pitchHz;
+        detectedNoteOwed = false;
         if (pitchHz != cachedHz || parameters.referenceShift != cachedHzShift)
         {
             cachedHz = pitchHz;
@@ -241,6 +340,9 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (fl
         if (! (snapCacheValid && lastDetectedNote == snapCacheNote && snapCacheResult == targetNote &&
                candidateNote == targetNote && targetNote >= 0))
             selectTarget (lastDetectedNote);
+
+        if (targetNote >= 0 && candidateNote == targetNote)
+            findTargetBand (lastDetectedNote);
     }
     else
     {
@@ -304,7 +406,7 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (fl
 
     // Nothing here moves while the pitch holds: no ramp, glide or amount change, on the snapped note.
     steady = voiced && ! ramping && glideRemaining == 0 && targetNote >= 0 && candidateNote == targetNote &&
-             snapCacheValid && snapCacheNote == lastDetectedNote && snapCacheResult == targetNote &&
+             (inBand || (snapCacheValid && snapCacheNote == lastDetectedNote && snapCacheResult == targetNote)) &&
              ! smoothers[0].isSmoothing();
     steadyPitch = pitchHz;
     steadyResult = { targetNote, ratio };

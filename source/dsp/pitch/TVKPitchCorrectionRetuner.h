@@ -87,6 +87,10 @@ private:
     void startNoteChange (int newTarget) noexcept;
     void reselectTarget() noexcept;
     Result processChanging (float pitchHz) noexcept;
+    /** The grid note of the last pitch, converted now if the band below let it wait. */
+    [[nodiscard]] double detectedNote() noexcept;
+    /** The band of pitches around a detected note that all snap to the target. */
+    void findTargetBand (double note) noexcept;
 
     TVKScale scale;
     Parameters parameters;
@@ -122,6 +126,16 @@ private:
     int glideRemaining = 0;
     int ratioRampLength = 0;
     int glideRampLength = 0;
+
+    // Pitches strictly between these (Hz) snap to `bandTarget` under `bandShift`:
+    // there the target holds, and the pitch need not become a note at all.
+    bool bandValid = false;
+    int bandTarget = -1;
+    float bandShift = 0.0f;
+    double bandLowHz = 0.0, bandHighHz = 0.0;
+    // lastDetectedNote is owed for lastPitch under owedShift.
+    bool detectedNoteOwed = false;
+    float owedShift = 0.0f;
 
     // Set when the same pitch next time gives the same result.
     bool steady = false;

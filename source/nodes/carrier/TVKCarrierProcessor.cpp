@@ -228,6 +228,21 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
 
     for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
     {
+        auto& level = smoothers[k + 1];
+        const auto silent = ! settings.voiceEnabled[k] && ! level.isSmoothing() && ! (level.getTargetValue() > 0.0f);
+
+        // A disabled voice that has faded out renders nothing: its settings wait until it
+        // returns, and then jump, under its fade-in. A mode change still reaches it at once,
+        // so that its restart happens when it would have.
+        if (silent && settings.oscillatorMode == voices[k]->getParameters().oscillatorMode)
+        {
+            voiceSettingsWaiting[k] = true;
+            setSmoothed (static_cast<int> (k) + 1, levels[k], immediate);
+            continue;
+        }
+
+        const auto jumpVoice = immediate || voiceSettingsWaiting[k];
+        voiceSettingsWaiting[k] = false;
         const auto note = harmonizer.baseNote (settings.voiceInterval[k]);
         TVKResynthVoice::Parameters record;
         record.oscillatorMode = settings.oscillatorMode;
@@ -238,7 +253,7 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
         record.numSamples = numSamples;
         record.baseFrequency =
             440.0f * std::exp2 ((static_cast<float> (note) + settings.referenceShift - 69.0f) / 12.0f);
-        voices[k]->setParameters (record, immediate);
+        voices[k]->setParameters (record, jumpVoice);
         setSmoothed (static_cast<int> (k) + 1, levels[k], immediate);
     }
 

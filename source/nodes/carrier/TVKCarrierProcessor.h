@@ -190,6 +190,8 @@ private:
     void setNoteFlag (int pitchClass, bool on) noexcept;
 
     std::array<bool, numPitchClasses> heldPitchClasses {};
+    // A silent disabled voice whose settings were left out since it fell silent.
+    std::array<bool, numHarmonyVoices> voiceSettingsWaiting {};
     std::array<bool, numPitchClasses> soundingPitchClasses {};
     std::unique_ptr<juce::AudioFormatManager> ownFormats;
     std::unique_ptr<TVKCarrierSourceData> sourceData;

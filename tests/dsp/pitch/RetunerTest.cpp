@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "dsp/pitch/TVKPitchCorrectionRetuner.h"
 
@@ -138,13 +139,34 @@ TEST (PitchCorrectionRetuner, AGlideSwitchesNotesWhereThePitchPassesTheirMidpoin
 TEST (PitchCorrectionRetuner, AGlidingPitchRetunesAsWithEveryNoteSearchedAfresh)
 {
     // The reference has its settings set again before every sample, which
-    // drops everything it remembers of earlier pitches.
-    for (const auto through : { true, false })
+    // drops everything it remembers of earlier pitches. Vibrato keeps the
+    // pitch crossing the midpoints between notes both ways.
+    struct Case
     {
-        SCOPED_TRACE (through ? "through the scale" : "own search");
+        const char* name;
+        TVKScale::Settings scale;
+        bool through;
+        int snapMode;
+        float referenceShift;
+        float vibratoOctaves;
+    };
+    const Case cases[] {
+        { "C E G, through the scale", onlyCEG(), true, 1, 0.0f, 0.0f },
+        { "C E G, own search", onlyCEG(), false, 1, 0.0f, 0.0f },
+        { "C E G with vibrato", onlyCEG(), true, 1, 0.0f, 0.06f },
+        { "C major with vibrato, walking down first", TVKScale::Settings(), true, 0, 0.0f, 0.06f },
+        { "C major with vibrato, black keys up, shifted", TVKScale::Settings(), true, 2, 0.3f, 0.06f },
+        { "chromatic with vibrato, shifted down", chromatic(), true, 1, -0.45f, 0.04f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         TVKPitchCorrectionRetuner::Parameters p;
-        p.scale = onlyCEG();
-        p.snapThroughScale = through;
+        p.scale = c.scale;
+        p.snapThroughScale = c.through;
+        p.snapMode = c.snapMode;
+        p.referenceShift = c.referenceShift;
         p.retuneSpeed = 0.002f;
         auto retuner = makeRetuner (p);
         auto reference = makeRetuner (p);
@@ -153,13 +175,71 @@ TEST (PitchCorrectionRetuner, AGlidingPitchRetunesAsWithEveryNoteSearchedAfresh)
         {
             // Up from 250 Hz and back, several samples on each pitch, unvoiced for a moment.
             const auto step = static_cast<float> ((i < 3000 ? i : 6000 - i) / 3);
-            const auto pitch = i > 4000 && i < 4100 ? -1.0f : 250.0f * std::exp2 (step / 1000.0f);
+            const auto octaves = step / 1000.0f + c.vibratoOctaves * std::sin (0.05f * step);
+            const auto pitch = i > 4000 && i < 4100 ? -1.0f : 250.0f * std::exp2 (octaves);
             reference.setParameters (p, false);
             const auto expected = reference.process (pitch);
             const auto actual = retuner.process (pitch);
             ASSERT_EQ (actual.targetNote, expected.targetNote) << "sample " << i;
             ASSERT_EQ (actual.ratio, expected.ratio) << "sample " << i;
         }
+    }
+}
+
+TEST (PitchCorrectionRetuner, PitchesAFewStepsEitherSideOfASwitchPointRetuneAsWithEveryNoteSearchedAfresh)
+{
+    // From a settled note, pitches in single-precision steps across the point
+    // where the next note takes over, back and forth.
+    struct Case
+    {
+        const char* name;
+        TVKScale::Settings scale;
+        int snapMode;
+        float referenceShift;
+        double from, switchPoint; // notes
+    };
+    const Case cases[] {
+        { "chromatic, A to B flat", chromatic(), 1, 0.0f, 69.0, 69.5 },
+        { "C major, B to C", TVKScale::Settings(), 1, 0.0f, 71.0, 71.5 },
+        { "C major, A to B", TVKScale::Settings(), 1, 0.0f, 69.0, 70.0 },
+        { "C major walking down first, D to C", TVKScale::Settings(), 0, 0.0f, 62.0, 61.0 },
+        { "C E G, shifted, E to G", onlyCEG(), 1, 0.25f, 64.0, 65.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TVKPitchCorrectionRetuner::Parameters p;
+        p.scale = c.scale;
+        p.snapMode = c.snapMode;
+        p.referenceShift = c.referenceShift;
+        auto retuner = makeRetuner (p);
+        auto reference = makeRetuner (p);
+        const auto hzOf = [&c] (double note)
+        { return static_cast<float> (440.0 * std::exp2 ((note + c.referenceShift - 69.0) / 12.0)); };
+        const auto edge = hzOf (c.switchPoint);
+        const auto direction = c.switchPoint > c.from ? 1.0f : -1.0f;
+        std::vector<float> pitches (8, hzOf (c.from));
+
+        for (int sweep = 0; sweep < 3; ++sweep)
+            for (int step = -24; step <= 24; ++step)
+            {
+                auto pitch = edge;
+                for (int k = 0; k < std::abs (step); ++k)
+                    pitch = std::nextafter (pitch, step * direction > 0.0f ? 1.0e9f : 0.0f);
+                pitches.push_back (pitch);
+                pitches.push_back (pitch);
+            }
+
+        for (size_t i = 0; i < pitches.size(); ++i)
+        {
+            reference.setParameters (p, false);
+            const auto expected = reference.process (pitches[i]);
+            const auto actual = retuner.process (pitches[i]);
+            ASSERT_EQ (actual.targetNote, expected.targetNote) << "sample " << i;
+            ASSERT_EQ (actual.ratio, expected.ratio) << "sample " << i;
+        }
+        EXPECT_NE (retuner.getTargetNote(), static_cast<int> (c.from));
     }
 }
 

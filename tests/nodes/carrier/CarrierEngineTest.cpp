@@ -224,6 +224,33 @@ struct Engine
 };
 } // namespace
 
+TEST (CarrierEngine, AVoiceEnabledAgainTakesTheSettingsThatMovedWhileItWasSilent)
+{
+    // Voice 2 sits disabled and faded out while its pan moves hard left; enabled
+    // alone, it must sound from the left only.
+    Engine e;
+    std::vector<float> p (512, 220.0f), voice (512, 0.3f), left (512), right (512);
+    const auto block = [&]
+    {
+        e.engine.setParameters (512, false);
+        e.engine.renderResynthesis (left.data(), right.data(), p.data(), voice.data(), voice.data(), nullptr, {}, 512);
+    };
+
+    for (int b = 0; b < 8; ++b)
+        block();
+
+    e.engine.settings.voicePan[1] = -1.0f;
+    for (int b = 0; b < 8; ++b)
+        block();
+
+    e.engine.settings.voiceEnabled = { false, true, false, false };
+    for (int b = 0; b < 16; ++b)
+        block();
+
+    EXPECT_GT (rms (left), 0.01);
+    EXPECT_LT (rms (right), 1.0e-4 * rms (left));
+}
+
 TEST (CarrierEngine, FreezeHoldsThePitchCapturedAtItsStart)
 {
     Engine e;
