@@ -54,6 +54,16 @@ void createKnobLayerGroup (TVKParameterKnob& knob, int style)
     if (style == hoverDrawnStyle)
         knob.setRepaintsOnMouseActivity (true);
 
+    installKnobLayerGroup (knob, std::move (group));
+}
+
+void installKnobLayerGroup (TVKParameterKnob& knob, std::unique_ptr<TVKKnobLayerGroupBase> group)
+{
+    jassert (group != nullptr);
+
+    if (group == nullptr)
+        return;
+
     knob.layerGroup = std::move (group);
     knob.addAndMakeVisible (*knob.layerGroup);
 
