@@ -30,6 +30,9 @@ public:
     TVKParameterKnob (TVKProcessorInterface* processorToUse, TVKKnobContainer* ownerToUse);
     ~TVKParameterKnob() override;
 
+    /** Nothing: the layer group draws the knob. The framework's own slider
+        drawing would show under the layers. */
+    void paint (juce::Graphics&) override {}
     void resized() override;
 
     void sliderValueChanged (juce::Slider* slider) override;

@@ -6,6 +6,7 @@
 #include "KnobTestSupport.h"
 #include "ui/controls/knobs/TVKKnobLayerGroupBase.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
+#include "ui/kit/KitImageProbes.h"
 #include "ui/kit/TVKFonts.h"
 
 // What each style's group answers the container: sizes, places, slider
@@ -140,6 +141,27 @@ TEST_F (KnobGroupSizingTest, KnobTakesItsGroupsKnobSizeAndTheLayersCoverIt)
     EXPECT_EQ (knob.layerGroup->getBounds(), R (0, 0, 110, 72));
     EXPECT_EQ (layer.getBounds(), R (0, 0, 110, 72));
     EXPECT_FALSE (takesClicks (layer));
+}
+
+// The knob draws nothing of its own in any slider style: what shows is its
+// layers.
+TEST_F (KnobGroupSizingTest, OnlyTheLayersDraw)
+{
+    parameterAt (0).setValue (0.7f);
+    knob.setParameter (0);
+    knob.setBounds (0, 0, 80, 80);
+
+    for (const auto style :
+         { juce::Slider::RotaryVerticalDrag, juce::Slider::LinearVertical, juce::Slider::LinearHorizontal })
+    {
+        knob.setSliderStyle (style);
+        EXPECT_EQ (orvia::test::countInked (knob.createComponentSnapshot (knob.getLocalBounds())), 0)
+            << "slider style " << style;
+    }
+
+    install (9);
+    const auto drawn = knob.createComponentSnapshot (knob.getLocalBounds());
+    EXPECT_EQ (orvia::test::countInked (drawn), drawn.getWidth() * drawn.getHeight());
 }
 
 TEST_F (KnobGroupSizingTest, AGroupWithoutAKnobRectangleLeavesTheKnobsSize)
