@@ -144,6 +144,9 @@ TEST (PresetBrowserTagStyle, PressShowsTheLookAClickWillGive)
 TEST (PresetBrowserTagStyle, OnScreenHoverAndClickLooks)
 {
     ORVIA_SKIP_WITHOUT_DISPLAY();
+    // Other shards share the display's one pointer.
+    orvia::test::PointerLock pointerLock;
+    ASSERT_TRUE (pointerLock.isHeld());
     orvia::test::DesktopWindow window ({ 1500, 980, 120, 60 });
     StyledButton styled (presetTagStyle, 80, 20, "Tag");
     window.addAndMakeVisible (styled.button);
