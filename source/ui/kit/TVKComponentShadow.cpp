@@ -50,9 +50,14 @@ void TVKComponentShadow::setShadowPath (juce::Path path)
 
 void TVKComponentShadow::setShadowVisible (bool show)
 {
-    const auto changed = show != shown || ! hideWhenDisabled;
+    setShadowShown (show, true);
+}
+
+void TVKComponentShadow::setShadowShown (bool show, bool hideWhileTargetDisabled)
+{
+    const auto changed = show != shown || hideWhileTargetDisabled != hideWhenDisabled;
     shown = show;
-    hideWhenDisabled = true;
+    hideWhenDisabled = hideWhileTargetDisabled;
 
     if (changed)
         repaint();
