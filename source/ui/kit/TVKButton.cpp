@@ -1,5 +1,7 @@
 #include "ui/kit/TVKButton.h"
 
+#include <utility>
+
 #include "ui/kit/TVKBS_NeumorphicText.h"
 #include "ui/kit/TVKButtonStyleFactory.h"
 
@@ -17,6 +19,7 @@ TVKButton::TVKButton (TVKProcessorInterface* processorInterface)
 
 TVKButton::~TVKButton()
 {
+    // The painter's shadow still listens to this button: it goes first.
     style.reset();
 }
 
@@ -27,6 +30,8 @@ void TVKButton::setStyle (int number)
 
     styleNumber = number;
 
+    // Any other number keeps the painter; the old one goes after the new one
+    // exists, so the button never paints without one.
     if (auto newStyle = createButtonStyle (number, *this))
         std::swap (style, newStyle);
 
@@ -36,7 +41,28 @@ void TVKButton::setStyle (int number)
 
 void TVKButton::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isRightButtonDown() && onRightClick)
+    {
+        onRightClick (e);
+        return;
+    }
+
+    if (e.mods.isCommandDown() && onCtrlClick)
+    {
+        onCtrlClick (e);
+        return;
+    }
+
+    const auto leaveOutOnClick = ignoreMultiClicks && e.getNumberOfClicks() > 1;
+    std::function<void()> movedAside;
+
+    if (leaveOutOnClick)
+        movedAside = std::exchange (onClick, nullptr);
+
     juce::TextButton::mouseDown (e);
+
+    if (leaveOutOnClick)
+        onClick = std::move (movedAside);
 }
 
 void TVKButton::mouseDoubleClick (const juce::MouseEvent& e)
@@ -47,11 +73,48 @@ void TVKButton::mouseDoubleClick (const juce::MouseEvent& e)
 
 void TVKButton::resized()
 {
-    if (style != nullptr)
-        style->resized();
+    if (style == nullptr)
+        return;
+
+    if (style->hasFixedSize())
+    {
+        const auto oldCentre = getBounds().getCentre();
+        const auto fixed = style->getFixedSize();
+        setSize (fixed.getWidth(), fixed.getHeight());
+        setCentrePosition (oldCentre);
+    }
+
+    style->resized();
 }
 
-void TVKButton::clicked() {}
+void TVKButton::clicked()
+{
+    if (fadeOnClick)
+        processor->beginChangeWithFadeOut();
+
+    const auto value = getToggleState() != invertState;
+
+    if (parameter != nullptr)
+    {
+        const auto normalised = value ? 1.0f : 0.0f;
+        parameter->beginChangeGesture();
+        parameter->setValue (normalised);
+        parameter->sendValueChangedMessageToListeners (normalised);
+        parameter->endChangeGesture();
+    }
+    else if (! propertyId.isNull())
+    {
+        setPropertyValue (juce::var (value));
+    }
+
+    if (fadeOnClick)
+    {
+        if (onClickWhileFaded)
+            onClickWhileFaded();
+
+        processor->endChangeAndFadeIn();
+    }
+}
 
 void TVKButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
@@ -59,10 +122,40 @@ void TVKButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlight
         style->paint (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }
 
-void TVKButton::buttonStateChanged() {}
+void TVKButton::buttonStateChanged()
+{
+    if (style != nullptr)
+        style->icon.rotation = getToggleState() ? onIconAngle : offIconAngle;
+}
 
-void TVKButton::parameterValueChanged (float, float) {}
+void TVKButton::parameterValueChanged (float, float plainValue)
+{
+    setToggleState ((plainValue != 0.0f) != invertState, juce::dontSendNotification);
 
-void TVKButton::parameterTextChanged() {}
+    if (onExternalChange)
+        onExternalChange();
+}
 
-void TVKButton::propertyChangedOnMessageThread (const juce::Identifier&) {}
+void TVKButton::parameterTextChanged()
+{
+    if (parameter == nullptr)
+        return;
+
+    const auto& shortName = parameter->getSpec().shortName;
+
+    if (shortName != getButtonText())
+    {
+        setButtonText (shortName);
+        repaint();
+    }
+}
+
+void TVKButton::propertyChangedOnMessageThread (const juce::Identifier&)
+{
+    // A stored 2 or more is off, like 0.
+    const auto stored = static_cast<int> (getPropertyValue());
+    setToggleState ((stored == 1) != invertState, juce::dontSendNotification);
+
+    if (onExternalChange)
+        onExternalChange();
+}

@@ -50,10 +50,10 @@ void TVKComponentShadow::setShadowPath (juce::Path path)
 
 void TVKComponentShadow::setShadowVisible (bool show)
 {
-    setShadowShown (show, true);
+    setShadowVisible (show, true);
 }
 
-void TVKComponentShadow::setShadowShown (bool show, bool hideWhileTargetDisabled)
+void TVKComponentShadow::setShadowVisible (bool show, bool hideWhileTargetDisabled)
 {
     const auto changed = show != shown || hideWhileTargetDisabled != hideWhenDisabled;
     shown = show;

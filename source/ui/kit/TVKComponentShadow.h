@@ -35,9 +35,9 @@ public:
     /** Shows or hides the shadow; either way it is hidden from then on while
         the target or an ancestor is disabled. */
     void setShadowVisible (bool show);
-    /** Shows or hides the shadow, hidden while the target or an ancestor is
-        disabled only when asked. */
-    void setShadowShown (bool show, bool hideWhileTargetDisabled);
+    /** Shows or hides the shadow, and says whether it hides while the target
+        or an ancestor is disabled. */
+    void setShadowVisible (bool show, bool hideWhileTargetDisabled);
     void setShadowType (int type);
 
     juce::Component* getTargetComponent() const noexcept { return target.getComponent(); }

@@ -1,6 +1,9 @@
 #include "ui/kit/TVKDrawingUtilities.h"
 
+#include <cmath>
+
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace
@@ -10,6 +13,25 @@ constexpr juce::juce_wchar flatSign = 0x266D;
 
 constexpr double fadeInEnd = 0.4;
 constexpr double fadeOutStart = 0.6;
+
+// Beyond the shape's bounds on every side, so the inverted shape's outer edge
+// casts nothing inside.
+constexpr float innerShadowMargin = 10.0f;
+
+// How far one unit of rotation turns the conic gradient (1.25 is one turn),
+// and the largest position below 1, which keeps the last table entry reachable
+// without wrapping.
+constexpr double conicRotationScale = 0.8;
+constexpr double conicLastPosition = 0.99999988;
+
+// The crescent's outline is drawn in steps of a hundredth of a turn.
+constexpr float crescentStep = juce::MathConstants<float>::twoPi / 100.0f;
+constexpr int crescentHalfSteps = 50;
+
+// The drag snapshot: twice the editor's scale, so it stays sharp on dense
+// screens, and two-thirds opaque.
+constexpr double snapshotOversampling = 2.0;
+constexpr float snapshotAlpha = 0.667f;
 } // namespace
 
 void drawFadedLine (juce::Graphics& g, float y, float left, float right, juce::Colour edgeColour)
@@ -38,4 +60,188 @@ juce::AttributedString createAccidentalAttributedString (const juce::String& tex
     }
 
     return attributed;
+}
+
+juce::String makeMacroKnobHelpText (juce::String number)
+{
+    return "Macro " + number + "\n\nUse the macro knobs to control the\nkey parameters in the preset.";
+}
+
+void drawGradientPanel (juce::Graphics& g, juce::Rectangle<int> area, float cornerSize)
+{
+    const auto top = static_cast<float> (area.getY());
+    const auto bottom = static_cast<float> (area.getBottom());
+    const auto x = static_cast<float> (area.getX());
+
+    g.setGradientFill ({ TVKColours::grey6, x, top, TVKColours::grey8, x, bottom, false });
+    g.fillRoundedRectangle (area.toFloat(), cornerSize);
+
+    g.setGradientFill ({ TVKColours::grey5, x, top, TVKColours::grey7, x, bottom, false });
+    g.drawRoundedRectangle (x + 0.5f, top + 0.5f, static_cast<float> (juce::jmax (area.getWidth() - 1, 0)),
+                            static_cast<float> (juce::jmax (area.getHeight() - 1, 0)), cornerSize, 1.0f);
+}
+
+void drawInnerShadow (juce::Graphics& g, juce::Path shape, juce::DropShadow shadow)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+
+    auto outside = shape;
+    outside.addRectangle (shape.getBounds().expanded (innerShadowMargin));
+    outside.setUsingNonZeroWinding (false);
+
+    g.reduceClipRegion (shape);
+    shadow.drawForPath (g, outside);
+}
+
+void drawConicGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<int> area,
+                        float rotation)
+{
+    if (area.isEmpty())
+        return;
+
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::HeapBlock<juce::PixelARGB> table;
+    const auto entries = gradient.createLookupTable (juce::AffineTransform(), table);
+    const auto lastEntry = static_cast<double> (entries - 1);
+    const auto centreX = area.getX() + area.getWidth() / 2;
+    const auto centreY = area.getY() + area.getHeight() / 2;
+    const auto offset = static_cast<double> (rotation) * conicRotationScale;
+
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int row = 0; row < area.getHeight(); ++row)
+        {
+            const auto dy = static_cast<double> (area.getY() + row - centreY);
+
+            for (int column = 0; column < area.getWidth(); ++column)
+            {
+                const auto dx = static_cast<double> (area.getX() + column - centreX);
+                auto t = (std::atan2 (dy, dx) + juce::MathConstants<double>::pi) / juce::MathConstants<double>::twoPi +
+                         offset;
+                t = juce::jlimit (0.0, conicLastPosition, t - std::floor (t));
+                *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)) =
+                    table[juce::roundToInt (t * lastEntry)];
+            }
+        }
+    }
+
+    g.drawImageTransformed (
+        image, juce::AffineTransform::translation (static_cast<float> (area.getX()), static_cast<float> (area.getY())));
+}
+
+juce::Path createCrescentPath (float centreX, float centreY, float innerRadiusX, float radius, float angle)
+{
+    juce::Path path;
+    path.startNewSubPath (0.0f, radius);
+
+    for (int i = 1; i < crescentHalfSteps; ++i)
+    {
+        const auto a = static_cast<float> (i) * crescentStep;
+        path.lineTo (std::sin (a) * innerRadiusX, std::cos (a) * radius);
+    }
+
+    for (int j = 0; j < crescentHalfSteps; ++j)
+    {
+        const auto a = juce::MathConstants<float>::pi - static_cast<float> (j) * crescentStep;
+        path.lineTo (std::sin (a) * radius, std::cos (a) * radius);
+    }
+
+    path.closeSubPath();
+    path.applyTransform (juce::AffineTransform::rotation (angle).translated (centreX, centreY));
+    return path;
+}
+
+juce::Rectangle<float> mapRangeOntoRectangle (juce::Range<float> range, juce::Rectangle<float>& area)
+{
+    const auto vertical = area.getWidth() < area.getHeight();
+    auto start = range.getStart();
+    auto end = range.getEnd();
+
+    // Upwards on a vertical area: 0 is the bottom.
+    if (vertical)
+    {
+        start = 1.0f - start;
+        end = 1.0f - end;
+    }
+
+    start = juce::jlimit (0.0f, 1.0f, start);
+    end = juce::jlimit (0.0f, 1.0f, end);
+    const auto lo = juce::jmin (start, end);
+    const auto hi = juce::jmax (start, end);
+
+    if (vertical)
+    {
+        const auto y = area.getY() + lo * area.getHeight();
+        const auto length = (hi - lo) * area.getHeight();
+        area.setY (y);
+        area.setHeight (length);
+    }
+    else
+    {
+        const auto x = area.getX() + lo * area.getWidth();
+        const auto length = (hi - lo) * area.getWidth();
+        area.setX (x);
+        area.setWidth (length);
+    }
+
+    return area;
+}
+
+void startDragWithSnapshot (juce::Component& source, const juce::var& description, const juce::MouseEvent& e)
+{
+    auto* editor = TVKEditorInterface::findEnclosing (source).editor;
+    const auto scale = editor != nullptr ? editor->getEditorScaleFactor() : 1.0;
+
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
+
+    if (container == nullptr)
+        return;
+
+    auto snapshot =
+        source
+            .createComponentSnapshot (source.getLocalBounds(), true, static_cast<float> (scale * snapshotOversampling))
+            .convertedToFormat (juce::Image::ARGB);
+    snapshot.multiplyAllAlphas (snapshotAlpha);
+
+    const auto grabbed = e.getEventRelativeTo (&source).getPosition();
+    const juce::Point<int> offset (-juce::roundToInt (scale * grabbed.x), -juce::roundToInt (scale * grabbed.y));
+
+    container->startDragging (description, &source, juce::ScaledImage (snapshot, snapshotOversampling), false, &offset);
+}
+
+std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent)
+{
+    std::vector<juce::Component*> result;
+
+    for (auto* child : parent.getChildren())
+    {
+        const auto below = collectAllChildComponents (*child);
+        result.insert (result.end(), below.begin(), below.end());
+        result.push_back (child);
+    }
+
+    return result;
+}
+
+void TVKScaledImage::rescale()
+{
+    if (data == nullptr || bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
+        return;
+
+    if (needsLoad)
+    {
+        sourceImage = juce::ImageCache::getFromMemory (data, dataSize);
+        needsLoad = false;
+    }
+
+    const auto width = juce::roundToInt (bounds.getWidth() * pixelScale);
+    const auto height = juce::roundToInt (bounds.getHeight() * pixelScale);
+
+    // Data that does not decode, or a size that rounds to nothing, leaves the
+    // last image in place.
+    if (! sourceImage.isValid() || width <= 0 || height <= 0)
+        return;
+
+    scaledImage = sourceImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
 }

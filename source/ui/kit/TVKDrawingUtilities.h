@@ -1,10 +1,13 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <vector>
 
-/** Drawing routines that the kit's look-and-feel and views share.
+#include <juce_gui_basics/juce_gui_basics.h>
 
-    Threads: message thread (paint routines). */
+/** Drawing and component routines that the kit's look-and-feel and views
+    share. None keeps state between calls except TVKScaledImage.
+
+    Threads: message thread (paint and mouse handling). */
 
 /** A 1-pixel line from (left, y) to (right, y) whose colour runs from
     edgeColour at the ends to 0xFF6F788A between 40 % and 60 % of its length:
@@ -17,3 +20,58 @@ void drawFadedLine (juce::Graphics& g, float y, float left, float right, juce::C
     extra line spacing. */
 juce::AttributedString createAccidentalAttributedString (const juce::String& text, const juce::Font& font,
                                                          juce::Colour colour);
+
+/** The help text of macro knob `number` ("1", "2"). */
+juce::String makeMacroKnobHelpText (juce::String number);
+
+/** A rounded panel: a dark vertical gradient body and a 1-pixel rim that
+    fades from light at the top to dark at the bottom. */
+void drawGradientPanel (juce::Graphics& g, juce::Rectangle<int> area, float cornerSize);
+
+/** `shadow` falling inwards from the edge of `shape`, clipped to it. */
+void drawInnerShadow (juce::Graphics& g, juce::Path shape, juce::DropShadow shadow);
+
+/** An angular gradient about the centre of `area`: the gradient's start lies
+    left of the centre and it runs clockwise; `rotation` 1.25 turns it once
+    around. Computed per pixel: for small areas only. */
+void drawConicGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<int> area,
+                        float rotation);
+
+/** The crescent between a half-ellipse of horizontal radius innerRadiusX and
+    a half-circle of `radius`, both on the right of the vertical axis, turned
+    by `angle` radians and moved to the centre. Empty when the radii agree. */
+juce::Path createCrescentPath (float centreX, float centreY, float innerRadiusX, float radius, float angle);
+
+/** Narrows `area` along its long axis to the part `range` covers (0 to 1,
+    clamped, either order): left to right, or bottom to top when the area is
+    taller than wide. Changes `area` and returns it. */
+juce::Rectangle<float> mapRangeOntoRectangle (juce::Range<float> range, juce::Rectangle<float>& area);
+
+/** Starts dragging `source` in its nearest drag-and-drop container with a
+    two-thirds opaque snapshot held where it was grabbed, at the editor's
+    scale. Outside any container it starts nothing. Call it from a mouse-down
+    or drag callback of `source`. */
+void startDragWithSnapshot (juce::Component& source, const juce::var& description, const juce::MouseEvent& e);
+
+/** Every descendant of `parent` once, each child after its own descendants. */
+std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent);
+
+/** An embedded image kept at the screen's pixel density: the owner sets the
+    bounds and scale, calls rescale and draws scaledImage. */
+struct TVKScaledImage
+{
+    /** Decodes the data once (through the framework's image cache) and
+        resamples it to the bounds' size times the pixel scale. Does nothing
+        without data or with empty bounds. */
+    void rescale();
+
+    juce::Image scaledImage;
+    juce::Image sourceImage;
+    /** Only the width and height are used. */
+    juce::Rectangle<float> bounds;
+    float pixelScale = 1.0f;
+    /** Constant data that outlives the record; null for no image. */
+    const void* data = nullptr;
+    int dataSize = 0;
+    bool needsLoad = true;
+};

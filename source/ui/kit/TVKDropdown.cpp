@@ -92,7 +92,7 @@ void TVKDropdown::applyStyle()
         button->repaint();
     }
 
-    shadow->setShadowShown (style->showShadow, false);
+    shadow->setShadowVisible (style->showShadow, false);
     shadow->setShadowType (style->shadowType);
 
     resized();

@@ -30,7 +30,7 @@ TVKLoadingButton::TVKLoadingButton (TVKProcessorInterface* processorToUse) : TVK
     addChildComponent (*spinner);
 
     // Shown also while disabled: the button stays a raised face while it loads.
-    shadow->setShadowShown (true, false);
+    shadow->setShadowVisible (true, false);
 }
 
 TVKLoadingButton::~TVKLoadingButton()
