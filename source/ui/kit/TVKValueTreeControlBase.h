@@ -64,9 +64,10 @@ public:
 private:
     int getPrimaryTreeId() const noexcept;
 
+    // Declared before the reference made from it, so it exists first.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TVKValueTreeControlBase)
     // Made in the constructor, on the message thread, so that a worker thread
     // only ever copies this reference, never creates the shared one.
     juce::WeakReference<TVKValueTreeControlBase> selfReference;
-    JUCE_DECLARE_WEAK_REFERENCEABLE (TVKValueTreeControlBase)
     JUCE_DECLARE_NON_COPYABLE (TVKValueTreeControlBase)
 };
