@@ -69,3 +69,73 @@ protected:
     }
 };
 } // namespace orvia::test
+
+namespace orvia::test
+{
+// The colour of the first fully covered pixel (the inside of a glyph stem),
+// transparent when there is none.
+inline juce::Colour solidInkColour (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() == 255)
+                return image.getPixelAt (x, y);
+
+    return {};
+}
+
+// The smallest rectangle of pixels close to `colour` (in red, green and blue,
+// alpha above half); empty when there are none.
+inline juce::Rectangle<int> areaOfColour (const juce::Image& image, juce::Colour colour, int tolerance = 24)
+{
+    juce::Rectangle<int> area;
+    bool any = false;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (pixel.getAlpha() > 128 && coloursMatch (pixel, colour, tolerance))
+            {
+                const juce::Rectangle<int> one (x, y, 1, 1);
+                area = any ? area.getUnion (one) : one;
+                any = true;
+            }
+        }
+
+    return area;
+}
+
+// What the component draws now (its cached image dropped first).
+inline juce::Image freshSnapshot (juce::Component& component)
+{
+    component.repaint();
+    return component.createComponentSnapshot (component.getLocalBounds(), true);
+}
+
+// A press and release through the window, as the framework's event handler
+// delivers them: hit-testing, listeners and all.
+inline void clickThroughWindow (juce::Component& window, juce::Point<int> positionInWindow,
+                                int buttonFlag = juce::ModifierKeys::leftButtonModifier)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    const auto position = positionInWindow.toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    const auto none = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    const auto send = [&] (juce::ModifierKeys mods, juce::int64 when)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                when);
+    };
+
+    send (none, time);
+    send (none.withFlags (buttonFlag), time + 1);
+    send (none, time + 2);
+}
+} // namespace orvia::test
