@@ -5,8 +5,10 @@
 #include "services/TVKSessionInfo.h"
 
 TVKValueTreeControlBase::TVKValueTreeControlBase (TVKProcessorInterface* processorInterface)
-    : TVKProcessorAccess (processorInterface), selfReference (this)
+    : TVKProcessorAccess (processorInterface)
 {
+    // The master is declared after this member: it exists only from here on.
+    selfReference = this;
 }
 
 TVKValueTreeControlBase::~TVKValueTreeControlBase()
