@@ -128,7 +128,7 @@ TEST_F (CpuMeterTest, OneFrameSpikeShowsForTwoPaints)
 TEST_F (CpuMeterTest, SmallChangesDoNotRepaint)
 {
     setProfiling (true);
-    orvia::test::DesktopWindow window ({ 100, 100, meterWidth, meterHeight });
+    orvia::test::QuietWindow window ({ meterWidth, meterHeight });
     TVKCPUMeter meter (&processor());
     meter.setBounds (0, 0, meterWidth, meterHeight);
     meter.setCallVBlankCallback (false); // the test runs the frames
@@ -161,7 +161,7 @@ TEST_F (CpuMeterTest, ClicksShowTheAudioSettingsOnlyWithTheFeatureOn)
     const auto latency = processor().getLatencySamples();
     processor().setLatencySamples (480);
 
-    orvia::test::DesktopWindow window ({ 100, 100, meterWidth, meterHeight });
+    orvia::test::QuietWindow window ({ meterWidth, meterHeight });
     setProfiling (false);
     TVKCPUMeter meter (&processor());
     meter.setBounds (0, 0, meterWidth, meterHeight);

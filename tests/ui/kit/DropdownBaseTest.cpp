@@ -256,7 +256,7 @@ TEST_F (DropdownBaseTest, NodePropertyIsWrittenWhileTheNodeIsHeld)
 
 TEST_F (DropdownBaseTest, LockedPropertyOffersUnlockAndUnlockingDropsTheBrackets)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 220, 40 });
+    orvia::test::QuietWindow window ({ 220, 40 });
     window.addAndMakeVisible (*dropdown);
     box().attachToValueTree (sessionTree, testProperty);
     box().setSelectedItemIndex (1, juce::sendNotificationSync);
@@ -282,7 +282,7 @@ TEST_F (DropdownBaseTest, LockedPropertyOffersUnlockAndUnlockingDropsTheBrackets
 
 TEST_F (DropdownBaseTest, ParameterOnlyOffersResetAndLock)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 220, 40 });
+    orvia::test::QuietWindow window ({ 220, 40 });
     window.addAndMakeVisible (*dropdown);
     box().setParameter (parameterIndex);
     const auto id = TVKConstants::getParameterID (parameterIndex);
@@ -307,7 +307,7 @@ TEST_F (DropdownBaseTest, ParameterOnlyOffersResetAndLock)
 // with neither binding there is nothing to offer.
 TEST_F (DropdownBaseTest, RightPressWithoutLockMenuOrBindingShowsNothing)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 220, 40 });
+    orvia::test::QuietWindow window ({ 220, 40 });
     window.addAndMakeVisible (*dropdown);
 
     box().mouseDown (orvia::test::rightPressOn (box(), { 20.0f, 10.0f }));
@@ -322,7 +322,7 @@ TEST_F (DropdownBaseTest, RightPressWithoutLockMenuOrBindingShowsNothing)
 
 TEST_F (DropdownBaseTest, TickFollowsTheTopLevelAncestorOfTheSelection)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 220, 40 });
+    orvia::test::QuietWindow window ({ 220, 40 });
     window.addAndMakeVisible (*dropdown);
     box().clear (juce::dontSendNotification);
     juce::PopupMenu inner, outer, other;

@@ -210,7 +210,7 @@ TEST_F (DropdownTest, NumberedStylesSetHoverDarkeningAndNoneClearsIt)
 
 TEST_F (DropdownTest, PressesOnTheArrowsNeverReachOnMouseDown)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 200, 24 });
+    orvia::test::QuietWindow window ({ 200, 24 });
     TVKDropdown dropdown (&processor());
     dropdown.setBounds (0, 0, 200, 24);
     dropdown.comboBox->addItemList ({ "A", "B" }, 1);
@@ -243,7 +243,7 @@ TEST_F (DropdownTest, PressesOnTheArrowsNeverReachOnMouseDown)
 
 TEST_F (DropdownTest, ListOpensWhereTheStyleSays)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 200, 24 });
+    orvia::test::QuietWindow window ({ 200, 24 });
     TVKDropdown dropdown (&processor());
     dropdown.setBounds (0, 0, 200, 24);
     window.addAndMakeVisible (dropdown);

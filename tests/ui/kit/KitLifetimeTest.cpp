@@ -30,7 +30,7 @@ class KitLifetime : public orvia::test::KitSuite, public ::testing::WithParamInt
 
 TEST_P (KitLifetime, ClosesCleanlyFromItsState)
 {
-    orvia::test::DesktopWindow window ({ 400, 400, 240, 60 });
+    orvia::test::QuietWindow window ({ 240, 60 });
     setProfiling (true);
     auto control = GetParam().open (processor(), window);
     ASSERT_NE (control, nullptr);

@@ -139,3 +139,28 @@ inline void clickThroughWindow (juce::Component& window, juce::Point<int> positi
     send (none, time + 2);
 }
 } // namespace orvia::test
+
+namespace orvia::test
+{
+// A window for a case that needs its controls on screen but not the keyboard:
+// it never takes the focus, so cases of other processes on the same display
+// keep theirs. It lies in a corner of the screen the other cases leave alone.
+class QuietWindow : public juce::Component
+{
+public:
+    explicit QuietWindow (juce::Point<int> size)
+    {
+        setBounds (corner.x, corner.y, size.x, size.y);
+        setOpaque (true);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~QuietWindow() override { removeFromDesktop(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    static constexpr juce::Point<int> corner { 1500, 760 };
+};
+
+} // namespace orvia::test

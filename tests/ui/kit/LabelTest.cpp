@@ -42,7 +42,7 @@ class LabelHover : public LabelTest, public ::testing::WithParamInterface<HoverC
 TEST_P (LabelHover, HoveredTextDarkensOnlyWhenEnabled)
 {
     const auto param = GetParam();
-    orvia::test::DesktopWindow window ({ 300, 300, 240, 80 });
+    orvia::test::QuietWindow window ({ 240, 80 });
     juce::Component parent;
     parent.setBounds (0, 0, 240, 80);
     window.addAndMakeVisible (parent);
@@ -55,12 +55,12 @@ TEST_P (LabelHover, HoveredTextDarkensOnlyWhenEnabled)
     label.setEnabled (param.labelEnabled);
     parent.setEnabled (param.parentEnabled);
 
-    ASSERT_TRUE (orvia::test::movePointerOnto (label, window.getScreenPosition() + juce::Point<int> (120, 40)));
+    ASSERT_TRUE (orvia::test::movePointerOnto (label, label.localPointToGlobal (juce::Point<int> (100, 30))));
     const auto ink = orvia::test::solidInkColour (orvia::test::freshSnapshot (label));
     EXPECT_EQ (ink.getARGB(), param.expected) << ink.toString();
 
     // Away from the label the text is never darkened.
-    ASSERT_TRUE (orvia::test::movePointerOnto (parent, window.getScreenPosition() + juce::Point<int> (5, 5)));
+    ASSERT_TRUE (orvia::test::movePointerOnto (parent, parent.localPointToGlobal (juce::Point<int> (5, 5))));
     EXPECT_EQ (orvia::test::solidInkColour (orvia::test::freshSnapshot (label)).getARGB(), 0xFF6F788Au);
 }
 
@@ -165,7 +165,7 @@ TEST_F (LabelTest, PrefixPrecedesTheValueByTwoSpaces)
 
 TEST_F (LabelTest, TheEditorCoversTheLabelAndOffersNoMenu)
 {
-    orvia::test::DesktopWindow window ({ 300, 300, 200, 40 });
+    orvia::test::QuietWindow window ({ 200, 40 });
     TVKLabel label (&processor());
     label.setText ("Name", juce::dontSendNotification);
     label.setBounds (10, 5, 150, 24);

@@ -64,7 +64,7 @@ class LoadingAnimationFrames : public LoadingAnimationTest, public ::testing::Wi
 TEST_P (LoadingAnimationFrames, EachFrameAdvancesByTheFrameInterval)
 {
     settings().setProperty (TVKServiceKeys::FRAME_RATE_INDEX, GetParam().frameRateIndex);
-    orvia::test::DesktopWindow window ({ 100, 100, 40, 40 });
+    orvia::test::QuietWindow window ({ 40, 40 });
     TVKLoadingAnimation spinner (&processor());
     spinner.setBounds (0, 0, 16, 16);
     window.addAndMakeVisible (spinner);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, LoadingAnimationFrames,
 
 TEST_F (LoadingAnimationTest, PhaseWrapsAndStandsStillWhileHidden)
 {
-    orvia::test::DesktopWindow window ({ 100, 100, 40, 40 });
+    orvia::test::QuietWindow window ({ 40, 40 });
     TVKLoadingAnimation spinner (&processor());
     spinner.setBounds (0, 0, 16, 16);
     window.addAndMakeVisible (spinner);
