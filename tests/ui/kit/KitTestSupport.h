@@ -144,7 +144,8 @@ namespace orvia::test
 {
 // A window for a case that needs its controls on screen but not the keyboard:
 // it never takes the focus, so cases of other processes on the same display
-// keep theirs. It lies in a corner of the screen the other cases leave alone.
+// keep theirs. It lies in a part of the screen no other case's window covers
+// (the tooltip cases' lies to its right, the editor's above it).
 class QuietWindow : public juce::Component
 {
 public:
@@ -160,7 +161,7 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
-    static constexpr juce::Point<int> corner { 1500, 760 };
+    static constexpr juce::Point<int> corner { 1150, 800 };
 };
 
 } // namespace orvia::test
