@@ -131,7 +131,8 @@ TEST_F (CpuMeterTest, SmallChangesDoNotRepaint)
     orvia::test::QuietWindow window ({ meterWidth, meterHeight });
     TVKCPUMeter meter (&processor());
     meter.setBounds (0, 0, meterWidth, meterHeight);
-    meter.setCallVBlankCallback (false); // the test runs the frames
+    meter.setCallVBlankCallback (false);      // the test runs the frames
+    meter.setRepaintsOnMouseActivity (false); // other cases may move the display's pointer
     PaintProbe probe;
     probe.setBounds (0, 0, 2, 2);
     meter.addAndMakeVisible (probe);
