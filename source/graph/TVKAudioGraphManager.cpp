@@ -32,6 +32,21 @@ void resumeGraphRebuilds (TVKProcessorInterface* processorInterface)
             manager->setRebuildsEnabled (true);
 }
 
+void performWithNodeHeld (TVKProcessorInterface* processorInterface, int node, const std::function<void()>& change)
+{
+    auto* graph = processorInterface->getAudioGraphManager();
+    auto* nodeProcessor = graph != nullptr ? graph->getNodeProcessor (node) : nullptr;
+
+    if (nodeProcessor == nullptr)
+    {
+        change();
+        return;
+    }
+
+    const TVKRenderGate::ScopedHold hold (nodeProcessor->getRenderGate());
+    change();
+}
+
 TVKAudioGraphManager::TVKAudioGraphManager (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_data_structures/juce_data_structures.h>
 
 class TVKProcessorNodeBase;
@@ -59,3 +61,9 @@ public:
 /** Lifts one rebuild hold on the processor's graph manager; for every exit path
     of an action that began with setRebuildsEnabled (false). */
 void resumeGraphRebuilds (TVKProcessorInterface* processorInterface);
+
+/** Runs `change` while the node numbered `node` is kept out of rendering (the
+    hold its block runs under), so its next block sees the whole change; runs
+    it without a hold when there is no graph or no such node. Message thread;
+    waits at most for one block of that node. */
+void performWithNodeHeld (TVKProcessorInterface* processorInterface, int node, const std::function<void()>& change);

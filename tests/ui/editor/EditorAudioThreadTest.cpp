@@ -5,11 +5,12 @@
 
 #include "EditorTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "ui/kit/TVKCpuMeter.h"
 
 // The assembled processor's blocks run on a thread of their own, as a host's
-// audio thread runs them, while the editor draws frames and edits
-// parameters on the message thread: the blocks still take nothing from the
-// heap.
+// audio thread runs them, while the editor draws frames, edits parameters
+// and meters the load on the message thread: the blocks still take nothing
+// from the heap, measuring included.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -56,11 +57,20 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     processor().setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor().prepareToPlay (sampleRate, blockSize);
 
+    // The developer feature that lets the meter measure; the mode is read when the file loads.
+    auto* settings = processor().getGlobalInfo();
+    settings->setProperty (TVKServiceKeys::DEV_FEATURES_MODE, true);
+    settings->loadFromFile();
+    settings->setDevFeature (TVKServiceKeys::PROCESSOR_PROFILING, true);
+
     auto editor = orvia::test::openEditor (processor());
     ASSERT_NE (editor, nullptr);
     PaintProbe probe;
     probe.setBounds (0, 0, 1, 1);
     editor->addAndMakeVisible (probe);
+    auto meter = std::make_unique<TVKCPUMeter> (&processor());
+    meter->setBounds (2, 2, 60, 16);
+    editor->addAndMakeVisible (*meter);
     orvia::test::X11Screen screen;
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
@@ -116,13 +126,19 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
         },
         30000);
 
+    const auto measuredLoad = processor().getCpuLoad();
     stop = true;
     audioThread.join();
     editor->removeChildComponent (&probe);
+    meter.reset();
+    const auto loadWithoutMeter = processor().getCpuLoad();
     editor.reset();
     processor().releaseResources();
+    settings->setDevFeature (TVKServiceKeys::PROCESSOR_PROFILING, false);
 
     ASSERT_TRUE (ran) << probe.paints << " frames, " << blocks.load() << " blocks";
     EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (measuredLoad, 0.0f);
+    EXPECT_EQ (loadWithoutMeter, 0.0f);
 }
 } // namespace
