@@ -39,6 +39,14 @@ if(count LESS shards)
     set(shards ${count})
 endif()
 
+# The editor's cases and the hosted editors share one X display: its pointer,
+# keyboard focus and stacking of windows. Their shards take turns on it, so
+# no case's window or pointer move lands under another's.
+set(resource_lock "")
+if(area STREQUAL "ui" OR area STREQUAL "plugin")
+    set(resource_lock RESOURCE_LOCK x-display)
+endif()
+
 math(EXPR last "${shards} - 1")
 foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
@@ -48,5 +56,5 @@ foreach(index RANGE ${last})
     # areas given the most shards are the slowest, so they go first.
     set_tests_properties("${name}" PROPERTIES LABELS "${area}" TIMEOUT "${ORVIA_TEST_TIMEOUT}"
         COST "${ORVIA_TEST_SHARDS}"
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${resource_lock})
 endforeach()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TVKHostedPlugin.h"
+#include "support/DisplayForTests.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Screen.h"
 
@@ -134,6 +135,10 @@ TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
         << "the editor's tests need an X display (./orvia test starts a virtual one)";
     orvia::test::X11Screen screen;
     ASSERT_TRUE (screen.isOpen());
+    // The app's window opens in the middle of the screen, over where other
+    // cases rest the display's one pointer.
+    orvia::test::PointerLock pointerLock;
+    ASSERT_TRUE (pointerLock.isHeld());
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0));

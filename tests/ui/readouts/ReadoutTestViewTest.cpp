@@ -186,6 +186,7 @@ protected:
     void SetUp() override
     {
         ORVIA_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (pointerLock.isHeld());
         processor = std::make_unique<OrviaAudioProcessor>();
         processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
@@ -213,6 +214,8 @@ protected:
     juce::Image picture() { return view->createComponentSnapshot (view->getLocalBounds()); }
 
     std::unique_ptr<OrviaAudioProcessor> processor;
+    // The knob's drag may move the display's one pointer under other shards' cases.
+    orvia::test::PointerLock pointerLock;
     std::unique_ptr<orvia::test::DesktopWindow> window;
     std::unique_ptr<ReadoutTestView> view;
     std::unique_ptr<AudioThread> audio;

@@ -131,6 +131,7 @@ protected:
     void SetUp() override
     {
         ORVIA_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (pointerLock.isHeld());
         window = std::make_unique<DesktopWindow> (juce::Rectangle<int> { 50, 50, 600, 600 });
         knob = std::make_unique<TVKParameterKnob> (&processor, nullptr);
         knob->setBounds (270, 270, 60, 60);
@@ -161,6 +162,9 @@ protected:
 
     juce::Point<int> centre() const { return knob->getLocalBounds().getCentre(); }
 
+    // A velocity drag hides the pointer and puts it back on release, moving
+    // the display's one pointer under other shards' cases.
+    PointerLock pointerLock;
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<TVKParameterKnob> knob;
     KnobMouse mouse;
