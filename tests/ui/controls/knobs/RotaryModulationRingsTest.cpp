@@ -101,7 +101,9 @@ protected:
 
     juce::Image paintAt (float proportion)
     {
-        knob.setValue (knob.proportionOfLengthToValue (proportion), juce::dontSendNotification);
+        // A continuous range, so any proportion can be shown exactly.
+        knob.setRange (0.0, 1.0, 0.0);
+        knob.setValue (proportion, juce::dontSendNotification);
         return orvia::test::renderImage (104, 90, [&] (juce::Graphics& g) { rings->paint (g); });
     }
 
