@@ -301,6 +301,11 @@ void TVKRotaryGearKnob::paint (juce::Graphics& g)
 
     auto turned = gearOutline;
     turned.applyTransform (juce::AffineTransform::rotation (valueAngle, centre.x, centre.y));
+
+    // The renderer keeps its image until told; the notches' shadow must turn too.
+    if (turned != gearShadow.lastShape)
+        gearShadow.cacheValid = false;
+
     drawShadowOf (g, gearShadow, turned);
     g.setColour (juce::Colour (0xFF8D7AFF));
     g.fillPath (turned, juce::AffineTransform::translation (0.5f, 0.5f));

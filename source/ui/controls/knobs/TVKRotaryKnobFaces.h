@@ -21,13 +21,16 @@ public:
 
     static constexpr juce::uint32 pointerColour = 0xFFC9C9D2;
 
+    /** The face disc inset by half a percent of the knob's width on each
+        side: the shape the face shadows are cast from. Needs the knob. */
+    juce::Path insetFacePath() const;
+
 protected:
     /** Reads the knob's value; false without a knob. */
     bool updateValue();
     juce::Path disc (float diameter) const;
     juce::ColourGradient verticalGradient (float diameter, juce::Colour top, juce::Colour bottom) const;
     void drawShadowOf (juce::Graphics& g, TVKShadowRenderer& renderer, const juce::Path& path) const;
-    juce::Path insetFacePath() const;
     void drawSheen (juce::Graphics& g, float diameter, int margin, const juce::ColourGradient& stops,
                     float rotation) const;
     void drawPointer (juce::Graphics& g, float r1, float r2, float width) const;

@@ -132,6 +132,27 @@ TEST_F (RotaryFaces, SheenShowsItsPatternAtTheMaximumAndTurnsTowardsTheMinimum)
     }
 }
 
+struct InsetCase
+{
+    int style;
+    float inset;
+};
+
+const InsetCase insetCases[] { { 4, 0.23f }, { 0, 0.52f }, { 1, 0.79f } };
+
+TEST_F (RotaryFaces, FaceShadowDiscIsInsetByHalfAPercentOfTheKnobsWidth)
+{
+    for (const auto& c : insetCases)
+    {
+        auto& face = *build (c.style).face;
+        const auto disc = face.insetFacePath().getBounds();
+        const auto r = face.faceDiameter / 2.0f;
+        EXPECT_NEAR (disc.getX(), face.centre.x - r + c.inset, 0.006f) << "style " << c.style;
+        EXPECT_NEAR (disc.getY(), face.centre.y - r + c.inset, 0.006f) << "style " << c.style;
+        EXPECT_NEAR (disc.getWidth(), face.faceDiameter - 2.0f * c.inset, 0.012f) << "style " << c.style;
+    }
+}
+
 TEST_F (RotaryFaces, MiniMacroAndDarkMiniDrawTheSameFace)
 {
     for (const auto proportion : { 0.0f, 0.3f, 1.0f })
@@ -167,7 +188,18 @@ TEST_F (RotaryFaces, GearOutlineIsAThirtyTwoPixelNotchedDiscTurningWithTheValue)
 
     paintFace (gear, 0.0f);
     EXPECT_NEAR (gear.valueAngle, 1.25f * pi, 1.0e-5f);
+    const auto shadowAtMinimum = gear.gearShadow.getCachedImage().createCopy();
     paintFace (gear, 1.0f);
     EXPECT_NEAR (gear.valueAngle, 2.75f * pi, 1.0e-5f);
+    // The gear's shadow is cast again from the turned outline.
+    const auto& shadowAtMaximum = gear.gearShadow.getCachedImage();
+    ASSERT_EQ (shadowAtMaximum.getBounds(), shadowAtMinimum.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < shadowAtMinimum.getHeight(); ++y)
+        for (int x = 0; x < shadowAtMinimum.getWidth(); ++x)
+            differing += shadowAtMinimum.getPixelAt (x, y) != shadowAtMaximum.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 0);
 }
 } // namespace
