@@ -255,4 +255,73 @@ TEST_F (RotaryRings, MiniStylesBandLiesSixteenToEighteenAndAHalfPixelsOut)
         EXPECT_FLOAT_EQ (miniRings.ringRadius + miniRings.ringThickness / 2.0f, 18.5f) << style;
     }
 }
+
+// The rings over a painted backdrop in a window: a repaint of the rings,
+// which are transparent, paints the backdrop beneath them again.
+class PaintCounter final : public juce::Component
+{
+public:
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+class RotaryRingsOnScreen : public RotaryRings
+{
+protected:
+    void SetUp() override
+    {
+        ORVIA_SKIP_WITHOUT_DISPLAY();
+        RotaryRings::SetUp();
+        window = std::make_unique<orvia::test::DesktopWindow> (juce::Rectangle<int> { 60, 60, 300, 120 });
+        backdrop.setBounds (0, 0, 104, 90);
+        sentinel.setBounds (200, 0, 20, 20);
+        window->addAndMakeVisible (backdrop);
+        window->addAndMakeVisible (sentinel);
+        backdrop.addAndMakeVisible (knob);
+        knob.addAndMakeVisible (*group);
+        group->setBounds (knob.getLocalBounds());
+        ASSERT_TRUE (orvia::test::pumpUntil ([&] { return backdrop.paints > 0 && sentinel.paints > 0; }));
+    }
+
+    void TearDown() override
+    {
+        RotaryRings::TearDown();
+        window.reset();
+    }
+
+    // Whether the rings asked for a repaint: a repaint of the sentinel is
+    // flushed with whatever else is pending.
+    bool ringsRepainted()
+    {
+        const auto before = backdrop.paints;
+        const auto sentinelBefore = sentinel.paints;
+        sentinel.repaint();
+        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return sentinel.paints > sentinelBefore; }));
+        return backdrop.paints > before;
+    }
+
+    std::unique_ptr<orvia::test::DesktopWindow> window;
+    PaintCounter backdrop, sentinel;
+};
+
+TEST_F (RotaryRingsOnScreen, RepaintsOnlyForItsOwnConnectionAndEmphasisChanges)
+{
+    connect (0.3f, false);
+    manager().connectModulator (parameterIndex, depthModulator, false);
+    emphasiseNothing();
+    show (amountModulator);
+    (void) ringsRepainted();
+
+    manager().sendConnectionBypassChangedMessage (parameterIndex, amountModulator);
+    EXPECT_TRUE (ringsRepainted()) << "bypass of the shown connection";
+    manager().sendConnectionBypassChangedMessage (parameterIndex, depthModulator);
+    EXPECT_FALSE (ringsRepainted()) << "bypass of another modulator's connection";
+
+    highlight().setHighlightedModulator (depthModulator);
+    EXPECT_FALSE (ringsRepainted()) << "another modulator emphasised";
+    highlight().setHighlightedModulator (amountModulator);
+    EXPECT_TRUE (ringsRepainted()) << "the shown modulator emphasised";
+    highlight().setSelectedModulator (amountModulator);
+    EXPECT_FALSE (ringsRepainted()) << "still emphasised";
+}
 } // namespace
