@@ -6,8 +6,6 @@
 namespace
 {
 constexpr int numModulators = TVKModulationSnapshot::numModulators;
-// The depth of modulator m's connection arrives on this channel offset.
-constexpr int depthChannelOffset = 20;
 
 struct RingGeometry
 {
