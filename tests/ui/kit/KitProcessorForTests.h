@@ -12,7 +12,7 @@
 
 namespace orvia::test
 {
-// The real processor's parameters, session and settings behind a processor
+// The real processor's parameters, modulation, session and settings behind a processor
 // interface whose fade pair reports to the case, so a case sees where a
 // control's write falls between fade-out and fade-in.
 class FadeWatchingProcessor final : public StubProcessorInterface
@@ -23,6 +23,8 @@ public:
         parameterManager = real.getParameterManager();
         sessionInfo = real.getSessionInfo();
         globalInfo = real.getGlobalInfo();
+        // Rotary rings listen to the modulation manager and its highlight state.
+        modulationManager = real.getModulationManager();
     }
 
     void beginChangeWithFadeOut() override

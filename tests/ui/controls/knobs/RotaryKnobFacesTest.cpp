@@ -1,0 +1,205 @@
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "KnobTestSupport.h"
+#include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
+#include "ui/controls/knobs/TVKRotaryLayerGroups.h"
+#include "ui/kit/KitImageProbes.h"
+
+// The rotary faces painted alone for a bound knob, probed pixel by pixel.
+namespace
+{
+constexpr int macroParameter = 0;
+
+float brightness (juce::Colour colour)
+{
+    return colour.getFloatRed() + colour.getFloatGreen() + colour.getFloatBlue();
+}
+
+class RotaryFaces : public orvia::test::KitProcessorSuite
+{
+protected:
+    void SetUp() override { knob.setParameter (macroParameter); }
+
+    TVKRotaryKnobLayerGroup& build (int style)
+    {
+        group = createRotaryGroup (knob, style);
+        auto* rotary = dynamic_cast<TVKRotaryKnobLayerGroup*> (group.get());
+        EXPECT_NE (rotary, nullptr);
+        const auto area = getKnobStyleLayout (style).knobBounds;
+        knob.setSize (area.getWidth(), area.getHeight());
+        return *rotary;
+    }
+
+    juce::Image paintFace (TVKRotaryFaceBase& face, float proportion)
+    {
+        knob.setValue (knob.proportionOfLengthToValue (proportion), juce::dontSendNotification);
+        return orvia::test::renderImage (knob.getWidth(), knob.getHeight(),
+                                         [&] (juce::Graphics& g) { face.paint (g); });
+    }
+
+    static juce::Point<int> along (const TVKRotaryFaceBase& face, juce::Point<float> direction, float distance)
+    {
+        return (face.centre + direction * distance).roundToInt();
+    }
+
+    TVKParameterKnob knob { &processor, nullptr };
+    std::unique_ptr<TVKKnobLayerGroupBase> group;
+};
+
+struct PointerCase
+{
+    float proportion;
+    juce::Point<float> direction;
+};
+
+const PointerCase pointerCases[] {
+    { 0.0f, { -0.7071f, 0.7071f } },
+    { 0.5f, { 0.0f, -1.0f } },
+    { 1.0f, { 0.7071f, 0.7071f } },
+};
+
+// Where each face's pointer lies (from, to) in pixels from its centre.
+struct PointerReach
+{
+    int style;
+    float from, to;
+};
+
+const PointerReach pointerReaches[] { { 0, 13.5f, 17.0f }, { 1, 21.5f, 27.0f }, { 3, 6.0f, 10.0f }, { 4, 5.5f, 9.0f } };
+
+TEST_F (RotaryFaces, PointerPointsAlongTheValuesAngle)
+{
+    for (const auto& reach : pointerReaches)
+    {
+        auto& face = *build (reach.style).face;
+
+        for (const auto& c : pointerCases)
+        {
+            const auto image = paintFace (face, c.proportion);
+            const auto middle = (reach.from + reach.to) / 2.0f;
+            const auto tip = along (face, c.direction, middle);
+            const auto opposite = along (face, -c.direction, middle);
+            const auto pointer = juce::Colour (TVKRotaryFaceBase::pointerColour);
+            EXPECT_LT (std::abs (brightness (image.getPixelAt (tip.x, tip.y)) - brightness (pointer)), 0.25f)
+                << "style " << reach.style << " at " << c.proportion;
+            EXPECT_GT (std::abs (brightness (image.getPixelAt (opposite.x, opposite.y)) - brightness (pointer)), 0.3f)
+                << "style " << reach.style << " at " << c.proportion << ": pointer also opposite";
+            EXPECT_FLOAT_EQ (face.valueProportion, c.proportion);
+        }
+    }
+}
+
+// The mini and macro sheens alternate light and dark every quarter turn,
+// dark at the left when unrotated. Over the whole range they turn by 0.72
+// turn, which leaves the quarter pattern nearly swapped at the minimum.
+struct SheenCase
+{
+    int style;
+    float probeRadius;
+    bool upperIsLighterAtMaximum;
+};
+
+const SheenCase sheenCases[] { { 4, 6.0f, true }, { 5, 6.0f, false }, { 0, 12.0f, true }, { 1, 18.0f, true } };
+
+TEST_F (RotaryFaces, SheenShowsItsPatternAtTheMaximumAndTurnsTowardsTheMinimum)
+{
+    for (const auto& c : sheenCases)
+    {
+        auto& face = *build (c.style).face;
+        const auto up = along (face, { 0.0f, -1.0f }, c.probeRadius);
+        const auto left = along (face, { -1.0f, 0.0f }, c.probeRadius);
+
+        const auto atMaximum = paintFace (face, 1.0f);
+        const auto upperMinusLeftAtMaximum =
+            brightness (atMaximum.getPixelAt (up.x, up.y)) - brightness (atMaximum.getPixelAt (left.x, left.y));
+        const auto atMinimum = paintFace (face, 0.0f);
+        const auto upperMinusLeftAtMinimum =
+            brightness (atMinimum.getPixelAt (up.x, up.y)) - brightness (atMinimum.getPixelAt (left.x, left.y));
+
+        if (c.upperIsLighterAtMaximum)
+        {
+            EXPECT_GT (upperMinusLeftAtMaximum, 0.05f) << "style " << c.style;
+            EXPECT_LT (upperMinusLeftAtMinimum, -0.05f) << "style " << c.style;
+        }
+        else
+        {
+            EXPECT_LT (upperMinusLeftAtMaximum, -0.05f) << "style " << c.style;
+            EXPECT_GT (upperMinusLeftAtMinimum, 0.05f) << "style " << c.style;
+        }
+    }
+}
+
+struct InsetCase
+{
+    int style;
+    float inset;
+};
+
+const InsetCase insetCases[] { { 4, 0.23f }, { 0, 0.52f }, { 1, 0.79f } };
+
+TEST_F (RotaryFaces, FaceShadowDiscIsInsetByHalfAPercentOfTheKnobsWidth)
+{
+    for (const auto& c : insetCases)
+    {
+        auto& face = *build (c.style).face;
+        const auto disc = face.insetFacePath().getBounds();
+        const auto r = face.faceDiameter / 2.0f;
+        EXPECT_NEAR (disc.getX(), face.centre.x - r + c.inset, 0.006f) << "style " << c.style;
+        EXPECT_NEAR (disc.getY(), face.centre.y - r + c.inset, 0.006f) << "style " << c.style;
+        EXPECT_NEAR (disc.getWidth(), face.faceDiameter - 2.0f * c.inset, 0.012f) << "style " << c.style;
+    }
+}
+
+TEST_F (RotaryFaces, MiniMacroAndDarkMiniDrawTheSameFace)
+{
+    for (const auto proportion : { 0.0f, 0.3f, 1.0f })
+    {
+        const auto mini = paintFace (*build (2).face, proportion);
+        const auto dark = paintFace (*build (5).face, proportion);
+
+        for (int y = 0; y < mini.getHeight(); ++y)
+            for (int x = 0; x < mini.getWidth(); ++x)
+                ASSERT_EQ (mini.getPixelAt (x, y), dark.getPixelAt (x, y)) << x << ", " << y << " at " << proportion;
+    }
+}
+
+TEST_F (RotaryFaces, GearOutlineIsAThirtyTwoPixelNotchedDiscTurningWithTheValue)
+{
+    auto& gear = dynamic_cast<TVKRotaryGearKnob&> (*build (3).face);
+    const auto bounds = gear.gearOutline.getBounds();
+    EXPECT_NEAR (bounds.getX(), gear.centre.x - 16.0f, 1.0e-3f);
+    EXPECT_NEAR (bounds.getY(), gear.centre.y - 16.0f, 1.0e-3f);
+    EXPECT_NEAR (bounds.getWidth(), 32.0f, 1.0e-3f);
+    EXPECT_NEAR (bounds.getHeight(), 32.0f, 1.0e-3f);
+
+    // Six notches every 60 degrees from the top, the rim whole between them.
+    const auto pi = juce::MathConstants<float>::pi;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto angle = (float) i * pi / 6.0f;
+        const juce::Point<float> rim (gear.centre.x + 15.5f * std::sin (angle),
+                                      gear.centre.y - 15.5f * std::cos (angle));
+        EXPECT_EQ (gear.gearOutline.contains (rim), i % 2 == 1) << i * 30 << " degrees";
+    }
+
+    paintFace (gear, 0.0f);
+    EXPECT_NEAR (gear.valueAngle, 1.25f * pi, 1.0e-5f);
+    const auto shadowAtMinimum = gear.gearShadow.getCachedImage().createCopy();
+    paintFace (gear, 1.0f);
+    EXPECT_NEAR (gear.valueAngle, 2.75f * pi, 1.0e-5f);
+    // The gear's shadow is cast again from the turned outline.
+    const auto& shadowAtMaximum = gear.gearShadow.getCachedImage();
+    ASSERT_EQ (shadowAtMaximum.getBounds(), shadowAtMinimum.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < shadowAtMinimum.getHeight(); ++y)
+        for (int x = 0; x < shadowAtMinimum.getWidth(); ++x)
+            differing += shadowAtMinimum.getPixelAt (x, y) != shadowAtMaximum.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 0);
+}
+} // namespace
