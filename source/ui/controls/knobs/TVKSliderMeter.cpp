@@ -130,7 +130,7 @@ void TVKSliderMeter::vBlankCallback()
     if (sourceNode == nullptr)
         bindToNode();
 
-    if (sourceNode != nullptr)
+    if (sourceNode != nullptr && processor->getGlobalInfo() != nullptr)
     {
         const auto dt = (float) (processor->getGlobalInfo()->getMsPerFrame() / 1000.0);
         updateChannel (levelNamesA, dt, levelA, holdA, smoothedA, clipAlphaA, clipTimerA);

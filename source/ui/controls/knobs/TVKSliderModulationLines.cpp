@@ -152,9 +152,11 @@ void TVKSliderModulationLines::paint (juce::Graphics& g)
     const auto& t = trackBounds;
 
     // Value fill: the modulated value while anything modulates the parameter.
-    const auto v = modulation->getNumConnectedModulators (p) == 0
+    // Without the engine's managers there is only the plain value to show.
+    auto* parameters = processor->getParameterManager();
+    const auto v = modulation == nullptr || parameters == nullptr || modulation->getNumConnectedModulators (p) == 0
                        ? parameter->getValue()
-                       : processor->getParameterManager()->getModulatedValue (p);
+                       : parameters->getModulatedValue (p);
     const auto fill = isVertical ? juce::Rectangle<float> (t.getX(), t.getBottom() - v * t.getHeight(), t.getWidth(),
                                                            v * t.getHeight())
                                  : juce::Rectangle<float> (t.getX(), t.getY(), v * t.getWidth(), t.getHeight());
@@ -172,7 +174,8 @@ void TVKSliderModulationLines::paint (juce::Graphics& g)
     const auto m = shownModulator;
     const auto& spec = parameter->getSpec();
     auto* graph = processor->getAudioGraphManager();
-    if (! spec.isModulatable || graph == nullptr || ! juce::isPositiveAndBelow (m, numModulators) ||
+    if (! spec.isModulatable || graph == nullptr || modulation == nullptr ||
+        ! juce::isPositiveAndBelow (m, numModulators) ||
         ! graph->isConnected (m + firstModulatorNode, 0, spec.nodeID, spec.firstModulationChannel + m))
         return;
 
