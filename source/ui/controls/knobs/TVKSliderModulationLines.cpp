@@ -175,8 +175,7 @@ void TVKSliderModulationLines::paint (juce::Graphics& g)
     const auto& spec = parameter->getSpec();
     auto* graph = processor->getAudioGraphManager();
     if (! spec.isModulatable || graph == nullptr || modulation == nullptr ||
-        ! juce::isPositiveAndBelow (m, numModulators) ||
-        ! graph->isConnected (m + firstModulatorNode, 0, spec.nodeID, spec.firstModulationChannel + m))
+        ! juce::isPositiveAndBelow (m, numModulators) || ! modulation->isModulatorConnected (p, m))
         return;
 
     juce::Path span;
