@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "KnobTestSupport.h"
+#include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "nodes/readouts/TVKLevelReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
@@ -265,14 +266,17 @@ TEST_F (SliderMeterTest, SilenceAtTheFloorCausesNoRepaints)
 struct BarPixel
 {
     const char* name;
+    int style;
     float amount;
     bool bipolar;
-    int x;
+    int x, y;
     bool inBar;
 };
 
-// Style 6 at value 0.5 with modulator 0 connected: the bar starts at
-// X(0.5) = 57.5 and is 97 x amount long, 6.625 to 10.375 high.
+// Value 0.5 with modulator 0 connected. Style 6: the bar starts at X(0.5) =
+// 57.5, is 97 x amount long and spans y 6.625 to 10.375. Style 12: X(0.5) =
+// 46.5, the bar lies above the track at y 0 to 3. Vertical style 8: Y(0.5) =
+// 26, the bar stands right of the track at x 26 to 28 and grows upwards.
 class SliderModulationBar : public SliderLooksTest, public ::testing::WithParamInterface<BarPixel>
 {
 protected:
@@ -283,11 +287,18 @@ protected:
         processor.graphManager = real.getAudioGraphManager();
         auto* parameters = real.getParameterManager();
         for (int i = 0; i < parameters->getNumParameters() && target < 0; ++i)
-            if (parameters->getParameter (i)->getSpec().isModulatable && real.getModulationManager()->canConnect (i, 0))
+        {
+            // Modulators 0 and 1 must reach it (not one of their own parameters),
+            // and value 0.5 must sit halfway along the slider.
+            if (! parameters->getParameter (i)->getSpec().isModulatable ||
+                ! real.getModulationManager()->canConnect (i, 0) || ! real.getModulationManager()->canConnect (i, 1))
+                continue;
+            parameterAt (i).setValue (0.5f);
+            knob.setParameter (i);
+            if (std::abs (knob.valueToProportionOfLength (knob.getValue()) - 0.5) < 1.0e-6)
                 target = i;
+        }
         ASSERT_GE (target, 0);
-        parameterAt (target).setValue (0.5f);
-        knob.setParameter (target);
         real.getModulationManager()->connectModulator (target, 0, false);
         ASSERT_TRUE (real.getModulationManager()->isModulatorConnected (target, 0));
     }
@@ -296,6 +307,13 @@ protected:
     {
         if (target >= 0)
             realProcessor().getModulationManager()->disconnectModulator (target, 0);
+    }
+
+    TVKSliderModulationLines& showModulator (int style)
+    {
+        auto& lines = *build (style).modulationLines;
+        lines.shownModulator = 0;
+        return lines;
     }
 
     int target = -1;
@@ -308,11 +326,10 @@ TEST_P (SliderModulationBar, BarRunsFromTheValueAlongTheAmount)
     modulation->setModulationBipolar (target, 0, c.bipolar);
     modulation->setModulationAmount (target, 0, c.amount);
 
-    auto& group = build (6);
-    group.modulationLines->shownModulator = 0;
+    auto& lines = showModulator (c.style);
     const auto colour = modulation->getConnectionColours (target, 0).first;
 
-    const auto pixel = paintLayer (*group.modulationLines).getPixelAt (c.x, 8);
+    const auto pixel = paintLayer (lines).getPixelAt (c.x, c.y);
     if (c.inBar)
         EXPECT_EQ (pixel, colour) << pixel.toDisplayString (true);
     else
@@ -321,14 +338,44 @@ TEST_P (SliderModulationBar, BarRunsFromTheValueAlongTheAmount)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (Lines, SliderModulationBar, ::testing::Values (
-    BarPixel { "UnipolarStart", 0.25f, false, 60, true }, BarPixel { "UnipolarEnd", 0.25f, false, 79, true },
-    BarPixel { "UnipolarBeforeValue", 0.25f, false, 55, false }, BarPixel { "UnipolarPastEnd", 0.25f, false, 83, false },
-    BarPixel { "NegativeEnd", -0.25f, false, 35, true }, BarPixel { "NegativeNearValue", -0.25f, false, 55, true },
-    BarPixel { "NegativePastEnd", -0.25f, false, 31, false }, BarPixel { "NegativeAfterValue", -0.25f, false, 60, false },
-    BarPixel { "BipolarLeft", 0.25f, true, 35, true }, BarPixel { "BipolarRight", 0.25f, true, 79, true },
-    BarPixel { "BipolarPastLeft", 0.25f, true, 31, false }, BarPixel { "BipolarPastRight", 0.25f, true, 83, false }),
+    BarPixel { "UnipolarStart", 6, 0.25f, false, 60, 8, true }, BarPixel { "UnipolarEnd", 6, 0.25f, false, 79, 8, true },
+    BarPixel { "UnipolarBeforeValue", 6, 0.25f, false, 55, 8, false }, BarPixel { "UnipolarPastEnd", 6, 0.25f, false, 83, 8, false },
+    BarPixel { "UnipolarAboveBar", 6, 0.25f, false, 70, 5, false },
+    BarPixel { "NegativeEnd", 6, -0.25f, false, 35, 8, true }, BarPixel { "NegativeNearValue", 6, -0.25f, false, 55, 8, true },
+    BarPixel { "NegativePastEnd", 6, -0.25f, false, 31, 8, false }, BarPixel { "NegativeAfterValue", 6, -0.25f, false, 60, 8, false },
+    BarPixel { "BipolarLeft", 6, 0.25f, true, 35, 8, true }, BarPixel { "BipolarRight", 6, 0.25f, true, 79, 8, true },
+    BarPixel { "BipolarPastLeft", 6, 0.25f, true, 31, 8, false }, BarPixel { "BipolarPastRight", 6, 0.25f, true, 83, 8, false },
+    BarPixel { "AboveTrackTopRow", 12, 0.25f, false, 55, 0, true }, BarPixel { "AboveTrackLastRow", 12, 0.25f, false, 55, 2, true },
+    BarPixel { "AboveTrackGap", 12, 0.25f, false, 55, 3, false }, BarPixel { "AboveTrackInTrack", 12, 0.25f, false, 55, 7, false },
+    BarPixel { "VerticalAboveValue", 8, 0.25f, false, 26, 20, true }, BarPixel { "VerticalSecondColumn", 8, 0.25f, false, 27, 20, true },
+    BarPixel { "VerticalBelowValue", 8, 0.25f, false, 26, 29, false }, BarPixel { "VerticalLeftOfBar", 8, 0.25f, false, 25, 20, false }),
     [] (const ::testing::TestParamInfo<BarPixel>& testCase) { return testCase.param.name; });
 // clang-format on
+
+// Amount 0.2 with its depth modulated over 0.1 by modulator 1, at value 0.5
+// on style 6: the span from X(0.5) = 57.5 to X(0.8) = 86.6 shows the second
+// colour, with ticks at X(0.7) = 76.9 and at its end.
+TEST_F (SliderModulationBar, DepthModulationFillsTheSweptSpan)
+{
+    auto* modulation = realProcessor().getModulationManager();
+    modulation->setModulationBipolar (target, 0, false);
+    modulation->setModulationAmount (target, 0, 0.2f);
+    modulation->connectDepthModulator (target, 1, 0, false, false);
+    modulation->setDepthModulationRange (target, 0, 0.1f);
+
+    auto& lines = showModulator (6);
+    const auto emphasised = modulation->highlightState->getEffectiveModulator();
+    const auto& pair = emphasised == 0 ? modulation->getConnectionColours (target, 0)
+                                       : modulation->getConnectionColoursFor (target, 0, 1);
+    const auto picture = paintLayer (lines);
+    modulation->disconnectDepthModulator (target, 1, 0);
+
+    EXPECT_EQ (picture.getPixelAt (70, 8), pair.second);
+    EXPECT_EQ (picture.getPixelAt (84, 8), pair.second);
+    EXPECT_NE (picture.getPixelAt (76, 8), pair.second) << "no tick at the depth bar's start";
+    EXPECT_NE (picture.getPixelAt (88, 8), pair.second);
+    EXPECT_NE (picture.getPixelAt (55, 8), pair.second);
+}
 
 TEST_F (SliderLooksTest, UnboundOrUnshownModulatorDrawsNoBar)
 {
