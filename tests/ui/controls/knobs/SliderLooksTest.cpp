@@ -384,4 +384,85 @@ TEST_F (SliderLooksTest, UnboundOrUnshownModulatorDrawsNoBar)
     const auto picture = paintLayer (*group.modulationLines);
     EXPECT_EQ (picture.getPixelAt (70, 8).getAlpha(), 0);
 }
+
+struct CaptionColumn
+{
+    const char* name;
+    int style;
+    int column;
+};
+
+class DryCaption : public SliderLooksTest, public ::testing::WithParamInterface<CaptionColumn>
+{
+};
+
+// "Dry" stands left of the track, inside its column.
+TEST_P (DryCaption, CaptionStaysInItsColumnLeftOfTheTrack)
+{
+    const auto& c = GetParam();
+    auto& group = build (c.style);
+    const auto picture = paintLayer (*group.track);
+    const auto trackLeft = (int) group.track->trackBounds.getX();
+
+    int rightmost = -1;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < trackLeft; ++x)
+            if (picture.getPixelAt (x, y).getAlpha() > 0)
+                rightmost = std::max (rightmost, x);
+
+    EXPECT_GT (rightmost, 0) << "no caption";
+    EXPECT_LT (rightmost, c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P (Looks, DryCaption,
+                          ::testing::Values (CaptionColumn { "DryWet", 13, 26 },
+                                             CaptionColumn { "MiniXYDryWet", 15, 38 }),
+                          [] (const ::testing::TestParamInfo<CaptionColumn>& testCase) { return testCase.param.name; });
+
+struct CollabText
+{
+    const char* name;
+    float value;
+    bool light;
+};
+
+class CollabTextColour : public SliderLooksTest, public ::testing::WithParamInterface<CollabText>
+{
+};
+
+// Over the rising level the value text is light up to 0.55 and dark above.
+TEST_P (CollabTextColour, TextTurnsDarkAboveTheThreshold)
+{
+    const auto& c = GetParam();
+    parameterAt (0).setValue (c.value);
+    knob.setParameter (0);
+    knob.setBounds (0, 0, 120, 40);
+    createKnobLayerGroup (knob, 16);
+    ASSERT_NE (knob.layerGroup, nullptr);
+    const auto picture = knob.layerGroup->createComponentSnapshot (knob.layerGroup->getLocalBounds(), false);
+
+    float brightest = 0.0f, darkest = 1.0f;
+    for (int y = 20; y < 34; ++y)
+        for (int x = 9; x < 60; ++x)
+        {
+            const auto brightness = picture.getPixelAt (x, y).getBrightness();
+            brightest = std::max (brightest, brightness);
+            darkest = std::min (darkest, brightness);
+        }
+
+    if (c.light)
+        EXPECT_GT (brightest, 0.9f);
+    else
+        EXPECT_LT (darkest, 0.3f);
+    // The other colour is absent: the fill lies between the two.
+    if (c.light)
+        EXPECT_GT (darkest, 0.3f);
+    else
+        EXPECT_LT (brightest, 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Looks, CollabTextColour,
+                          ::testing::Values (CollabText { "AtThreshold", 0.55f, true },
+                                             CollabText { "JustAbove", 0.56f, false }),
+                          [] (const ::testing::TestParamInfo<CollabText>& testCase) { return testCase.param.name; });
 } // namespace
