@@ -465,4 +465,41 @@ INSTANTIATE_TEST_SUITE_P (Looks, CollabTextColour,
                           ::testing::Values (CollabText { "AtThreshold", 0.55f, true },
                                              CollabText { "JustAbove", 0.56f, false }),
                           [] (const ::testing::TestParamInfo<CollabText>& testCase) { return testCase.param.name; });
+
+class MiniXYThumbOnScreen : public orvia::test::KnobOnScreenSuite
+{
+protected:
+    // The top of the cap, where its gradient starts in colour A.
+    juce::Colour capTop()
+    {
+        auto& thumb = *dynamic_cast<TVKSliderLayerGroup&> (*knob->layerGroup).thumb;
+        const auto picture = thumb.createComponentSnapshot (thumb.getLocalBounds(), false);
+        return picture.getPixelAt ((int) thumb.getValueX() - 2, 5);
+    }
+
+    static bool closerTo (juce::Colour seen, juce::Colour a, juce::Colour b)
+    {
+        auto distance = [seen] (juce::Colour other)
+        {
+            return std::abs (seen.getRed() - other.getRed()) + std::abs (seen.getGreen() - other.getGreen()) +
+                   std::abs (seen.getBlue() - other.getBlue());
+        };
+        return distance (a) < distance (b);
+    }
+};
+
+TEST_F (MiniXYThumbOnScreen, HeldButtonKeepsTheDragGradientOutsideTheKnob)
+{
+    createKnobLayerGroup (*knob, 15);
+    const juce::Colour dragTop { 0xff3a4d97 }, idleTop { 0xff8d7aff };
+    EXPECT_TRUE (closerTo (capTop(), idleTop, dragTop));
+
+    mouse.press (*knob, centre());
+    mouse.dragTo (*knob, centre() + juce::Point<int> (0, 200));
+    ASSERT_FALSE (knob->isMouseOver (true));
+    EXPECT_TRUE (closerTo (capTop(), dragTop, idleTop)) << capTop().toDisplayString (true);
+
+    mouse.release (*knob, centre() + juce::Point<int> (0, 200));
+    EXPECT_TRUE (closerTo (capTop(), idleTop, dragTop));
+}
 } // namespace
