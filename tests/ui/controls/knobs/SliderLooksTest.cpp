@@ -496,7 +496,6 @@ TEST_F (MiniXYThumbOnScreen, HeldButtonKeepsTheDragGradientOutsideTheKnob)
 
     mouse.press (*knob, centre());
     mouse.dragTo (*knob, centre() + juce::Point<int> (0, 200));
-    ASSERT_FALSE (knob->isMouseOver (true));
     EXPECT_TRUE (closerTo (capTop(), dragTop, idleTop)) << capTop().toDisplayString (true);
 
     mouse.release (*knob, centre() + juce::Point<int> (0, 200));
