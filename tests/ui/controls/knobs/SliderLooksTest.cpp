@@ -240,6 +240,19 @@ TEST_F (SliderMeterTest, HalfTheSpanFillsHalfABar)
     EXPECT_EQ (picture.getPixelAt (half + 1, middleRow).getAlpha(), 0);
 }
 
+// A range that does not run upwards leaves the meter no span: empty bars,
+// not bars of an undefined length.
+TEST_F (SliderMeterTest, ZeroSpanDrawsEmptyBars)
+{
+    feed (0.0f, 0.0f);
+    meter->minDb = meter->maxDb = 0.0f;
+    meter->levelA = meter->levelB = meter->holdA = meter->holdB = 0.0f;
+    const auto picture = meter->createComponentSnapshot (meter->getLocalBounds(), false);
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
+
 TEST_F (SliderMeterTest, HiddenAndShownAgainRestartsFromTheFloor)
 {
     feed (0.5f, 0.5f, 30);
