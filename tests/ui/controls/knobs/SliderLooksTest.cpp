@@ -100,6 +100,25 @@ TEST_F (SliderLooksTest, TinyEdgeIsBlendedWhereGlideSnapsToWholePixels)
     EXPECT_LT (tinyEdge.getAlpha(), 255);
 }
 
+// The thumbs with shadows cache them: a thumb that moved must not leave its
+// old shadow behind.
+TEST_F (SliderLooksTest, MovedThumbTakesItsShadowAlong)
+{
+    for (const auto style : { 6, 9 })
+    {
+        auto& group = build (style);
+        setProportion (0.0);
+        const auto atStart = paintLayer (*group.thumb);
+        const auto oldBodyX = (int) group.thumb->getValueX() - 2;
+        ASSERT_GT (atStart.getPixelAt (oldBodyX, 8).getAlpha(), 0);
+
+        setProportion (1.0);
+        const auto atEnd = paintLayer (*group.thumb);
+        EXPECT_EQ (atEnd.getPixelAt (oldBodyX, 8).getAlpha(), 0) << "style " << style;
+        EXPECT_GT (atEnd.getPixelAt ((int) group.thumb->getValueX() - 2, 8).getAlpha(), 0) << "style " << style;
+    }
+}
+
 struct VerticalBand
 {
     const char* name;
