@@ -1,7 +1,39 @@
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
+#include "ui/controls/knobs/TVKSliderGroupBuilding.h"
 
-// Stand-in until the vertical slider looks exist: no group yet.
-std::unique_ptr<TVKKnobLayerGroupBase> createVerticalGroup (TVKParameterKnob&, int)
+using namespace TVKSliderGroupBuilding;
+
+namespace
 {
-    return nullptr;
+const juce::Colour stripFill { 0xff282c33 };
+const juce::Colour lightFill { 0xffa6aec0 };
+} // namespace
+
+std::unique_ptr<TVKKnobLayerGroupBase> createVerticalGroup (TVKParameterKnob& knob, int style)
+{
+    switch (style)
+    {
+        case 7:
+        {
+            const juce::Rectangle<float> bounds { 15, 0, 4, 70 };
+            return buildPlainGroup<TVKSliderVerticalSmallLayerGroup, TVKSliderVerticalSmallTrack,
+                                   TVKSliderVerticalSmallThumb> (
+                knob, style, bounds, bounds, { bounds, 2.0f, 1.0f, 2.0f, true, true, true, true, lightFill });
+        }
+        case 8:
+        {
+            const juce::Rectangle<float> bounds { 16, 8, 8, 36 };
+            return buildPlainGroup<TVKSliderVerticalMiniLayerGroup, TVKSliderVerticalMiniTrack,
+                                   TVKSliderVerticalMiniThumb> (
+                knob, style, bounds, bounds, { bounds, 2.0f, 1.0f, 2.0f, true, true, true, true, lightFill });
+        }
+        case 11:
+            return buildMeterGroup<TVKSliderVerticalMeterLargeLayerGroup, TVKSliderVerticalMeterLargeTrack,
+                                   TVKSliderVerticalMeterLargeThumb> (
+                knob, style, { 9, 2, 12, 152 }, { 2, 2, 26, 152 }, { 9, 2, 5, 152 }, { 16, 2, 5, 152 },
+                { { 0, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, stripFill },
+                { { 18, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, stripFill });
+        default:
+            return nullptr;
+    }
 }

@@ -1,0 +1,108 @@
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "DisplayForTests.h"
+#include "support/AllocationCounter.h"
+#include "ui/controls/knobs/TVKKnobStyleFactory.h"
+#include "ui/controls/knobs/TVKParameterKnob.h"
+#include "ui/controls/knobs/TVKSliderLayers.h"
+#include "ui/editor/EditorTestSupport.h"
+
+// The main view's output gain slider on the assembled processor: while its
+// blocks run on a thread of their own, the meter under the gain follows the
+// output level frame by frame, and its reads cost the blocks no allocation.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int warmUpBlocks = 8;
+constexpr int blocksToRun = 200;
+constexpr int outputGainParameter = 1146;
+constexpr int meterStyle = 10;
+
+class SliderMeterWithAudio : public orvia::test::EditorSuite
+{
+};
+
+TEST_F (SliderMeterWithAudio, MeterFollowsTheOutputWhileBlocksAllocateNothing)
+{
+    processor().setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor().prepareToPlay (sampleRate, blockSize);
+
+    orvia::test::DesktopWindow window ({ 50, 50, 300, 100 });
+    TVKParameterKnob knob (&processor(), nullptr);
+    knob.setParameter (outputGainParameter);
+    createKnobLayerGroup (knob, meterStyle);
+    window.addAndMakeVisible (knob);
+    auto& track =
+        dynamic_cast<TVKSliderMeterLargeTrack&> (*dynamic_cast<TVKSliderLayerGroup&> (*knob.layerGroup).track);
+    auto& meter = track.meter;
+
+    std::atomic<bool> silent { true };
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<long> allocations { -1 };
+
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (5);
+            orvia::test::AllocationCounter counter;
+
+            for (auto block = 0; ! stop.load(); ++block)
+            {
+                const auto level = silent.load() ? 0.0f : 0.5f;
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, level * (random.nextFloat() - 0.5f));
+
+                if (block == warmUpBlocks)
+                    counter.start();
+
+                processor().processBlock (buffer, midi);
+
+                if (block >= warmUpBlocks)
+                    blocks.fetch_add (1);
+            }
+
+            allocations = counter.stop();
+        });
+
+    // Frames while silent: the meter rests at its floor.
+    auto frames = 0;
+    const auto settled = orvia::test::pumpUntil (
+        [&]
+        {
+            meter.vBlankCallback();
+            return ++frames >= 20 && blocks.load() >= 20;
+        },
+        10000);
+    const auto floorLevel = meter.levelA;
+
+    silent = false;
+    auto peak = meter.levelA;
+    const auto ran = orvia::test::pumpUntil (
+        [&]
+        {
+            meter.vBlankCallback();
+            peak = std::max (peak, std::max (meter.levelA, meter.levelB));
+            return blocks.load() >= blocksToRun;
+        },
+        30000);
+
+    stop = true;
+    audioThread.join();
+    processor().releaseResources();
+
+    ASSERT_TRUE (settled && ran) << blocks.load() << " blocks";
+    EXPECT_FLOAT_EQ (meter.minDb, -84.0f);
+    EXPECT_LE (floorLevel, -80.0f);
+    EXPECT_GT (peak, floorLevel + 20.0f) << "the meter did not follow the output";
+    EXPECT_EQ (allocations.load(), 0);
+}
+} // namespace
