@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants/TVKMessageNames.h"
 #include "nodes/readouts/TVKLevelReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "services/TVKGlobalInfo.h"
@@ -49,8 +50,8 @@ void TVKSliderMeter::bindToNode()
     if (auto* readouts = processor->getReadoutProvider())
         sourceNode = readouts->getReadout<TVKLevelReadout> (parameter->getSpec().nodeID);
 
-    levelNamesA = { "OUTPUT_AMP_LEFT" };
-    levelNamesB = { "OUTPUT_AMP_RIGHT" };
+    levelNamesA = { TVKMeterNames::OUTPUT_AMP_LEFT };
+    levelNamesB = { TVKMeterNames::OUTPUT_AMP_RIGHT };
 
     const auto& range = parameter->getCurrentMapping().range;
     const auto span = (float) range.start - (float) range.end;
@@ -68,9 +69,9 @@ void TVKSliderMeter::bindToNode()
 // A name the node does not publish reads as silence.
 float TVKSliderMeter::readLevel (const juce::String& name) const noexcept
 {
-    if (name == "OUTPUT_AMP_LEFT")
+    if (name == TVKMeterNames::OUTPUT_AMP_LEFT)
         return sourceNode->getMeter (TVKLevelReadout::outputLeft);
-    if (name == "OUTPUT_AMP_RIGHT")
+    if (name == TVKMeterNames::OUTPUT_AMP_RIGHT)
         return sourceNode->getMeter (TVKLevelReadout::outputRight);
     return 0.0f;
 }

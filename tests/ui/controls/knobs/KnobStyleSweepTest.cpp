@@ -39,39 +39,6 @@ bool takesClicks (const juce::Component& component)
     return self || children;
 }
 
-using Builder = std::unique_ptr<TVKKnobLayerGroupBase> (*) (TVKParameterKnob&, int);
-
-// The builder of a style's family and the family's styles.
-struct Family
-{
-    Builder build;
-    std::vector<int> styles;
-};
-
-Family familyOf (int style)
-{
-    if (style <= 5)
-        return { createRotaryGroup, { 0, 1, 2, 3, 4, 5 } };
-
-    if (style == 7 || style == 8 || style == 11)
-        return { createVerticalGroup, { 7, 8, 11 } };
-
-    return { createHorizontalGroup, { 6, 9, 10, 12, 13, 14, 15, 16, 17 } };
-}
-
-// A family whose builder makes no group for any of its styles has no looks
-// yet; one that makes some must make them all.
-bool familyHasLooks (TVKParameterKnob& knob, int style)
-{
-    const auto family = familyOf (style);
-
-    for (const auto member : family.styles)
-        if (family.build (knob, member) != nullptr)
-            return true;
-
-    return false;
-}
-
 struct StyleCase
 {
     int style;
@@ -119,9 +86,6 @@ protected:
 TEST_P (KnobStyleSweepLifetime, StyleBuildsItsGroupAndLayersAndPaints)
 {
     const auto& expected = GetParam();
-
-    if (! familyHasLooks (knob, expected.style))
-        GTEST_SKIP() << "no looks of this family are built yet";
 
     createKnobLayerGroup (knob, expected.style);
     ASSERT_NE (knob.layerGroup, nullptr);
