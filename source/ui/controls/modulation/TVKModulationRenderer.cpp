@@ -176,7 +176,8 @@ void TVKModulationRenderer::paint (juce::Graphics& g)
 
 void TVKModulationRenderer::vBlankCallback()
 {
-    if (parameterIndex == -1)
+    // Hidden (no modulator shown, or off screen), nothing would be painted.
+    if (parameterIndex == -1 || ! isShowing())
     {
         lastShown.reset();
         return;
