@@ -48,7 +48,11 @@ float proportionOf (float value)
 } // namespace
 
 TVKModulationSlider::TVKModulationSlider (TVKProcessorInterface* processorToUse, juce::Component* ownerToUse)
-    : TVKValueTreeControlBase (processorToUse),
+    // Built rotary from the start: a slider first laid out as a horizontal one
+    // keeps that layout's zero width as its drag region, which a Ctrl drag
+    // divides by.
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
+      TVKValueTreeControlBase (processorToUse),
       TVKMessageListener (processorToUse), TVKModulationHighlightState::Listener (processorToUse), owner (ownerToUse)
 {
     setComponentID ("ModSlider");
@@ -222,6 +226,10 @@ void TVKModulationSlider::mouseDown (const juce::MouseEvent& event)
     if (mods.isShiftDown() && mods.isAltDown() && ! mods.isRightButtonDown())
     {
         auto& modulation = manager();
+
+        if (! modulation.isModulatorConnected (parameterIndex, shownModulator))
+            return;
+
         modulation.setModulationBipolar (parameterIndex, shownModulator,
                                          ! modulation.isModulationBipolar (parameterIndex, shownModulator));
         repaint();
@@ -235,6 +243,9 @@ void TVKModulationSlider::mouseDoubleClick (const juce::MouseEvent& event)
 {
     const auto& mods = event.mods;
     const auto others = mods.isShiftDown() || mods.isCtrlDown() || mods.isRightButtonDown();
+
+    if (! manager().isModulatorConnected (parameterIndex, shownModulator))
+        return;
 
     if (mods.isAltDown() && ! others)
     {
