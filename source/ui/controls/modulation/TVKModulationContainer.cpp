@@ -43,8 +43,7 @@ int TVKModulationContainer::modulatorOfDescription (const juce::var& description
 {
     const auto* items = description.getArray();
 
-    if (items == nullptr || items->size() != descriptionSize ||
-        (*items)[0].toString() != modulationSourceDescription)
+    if (items == nullptr || items->size() != descriptionSize || (*items)[0].toString() != modulationSourceDescription)
         return -1;
 
     const auto m = static_cast<int> ((*items)[1]);
@@ -112,7 +111,8 @@ void TVKModulationContainer::modulationHighlightChanged()
     if (parameter == nullptr)
         return;
 
-    const auto shown = modulationManager->highlightState->getShownModulatorForParameter (parameter->getCatalogueIndex());
+    const auto shown =
+        modulationManager->highlightState->getShownModulatorForParameter (parameter->getCatalogueIndex());
 
     if (shown != shownModulator)
         showModulator (shown);
@@ -180,9 +180,9 @@ void TVKModulationContainer::itemDropped (const SourceDetails& details)
     modulationManager->connectModulator (p, m, true);
     modulationManager->quickViewState->showModulatorAfterConnect (p, m);
 
-    const auto keys = juce::ModifierKeys::currentModifiers.getRawFlags() &
-                      (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier |
-                       juce::ModifierKeys::rightButtonModifier);
+    const auto keys =
+        juce::ModifierKeys::currentModifiers.getRawFlags() &
+        (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
 
     if (keys == (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier))
         modulationManager->setModulationBipolar (p, m, true);

@@ -28,7 +28,8 @@ class TVKModulationContainer : public TVKComponent,
                                public TVKModulationHighlightState::Listener
 {
 public:
-    TVKModulationContainer (TVKProcessorInterface* processorToUse, std::unique_ptr<TVKModulationRenderer> renderer = {});
+    TVKModulationContainer (TVKProcessorInterface* processorToUse,
+                            std::unique_ptr<TVKModulationRenderer> renderer = {});
     ~TVKModulationContainer() override;
 
     /** Binds to the parameter of a catalogue index; -1 (or an index naming no

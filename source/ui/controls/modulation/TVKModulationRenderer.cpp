@@ -8,6 +8,7 @@
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
+#include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"
@@ -55,8 +56,7 @@ bool TVKModulationDisplayState::operator== (const TVKModulationDisplayState& oth
 
 //==============================================================================
 TVKModulationRenderer::TVKModulationRenderer (TVKProcessorInterface* processorToUse)
-    : TVKComponent (processorToUse),
-      modulationSlider (std::make_unique<TVKModulationSlider> (processorToUse, this)),
+    : TVKComponent (processorToUse), modulationSlider (std::make_unique<TVKModulationSlider> (processorToUse, this)),
       assignmentDropdown (std::make_unique<TVKModulationAssignmentDropdown> (processorToUse))
 {
     addAndMakeVisible (*modulationSlider);

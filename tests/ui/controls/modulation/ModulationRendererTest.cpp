@@ -68,7 +68,8 @@ protected:
     std::unique_ptr<TVKModulationLines> makeLines (TVKModulationArea range, TVKModulationArea value,
                                                    bool withTrack = true)
     {
-        auto lines = std::make_unique<TVKModulationLines> (interface(), std::move (range), std::move (value), withTrack);
+        auto lines =
+            std::make_unique<TVKModulationLines> (interface(), std::move (range), std::move (value), withTrack);
         lines->parameterIndex = target;
         return lines;
     }
@@ -100,13 +101,7 @@ TEST_F (ModulationRenderer, RecordFollowsTheShownConnection)
         { "negative unipolar points down", 0.6f, -0.25f, false, {}, { 0.6f, 0.35f }, {} },
         { "bipolar spreads both ways", 0.5f, 0.25f, true, {}, { 0.25f, 0.75f }, {} },
         { "unipolar depth: upper bars, two marks", 0.2f, 0.3f, false, 0.2f, { 0.2f, 0.5f }, { 0.5f, 0.7f } },
-        { "bipolar depth: both bars, four marks",
-          0.5f,
-          0.2f,
-          true,
-          0.1f,
-          { 0.3f, 0.7f },
-          { 0.7f, 0.8f, 0.3f, 0.2f } },
+        { "bipolar depth: both bars, four marks", 0.5f, 0.2f, true, 0.1f, { 0.3f, 0.7f }, { 0.7f, 0.8f, 0.3f, 0.2f } },
     };
 
     for (const auto& c : cases)
@@ -249,8 +244,9 @@ TEST_F (ModulationRenderer, RangeBarsRunAlongTheAreaRoundedWhereTheyPoint)
         SCOPED_TRACE (c.name);
         auto lines = makeLines (c.area, {});
         lines->setSize (static_cast<int> (c.area.getWidth()), static_cast<int> (c.area.getHeight()));
-        const auto image = renderImage (lines->getWidth(), lines->getHeight(),
-                                        [&] (juce::Graphics& g) { lines->drawModulationRange (g, recordOf (c.range)); });
+        const auto image =
+            renderImage (lines->getWidth(), lines->getHeight(),
+                         [&] (juce::Graphics& g) { lines->drawModulationRange (g, recordOf (c.range)); });
 
         EXPECT_TRUE (near (image.getPixelAt (c.inside.x, c.inside.y), ordinary));
         EXPECT_TRUE (near (image.getPixelAt (c.outside.x, c.outside.y), track));
@@ -288,8 +284,8 @@ TEST_F (ModulationRenderer, DepthBarsAndMarksShowBeyondTheStaticRange)
         SCOPED_TRACE (bipolar ? "bipolar" : "unipolar");
         auto lines = makeLines (juce::Rectangle<float> (0, 0, 200, 10), {});
         lines->setSize (200, 10);
-        const auto image = renderImage (200, 10, [&] (juce::Graphics& g)
-                                        { lines->drawModulationRange (g, withDepth (bipolar)); });
+        const auto image =
+            renderImage (200, 10, [&] (juce::Graphics& g) { lines->drawModulationRange (g, withDepth (bipolar)); });
 
         EXPECT_EQ (runsOf (image, mark, 5, false), bipolar ? 4 : 2);
         EXPECT_TRUE (near (image.getPixelAt (125, 5), ordinary)) << "the live reach";
@@ -327,7 +323,11 @@ TEST_F (ModulationRenderer, ValueIndicatorRunsFromTheValueToTheModulatedValue)
           { { 40, light }, { 70, track }, { 20, track }, { 17, light }, { 10, track } } },
         // Equal values still show the three-pixel bar: the notch covers its
         // first half and a pixel and a half before it.
-        { "track: equal values leave a cap", true, 0.5f, 0.5f, { { 49, track }, { 50, track }, { 52, light }, { 54, track } } },
+        { "track: equal values leave a cap",
+          true,
+          0.5f,
+          0.5f,
+          { { 49, track }, { 50, track }, { 52, light }, { 54, track } } },
     };
 
     for (const auto& c : cases)
@@ -357,7 +357,10 @@ TEST_F (ModulationRenderer, AreasComeFromNothingAFixedRectangleOrTheBounds)
 
     // Nothing is drawn where no area is given.
     lines->rangeArea = {};
-    const auto image = renderImage (80, 20, [&] (juce::Graphics& g) { lines->drawModulationRange (g, recordOf ({ 0.0f, 1.0f })); });
+    const auto image = renderImage (80, 20,
+                                    [&] (juce::Graphics& g) {
+                                        lines->drawModulationRange (g, recordOf ({ 0.0f, 1.0f }));
+                                    });
     EXPECT_EQ (orvia::test::countInked (image), 0);
 }
 

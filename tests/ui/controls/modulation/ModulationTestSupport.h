@@ -108,8 +108,7 @@ public:
 class MessageCounter final : public TVKMessageListener
 {
 public:
-    MessageCounter (TVKProcessorInterface* processorInterface, const juce::String& name)
-        : TVKMessageListener (processorInterface)
+    MessageCounter (TVKProcessorInterface* bus, const juce::String& name) : TVKMessageListener (bus)
     {
         subscribe (name);
         callback = [this] (const TVKMessage*) { ++count; };
