@@ -4,6 +4,7 @@
 #include "dsp/pitch/TVKScale.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/controls/menus/TVKParameterContextMenu.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
 
@@ -340,7 +341,11 @@ void TVKValueReadoutSlider::showPropertyMenu (const juce::MouseEvent& e)
                                         });
 }
 
-void TVKValueReadoutSlider::showParameterMenu (const juce::MouseEvent&) {}
+void TVKValueReadoutSlider::showParameterMenu (const juce::MouseEvent& e)
+{
+    TVKParameterContextMenu menu (*this, true);
+    menu.showAndPerform (this, e);
+}
 
 //==============================================================================
 void TVKValueReadoutSlider::editorShown (juce::Label*, juce::TextEditor& editor)

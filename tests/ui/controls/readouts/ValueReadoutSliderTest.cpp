@@ -640,6 +640,24 @@ TEST_F (ValueReadoutTest, PropertyMenuChoicesLockAndReset)
     EXPECT_FALSE (isEditing());
 }
 
+// A right press shows the parameter's menu on a parameter-bound box and no
+// menu on an unbound one; neither edits.
+TEST_F (ValueReadoutTest, RightPressShowsTheBindingsMenu)
+{
+    const auto rightPress = [&]
+    {
+        mouse.press (*readout, { 10, 10 }, juce::ModifierKeys::rightButtonModifier);
+        const auto shown = orvia::test::closeMenus();
+        mouse.release (*readout, { 10, 10 });
+        return shown;
+    };
+
+    EXPECT_FALSE (rightPress()) << "unbound";
+    bind (target, 0.5f);
+    EXPECT_TRUE (rightPress());
+    EXPECT_FALSE (isEditing());
+}
+
 TEST_F (ValueReadoutTest, DraggedPropertyIsWrittenAsTheSlidersValue)
 {
     bindProperty (5.0);
