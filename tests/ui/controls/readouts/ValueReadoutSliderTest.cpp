@@ -674,3 +674,50 @@ TEST_F (ValueReadoutTest, DraggedPropertyIsWrittenAsTheSlidersValue)
     EXPECT_DOUBLE_EQ (readout->slider.getValue(), 2.5);
 }
 } // namespace
+
+// What outlives a box: its parameter, its tree, an open menu.
+class ReadoutLifetime : public ValueReadoutTest
+{
+};
+
+TEST_F (ReadoutLifetime, DestroyedBoxHearsNothingMoreFromItsBindings)
+{
+    bind (target, 0.5f);
+    auto property = std::make_unique<TVKValueReadoutSlider> (interface());
+    nodeTree().setProperty (caseProperty, 1.0, nullptr);
+    property->attachToValueTree (caseNode, caseProperty);
+
+    readout.reset();
+    property.reset();
+    parameterAt (target).setValue (0.25f);
+    nodeTree().setProperty (caseProperty, 2.0, nullptr);
+    manager().connectModulator (target, amountModulator, true);
+    orvia::test::dispatchPendingMessages();
+    EXPECT_TRUE (manager().isModulatorConnected (target, amountModulator));
+}
+
+TEST_F (ReadoutLifetime, MenuClosingAfterTheBoxIsGoneDoesNothing)
+{
+    bindProperty (7.0);
+    readout->resetEnabled = true;
+    mouse.press (*readout, { 10, 10 }, juce::ModifierKeys::rightButtonModifier);
+    mouse.release (*readout, { 10, 10 });
+    readout.reset();
+
+    EXPECT_TRUE (orvia::test::closeMenus());
+    EXPECT_DOUBLE_EQ (storedProperty(), 7.0);
+}
+
+TEST_F (ReadoutLifetime, BoxGoesWithItsEditorOpenAndATypedValuePending)
+{
+    bindProperty (7.0);
+    mouse.click (*readout);
+    auto* editor = readout->textLabel->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("3");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    readout.reset();
+
+    orvia::test::dispatchPendingMessages();
+    EXPECT_DOUBLE_EQ (storedProperty(), 7.0) << "the typed value went with the box";
+}

@@ -349,3 +349,31 @@ TEST_F (SpectrumWidgetTest, StrokesNeedBandsAndAnArea)
     EXPECT_EQ (empty.lastBand, -1);
 }
 } // namespace
+
+namespace
+{
+class SpectrumLifetime : public SpectrumWidgetTest
+{
+};
+
+TEST_F (SpectrumLifetime, MenuClosingAfterTheWidgetIsGoneDoesNothing)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    auto window = std::make_unique<orvia::test::QuietWindow> (juce::Point<int> { widgetWidth, widgetHeight });
+    auto doomed = std::make_unique<TVKSpectrumWidgetBase> (&processor);
+    auto band = std::make_unique<TVKSpectrumWidgetBand> (&processor);
+    band->defaultValue = 0.5f;
+    band->attachToValueTree (caseNode, bandProperty (0));
+    band->setValue (0.9f);
+    doomed->bands.push_back (std::move (band));
+    doomed->setBounds (0, 0, widgetWidth, widgetHeight);
+    window->addAndMakeVisible (*doomed);
+
+    doomed->mouseDown (
+        orvia::test::pressOn (*doomed, { 10.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    doomed.reset();
+
+    EXPECT_TRUE (orvia::test::closeMenus());
+    EXPECT_NEAR (stored (0), 0.9, 1.0e-6);
+}
+} // namespace
