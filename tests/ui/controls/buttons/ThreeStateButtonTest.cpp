@@ -10,9 +10,11 @@
 #include "X11Screen.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/buttons/TVKThreeStateButton.h"
+#include "ui/controls/pads/PadMouse.h"
 #include "ui/kit/KitMouseEvents.h"
 #include "ui/kit/KitProcessorForTests.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TVKComponentShadow.h"
 
 // Three-state buttons in a window of the virtual display, pressed through the
 // window, bound to the real processor's parameters and session tree, with
@@ -291,6 +293,7 @@ TEST_P (ThreeStateIcon, IconTakesTheStateColour)
     const auto& param = GetParam();
     orvia::test::PointerLock pointerLock;
     ASSERT_TRUE (pointerLock.isHeld());
+    const orvia::test::RestoredPointer restoredPointer;
     button->style = 1;
     button->icon.setColour (juce::Colour (0xFF00FF00));
     bindToProperty (param.state);
@@ -318,5 +321,17 @@ TEST_F (ThreeStateButtonTest, LaysOutAsARoundShadowedButton)
     button->setSize (10, 6);
     EXPECT_EQ (button->shapePath.getBounds(), juce::Rectangle<float> (0.5f, 0.5f, 9.0f, 5.0f));
     EXPECT_FALSE (button->isOpaque());
+
+    // Its shadow, beside it in the window, is shown with its preset.
+    const TVKComponentShadow* shadow = nullptr;
+
+    for (auto* child : window->getChildren())
+        if (auto* candidate = dynamic_cast<TVKComponentShadow*> (child))
+            if (candidate->getTargetComponent() == button.get())
+                shadow = candidate;
+
+    ASSERT_NE (shadow, nullptr);
+    EXPECT_TRUE (shadow->isShadowShown());
+    EXPECT_EQ (shadow->getShadowType(), TVKThreeStateButton::shadowPreset);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "X11Screen.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/buttons/TVKTwoOptionRadioButton.h"
+#include "ui/controls/pads/PadMouse.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitMouseEvents.h"
 #include "ui/kit/KitProcessorForTests.h"
@@ -172,6 +173,7 @@ TEST_F (TwoOptionRadioButtonTest, PresetPopupShowsTheOtherPillOnlyWhileHovered)
 {
     orvia::test::PointerLock pointerLock;
     ASSERT_TRUE (pointerLock.isHeld());
+    const orvia::test::RestoredPointer restoredPointer;
     // Inside each pill, clear of its outline and text.
     const juce::Point<int> pillA { 8, 15 };
     const juce::Point<int> pillB { 68, 15 };

@@ -9,6 +9,23 @@
 // it decides whether it is over a component. Cases hold a PointerLock.
 namespace orvia::test
 {
+// Puts the display's pointer back where it was when it goes: a case that
+// moved it leaves no pointer over the windows of the cases that follow,
+// some of which read where it is without holding the PointerLock. Made after
+// the case's PointerLock and gone before it.
+class RestoredPointer
+{
+public:
+    RestoredPointer() : position (juce::Desktop::getMousePosition()) {}
+    ~RestoredPointer() { juce::Desktop::setMousePosition (position); }
+
+    RestoredPointer (const RestoredPointer&) = delete;
+    RestoredPointer& operator= (const RestoredPointer&) = delete;
+
+private:
+    juce::Point<int> position;
+};
+
 class PadMouse
 {
 public:

@@ -123,6 +123,7 @@ protected:
 
     // The pad's hover and thumb tests ask the display where the pointer is.
     orvia::test::PointerLock pointerLock;
+    orvia::test::RestoredPointer restoredPointer;
     std::unique_ptr<orvia::test::QuietWindow> window;
     std::unique_ptr<ListeningPad> pad;
     orvia::test::PadMouse mouse;
