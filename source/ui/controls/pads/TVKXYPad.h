@@ -20,8 +20,8 @@ void setNormalisedValueAsGesture (TVKParameter& parameter, float value);
     the y and the third parameter from the values reached.
 
     The square mapping places the thumb linearly between xRange and yRange
-    (by default a little beyond 0..1, so the thumb is not cut off at the
-    ends) and drags relative to where the drag began. The circular mapping
+    (by default a little beyond 0..1, so that at either end of a value the
+    thumb sits some way inside the edge) and drags relative to where the drag began. The circular mapping
     maps the unit square of plain 0..1 values onto a disc, drags absolutely,
     and takes the mouse only on its thumb.
 

@@ -48,11 +48,6 @@ public:
     std::vector<std::string> entries;
 };
 
-std::string caseName (const std::string& name)
-{
-    return name;
-}
-
 class ThreeStateButtonTest : public orvia::test::KitProcessorSuite
 {
 protected:
@@ -156,7 +151,7 @@ TEST_P (ThreeStateSteps, PressStepsPropertyParameterAndLocalState)
 }
 
 INSTANTIATE_TEST_SUITE_P (States, ThreeStateSteps, ::testing::ValuesIn (stepCases),
-                          [] (const auto& row) { return caseName (row.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 TEST_F (ThreeStateButtonTest, PlainValueIsTruncatedToItsState)
 {
@@ -238,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P (Enablement, ThreeStateDisabled,
                           ::testing::Values (DisabledCase { "ButtonDisabled", false, true },
                                              DisabledCase { "ParentDisabled", true, false },
                                              DisabledCase { "BothDisabled", false, false }),
-                          [] (const auto& row) { return caseName (row.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 // The plate of the filled style: a stray state draws none and leaves the
 // icon's colour; the three states fill it and whiten the icon.
@@ -310,7 +305,7 @@ TEST_P (ThreeStateIcon, IconTakesTheStateColour)
 }
 
 INSTANTIATE_TEST_SUITE_P (States, ThreeStateIcon, ::testing::ValuesIn (iconCases),
-                          [] (const auto& row) { return caseName (row.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 TEST_F (ThreeStateButtonTest, LaysOutAsARoundShadowedButton)
 {
