@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -213,5 +214,5 @@ void TVKParameterContextMenu::viewInMatrix (juce::Component* owner)
         processor->getModulationManager()->matrixState->setSelectedParameter (parameterIndex, area, area);
     }
 
-    processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX");
+    processor->getMessageManager()->postMessage (TVKMessageNames::OPEN_MOD_MATRIX);
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 
+#include "constants/TVKMessageNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
@@ -69,7 +70,7 @@ void TVKModulationAssignmentDropdown::performMenuItem (int id, int p)
         if (onViewInModMatrix)
             onViewInModMatrix();
 
-        processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX");
+        processor->getMessageManager()->postMessage (TVKMessageNames::OPEN_MOD_MATRIX);
     }
     else if (id > 0)
     {

@@ -1,5 +1,6 @@
 #include "ui/controls/modulation/TVKModulationContainer.h"
 
+#include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -147,7 +148,7 @@ void TVKModulationContainer::openMatrixOnParameter()
 
     const auto area = getScaledAreaInEditor();
     modulationManager->matrixState->setSelectedParameter (parameter->getCatalogueIndex(), area, area);
-    processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX", {}, {}, {}, {});
+    processor->getMessageManager()->postMessage (TVKMessageNames::OPEN_MOD_MATRIX, {}, {}, {}, {});
 }
 
 void TVKModulationContainer::mouseDown (const juce::MouseEvent&)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "constants/TVKMessageNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -392,7 +393,7 @@ void TVKModulationSlider::showModulatorPanel (int c)
         return;
 
     manager().highlightState->setHighlightedModulator (c);
-    processor->getMessageManager()->postMessage ("SHOW_MODULATOR_QUICK_VIEW", c, 1);
+    processor->getMessageManager()->postMessage (TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW, c, 1);
 }
 
 void TVKModulationSlider::performMenuItem (int id, int p, int m)
@@ -411,7 +412,7 @@ void TVKModulationSlider::performMenuItem (int id, int p, int m)
         if (onViewInModMatrix)
             onViewInModMatrix();
 
-        processor->getMessageManager()->postMessage ("OPEN_MOD_MATRIX");
+        processor->getMessageManager()->postMessage (TVKMessageNames::OPEN_MOD_MATRIX);
         return;
     }
 
