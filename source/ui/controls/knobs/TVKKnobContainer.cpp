@@ -535,7 +535,9 @@ void TVKKnobContainer::vBlankCallback()
     if (! isShowing() || ! isEnabled())
         return;
 
-    if (! isListening)
+    // A parameter that no modulator reaches only moves with its own value,
+    // which repaints the knob anyway.
+    if (! isListening || ! parameter->getSpec().isModulatable)
     {
         if (modulationAnimating)
             restoreImageCache();
@@ -710,7 +712,9 @@ void TVKKnobContainer::handleMessage (const TVKMessage* message)
 
 bool TVKKnobContainer::isInterestedInDragSource (const SourceDetails& details)
 {
-    if (! isListening || ! isModulationSourceDescription (details.description))
+    // The manager would accept a parameter no modulator can reach; the
+    // connection would then do nothing.
+    if (! isListening || ! parameter->getSpec().isModulatable || ! isModulationSourceDescription (details.description))
         return false;
 
     const auto m = (int) details.description[1];
