@@ -98,8 +98,15 @@ protected:
         window.reset();
 
         for (const auto p : touched)
+        {
             for (const auto m : manager().getConnectedModulators (p))
+            {
+                if (const auto connection = manager().getConnection (p, m); connection.hasDepthModulation)
+                    (void) manager().disconnectDepthModulator (p, connection.depthModulator, m);
+
                 (void) manager().disconnectModulator (p, m);
+            }
+        }
 
         manager().matrixViewAvailable = false;
         manager().matrixState->setParameterIDFilter (-1);
