@@ -140,6 +140,78 @@ TEST_F (KnobContainerMouse, CtrlClickOpensTheMatrixOnItsParameterOrClosesIt)
     }
 }
 
+TEST_F (KnobContainerMouse, MacroKnobSelectsItsMacroInTheMatrix)
+{
+    enum Before
+    {
+        nothing,
+        thisMacro,
+        anotherModulator,
+        wholeMatrix
+    };
+
+    const struct
+    {
+        const char* name;
+        Before before;
+        int keys;
+        const char* posted;
+        int selectedAfter;
+    } cases[] {
+        { "ctrl, nothing selected", nothing, ctrl, "OPEN_MOD_MATRIX", 0 },
+        { "ctrl, the macro selected", thisMacro, ctrl, "CLOSE_MOD_MATRIX", 0 },
+        { "ctrl, another modulator selected", anotherModulator, ctrl, "OPEN_MOD_MATRIX", 0 },
+        { "click, another modulator shown", anotherModulator, 0, "", 0 },
+        { "click, the whole matrix shown", wholeMatrix, 0, "", 0 },
+        { "click, matrix closed", nothing, 0, "", -1 },
+    };
+    const auto macroNode = TVKModulation::nodeForModulator (0);
+    const auto macroParameter = parameterOfNode (macroNode);
+    ASSERT_GE (macroParameter, 0);
+    juce::Component anchor;
+    editor.addAndMakeVisible (anchor);
+    anchor.setBounds (500, 300, 40, 20);
+    auto& matrix = *manager().matrixState;
+    manager().matrixViewAvailable = true;
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.name);
+        // 144 x 108 around (150, 120).
+        auto& macro = addContainer (0, macroParameter, { 150, 120 });
+        macro.setMacroNodeID (macroNode);
+        macro.highlightAnchor = &anchor;
+        manager().highlightState->setSelectedModulator (-1);
+
+        if (row.before == thisMacro)
+            matrix.setSelectedModulator (0, {}, {});
+        else if (row.before == anotherModulator)
+            matrix.setSelectedModulator (5, {}, {});
+        else if (row.before == wholeMatrix)
+            matrix.setGlobalMatrixSelected ({}, {});
+        else
+            matrix.setSelectedModulator (-1, {}, {});
+
+        matrixLog.messages.clear();
+        mouse.click (macro.knob, row.keys);
+        dispatchPendingMessages();
+
+        const juce::String posted (row.posted);
+        EXPECT_EQ (matrixLog.names(), posted.isEmpty() ? juce::StringArray() : juce::StringArray { posted });
+        EXPECT_EQ (matrix.selectedModulator, row.selectedAfter);
+        // A press on a macro knob selects its macro for the editors.
+        EXPECT_EQ (manager().highlightState->getSelectedModulator(), 0);
+
+        if (row.selectedAfter == 0 && row.before != thisMacro)
+        {
+            EXPECT_EQ (matrix.selectedBounds, juce::Rectangle<float> (78, 66, 144, 108));
+            EXPECT_EQ (matrix.selectedShape.getBounds(), juce::Rectangle<float> (500, 300, 40, 20));
+        }
+
+        containers.clear();
+    }
+}
+
 TEST_F (KnobContainerMouse, MatrixHighlightAreasFollowTheStyleAndTheEditorScale)
 {
     const struct

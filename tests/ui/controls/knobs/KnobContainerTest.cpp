@@ -6,6 +6,7 @@
 #include "ui/controls/knobs/TVKRotaryLayerGroups.h"
 #include "ui/controls/knobs/TVKRotaryModulationRings.h"
 #include "ui/controls/knobs/TVKSliderLayers.h"
+#include "ui/kit/KitImageProbes.h"
 
 // A knob container on the real processor: its layout around the centre it
 // is given, what it binds, which modulator its slider, arrow, rings and
@@ -346,5 +347,30 @@ TEST_F (KnobContainer, FramesAnimateOnlyWhileModulatedAndRestoreTheCacheAfter)
     container.vBlankCallback();
     EXPECT_FALSE (container.modulationAnimating);
     EXPECT_NE (container.getCachedComponentImage(), nullptr);
+}
+
+TEST_F (KnobContainer, BackplateLiesBehindTheShownSliderAndArrowOnly)
+{
+    const auto targets = connectableParameters (0, 1);
+    ASSERT_EQ (targets.size(), 1u);
+    auto& container = addContainer (3, targets[0]);
+    const auto paintOwn = [&container]
+    { return orvia::test::renderImage (110, 89, [&container] (juce::Graphics& g) { container.paint (g); }); };
+    const juce::Colour backplate (0xff434c5a);
+
+    // Style 3: slider at (7, 13, 15, 15), arrow at (7, 28, 15, 15).
+    container.modulationBackplateColour = backplate;
+    EXPECT_EQ (orvia::test::countInked (paintOwn()), 0) << "nothing shown, nothing drawn";
+
+    connect (targets[0], 0);
+    connect (targets[0], 1);
+    const auto picture = paintOwn();
+    EXPECT_EQ (picture.getPixelAt (4, 10), backplate); // 4 px beyond the slider's corner
+    EXPECT_EQ (picture.getPixelAt (2, 10).getAlpha(), 0);
+    EXPECT_EQ (picture.getPixelAt (14, 33), backplate); // inside the arrow
+    EXPECT_EQ (picture.getPixelAt (14, 52).getAlpha(), 0);
+
+    container.modulationBackplateColour = juce::Colours::transparentBlack;
+    EXPECT_EQ (orvia::test::countInked (paintOwn()), 0);
 }
 } // namespace

@@ -111,6 +111,7 @@ protected:
         manager().matrixViewAvailable = false;
         manager().matrixState->setParameterIDFilter (-1);
         manager().matrixState->setSelectedParameter (-1, {}, {});
+        manager().matrixState->setSelectedModulator (-1, {}, {});
         manager().highlightState->setSelectedModulator (-1);
         (void) manager().highlightState->unhighlightModulator (manager().highlightState->getHighlightedModulator());
         dispatchPendingMessages();
