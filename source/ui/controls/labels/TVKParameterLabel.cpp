@@ -87,6 +87,10 @@ void TVKParameterLabel::textWasChanged()
     if (openEditor == nullptr)
         return;
 
+    // Asked first: the open editor covers the label, so the pointer over it
+    // counts as over the label, and the value's own refresh closes it.
+    const auto pointerOver = isMouseOver (true);
+
     if (isListening && parameter != nullptr)
     {
         const auto value = parameter->getValueForText (openEditor->getText());
@@ -96,8 +100,8 @@ void TVKParameterLabel::textWasChanged()
         parameter->endChangeGesture();
     }
 
-    // Closes the editor.
-    setDisplayMode (isMouseOver (false) ? 1 : 0, -1, 1.0f);
+    // The new text closes the editor.
+    setDisplayMode (pointerOver ? 1 : 0, -1, 1.0f);
 }
 
 void TVKParameterLabel::editorShown (juce::TextEditor* openEditor)

@@ -13,10 +13,8 @@ TVKPropertyLabel::TVKPropertyLabel (TVKProcessorInterface* processorToUse)
     setBufferedToImage (true);
 }
 
-TVKPropertyLabel::~TVKPropertyLabel()
-{
-    detachFromValueTrees();
-}
+// The tree binding leaves its trees in its own destructor.
+TVKPropertyLabel::~TVKPropertyLabel() = default;
 
 void TVKPropertyLabel::setTextCase (int kind)
 {
