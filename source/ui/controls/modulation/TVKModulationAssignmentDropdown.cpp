@@ -36,11 +36,15 @@ juce::PopupMenu TVKModulationAssignmentDropdown::createMenu()
 
     juce::PopupMenu menu;
 
-    for (const auto m : manager->getConnectedModulators (parameterIndex))
+    // Unbound (-1): only the matrix item.
+    if (TVKModulation::isParameterIndex (parameterIndex))
     {
-        auto* node = graph->getNodeProcessor (TVKModulation::nodeForModulator (m));
-        const auto name = node != nullptr ? node->getDisplayName() : juce::String ("ERROR");
-        menu.addItem (m + 1, name, true, m == selected);
+        for (const auto m : manager->getConnectedModulators (parameterIndex))
+        {
+            auto* node = graph->getNodeProcessor (TVKModulation::nodeForModulator (m));
+            const auto name = node != nullptr ? node->getDisplayName() : juce::String ("ERROR");
+            menu.addItem (m + 1, name, true, m == selected);
+        }
     }
 
     if (manager->matrixViewAvailable)

@@ -222,6 +222,10 @@ void TVKModulationSlider::mouseDown (const juce::MouseEvent& event)
     if (mods.isShiftDown() && mods.isAltDown() && ! mods.isRightButtonDown())
     {
         auto& modulation = manager();
+
+        if (! modulation.isModulatorConnected (parameterIndex, shownModulator))
+            return;
+
         modulation.setModulationBipolar (parameterIndex, shownModulator,
                                          ! modulation.isModulationBipolar (parameterIndex, shownModulator));
         repaint();
@@ -235,6 +239,9 @@ void TVKModulationSlider::mouseDoubleClick (const juce::MouseEvent& event)
 {
     const auto& mods = event.mods;
     const auto others = mods.isShiftDown() || mods.isCtrlDown() || mods.isRightButtonDown();
+
+    if (! manager().isModulatorConnected (parameterIndex, shownModulator))
+        return;
 
     if (mods.isAltDown() && ! others)
     {
