@@ -658,8 +658,9 @@ void TVKKnobContainer::showModulatorOnLayers()
 
         if (auto* rings = dynamic_cast<TVKRotaryModulationRings*> (layer))
         {
-            auto* slider = modulationSlider.get();
-            rings->shownModulator = [slider] { return slider->shownModulator; };
+            // The slider goes before the knob and its rings.
+            juce::Component::SafePointer<TVKModulationSlider> slider (modulationSlider.get());
+            rings->shownModulator = [slider] { return slider != nullptr ? slider->shownModulator : -1; };
         }
         else if (auto* lines = dynamic_cast<TVKSliderModulationLines*> (layer))
         {

@@ -21,7 +21,7 @@
 namespace
 {
 using orvia::test::dispatchPendingMessages;
-using orvia::test::KnobContainerSuite;
+using orvia::test::KnobContainer;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
@@ -32,11 +32,7 @@ constexpr int depthMacro = 0;
 constexpr float amount = 0.2f;
 constexpr float depthRange = 0.5f;
 
-class KnobContainerWithAudio : public KnobContainerSuite
-{
-};
-
-TEST_F (KnobContainerWithAudio, SnapshotsFollowTheLiveAmountFrameByFrameWhileBlocksAllocateNothing)
+TEST_F (KnobContainer, WithAudioRunningSnapshotsFollowTheLiveAmountFrameByFrameWhileBlocksAllocateNothing)
 {
     const auto targets = connectableParameters (amountMacro, 1);
     const auto depthParameter = parameterOfNode (TVKModulation::nodeForModulator (depthMacro));

@@ -9,18 +9,12 @@
 namespace
 {
 using orvia::test::dispatchPendingMessages;
-using orvia::test::KnobContainerSuite;
+using orvia::test::KnobContainer;
 using orvia::test::MessageLog;
-
-class KnobContainerMouse : public KnobContainerSuite
-{
-protected:
-    MessageLog matrixLog { &processor(), { "OPEN_MOD_MATRIX", "CLOSE_MOD_MATRIX" } };
-};
 
 constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 
-TEST_F (KnobContainerMouse, LabelShowsValueOverTheKnobAndModulationOverTheSlider)
+TEST_F (KnobContainer, LabelShowsValueOverTheKnobAndModulationOverTheSlider)
 {
     const auto targets = connectableParameters (0, 1);
     ASSERT_EQ (targets.size(), 1u);
@@ -43,7 +37,7 @@ TEST_F (KnobContainerMouse, LabelShowsValueOverTheKnobAndModulationOverTheSlider
     EXPECT_EQ (label.getText(), parameterAt (targets[0]).getSpec().shortName);
 }
 
-TEST_F (KnobContainerMouse, HoveredMacroKnobPreviewsOnEveryContainerShowingTheMacro)
+TEST_F (KnobContainer, HoveredMacroKnobPreviewsOnEveryContainerShowingTheMacro)
 {
     const auto macroParameter = parameterOfNode (TVKModulation::nodeForModulator (0));
     const auto targets = connectableParameters (0, 2);
@@ -93,7 +87,7 @@ struct CtrlClickCase
     const char* posted; // empty: nothing
 };
 
-TEST_F (KnobContainerMouse, CtrlClickOpensTheMatrixOnItsParameterOrClosesIt)
+TEST_F (KnobContainer, CtrlClickOpensTheMatrixOnItsParameterOrClosesIt)
 {
     const CtrlClickCase cases[] {
         { "matrix unavailable", false, true, 0, false, "" },
@@ -140,7 +134,7 @@ TEST_F (KnobContainerMouse, CtrlClickOpensTheMatrixOnItsParameterOrClosesIt)
     }
 }
 
-TEST_F (KnobContainerMouse, MacroKnobSelectsItsMacroInTheMatrix)
+TEST_F (KnobContainer, MacroKnobSelectsItsMacroInTheMatrix)
 {
     enum Before
     {
@@ -212,7 +206,7 @@ TEST_F (KnobContainerMouse, MacroKnobSelectsItsMacroInTheMatrix)
     }
 }
 
-TEST_F (KnobContainerMouse, MatrixHighlightAreasFollowTheStyleAndTheEditorScale)
+TEST_F (KnobContainer, MatrixHighlightAreasFollowTheStyleAndTheEditorScale)
 {
     const struct
     {
@@ -246,7 +240,7 @@ TEST_F (KnobContainerMouse, MatrixHighlightAreasFollowTheStyleAndTheEditorScale)
     }
 }
 
-TEST_F (KnobContainerMouse, RightClickOpensTheParameterMenuExceptOnTheSliderOrWithAlt)
+TEST_F (KnobContainer, RightClickOpensTheParameterMenuExceptOnTheSliderOrWithAlt)
 {
     const auto targets = connectableParameters (0, 1);
     ASSERT_EQ (targets.size(), 1u);
@@ -288,7 +282,7 @@ public:
     int turns = 0;
 };
 
-TEST_F (KnobContainerMouse, AWheelTurnReachesTheKnobTheSliderOrTheParentOnly)
+TEST_F (KnobContainer, AWheelTurnReachesTheKnobTheSliderOrTheParentOnly)
 {
     const auto targets = connectableParameters (0, 1);
     ASSERT_EQ (targets.size(), 1u);

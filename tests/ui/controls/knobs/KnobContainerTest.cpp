@@ -16,11 +16,7 @@ namespace
 {
 using orvia::test::dispatchPendingMessages;
 using orvia::test::dragDescription;
-using orvia::test::KnobContainerSuite;
-
-class KnobContainer : public KnobContainerSuite
-{
-};
+using orvia::test::KnobContainer;
 
 using Rect = juce::Rectangle<int>;
 

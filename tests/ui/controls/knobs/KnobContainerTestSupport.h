@@ -200,11 +200,25 @@ protected:
         dispatchPendingMessages();
     }
 
+    // The container made by addContainer, taken out of the suite's list so
+    // the case destroys it when it wants.
+    std::unique_ptr<TVKKnobContainer> takeContainer (int style, int index)
+    {
+        addContainer (style, index);
+        auto taken = std::move (containers.back());
+        containers.pop_back();
+        return taken;
+    }
+
     PointerLock pointerLock;
     std::unique_ptr<DesktopWindow> window;
     EditorArea editor;
     std::vector<std::unique_ptr<TVKKnobContainer>> containers;
     std::set<int> touched;
     KnobMouse mouse;
+    MessageLog matrixLog { &processor(), { "OPEN_MOD_MATRIX", "CLOSE_MOD_MATRIX" } };
 };
+
+// Every file's cases share one suite, so one processor serves them all.
+using KnobContainer = KnobContainerSuite;
 } // namespace orvia::test
