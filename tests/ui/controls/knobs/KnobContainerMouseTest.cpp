@@ -325,4 +325,36 @@ TEST_F (KnobContainer, AWheelTurnReachesTheKnobTheSliderOrTheParentOnly)
 
     containers.clear();
 }
+
+TEST_F (KnobContainer, MatrixItemsOfTheSliderAndTheArrowSelectTheParameter)
+{
+    const auto targets = connectableParameters (0, 1);
+    ASSERT_EQ (targets.size(), 1u);
+    const auto p = targets[0];
+    manager().matrixViewAvailable = true;
+
+    for (const bool fromArrow : { false, true })
+    {
+        SCOPED_TRACE (fromArrow ? "arrow" : "modulation slider");
+        auto& container = addContainer (3, p);
+        connect (p, 0);
+        connect (p, 1);
+        manager().matrixState->setSelectedParameter (-1, {}, {});
+        matrixLog.messages.clear();
+
+        if (fromArrow)
+            container.modulationDropdown->performMenuItem (TVKModulationAssignmentDropdown::viewInMatrixId, p);
+        else
+            container.modulationSlider->performMenuItem (TVKModulationSlider::viewInMatrixId, p,
+                                                         container.modulationSlider->shownModulator);
+
+        dispatchPendingMessages();
+        EXPECT_EQ (manager().matrixState->selectedParameter, p);
+        EXPECT_EQ (manager().matrixState->selectedBounds, container.getScaledAreaInEditor());
+        EXPECT_EQ (matrixLog.names(), juce::StringArray { "OPEN_MOD_MATRIX" });
+        containers.clear();
+        (void) manager().disconnectModulator (p, 0);
+        (void) manager().disconnectModulator (p, 1);
+    }
+}
 } // namespace
