@@ -1,6 +1,7 @@
 #include "ui/controls/knobs/TVKKnobContainer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "constants/TVKMessageNames.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -110,7 +111,7 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
     parameterLabel = std::make_unique<TVKParameterLabel> (processorToUse);
     propertyLabel = std::make_unique<TVKPropertyLabel> (processorToUse);
 
-    for (juce::Label* label : { (juce::Label*) parameterLabel.get(), (juce::Label*) propertyLabel.get() })
+    for (juce::Label* label : labels())
     {
         label->setEditable (true, false, false);
         label->setJustificationType (juce::Justification::centred);
@@ -130,7 +131,7 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
     setWantsKeyboardFocus (false);
 
     if (knob.layerGroup != nullptr)
-        for (juce::Label* label : { (juce::Label*) parameterLabel.get(), (juce::Label*) propertyLabel.get() })
+        for (juce::Label* label : labels())
             label->setColour (juce::Label::textColourId, knob.layerGroup->getLabelColour());
 
     setCallVBlankCallback (true);
@@ -163,7 +164,7 @@ void TVKKnobContainer::setStyle (int newStyle)
     parameterLabel->setVisible (group->showsParameterLabel() && macroIndex < 0);
     propertyLabel->setVisible (group->showsParameterLabel() && macroIndex >= 0);
 
-    if (newStyle == 13 || newStyle == 15)
+    if (newStyle == dryWetStyle || newStyle == miniXYDryWetStyle)
     {
         parameterLabel->setFixedText ("Wet");
 
@@ -173,7 +174,7 @@ void TVKKnobContainer::setStyle (int newStyle)
             parameterLabel->repaint();
         }
 
-        if (newStyle == 15)
+        if (newStyle == miniXYDryWetStyle)
             parameterLabel->setColour (juce::Label::textColourId, group->getLabelAccentColour());
     }
     else
@@ -213,7 +214,7 @@ void TVKKnobContainer::resized()
 
     const auto before = getBounds();
 
-    for (juce::Label* label : { (juce::Label*) parameterLabel.get(), (juce::Label*) propertyLabel.get() })
+    for (juce::Label* label : labels())
     {
         if (label->getFont() != group->getLabelFont())
         {
@@ -267,6 +268,7 @@ void TVKKnobContainer::layOutLabels()
 
     auto width = truncatedWidth;
 
+    // The design's own label places of the mini knobs and the dry/wet sliders.
     switch (style)
     {
         case 4:
@@ -319,6 +321,11 @@ void TVKKnobContainer::paint (juce::Graphics& g)
         g.strokePath (
             outline, juce::PathStrokeType (backplateStroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
+}
+
+std::array<juce::Label*, 2> TVKKnobContainer::labels() const
+{
+    return { parameterLabel.get(), propertyLabel.get() };
 }
 
 bool TVKKnobContainer::isMacroPart (const juce::Component* source) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -110,10 +111,14 @@ public:
     juce::Colour modulationBackplateColour { 0x00000000 };
 
     static constexpr int defaultStyle = 3;
+    /** The dry/wet sliders, whose label is titled "Wet". */
+    static constexpr int dryWetStyle = 13;
+    static constexpr int miniXYDryWetStyle = 15;
     /** The analytics kind of a macro edit. */
     static constexpr int macroEditEvent = 1;
 
 private:
+    std::array<juce::Label*, 2> labels() const;
     bool isMacroPart (const juce::Component* source) const;
     bool isModulated() const;
     void startAnimating();
