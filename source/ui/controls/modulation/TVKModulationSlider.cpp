@@ -48,7 +48,11 @@ float proportionOf (float value)
 } // namespace
 
 TVKModulationSlider::TVKModulationSlider (TVKProcessorInterface* processorToUse, juce::Component* ownerToUse)
-    : TVKValueTreeControlBase (processorToUse),
+    // Built rotary from the start: a slider first laid out as a horizontal one
+    // keeps that layout's zero width as its drag region, which a Ctrl drag
+    // divides by.
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
+      TVKValueTreeControlBase (processorToUse),
       TVKMessageListener (processorToUse), TVKModulationHighlightState::Listener (processorToUse), owner (ownerToUse)
 {
     setComponentID ("ModSlider");

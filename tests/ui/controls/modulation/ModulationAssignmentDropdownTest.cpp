@@ -200,6 +200,22 @@ TEST_F (AssignmentDropdown, AClickOpensTheMenu)
     window.removeChildComponent (dropdown.get());
 }
 
+TEST_F (AssignmentDropdown, MenuClosingAfterTheDropdownIsGoneLifetime)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    connectBoth();
+    orvia::test::DesktopWindow window ({ 60, 60, 120, 120 });
+    window.addAndMakeVisible (*dropdown);
+    orvia::test::dispatchPendingMessages();
+
+    orvia::test::ModulationMouse mouse;
+    mouse.click (*dropdown);
+    dropdown.reset();
+    orvia::test::closeOpenMenus();
+
+    EXPECT_EQ (highlight().getSelectedModulator(), other);
+}
+
 TEST_F (AssignmentDropdown, TheArrowDarkensOnHoverAndFadesWhenDisabled)
 {
     ORVIA_SKIP_WITHOUT_DISPLAY();

@@ -325,6 +325,19 @@ TEST_F (ModulationSliderOnScreen, RightClickOpensTheMenuAndKeepsTheConnectionHig
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
+TEST_F (ModulationSliderOnScreen, MenuClosingAfterTheSliderIsGoneLifetime)
+{
+    connectShown();
+    mouse.click (*slider, 0, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (slider->menuOpen);
+
+    window->removeChildComponent (slider.get());
+    slider.reset();
+    orvia::test::closeOpenMenus();
+
+    EXPECT_TRUE (manager().isModulatorConnected (p, macro1));
+}
+
 //==============================================================================
 // Hover and highlight
 
