@@ -1,9 +1,12 @@
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "KnobTestSupport.h"
+#include "X11Screen.h"
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
 #include "ui/controls/knobs/TVKRotaryLayerGroups.h"
 #include "ui/kit/KitImageProbes.h"
@@ -128,6 +131,110 @@ TEST_F (RotaryFaces, SheenShowsItsPatternAtTheMaximumAndTurnsTowardsTheMinimum)
         {
             EXPECT_LT (upperMinusLeftAtMaximum, -0.05f) << "style " << c.style;
             EXPECT_GT (upperMinusLeftAtMinimum, 0.05f) << "style " << c.style;
+        }
+    }
+}
+
+// Each sheen painted pixel by pixel: the colour of its stops at the angle
+// of the pixel's corner about the face's centre, counted clockwise from the
+// left in turns, plus the turn the value gives it. Only the pixels no later
+// drawing covers are compared: inside the sheen's disc and within `to` of
+// the centre, away from the pointer and, for the gear's base sheen, outside
+// the gear and its shadow.
+struct SheenTurnCase
+{
+    const char* name;
+    int style;
+    float diameter, from, to;
+    float turnAtMinimum;
+    juce::uint32 x, y;
+    std::vector<double> stops;
+    float pointerFrom, pointerTo, pointerWidth;
+    bool underGearShadow;
+};
+
+const std::vector<double> quarters { 0.0, 0.25, 0.5, 0.75, 1.0 };
+const std::vector<double> fifthsAndATenth { 0.0, 0.2, 0.4, 0.6, 0.8, 0.9, 1.0 };
+
+// clang-format off
+const SheenTurnCase sheenTurnCases[] {
+    { "light mini", 4, 20.0f, 0.0f, 8.2f, 0.72f, 0xFF4E5766, 0xFFA3AEC2, quarters, 5.5f, 9.0f, 2.0f, false },
+    { "dark mini", 5, 20.0f, 0.0f, 8.2f, 0.72f, 0xFF434C5A, 0xFF282C33, quarters, 5.5f, 9.0f, 2.0f, false },
+    { "small macro", 0, 42.0f, 0.0f, 20.2f, 0.72f, 0xFF282C33, 0xFF434C5A, quarters, 13.5f, 17.0f, 3.0f, false },
+    { "large macro", 1, 62.0f, 0.0f, 30.2f, 0.72f, 0xFF282C33, 0xFF434C5A, quarters, 21.5f, 27.0f, 4.0f, false },
+    { "gear hub", 3, 26.0f, 0.0f, 12.2f, 0.8f, 0xFF434C5A, 0xFF282C33, fifthsAndATenth, 6.0f, 10.0f, 2.5f, false },
+    { "gear base", 3, 40.0f, 17.5f, 19.2f, 0.8f, 0xFF353D47, 0xFF282C33, fifthsAndATenth, 6.0f, 10.0f, 2.5f, true },
+};
+// clang-format on
+
+float distanceToSegment (juce::Point<float> point, juce::Point<float> a, juce::Point<float> b)
+{
+    juce::Point<float> nearest;
+    return juce::Line<float> (a, b).getDistanceFromPoint (point, nearest);
+}
+
+TEST_F (RotaryFaces, SheensAreUnturnedAtTheMaximumAndTurnedByTheirShareAtTheMinimum)
+{
+    const auto pi = juce::MathConstants<double>::pi;
+
+    for (const auto& c : sheenTurnCases)
+    {
+        auto& face = *build (c.style).face;
+        // Shades as the gradient's length sets them: three per pixel of the diameter.
+        juce::ColourGradient stops (juce::Colour (c.x), face.centre.x - c.diameter / 2.0f, face.centre.y,
+                                    juce::Colour (c.x), face.centre.x + c.diameter / 2.0f, face.centre.y, false);
+
+        for (size_t i = 1; i + 1 < c.stops.size(); ++i)
+            stops.addColour (c.stops[i], juce::Colour (i % 2 == 0 ? c.x : c.y));
+
+        juce::HeapBlock<juce::PixelARGB> shades;
+        const auto lastShade = stops.createLookupTable ({}, shades) - 1;
+
+        for (const auto& [proportion, turn] : { std::pair { 1.0f, 0.0f }, std::pair { 0.0f, c.turnAtMinimum } })
+        {
+            const auto image = paintFace (face, proportion);
+            const auto angle = face.valueAngle - juce::MathConstants<float>::halfPi;
+            const juce::Point<float> u (std::cos (angle), std::sin (angle));
+            const auto pointerFrom = face.centre + u * c.pointerFrom;
+            const auto pointerTo = face.centre + u * c.pointerTo;
+            const juce::Image* gearShadow = nullptr;
+
+            if (c.underGearShadow)
+            {
+                gearShadow = &dynamic_cast<TVKRotaryGearKnob&> (face).gearShadow.getCachedImage();
+                ASSERT_EQ (gearShadow->getBounds(), image.getBounds());
+            }
+
+            int compared = 0;
+
+            for (int py = 0; py < image.getHeight(); ++py)
+                for (int px = 0; px < image.getWidth(); ++px)
+                {
+                    const juce::Point<float> pixelCentre ((float) px + 0.5f, (float) py + 0.5f);
+                    const auto distance = pixelCentre.getDistanceFrom (face.centre);
+
+                    if (distance < c.from || distance > c.to ||
+                        distanceToSegment (pixelCentre, pointerFrom, pointerTo) < c.pointerWidth / 2.0f + 1.5f ||
+                        (gearShadow != nullptr && gearShadow->getPixelAt (px, py).getAlpha() > 0x80))
+                        continue;
+
+                    auto t = (std::atan2 ((double) py - face.centre.y, (double) px - face.centre.x) + pi) / (2.0 * pi) +
+                             turn;
+                    t -= std::floor (t);
+                    const auto shade = shades[juce::roundToInt (t * lastShade)];
+                    auto expected = juce::Colour (shade.getUnpremultiplied());
+
+                    if (gearShadow != nullptr)
+                        expected = expected.overlaidWith (gearShadow->getPixelAt (px, py));
+
+                    const auto seen = image.getPixelAt (px, py);
+                    ++compared;
+                    ASSERT_TRUE (orvia::test::coloursMatch (seen, expected, 2))
+                        << c.name << " at " << proportion << ", pixel " << px << ", " << py << ": "
+                        << seen.toDisplayString (true) << " for " << expected.toDisplayString (true);
+                }
+
+            EXPECT_GT (compared, 0) << c.name;
         }
     }
 }

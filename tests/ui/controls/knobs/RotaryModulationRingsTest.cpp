@@ -139,6 +139,8 @@ struct RingCase
     bool bipolar;
     float value;
     std::vector<Probe> probes;
+    bool bypassedConnection = false;
+    bool shownEmphasised = false;
 };
 
 // clang-format off
@@ -153,6 +155,12 @@ const RingCase ringCases[] {
       { { 0.2f, none }, { 0.28f, ordinary }, { 0.72f, ordinary }, { 0.8f, none } } },
     { "clamped at the end stop", true, amountModulator, 0.3f, false, 0.9f,
       { { 0.85f, none }, { 0.95f, ordinary }, { 0.995f, ordinary } } },
+    { "bypassed", true, amountModulator, 0.3f, false, 0.5f,
+      { { 0.45f, none }, { 0.53f, bypassed }, { 0.77f, bypassed }, { 0.84f, none } }, true },
+    { "bypassed though emphasised", true, amountModulator, 0.3f, false, 0.5f,
+      { { 0.53f, bypassed }, { 0.77f, bypassed } }, true, true },
+    { "emphasised", true, amountModulator, 0.3f, false, 0.5f, { { 0.53f, emphasised }, { 0.77f, emphasised } }, false,
+      true },
 };
 // clang-format on
 
@@ -167,8 +175,17 @@ TEST_F (RotaryRings, ArcCoversTheAmountsShareOfTheSweep)
         if (c.connected)
             connect (c.amount, c.bipolar);
 
+        if (c.bypassedConnection)
+            manager().setModulationBypassed (parameterIndex, amountModulator, true);
+
+        if (c.shownEmphasised)
+            highlight().setHighlightedModulator (amountModulator);
+
         show (c.shown);
         const auto image = paintAt (c.value);
+
+        if (c.bypassedConnection)
+            manager().setModulationBypassed (parameterIndex, amountModulator, false);
 
         for (const auto& probe : c.probes)
             EXPECT_TRUE (near (ringAt (image, probe.proportion), probe.colour))
@@ -290,14 +307,30 @@ protected:
     }
 
     // Whether the rings asked for a repaint: a repaint of the sentinel is
-    // flushed with whatever else is pending.
+    // flushed with whatever else is pending. The rings ask at once; what the
+    // knob's own updates paint later must not count for the next step, so
+    // the paints are let settle before the answer.
     bool ringsRepainted()
     {
         const auto before = backdrop.paints;
+        flushPaints();
+        const auto repainted = backdrop.paints > before;
+
+        for (int quiet = 0, rounds = 0; quiet < 2 && rounds < 20; ++rounds)
+        {
+            const auto settling = backdrop.paints;
+            flushPaints();
+            quiet = backdrop.paints == settling ? quiet + 1 : 0;
+        }
+
+        return repainted;
+    }
+
+    void flushPaints()
+    {
         const auto sentinelBefore = sentinel.paints;
         sentinel.repaint();
         EXPECT_TRUE (orvia::test::pumpUntil ([&] { return sentinel.paints > sentinelBefore; }));
-        return backdrop.paints > before;
     }
 
     std::unique_ptr<orvia::test::DesktopWindow> window;

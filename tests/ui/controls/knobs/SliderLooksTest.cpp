@@ -1,9 +1,14 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "KnobTestSupport.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKNodeHandler_Parameters.h"
+#include "graph/TVKProcessorNodeBase.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "nodes/readouts/TVKLevelReadout.h"
@@ -159,6 +164,75 @@ TEST_F (SliderLooksTest, VerticalMeterGroupPutsItsLabelBelowItsContainerAndRedra
     EXPECT_FALSE (group.isBufferedToImage());
 }
 
+// The vertical meter look on a bound knob, in a stand-in for its 40 x 176
+// container holding the knob and the parameter's label where the container
+// puts them: the label's top is the group's label y when it has one, else 20
+// above the bottom.
+class VerticalLookInContainer : public SliderLooksTest
+{
+protected:
+    juce::Image paintInContainer (int style)
+    {
+        parameterAt (outputGainParameter).setValue (0.5f);
+        knob.setParameter (outputGainParameter);
+        auto& group = build (style);
+        const auto size = group.getFixedBounds();
+
+        juce::Component container;
+        container.setSize (size.getWidth(), size.getHeight());
+        container.addAndMakeVisible (knob);
+        knob.setBounds (group.getKnobBounds());
+
+        juce::Label label;
+        label.setText (parameterAt (outputGainParameter).getSpec().shortName, juce::dontSendNotification);
+        label.setFont (group.getLabelFont());
+        label.setJustificationType (group.getLabelJustification());
+        label.setColour (juce::Label::textColourId, group.getLabelColour());
+        const auto width = (int) (group.getLabelWidthProportion() * (float) size.getWidth());
+        const auto top = group.getLabelY() != 0 ? group.getLabelY() : size.getHeight() - 20;
+        label.setBounds (size.getWidth() / 2 - width / 2, top, width, group.getLabelY() != 0 ? 14 : 16);
+        container.addAndMakeVisible (label);
+
+        auto picture = container.createComponentSnapshot (container.getLocalBounds(), false);
+        container.removeChildComponent (&knob);
+        return picture;
+    }
+
+    // Inked pixels of the container outside the knob's rectangle.
+    int inkedOutsideKnob (const juce::Image& picture) const
+    {
+        const auto area = knob.getBounds();
+        int inked = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                inked += ! area.contains (x, y) && picture.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return inked;
+    }
+};
+
+TEST_F (VerticalLookInContainer, MeterGroupDrawsNoTextsAndItsLabelFallsBelowItsContainer)
+{
+    // The mini look's label shows under its knob, so the probe sees a label.
+    EXPECT_GT (inkedOutsideKnob (paintInContainer (8)), 0);
+
+    const auto picture = paintInContainer (11);
+    EXPECT_EQ (inkedOutsideKnob (picture), 0) << "a label inside the container";
+
+    // In the knob: only the modulation strips, the bars and the thumb's caps
+    // at the value's height (y 78 at 0.5), each with a pixel of edge.
+    const auto origin = knob.getPosition();
+    const auto capTop = (int) (2.0f + 152.0f - (float) knob.valueToProportionOfLength (knob.getValue()) * 152.0f) - 2;
+    const juce::Rectangle<int> drawn[] { { -1, 1, 5, 154 }, { 8, 1, 14, 154 }, { 1, capTop - 1, 28, 6 } };
+
+    for (int y = 0; y < knob.getHeight(); ++y)
+        for (int x = 0; x < knob.getWidth(); ++x)
+        {
+            if (std::any_of (std::begin (drawn), std::end (drawn), [&] (auto r) { return r.contains (x, y); }))
+                continue;
+            ASSERT_EQ (picture.getPixelAt (origin.x + x, origin.y + y).getAlpha(), 0) << "ink at " << x << ", " << y;
+        }
+}
+
 // The output gain's level meter fed by a readout the case writes.
 class SliderMeterTest : public orvia::test::KitProcessorSuite
 {
@@ -309,7 +383,7 @@ struct BarPixel
 // 57.5, is 97 x amount long and spans y 6.625 to 10.375. Style 12: X(0.5) =
 // 46.5, the bar lies above the track at y 0 to 3. Vertical style 8: Y(0.5) =
 // 26, the bar stands right of the track at x 26 to 28 and grows upwards.
-class SliderModulationBar : public SliderLooksTest, public ::testing::WithParamInterface<BarPixel>
+class SliderModulationSuite : public SliderLooksTest
 {
 protected:
     void SetUp() override
@@ -351,6 +425,10 @@ protected:
     int target = -1;
 };
 
+class SliderModulationBar : public SliderModulationSuite, public ::testing::WithParamInterface<BarPixel>
+{
+};
+
 TEST_P (SliderModulationBar, BarRunsFromTheValueAlongTheAmount)
 {
     const auto& c = GetParam();
@@ -380,34 +458,156 @@ INSTANTIATE_TEST_SUITE_P (Lines, SliderModulationBar, ::testing::Values (
     BarPixel { "AboveTrackTopRow", 12, 0.25f, false, 55, 0, true }, BarPixel { "AboveTrackLastRow", 12, 0.25f, false, 55, 2, true },
     BarPixel { "AboveTrackGap", 12, 0.25f, false, 55, 3, false }, BarPixel { "AboveTrackInTrack", 12, 0.25f, false, 55, 7, false },
     BarPixel { "VerticalAboveValue", 8, 0.25f, false, 26, 20, true }, BarPixel { "VerticalSecondColumn", 8, 0.25f, false, 27, 20, true },
-    BarPixel { "VerticalBelowValue", 8, 0.25f, false, 26, 29, false }, BarPixel { "VerticalLeftOfBar", 8, 0.25f, false, 25, 20, false }),
+    BarPixel { "VerticalBelowValue", 8, 0.25f, false, 26, 29, false }, BarPixel { "VerticalLeftOfBar", 8, 0.25f, false, 25, 20, false },
+    BarPixel { "VerticalRightOfBar", 8, 0.25f, false, 28, 20, false }),
     [] (const ::testing::TestParamInfo<BarPixel>& testCase) { return testCase.param.name; });
 // clang-format on
 
-// Amount 0.2 with its depth modulated over 0.1 by modulator 1, at value 0.5
-// on style 6: the span from X(0.5) = 57.5 to X(0.8) = 86.6 shows the second
-// colour, with ticks at X(0.7) = 76.9 and at its end.
-TEST_F (SliderModulationBar, DepthModulationFillsTheSweptSpan)
+enum class Shown
 {
+    span, // the pair's second colour
+    bar,  // the pair's first colour
+    notSpan,
+    blank
+};
+
+struct SpanPixel
+{
+    int x, y;
+    Shown shown;
+};
+
+struct SpanCase
+{
+    const char* name;
+    int style;
+    float amount;
+    bool depthModulated;
+    float range;
+    bool bypassed;
+    // The depth modulator's signal in the node's last block: the live amount
+    // is amount + range x signal.
+    float depthSignal;
+    std::vector<SpanPixel> pixels;
+};
+
+// Modulator 0 at value 0.5, amount 0.2, its depth driven by modulator 1;
+// the live amount is the node's, amount + range x the depth signal. Style 6:
+// X(q) = 9 + 97 q, so X(0.5) = 57.5, X(0.6) = 67.2, X(0.7) = 76.9, X(0.75) =
+// 81.75, X(0.8) = 86.6. A range of 0.1 puts the depth bar at X(0.7) to
+// X(0.8), ticked at both ends, and the span from X(0.5) to X(0.8); a range
+// of -0.1 the depth bar at X(0.6) to X(0.7), ticked there, and the span ends
+// at X(0.7). The bar runs from X(0.5) by the live amount inside the span. A
+// bypassed connection has no bar but keeps its span. Vertical style 8: Y(q)
+// = 44 - 36 q, the depth bar at Y(0.8) = 15.2 to Y(0.7) = 18.8, the span from
+// 15.2 down to the value at 26 and the bar up to 18.8, right of the track at
+// x 26 to 28.
+// clang-format off
+const SpanCase spanCases[] {
+    { "Unipolar", 6, 0.2f, true, 0.1f, false, 0.0f,
+      { { 60, 8, Shown::bar }, { 75, 8, Shown::bar }, { 80, 8, Shown::span }, { 84, 8, Shown::span },
+        { 76, 8, Shown::notSpan }, { 88, 8, Shown::notSpan }, { 55, 8, Shown::notSpan } } },
+    { "NegativeRange", 6, 0.2f, true, -0.1f, false, 1.0f,
+      { { 60, 8, Shown::bar }, { 72, 8, Shown::span }, { 67, 8, Shown::notSpan },
+        { 80, 8, Shown::blank }, { 84, 8, Shown::blank } } },
+    { "LiveAmount", 6, 0.2f, true, 0.1f, false, 0.5f,
+      { { 60, 8, Shown::bar }, { 80, 8, Shown::bar }, { 83, 8, Shown::span }, { 85, 8, Shown::span } } },
+    { "BypassedKeepsItsSpan", 6, 0.2f, true, 0.1f, true, 0.5f,
+      { { 60, 8, Shown::span }, { 80, 8, Shown::span }, { 85, 8, Shown::span } } },
+    { "BypassedWithoutDepth", 6, 0.25f, false, 0.0f, true, 0.0f,
+      { { 60, 8, Shown::blank }, { 79, 8, Shown::blank } } },
+    { "Vertical", 8, 0.2f, true, 0.1f, false, 0.0f,
+      { { 26, 22, Shown::bar }, { 27, 20, Shown::bar }, { 27, 17, Shown::span }, { 26, 18, Shown::notSpan },
+        { 26, 27, Shown::blank }, { 26, 13, Shown::blank }, { 25, 22, Shown::blank } } },
+};
+// clang-format on
+
+class SliderModulationSpan : public SliderModulationSuite, public ::testing::WithParamInterface<SpanCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (target >= 0)
+        {
+            auto* modulation = realProcessor().getModulationManager();
+            modulation->setModulationBypassed (target, 0, false);
+            if (modulation->getConnection (target, 0).hasDepthModulation)
+                modulation->disconnectDepthModulator (target, 1, 0);
+            setDepthSignal (0.0f);
+        }
+        SliderModulationSuite::TearDown();
+    }
+
+    // What the audio thread leaves after a block of the prepared node with
+    // the depth modulator at `signal`.
+    void setDepthSignal (float signal)
+    {
+        auto& parameter = parameterAt (target);
+        auto* node = processor.graphManager->getNodeProcessor (parameter.getSpec().nodeID);
+        ASSERT_NE (node, nullptr);
+        auto& handler = node->getParameterHandler();
+        const auto& rows = handler.getParameters();
+        const auto row = (int) (std::find (rows.begin(), rows.end(), &parameter) - rows.begin());
+        ASSERT_LT (row, handler.getNumRows());
+        handler.prepare();
+        handler.getSlot (row, 0)->depthSignal = signal;
+        (void) handler.computeModulatedValue (row, parameter, true, 0);
+    }
+};
+
+TEST_P (SliderModulationSpan, SpanCoversTheSweptDepthInTheConnectionsColours)
+{
+    const auto& c = GetParam();
     auto* modulation = realProcessor().getModulationManager();
     modulation->setModulationBipolar (target, 0, false);
-    modulation->setModulationAmount (target, 0, 0.2f);
-    modulation->connectDepthModulator (target, 1, 0, false, false);
-    modulation->setDepthModulationRange (target, 0, 0.1f);
+    modulation->setModulationAmount (target, 0, c.amount);
 
-    auto& lines = showModulator (6);
+    if (c.depthModulated)
+    {
+        modulation->connectDepthModulator (target, 1, 0, false, false);
+        modulation->setDepthModulationRange (target, 0, c.range);
+        ASSERT_TRUE (modulation->getConnection (target, 0).hasDepthModulation);
+        setDepthSignal (c.depthSignal);
+    }
+
+    modulation->setModulationBypassed (target, 0, c.bypassed);
+    auto& lines = showModulator (c.style);
     const auto emphasised = modulation->highlightState->getEffectiveModulator();
-    const auto& pair = emphasised == 0 ? modulation->getConnectionColours (target, 0)
-                                       : modulation->getConnectionColoursFor (target, 0, 1);
+    const auto pair = c.bypassed        ? TVKModulationManager::ColourPair { lightGrey, midGrey }
+                      : emphasised == 0 ? modulation->getConnectionColours (target, 0)
+                                        : modulation->getConnectionColoursFor (target, 0, 1);
     const auto picture = paintLayer (lines);
-    modulation->disconnectDepthModulator (target, 1, 0);
 
-    EXPECT_EQ (picture.getPixelAt (70, 8), pair.second);
-    EXPECT_EQ (picture.getPixelAt (84, 8), pair.second);
-    EXPECT_NE (picture.getPixelAt (76, 8), pair.second) << "no tick at the depth bar's start";
-    EXPECT_NE (picture.getPixelAt (88, 8), pair.second);
-    EXPECT_NE (picture.getPixelAt (55, 8), pair.second);
+    for (const auto& probe : c.pixels)
+    {
+        const auto pixel = picture.getPixelAt (probe.x, probe.y);
+        const auto where = juce::String (probe.x) + ", " + juce::String (probe.y) + ": " + pixel.toDisplayString (true);
+
+        switch (probe.shown)
+        {
+            case Shown::span:
+                EXPECT_EQ (pixel, pair.second) << where;
+                break;
+            case Shown::bar:
+                EXPECT_EQ (pixel, pair.first) << where;
+                break;
+            case Shown::notSpan:
+                EXPECT_NE (pixel, pair.second) << where;
+                break;
+            case Shown::blank:
+                EXPECT_EQ (pixel.getAlpha(), 0) << where;
+                break;
+        }
+    }
+
+    if (c.bypassed)
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                ASSERT_NE (picture.getPixelAt (x, y), pair.first) << "a bar at " << x << ", " << y;
 }
+
+INSTANTIATE_TEST_SUITE_P (Lines, SliderModulationSpan, ::testing::ValuesIn (spanCases),
+                          [] (const ::testing::TestParamInfo<SpanCase>& testCase) { return testCase.param.name; });
 
 TEST_F (SliderLooksTest, UnboundOrUnshownModulatorDrawsNoBar)
 {

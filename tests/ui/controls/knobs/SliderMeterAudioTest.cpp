@@ -84,14 +84,16 @@ TEST_F (SliderMeterWithAudio, MeterFollowsTheOutputWhileBlocksAllocateNothing)
         10000);
     const auto floorLevel = meter.levelA;
 
+    // Counted from here: a slow settle may already have used up the blocks.
     silent = false;
+    const auto loudFrom = blocks.load();
     auto peak = meter.levelA;
     const auto ran = orvia::test::pumpUntil (
         [&]
         {
             meter.vBlankCallback();
             peak = std::max (peak, std::max (meter.levelA, meter.levelB));
-            return blocks.load() >= blocksToRun;
+            return blocks.load() >= loudFrom + blocksToRun;
         },
         30000);
 
