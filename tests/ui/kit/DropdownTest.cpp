@@ -215,6 +215,9 @@ TEST_F (DropdownTest, PressesOnTheArrowsNeverReachOnMouseDown)
     dropdown.setBounds (0, 0, 200, 24);
     dropdown.comboBox->addItemList ({ "A", "B" }, 1);
     window.addAndMakeVisible (dropdown);
+    // The framework asks the display where the pointer is: it is kept off the window.
+    orvia::test::PointerLock pointer;
+    juce::Desktop::setMousePosition (window.getScreenBounds().getBottomRight() + juce::Point<int> (50, 50));
     int presses = 0;
     juce::Component* pressed = nullptr;
     dropdown.onMouseDown = [&] (const juce::MouseEvent& e)
