@@ -127,27 +127,43 @@ std::unique_ptr<TVKButton> TVKPackBrowser::updateRow (std::unique_ptr<TVKButton>
         button = std::make_unique<TVKButton> (getProcessorInterface());
 
     button->setStyle (23);
-    button->getStyle()->icon = packIcon (chooseIcon (pack));
+    button->getStyle()->icon = getPackIcon (pack);
     button->setButtonText (makePackDisplayName (pack.name));
     button->setToggleState (selected, juce::dontSendNotification);
     button->setClickingTogglesState (false);
     button->onClick = [this, pack] { viewModel->selectPack (pack); };
+    // A reused button drops the action of its earlier pack.
     button->onRightClick = nullptr;
 
-    if (pack.type == 1)
+    switch (getRowMenu (pack, viewModel->virtualObjectModel->getStaticVirtualPacks()))
     {
-        const auto statics = viewModel->virtualObjectModel->getStaticVirtualPacks();
-        const bool isStatic = std::find (statics.begin(), statics.end(), pack) != statics.end();
-
-        if (! isStatic)
+        case RowMenu::verifyList:
             button->onRightClick = [this, pack] (const juce::MouseEvent&) { showPresetListVerifyPopup (pack); };
-    }
-    else if (pack.type == 0)
-    {
-        button->onRightClick = [this, pack] (const juce::MouseEvent&) { showRevealPackPopup (pack); };
+            break;
+        case RowMenu::revealPack:
+            button->onRightClick = [this, pack] (const juce::MouseEvent&) { showRevealPackPopup (pack); };
+            break;
+        case RowMenu::none:
+            break;
     }
 
     return button;
+}
+
+TVKPackBrowser::RowMenu TVKPackBrowser::getRowMenu (const TVKPresetViewModelPack& pack,
+                                                    const std::vector<TVKPresetViewModelPack>& staticVirtualPacks)
+{
+    if (pack.type == 1)
+        return std::find (staticVirtualPacks.begin(), staticVirtualPacks.end(), pack) != staticVirtualPacks.end()
+                   ? RowMenu::none
+                   : RowMenu::verifyList;
+
+    return pack.type == 0 ? RowMenu::revealPack : RowMenu::none;
+}
+
+const TVKSVGIcon& TVKPackBrowser::getPackIcon (const TVKPresetViewModelPack& pack)
+{
+    return packIcon (chooseIcon (pack));
 }
 
 bool TVKPackBrowser::isListed (const TVKPresetViewModelPack& pack) const
@@ -168,7 +184,8 @@ void TVKPackBrowser::showRevealPackPopup (const TVKPresetViewModelPack& pack)
     TVKPresetMenus::showAtMouse (*this, menu,
                                  [browser, pack] (int chosen)
                                  {
-                                     if (chosen != 1 || browser == nullptr || ! browser->isListed (pack))
+                                     if (chosen != 1 || browser == nullptr || ! browser->isListed (pack) ||
+                                         ! juce::File (pack.folder).isDirectory())
                                          return;
 
                                      // The launcher starts the file browser directly, never through a shell.

@@ -27,6 +27,23 @@ public:
         the preset names' display form. */
     static juce::String makePackDisplayName (const std::string& packName);
 
+    /** What a right-click on a pack's row offers. */
+    enum class RowMenu
+    {
+        none,
+        revealPack,
+        verifyList
+    };
+
+    /** A user pack offers its reveal, a list pack read from a file its
+        verification (the static virtual packs are not), others nothing. */
+    static RowMenu getRowMenu (const TVKPresetViewModelPack& pack,
+                               const std::vector<TVKPresetViewModelPack>& staticVirtualPacks);
+
+    /** The shared icon of a pack's row: the heart for "Favorites", the hub
+        for "All", else by type (the person for an unknown type). */
+    static const TVKSVGIcon& getPackIcon (const TVKPresetViewModelPack& pack);
+
     const std::vector<std::unique_ptr<TVKButton>>& getRows() const noexcept { return rows; }
 
 private:

@@ -18,19 +18,20 @@ void loadFromRow (TVKPresetViewModel* viewModel, TVKAnalyticsManager* analytics,
 {
     viewModel->loadPreset (preset, pack);
 
-    if (analytics == nullptr)
-        return;
-
-    const auto file = preset.filePath.isEmpty() ? juce::File() : juce::File (preset.filePath);
-    const auto id = preset.filePath.isEmpty() ? juce::String() : readPresetUuid (file);
-    const auto name = preset.packType != 0 ? preset.packName + " - " + preset.name : std::string ("User Preset");
-
-    const TVKJsonWrap body {
-        { "id", id.toStdString() }, { "name", name }, { "content_type", "preset" }, { "source", "content_popup" }
-    };
-    analytics->recordViewEvent ("load_content", body.json);
+    if (analytics != nullptr)
+        analytics->recordViewEvent ("load_content", TVKPresetBrowser::makeLoadContentBody (preset).json);
 }
 } // namespace
+
+TVKJsonWrap TVKPresetBrowser::makeLoadContentBody (const TVKPresetViewModelPreset& preset)
+{
+    const auto id = preset.filePath.isEmpty() ? juce::String() : readPresetUuid (juce::File (preset.filePath));
+    const auto name = preset.packType != 0 ? preset.packName + " - " + preset.name : std::string ("User Preset");
+
+    return {
+        { "id", id.toStdString() }, { "name", name }, { "content_type", "preset" }, { "source", "content_popup" }
+    };
+}
 
 TVKPresetBrowser::Row::Row (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
@@ -95,8 +96,10 @@ void TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetView
         TVKPresetMenus::showAtMouse (*safeButton, menu,
                                      [path, safeButton] (int chosen)
                                      {
-                                         // A file deleted meanwhile is simply not found by the launcher.
-                                         if (chosen == 1 && safeButton != nullptr && path.isNotEmpty())
+                                         // A file deleted meanwhile shows nothing (the launcher
+                                         // would open the folder it was in).
+                                         if (chosen == 1 && safeButton != nullptr && path.isNotEmpty() &&
+                                             juce::File (path).existsAsFile())
                                              (void) TVKPlatformLauncher::revealFile (juce::File (path));
                                      });
     };

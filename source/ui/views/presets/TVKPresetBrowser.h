@@ -6,6 +6,7 @@
 
 #include "presets/TVKPresetViewModel.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/views/presets/TVKJsonWrap.h"
 #include "ui/views/presets/TVKPresetScrollMenuBase.h"
 
 /** The preset list of the load page: the presets of the selected pack, or of
@@ -44,6 +45,11 @@ public:
     void presetDataChanged() override;
     void viewChanged (TVKPresetViewModel::View) override;
     void resized() override;
+
+    /** The body of the "load_content" usage event of a preset loaded from a
+        row: its file's "UUID", its pack and name ("User Preset" for a user
+        preset), "preset" and "content_popup". */
+    static TVKJsonWrap makeLoadContentBody (const TVKPresetViewModelPreset& preset);
 
     const std::vector<std::unique_ptr<Row>>& getRows() const noexcept { return rows; }
 

@@ -29,6 +29,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Where a main view of that width places the container. */
+    static juce::Rectangle<int> getBoundsInMainView (int mainViewWidth)
+    {
+        return { mainViewWidth / 2 - 332, 38, 664, 390 };
+    }
+
     /** Whether a press on that component, at that screen position, leaves
         the container open. */
     bool keepsOpen (juce::Component* pressed, juce::Point<int> screenPosition) const;

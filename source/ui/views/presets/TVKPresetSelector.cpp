@@ -78,6 +78,11 @@ void TVKPresetSelector::updatePresetName()
     }
 }
 
+juce::Rectangle<int> TVKPresetSelector::getBoundsInTopBar (int topBarWidth)
+{
+    return { (topBarWidth - 250) / 2, 4, 250, 28 };
+}
+
 void TVKPresetSelector::resized()
 {
     const auto h = getHeight();
@@ -108,10 +113,16 @@ TVKPresetViewTextEditor::~TVKPresetViewTextEditor()
     setLookAndFeel (nullptr);
 }
 
+float TVKPresetViewTextEditor::getCornerSize (int height)
+{
+    // A field of no height would otherwise get a negative corner.
+    return juce::jmax (0.0f, std::ceil (static_cast<float> (height) / 2.0f) - 0.5f);
+}
+
 juce::Path TVKPresetViewTextEditor::makePill (int width, int height)
 {
     juce::Path pill;
-    const auto corner = std::ceil (static_cast<float> (height) / 2.0f) - 0.5f;
+    const auto corner = getCornerSize (height);
     pill.addRoundedRectangle (0.5f, 0.5f, static_cast<float> (juce::jmax (width - 1, 0)),
                               static_cast<float> (juce::jmax (height - 1, 0)), corner);
     return pill;

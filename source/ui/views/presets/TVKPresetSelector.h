@@ -24,6 +24,10 @@ public:
         changes (and repaints) nothing. */
     void updatePresetName();
 
+    /** Where a top bar of that width places the selector: centred, 4 px
+        down, 250 x 28. */
+    static juce::Rectangle<int> getBoundsInTopBar (int topBarWidth);
+
     void resized() override;
     void handleMessage (const TVKMessage* message) override;
 
@@ -58,6 +62,8 @@ public:
     /** The pill for a field of that size: half-pixel inset, corner size
         ceil(h / 2) - 0.5, never a negative size. */
     static juce::Path makePill (int width, int height);
+    /** ceil(h / 2) - 0.5, the same for 27 and 28 px; never below 0. */
+    static float getCornerSize (int height);
 
     /** Leaves the inner editor transparent, so the painted pill shows. */
     class TextEditorFeel : public TVKLookAndFeel
