@@ -17,8 +17,10 @@ void setUpViewport (juce::Viewport& viewport, juce::Component& content)
 
 void clearField (TVKPresetViewTextEditor& field)
 {
-    // Clearing sets the text, which also empties the undo history.
-    field.editor.clear();
+    // Setting the text (not clear()) also empties the editor's text value, so a
+    // pending update of that value cannot bring the old text back; the undo
+    // history goes with it.
+    field.editor.setText ({}, false);
     field.editor.giveAwayKeyboardFocus();
 }
 } // namespace
@@ -154,7 +156,7 @@ void TVKPresetSaveView::presetDataChanged()
     {
         if (loadedName == juce::String::fromUTF8 (TVKPresetViewModel::makeDefaultPresetEntry().name.c_str()))
         {
-            nameEditor->editor.clear();
+            nameEditor->editor.setText ({}, false);
             lastFilledName = {};
         }
         else

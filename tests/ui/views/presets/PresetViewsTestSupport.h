@@ -100,8 +100,8 @@ protected:
         presetTemplate = userPack().getChildFile ("Default.xml").loadFileAsString();
 
         writePreset ("User/Mine.xml", "LEAD", "mine-0001");
-        writePreset ("Keys/qz - bright lead.xml", "BRIGHT,LEAD", "keys-0001");
-        writePreset ("Keys/Piano.xml", "BRIGHT,KEYS", "keys-0002");
+        writePreset ("Keys/qz - bright lead.xml", "BRIGHT;LEAD", "keys-0001");
+        writePreset ("Keys/Piano.xml", "BRIGHT;KEYS;LEAD", "keys-0002");
         writePreset ("Keys/Organ.xml", "KEYS", "keys-0003");
         writeText (presets().getChildFile ("Keys/metadata.json"), "{\"type\": \"factory\"}");
         writeText (presets().getChildFile ("Picks.txt"), "Keys/Piano.xml\n");
@@ -180,6 +180,13 @@ protected:
         return {};
     }
 
+    /** Reads the tags now, as the background load would. */
+    void loadTags()
+    {
+        model()._refreshInternal (true, false, true);
+        pump();
+    }
+
     /** Loads through the model, as a row does, and lets the reload arrive. */
     void load (const std::string& name)
     {
@@ -194,6 +201,21 @@ protected:
     std::unique_ptr<TVKPresetViewModel> viewModel;
     MenuCatcher menus;
     LaunchRecorder launcher;
+};
+
+// Counts the model's notifications.
+class ModelWatcher final : public TVKPresetViewModel::Listener
+{
+public:
+    explicit ModelWatcher (TVKPresetViewModel& modelToWatch) : watched (modelToWatch) { watched.addListener (this); }
+    ~ModelWatcher() override { watched.removeListener (this); }
+
+    void presetDataChanged() override { ++dataChanges; }
+    void viewChanged (TVKPresetViewModel::View) override { ++viewChanges; }
+
+    TVKPresetViewModel& watched;
+    int dataChanges = 0;
+    int viewChanges = 0;
 };
 
 inline juce::StringArray textsOf (const std::vector<std::unique_ptr<TVKButton>>& buttons)
