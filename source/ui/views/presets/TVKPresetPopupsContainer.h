@@ -40,6 +40,7 @@ public:
     bool keepsOpen (juce::Component* pressed, juce::Point<int> screenPosition) const;
 
     const juce::Path& getPanelPath() const noexcept { return panelPath; }
+    const TVKComponentShadow& getPanelShadow() const noexcept { return *shadow; }
     bool isListeningToDesktop() const noexcept { return listeningToDesktop; }
 
     std::unique_ptr<TVKPresetSaveView> saveView;
