@@ -14,14 +14,16 @@ constexpr const char* chevronRightSvg =
     R"(<path d="M2.5 1.5L7 6L2.5 10.5" stroke="#a6aec0" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/>)"
     R"(</svg>)";
 
+// The hearts keep to the middle 15 x 13 of their 24 x 24 box: the heart
+// button draws them at natural size, centred in its 15 x 13 bounds.
 constexpr const char* heartOutlineSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none">)"
-    R"(<path d="M12 20.5L3.8 12.6C1.6 10.4 1.6 6.9 3.8 4.8C5.9 2.7 9.3 2.7 11.4 4.8L12 5.4L12.6 4.8C14.7 2.7 18.1 2.7 20.2 4.8C22.4 6.9 22.4 10.4 20.2 12.6Z" stroke="#a6aec0" stroke-width="2" stroke-linejoin="round"/>)"
+    R"(<path d="M12 17.9L6.6 12.7C5.2 11.3 5.2 9 6.6 7.6C8 6.2 10.3 6.2 11.6 7.6L12 8L12.4 7.6C13.7 6.2 16 6.2 17.4 7.6C18.8 9 18.8 11.3 17.4 12.7Z" stroke="#a6aec0" stroke-width="1.5" stroke-linejoin="round"/>)"
     R"(</svg>)";
 
 constexpr const char* heartFilledSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none">)"
-    R"(<path d="M12 21.5L3.1 13.3C0.6 10.8 0.6 6.8 3.1 4.2C5.6 1.7 9.6 1.7 12 4.2C14.4 1.7 18.4 1.7 20.9 4.2C23.4 6.8 23.4 10.8 20.9 13.3Z" fill="#a6aec0"/>)"
+    R"(<path d="M12 18L6.2 12.6C4.6 11 4.6 8.4 6.2 6.8C7.8 5.2 10.4 5.2 12 6.8C13.6 5.2 16.2 5.2 17.8 6.8C19.4 8.4 19.4 11 17.8 12.6Z" fill="#a6aec0"/>)"
     R"(</svg>)";
 
 constexpr const char* packAllSvg =
