@@ -13,7 +13,7 @@
     pack and "Verify preset list" on a list pack read from a file.
 
     Threads: message thread only. */
-class TVKPackBrowser : public TVKPresetScrollMenuBase, public TVKPresetViewModel::Listener
+class TVKPackBrowser final : public TVKPresetScrollMenuBase, public TVKPresetViewModel::Listener
 {
 public:
     /** viewModel is not owned and must outlive the browser. */

@@ -17,11 +17,11 @@
     the scroll position alone.
 
     Threads: message thread only. */
-class TVKPresetBrowser : public TVKPresetScrollMenuBase, public TVKPresetViewModel::Listener
+class TVKPresetBrowser final : public TVKPresetScrollMenuBase, public TVKPresetViewModel::Listener
 {
 public:
     /** One preset: the name button and the heart. */
-    class Row : public TVKComponent
+    class Row final : public TVKComponent
     {
     public:
         explicit Row (TVKProcessorInterface* processorToUse);

@@ -15,7 +15,7 @@
     stores nothing itself.
 
     Threads: message thread only. */
-class TVKPresetLoadView : public TVKComponent, public TVKPresetViewModel::Listener
+class TVKPresetLoadView final : public TVKComponent, public TVKPresetViewModel::Listener
 {
 public:
     /** viewModel is not owned and must outlive the page. */

@@ -14,7 +14,7 @@
     TVKPresetPopupKeepOpen component.
 
     Threads: message thread only. */
-class TVKPresetPopupsContainer : public TVKComponent, public TVKPresetViewModel::Listener
+class TVKPresetPopupsContainer final : public TVKComponent, public TVKPresetViewModel::Listener
 {
 public:
     /** viewModel is not owned and must outlive the container. */

@@ -15,7 +15,7 @@
     the name: the page only collects, starts the save and closes the popup.
 
     Threads: message thread only. */
-class TVKPresetSaveView : public TVKComponent, public TVKPresetViewModel::Listener
+class TVKPresetSaveView final : public TVKComponent, public TVKPresetViewModel::Listener
 {
 public:
     /** viewModel is not owned and must outlive the page. */

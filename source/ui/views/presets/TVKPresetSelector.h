@@ -13,7 +13,7 @@
     a next arrow that step through the list the browser shows.
 
     Threads: message thread only. */
-class TVKPresetSelector : public TVKComponent
+class TVKPresetSelector final : public TVKComponent
 {
 public:
     /** viewModel is not owned and must outlive the selector. */
@@ -48,7 +48,7 @@ private:
     background. The owner sets the text, placeholder, callbacks and bounds.
 
     Threads: message thread only. */
-class TVKPresetViewTextEditor : public TVKTextEditor
+class TVKPresetViewTextEditor final : public TVKTextEditor
 {
 public:
     explicit TVKPresetViewTextEditor (TVKProcessorInterface* processorToUse);
@@ -66,7 +66,7 @@ public:
     static float getCornerSize (int height);
 
     /** Leaves the inner editor transparent, so the painted pill shows. */
-    class TextEditorFeel : public TVKLookAndFeel
+    class TextEditorFeel final : public TVKLookAndFeel
     {
     public:
         void fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&) override {}

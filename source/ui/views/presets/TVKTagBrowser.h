@@ -13,7 +13,7 @@
     model; the browser keeps no tag state and rebuilds from the model.
 
     Threads: message thread only. */
-class TVKTagBrowser : public TVKComponent, public TVKPresetViewModel::Listener
+class TVKTagBrowser final : public TVKComponent, public TVKPresetViewModel::Listener
 {
 public:
     /** viewModel is not owned and must outlive the browser. */

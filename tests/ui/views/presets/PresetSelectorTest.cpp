@@ -45,6 +45,42 @@ TEST_F (PresetSelector, ShowsTheRecordsNameAndFollowsLoadsAndSaves)
     EXPECT_EQ (selector.presetNameButton->getButtonText(), "Night Drive");
 }
 
+// Counts the name button's paints.
+class CountingStyle final : public TVKButtonStyleBase
+{
+public:
+    explicit CountingStyle (TVKButton* owner) : TVKButtonStyleBase (owner) {}
+    void paint (juce::Graphics&, bool, bool) override { ++paints; }
+    int paints = 0;
+};
+
+TEST_F (PresetSelector, LoadingTheSamePresetAgainDoesNotRepaintTheName)
+{
+    TVKPresetSelector selector (processor.get(), &model());
+    auto& button = *selector.presetNameButton;
+    auto counting = std::make_unique<CountingStyle> (&button);
+    auto* style = counting.get();
+    button.style = std::move (counting);
+    selector.setBounds (TVKPresetSelector::getBoundsInTopBar (1010));
+    selector.addToDesktop (0);
+    selector.setVisible (true);
+    const auto settle = [&] { (void) pumpUntil ([] { return false; }, 150); };
+
+    load ("Piano");
+    settle();
+    ASSERT_GT (style->paints, 0);
+
+    style->paints = 0;
+    load ("Piano");
+    settle();
+    EXPECT_EQ (style->paints, 0);
+
+    load ("Organ");
+    settle();
+    EXPECT_GT (style->paints, 0);
+    selector.removeFromDesktop();
+}
+
 TEST_F (PresetSelector, NameButtonAsksForThePopupAndArrowsStepThroughTheShownList)
 {
     TVKPresetSelector selector (processor.get(), &model());
