@@ -159,8 +159,8 @@ TEST_F (PresetBrowser, TheListFollowsTheView)
         { "packs", TVKPresetViewModel::Packs, TVKPresetViewModel::Packs, "Organ,Piano,QZ - Bright Lead", true },
         { "save after packs", TVKPresetViewModel::Save, TVKPresetViewModel::Packs, "Organ,Piano,QZ - Bright Lead",
           false },
-        { "an unknown view", static_cast<TVKPresetViewModel::View> (5), TVKPresetViewModel::Packs, "", false },
-        { "save after an unknown view", TVKPresetViewModel::Save, static_cast<TVKPresetViewModel::View> (7), "",
+        { "an unknown view", static_cast<TVKPresetViewModel::View> (3), TVKPresetViewModel::Packs, "", false },
+        { "save after an unknown view", TVKPresetViewModel::Save, static_cast<TVKPresetViewModel::View> (3), "",
           false },
     };
 
