@@ -18,6 +18,7 @@ public:
     void click (juce::Component& target, int modifierFlags = juce::ModifierKeys::leftButtonModifier,
                 std::optional<juce::Point<int>> local = {})
     {
+        catchUp();
         press (target, modifierFlags, local);
         release (target, modifierFlags, local);
         pause();
@@ -26,6 +27,7 @@ public:
     // Two presses and releases 40 ms apart at the centre.
     void doubleClick (juce::Component& target)
     {
+        catchUp();
         press (target, juce::ModifierKeys::leftButtonModifier);
         release (target, juce::ModifierKeys::leftButtonModifier);
         press (target, juce::ModifierKeys::leftButtonModifier);
@@ -45,6 +47,14 @@ public:
 
     // Longer than the framework's double-click time-out.
     void pause() { clock += 2000; }
+
+    // Other helpers keep clocks of their own, some ahead of this one: a press
+    // dated before the framework's last one would count as its second click.
+    static void catchUp()
+    {
+        const auto lastDown = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
+        clock = std::max (clock, lastDown.toMilliseconds() + 2000);
+    }
 
 private:
     void send (juce::Component& target, juce::ModifierKeys mods, std::optional<juce::Point<int>> local)
