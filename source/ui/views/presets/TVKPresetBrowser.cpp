@@ -1,5 +1,6 @@
 #include "ui/views/presets/TVKPresetBrowser.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPresetManager.h"
@@ -83,7 +84,7 @@ void TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetView
     { loadFromRow (viewModel, analytics, preset, pack); };
 
     button->onDoubleClick = [bus = owner->getMessageManager()] (const juce::MouseEvent&)
-    { bus->postMessage ("HIDE_PRESET_VIEW", {}, {}, {}, {}); };
+    { bus->postMessage (TVKMessageNames::HIDE_PRESET_VIEW, {}, {}, {}, {}); };
 
     button->onRightClick = [path = preset.filePath, safeButton = juce::Component::SafePointer<TVKButton> (
                                                         button.get())] (const juce::MouseEvent&)

@@ -1,5 +1,6 @@
 #include "ui/views/presets/TVKPresetPopupsContainer.h"
 
+#include "constants/TVKMessageNames.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
 #include "ui/views/presets/TVKPresetPopupKeepOpen.h"
 #include "ui/views/presets/TVKPresetViewColours.h"
@@ -18,10 +19,10 @@ TVKPresetPopupsContainer::TVKPresetPopupsContainer (TVKProcessorInterface* proce
     shadow->setShadowVisible (true, false);
     shadow->setShadowType (shadowType);
 
-    subscribe ("HIDE_PRESET_VIEW");
-    subscribe ("HIDE_PRESET_SAVE_VIEW");
-    subscribe ("SHOW_SAVE_PRESET_VIEW");
-    subscribe ("SHOW_PRESET_BROWSER_VIEW");
+    subscribe (TVKMessageNames::HIDE_PRESET_VIEW);
+    subscribe (TVKMessageNames::HIDE_PRESET_SAVE_VIEW);
+    subscribe (TVKMessageNames::SHOW_SAVE_PRESET_VIEW);
+    subscribe (TVKMessageNames::SHOW_PRESET_BROWSER_VIEW);
 
     viewModel->addListener (this);
     viewChanged (viewModel->view);
@@ -59,11 +60,11 @@ void TVKPresetPopupsContainer::handleMessage (const TVKMessage* message)
 {
     const auto& name = message->name;
 
-    if (name == "HIDE_PRESET_VIEW" || name == "HIDE_PRESET_SAVE_VIEW")
+    if (name == TVKMessageNames::HIDE_PRESET_VIEW || name == TVKMessageNames::HIDE_PRESET_SAVE_VIEW)
     {
         setVisible (false);
     }
-    else if (name == "SHOW_SAVE_PRESET_VIEW")
+    else if (name == TVKMessageNames::SHOW_SAVE_PRESET_VIEW)
     {
         if (isVisible() && viewModel->view == TVKPresetViewModel::Save)
         {
@@ -73,7 +74,7 @@ void TVKPresetPopupsContainer::handleMessage (const TVKMessage* message)
         viewModel->setView (TVKPresetViewModel::Save);
         setVisible (true);
     }
-    else if (name == "SHOW_PRESET_BROWSER_VIEW")
+    else if (name == TVKMessageNames::SHOW_PRESET_BROWSER_VIEW)
     {
         if (isVisible() && viewModel->view != TVKPresetViewModel::Save)
         {

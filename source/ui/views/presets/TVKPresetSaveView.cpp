@@ -1,5 +1,6 @@
 #include "ui/views/presets/TVKPresetSaveView.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKTextCase.h"
 #include "ui/kit/TVKFonts.h"
@@ -93,7 +94,7 @@ void TVKPresetSaveView::save()
 
     // The provider checks the name and reports a rejection itself.
     viewModel->dataProvider->savePreset (name, viewModel->getSaveTags());
-    getProcessorInterface()->getMessageManager()->postMessage ("HIDE_PRESET_VIEW", {}, {}, {}, {});
+    getProcessorInterface()->getMessageManager()->postMessage (TVKMessageNames::HIDE_PRESET_VIEW, {}, {}, {}, {});
     giveAwayKeyboardFocus();
 }
 

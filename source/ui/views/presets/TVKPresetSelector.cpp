@@ -1,5 +1,6 @@
 #include "ui/views/presets/TVKPresetSelector.h"
 
+#include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKTextCase.h"
@@ -39,8 +40,8 @@ TVKPresetSelector::TVKPresetSelector (TVKProcessorInterface* processorToUse, TVK
     presetNameButton->onClick = [this]
     {
         auto* bus = getProcessorInterface()->getMessageManager();
-        bus->postMessage ("CLOSE_MOD_MATRIX", {}, {}, {}, {});
-        bus->postMessage ("SHOW_PRESET_BROWSER_VIEW", {}, {}, {}, {});
+        bus->postMessage (TVKMessageNames::CLOSE_MOD_MATRIX, {}, {}, {}, {});
+        bus->postMessage (TVKMessageNames::SHOW_PRESET_BROWSER_VIEW, {}, {}, {}, {});
     };
     presetNameButton->setTooltip ("Preset Selector\n\nClick to open or close the preset popup browser.");
     addAndMakeVisible (*presetNameButton);
@@ -53,8 +54,8 @@ TVKPresetSelector::TVKPresetSelector (TVKProcessorInterface* processorToUse, TVK
     nextPresetButton->onClick = [this] { viewModel->loadAdjacentPreset (true); };
     addAndMakeVisible (*nextPresetButton);
 
-    subscribe ("PRESET_LOAD_FINISHED");
-    subscribe ("PRESET_SAVED");
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
+    subscribe (TVKMessageNames::PRESET_SAVED);
 
     updatePresetName();
 }
@@ -93,7 +94,7 @@ void TVKPresetSelector::resized()
 
 void TVKPresetSelector::handleMessage (const TVKMessage* message)
 {
-    if (message->name == "PRESET_LOAD_FINISHED" || message->name == "PRESET_SAVED")
+    if (message->name == TVKMessageNames::PRESET_LOAD_FINISHED || message->name == TVKMessageNames::PRESET_SAVED)
         updatePresetName();
 }
 
