@@ -216,7 +216,8 @@ TEST_F (IssueView, HideMessagesHideTheView)
 
 TEST_F (IssueView, SmallerFontsForLongerTexts)
 {
-    EXPECT_EQ (TVKActionableIssueView::chooseFittingFont ("Short", 300.0f).getHeight(), TVKFonts::inter12().getHeight());
+    EXPECT_EQ (TVKActionableIssueView::chooseFittingFont ("Short", 300.0f).getHeight(),
+               TVKFonts::inter12().getHeight());
 
     const juce::String longer ("A message long enough to need a smaller font");
     const auto at12 = TVKFonts::inter12().getStringWidthFloat (longer);
