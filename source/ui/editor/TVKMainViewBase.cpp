@@ -42,7 +42,7 @@ TVKMainViewBase::~TVKMainViewBase()
 void TVKMainViewBase::addFloatingPanel (juce::Component* panel)
 {
     if (panel != nullptr)
-        floatingPanels.push_back (panel);
+        floatingPanels.insert (floatingPanels.end() - 1, panel);
 }
 
 void TVKMainViewBase::raiseFloatingPanels()

@@ -37,7 +37,8 @@ public:
     const std::vector<juce::Component*>& getFloatingPanels() const noexcept { return floatingPanels; }
 
 protected:
-    /** Appends a panel of the derived view, raised after the base's own. */
+    /** Adds a panel of the derived view. It is raised before the base's own,
+        so an open notice lies in front of it. */
     void addFloatingPanel (juce::Component* panel);
     /** Runs startOnboardingIfNeeded once the message loop next turns (the
         derived view calls it when it is fully built). */

@@ -72,6 +72,8 @@ public:
     void goToNextStep();
 
     [[nodiscard]] int getNumSteps() const noexcept { return steps.size(); }
+    /** A copy of the step; a default step for an index without one. */
+    [[nodiscard]] Step getStep (int index) const;
     [[nodiscard]] juce::Rectangle<float> getBoxBounds() const noexcept { return { boxX, boxY, boxWidth, boxHeight }; }
     const juce::Path& getHighlightPath() const noexcept { return highlightPath; }
     const juce::Path& getCutOutPath() const noexcept { return cutOutPath; }
@@ -108,7 +110,6 @@ public:
 private:
     friend class TVKOnboardingViewBase;
 
-    [[nodiscard]] Step getStep (int index) const;
     void finish();
     void handleClose();
     /** Lays the current step out: text, box, highlights, connector, buttons. */
