@@ -190,8 +190,8 @@ TEST_F (NotificationBusy, OnlyARunningDownloadShowsTheSpinnerAndHidesTheDot)
     EXPECT_TRUE (button.getSpinner().isCallingVBlankCallback());
 
     // Only the spinner: no dot, no icon outside the spinner's square.
-    const auto busyImage = orvia::test::renderImage (30, 30, [&] (juce::Graphics& g)
-                                                     { button.paintEntireComponent (g, false); });
+    const auto busyImage =
+        orvia::test::renderImage (30, 30, [&] (juce::Graphics& g) { button.paintEntireComponent (g, false); });
     const auto centre = button.getDotBounds().getCentre().toInt();
     EXPECT_FALSE (coloursMatch (busyImage.getPixelAt (centre.x, centre.y), juce::Colour (0xFFFF4647), 40));
     EXPECT_EQ (orvia::test::countInked (busyImage, { 0, 0, 30, 8 }, 8), 0);
