@@ -164,6 +164,7 @@ TVKActionableIssueView::Panel::Panel (TVKProcessorInterface* processorToUse,
         }
 
         const auto svg = issue->getIcon();
+        iconData = svg.first;
         icon = TVKSVGIcon (svg.first, svg.second);
         updateControlsFromIssue();
     }
@@ -228,8 +229,15 @@ void TVKActionableIssueView::Panel::paint (juce::Graphics& g)
 
     if (issue != nullptr)
     {
+        // Parsed again only when the notice hands over other data.
         const auto svg = issue->getIcon();
-        icon = TVKSVGIcon (svg.first, svg.second);
+
+        if (svg.first != iconData)
+        {
+            iconData = svg.first;
+            icon = TVKSVGIcon (svg.first, svg.second);
+        }
+
         updateControlsFromIssue();
     }
 

@@ -79,6 +79,7 @@ public:
         TVKActionableIssueView* getView() const;
 
         std::shared_ptr<TVKIssues::IssueBase> issue;
+        const char* iconData = nullptr;
         bool busy = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
