@@ -93,7 +93,7 @@ inline const juce::String ENABLE_OPEN_GL_CHANGED { "ENABLE_OPEN_GL_CHANGED" };
 inline const juce::String TAKE_UI_SCREENSHOT { "TAKE_UI_SCREENSHOT" };
 /** 1: the developer feature PROCESSOR_PROFILING's new state (bool). */
 inline const juce::String PROCESSOR_PROFILING_CHANGED { "PROCESSOR_PROFILING_CHANGED" };
-/** Starts the onboarding walkthrough at its first step; no arguments. */
+/** Starts the onboarding walkthrough; 1: the step to start at (void: the first). */
 inline const juce::String BEGIN_ONBOARDING { "BEGIN_ONBOARDING" };
 /** Hides every floating panel; no arguments. */
 inline const juce::String HIDE_ALL_FLOATING_PANELS { "HIDE_ALL_FLOATING_PANELS" };

@@ -1,6 +1,7 @@
 #include "services/TVKThreadPoolManager.h"
 
 #include "messaging/TVKMessageManagerInterface.h"
+#include "services/TVKUpdateJobs.h"
 
 namespace
 {
@@ -259,6 +260,17 @@ int TVKThreadPoolManager::getNumThreadsOfPool (TVKThreadPoolType type) const
 
     const auto& pool = pools[static_cast<size_t> (indexOf (type))];
     return pool != nullptr ? pool->getNumThreads() : 0;
+}
+
+bool TVKThreadPoolManager::isDownloadingUpdate() const
+{
+    const juce::ScopedLock lock (jobLock);
+
+    for (const auto& entry : jobList)
+        if (dynamic_cast<const TVKDownloadUpdateJob*> (entry.job.get()) != nullptr && entry.job->isRunning())
+            return true;
+
+    return false;
 }
 
 int TVKThreadPoolManager::getNumListedJobs() const

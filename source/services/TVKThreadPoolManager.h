@@ -65,6 +65,9 @@ public:
     [[nodiscard]] bool hasPool (TVKThreadPoolType type) const;
     [[nodiscard]] int getNumThreadsOfPool (TVKThreadPoolType type) const;
     [[nodiscard]] int getNumListedJobs() const;
+    /** Whether a listed update download is running now (a queued one that
+        has not started does not count). */
+    [[nodiscard]] bool isDownloadingUpdate() const;
 
     static constexpr int cleanUpIntervalMs = 100;
     static constexpr int removeAllJobsTimeoutMs = 5500;

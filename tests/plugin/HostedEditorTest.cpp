@@ -65,6 +65,21 @@ bool showsEditor (const juce::Image& picture)
     return false;
 }
 
+// The first editor on a machine starts the guided tour, which dims the view:
+// these cases open editors on a machine that has seen it.
+void markTourCompleted()
+{
+    const auto file = orvia::test::getTestDataHome().getChildFile ("Tolvane/Orvia/global.settings");
+    auto xml = juce::parseXML (file);
+
+    if (xml == nullptr || ! xml->hasTagName ("GLOBAL_INFO"))
+        xml = std::make_unique<juce::XmlElement> ("GLOBAL_INFO");
+
+    xml->setAttribute ("ONBOARDING_FLOW_COMPLETED", 1);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (xml->writeTo (file));
+}
+
 class HostedEditor : public ::testing::TestWithParam<Format>
 {
 protected:
@@ -73,6 +88,7 @@ protected:
         ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
             << "the editor's tests need an X display (./orvia test starts a virtual one)";
         ASSERT_TRUE (screen.isOpen());
+        markTourCompleted();
         auto loaded =
             TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (GetParam()), GetParam(), 44100.0, 512);
         ASSERT_NE (loaded.instance, nullptr) << loaded.error;
@@ -139,6 +155,7 @@ TEST (BuiltStandalone, ShowsItsEditorInItsWindow)
     // cases rest the display's one pointer.
     orvia::test::PointerLock pointerLock;
     ASSERT_TRUE (pointerLock.isHeld());
+    markTourCompleted();
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0));

@@ -49,6 +49,10 @@ inline const juce::Identifier GLOBAL_BPM_SCALAR { "GLOBAL_BPM_SCALAR" };
 inline const juce::Identifier IS_NEW_SESSION { "IS_NEW_SESSION" };
 inline const juce::Identifier SESSION_ID { "SESSION_ID" };
 inline const juce::Identifier BROWSER_SORT_TYPE { "BROWSER_SORT_TYPE" };
+// The editor's open page (0 resynthesis, 1 effects rack, 2 play page).
+inline const juce::Identifier OPEN_VIEW { "OPEN_VIEW" };
+// The graph node whose modulator the bottom panel shows; -1 or absent: none.
+inline const juce::Identifier MOD_POPUP_NODE_ID { "MOD_POPUP_NODE_ID" };
 // Which of the resynthesis view's four voice tabs shows its page (0 to 3).
 inline const juce::Identifier SELECTED_VOICE_TAB { "SELECTED_VOICE_TAB" };
 

@@ -137,7 +137,7 @@ private:
 };
 
 TVKOrviaMainView::TVKOrviaMainView (TVKProcessorInterface* processorToUse)
-    : TVKComponent (processorToUse),
+    : TVKMainViewBase (processorToUse),
       listModel (std::make_unique<ParameterListModel> (*processorToUse->getParameterManager()))
 {
     setOpaque (true);
@@ -145,11 +145,20 @@ TVKOrviaMainView::TVKOrviaMainView (TVKProcessorInterface* processorToUse)
     parameterList.setRowHeight (rowHeight);
     parameterList.setColour (juce::ListBox::backgroundColourId, juce::Colour (backgroundColour));
     addAndMakeVisible (parameterList);
+
+    onboardingView = std::make_unique<TVKOrviaOnboardingView> (processorToUse);
+    addChildComponent (*onboardingView);
+    addFloatingPanel (onboardingView.get());
+
     setSize (width, height);
+    raiseFloatingPanels();
+    postOnboardingCheck();
 }
 
 TVKOrviaMainView::~TVKOrviaMainView()
 {
+    onboardingView.reset();
+
     // The rows go with the list; the model must outlive them.
     parameterList.setModel (nullptr);
 }
@@ -170,4 +179,5 @@ void TVKOrviaMainView::paint (juce::Graphics& g)
 void TVKOrviaMainView::resized()
 {
     parameterList.setBounds (getLocalBounds().withTrimmedTop (headerHeight));
+    TVKMainViewBase::resized();
 }

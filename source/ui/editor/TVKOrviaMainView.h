@@ -5,7 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/interface/TVKProcessorInterface.h"
-#include "ui/kit/TVKComponent.h"
+#include "ui/editor/TVKMainViewBase.h"
+#include "ui/editor/panels/TVKOnboardingView.h"
 
 /** The editor's whole content, designed at 1010 x 720 and drawn scaled to the
     editor's size by the editor's transform.
@@ -14,9 +15,11 @@
     product's name over one scrolling list of every parameter (name, a slider
     and its value text), each bound through the parameters' attachment, so
     the plug-in stays playable until the product's own pages replace it.
+    Over it lie the floating panels: the notices and the guided tour, which
+    starts by itself in the first editor on a machine.
 
     Threads: message thread only. */
-class TVKOrviaMainView final : public TVKComponent
+class TVKOrviaMainView final : public TVKMainViewBase
 {
 public:
     explicit TVKOrviaMainView (TVKProcessorInterface* processorToUse);
@@ -26,6 +29,7 @@ public:
     void resized() override;
 
     [[nodiscard]] juce::ListBox& getParameterList() noexcept { return parameterList; }
+    [[nodiscard]] TVKOrviaOnboardingView& getOnboardingView() noexcept { return *onboardingView; }
 
     static constexpr int width = 1010;
     static constexpr int height = 720;
@@ -42,6 +46,7 @@ private:
 
     std::unique_ptr<ParameterListModel> listModel;
     juce::ListBox parameterList;
+    std::unique_ptr<TVKOrviaOnboardingView> onboardingView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKOrviaMainView)
 };

@@ -128,7 +128,13 @@ inline bool showOnDesktopAndWaitForPaint (juce::Component& editor, X11Screen& sc
 class EditorSuite : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { sharedProcessor = new OrviaAudioProcessor(); }
+    static void SetUpTestSuite()
+    {
+        sharedProcessor = new OrviaAudioProcessor();
+        // The first editor on a machine starts the guided tour, which dims
+        // the view and switches tooltips off; only the tour's own cases want it.
+        sharedProcessor->getGlobalInfo()->setProperty (TVKServiceKeys::ONBOARDING_FLOW_COMPLETED, true);
+    }
 
     static void TearDownTestSuite()
     {
