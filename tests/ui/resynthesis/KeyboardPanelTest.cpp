@@ -1,11 +1,17 @@
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "constants/TVKNodeNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "orvia_test/FramePitch.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
@@ -167,5 +173,101 @@ TEST_F (KeyboardPanelTest, LooksFollowTheMode)
 
     carrier.synthMode.set (0);
     carrier.heldPitchClasses.set (0);
+}
+//==============================================================================
+// As a new user: a buzzy voice on A sharp, which C major lacks, comes out
+// retuned; clicking the A sharp key into the scale lets it through.
+class KeyboardPanelAsANewUser : public KeyboardPanelTest
+{
+protected:
+    static constexpr double voiceHz = 233.08; // A sharp 3
+    static constexpr int frameLength = 4096;
+
+    void SetUp() override
+    {
+        KeyboardPanelTest::SetUp();
+        // One plain carrier voice at the voice's own pitch.
+        auto carrier =
+            processor().getAudioGraphManager()->getNodeProcessor (TVKConstants::carrierProcessorNode)->getState();
+        namespace CarrierKeys = TVKConstants::CarrierProcessorKeys;
+        saved = carrier.createCopy();
+        carrier.setProperty (CarrierKeys::oscillatorMode, 5, nullptr);
+        for (size_t voice = 0; voice < CarrierKeys::oscEnabled.size(); ++voice)
+            carrier.setProperty (CarrierKeys::oscEnabled[voice], voice == 0, nullptr);
+
+        for (const auto& [id, value] : { std::pair { "TVKCarrierProcessorNode_Main_Osc1OctaveTune", 0.0 },
+                                         std::pair { "TVKCarrierProcessorNode_Main_Osc1Interval", 0.0 },
+                                         std::pair { "TVKCarrierProcessorNode_Main_OscillatorDrift", 0.0 } })
+            if (auto* parameter = processor().getParameterManager()->getParameterByID (id))
+            {
+                const auto& range = parameter->getCurrentMapping().range;
+                parameter->setValueNotifyingHost (static_cast<float> (range.convertTo0to1 (value)));
+            }
+    }
+
+    void TearDown() override
+    {
+        auto carrier =
+            processor().getAudioGraphManager()->getNodeProcessor (TVKConstants::carrierProcessorNode)->getState();
+        carrier.copyPropertiesFrom (saved, nullptr);
+        KeyboardPanelTest::TearDown();
+    }
+
+    // The pitch of the output after 1.5 s of the voice.
+    double renderedPitch()
+    {
+        const auto channels =
+            juce::jmax (processor().getTotalNumInputChannels(), processor().getTotalNumOutputChannels());
+        juce::AudioBuffer<float> block (channels, blockSize);
+        std::vector<float> output;
+        juce::MidiBuffer midi;
+        const auto numBlocks = static_cast<int> (1.5 * sampleRate / blockSize);
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            block.clear();
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto t = (phase++) / sampleRate;
+                float sample = 0.0f;
+                for (int h = 1; h <= 8; ++h)
+                    sample += 0.25f / static_cast<float> (h) *
+                              static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * voiceHz * h * t));
+                for (int c = 0; c < juce::jmin (2, channels); ++c)
+                    block.setSample (c, i, sample);
+            }
+
+            processor().processBlock (block, midi);
+            output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+        }
+
+        return orvia::test::measureFramePitchFinely (output.data() + output.size() - frameLength, frameLength,
+                                                     sampleRate, 90.0, 1100.0);
+    }
+
+    static double cents (double hz, double reference) { return 1200.0 * std::log2 (hz / reference); }
+
+    juce::ValueTree saved;
+    double phase = 0.0;
+};
+
+TEST_F (KeyboardPanelAsANewUser, ClickingAKeyChangesTheRetunedPitch)
+{
+    orvia::test::DesktopWindow window ({ 20, 20, 1010, 160 });
+    panel->setTopLeftPosition (8, 8);
+    window.addAndMakeVisible (*panel);
+    orvia::test::dispatchPendingMessages();
+
+    const auto retuned = renderedPitch();
+    ASSERT_GT (retuned, 0.0);
+    EXPECT_GT (std::abs (cents (retuned, voiceHz)), 50.0) << retuned;
+
+    // Key A sharp (x 469 + 21 in the keyboard), near its top.
+    orvia::test::clickThroughWindow (window, { 8 + 212 + 490, 8 + 30 });
+    orvia::test::dispatchPendingMessages();
+    ASSERT_TRUE (notes()[10]);
+
+    const auto through = renderedPitch();
+    EXPECT_LT (std::abs (cents (through, voiceHz)), 25.0) << through;
 }
 } // namespace
