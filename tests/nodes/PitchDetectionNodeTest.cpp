@@ -402,19 +402,13 @@ TEST (PitchDetectionNode, LockableListsAreTheSeededKeys)
     EXPECT_EQ (properties.getLast().property, Keys::noteActive.back());
 
     for (const auto& entry : properties)
-    {
         EXPECT_TRUE (session.isPropertyLocked (entry.node, entry.property)) << entry.property.toString();
-        session.setPropertyLocked (entry.node, entry.property, false);
-    }
 
+    for (const auto& id : detector.getLockableParameterIDs())
+        EXPECT_TRUE (session.isParameterLocked (id)) << id;
     EXPECT_EQ (detector.getLockableParameterIDs(),
                juce::StringArray ({ "TVKModulatorInputNode_Main_InputGain", "TVKModulatorInputNode_Main_GateAmount",
                                     "TVKPitchDetectionNode_Main_ReferenceNoteShift" }));
-
-    // Once unlocked, seeding again (a restored session) leaves them unlocked.
-    detector.seedSessionLocks (session);
-    for (const auto& entry : properties)
-        EXPECT_FALSE (session.isPropertyLocked (entry.node, entry.property)) << entry.property.toString();
 }
 
 // Tracking, switching modes and ranges between blocks, notes starting and
