@@ -95,6 +95,20 @@ public:
         session already says otherwise. The graph builder calls it. */
     void seedSessionLocks (TVKSessionInfo& session) const;
 
+    /** A node property that the keyboard panel's lock covers. */
+    struct LockableProperty
+    {
+        int node;
+        juce::Identifier property;
+    };
+
+    /** What seedSessionLocks locks, for the lock button that switches them all. */
+    [[nodiscard]] const juce::Array<LockableProperty>& getLockableProperties() const noexcept
+    {
+        return lockablePropertyKeys;
+    }
+    [[nodiscard]] const juce::StringArray& getLockableParameterIDs() const noexcept { return lockableParameterIDs; }
+
     /** The steps of validateLoadedState before the mappings are refreshed, by
         the loaded preset's version: the older numbering of the global mode, and
         the snap mode of states that lack it (2 for a restored session, 1 for a
@@ -117,12 +131,6 @@ protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
 private:
-    struct LockableProperty
-    {
-        int node;
-        juce::Identifier property;
-    };
-
     void updateTrackingState() noexcept;
     /** The settings in force and this block's values into the readout. */
     void publishReadout() noexcept;

@@ -386,6 +386,31 @@ TEST (PitchDetectionNode, SeedsTheSessionsLocksWithoutOverwritingThem)
     EXPECT_FALSE (session.isPropertyLocked (node, Keys::globalSynthMode));
 }
 
+// The lock button switches the very keys the seeding locked: the lists it
+// reads name them all, and nothing else.
+TEST (PitchDetectionNode, LockableListsAreTheSeededKeys)
+{
+    NodeTestGraph graph;
+    auto& detector = graph.add (std::make_unique<TVKPitchDetectionNode> (graph.interface()));
+    auto& session = *graph.getProcessor().getSessionInfo();
+    detector.seedSessionLocks (session);
+
+    const auto& properties = detector.getLockableProperties();
+    ASSERT_EQ (properties.size(), 4 + static_cast<int> (Keys::noteActive.size()));
+    EXPECT_EQ (properties.getFirst().node, TVKConstants::modulatorInputNode);
+    EXPECT_EQ (properties.getFirst().property, TVKConstants::ModulatorInputKeys::gateSpeedMode);
+    EXPECT_EQ (properties.getLast().property, Keys::noteActive.back());
+
+    for (const auto& entry : properties)
+        EXPECT_TRUE (session.isPropertyLocked (entry.node, entry.property)) << entry.property.toString();
+
+    for (const auto& id : detector.getLockableParameterIDs())
+        EXPECT_TRUE (session.isParameterLocked (id)) << id;
+    EXPECT_EQ (detector.getLockableParameterIDs(),
+               juce::StringArray ({ "TVKModulatorInputNode_Main_InputGain", "TVKModulatorInputNode_Main_GateAmount",
+                                    "TVKPitchDetectionNode_Main_ReferenceNoteShift" }));
+}
+
 // Tracking, switching modes and ranges between blocks, notes starting and
 // stopping: nothing allocates once prepared.
 TEST (PitchDetectionNode, ProcessingAfterPrepareAllocatesNothing)

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKProcessorNodeBase.h"
 #include "support/AllocationCounter.h"
 #include "ui/kit/TVKCpuMeter.h"
+#include "ui/resynthesis/TVKKeyboardPanel.h"
 
 // The assembled processor's blocks run on a thread of their own, as a host's
 // audio thread runs them, while the editor draws frames, edits parameters
@@ -140,5 +144,76 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_GT (measuredLoad, 0.0f);
     EXPECT_EQ (loadWithoutMeter, 0.0f);
+}
+
+// The keyboard reads what the carrier shows once per frame while the blocks
+// run: in MIDI Track the notes held reach its keys, and the blocks still take
+// nothing from the heap.
+TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
+{
+    namespace PitchKeys = TVKConstants::PitchDetectionKeys;
+    orvia::test::storeScaleFactor (processor(), 1.0);
+    processor().setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor().prepareToPlay (sampleRate, blockSize);
+    auto nodeState = processor().getAudioGraphManager()->getNodeProcessor (24)->getState();
+    nodeState.setProperty (PitchKeys::globalSynthMode, 3, nullptr);
+
+    auto editor = orvia::test::openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+    auto panel = std::make_unique<TVKKeyboardPanel> (&processor());
+    // Clear of the points where the editor's own paint is probed.
+    panel->setBounds (8, 300, 994, 142);
+    editor->addAndMakeVisible (*panel);
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<long> allocations { -1 };
+
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
+            juce::MidiBuffer held;
+            held.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
+            juce::MidiBuffer none;
+            orvia::test::AllocationCounter counter;
+
+            for (auto block = 0; ! stop.load(); ++block)
+            {
+                buffer.clear();
+                auto midi = block == warmUpBlocks ? held : none;
+
+                if (block == warmUpBlocks + 1)
+                    counter.start();
+
+                processor().processBlock (buffer, midi);
+
+                if (block > warmUpBlocks)
+                    blocks.fetch_add (1);
+            }
+
+            allocations = counter.stop();
+        });
+
+    auto& keyE = *panel->vocoderKeyboard->keys[4];
+    const auto shown =
+        orvia::test::pumpUntil ([&] { return keyE.getToggleState() && blocks.load() >= blocksToRun; }, 30000);
+    stop = true;
+    audioThread.join();
+
+    EXPECT_TRUE (shown);
+    EXPECT_FALSE (panel->vocoderKeyboard->keys[0]->getToggleState());
+    EXPECT_EQ (allocations.load(), 0);
+
+    panel.reset();
+    editor.reset();
+    nodeState.setProperty (PitchKeys::globalSynthMode, 0, nullptr);
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+    juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
+    processor().processBlock (buffer, off);
+    processor().releaseResources();
 }
 } // namespace

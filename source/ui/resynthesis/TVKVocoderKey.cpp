@@ -1,0 +1,364 @@
+#include "ui/resynthesis/TVKVocoderKey.h"
+
+#include <cmath>
+
+#include "constants/TVKMessageNames.h"
+#include "dsp/pitch/TVKScale.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "messaging/TVKMessageManagerInterface.h"
+#include "nodes/TVKPitchDetectionNode.h"
+#include "ui/kit/TVKFonts.h"
+#include "ui/resynthesis/TVKAnimationClock.h"
+
+namespace
+{
+constexpr int pitchDetectionNodeId = 24;
+constexpr double hoverFadeSeconds = 0.125;
+constexpr float stripHeight = 8.0f;
+constexpr int textAreaHeight = 36;
+constexpr float blackCorner = 7.0f;
+constexpr float whiteCorner = 8.0f;
+constexpr float cornerControl = 0.45f;
+constexpr float notchInnerCorner = 9.0f;
+constexpr float notchShoulder = 88.0f;
+constexpr float notchBottomInset = 14.0f;
+constexpr juce::uint8 pressedAlpha = 0x20;
+constexpr double heldFadeFactor = 64.0;
+
+const juce::Colour lightText { 0xFFE4E4EB };
+const juce::Colour glowColour { 0xFFF2F2F5 };
+const juce::Colour outlineTop { 0xFF434C5A };
+const juce::Colour outlineBottom { 0xFF6F788A };
+const juce::Colour blackBar { 0xFF4E5765 };
+const juce::Colour whiteBar { 0xFF6F788A };
+
+double secondsSince (juce::int64 startMs)
+{
+    return static_cast<double> (TVKAnimationClock::nowMs() - startMs) / 1000.0;
+}
+
+juce::Colour barColour (const TVKVocoderKey& key)
+{
+    if (key.getToggleState())
+        return TVKVocoderKey::purple;
+
+    return key.isBlack ? blackBar : whiteBar;
+}
+} // namespace
+
+//==============================================================================
+TVKVocoderKeyHoverAnimation::TVKVocoderKeyHoverAnimation (TVKProcessorInterface* processorToUse,
+                                                          TVKVocoderKey& keyToUse)
+    : TVKComponent (processorToUse), key (keyToUse)
+{
+    noteName = replaceAccidentalGlyphs (getMidiNoteName (key.noteIndex, false));
+    transitionStartMs = TVKAnimationClock::nowMs();
+    setInterceptsMouseClicks (false, false);
+}
+
+float TVKVocoderKeyHoverAnimation::currentLevel() const
+{
+    const auto elapsed = juce::jlimit (0.0, hoverFadeSeconds, secondsSince (transitionStartMs));
+    const auto level = startValue + (targetValue - startValue) * static_cast<float> (elapsed / hoverFadeSeconds);
+    return juce::jlimit (0.0f, 1.0f, level);
+}
+
+void TVKVocoderKeyHoverAnimation::startFade (bool hovered)
+{
+    isHovered = hovered;
+    startValue = value;
+    targetValue = hovered ? 1.0f : 0.0f;
+    transitionStartMs = TVKAnimationClock::nowMs();
+    repaint();
+}
+
+void TVKVocoderKeyHoverAnimation::drop()
+{
+    isHovered = false;
+    value = startValue = targetValue = 0.0f;
+    setCallVBlankCallback (false);
+}
+
+void TVKVocoderKeyHoverAnimation::paint (juce::Graphics& g)
+{
+    if (! isEnabled())
+        return;
+
+    const auto v = currentLevel();
+
+    if (v > 0.0f)
+    {
+        if (isHovered)
+        {
+            g.setColour (lightText.withMultipliedAlpha (v));
+            g.setFont (TVKFonts::inter12());
+            g.drawText (noteName, textArea, juce::Justification::centred, true);
+        }
+
+        const auto w = static_cast<float> (key.getWidth());
+        const auto h = static_cast<float> (key.getHeight());
+        const auto colour = barColour (key);
+        const std::array<std::pair<float, float>, 3> bars {
+            { { h - 18.0f, 0.5f * v }, { h - 27.0f, 0.5f * v - 0.25f }, { h - 36.0f, 0.375f * v - 0.25f } }
+        };
+
+        for (const auto& [y, alpha] : bars)
+            if (alpha > 0.0f)
+            {
+                g.setColour (colour.withMultipliedAlpha (alpha));
+                g.fillRoundedRectangle (5.0f, y, w - 10.0f, 4.0f, 2.0f);
+            }
+    }
+
+    setCallVBlankCallback (v > 0.0f && v < 1.0f);
+    value = v;
+}
+
+//==============================================================================
+TVKVocoderKeyDetectedAnimation::TVKVocoderKeyDetectedAnimation (TVKProcessorInterface* processorToUse,
+                                                                TVKVocoderKey& keyToUse)
+    : TVKComponent (processorToUse), key (keyToUse)
+{
+    lastChangeMs = detectionStartMs = TVKAnimationClock::nowMs();
+    setInterceptsMouseClicks (false, false);
+}
+
+void TVKVocoderKeyDetectedAnimation::reset()
+{
+    distance = noDetection;
+    fadeSeconds = shortestFadeSeconds;
+    peak = 0.0f;
+}
+
+void TVKVocoderKeyDetectedAnimation::setPitchDistance (float semitones)
+{
+    const auto c = juce::jmin (std::abs (semitones), noDetection);
+
+    if (juce::approximatelyEqual (c, distance))
+        return;
+
+    const auto previous = distance;
+    distance = c;
+    const auto now = TVKAnimationClock::nowMs();
+
+    if (c < noDetection && previous >= noDetection)
+        detectionStartMs = now;
+    else if (c >= noDetection && previous < noDetection)
+    {
+        const auto held = static_cast<double> (now - detectionStartMs) / 1000.0;
+        const auto fade = juce::jlimit (shortestFadeSeconds, longestFadeSeconds,
+                                        (held - shortestFadeSeconds) * heldFadeFactor + shortestFadeSeconds);
+        fadeSeconds = juce::jmax (fadeSeconds, fade);
+    }
+
+    if (c < noDetection)
+        peak = juce::jmax (peak, juce::jlimit (0.0f, 1.0f, noDetection - c));
+
+    lastChangeMs = now;
+    repaint();
+}
+
+float TVKVocoderKeyDetectedAnimation::currentBrightness() const
+{
+    const auto elapsed = juce::jlimit (0.0, longestFadeSeconds, secondsSince (lastChangeMs));
+    const auto progress = juce::jlimit (0.0, 1.0, elapsed / fadeSeconds);
+
+    if (progress >= 1.0)
+        return 0.0f;
+
+    return static_cast<float> ((1.0 - progress) * (1.0 - progress)) * peak;
+}
+
+void TVKVocoderKeyDetectedAnimation::paint (juce::Graphics& g)
+{
+    const auto elapsed = juce::jlimit (0.0, longestFadeSeconds, secondsSince (lastChangeMs));
+    const auto progress = juce::jlimit (0.0, 1.0, elapsed / fadeSeconds);
+
+    if (progress >= 1.0)
+    {
+        setCallVBlankCallback (false);
+        fadeSeconds = shortestFadeSeconds;
+        peak = 0.0f;
+        return;
+    }
+
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto first = key.noteIndex == 0;
+    const auto last = key.noteIndex == TVKScale::numNotes - 1;
+    juce::Path shape;
+    shape.addRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), 2.0f * juce::jmax (h - 1.0f, 0.0f), 8.0f, 8.0f,
+                               first, last, false, false);
+
+    if (! g.getClipBounds().isEmpty() && ! shape.isEmpty())
+    {
+        g.setColour (glowColour.withMultipliedAlpha (currentBrightness()));
+        g.fillPath (shape);
+    }
+
+    setCallVBlankCallback (true);
+}
+
+//==============================================================================
+TVKVocoderKey::TVKVocoderKey (TVKProcessorInterface* processorToUse, int note) : TVKButton (processorToUse)
+{
+    noteIndex = note;
+    isBlack = isBlackNote (note);
+    setTooltip ("Scale Note\n\nAdd or remove this note from the current scale.");
+
+    // The overlays animate on their own; the key is not drawn through a cached image.
+    setBufferedToImage (false);
+
+    hoverOverlay = std::make_unique<TVKVocoderKeyHoverAnimation> (processorToUse, *this);
+    addAndMakeVisible (*hoverOverlay);
+    detectedStrip = std::make_unique<TVKVocoderKeyDetectedAnimation> (processorToUse, *this);
+    addAndMakeVisible (*detectedStrip);
+
+    if (auto* graph = processorToUse->getAudioGraphManager())
+        pitchDetectionNode = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (pitchDetectionNodeId));
+
+    onClick = [processorToUse] { processorToUse->getMessageManager()->postMessage (TVKMessageNames::SCALE_CHANGED); };
+}
+
+TVKVocoderKey::~TVKVocoderKey() = default;
+
+bool TVKVocoderKey::isBlackNote (int note) noexcept
+{
+    static constexpr std::array<bool, 12> black { false, true,  false, true,  false, false,
+                                                  true,  false, true,  false, true,  false };
+    return black[static_cast<size_t> (((note % 12) + 12) % 12)];
+}
+
+void TVKVocoderKey::setLit (bool shouldBeLit)
+{
+    if (shouldBeLit == isLit)
+        return;
+
+    isLit = shouldBeLit;
+    repaint();
+}
+
+void TVKVocoderKey::mouseEnter (const juce::MouseEvent& e)
+{
+    TVKButton::mouseEnter (e);
+
+    if (! hoverOverlay->isHovered)
+        hoverOverlay->startFade (true);
+}
+
+void TVKVocoderKey::mouseExit (const juce::MouseEvent& e)
+{
+    TVKButton::mouseExit (e);
+
+    if (hoverOverlay->isHovered)
+        hoverOverlay->startFade (false);
+}
+
+void TVKVocoderKey::enablementChanged()
+{
+    TVKButton::enablementChanged();
+
+    // A disabled key paints no hover, so its fade would never end by itself.
+    if (! isEnabled())
+        hoverOverlay->drop();
+}
+
+bool TVKVocoderKey::hitTest (int x, int y)
+{
+    return outline.contains (static_cast<float> (x), static_cast<float> (y));
+}
+
+void TVKVocoderKey::resized()
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    hoverOverlay->setBounds (getLocalBounds());
+
+    const auto a = leftNeighbour != nullptr && leftNeighbour->isBlack;
+    const auto b = rightNeighbour != nullptr && rightNeighbour->isBlack;
+    const auto R = juce::jmax (w - 1.0f, 0.0f);
+    const auto B = juce::jmax (h - 1.0f, 0.0f);
+    const auto r = isBlack ? blackCorner : whiteCorner;
+    const auto c = cornerControl * r;
+    const auto notch = static_cast<float> (notchWidth);
+    const auto L = a ? notch : 0.0f;
+    const auto E = b ? R - notch : R;
+
+    detectedStrip->setBounds (juce::roundToInt (L), 0, juce::roundToInt (E - L), static_cast<int> (stripHeight));
+    hoverOverlay->textArea = { juce::roundToInt (L), 0, juce::roundToInt (E - L), textAreaHeight };
+
+    outline.clear();
+
+    if (leftNeighbour != nullptr)
+        outline.startNewSubPath (L, 0.5f);
+    else
+    {
+        outline.startNewSubPath (L, r + 0.5f);
+        outline.cubicTo (L, 0.5f + c, L + c, 0.5f, L + r, 0.5f);
+    }
+
+    if (rightNeighbour != nullptr)
+        outline.lineTo (E, 0.5f);
+    else
+    {
+        outline.lineTo (E - r, 0.5f);
+        outline.cubicTo (E - c, 0.5f, E, 0.5f + c, E, r + 0.5f);
+    }
+
+    if (b)
+    {
+        outline.lineTo (E, notchShoulder);
+        outline.cubicTo (E, notchDepth - c, E + c, notchDepth, E + notchInnerCorner, notchDepth);
+        outline.lineTo (R, notchDepth);
+    }
+
+    outline.lineTo (R, B - r);
+    outline.cubicTo (R, B - c, R - c, B, R - r, B);
+    outline.lineTo (r + 0.5f, B);
+    outline.cubicTo (c + 0.5f, B, 0.5f, B - c, 0.5f, B - r);
+
+    if (a)
+    {
+        outline.lineTo (0.5f, notchDepth);
+        outline.lineTo (notchBottomInset, notchDepth);
+        outline.cubicTo (notchBottomInset + c, notchDepth, notch, notchDepth - c, notch, notchShoulder);
+    }
+
+    outline.closeSubPath();
+    outline.setUsingNonZeroWinding (true);
+
+    normalFill = juce::ColourGradient::vertical (juce::Colour (isBlack ? 0xFF282C33 : 0xFF4E5765), 0.0f,
+                                                 juce::Colour (isBlack ? 0xFF1C1F24 : 0xFF353D47), h);
+    litFill = juce::ColourGradient::vertical (purple, 0.0f, juce::Colour (isBlack ? 0xFF131619 : 0xFF282C33), h);
+}
+
+bool TVKVocoderKey::showsScaleBar() const
+{
+    return pitchDetectionNode != nullptr &&
+           TVKPitchDetectionNode::isTrackingMode (pitchDetectionNode->getGlobalSynthMode (false));
+}
+
+void TVKVocoderKey::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (outline);
+        g.setGradientFill (isLit ? litFill : normalFill);
+        g.fillAll();
+    }
+
+    g.setGradientFill (juce::ColourGradient::vertical (outlineTop, 0.0f, outlineBottom, h));
+    g.strokePath (outline, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    if (showsScaleBar())
+    {
+        g.setColour (barColour (*this));
+        g.fillRoundedRectangle (5.0f, h - 9.0f, w - 10.0f, 4.0f, 2.0f);
+    }
+
+    if (isMouseButtonDown (false))
+        g.fillAll (juce::Colour (isBlack ? 0xFF434C5A : 0xFF1C1F24).withAlpha (pressedAlpha));
+}
