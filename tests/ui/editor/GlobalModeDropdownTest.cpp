@@ -12,7 +12,7 @@
 // choices, the lock, the text it shows and its outline.
 namespace
 {
-using orvia::test::MessageLog;
+using orvia::test::PanelMessageLog;
 
 const juce::Identifier modeProperty { "GlobalSynthMode" };
 
@@ -55,7 +55,7 @@ protected:
     int storedMode() { return static_cast<int> (nodeState()[modeProperty]); }
 
     std::unique_ptr<TVKGlobalModeDropdown> dropdown;
-    MessageLog log { interface(), { "CARRIER_MODE_CHANGED" } };
+    PanelMessageLog log { interface(), { "CARRIER_MODE_CHANGED" } };
 };
 
 TEST_F (GlobalModeDropdownTest, ListsTheModesInMenuOrderWithTheCurrentOneTicked)

@@ -39,10 +39,10 @@ public:
 };
 
 // Every message of the names given, with its first argument.
-class MessageLog final : public TVKMessageListener
+class PanelMessageLog final : public TVKMessageListener
 {
 public:
-    MessageLog (TVKProcessorInterface* bus, const juce::StringArray& names) : TVKMessageListener (bus)
+    PanelMessageLog (TVKProcessorInterface* bus, const juce::StringArray& names) : TVKMessageListener (bus)
     {
         for (const auto& name : names)
             subscribe (name);

@@ -17,7 +17,7 @@
 namespace
 {
 namespace PitchKeys = TVKConstants::PitchDetectionKeys;
-using orvia::test::MessageLog;
+using orvia::test::PanelMessageLog;
 using Mask = TVKScaleControlsComponentBase::NoteMask;
 
 Mask maskOf (std::initializer_list<int> semitones)
@@ -88,7 +88,7 @@ protected:
     TVKParameter& reference() { return *processor().getParameterManager()->getParameter (62); }
 
     std::unique_ptr<TVKScaleControlsPanel> panel;
-    MessageLog log { interface(), { "SCALE_CHANGED", "SCALE_LOCK_CHANGED" } };
+    PanelMessageLog log { interface(), { "SCALE_CHANGED", "SCALE_LOCK_CHANGED" } };
 };
 
 // The engine's patterns are the scales the menu names.

@@ -16,7 +16,7 @@ namespace
 {
 namespace PitchKeys = TVKConstants::PitchDetectionKeys;
 using orvia::test::ManualClock;
-using orvia::test::MessageLog;
+using orvia::test::PanelMessageLog;
 
 class VocoderKeyboardTest : public orvia::test::KeyboardPanelSuite
 {
