@@ -49,8 +49,7 @@ void drawSection (juce::Graphics& g, const juce::String& title, const std::array
 }
 } // namespace
 
-TVKMiniEffectPanelBase::TVKMiniEffectPanelBase (TVKProcessorInterface* processorToUse)
-    : TVKComponent (processorToUse)
+TVKMiniEffectPanelBase::TVKMiniEffectPanelBase (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     mixKnob = std::make_unique<TVKKnobContainer> (processorToUse);
     mixKnob->setStyle (mixKnobStyle);
@@ -109,9 +108,9 @@ TVKParameter* TVKMiniEffectPanelBase::getNodeParameter (int row) const
 
 void TVKMiniEffectPanelBase::connectCommonControls()
 {
-    const std::array<std::pair<TVKKnobContainer*, int>, 3> bindings { { { inputGainSlider.get(), 0 },
-                                                                         { outputGainSlider.get(), 1 },
-                                                                         { mixKnob.get(), 2 } } };
+    const std::array<std::pair<TVKKnobContainer*, int>, 3> bindings {
+        { { inputGainSlider.get(), 0 }, { outputGainSlider.get(), 1 }, { mixKnob.get(), 2 } }
+    };
 
     for (const auto& [control, row] : bindings)
         if (auto* parameter = getNodeParameter (row))
@@ -173,7 +172,8 @@ void TVKMiniEffectPanelBase::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     g.setColour (juce::Colour (screwColour));
 
-    for (const auto& [draw, x] : { std::pair { hasLeftDivider(), leftScrewX }, std::pair { hasRightDivider(), rightScrewX } })
+    for (const auto& [draw, x] :
+         { std::pair { hasLeftDivider(), leftScrewX }, std::pair { hasRightDivider(), rightScrewX } })
     {
         if (! draw)
             continue;
@@ -225,7 +225,7 @@ void TVKMiniEffectPanelBase::placeDisplay (juce::Component& component)
 void TVKMiniEffectPanelBase::placeLeftRowReadout1 (juce::Component& component)
 {
     const auto area = dynamic_cast<TVKButton*> (&component) != nullptr ? juce::Rectangle<int> { 194, 32, 28, 16 }
-                                                                         : juce::Rectangle<int> { 170, 32, 52, 16 };
+                                                                       : juce::Rectangle<int> { 170, 32, 52, 16 };
     component.setBounds (area);
     addControlBox (area);
 }
@@ -233,7 +233,7 @@ void TVKMiniEffectPanelBase::placeLeftRowReadout1 (juce::Component& component)
 void TVKMiniEffectPanelBase::placeLeftRowReadout2 (juce::Component& component)
 {
     const auto area = dynamic_cast<TVKButton*> (&component) != nullptr ? juce::Rectangle<int> { 194, 52, 28, 16 }
-                                                                         : juce::Rectangle<int> { 184, 52, 38, 16 };
+                                                                       : juce::Rectangle<int> { 184, 52, 38, 16 };
     component.setBounds (area);
     addControlBox (area);
 }
@@ -296,8 +296,8 @@ void TVKMiniEffectPanelBase::showStoredDisplayTab()
         return;
 
     auto* session = processor->getSessionInfo();
-    const auto stored = session != nullptr ? static_cast<int> (session->getValueTree().getProperty (displayTabPropertyID, 0))
-                                           : 0;
+    const auto stored =
+        session != nullptr ? static_cast<int> (session->getValueTree().getProperty (displayTabPropertyID, 0)) : 0;
 
     if (stored != 0 && stored != 1)
         return;

@@ -109,8 +109,8 @@ std::unique_ptr<TVKDropdown> TVKMiniEffectPanelFactory::makeLeftSectionDropdown 
     return dropdown;
 }
 
-std::unique_ptr<TVKVariableBandpassDisplay> TVKMiniEffectPanelFactory::makeBandpassDisplay (TVKMiniEffectPanelBase& panel,
-                                                                                            bool visible)
+std::unique_ptr<TVKVariableBandpassDisplay>
+TVKMiniEffectPanelFactory::makeBandpassDisplay (TVKMiniEffectPanelBase& panel, bool visible)
 {
     auto display = std::make_unique<TVKVariableBandpassDisplay> (panel.getProcessorInterface());
     const juce::Colour curve (bandpassCurveColour);

@@ -141,8 +141,8 @@ void TVKVariableBandpassDisplay::drawResponsePath (juce::Graphics& g, const juce
     g.setGradientFill ({ fillTopColour, 0.0f, 0.0f, fillBottomColour, 0.0f, static_cast<float> (getHeight()), false });
     g.fillPath (path);
     g.setColour (curveColour);
-    g.strokePath (path, juce::PathStrokeType (curveThickness, juce::PathStrokeType::mitered,
-                                              juce::PathStrokeType::butt));
+    g.strokePath (path,
+                  juce::PathStrokeType (curveThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void TVKVariableBandpassDisplay::vBlankCallback()
