@@ -266,3 +266,26 @@ TEST_F (MiniEffectPanelBase, TabsNeedANodeAndLiveComponents)
     EXPECT_NE (panel->displayToggleButtons[0].get(), firstButton) << "new buttons after invalid tabs";
 }
 } // namespace
+
+namespace
+{
+class MiniEffectPanelLifetime : public orvia::test::RackSuite
+{
+};
+
+// A rebuild posted while a panel lives is delivered after it has gone.
+TEST_F (MiniEffectPanelLifetime, ARebuildAfterThePanelHasGoneFindsNoListener)
+{
+    {
+        auto panel = makeConnectedPanel();
+        setSlotBypassed (true);
+    }
+
+    settleGraph();
+    setSlotBypassed (false);
+    settleGraph();
+
+    auto panel = makeConnectedPanel();
+    EXPECT_FALSE (panel->isBypassed);
+}
+} // namespace
