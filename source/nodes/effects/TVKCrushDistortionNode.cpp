@@ -24,6 +24,7 @@ void TVKCrushDistortionNode::prepareToPlay (double sampleRate, int maximumBlockS
     distortion.prepare (static_cast<float> (oversampler.oversampledRate),
                         static_cast<float> (oversampler.oversampledBlockSize));
     readout.sampleRate.set (static_cast<float> (sampleRate));
+    publishBandpass (readout, distortion.bandFilter);
     finishFramePrepare();
 }
 
@@ -57,4 +58,5 @@ void TVKCrushDistortionNode::renderBlock (juce::AudioBuffer<float>& buffer, juce
     processWetPath (buffer, [this] (float* left, float* right, int numSamples)
                     { distortion.processBlock (left, right, numSamples); });
     stage.mixWet (buffer);
+    publishBandpass (readout, distortion.bandFilter);
 }

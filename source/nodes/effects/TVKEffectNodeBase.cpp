@@ -69,6 +69,40 @@ void TVKEffectNodeBase::finishFramePrepare()
 {
     finishPrepare();
     requestUpdate (1);
+
+    if (auto* readout = readoutCast<TVKEffectReadout> (getReadout()))
+        readout->prepared.set (true);
+}
+
+void TVKEffectNodeBase::releaseResources()
+{
+    if (auto* readout = readoutCast<TVKEffectReadout> (getReadout()))
+        readout->prepared.set (false);
+
+    TVKProcessorNodeBase::releaseResources();
+}
+
+void TVKEffectNodeBase::publishBandpass (TVKEffectReadout& readout, const TVKVariableBandpass& filter) noexcept
+{
+    const auto toBiquad = [] (const TVKMultiFilter<0, TVKIIRFilter>& edge)
+    {
+        const auto& c = edge.getSection (0, 0).coefficients;
+        return TVKBandpassResponse::Biquad { c.b0, c.b1, c.b2, c.a1, c.a2 };
+    };
+
+    TVKBandpassResponse now;
+    now.upperEdge = toBiquad (filter.upperEdge);
+    now.lowerEdge = toBiquad (filter.lowerEdge);
+    now.lowerEdgeEnabled = filter.lowerEdgeEnabled;
+    now.sampleRate = static_cast<double> (filter.sampleRate);
+
+    if (bandpassPublished && now == publishedBandpass)
+        return;
+
+    publishedBandpass = now;
+    bandpassPublished = true;
+    readout.bandpass.write (now);
+    readout.bandpassChanged.set (true);
 }
 
 void TVKEffectNodeBase::addMissingProperty (const juce::Identifier& property, const juce::var& value)

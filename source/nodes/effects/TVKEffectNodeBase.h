@@ -5,6 +5,7 @@
 
 #include "dsp/TVKFrequencyAnalyzer.h"
 #include "dsp/effects/TVKEffectIOStage.h"
+#include "dsp/filters/TVKVariableBandpass.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 
@@ -61,6 +62,9 @@ public:
     void bindStateValues() override { stateValuesUpdated(); }
     void stateValuesUpdated() override {}
 
+    /** Also marks the readout unprepared. */
+    void releaseResources() override;
+
     [[nodiscard]] int getNumRows() const noexcept { return numRows; }
     /** The stage record of this block's values. */
     [[nodiscard]] TVKEffectIOStage::Parameters makeStageParameters (bool inputGainAfterDryCopy) const noexcept;
@@ -95,6 +99,11 @@ protected:
             TVKFrequencyAnalyzer::pushMid (*ring, buffer.getNumSamples(), buffer.getArrayOfReadPointers());
     }
 
+    /** Hands the band filter's present coefficients to the readout when
+        they differ from what it last handed over. Audio thread, or where the
+        graph prepares the node; a few comparisons, no allocation. */
+    void publishBandpass (TVKEffectReadout& readout, const TVKVariableBandpass& filter) noexcept;
+
     /** Sets a property only when the node state lacks it (older presets). */
     void addMissingProperty (const juce::Identifier& property, const juce::var& value);
 
@@ -102,4 +111,7 @@ private:
     [[nodiscard]] float gainFloorDb (int row) const noexcept;
 
     int numRows = 0;
+    // What publishBandpass last handed over; the first call always publishes.
+    TVKBandpassResponse publishedBandpass;
+    bool bandpassPublished = false;
 };

@@ -63,6 +63,7 @@ void TVKSimpleDelayNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     bandFilter.prepare (rate, blockLength);
     readout.sampleRate.set (static_cast<float> (sampleRate));
     delayLine.setSmoothingTime (glideSeconds);
+    publishBandpass (readout, bandFilter);
     finishFramePrepare();
 }
 
@@ -114,6 +115,7 @@ void TVKSimpleDelayNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         processChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
 
     stage.mixWet (buffer);
+    publishBandpass (readout, bandFilter);
 }
 
 void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples) noexcept

@@ -71,6 +71,7 @@ void TVKSimpleReverbNode::prepareToPlay (double sampleRate, int maximumBlockSize
     reverb.prepare (rate, blockLength);
     ducker.prepare (rate, blockLength);
     readout.sampleRate.set (static_cast<float> (sampleRate));
+    publishBandpass (readout, bandFilter);
     finishFramePrepare();
 }
 
@@ -118,4 +119,5 @@ void TVKSimpleReverbNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
     ducker.processBlock (left, right, dryLeft, dryRight, numSamples);
 
     stage.mixWet (buffer);
+    publishBandpass (readout, bandFilter);
 }

@@ -2,16 +2,70 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <complex>
 
 #include "nodes/readouts/TVKReadout.h"
 #include "services/base/TVKSpscRing.h"
+#include "services/base/TVKTripleBuffer.h"
+
+/** The band filter of the delay, distortion and reverb as a display draws it:
+    the left channel's biquads of its upper edge (a low-pass) and its lower
+    edge (a high-pass, left out while lowerEdgeEnabled is off), at the rate
+    the filter runs at (0 before the first prepare). */
+struct TVKBandpassResponse
+{
+    /** y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2; the default passes everything. */
+    struct Biquad
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+        [[nodiscard]] bool operator== (const Biquad& other) const noexcept
+        {
+            return b0 == other.b0 && b1 == other.b1 && b2 == other.b2 && a1 == other.a1 && a2 == other.a2;
+        }
+    };
+
+    /** |H| of a biquad at a frequency; 1 without a rate. */
+    [[nodiscard]] static double magnitudeOf (const Biquad& c, double frequencyHz, double rate) noexcept
+    {
+        if (! (rate > 0.0))
+            return 1.0;
+
+        const auto w = 2.0 * 3.14159265358979323846 * frequencyHz / rate;
+        const auto z1 = std::polar (1.0, -w);
+        const auto z2 = z1 * z1;
+        const auto numerator = c.b0 + c.b1 * z1 + c.b2 * z2;
+        const auto denominator = 1.0 + c.a1 * z1 + c.a2 * z2;
+        return std::abs (numerator / denominator);
+    }
+
+    /** The pass band's magnitude: the upper edge times the lower one when it is on. */
+    [[nodiscard]] double magnitudeAt (double frequencyHz) const noexcept
+    {
+        const auto upper = magnitudeOf (upperEdge, frequencyHz, sampleRate);
+        return lowerEdgeEnabled ? upper * magnitudeOf (lowerEdge, frequencyHz, sampleRate) : upper;
+    }
+
+    [[nodiscard]] bool operator== (const TVKBandpassResponse& other) const noexcept
+    {
+        return upperEdge == other.upperEdge && lowerEdge == other.lowerEdge &&
+               lowerEdgeEnabled == other.lowerEdgeEnabled && sampleRate == other.sampleRate;
+    }
+
+    Biquad upperEdge, lowerEdge;
+    bool lowerEdgeEnabled = true;
+    double sampleRate = 0.0;
+};
 
 /** What the rack's spectrum displays read of an effect node: the mid signal
     before the effect and, for the EQ and the filter, after it, at the rate in
     sampleRate (0 until the node is first prepared). Each feed has one reader,
     the spectrum analyser of the display that shows it (TVKFrequencyAnalyzer
     takes from it on its own thread). While nobody reads, a feed fills up and
-    the node stops pushing into it. */
+    the node stops pushing into it. The delay, distortion and reverb also
+    publish their band filter whenever its coefficients change (bandpass,
+    with bandpassChanged set for the display that takes it). */
 struct TVKEffectReadout final : TVKReadout
 {
     static constexpr auto readoutKind = TVKReadoutKind::effect;
@@ -41,4 +95,10 @@ struct TVKEffectReadout final : TVKReadout
     const int numFeeds;
     std::array<TVKSpscRing<float>, maxFeeds> spectrumFeeds;
     TVKReadoutValue<float> sampleRate { 0.0f };
+    /** On from the node's prepare until its release. */
+    TVKReadoutValue<bool> prepared { false };
+    /** One reader: the band-pass display of the effect's panel. */
+    TVKTripleBuffer<TVKBandpassResponse> bandpass;
+    /** Set by the node with each new bandpass; the display clears it. */
+    TVKReadoutValue<bool> bandpassChanged { false };
 };

@@ -294,3 +294,74 @@ TEST (EffectNodeFrame, ALocateKeepsAnEffectsTailAndOtherResetsClearIt)
         EXPECT_EQ (rms (tail (kind, Event::reset)), 0.0);
     }
 }
+
+// The band-pass displays' copy: the delay, distortion and reverb hand their
+// band filter's coefficients to the readout at prepare and whenever a block
+// changes them (a settled band publishes nothing), and the readout says
+// whether the node is prepared.
+TEST (EffectNodeFrame, EffectsWithABandFilterPublishItThroughTheirReadout)
+{
+    struct BandCase
+    {
+        int k, frequencyRow, widthRow;
+        std::function<const TVKVariableBandpass&(TVKEffectNodeBase&)> filterOf;
+    };
+
+    const BandCase cases[] {
+        { 0, 7, 8,
+          [] (TVKEffectNodeBase& n) -> const TVKVariableBandpass&
+          { return dynamic_cast<TVKCrushDistortionNode&> (n).distortion.bandFilter; } },
+        { 1, 8, 9,
+          [] (TVKEffectNodeBase& n) -> const TVKVariableBandpass&
+          { return dynamic_cast<TVKSimpleReverbNode&> (n).bandFilter; } },
+        { 3, 6, 7,
+          [] (TVKEffectNodeBase& n) -> const TVKVariableBandpass&
+          { return dynamic_cast<TVKSimpleDelayNode&> (n).bandFilter; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& kind = effectKinds()[static_cast<size_t> (c.k)];
+        SCOPED_TRACE (kind.className);
+        AnyEffect effect (kind, 2, 48000.0, 256);
+        auto& readout = *readoutCast<TVKEffectReadout> (effect.node->getReadout());
+        const auto& filter = c.filterOf (*effect.node);
+        juce::AudioBuffer<float> input (2, 256);
+        input.clear();
+
+        EXPECT_TRUE (readout.prepared.get());
+        EXPECT_TRUE (readout.bandpassChanged.get()) << "published at prepare";
+
+        effect.set (c.frequencyRow, 1000.0f);
+        effect.set (c.widthRow, 0.3f);
+
+        for (int block = 0; block < 60; ++block)
+            (void) effect.graph.render (input);
+
+        ASSERT_TRUE (readout.bandpass.takeNewest());
+        const auto response = readout.bandpass.getReadSlot();
+        EXPECT_EQ (response.sampleRate, static_cast<double> (filter.sampleRate));
+        EXPECT_EQ (response.lowerEdgeEnabled, filter.lowerEdgeEnabled);
+
+        for (const auto hz : { 50.0f, 400.0f, 1000.0f, 3000.0f, 15000.0f })
+        {
+            const auto upper = std::abs (filter.upperEdge.getComplexResponse (hz).first);
+            const auto lower = std::abs (filter.lowerEdge.getComplexResponse (hz).first);
+            EXPECT_NEAR (response.magnitudeAt (hz), upper * lower, 1.0e-9 + 1.0e-6 * upper * lower) << hz;
+        }
+
+        readout.bandpassChanged.set (false);
+        (void) effect.graph.render (input);
+        EXPECT_FALSE (readout.bandpassChanged.get()) << "a settled band publishes nothing";
+        EXPECT_FALSE (readout.bandpass.takeNewest());
+
+        effect.set (c.frequencyRow, 4000.0f);
+        (void) effect.graph.render (input);
+        EXPECT_TRUE (readout.bandpassChanged.get());
+        ASSERT_TRUE (readout.bandpass.takeNewest());
+        EXPECT_GT (readout.bandpass.getReadSlot().magnitudeAt (4000.0), response.magnitudeAt (4000.0));
+
+        effect.node->releaseResources();
+        EXPECT_FALSE (readout.prepared.get());
+    }
+}

@@ -5,16 +5,23 @@
 
 #include "EditorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "dsp/TVKFrequencyAnalyzer.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKEffectReadout.h"
+#include "nodes/readouts/TVKReadoutProvider.h"
 #include "support/AllocationCounter.h"
+#include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
+#include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKCpuMeter.h"
 #include "ui/resynthesis/TVKKeyboardPanel.h"
 
 // The assembled processor's blocks run on a thread of their own, as a host's
 // audio thread runs them, while the editor draws frames, edits parameters
-// and meters the load on the message thread: the blocks still take nothing
-// from the heap, measuring included.
+// and meters the load on the message thread, and the rack's band-pass and
+// spectrum displays read slot A's delay: the blocks still take nothing from
+// the heap, measuring and publishing included.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -22,6 +29,10 @@ constexpr int blockSize = 256;
 constexpr int warmUpBlocks = 8;
 constexpr int framesToDraw = 30;
 constexpr int blocksToRun = 200;
+// Slot A (group 6) with its delay (node 35, slot index 4) switched on.
+constexpr int slotAGroup = 6;
+constexpr int slotADelayNode = 35;
+constexpr int slotADelayIndex = 4;
 
 // Counts the editor's frames: a pixel-sized child that the window's paints
 // reach.
@@ -67,8 +78,24 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     settings->loadFromFile();
     settings->setDevFeature (TVKServiceKeys::PROCESSOR_PROFILING, true);
 
+    auto* slotA = processor().getAudioGraphManager()->getProcessorGroup (slotAGroup);
+    slotA->setBypassed (false);
+    slotA->setActiveSlot (slotADelayIndex);
+    auto* delayReadout = processor().getReadoutProvider()->getReadout<TVKEffectReadout> (slotADelayNode);
+    ASSERT_NE (delayReadout, nullptr);
+
     auto editor = orvia::test::openEditor (processor());
     ASSERT_NE (editor, nullptr);
+    TVKVariableBandpassDisplay bandpassDisplay (&processor());
+    bandpassDisplay.bandpass = delayReadout;
+    bandpassDisplay.setBounds (100, 100, 264, 74);
+    editor->addAndMakeVisible (bandpassDisplay);
+    auto analyzers = std::make_unique<TVKEffectAnalyzers> (&processor(), *delayReadout);
+    auto spectrum = std::make_unique<TVKMiniEffectAnalyzerDisplay> (&processor(), nullptr,
+                                                                    analyzers->get (TVKEffectReadout::inputSpectrum));
+    spectrum->analyzerOwner = analyzers.get();
+    spectrum->setBounds (100, 180, 264, 74);
+    editor->addAndMakeVisible (*spectrum);
     PaintProbe probe;
     probe.setBounds (0, 0, 1, 1);
     editor->addAndMakeVisible (probe);
@@ -123,6 +150,8 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
             {
                 lastPaints = probe.paints;
                 slider->setValue ((++step % 10) / 10.0, juce::sendNotificationSync);
+                bandpassDisplay.vBlankCallback();
+                spectrum->vBlankCallback();
                 editor->repaint();
             }
 
@@ -133,7 +162,12 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     const auto measuredLoad = processor().getCpuLoad();
     stop = true;
     audioThread.join();
+    const auto spectrumRan = analyzers->get (TVKEffectReadout::inputSpectrum)->isRunning();
     editor->removeChildComponent (&probe);
+    editor->removeChildComponent (&bandpassDisplay);
+    spectrum.reset();
+    analyzers.reset();
+    slotA->setBypassed (true);
     meter.reset();
     const auto loadWithoutMeter = processor().getCpuLoad();
     editor.reset();
@@ -144,6 +178,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_GT (measuredLoad, 0.0f);
     EXPECT_EQ (loadWithoutMeter, 0.0f);
+    EXPECT_TRUE (spectrumRan) << "the spectrum's analyser read the delay meanwhile";
 }
 
 // The keyboard reads what the carrier shows once per frame while the blocks
