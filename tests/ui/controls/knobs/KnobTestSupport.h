@@ -72,6 +72,21 @@ public:
         clock += 2000;
     }
 
+    // The pointer moves to `local` with no button held (enter and exit follow).
+    void moveTo (juce::Component& target, juce::Point<int> local, int keys = 0)
+    {
+        send (target, local, juce::ModifierKeys (keys));
+    }
+
+    // A press and release at the centre with exactly these buttons and keys.
+    void clickWith (juce::Component& target, int buttonsAndKeys)
+    {
+        const auto centre = target.getLocalBounds().getCentre();
+        send (target, centre, juce::ModifierKeys (buttonsAndKeys));
+        send (target, centre, juce::ModifierKeys (buttonsAndKeys).withoutMouseButtons());
+        clock += 2000;
+    }
+
     void click (juce::Component& target, int keys = 0)
     {
         const auto centre = target.getLocalBounds().getCentre();
