@@ -74,6 +74,19 @@ void TVKSpectrumPanel::updateEnablement()
     repaint();
 }
 
+void TVKSpectrumPanel::sliderDragEnded (juce::Slider*)
+{
+    // Inside the release the pointer still counts as over the dragged knob;
+    // where it really is shows once the release has been handled.
+    juce::Component::SafePointer<TVKSpectrumPanel> safeThis (this);
+    juce::MessageManager::callAsync (
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->postControlState();
+        });
+}
+
 void TVKSpectrumPanel::postControlState()
 {
     processor->getMessageManager()->postMessage (isMouseOverOrDragging (true) ? "SPECTRAL_EQ_CONTROL_ENTERED"

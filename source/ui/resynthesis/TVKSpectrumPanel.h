@@ -37,7 +37,7 @@ public:
 private:
     void sliderValueChanged (juce::Slider*) override {}
     void sliderDragStarted (juce::Slider*) override { postControlState(); }
-    void sliderDragEnded (juce::Slider*) override { postControlState(); }
+    void sliderDragEnded (juce::Slider*) override;
     void postControlState();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSpectrumPanel)
