@@ -40,3 +40,20 @@ constexpr std::size_t sizeOf (const char (&)[N]) noexcept
     return N - 1;
 }
 } // namespace TVKResynthesisIcons
+
+namespace TVKResynthesisIcons
+{
+/** 20 x 20: the freeze button's own icon, a small snowflake. */
+inline constexpr char freeze[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"
+    R"(<path d="M10 1.5 V18.5 M2.64 5.75 L17.36 14.25 M2.64 14.25 L17.36 5.75 )"
+    R"(M7.6 3 L10 5 L12.4 3 M7.6 17 L10 15 L12.4 17" fill="none" stroke="#E4E4EB" stroke-width="1.21212" )"
+    R"(stroke-linecap="round" stroke-linejoin="round"/></svg>)";
+/** 62 x 56: the large snowflake behind the freeze button's ends. */
+inline constexpr char snowflake[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="62" height="56" viewBox="0 0 62 56">)"
+    R"(<path d="M31 2 V54 M8.5 15 L53.5 41 M8.5 41 L53.5 15 )"
+    R"(M24 6 L31 12 L38 6 M24 50 L31 44 L38 50 M10.5 24 L19 21 L17.5 12 M51.5 32 L43 35 L44.5 44 )"
+    R"(M10.5 32 L19 35 L17.5 44 M51.5 24 L43 21 L44.5 12" fill="none" stroke="#353D47" stroke-width="3" )"
+    R"(stroke-linecap="round" stroke-linejoin="round"/></svg>)";
+} // namespace TVKResynthesisIcons
