@@ -502,7 +502,15 @@ void TVKKnobContainer::fillSnapshot (TVKModulationSnapshot& snapshot)
 
     snapshot.value = parameter->getValue();
     snapshot.modulatedValue = processor->getParameterManager()->getModulatedValue (parameterIndex);
-    snapshot.connectedModulators = manager->getConnectedModulators (parameterIndex);
+    snapshot.connectedModulators.clear();
+
+    // The manager's own connection test walks the graph's whole connection
+    // list; the node's input links tell first which inputs are worth asking.
+    for (int m = 0; m < numModulators; ++m)
+        if (graph->isInputConnected (spec.nodeID, spec.firstModulationChannel + m) &&
+            manager->isModulatorConnected (parameterIndex, m))
+            snapshot.connectedModulators.push_back (m);
+
     std::fill (snapshot.amounts.begin(), snapshot.amounts.end(), 0.0f);
     std::fill (snapshot.liveValues.begin(), snapshot.liveValues.end(), 0.0f);
     std::fill (snapshot.depthRanges.begin(), snapshot.depthRanges.end(), 0.0f);
@@ -525,12 +533,10 @@ void TVKKnobContainer::fillSnapshot (TVKModulationSnapshot& snapshot)
         snapshot.liveValues[slot] = row >= 0 ? node->getParameterHandler().getSlotAmount (row, m) : 0.0f;
         auto depthSource = -1;
 
-        if (spec.isModulatable)
-        {
-            const auto sourceNode =
-                graph->getInputSourceNode (spec.nodeID, spec.firstModulationChannel + numModulators + m);
-            depthSource = TVKModulation::modulatorForNode (sourceNode);
-        }
+        const auto depthChannel = spec.firstModulationChannel + numModulators + m;
+
+        if (graph->isInputConnected (spec.nodeID, depthChannel))
+            depthSource = TVKModulation::modulatorForNode (graph->getInputSourceNode (spec.nodeID, depthChannel));
 
         snapshot.depthSources[slot] = (float) depthSource;
         snapshot.depthRanges[slot] = manager->getDepthModulationRange (parameterIndex, m);
