@@ -800,6 +800,18 @@ void TVKLPCAnalyzer::analyze (const float* frame, const Settings& settings, Resu
     result.coefficients = coefficients.data();
 }
 
+void TVKLPCAnalyzer::publishModel (float gain) noexcept
+{
+    auto& model = publishedModel.getWriteSlot();
+    const auto p = std::min ({ publishedOrder.load(), maxOrder, TVKAllPoleModel::maxOrder,
+                               coefficients.empty() ? size_t { 0 } : coefficients.size() - 1 });
+    std::copy (coefficients.begin(), coefficients.begin() + static_cast<std::ptrdiff_t> (p + (p > 0 ? 1 : 0)),
+               model.coefficients.begin());
+    model.order = p;
+    model.gain = gain;
+    publishedModel.publish();
+}
+
 void TVKLPCAnalyzer::getResponseDb (const std::vector<std::complex<float>>& points, std::vector<float>& outDb,
                                     float gain, const juce::CriticalSection& lock)
 {

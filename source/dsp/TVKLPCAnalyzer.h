@@ -10,6 +10,8 @@
 #include <juce_core/juce_core.h>
 
 #include "dsp/TVKFFT.h"
+#include "services/base/TVKAllPoleModel.h"
+#include "services/base/TVKTripleBuffer.h"
 
 /** Turns one windowed frame into an all-pole model A(z) = sum a[k] z^-k:
     autocorrelation, an optional Gaussian lag window, Levinson-Durbin with
@@ -75,6 +77,10 @@ public:
     void getResponseDb (const std::vector<std::complex<float>>& points, std::vector<float>& outDb, float gain,
                         const juce::CriticalSection& lock);
 
+    /** Audio thread, after analyze: hands the model and `gain` to the display
+        feed (a copy of at most TVKAllPoleModel::maxOrder taps, no lock). */
+    void publishModel (float gain) noexcept;
+
     [[nodiscard]] size_t getPublishedOrder() const noexcept { return publishedOrder.load(); }
     [[nodiscard]] const std::vector<double>& getPolynomial() const noexcept { return polynomial; }
     /** The model's reflection coefficients; with smoothing on at full weight
@@ -107,6 +113,8 @@ public:
     double smoothing = 1.0;
     bool smoothReflections = false;
     std::vector<float> responseCoefficients;
+    /** Written by publishModel; read by the one response display. */
+    TVKTripleBuffer<TVKAllPoleModel> publishedModel;
     /** From this order on the autocorrelation goes through the power spectrum;
         below it, at frames of about a thousand samples, the direct lag sums in
         vectors cost less than the two transforms. */

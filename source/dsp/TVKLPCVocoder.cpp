@@ -881,6 +881,8 @@ void TVKLPCVocoder::processFrame() noexcept
         active[channel] = ! carrierResult.silent && state.voiceLevel >= voiceSilenceThreshold;
     }
 
+    voiceAnalyzers[0].publishModel (channelGains[0].voiceLevel);
+
     // The frame is written straight into the first free overlap-add slot.
     OverlapAddFrame* target = nullptr;
 

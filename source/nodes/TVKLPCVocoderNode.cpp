@@ -52,6 +52,7 @@ TVKLPCVocoderNode::TVKLPCVocoderNode (TVKProcessorInterface* processorInterface)
     carrierRightDecimator.decimateOnly = true;
     makeupGain.silenceDb = makeupSilenceDb;
     makeupGain.fadeFloorDb = makeupSilenceDb + makeupFadeWidthDb;
+    readout.voiceModel = &vocoder.getVoiceAnalyzer().publishedModel;
 
     findNeighbours();
 
@@ -228,6 +229,7 @@ void TVKLPCVocoderNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     gainDelay.setSize (2, gainDelaySize);
     gainDelay.clear();
     gainDelayWriteIndex = 0;
+    readout.prepared.set (true);
 
     finishPrepare();
 }

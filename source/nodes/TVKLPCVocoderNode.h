@@ -8,6 +8,7 @@
 #include "dsp/TVKLPCVocoder.h"
 #include "dsp/TVKParameterSmoother.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKLPCModelReadout.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 
 class TVKGlobalInfo;
@@ -103,6 +104,8 @@ public:
     [[nodiscard]] static int latencyFor (double sampleRate, bool withFrame);
 
     [[nodiscard]] const TVKLPCVocoder& getVocoder() const noexcept { return vocoder; }
+    /** The voice model for the response display. */
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
     [[nodiscard]] double getDecimatedSampleRate() const noexcept { return decimatedSampleRate; }
     [[nodiscard]] int getNumDecimationStages() const noexcept { return carrierLeftDecimator.getNumStages(); }
     [[nodiscard]] float getMakeupGainDb() const noexcept { return makeupGain.smoothers[0].getTargetValue(); }
@@ -138,6 +141,7 @@ private:
 
     double decimatedSampleRate = 44100.0;
     TVKLPCVocoder vocoder;
+    TVKLPCModelReadout readout;
     TVKGain makeupGain;
     TVKParameterSmoother leftGain, rightGain;
     juce::AudioBuffer<float> gainDelay;

@@ -304,3 +304,39 @@ TEST (LPCAnalyzer, TheResponseFollowsTheModelAndIsTheFloorBeforeAnyAnalysis)
     p.analyzer.getResponseDb (points, db, 1.0f, lock);
     EXPECT_EQ (db[3], TVKLPCAnalyzer::floorDb);
 }
+
+// The published copy of the model answers as the locked response does; a
+// display takes each publication once.
+TEST (LPCAnalyzer, PublishedModelGivesTheSameResponseWithoutTheLock)
+{
+    Prepared p (8);
+    juce::CriticalSection lock;
+    std::vector<std::complex<float>> points;
+    for (int i = 0; i < 7; ++i)
+        points.push_back (std::polar (1.0f, TVKDspMath::pi<float> * static_cast<float> (i) / 6.0f));
+
+    auto& feed = p.analyzer.publishedModel;
+    EXPECT_FALSE (feed.takeNewest());
+    EXPECT_EQ (feed.getReadSlot().responseDb (points[2]), TVKAllPoleModel::floorDb) << "no model yet";
+
+    (void) p.run (autoregressive (1.3, -0.6, frame), order (2));
+    p.analyzer.publishModel (0.5f);
+    ASSERT_TRUE (feed.takeNewest());
+    EXPECT_FALSE (feed.takeNewest()) << "taken once";
+    EXPECT_EQ (feed.getReadSlot().order, 2u);
+    EXPECT_EQ (feed.getReadSlot().gain, 0.5f);
+
+    std::vector<float> db (points.size());
+    p.analyzer.getResponseDb (points, db, 0.5f, lock);
+
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR (feed.getReadSlot().responseDb (points[i]), db[i], 1.0e-4f) << i;
+
+    // A model of a higher order than the copy holds keeps its first taps.
+    Prepared high (200);
+    (void) high.run (autoregressive (1.3, -0.6, frame), order (190));
+    high.analyzer.publishModel (1.0f);
+    ASSERT_TRUE (high.analyzer.publishedModel.takeNewest());
+    EXPECT_EQ (high.analyzer.publishedModel.getReadSlot().order,
+               std::min (TVKAllPoleModel::maxOrder, high.analyzer.getPublishedOrder()));
+}

@@ -108,6 +108,7 @@ TEST (ReadoutProvider, FindsEachNodesReadoutByNumberAndKind)
         { TVKConstants::getEffectNode (0, 0), true, TVKReadoutKind::effect, 1 },  // distortion A
         { TVKConstants::getEffectNode (0, 2), false, none, 0 },                   // chorus A
         { TVKConstants::getEffectNode (11, 7), true, TVKReadoutKind::effect, 2 }, // EQ L
+        { TVKConstants::lpcVocoderNode, true, TVKReadoutKind::lpcModel, 0 },
         { TVKConstants::vocoderOutputNode, true, TVKReadoutKind::levels, 0 },
         { 0, false, none, 0 },
         { 166, false, none, 0 },

@@ -21,7 +21,8 @@ enum class TVKReadoutKind
     voiceChain,
     carrier,
     modulationSource,
-    effect
+    effect,
+    lpcModel
 };
 
 /** The base of every readout: its kind tag, for readoutCast. */

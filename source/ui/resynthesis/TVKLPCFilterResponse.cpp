@@ -1,0 +1,251 @@
+#include "ui/resynthesis/TVKLPCFilterResponse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nodes/readouts/TVKReadoutProvider.h"
+#include "ui/resynthesis/TVKSpectrumAxis.h"
+
+namespace
+{
+constexpr float lowestHz = 0.020817878f;
+constexpr float belowSpanHz = 21.37996f;
+const juce::Colour background { 0xFF1C1F24 };
+const juce::Colour accent { 0xFF8D7AFF };
+} // namespace
+
+TVKLPCFilterResponse::TVKLPCFilterResponse (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
+{
+    if (auto* provider = processorToUse->getReadoutProvider())
+        readout = provider->getReadout<TVKLPCModelReadout> (lpcNode);
+
+    random.setSeedRandomly();
+    setInterceptsMouseClicks (false, false);
+    startTimer (timerIntervalMs);
+    setCallVBlankCallback (true);
+}
+
+TVKLPCFilterResponse::~TVKLPCFilterResponse()
+{
+    stopTimer();
+}
+
+float TVKLPCFilterResponse::frequencyAt (float p) noexcept
+{
+    if (p <= -1.0f)
+        return lowestHz;
+    if (p < 0.0f)
+        return lowestHz + (std::pow (100.0f, p + 1.0f) - 1.0f) / 99.0f * belowSpanHz;
+    return TVKSpectrumAxis::frequencyAt (p);
+}
+
+void TVKLPCFilterResponse::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    xMargin = juce::roundToInt ((float) w * 0.5f);
+
+    const auto imageWidth = juce::roundToInt ((float) (w + xMargin) * displayScale);
+    const auto imageHeight = juce::roundToInt ((float) h * 1.5f * displayScale);
+
+    if (! waterfall.isValid() || waterfall.getWidth() != imageWidth || waterfall.getHeight() != imageHeight)
+        waterfall = imageWidth > 0 && imageHeight > 0 ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true)
+                                                      : juce::Image();
+
+    frequencies.clear();
+    pointX.clear();
+
+    if (w > 0)
+    {
+        auto n = juce::roundToInt (1.5f * (float) w);
+        n = (n + 3) / 4 * 4;
+
+        for (int k = 0; k <= n; k += 4)
+        {
+            const auto x = (float) (k - n + w);
+            frequencies.push_back (frequencyAt ((x - 1.0f) / (float) w));
+            frequencies.push_back (frequencyAt ((x + 1.0f) / (float) w));
+            pointX.push_back (x);
+        }
+    }
+
+    response.assign (frequencies.size(), floorDb);
+    displayValues.assign (frequencies.size(), floorDb);
+    previousDisplayValues.assign (frequencies.size(), floorDb);
+    curvePoints.clear();
+
+    evaluationPoints.clear();
+    tiltWeights.clear();
+    tiltAmount = 3.0f;
+
+    for (auto f : frequencies)
+    {
+        evaluationPoints.push_back (
+            std::polar (1.0f, (float) (-juce::MathConstants<double>::twoPi / responseSampleRate) * f));
+        tiltWeights.push_back (f <= 10.0f ? 0.0f : tiltAmount * std::log2 (f / 10.0f));
+    }
+
+    fillGradient = juce::ColourGradient::vertical (accent, 0.0f, accent.withAlpha ((juce::uint8) 0), (float) h);
+    clipPath.clear();
+    clipPath.addRoundedRectangle (1.0f, 1.0f, (float) std::max (0, w - 2), (float) std::max (0, h - 2), 7.0f);
+}
+
+void TVKLPCFilterResponse::timerCallback()
+{
+    if (! isShowing() || readout == nullptr || readout->voiceModel == nullptr || ! readout->prepared.get() ||
+        pointX.empty())
+        return;
+
+    const auto fresh = readout->voiceModel->takeNewest();
+
+    if (! fresh && ! livePath.isEmpty())
+        return;
+
+    previousDisplayValues = displayValues;
+    const auto& model = readout->voiceModel->getReadSlot();
+
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] = model.responseDb (evaluationPoints[i]);
+
+    if (tiltAmount != 0.0f)
+        for (size_t i = 0; i < response.size(); ++i)
+            response[i] += tiltWeights[i];
+
+    for (size_t i = 0; i < displayValues.size(); ++i)
+    {
+        const auto v = (response[i] + displayValues[i] - 36.0f) * 0.5f;
+        displayValues[i] = 0.75f * v + 0.25f * previousDisplayValues[i];
+    }
+
+    buildLivePath();
+    snapshots.push_back (livePath);
+}
+
+void TVKLPCFilterResponse::buildLivePath()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto halfWidth = w * 0.5f;
+    curvePoints.clear();
+
+    for (size_t i = 0; i < pointX.size(); ++i)
+    {
+        const auto x = pointX[i];
+        const auto t = 0.5f * (displayValues[2 * i] + displayValues[2 * i + 1]);
+        auto u = (std::max (t, floorDb) - floorDb) / 96.0f;
+
+        if (x < 0.0f)
+        {
+            const auto fade = halfWidth > 0.0f ? (x + halfWidth) / halfWidth : 0.0f;
+            u *= fade * fade;
+        }
+
+        auto b = h;
+
+        if (u < 0.25f)
+        {
+            const auto q = 4.0f * u * u;
+            u = (u - q) * 4.0f * u + q;
+            const auto j = h - 1.5f * (random.nextFloat() - 0.5f);
+            b = j + (h - j) * 4.0f * u;
+        }
+
+        curvePoints.emplace_back (x, b * (1.0f - u));
+    }
+
+    juce::Path path;
+
+    if (! curvePoints.empty())
+    {
+        path.startNewSubPath (curvePoints.front().x, h + halfWidth);
+
+        for (const auto& point : curvePoints)
+            path.lineTo (point);
+
+        path.lineTo (1.5f * w, curvePoints.back().y);
+        path.lineTo (1.5f * w, h + halfWidth);
+        path.closeSubPath();
+    }
+
+    livePath = path.createPathWithRoundedCorners (4.0f);
+}
+
+void TVKLPCFilterResponse::vBlankCallback()
+{
+    if (snapshots.empty())
+        return;
+
+    const auto n = (int) snapshots.size();
+
+    if (waterfall.isValid())
+    {
+        const auto s = displayScale;
+        const auto iw = waterfall.getWidth();
+        const auto ih = waterfall.getHeight();
+        waterfall.multiplyAllAlphas (std::pow (decay, (float) n));
+
+        const auto dx = std::min (iw, juce::roundToInt (stepRight * (float) n * s));
+        const auto dy = std::min (ih, juce::roundToInt (stepUp * (float) n * s));
+
+        if (dx > 0 || dy > 0)
+        {
+            if (dx < iw && dy < ih)
+                waterfall.moveImageSection (dx, 0, 0, dy, iw - dx, ih - dy);
+
+            waterfall.clear ({ 0, 0, dx, ih });
+            waterfall.clear ({ 0, ih - dy, iw, dy });
+        }
+
+        juce::Graphics g (waterfall);
+
+        for (int index = 0; index < n; ++index)
+        {
+            const auto age = (float) (n - 1 - index);
+            const auto alpha = std::pow (decay, age);
+            const auto transform = juce::AffineTransform::scale (s).translated (((float) xMargin + stepRight * age) * s,
+                                                                                -stepUp * age * s);
+            const auto& path = snapshots[(size_t) index];
+
+            g.setColour (background);
+            g.fillPath (path, transform);
+            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF6F788A).withAlpha (alpha), 0.0f,
+                                                               juce::Colour (0xFF353D47).withAlpha (alpha),
+                                                               (float) ih));
+            g.strokePath (path, juce::PathStrokeType (s), transform);
+        }
+    }
+
+    snapshots.clear();
+    repaint();
+}
+
+void TVKLPCFilterResponse::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale != displayScale)
+    {
+        displayScale = scale;
+        resized();
+    }
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (clipPath);
+
+    if (waterfall.isValid())
+        g.drawImageTransformed (waterfall,
+                                juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
+
+    g.setGradientFill (juce::ColourGradient (background.withAlpha ((juce::uint8) 0), 0.0f, h,
+                                             background.withAlpha ((juce::uint8) 0x80), w, h - w, false));
+    g.fillAll();
+
+    g.setColour (background);
+    g.fillPath (livePath);
+    g.setGradientFill (fillGradient);
+    g.fillPath (livePath);
+    g.setColour (accent);
+    g.strokePath (livePath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <complex>
+#include <deque>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "nodes/readouts/TVKLPCModelReadout.h"
+#include "ui/kit/TVKComponent.h"
+
+/** The vocal-modelling filter that the LPC vocoder node (28) estimates from
+    the voice: the magnitude response of its all-pole model over the spectrum
+    area's frequency axis, a filled curve in the accent colour, in front of a
+    waterfall of earlier curves that move 13 px right and 3 px up and fade by
+    1 dB per update. It takes no clicks.
+    The curve is rebuilt only when the node has published a new model (its
+    readout's feed, of which this is the one reader); the waterfall lives in
+    one image at the display's physical resolution, drawn into once per frame.
+    Threads: message thread only (timer and frame callback). */
+class TVKLPCFilterResponse final : public TVKComponent, public juce::Timer
+{
+public:
+    explicit TVKLPCFilterResponse (TVKProcessorInterface* processorToUse);
+    ~TVKLPCFilterResponse() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    /** Draws the queued curves into the waterfall. */
+    void vBlankCallback() override;
+    /** Takes a new model, when there is one, into the live curve and the queue. */
+    void timerCallback() override;
+
+    /** The spectrum area's axis, extended below 0 for the points left of the area. */
+    [[nodiscard]] static float frequencyAt (float p) noexcept;
+
+    static constexpr double responseSampleRate = 44100.0;
+    static constexpr int lpcNode = 28;
+    static constexpr int timerIntervalMs = 16;
+    static constexpr float stepRight = 13.0f;
+    static constexpr float stepUp = 3.0f;
+    /** -1 dB per update. */
+    static constexpr float decay = 0.8912509f;
+    static constexpr float floorDb = -90.0f;
+
+    TVKLPCModelReadout* readout = nullptr;
+    std::vector<float> frequencies;
+    std::vector<float> pointX;
+    std::vector<std::complex<float>> evaluationPoints;
+    std::vector<float> tiltWeights;
+    float tiltAmount = 0.0f;
+    std::vector<float> response;
+    std::vector<float> displayValues;
+    std::vector<float> previousDisplayValues;
+    /** The live curve's vertices, one per display point. */
+    std::vector<juce::Point<float>> curvePoints;
+    juce::Path clipPath;
+    juce::Path livePath;
+    std::deque<juce::Path> snapshots;
+    juce::ColourGradient fillGradient;
+    juce::Image waterfall;
+    float displayScale = 1.0f;
+    int xMargin = 0;
+    juce::Random random;
+
+private:
+    void buildLivePath();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKLPCFilterResponse)
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/kit/TVKComponent.h"
+#include "ui/resynthesis/TVKLPCFilterResponse.h"
+#include "ui/resynthesis/TVKSpectralEqWidget.h"
+
+/** The spectrum area at the top of the resynthesis view: the LPC filter
+    response with the spectral EQ widget over it (which takes the mouse).
+    While a developer pass-through switch is on the model is not what is
+    heard, so the response is hidden.
+    Threads: message thread only. */
+class TVKVocoderSpectrumAnalyzer final : public TVKComponent, public juce::SettableTooltipClient
+{
+public:
+    explicit TVKVocoderSpectrumAnalyzer (TVKProcessorInterface* processorToUse);
+    ~TVKVocoderSpectrumAnalyzer() override;
+
+    void resized() override;
+    /** Follows the pass-through switches while showing. */
+    void vBlankCallback() override;
+
+    std::unique_ptr<TVKSpectralEqWidget> eqWidget;
+    std::unique_ptr<TVKLPCFilterResponse> filterResponse;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKVocoderSpectrumAnalyzer)
+};

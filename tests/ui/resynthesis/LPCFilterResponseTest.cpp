@@ -1,0 +1,325 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SpectrumAreaTestSupport.h"
+#include "nodes/readouts/TVKLPCModelReadout.h"
+#include "nodes/readouts/TVKReadoutProvider.h"
+#include "orvia_test/SungVowels.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/base/TVKServiceKeys.h"
+#include "ui/kit/KitImageProbes.h"
+#include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
+
+// The spectrum analyser of the resynthesis view in a window, on the real
+// processor's nodes 27 and 28: the LPC response takes the voice model the
+// node publishes, here written by the case (as the node's analysis would)
+// or by the processor rendering a voice.
+namespace
+{
+constexpr int areaWidth = 624;
+constexpr int areaHeight = 144;
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+class LPCFilterResponseTest : public orvia::test::SpectrumAreaSuite
+{
+protected:
+    void SetUp() override
+    {
+        SpectrumAreaSuite::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        processor().setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor().prepareToPlay (sampleRate, blockSize);
+        readout = processor().getReadoutProvider()->getReadout<TVKLPCModelReadout> (28);
+        ASSERT_NE (readout, nullptr);
+        ASSERT_NE (readout->voiceModel, nullptr);
+
+        window = std::make_unique<orvia::test::DesktopWindow> (juce::Rectangle<int> { 40, 40, areaWidth, areaHeight });
+        analyzer = std::make_unique<TVKVocoderSpectrumAnalyzer> (&processor());
+        analyzer->setBounds (0, 0, areaWidth, areaHeight);
+        window->addAndMakeVisible (*analyzer);
+        response().stopTimer();
+        orvia::test::dispatchPendingMessages();
+        // Whatever an earlier case left in the feed.
+        (void) readout->voiceModel->takeNewest();
+    }
+
+    void TearDown() override
+    {
+        analyzer.reset();
+        window.reset();
+        SpectrumAreaSuite::TearDown();
+    }
+
+    TVKLPCFilterResponse& response() { return *analyzer->filterResponse; }
+
+    // A model whose response is `db` at every frequency.
+    void publishFlat (float db)
+    {
+        auto& model = readout->voiceModel->getWriteSlot();
+        model.coefficients.fill (0.0f);
+        model.coefficients[0] = 1.0f;
+        model.order = 1;
+        model.gain = std::pow (10.0f, db / 20.0f);
+        readout->voiceModel->publish();
+    }
+
+    // Enough fresh models for the smoothing to settle, each one drawn.
+    void settleAt (float db)
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            publishFlat (db);
+            response().timerCallback();
+            response().vBlankCallback();
+        }
+    }
+
+    std::vector<float> visibleHeights()
+    {
+        std::vector<float> heights;
+
+        for (const auto& point : response().curvePoints)
+            if (point.x >= 0.0f)
+                heights.push_back (point.y);
+
+        return heights;
+    }
+
+    void clearWaterfall() { response().waterfall.clear (response().waterfall.getBounds()); }
+
+    TVKLPCModelReadout* readout = nullptr;
+    std::unique_ptr<orvia::test::DesktopWindow> window;
+    std::unique_ptr<TVKVocoderSpectrumAnalyzer> analyzer;
+};
+
+TEST_F (LPCFilterResponseTest, AxisExtendsBelowTheVisibleArea)
+{
+    struct AxisCase
+    {
+        float p;
+        float hz;
+        float tolerance;
+    };
+    const AxisCase cases[] {
+        { -2.0f, 0.020817878f, 1.0e-7f }, { -1.0f, 0.020817878f, 1.0e-7f }, { -0.5f, 1.96443f, 0.001f },
+        { 0.0f, 21.400778f, 1.0e-4f },    { 0.5f, 2019.45f, 0.05f },        { 1.0f, 22000.0f, 0.01f },
+        { 3.0f, 22000.0f, 0.01f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (TVKLPCFilterResponse::frequencyAt (c.p), c.hz, c.tolerance) << c.p;
+
+    // Continuous where the two parts meet.
+    EXPECT_NEAR (TVKLPCFilterResponse::frequencyAt (-1.0e-6f), 21.400778f, 1.0e-3f);
+}
+
+// Tilt off, a steady response maps -54 dB to the bottom edge (trembling by
+// at most 0.75 px) and +42 dB to the top edge.
+TEST_F (LPCFilterResponseTest, SteadyLevelsSpanTheHeight)
+{
+    response().tiltAmount = 0.0f;
+
+    settleAt (-60.0f);
+    for (auto y : visibleHeights())
+    {
+        EXPECT_GE (y, areaHeight - 0.75f);
+        EXPECT_LE (y, areaHeight + 0.75f);
+    }
+
+    settleAt (-54.0f);
+    for (auto y : visibleHeights())
+        EXPECT_NEAR (y, (float) areaHeight, 0.76f);
+
+    settleAt (42.0f);
+    for (auto y : visibleHeights())
+        EXPECT_NEAR (y, 0.0f, 0.01f);
+
+    // The live curve fills the area in the accent colour down from the top.
+    const auto image = analyzer->createComponentSnapshot (analyzer->getLocalBounds(), true, 1.0f);
+    const auto top = image.getPixelAt (300, 3);
+    EXPECT_NEAR (top.getRed(), 0x8D, 8);
+    EXPECT_GT (top.getBlue(), 0xF0);
+
+    // Points left of the visible area fade out towards x = -W/2.
+    ASSERT_FALSE (response().curvePoints.empty());
+    EXPECT_NEAR (response().curvePoints.front().x, -areaWidth / 2.0f, 0.01f);
+    EXPECT_GT (response().curvePoints.front().y, areaHeight - 0.76f);
+}
+
+// Updates queued between two frames are drawn each with its own age: 3 px
+// higher and 1 dB fainter per step.
+TEST_F (LPCFilterResponseTest, QueuedUpdatesGetTheirOwnAgeOffsets)
+{
+    response().tiltAmount = 0.0f;
+    // Half the span: the curve lies at mid-height.
+    settleAt (-6.0f);
+    ASSERT_NEAR (visibleHeights().front(), areaHeight / 2.0f, 0.01f);
+    clearWaterfall();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        publishFlat (-6.0f);
+        response().timerCallback();
+    }
+
+    ASSERT_EQ (response().snapshots.size(), 3u);
+    response().vBlankCallback();
+    EXPECT_TRUE (response().snapshots.empty());
+
+    const auto& image = response().waterfall;
+    const auto column = response().xMargin + 300;
+    const auto fill = juce::Colour (0xFF1C1F24);
+
+    // Each curve's stroke straddles its height, 3 px higher per step of age;
+    // between two strokes lies the older curve's fill, above the oldest nothing.
+    for (int age = 0; age < 3; ++age)
+    {
+        SCOPED_TRACE (age);
+        const auto strokeRow = areaHeight / 2 - 1 - 3 * age;
+        EXPECT_GT (image.getPixelAt (column, strokeRow).getRed(), fill.getRed() + 12);
+        EXPECT_GT (image.getPixelAt (column, strokeRow + 1).getRed(), fill.getRed() + 12);
+
+        if (age < 2)
+            EXPECT_EQ (image.getPixelAt (column, strokeRow - 1), fill) << "the older curve's fill";
+    }
+
+    // The oldest, over nothing: half the stroke at two steps of fading.
+    const auto oldestRow = areaHeight / 2 - 1 - 6;
+    const auto oldest = 127.5f * std::pow (TVKLPCFilterResponse::decay, 2.0f);
+    EXPECT_NEAR ((float) orvia::test::alphaAt (image, column, oldestRow), oldest, 10.0f);
+    EXPECT_EQ (orvia::test::alphaAt (image, column, oldestRow - 2), 0) << "no fourth curve";
+    EXPECT_EQ (image.getPixelAt (column, areaHeight / 2 + 3), fill) << "the newest curve's fill";
+
+    // The next frame fades and moves them on by one step.
+    publishFlat (-6.0f);
+    response().timerCallback();
+    response().vBlankCallback();
+    EXPECT_NEAR ((float) orvia::test::alphaAt (image, column + 13, oldestRow - 3), oldest * TVKLPCFilterResponse::decay,
+                 10.0f);
+}
+
+TEST_F (LPCFilterResponseTest, NoNewModelNoNewCurve)
+{
+    settleAt (0.0f);
+    response().timerCallback();
+    EXPECT_TRUE (response().snapshots.empty());
+    publishFlat (0.0f);
+    response().timerCallback();
+    EXPECT_EQ (response().snapshots.size(), 1u);
+}
+
+TEST_F (LPCFilterResponseTest, ScaleChangeStartsTheWaterfallEmpty)
+{
+    settleAt (0.0f);
+    ASSERT_GT (orvia::test::countInked (response().waterfall), 0);
+
+    juce::Image twice (juce::Image::ARGB, areaWidth * 2, areaHeight * 2, true);
+    {
+        juce::Graphics g (twice);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        response().paintEntireComponent (g, true);
+    }
+
+    EXPECT_EQ (response().displayScale, 2.0f);
+    EXPECT_EQ (response().waterfall.getWidth(), juce::roundToInt ((areaWidth + areaWidth / 2) * 2.0f));
+    EXPECT_EQ (response().waterfall.getHeight(), juce::roundToInt (areaHeight * 1.5f * 2.0f));
+    EXPECT_EQ (orvia::test::countInked (response().waterfall), 0);
+}
+
+TEST_F (LPCFilterResponseTest, PassThroughHidesTheResponseWithinAFrame)
+{
+    auto* settings = processor().getGlobalInfo();
+    settings->setProperty (TVKServiceKeys::DEV_FEATURES_MODE, true);
+    settings->loadFromFile();
+
+    for (const auto& key : { TVKServiceKeys::MODULATOR_PASSTHROUGH, TVKServiceKeys::CARRIER_PASSTHROUGH })
+    {
+        SCOPED_TRACE (key.toString());
+        settings->setDevFeature (key, true);
+        analyzer->vBlankCallback();
+        EXPECT_FALSE (response().isVisible());
+        EXPECT_TRUE (analyzer->eqWidget->isVisible());
+
+        settings->setDevFeature (key, false);
+        analyzer->vBlankCallback();
+        EXPECT_TRUE (response().isVisible());
+        EXPECT_TRUE (analyzer->eqWidget->isVisible());
+    }
+
+    // Not showing: nothing follows until it shows again.
+    settings->setDevFeature (TVKServiceKeys::CARRIER_PASSTHROUGH, true);
+    analyzer->setVisible (false);
+    analyzer->vBlankCallback();
+    EXPECT_TRUE (response().isVisible());
+    analyzer->setVisible (true);
+    analyzer->vBlankCallback();
+    EXPECT_FALSE (response().isVisible());
+
+    settings->setDevFeature (TVKServiceKeys::CARRIER_PASSTHROUGH, false);
+    settings->setProperty (TVKServiceKeys::DEV_FEATURES_MODE, false);
+    settings->loadFromFile();
+}
+
+TEST_F (LPCFilterResponseTest, ResponseTakesNoClicksAndSitsBelowTheWidget)
+{
+    bool self = true, children = true;
+    response().getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_FALSE (children);
+    EXPECT_LT (analyzer->getIndexOfChildComponent (&response()),
+               analyzer->getIndexOfChildComponent (analyzer->eqWidget.get()));
+    EXPECT_EQ (response().getBounds(), analyzer->getLocalBounds());
+    EXPECT_EQ (analyzer->eqWidget->getBounds(), analyzer->getLocalBounds());
+    EXPECT_TRUE (analyzer->getTooltip().startsWith ("Resynth Response\n\n"));
+    EXPECT_TRUE (analyzer->isCallingVBlankCallback());
+}
+
+// A sung vowel through the processor: the curve's largest peak sits where
+// the vowel's formants put it, so two vowels peak at different places.
+TEST_F (LPCFilterResponseTest, PeaksMoveWithTheVowel)
+{
+    const auto peakOf = [this] (int vowel)
+    {
+        orvia::test::SungClip clip;
+        clip.name = "steady";
+        clip.vowel = vowel;
+        clip.seconds = 0.6;
+        clip.f0 = [] (double) { return 196.0; };
+        clip.voiced = [] (double) { return true; };
+        clip.lowestHz = clip.highestHz = 196.0;
+        const auto voice = orvia::test::renderSungClip (clip, sampleRate, 30.0, 7);
+
+        juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
+        juce::MidiBuffer midi;
+
+        for (size_t start = 0; start + blockSize <= voice.size(); start += blockSize)
+        {
+            buffer.clear();
+
+            for (int channel = 0; channel < std::min (2, buffer.getNumChannels()); ++channel)
+                buffer.copyFrom (channel, 0, voice.data() + start, blockSize);
+
+            processor().processBlock (buffer, midi);
+
+            if (readout->voiceModel != nullptr)
+                response().timerCallback();
+        }
+
+        const auto& points = response().curvePoints;
+        const auto top = std::min_element (points.begin(), points.end(), [] (auto a, auto b) { return a.y < b.y; });
+        return top->x;
+    };
+
+    const auto a = peakOf (0);
+    const auto i = peakOf (2);
+    EXPECT_GT (std::abs (a - i), 20.0f) << "/a/ peaks at " << a << " px, /i/ at " << i << " px";
+}
+} // namespace
