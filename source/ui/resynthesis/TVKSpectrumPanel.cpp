@@ -90,6 +90,7 @@ void TVKSpectrumPanel::sliderDragEnded (juce::Slider*)
 
 void TVKSpectrumPanel::postControlState()
 {
-    processor->getMessageManager()->postMessage (isMouseOverOrDragging (true) ? TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED
-                                                                              : TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
+    processor->getMessageManager()->postMessage (isMouseOverOrDragging (true)
+                                                     ? TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED
+                                                     : TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
 }
