@@ -52,6 +52,9 @@ public:
     int selectedParameter = -1;
     int modulatorIDFilter = -1;
     int parameterIDFilter = -1;
+    /** While set the matrix lists every connection, whatever the filters say;
+        the matrix panel's toggle writes it. */
+    bool filtersBypassed = false;
     juce::Rectangle<float> selectedBounds;
     juce::Path selectedShape;
     juce::Rectangle<float> rowBounds;
