@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKMessageNames.h"
 #include "parameters/TVKParameterSpec.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKLabel.h"
@@ -15,8 +16,8 @@
     The value is shown as text in the destination parameter's own unit where
     its mapping is linear, and may be typed. While the pointer rests on it,
     the destination's control previews the modulation: the slider posts
-    "BEGIN_CUSTOM_MOD_CHANGES", "CUSTOM_MOD_CHANGED" on each change and
-    "END_CUSTOM_MOD_CHANGES" (preview kind 2).
+    TVKMessageNames::BEGIN_CUSTOM_MOD_CHANGES, TVKMessageNames::CUSTOM_MOD_CHANGED on each change and
+    TVKMessageNames::END_CUSTOM_MOD_CHANGES (preview kind 2).
 
     Threads: message thread only. */
 class TVKModMatrixPropertySlider : public juce::Slider, private juce::Slider::Listener, public TVKValueTreeControlBase

@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "constants/TVKMessageNames.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/modulation/matrix/TVKModMatrixPanel.h"
 #include "ui/modulation/matrix/TVKModMatrixSelectionOverlay.h"
 
 /** The floating modulation matrix: a transparent layer over the whole editor
     holding the matrix panel and, above it, the selection overlay. It opens
-    and closes on the bus ("OPEN_MOD_MATRIX", "CLOSE_MOD_MATRIX",
-    "HIDE_ALL_FLOATING_PANELS", "PRESET_LOAD_STARTED"), follows preset loads,
+    and closes on the bus (TVKMessageNames::OPEN_MOD_MATRIX, TVKMessageNames::CLOSE_MOD_MATRIX,
+    TVKMessageNames::HIDE_ALL_FLOATING_PANELS, TVKMessageNames::PRESET_LOAD_STARTED), follows preset loads,
     processor selections and modulator slot swaps, and clears the matrix
     selection when it closes.
 
