@@ -1,0 +1,31 @@
+#include "ui/resynthesis/TVKVocoderModulatorPopupView.h"
+
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKProcessorGroup.h"
+#include "ui/modulation/TVKSingleEnvFollowView.h"
+#include "ui/modulation/TVKSingleMorphLFOView.h"
+
+TVKVocoderModulatorPopupView::TVKVocoderModulatorPopupView (TVKProcessorInterface* processorToUse)
+    : TVKModulatorPopupView (processorToUse)
+{
+}
+
+int TVKVocoderModulatorPopupView::getDefaultNodeID()
+{
+    auto* graph = processor->getAudioGraphManager();
+    auto* slotOne = graph != nullptr ? graph->getProcessorGroup (0) : nullptr;
+    return slotOne != nullptr ? slotOne->getActiveNodeId() : -1;
+}
+
+std::unique_ptr<juce::Component> TVKVocoderModulatorPopupView::createModulatorView (int, int nodeID, int nodeKind)
+{
+    switch (nodeKind)
+    {
+        case morphingLfoKind:
+            return std::make_unique<TVKSingleMorphLFOView> (processor, nodeID);
+        case envelopeFollowerKind:
+            return std::make_unique<TVKSingleEnvFollowView> (processor, nodeID);
+        default:
+            return nullptr;
+    }
+}
