@@ -47,9 +47,10 @@ void generateRandomCurve (TVKCurveArray& curves, int kind, int horizontalDivisio
     curves.clearQuick();
     curves.minimiseStorageOverheads();
 
-    // One cell or one level would leave too little curve to loop.
+    // Fewer than two cells would leave too little curve to loop; a single
+    // level step is meaningful (top or bottom only).
     const auto H = juce::jmax (2, horizontalDivisions);
-    const auto V = juce::jmax (2, verticalDivisions);
+    const auto V = juce::jmax (1, verticalDivisions);
     const auto fH = static_cast<float> (H);
     const auto w = 1.0f / fH;
     Builder out { curves };

@@ -11,8 +11,8 @@ namespace TVKCurveRandomiser
 inline constexpr int randomShapeType = 1;
 inline constexpr int gatesType = 7;
 
-/** Replaces `curves` with a random curve of `kind` on an H x V grid (counts
-    below 2 are taken as 2). Unknown kinds leave the curve empty. */
+/** Replaces `curves` with a random curve of `kind` on an H x V grid (fewer than
+    two cells are taken as two, fewer than one level as one). Unknown kinds leave the curve empty. */
 void generateRandomCurve (TVKCurveArray& curves, int kind, int horizontalDivisions, int verticalDivisions,
                           juce::Random& random);
 
