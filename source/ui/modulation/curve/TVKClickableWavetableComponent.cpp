@@ -98,6 +98,16 @@ juce::Array<int> TVKClickableWavetableComponent::selectedIndices() const
 }
 
 //==============================================================================
+void TVKClickableWavetableComponent::clearSelection()
+{
+    selection.deselectAll();
+
+    // The selection tells its listener later; a record moved into a removed
+    // one's place must not be taken as selected meanwhile.
+    for (auto& curve : curves)
+        curve.selected = false;
+}
+
 void TVKClickableWavetableComponent::pushUndoState()
 {
     undoHistory.push (curves);
@@ -123,7 +133,7 @@ void TVKClickableWavetableComponent::resetToFlatLine()
 
 void TVKClickableWavetableComponent::restore (const TVKCurveArray& snapshot)
 {
-    selection.deselectAll();
+    clearSelection();
     curves = snapshot;
     applyCurves();
 
@@ -211,7 +221,7 @@ void TVKClickableWavetableComponent::postCustomModChanged (float y)
 
 float TVKClickableWavetableComponent::drawWithTool (int mode, juce::Point<float> mouse, float slope)
 {
-    selection.deselectAll();
+    clearSelection();
     const auto geometry = getGeometry();
     TVKCurveStepShapes tools (curves, geometry, isSnapActive());
     return tools.draw (mode, mouse, slope);
@@ -219,7 +229,7 @@ float TVKClickableWavetableComponent::drawWithTool (int mode, juce::Point<float>
 
 void TVKClickableWavetableComponent::generateRandomCurve (int kind, juce::Random& random)
 {
-    selection.deselectAll();
+    clearSelection();
     const auto geometry = getGeometry();
     TVKCurveRandomiser::generateRandomCurve (curves, kind, geometry.horizontalDivisions, geometry.verticalDivisions,
                                              random);
@@ -228,7 +238,7 @@ void TVKClickableWavetableComponent::generateRandomCurve (int kind, juce::Random
 //==============================================================================
 void TVKClickableWavetableComponent::loadFromWavetable()
 {
-    selection.deselectAll();
+    clearSelection();
 
     if (wavetable != nullptr)
         curves = curvesFromPoints (wavetable->getPoints());
@@ -631,7 +641,7 @@ void TVKClickableWavetableComponent::mouseUp (const juce::MouseEvent&)
 
 void TVKClickableWavetableComponent::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    selection.deselectAll();
+    clearSelection();
 
     if (undoHistory.isEmpty())
         pushUndoState();
@@ -686,7 +696,7 @@ bool TVKClickableWavetableComponent::keyPressed (const juce::KeyPress& key)
         if (curves.getReference (i).selected)
             doomed.add (i);
 
-    selection.deselectAll();
+    clearSelection();
     removeCurves (doomed);
     applyCurves();
 

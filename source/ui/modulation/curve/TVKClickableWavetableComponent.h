@@ -84,6 +84,8 @@ public:
     void constrainCurves();
     void removeCurves (const juce::Array<int>& indices);
     void resetToFlatLine();
+    /** Empties the selection and clears every record's mark at once. */
+    void clearSelection();
 
     /** Steps the curve back or forward through the history and writes it to the wavetable. */
     bool undo();

@@ -221,7 +221,7 @@ void TVKClickableWavetableControlArea_Synth::recordCurrentCurveIfHistoryEmpty()
 void TVKClickableWavetableControlArea_Synth::clear()
 {
     recordCurrentCurveIfHistoryEmpty();
-    editor->selection.deselectAll();
+    editor->clearSelection();
     editor->resetToFlatLine();
     editor->applyCurves();
     editor->pushUndoState();
