@@ -70,7 +70,7 @@ const juce::Array<int>& TVKClickableWavetableControlArea_Synth::verticalCounts()
 
 TVKClickableWavetableControlArea_Synth::TVKClickableWavetableControlArea_Synth (
     TVKProcessorInterface* processorToUse, TVKClickableWavetableComponent* editorToUse)
-    : TVKClickableWavetableControlBarBase (editorToUse), TVKComponent (processorToUse),
+    : TVKClickableWavetableControlBarBase (processorToUse, editorToUse), TVKComponent (processorToUse),
       horizontalGridDropdown (processorToUse), verticalGridDropdown (processorToUse), undoButton (processorToUse),
       redoButton (processorToUse), clearButton (processorToUse), randomizeButton (processorToUse),
       snapButton (processorToUse)

@@ -6,19 +6,7 @@
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKDropdown.h"
-#include "ui/modulation/curve/TVKClickableWavetableComponent.h"
-
-/** What the curve control bars share: the editor they act on and the
-    curve-envelope node it edits. */
-class TVKClickableWavetableControlBarBase
-{
-public:
-    explicit TVKClickableWavetableControlBarBase (TVKClickableWavetableComponent* editorToUse) : editor (editorToUse) {}
-
-    TVKClickableWavetableComponent* editor;
-    int modulatorIndex = -1;
-    int nodeId = -1;
-};
+#include "ui/modulation/curve/TVKClickableWavetableControlBarBase.h"
 
 /** The column beside the curve editor: horizontal divisions in three
     families, vertical divisions, undo and redo, clear, randomise (with a

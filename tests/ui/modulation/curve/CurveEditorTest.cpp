@@ -257,3 +257,26 @@ TEST_F (CurveEditorComponent, AnEditReachesTheRenderedTable)
     const auto table = wavetable().getTable();
     EXPECT_NEAR (table[static_cast<size_t> (TVKClickableWavetable::tableLength / 2)], 0.0f, 0.02f);
 }
+
+class CurveEditorLifetime : public CurveEditorSuite
+{
+};
+
+TEST_F (CurveEditorLifetime, TheWavetableOutlivesItsEditorsAndTellsNoneThatIsGone)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        auto& curveEditor = openEditor();
+        curveEditor.mouseDown (curveEvent (curveEditor, { 30.0f, 10.0f }));
+        curveEditor.mouseDrag (curveEvent (curveEditor, { 90.0f, 90.0f }, juce::Point<float> (30.0f, 10.0f)));
+        // Closed mid-lasso, with a selection change still on its way.
+        editor.reset();
+        wavetable().setHorizontalGridDivisions (8);
+        wavetable().generateLiveWavetable();
+        wavetable().dispatchPendingNotifications();
+        dispatchPendingMessages();
+    }
+
+    busOf (processor()).postMessage ("PRESET_LOAD_FINISHED");
+    SUCCEED();
+}
