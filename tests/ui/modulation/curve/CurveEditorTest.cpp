@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CurveEditorTestSupport.h"
+#include "X11Screen.h"
 #include "ui/modulation/curve/TVKCurveStepShapes.h"
 
 using namespace orvia::test;
@@ -256,6 +257,58 @@ TEST_F (CurveEditorComponent, AnEditReachesTheRenderedTable)
     wavetable().generateLiveWavetable();
     const auto table = wavetable().getTable();
     EXPECT_NEAR (table[static_cast<size_t> (TVKClickableWavetable::tableLength / 2)], 0.0f, 0.02f);
+}
+
+TEST_F (CurveEditorComponent, HoverNamesWhatTheMouseIsOver)
+{
+    using Hover = TVKClickableWavetableComponent::HoverKind;
+    auto& curveEditor = openEditor();
+    setCurve (fivePoints);
+    lassoFrom ({ 130.0f, 10.0f }, { 170.0f, 100.0f });
+    ASSERT_EQ (selectedIndices (curveEditor), (juce::Array<int> { 3 }));
+
+    struct Case
+    {
+        juce::Point<float> at;
+        int keys;
+        Hover kind;
+        int index;
+    };
+
+    for (const auto& c : { Case { { 56, 56 }, 0, Hover::point, 1 }, Case { { 156, 58 }, 0, Hover::selectedPoints, -1 },
+                           Case { { 81, 58 }, 0, Hover::segmentCurve, 2 },
+                           Case { { 81, 58 }, juce::ModifierKeys::ctrlModifier, Hover::segment, 2 },
+                           Case { { 131, 58 }, 0, Hover::selectedSegmentCurves, -1 },
+                           Case { { 131, 58 }, juce::ModifierKeys::ctrlModifier, Hover::selectedSegments, -1 },
+                           Case { { 30, 10 }, 0, Hover::none, -1 } })
+    {
+        curveEditor.mouseMove (curveEvent (curveEditor, c.at, {}, c.keys));
+        EXPECT_EQ (curveEditor.hoverKind, c.kind) << c.at.toString() << " keys " << c.keys;
+        EXPECT_EQ (curveEditor.hoverIndex, c.index) << c.at.toString() << " keys " << c.keys;
+        // Every hover state paints.
+        EXPECT_TRUE (curveEditor.createComponentSnapshot (curveEditor.getLocalBounds()).isValid());
+    }
+
+    // Over a segment's line the points stay on top; with ctrl the segment and its ends cover them.
+    const juce::Colour pointColour (0xff8d7aff), highlightColour (0xff0dcbe0);
+
+    for (const auto& [keys, expected] :
+         { std::pair { 0, pointColour }, std::pair { (int) juce::ModifierKeys::ctrlModifier, highlightColour } })
+    {
+        curveEditor.mouseMove (curveEvent (curveEditor, { 81.0f, 58.0f }, {}, keys));
+        const auto picture = curveEditor.createComponentSnapshot (curveEditor.getLocalBounds());
+        EXPECT_TRUE (coloursMatch (picture.getPixelAt (56, 56), expected, 8))
+            << keys << ": " << picture.getPixelAt (56, 56).toDisplayString (true);
+    }
+
+    curveEditor.mouseMove (curveEvent (curveEditor, { 56.0f, 56.0f }));
+    curveEditor.mouseExit (curveEvent (curveEditor, { 56.0f, 56.0f }));
+    EXPECT_EQ (curveEditor.hoverKind, Hover::none);
+
+    curveEditor.cursorMode = TVKCurveStepShapes::SINE;
+    curveEditor.mouseMove (curveEvent (curveEditor, { 56.0f, 56.0f }));
+    EXPECT_EQ (curveEditor.hoverKind, Hover::none);
+    EXPECT_EQ (curveEditor.hoverIndex, -1);
 }
 
 class CurveEditorLifetime : public CurveEditorSuite
