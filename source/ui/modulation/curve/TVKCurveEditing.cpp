@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TVKCurveArray curvesFromPoints (const juce::Array<TVKClickableWavetablePoint>& points)
@@ -279,7 +280,9 @@ int getSegmentIndexAt (const TVKCurveArray& curves, const TVKCurvePlotGeometry& 
             }
         }
 
-        if (std::abs (nearest.x - m.x) < 10.0 && std::abs (nearest.y - m.y) < 10.0)
+        // A path that flattens to no piece at all has no nearest point.
+        if (best < std::numeric_limits<double>::max() && std::abs (nearest.x - m.x) < 10.0 &&
+            std::abs (nearest.y - m.y) < 10.0)
             return j;
     }
 
