@@ -56,6 +56,7 @@ public:
     void writeCurvesToTree (juce::ValueTree& tree);
 
     [[nodiscard]] TVKClickableWavetable& getCurve() noexcept { return curve; }
+    [[nodiscard]] TVKClickableWavetable* getEditableCurve() noexcept override { return &curve; }
     [[nodiscard]] const TVKClickableWavetable& getCurve() const noexcept { return curve; }
 
 protected:

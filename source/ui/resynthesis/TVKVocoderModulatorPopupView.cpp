@@ -2,6 +2,7 @@
 
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
+#include "ui/modulation/TVKSingleCurveView.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
 #include "ui/modulation/TVKSingleMorphLFOView.h"
 
@@ -17,12 +18,15 @@ int TVKVocoderModulatorPopupView::getDefaultNodeID()
     return slotOne != nullptr ? slotOne->getActiveNodeId() : -1;
 }
 
-std::unique_ptr<juce::Component> TVKVocoderModulatorPopupView::createModulatorView (int, int nodeID, int nodeKind)
+std::unique_ptr<juce::Component> TVKVocoderModulatorPopupView::createModulatorView (int modulator, int nodeID,
+                                                                                    int nodeKind)
 {
     switch (nodeKind)
     {
         case morphingLfoKind:
             return std::make_unique<TVKSingleMorphLFOView> (processor, nodeID);
+        case curveEnvelopeKind:
+            return std::make_unique<TVKSingleCurveView> (processor, modulator);
         case envelopeFollowerKind:
             return std::make_unique<TVKSingleEnvFollowView> (processor, nodeID);
         default:

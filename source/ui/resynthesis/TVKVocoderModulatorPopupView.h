@@ -2,7 +2,7 @@
 
 #include "ui/modulation/TVKModulatorPopupView.h"
 
-/** The editor's modulator popup: the LFO and follower views by node kind,
+/** The editor's modulator popup: the LFO, curve and follower views by node kind,
     and slot 1's active modulator when no modulator was chosen.
 
     Threads: message thread only. */

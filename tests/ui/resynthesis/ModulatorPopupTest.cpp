@@ -13,6 +13,7 @@
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/modulation/ModulationTestSupport.h"
 #include "ui/modulation/ModulatorViewTestSupport.h"
+#include "ui/modulation/TVKSingleCurveView.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
 #include "ui/modulation/TVKSingleMorphLFOView.h"
 #include "ui/resynthesis/TVKVocoderModulatorPopupView.h"
@@ -135,7 +136,13 @@ TEST_F (ModulatorPopupTest, FollowsItsSlotWhenTheSlotSwapsItsType)
     post (TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED, 8, 10);
     EXPECT_NE (shownView<TVKSingleMorphLFOView>(), nullptr);
 
-    post (TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED, orvia::test::slotOneLfoNode, orvia::test::slotOneFollowerNode);
+    post (TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED, orvia::test::slotOneLfoNode, orvia::test::slotOneCurveNode);
+    ASSERT_NE (shownView<TVKSingleCurveView>(), nullptr);
+    EXPECT_EQ (shownView<TVKSingleCurveView>()->getNodeID(), orvia::test::slotOneCurveNode);
+    EXPECT_EQ (popup->getShownModulator(), 3);
+
+    post (TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED, orvia::test::slotOneCurveNode,
+          orvia::test::slotOneFollowerNode);
     ASSERT_NE (shownView<TVKSingleEnvFollowView>(), nullptr);
     EXPECT_EQ (shownView<TVKSingleEnvFollowView>()->getNodeID(), orvia::test::slotOneFollowerNode);
     EXPECT_EQ (popup->getShownModulator(), slotOneFollower);
@@ -145,6 +152,11 @@ TEST_F (ModulatorPopupTest, FollowsItsSlotWhenTheSlotSwapsItsType)
 TEST_F (ModulatorPopupTest, FollowsAPresetThatChangedTheSlotsType)
 {
     post (TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW, slotOneLfo);
+    slotOne().setActiveSlot (1);
+    post (TVKMessageNames::PRESET_LOAD_FINISHED);
+    ASSERT_NE (shownView<TVKSingleCurveView>(), nullptr);
+    EXPECT_EQ (popup->getShownModulator(), 3);
+
     slotOne().setActiveSlot (2);
     post (TVKMessageNames::PRESET_LOAD_FINISHED);
     ASSERT_NE (shownView<TVKSingleEnvFollowView>(), nullptr);
