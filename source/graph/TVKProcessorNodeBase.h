@@ -229,6 +229,9 @@ public:
     /** The drawn curve the editor edits (its lock guards it); null for a node
         without one. Message thread. */
     [[nodiscard]] virtual TVKClickableWavetable* getEditableCurve() noexcept { return nullptr; }
+    /** Writes that curve's preset keys into `tree`; false (and nothing written)
+        for a node without one. Message thread. */
+    virtual bool writeEditableCurveToTree (juce::ValueTree&) { return false; }
 
     /** The row's value of the last pull, in the parameter's own units; 0 for
         a row the node kind does not have. */

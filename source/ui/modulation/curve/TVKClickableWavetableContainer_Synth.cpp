@@ -200,8 +200,9 @@ TVKClickableWavetableContainer_Synth::TVKClickableWavetableContainer_Synth (TVKP
 
 TVKClickableWavetableContainer_Synth::~TVKClickableWavetableContainer_Synth()
 {
-    // The control area points at the editor: it goes first.
+    // The bars point at the editor: they go first.
     controlArea.reset();
+    presetBar.reset();
     editor.reset();
 }
 
@@ -235,6 +236,7 @@ void TVKClickableWavetableContainer_Synth::setModulatorID (int modulatorIndex)
     if (curve != nullptr)
     {
         controlArea.reset();
+        presetBar.reset();
         auto fresh = std::make_unique<TVKClickableWavetableComponent> (processor, curve, modulatorIndex);
         std::swap (editor, fresh);
         fresh.reset();
@@ -246,6 +248,12 @@ void TVKClickableWavetableContainer_Synth::setModulatorID (int modulatorIndex)
         bindKnobToRow (rateKnob, *node, 0, true);
         bindKnobToRow (levelKnob, *node, 1, false);
         triggerModeDropdown.comboBox->attachToValueTree (nodeNumber, "TriggerMode");
+
+        presetBar = std::make_unique<TVKClickableWavetablePresetBar_Synth> (processor, editor.get());
+        addAndMakeVisible (*presetBar);
+        presetBar->modulatorIndex = modulatorIndex;
+        presetBar->nodeId = nodeNumber;
+        presetBar->modulatorChanged (modulatorIndex, nodeNumber);
 
         controlArea = std::make_unique<TVKClickableWavetableControlArea_Synth> (processor, editor.get());
         controlArea->modulatorIndex = modulatorIndex;
@@ -376,6 +384,9 @@ void TVKClickableWavetableContainer_Synth::applyCursorSettings()
 
 void TVKClickableWavetableContainer_Synth::resized()
 {
+    if (presetBar != nullptr)
+        presetBar->setBounds (5, 3, 211, 20);
+
     rateKnob.setTopLeftPosition (3, 50);
     levelKnob.setTopLeftPosition (133, 50);
     syncButton.setBounds (79, 124, 63, 14);

@@ -14,6 +14,7 @@
 #include "ui/kit/TVKDropdown.h"
 #include "ui/modulation/curve/TVKClickableWavetableComponent.h"
 #include "ui/modulation/curve/TVKClickableWavetableControlArea.h"
+#include "ui/modulation/curve/TVKClickableWavetablePresetBar_Synth.h"
 #include "ui/modulation/curve/TVKClickableWavetableSingleStepDisplay.h"
 
 class TVKProcessorNodeBase;
@@ -60,7 +61,7 @@ public:
     ~TVKClickableWavetableContainer_Synth() override;
 
     /** Binds to modulator `modulatorIndex` (node index + 3): builds the editor
-        and control area on its curve and restores its cursor settings. */
+        preset bar and control area on its curve and restores its cursor settings. */
     void setModulatorID (int modulatorIndex);
 
     void resized() override;
@@ -78,6 +79,7 @@ public:
     static inline const juce::String invertKey { "CURVE_INVERT_SHAPE" };
 
     TVKProcessorNodeBase* node = nullptr;
+    std::unique_ptr<TVKClickableWavetablePresetBar_Synth> presetBar;
     std::unique_ptr<TVKClickableWavetableControlArea_Synth> controlArea;
     TVKKnobContainer rateKnob;
     TVKKnobContainer levelKnob;
