@@ -157,7 +157,7 @@ void TVKClickableWavetablePresetBar_Synth::chooseFileAndSave()
 {
     chooser = std::make_unique<juce::FileChooser> ("Save preset", getUserSubPresetFolder (typeFolder), "*.xml");
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                       juce::FileBrowserComponent::warnAboutOverwriting;
+                              juce::FileBrowserComponent::warnAboutOverwriting;
     juce::WeakReference<TVKClickableWavetablePresetBar_Synth> self (this);
 
     chooser->launchAsync (chooserFlags,
