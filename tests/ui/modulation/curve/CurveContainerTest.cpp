@@ -39,7 +39,7 @@ protected:
     {
         auto& session = realProcessor().getSessionInfo()->getValueTree();
 
-        for (const auto node : { 6, 9 })
+        for (const auto node : { 3, 6, 9 })
             for (const auto& key : { Container::cursorModeKey, Container::slopeKey, Container::invertKey })
                 session.removeProperty (key + juce::String (node), nullptr);
     }
@@ -95,6 +95,9 @@ TEST_F (CurveContainerTest, FirstOpeningShowsTheArrowWithoutSlopeOrInvert)
     EXPECT_FALSE (container().invertButton.getToggleState());
     EXPECT_EQ (button (0).getTooltip(), "Mouse Tool");
     EXPECT_EQ (button (1).getTooltip(), "Shape Tool");
+    // The arrow is a filled shape, the tools are strokes.
+    EXPECT_EQ (button (0).getStyle()->icon.recolourMode, TVKSVGIcon::fillAndStroke);
+    EXPECT_EQ (button (1).getStyle()->icon.recolourMode, TVKSVGIcon::strokeOnly);
     ASSERT_NE (container().editor, nullptr);
     EXPECT_EQ (container().editor->cursorMode, ARROW);
 
@@ -223,6 +226,13 @@ TEST_F (CurveContainerTest, AStoredModeOutsideTheSetSelectsTheArrow)
         EXPECT_EQ (pressedButton(), 0) << mode;
         EXPECT_EQ (container().getCursorMode(), ARROW) << mode;
     }
+
+    // A modulator without a curve (macro 1) gets no editor and the arrow.
+    Container noCurve (interface());
+    noCurve.setModulatorID (0);
+    EXPECT_EQ (noCurve.editor, nullptr);
+    EXPECT_EQ (noCurve.getCursorMode(), ARROW);
+    EXPECT_TRUE (noCurve.cursorButtons[0]->getToggleState());
 }
 
 TEST_F (CurveContainerTest, ChildrenSitAtTheirPlacesAndBindTheNode)

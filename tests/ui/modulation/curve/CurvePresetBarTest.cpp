@@ -206,6 +206,15 @@ TEST_F (CurvePresetBarTest, PreviousAndNextWrapAndAnUnknownNameStartsAtTheFirst)
     }
 }
 
+TEST_F (CurvePresetBarTest, RandomLoadsOneOfTheCurvePresets)
+{
+    saveUserPresets ({ "alpha", "beta" });
+    showName ("Something Else");
+    bar().loadRandom();
+    EXPECT_TRUE (orvia::test::pumpUntil ([&] { return shownName() == "Alpha" || shownName() == "Beta"; }, 3000))
+        << shownName();
+}
+
 TEST_F (CurvePresetBarTest, MenuLoadsAFileAndAFileWithoutGridCountsGivesSixteenByEight)
 {
     auto* curve = realProcessor().getAudioGraphManager()->getNodeProcessor (6)->getEditableCurve();
