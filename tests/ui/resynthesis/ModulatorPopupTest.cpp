@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -208,5 +209,57 @@ TEST_F (ModulatorPopupTest, AMacroGetsNoViewAndTheOldViewGoes)
         EXPECT_EQ (opened.count, 1) << macro;
         EXPECT_EQ (popup->getNumChildComponents(), 1);
     }
+}
+struct KindCase
+{
+    std::string name;
+    int modulator;
+    const char* viewName;
+};
+
+class ModulatorPopupKinds : public ModulatorPopupTest, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+TEST_P (ModulatorPopupKinds, OpenAndCloseEachKindsView)
+{
+    const auto& c = GetParam();
+    post (TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW, c.modulator);
+    ASSERT_NE (popup->getModulatorView(), nullptr);
+    EXPECT_EQ (popup->getModulatorView()->getComponentID(), c.viewName);
+    EXPECT_TRUE (popup->getModulatorView()->isVisible());
+    EXPECT_EQ (recordedNode(), c.modulator + 3);
+    EXPECT_EQ ((*realProcessor().getAnalyticsManager()->getSessionContext())["last_panel_opened"], c.viewName);
+
+    // Drawn without a fault at the panel's size, then closed by its button.
+    const auto image = popup->createComponentSnapshot (popup->getLocalBounds());
+    EXPECT_EQ (image.getWidth(), 994);
+    popup->closeButton.onClick();
+    orvia::test::dispatchPendingMessages();
+    EXPECT_FALSE (popup->isVisible());
+    EXPECT_EQ (closed.count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (SlotOne, ModulatorPopupKinds,
+                          ::testing::Values (KindCase { "Lfo", slotOneLfo, "LFO" }, KindCase { "Curve", 3, "Curve" },
+                                             KindCase { "Follower", slotOneFollower, "Follower" }),
+                          [] (const auto& testCase) { return testCase.param.name; });
+
+TEST_F (ModulatorPopupTest, LifetimeOfViewsReplacedWhileMessagesArrive)
+{
+    // Each request replaces the view the one before built; messages queued
+    // for the old views must find them gone, not dangling.
+    for (const auto m : { 2, 3, 4, 5, 6, 7, 2, 4 })
+        realProcessor().getMessageManager()->postMessage (TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW, m);
+
+    realProcessor().getMessageManager()->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
+    orvia::test::dispatchPendingMessages();
+    ASSERT_NE (popup->getModulatorView(), nullptr);
+    // The follower (4) was last asked for; the preset load then moved the
+    // popup to the slot's active node, the LFO (2).
+    EXPECT_EQ (popup->getShownModulator(), slotOneLfo);
+    popup.reset();
+    realProcessor().getMessageManager()->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
+    orvia::test::dispatchPendingMessages();
 }
 } // namespace
