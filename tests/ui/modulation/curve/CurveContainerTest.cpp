@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/TVKTempoSync.h"
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/KitMouseEvents.h"
@@ -270,6 +271,31 @@ TEST_F (CurveContainerTest, SyncAndTriggerWriteTheNode)
     mouse.click (container().syncButton);
     orvia::test::dispatchPendingMessages();
     EXPECT_NE (static_cast<bool> (state["RateCurrentMapping"]), before);
+    mouse.click (container().syncButton);
+    orvia::test::dispatchPendingMessages();
+}
+TEST_F (CurveContainerTest, SwitchingTheRateToSyncConvertsItsValue)
+{
+    auto state = nodeState (6);
+    state.setProperty ("RateCurrentMapping", false, nullptr);
+    orvia::test::dispatchPendingMessages();
+    auto& rate = parameterAt (6);
+    ASSERT_EQ (rate.getCurrentMappingIndex(), 0);
+    rate.setPlainValueNotifyingHost (2.0f);
+    const auto* node = realProcessor().getAudioGraphManager()->getNodeProcessor (6);
+    const auto bpm = static_cast<double> (const_cast<TVKProcessorNodeBase*> (node)->getEffectiveBpm());
+    const auto hzPeriod = syncValueToSeconds (rate.getPlainValue(), rate.getCurrentMapping().kind, bpm);
+
+    orvia::test::WindowMouse mouse;
+    mouse.click (container().syncButton);
+    orvia::test::dispatchPendingMessages();
+    ASSERT_EQ (rate.getCurrentMappingIndex(), 1);
+    const auto syncPeriod = syncValueToSeconds (rate.getPlainValue(), rate.getCurrentMapping().kind, bpm);
+
+    // The nearest division: within a factor of two of the period it had.
+    EXPECT_GT (syncPeriod, hzPeriod / 2.0);
+    EXPECT_LT (syncPeriod, hzPeriod * 2.0);
+
     mouse.click (container().syncButton);
     orvia::test::dispatchPendingMessages();
 }
