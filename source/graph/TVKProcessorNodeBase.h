@@ -19,6 +19,7 @@
 
 class TVKParameter;
 struct TVKReadout;
+class TVKClickableWavetable;
 struct TVKVoiceNoteOnState;
 struct TVKNoteLevelModulationInfo;
 
@@ -224,6 +225,13 @@ public:
         reaches it through the processor's readout provider, other nodes
         through the graph (readoutCast checks the kind). */
     [[nodiscard]] virtual TVKReadout* getReadout() noexcept { return nullptr; }
+
+    /** The drawn curve the editor edits (its lock guards it); null for a node
+        without one. Message thread. */
+    [[nodiscard]] virtual TVKClickableWavetable* getEditableCurve() noexcept { return nullptr; }
+    /** Writes that curve's preset keys into `tree`; false (and nothing written)
+        for a node without one. Message thread. */
+    virtual bool writeEditableCurveToTree (juce::ValueTree&) { return false; }
 
     /** The row's value of the last pull, in the parameter's own units; 0 for
         a row the node kind does not have. */

@@ -56,6 +56,12 @@ public:
     void writeCurvesToTree (juce::ValueTree& tree);
 
     [[nodiscard]] TVKClickableWavetable& getCurve() noexcept { return curve; }
+    [[nodiscard]] TVKClickableWavetable* getEditableCurve() noexcept override { return &curve; }
+    bool writeEditableCurveToTree (juce::ValueTree& tree) override
+    {
+        writeCurvesToTree (tree);
+        return true;
+    }
     [[nodiscard]] const TVKClickableWavetable& getCurve() const noexcept { return curve; }
 
 protected:

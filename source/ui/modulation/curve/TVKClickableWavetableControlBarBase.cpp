@@ -1,0 +1,35 @@
+#include "ui/modulation/curve/TVKClickableWavetableControlBarBase.h"
+
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKProcessorNodeBase.h"
+#include "services/TVKLogger.h"
+#include "ui/modulation/curve/TVKCurvePresetLoad.h"
+
+std::function<void (juce::ValueTree&)> TVKClickableWavetableControlBarBase::getSubPresetLoadFunction()
+{
+    return [this] (juce::ValueTree& loaded) { applyCurvePreset (loaded); };
+}
+
+bool TVKClickableWavetableControlBarBase::applyCurvePreset (const juce::ValueTree& loaded)
+{
+    juce::String problem;
+    const auto curve = TVKCurvePresetLoad::readCurveTree (loaded, editor->getGeometry(), problem);
+    auto* graph = barProcessor->getAudioGraphManager();
+    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+
+    if (curve.has_value() && node == nullptr)
+        problem = "no node " + juce::String (nodeId) + " takes the curve preset";
+
+    if (! curve.has_value() || node == nullptr)
+    {
+        barProcessor->log() << TVKLogLevel::warn << "Curve preset refused: " << problem;
+        return false;
+    }
+
+    // The node re-reads its drawing from its state; it sits out the renders meanwhile.
+    node->suspendProcessing (true);
+    TVKCurvePresetLoad::writeCurveKeys (*curve, node->getState());
+    node->validateLoadedState (false);
+    node->suspendProcessing (false);
+    return true;
+}
