@@ -322,6 +322,23 @@ void TVKGlobalSettingsPopupMenu::populateOrviaTree()
     addDevFeatureItem (TVKServiceKeys::CARRIER_PASSTHROUGH, {});
 }
 
+void TVKGlobalSettingsPopupMenu::populateBaseTree()
+{
+    addInitializePresetItem ("Default");
+    addShowUserPresetsItem();
+    addSeparator();
+    addViewManualItem();
+    addSupportSubmenu ({});
+    addSeparator();
+    addWindowSizeSubmenu();
+    addFrameRateSubmenu();
+    addEnableOpenGLItem();
+    addSeparator();
+    addDevStandaloneTestSampleItem();
+    addDevProcessorProfilingItem();
+    addDevTakeScreenshotItem();
+}
+
 juce::PopupMenu::Item TVKGlobalSettingsPopupMenu::_createShowUserPresetsItem (bool enabled, const juce::String& text)
 {
     auto item = createItem (text,

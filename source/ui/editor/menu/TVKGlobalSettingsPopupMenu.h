@@ -74,6 +74,9 @@ public:
 
     /** The whole tree of the product's top bar. */
     void populateOrviaTree();
+    /** The tree of a bar without instance settings: no walkthrough, tempo,
+        pitch-bend or per-node developer items. */
+    void populateBaseTree();
 
 protected:
     juce::PopupMenu::Item _createShowUserPresetsItem (bool enabled, const juce::String& text);
