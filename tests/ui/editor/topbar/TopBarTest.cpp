@@ -14,6 +14,19 @@
 // built once however often the button is pressed.
 namespace
 {
+// A bar whose left group holds only the notification button.
+class OneButtonBar final : public TVKTopBarBase
+{
+public:
+    explicit OneButtonBar (TVKProcessorInterface* processorToUse) : TVKTopBarBase (processorToUse, nullptr, 0)
+    {
+        resized();
+    }
+
+protected:
+    ButtonGroup getLeftButtons() override { return { nullptr, nullptr, notificationButton.get() }; }
+};
+
 class TopBar : public orvia::test::ShellSuite
 {
 protected:
@@ -118,5 +131,34 @@ TEST_F (TopBar, SettingsButtonBuildsTheMenuOnce)
     EXPECT_EQ (bar.getSettingsMenu()->getNumItems(), items) << "filled only once";
     orvia::test::closeMenus();
     window.removeChildComponent (&bar);
+}
+TEST_F (TopBar, LoneGroupButtonGetsDividersOnBothSides)
+{
+    OneButtonBar bar (shell());
+    bar.setBounds (0, 0, 1010, 36);
+
+    EXPECT_EQ (bar.notificationButton->getX(), 225) << "an absent entry takes no room";
+    EXPECT_TRUE (bar.cpuMeter->getBounds().isEmpty()) << "without a first entry the meter is not placed";
+    EXPECT_EQ (bar.getDividerPositions(), (std::vector<int> { 251, 223, 729, 730 }))
+        << "the base bar's right group has no random-preset button";
+    EXPECT_EQ (bar.settingsButton->getX(), 732);
+}
+
+TEST_F (TopBar, BaseBarFillsTheMenuWithoutInstanceSettings)
+{
+    OneButtonBar bar (shell());
+    bar.settingsButton->onClick();
+    ASSERT_NE (bar.getSettingsMenu(), nullptr);
+    orvia::test::closeMenus();
+
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (*bar.getSettingsMenu(), true); it.next();)
+        texts.add (it.getItem().text);
+
+    for (const auto* present : { "Initialize preset", "View manual", "Collect support info", "Enable OpenGL" })
+        EXPECT_TRUE (texts.contains (present)) << present;
+
+    for (const auto* absent : { "Walkthrough", "Internal BPM", "MIDI pitch bend range", "0.25x" })
+        EXPECT_FALSE (texts.contains (absent)) << absent;
 }
 } // namespace
