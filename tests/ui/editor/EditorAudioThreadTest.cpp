@@ -12,6 +12,7 @@
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "support/AllocationCounter.h"
+#include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKCpuMeter.h"
@@ -20,8 +21,9 @@
 // The assembled processor's blocks run on a thread of their own, as a host's
 // audio thread runs them, while the editor draws frames, edits parameters
 // and meters the load on the message thread, and the rack's band-pass and
-// spectrum displays read slot A's delay: the blocks still take nothing from
-// the heap, measuring and publishing included.
+// spectrum displays read slot A's delay and the top bar meters the output:
+// the blocks still take nothing from the heap, measuring and publishing
+// included.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -102,6 +104,10 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     auto meter = std::make_unique<TVKCPUMeter> (&processor());
     meter->setBounds (2, 2, 60, 16);
     editor->addAndMakeVisible (*meter);
+    // The top bar's output gain slider draws the output level it reads.
+    auto topBar = std::make_unique<TVKOrviaTopBar> (&processor(), nullptr);
+    topBar->setBounds (0, 400, 1010, 36);
+    editor->addAndMakeVisible (*topBar);
     orvia::test::X11Screen screen;
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
@@ -168,6 +174,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     spectrum.reset();
     analyzers.reset();
     slotA->setBypassed (true);
+    topBar.reset();
     meter.reset();
     const auto loadWithoutMeter = processor().getCpuLoad();
     editor.reset();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "processor/interface/TVKProcessorInterface.h"
+
+/** The zip a user sends to support: the instance's log, the machine-wide
+    settings and the current preset, gathered in a package folder inside the
+    support folder, zipped beside it and the folder removed.
+
+    Threads: the message thread; collect blocks it until the zip is written. */
+namespace TVKSupportPackage
+{
+/** "Orvia_" version "_" local date (%Y-%m-%d) "_" the logger's instance id. */
+[[nodiscard]] juce::String makePackageName (TVKProcessorInterface* processor, juce::Time now);
+
+/** The product data folder's "Support", created when missing. */
+[[nodiscard]] juce::File getSupportFolder();
+
+/** The preset's file name: a legal file name with ".xml" appended unless it
+    already ends so in any case. */
+[[nodiscard]] juce::String makePresetFileName (const juce::String& presetName);
+
+/** Copies source into folder under its own name, replacing a file there. Does
+    nothing for an empty path, a missing source or a folder; a failed copy is
+    logged and reported with false. */
+bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source, const juce::File& folder);
+
+/** Runs the whole collection. On success the zip is revealed, the "Support
+    info collected" notice queued and the zip returned; otherwise the failure
+    is logged (or the disk-permission notice queued) and an empty file
+    returned. */
+juce::File collect (TVKProcessorInterface* processor);
+} // namespace TVKSupportPackage

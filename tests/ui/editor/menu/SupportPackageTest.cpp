@@ -1,0 +1,181 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "processor/interface/TVKPresetManagerInterface.h"
+#include "services/TVKLogger.h"
+#include "services/base/TVKAppFolders.h"
+#include "services/base/TVKLogFile.h"
+#include "services/base/TVKServiceKeys.h"
+#include "ui/editor/ShellTestSupport.h"
+#include "ui/editor/menu/TVKSupportPackage.h"
+
+// The support zip on the real processor in the test's data folder: its name,
+// its flat entries, the preset's file name, what a second run replaces and
+// what a failed zip leaves behind.
+namespace
+{
+namespace orviaTestSupport
+{
+juce::StringArray entryNames (const juce::File& zip)
+{
+    juce::ZipFile archive (zip);
+    juce::StringArray names;
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+        names.add (archive.getEntry (i)->filename);
+
+    names.sort (true);
+    return names;
+}
+
+juce::String logText()
+{
+    return getLogFile().loadFileAsString();
+}
+} // namespace orviaTestSupport
+
+using orviaTestSupport::entryNames;
+
+class SupportPackage : public orvia::test::ShellSuite
+{
+protected:
+    void SetUp() override
+    {
+        ShellSuite::SetUp();
+        (void) TVKSupportPackage::getSupportFolder().deleteRecursively();
+        presetInfo().resetToDefaults();
+        settings().saveToFile();
+        (void) orvia::test::takeRecordedLaunches();
+    }
+
+    void TearDown() override
+    {
+        presetInfo().resetToDefaults();
+        (void) TVKSupportPackage::getSupportFolder().deleteRecursively();
+        settings().saveToFile();
+        ShellSuite::TearDown();
+    }
+
+    static TVKCurrentPresetInfo& presetInfo() { return *processor().getPresetManager()->getCurrentPresetInfo(); }
+
+    static juce::String todaysName()
+    {
+        return "Orvia_1.2.0r1_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d") + "_" +
+               processor().getLogger()->getInstanceId();
+    }
+};
+
+TEST_F (SupportPackage, CollectsFlatEntriesRevealsTheZipAndQueuesTheNotice)
+{
+    ASSERT_TRUE (settings().getSettingsFile().existsAsFile());
+    const auto zip = TVKSupportPackage::collect (shell());
+    const auto folder = TVKSupportPackage::getSupportFolder();
+
+    ASSERT_TRUE (zip.existsAsFile());
+    EXPECT_EQ (zip, folder.getChildFile (todaysName() + ".zip"));
+    EXPECT_EQ (entryNames (zip), juce::StringArray ({ "Default.xml", "global.settings", "Orvia.log" }));
+    EXPECT_FALSE (folder.getChildFile (todaysName()).exists()) << "the package folder is removed after success";
+
+    const auto launches = orvia::test::takeRecordedLaunches();
+    ASSERT_EQ (launches.size(), 1u);
+    EXPECT_TRUE (launches[0].joinIntoString (" ").contains (folder.getFullPathName())) << "the zip is revealed";
+
+    const auto queued = notices().getIssues();
+    ASSERT_EQ (queued.size(), 1u);
+    const auto notice = queued.front();
+    EXPECT_EQ (notice->getTitle(), "Support info collected");
+    EXPECT_EQ (notice->getMessage(), "A .zip file has been saved and opened for you.");
+    EXPECT_EQ (notice->getPrompt(), "Please share it with support.");
+    EXPECT_NE (notice->getIcon(), TVKIssues::getWarningIcon());
+
+    const auto buttons = notice->getButtonDescriptions();
+    ASSERT_EQ (buttons.size(), 2u);
+    EXPECT_EQ (buttons[0].text, "Contact support");
+    EXPECT_EQ (buttons[1].text, "Done");
+
+    EXPECT_TRUE (buttons[0].action());
+    const auto pages = orvia::test::takeRecordedLaunches();
+    ASSERT_EQ (pages.size(), 1u);
+    EXPECT_TRUE (pages[0].contains (TVKWebPages::support.toString (false)));
+
+    EXPECT_TRUE (buttons[1].action());
+    EXPECT_TRUE (orvia::test::takeRecordedLaunches().empty()) << "Done opens nothing";
+}
+
+TEST_F (SupportPackage, PresetFileNameIsLegalWithOneExtension)
+{
+    struct Case
+    {
+        const char* presetName;
+        const char* fileName;
+    };
+
+    for (const auto& c : { Case { "Default", "Default.xml" }, Case { "Lead: Air/Glass", "Lead AirGlass.xml" },
+                           Case { "Choir.XML", "Choir.XML" }, Case { "Pad.xml", "Pad.xml" } })
+    {
+        SCOPED_TRACE (c.presetName);
+        EXPECT_EQ (TVKSupportPackage::makePresetFileName (c.presetName), c.fileName);
+
+        presetInfo().name = c.presetName;
+        const auto zip = TVKSupportPackage::collect (shell());
+        ASSERT_TRUE (zip.existsAsFile());
+        EXPECT_TRUE (entryNames (zip).contains (c.fileName));
+        clearNotices();
+    }
+}
+
+TEST_F (SupportPackage, MissingSettingsFileLeavesTwoEntriesAndNoWarning)
+{
+    ASSERT_TRUE (settings().getSettingsFile().deleteFile());
+    const auto zip = TVKSupportPackage::collect (shell());
+
+    ASSERT_TRUE (zip.existsAsFile());
+    EXPECT_EQ (entryNames (zip), juce::StringArray ({ "Default.xml", "Orvia.log" }));
+    EXPECT_FALSE (orviaTestSupport::logText().contains ("Failed to copy support file"));
+}
+
+TEST_F (SupportPackage, SecondRunTheSameDayRebuildsTheFolderAndReplacesTheZip)
+{
+    const auto folder = TVKSupportPackage::getSupportFolder();
+    const auto packageFolder = folder.getChildFile (todaysName());
+    ASSERT_TRUE (packageFolder.createDirectory().wasOk());
+    ASSERT_TRUE (packageFolder.getChildFile ("stray.txt").replaceWithText ("left from before"));
+    ASSERT_TRUE (folder.getChildFile (todaysName() + ".zip").replaceWithText ("not a zip"));
+
+    const auto zip = TVKSupportPackage::collect (shell());
+
+    ASSERT_TRUE (zip.existsAsFile());
+    EXPECT_EQ (entryNames (zip), juce::StringArray ({ "Default.xml", "global.settings", "Orvia.log" }));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+}
+
+TEST_F (SupportPackage, TwoInstancesNameTheirPackagesApart)
+{
+    const auto now = juce::Time::getCurrentTime();
+    OrviaAudioProcessor other;
+
+    const auto first = TVKSupportPackage::makePackageName (shell(), now);
+    const auto second = TVKSupportPackage::makePackageName (&other, now);
+    EXPECT_NE (first, second);
+    EXPECT_TRUE (second.endsWith ("_" + other.getLogger()->getInstanceId()));
+    EXPECT_EQ (first.upToLastOccurrenceOf ("_", false, false), second.upToLastOccurrenceOf ("_", false, false));
+}
+
+TEST_F (SupportPackage, UnwritableZipKeepsThePackageFolderAndWarns)
+{
+    const auto folder = TVKSupportPackage::getSupportFolder();
+    // A folder where the zip goes cannot be opened as a file.
+    ASSERT_TRUE (folder.getChildFile (todaysName() + ".zip").createDirectory().wasOk());
+
+    EXPECT_EQ (TVKSupportPackage::collect (shell()), juce::File());
+
+    const auto packageFolder = folder.getChildFile (todaysName());
+    EXPECT_TRUE (packageFolder.isDirectory());
+    EXPECT_TRUE (packageFolder.getChildFile ("Default.xml").existsAsFile());
+    EXPECT_TRUE (orviaTestSupport::logText().contains ("Failed to create support zip file"));
+    EXPECT_TRUE (notices().getIssues().empty());
+    EXPECT_TRUE (orvia::test::takeRecordedLaunches().empty());
+}
+} // namespace
