@@ -92,8 +92,6 @@ void TVKSubPresetActions::createSubPresetTree (juce::ValueTree& result, int node
         return;
     }
 
-    node->getState().setProperty (TVKProcessorNodeBase::subPresetNameProperty, subPresetName, nullptr);
-
     result = juce::ValueTree (TVKConstants::getNodeKindName (node->getNodeKind()));
     juce::ValueTree meta (metaType);
     meta.setProperty ("PRODUCT_ID", juce::String (TVKPluginIdentity::productName).toLowerCase(), nullptr);
@@ -104,6 +102,7 @@ void TVKSubPresetActions::createSubPresetTree (juce::ValueTree& result, int node
     juce::ValueTree nodeProperties (nodePropertiesType);
     nodeProperties.copyPropertiesAndChildrenFrom (node->getState(), nullptr);
     nodeProperties.removeProperty (TVKProcessorNodeBase::bypassedProperty, nullptr);
+    nodeProperties.setProperty (TVKProcessorNodeBase::subPresetNameProperty, subPresetName, nullptr);
 
     for (auto* parameter : node->getParameterHandler().getParameters())
         if (parameter != nullptr && parameter->getSpec().isModulatable)
@@ -119,6 +118,21 @@ void TVKSubPresetActions::createSubPresetTree (juce::ValueTree& result, int node
         parameters.copyPropertiesAndChildrenFrom (manager->getNodeStateAsValueTree (nodeId), nullptr);
 
     result.appendChild (parameters, nullptr);
+}
+
+bool TVKSubPresetActions::saveNodeSubPreset (int nodeId, const juce::File& file, const juce::String& tag)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    juce::ValueTree tree;
+    createSubPresetTree (tree, nodeId, name);
+
+    if (! tree.isValid() || ! saveSubPreset (tree, file, tag))
+        return false;
+
+    if (auto* node = findNode (processor, nodeId))
+        node->getState().setProperty (TVKProcessorNodeBase::subPresetNameProperty, name, nullptr);
+
+    return true;
 }
 
 bool TVKSubPresetActions::saveSubPreset (juce::ValueTree tree, const juce::File& file, const juce::String& tag)

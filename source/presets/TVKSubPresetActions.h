@@ -19,13 +19,18 @@ public:
 
     /** The node's sub-preset tree (its kind's class name, "Meta",
         "Node_Properties" without bypass and modulation connections,
-        "Parameters"); the node's "SubPresetName" becomes subPresetName.
-        Leaves result invalid when no node has the id. */
+        "Parameters") with subPresetName as its "SubPresetName"; the node
+        itself is left alone. Leaves result invalid when no node has the id. */
     void createSubPresetTree (juce::ValueTree& result, int nodeId, const juce::String& subPresetName);
 
     /** Checks the location and name, then writes. True when the file was
         written; every failure is logged and told to the user. */
     bool saveSubPreset (juce::ValueTree tree, const juce::File& file, const juce::String& tag);
+
+    /** saveSubPreset of the node's tree named after the file; only once the
+        file is written does the node's "SubPresetName" take that name, so a
+        refused save leaves no name that no file has. */
+    bool saveNodeSubPreset (int nodeId, const juce::File& file, const juce::String& tag);
 
     /** Reads the file and hands the tree to loadFunction; a missing file does
         nothing, one that does not parse is logged and not applied. */

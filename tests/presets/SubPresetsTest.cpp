@@ -77,7 +77,7 @@ TEST_F (SubPresets, ASavedNodeTreeHoldsItsSettingsWithoutBypassOrModulations)
     EXPECT_FALSE (properties.hasProperty (modulatable.getModulationPropertyID (0, 3)));
     EXPECT_EQ (tree.getChildWithName ("Parameters").getNumChildren(),
                static_cast<int> (node.getParameterHandler().getParameters().size()));
-    EXPECT_EQ (node.getState()["SubPresetName"].toString(), "My Sound");
+    EXPECT_NE (node.getState()["SubPresetName"].toString(), "My Sound") << "the name waits for a written file";
 
     const auto file = userFile ("My Sound.xml");
     EXPECT_TRUE (actions().saveSubPreset (tree, file, "TAG"));
@@ -117,6 +117,37 @@ TEST_F (SubPresets, SavesOutsideAPackOrWithBadNamesAreRefused)
         EXPECT_FALSE (c.file.existsAsFile());
     }
     EXPECT_TRUE (messages.received.isEmpty());
+}
+
+TEST_F (SubPresets, ANodeTakesTheNameOfASavedFileOnlyWhenTheFileWasWritten)
+{
+    struct Case
+    {
+        juce::File file;
+        bool written;
+        const char* nameAfter;
+    };
+
+    const Case cases[] = {
+        { getSubPresetTypeFolder (typeName).getChildFile ("Loose.xml"), false, "Before" },
+        { userFile ("a*b?.xml"), false, "Before" },
+        { userFile ("My Preset.xml"), true, "My Preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        node.getState().setProperty ("SubPresetName", "Before", nullptr);
+        EXPECT_EQ (actions().saveNodeSubPreset (ringShiftNode, c.file, "TAG"), c.written);
+        EXPECT_EQ (c.file.existsAsFile(), c.written);
+        EXPECT_EQ (node.getState()["SubPresetName"].toString(), c.nameAfter);
+
+        if (c.written)
+            EXPECT_TRUE (c.file.loadFileAsString().contains ("SubPresetName=\"My Preset\""));
+    }
+
+    EXPECT_FALSE (actions().saveNodeSubPreset (12345, userFile ("Nobody.xml"), "TAG")) << "no such node";
+    EXPECT_FALSE (userFile ("Nobody.xml").existsAsFile());
 }
 
 TEST_F (SubPresets, AWriteThatFailsIsReportedAndNotAnnounced)

@@ -590,6 +590,8 @@ const juce::String effectDropdown =
     " Show Presets: Reveal the effect's preset folder on your computer.\n" + TVKGlyphs::bullet +
     " Swap Effect: Replace the current effect with another effect type.\n" + TVKGlyphs::bullet +
     " Remove Effect: Delete the loaded effect, clearing its settings.";
+const juce::String effectsRackBypass = "Effects Rack Bypass\n\n"
+                                       "Enable or disable the entire effects rack.";
 // Untitled effect descriptions, by effect node type from 8 (delay) to 15 (ring shift):
 const juce::String delayDescription =
     "Delay adds echoes, rhythmic patterns, and spacious textures. It includes a band-pass filter, "

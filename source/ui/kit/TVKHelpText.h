@@ -167,6 +167,7 @@ extern const juce::String effectOutputGain;
 extern const juce::String effectMix;
 extern const juce::String effectBypass;
 extern const juce::String effectDropdown;
+extern const juce::String effectsRackBypass;
 // Untitled effect descriptions, by effect node type from 8 (delay) to 15 (ring shift):
 extern const juce::String delayDescription;
 extern const juce::String distortionDescription;

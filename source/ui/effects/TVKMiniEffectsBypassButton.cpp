@@ -1,0 +1,74 @@
+#include "ui/effects/TVKMiniEffectsBypassButton.h"
+
+#include "graph/TVKEffectsBank.h"
+#include "ui/effects/TVKEffectIcons.h"
+#include "ui/kit/TVKHelpText.h"
+
+namespace
+{
+constexpr int flatSvgStyle = 5;
+} // namespace
+
+TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* processorInterface, int bankIndex)
+    : TVKButton (processorInterface)
+{
+    if (auto* graph = processor->getAudioGraphManager())
+    {
+        effectsBank = graph->getEffectsBank (bankIndex);
+        graph->addGraphListener (this);
+    }
+
+    setStyle (flatSvgStyle);
+
+    if (auto* buttonStyle = getStyle())
+    {
+        const auto svg = TVKEffectIcons::power();
+        buttonStyle->icon = TVKSVGIcon (svg.data, svg.size);
+        buttonStyle->colourOff = juce::Colour (0xFF6F788A);
+        buttonStyle->colourOffHover = juce::Colour (0xFFA6AEC0);
+        buttonStyle->colourOn = juce::Colour (0xFF8D7AFF);
+        buttonStyle->colourOnHover = juce::Colour (0xFFA68BFA);
+    }
+
+    onIconAngle = 0.0f;
+    offIconAngle = juce::MathConstants<float>::halfPi;
+    setClickingTogglesState (false);
+    fadeOnClick = true;
+    onClickWhileFaded = [this] { toggleRackBypass(); };
+    setTooltip (TVKHelpText::effectsRackBypass);
+    showBankState();
+
+    // setToggleState does not call buttonStateChanged when the state is already false.
+    if (auto* buttonStyle = getStyle())
+        buttonStyle->icon.rotation = getToggleState() ? onIconAngle : offIconAngle;
+}
+
+TVKMiniEffectsBypassButton::~TVKMiniEffectsBypassButton()
+{
+    if (auto* graph = processor->getAudioGraphManager())
+        graph->removeGraphListener (this);
+}
+
+void TVKMiniEffectsBypassButton::audioGraphRebuilt()
+{
+    showBankState();
+}
+
+void TVKMiniEffectsBypassButton::showBankState()
+{
+    if (effectsBank != nullptr)
+        setToggleState (! effectsBank->isGloballyBypassed(), juce::dontSendNotification);
+}
+
+void TVKMiniEffectsBypassButton::toggleRackBypass()
+{
+    auto* graph = processor->getAudioGraphManager();
+
+    if (graph == nullptr || effectsBank == nullptr)
+        return;
+
+    graph->setRebuildsEnabled (false);
+    effectsBank->setGloballyBypassed (! effectsBank->isGloballyBypassed());
+    effectsBank->updateRouting();
+    graph->setRebuildsEnabled (true);
+}
