@@ -3,6 +3,7 @@
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "ui/kit/TVKHelpText.h"
+#include "ui/resynthesis/TVKDisabledPanelOverlay.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"
 #include "ui/resynthesis/TVKSpectralEqWidget.h"
 
@@ -63,6 +64,12 @@ void TVKSpectrumPanel::resized()
     tiltKnob->setTopLeftPosition (7, 65);
     shiftKnob->setTopLeftPosition (getWidth() / 2 - shiftKnob->getWidth() / 2, 43);
     scaleKnob->setTopLeftPosition (getWidth() - scaleKnob->getWidth() - 7, 65);
+}
+
+void TVKSpectrumPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! bypassButton->getToggleState())
+        paintDisabledPanelOverlay (g, getLocalBounds());
 }
 
 void TVKSpectrumPanel::updateEnablement()

@@ -21,6 +21,7 @@ public:
     ~TVKSpectrumPanel() override;
 
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
     /** The knobs are enabled exactly while the filter is on. */
     void updateEnablement();

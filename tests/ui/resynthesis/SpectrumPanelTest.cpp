@@ -71,6 +71,26 @@ TEST_F (SpectrumPanelTest, KnobsFollowTheFilterSwitch)
         EXPECT_TRUE (knob->isEnabled());
 }
 
+// Off, the panel is shaded below its header strip; the switch stays bright.
+TEST_F (SpectrumPanelTest, SwitchedOffPanelIsShadedBelowItsHeader)
+{
+    const auto on = panel->createComponentSnapshot (panel->getLocalBounds());
+    EXPECT_EQ (on.getPixelAt (300, 40).getAlpha(), 0);
+
+    nodeTree().setProperty ("VocoderEqActive", false, nullptr);
+    orvia::test::dispatchPendingMessages();
+    const auto off = panel->createComponentSnapshot (panel->getLocalBounds());
+
+    EXPECT_EQ (off.getPixelAt (300, 20).getAlpha(), 0) << "header";
+    EXPECT_GT (off.getPixelAt (300, 40).getAlpha(), 40) << "body";
+    EXPECT_GT (off.getPixelAt (300, 40).getAlpha(), off.getPixelAt (300, 120).getAlpha()) << "fades downwards";
+
+    // Drawn in its own colour, not through the shade.
+    const auto icon = orvia::test::areaOfColour (off.getClippedImage (panel->bypassButton->getBounds()),
+                                                 juce::Colour (0xFF6F788A), 6);
+    EXPECT_FALSE (icon.isEmpty());
+}
+
 TEST_F (SpectrumPanelTest, KnobsAreBoundAndPlaced)
 {
     struct KnobCase
