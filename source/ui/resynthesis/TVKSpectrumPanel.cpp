@@ -91,13 +91,14 @@ void TVKSpectrumPanel::sliderDragEnded (juce::Slider*)
         [safeThis]
         {
             if (safeThis != nullptr)
-                safeThis->postControlState();
+                safeThis->updateHoverState();
         });
 }
 
-void TVKSpectrumPanel::postControlState()
+void TVKSpectrumPanel::updateHoverState()
 {
-    processor->getMessageManager()->postMessage (isMouseOverOrDragging (true)
-                                                     ? TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED
-                                                     : TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
+    const auto hovered = isMouseOverOrDragging (true);
+    processor->getMessageManager()->postMessage (hovered ? TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED
+                                                         : TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
+    setCallVBlankCallback (hovered);
 }
