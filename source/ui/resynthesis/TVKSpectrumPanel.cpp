@@ -3,6 +3,7 @@
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "ui/kit/TVKHelpText.h"
+#include "ui/resynthesis/TVKDisabledPanelOverlay.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"
 #include "ui/resynthesis/TVKSpectralEqWidget.h"
 
@@ -65,6 +66,12 @@ void TVKSpectrumPanel::resized()
     scaleKnob->setTopLeftPosition (getWidth() - scaleKnob->getWidth() - 7, 65);
 }
 
+void TVKSpectrumPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! bypassButton->getToggleState())
+        paintDisabledPanelOverlay (g, getLocalBounds());
+}
+
 void TVKSpectrumPanel::updateEnablement()
 {
     const auto on = bypassButton->getToggleState();
@@ -84,13 +91,14 @@ void TVKSpectrumPanel::sliderDragEnded (juce::Slider*)
         [safeThis]
         {
             if (safeThis != nullptr)
-                safeThis->postControlState();
+                safeThis->updateHoverState();
         });
 }
 
-void TVKSpectrumPanel::postControlState()
+void TVKSpectrumPanel::updateHoverState()
 {
-    processor->getMessageManager()->postMessage (isMouseOverOrDragging (true)
-                                                     ? TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED
-                                                     : TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
+    const auto hovered = isMouseOverOrDragging (true);
+    processor->getMessageManager()->postMessage (hovered ? TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED
+                                                         : TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
+    setCallVBlankCallback (hovered);
 }

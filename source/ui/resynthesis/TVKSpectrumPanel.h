@@ -21,9 +21,17 @@ public:
     ~TVKSpectrumPanel() override;
 
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
     /** The knobs are enabled exactly while the filter is on. */
     void updateEnablement();
+
+    /** Tells the EQ widget whether the pointer is on the panel or one of its
+        knobs (or dragging there), and keeps checking each frame while it is. */
+    void updateHoverState();
+
+    void mouseEnter (const juce::MouseEvent&) override { updateHoverState(); }
+    void vBlankCallback() override { updateHoverState(); }
 
     static constexpr int tiltParameter = 88;
     static constexpr int shiftParameter = 86;
@@ -36,9 +44,8 @@ public:
 
 private:
     void sliderValueChanged (juce::Slider*) override {}
-    void sliderDragStarted (juce::Slider*) override { postControlState(); }
+    void sliderDragStarted (juce::Slider*) override { updateHoverState(); }
     void sliderDragEnded (juce::Slider*) override;
-    void postControlState();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSpectrumPanel)
 };

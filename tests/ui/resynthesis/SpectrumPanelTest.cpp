@@ -71,6 +71,26 @@ TEST_F (SpectrumPanelTest, KnobsFollowTheFilterSwitch)
         EXPECT_TRUE (knob->isEnabled());
 }
 
+// Off, the panel is shaded below its header strip; the switch stays bright.
+TEST_F (SpectrumPanelTest, SwitchedOffPanelIsShadedBelowItsHeader)
+{
+    const auto on = panel->createComponentSnapshot (panel->getLocalBounds());
+    EXPECT_EQ (on.getPixelAt (300, 40).getAlpha(), 0);
+
+    nodeTree().setProperty ("VocoderEqActive", false, nullptr);
+    orvia::test::dispatchPendingMessages();
+    const auto off = panel->createComponentSnapshot (panel->getLocalBounds());
+
+    EXPECT_EQ (off.getPixelAt (300, 20).getAlpha(), 0) << "header";
+    EXPECT_GT (off.getPixelAt (300, 40).getAlpha(), 40) << "body";
+    EXPECT_GT (off.getPixelAt (300, 40).getAlpha(), off.getPixelAt (300, 120).getAlpha()) << "fades downwards";
+
+    // Drawn in its own colour, not through the shade.
+    const auto icon = orvia::test::areaOfColour (off.getClippedImage (panel->bypassButton->getBounds()),
+                                                 juce::Colour (0xFF6F788A), 6);
+    EXPECT_FALSE (icon.isEmpty());
+}
+
 TEST_F (SpectrumPanelTest, KnobsAreBoundAndPlaced)
 {
     struct KnobCase
@@ -126,9 +146,42 @@ TEST_F (SpectrumPanelTest, TiltDragTellsWhereThePointerIs)
         send (release, left);
         send (release, {});
         orvia::test::dispatchPendingMessages();
-        ASSERT_EQ (log.names().size(), 2) << log.names().joinIntoString (", ").toStdString();
-        EXPECT_EQ (log.names()[0], "SPECTRAL_EQ_CONTROL_ENTERED");
-        EXPECT_EQ (log.names()[1], releaseInside ? "SPECTRAL_EQ_CONTROL_ENTERED" : "SPECTRAL_EQ_CONTROL_EXITED");
+        // While the pointer is on the panel each frame says so again.
+        const auto names = log.names();
+        ASSERT_GE (names.size(), 2) << names.joinIntoString (", ").toStdString();
+        EXPECT_EQ (names[0], "SPECTRAL_EQ_CONTROL_ENTERED");
+        EXPECT_EQ (names[names.size() - 1],
+                   releaseInside ? "SPECTRAL_EQ_CONTROL_ENTERED" : "SPECTRAL_EQ_CONTROL_EXITED");
+        const auto firstExit = names.indexOf ("SPECTRAL_EQ_CONTROL_EXITED");
+
+        if (releaseInside)
+            EXPECT_EQ (firstExit, -1);
+        else
+            for (int i = firstExit; i < names.size(); ++i)
+                EXPECT_EQ (names[i], "SPECTRAL_EQ_CONTROL_EXITED") << "nothing re-enters after the release";
+        EXPECT_EQ (panel->isCallingVBlankCallback(), releaseInside);
     }
+}
+// Going from the panel onto a knob is still on the panel; leaving it ends
+// the per-frame checks with one EXITED.
+TEST_F (SpectrumPanelTest, PointerOnAKnobStillCountsAsOnThePanel)
+{
+    orvia::test::MessageLog log (&processor(), { "SPECTRAL_EQ_CONTROL_ENTERED", "SPECTRAL_EQ_CONTROL_EXITED" });
+
+    ASSERT_TRUE (orvia::test::movePointerOnto (*panel, panel->getScreenPosition() + juce::Point<int> { 300, 20 }));
+    ASSERT_TRUE (
+        orvia::test::movePointerOnto (panel->scaleKnob->knob, panel->scaleKnob->knob.getScreenBounds().getCentre()));
+    panel->updateHoverState();
+    orvia::test::dispatchPendingMessages();
+    ASSERT_FALSE (log.names().isEmpty());
+    EXPECT_EQ (log.names().indexOf ("SPECTRAL_EQ_CONTROL_EXITED"), -1) << log.names().joinIntoString (", ");
+    EXPECT_TRUE (panel->isCallingVBlankCallback());
+
+    log.messages.clear();
+    ASSERT_TRUE (orvia::test::movePointerOnto (*window, window->getScreenPosition() + juce::Point<int> { 500, 350 }));
+    panel->updateHoverState();
+    orvia::test::dispatchPendingMessages();
+    EXPECT_EQ (log.names(), juce::StringArray { "SPECTRAL_EQ_CONTROL_EXITED" });
+    EXPECT_FALSE (panel->isCallingVBlankCallback());
 }
 } // namespace
