@@ -413,5 +413,75 @@ TEST_F (DraggableSlotSuite, acceptsOnlyItsOwnRowsDragDescription)
     EXPECT_FALSE (list->isInterestedInDragSource ({ other.getDragDescription(), &a, {} }));
     EXPECT_NE (list->getDragDescription(), other.getDragDescription());
 }
+// A window that is its own drag-and-drop container, as the editor is, fed
+// mouse events through its peer as the windowing system feeds them.
+class DragWindow final : public juce::Component, public juce::DragAndDropContainer
+{
+public:
+    DragWindow()
+    {
+        setBounds (QuietWindow::corner.x, QuietWindow::corner.y, 1000, 250);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~DragWindow() override { removeFromDesktop(); }
+
+    void send (juce::Component& target, juce::Point<int> local, bool buttonDown)
+    {
+        const auto mods =
+            buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        lastScreenPosition = target.localPointToGlobal (local).toFloat();
+        const auto inPeer = getPeer()->globalToLocal (lastScreenPosition);
+        clock += 20;
+        getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                                     juce::MouseInputSource::defaultPressure,
+                                     juce::MouseInputSource::defaultOrientation, clock);
+    }
+
+    // The framework reads a mouse's position from the real pointer, which these events leave alone.
+    juce::Point<float> lastScreenPosition;
+    juce::int64 clock = juce::Time::currentTimeMillis() + 100000;
+};
+
+TEST_F (DraggableSlotSuite, aDragThroughTheWindowFollowsThePointerAndCommitsAtTheRelease)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    DragWindow window;
+    list = std::make_unique<StandInList> (&processor());
+    list->pointerScreenPosition = [&window] { return window.lastScreenPosition; };
+    window.addAndMakeVisible (*list);
+    list->build ("A B C", 250);
+    auto& content = *list->row ("A").getParentComponent();
+
+    window.send (list->row ("A"), { 5, 5 }, true);
+    for (auto y : { 20, 60, 120, 170 })
+        window.send (content, { 5, y }, true);
+
+    EXPECT_TRUE (list->isDragging());
+    EXPECT_EQ (StandInList::namesOf (list->getDragOrder()), "B C A");
+    window.send (content, { 5, 170 }, false);
+
+    EXPECT_FALSE (list->isDragging());
+    EXPECT_EQ (StandInList::namesOf (list->getSlots()), "B C A");
+    EXPECT_EQ (list->reorders.joinIntoString ("|"), "B C A");
+
+    // The watcher has left the window: a later drag of another kind moves nothing.
+    window.send (list->row ("B"), { 40, 40 }, true);
+    window.send (content, { 5, 200 }, true);
+    window.send (content, { 5, 200 }, false);
+    EXPECT_EQ (StandInList::namesOf (list->getSlots()), "B C A");
+
+    // A list gone mid-drag leaves no listener behind in the window.
+    window.send (list->row ("B"), { 5, 5 }, true);
+    window.send (content, { 5, 15 }, true);
+    window.send (content, { 5, 120 }, true);
+    ASSERT_TRUE (list->isDragging());
+    list.reset();
+    window.send (window, { 5, 100 }, true);
+    window.send (window, { 5, 100 }, false);
+}
 } // namespace
 } // namespace orvia::test::slots
