@@ -9,6 +9,7 @@
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/modulation/ModulatorViewTestSupport.h"
+#include "ui/modulation/TVKModResponse.h"
 #include "ui/modulation/TVKSingleCurveView.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
 #include "ui/modulation/TVKSingleMorphLFOView.h"
@@ -148,6 +149,36 @@ TEST_F (ModulatorViewsWithAudio, FollowerHistoryFollowsTheRenderedLevel)
 
     EXPECT_TRUE (rose) << "the history stayed at the bottom";
     EXPECT_GT (history.getScroll(), 0u);
+}
+
+TEST_F (ModulatorViewsWithAudio, ResponseTraceFollowsTheRunningLfo)
+{
+    // Open as if its popup were: the trace runs without a destination.
+    TVKModResponse response (interface());
+    response.setModulator (orvia::test::slotOneLfoNode - 3, 0);
+    response.isPopupOpen = [] { return true; };
+    response.setBounds (0, 0, 120, 60);
+    window->addAndMakeVisible (response);
+    orvia::test::dispatchPendingMessages();
+    const auto h = static_cast<float> (response.getHeight());
+
+    startAudio();
+    const auto moved = orvia::test::pumpUntil (
+        [&]
+        {
+            response.vBlankCallback();
+            return response.getTrace().back() < h;
+        },
+        20000);
+    runBlocks (20);
+    response.vBlankCallback();
+    stopAudio();
+
+    EXPECT_TRUE (moved) << "the trace stayed at the bottom";
+
+    for (const auto y : response.getTrace())
+        if (y < h)
+            EXPECT_TRUE (y >= 5.0f - 1.0e-3f && y <= h - 5.0f + 1.0e-3f) << y;
 }
 
 TEST_F (ModulatorViewsWithAudio, SnapshotsOfTheThreeViewsForReview)
