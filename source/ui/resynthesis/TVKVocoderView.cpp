@@ -1,0 +1,329 @@
+#include "ui/resynthesis/TVKVocoderView.h"
+
+#include "constants/TVKMessageNames.h"
+#include "constants/TVKNodePropertyKeys.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "messaging/TVKMessageManagerInterface.h"
+#include "nodes/TVKPitchDetectionNode.h"
+#include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
+#include "ui/kit/TVKHelpText.h"
+#include "ui/resynthesis/TVKSpectrumPanel.h"
+#include "ui/resynthesis/TVKSynthModeDropdown.h"
+#include "ui/resynthesis/TVKVocoderFreezeButton.h"
+#include "ui/resynthesis/TVKVocoderRetuneDisplay.h"
+#include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
+#include "ui/resynthesis/TVKVoiceControls.h"
+#include "ui/resynthesis/TVKVoiceTab.h"
+
+namespace
+{
+std::unique_ptr<TVKKnobContainer> makeKnob (TVKProcessorInterface* processor, int style, int parameter,
+                                            const juce::String& tooltip)
+{
+    auto knob = std::make_unique<TVKKnobContainer> (processor);
+    knob->setStyle (style);
+    knob->setParameter (parameter);
+    knob->knob.setTooltip (tooltip);
+    return knob;
+}
+
+std::unique_ptr<TVKValueReadoutSlider> makeReadout (TVKProcessorInterface* processor, int parameter,
+                                                    const juce::String& tooltip)
+{
+    auto readout = std::make_unique<TVKValueReadoutSlider> (processor);
+    readout->setParameter (parameter);
+    readout->slider.setTooltip (tooltip);
+    readout->drawBackground = true;
+    return readout;
+}
+
+std::unique_ptr<TVKButton> makeOnOffSwitch (TVKProcessorInterface* processor, const juce::Identifier& property,
+                                            const juce::String& tooltip)
+{
+    auto button = std::make_unique<TVKButton> (processor);
+    button->attachToValueTree (TVKVocoderView::modulatorInputNode, property);
+    button->setStyle (15);
+    button->setTooltip (tooltip);
+    return button;
+}
+
+void showOnOff (TVKButton& button)
+{
+    const auto text = button.getToggleState() ? "On" : "Off";
+
+    if (button.getButtonText() != text)
+    {
+        button.setButtonText (text);
+        button.repaint();
+    }
+}
+} // namespace
+
+TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
+{
+    namespace PitchKeys = TVKConstants::PitchDetectionKeys;
+    namespace InputKeys = TVKConstants::ModulatorInputKeys;
+    namespace CarrierKeys = TVKConstants::CarrierProcessorKeys;
+
+    spectrumAnalyzer = std::make_unique<TVKVocoderSpectrumAnalyzer> (processorToUse);
+    addAndMakeVisible (*spectrumAnalyzer);
+
+    synthModeDropdown = std::make_unique<TVKSynthModeDropdown> (processorToUse);
+    addAndMakeVisible (*synthModeDropdown);
+
+    formantKnob = makeKnob (processorToUse, 3, 85, TVKHelpText::resynthFormant);
+    resolutionKnob = makeKnob (processorToUse, 0, 89, TVKHelpText::resynthResolution);
+    blurKnob = makeKnob (processorToUse, 5, 63, TVKHelpText::resynthBlur);
+    retuneAmountKnob = makeKnob (processorToUse, 3, 60, TVKHelpText::retuneAmount);
+
+    resolutionKnob->knob.onDragStart = [this]
+    { processor->getMessageManager()->postMessage (TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED); };
+    resolutionKnob->knob.onDragEnd = [this]
+    {
+        const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+        const auto local = getLocalPoint (nullptr, screen).roundToInt();
+
+        // Released over the spectrum controls the EQ widget stays shown.
+        if (! spectrumPanel->getBounds().contains (local) && ! resolutionKnob->getBounds().contains (local))
+            processor->getMessageManager()->postMessage (TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED);
+    };
+
+    for (auto* knob : { formantKnob.get(), resolutionKnob.get(), blurKnob.get(), retuneAmountKnob.get() })
+        addAndMakeVisible (*knob);
+
+    glideButton = std::make_unique<TVKButton> (processorToUse);
+    glideButton->attachToValueTree (pitchDetectionNode, PitchKeys::pitchGlideActive);
+    glideButton->setStyle (4);
+    glideButton->setTooltip (TVKHelpText::retuneGlide);
+    glideButton->onExternalChange = [this]
+    {
+        glideTimeKnob->setVisible (glideButton->getToggleState());
+        retuneSpeedKnob->setVisible (! glideButton->getToggleState());
+    };
+    addAndMakeVisible (*glideButton);
+
+    retuneSpeedKnob = makeKnob (processorToUse, 3, 61, TVKHelpText::retuneSpeed);
+    addAndMakeVisible (*retuneSpeedKnob);
+    glideTimeKnob = makeKnob (processorToUse, 3, 1148, TVKHelpText::retuneGlideTime);
+    addAndMakeVisible (*glideTimeKnob);
+
+    retuneDisplay = std::make_unique<TVKVocoderRetuneDisplay> (processorToUse);
+    addAndMakeVisible (*retuneDisplay);
+
+    freezeButton = std::make_unique<TVKVocoderFreezeButton> (processorToUse);
+    addAndMakeVisible (*freezeButton);
+
+    freezeRetriggerButton = makeOnOffSwitch (processorToUse, InputKeys::freezeMode, TVKHelpText::freezeRetrigger);
+    // A property change or a click flips the toggle without a button-state
+    // change, so the rate's enablement is refreshed on those as well.
+    freezeRetriggerButton->onExternalChange = [this]
+    {
+        showOnOff (*freezeRetriggerButton);
+        refreshControlStates();
+    };
+    freezeRetriggerButton->onClick = [this] { refreshControlStates(); };
+    freezeRetriggerButton->onStateChange = [this] { refreshControlStates(); };
+    showOnOff (*freezeRetriggerButton);
+    addAndMakeVisible (*freezeRetriggerButton);
+
+    freezeRateReadout = makeReadout (processorToUse, 59, TVKHelpText::freezeRate);
+    addAndMakeVisible (*freezeRateReadout);
+
+    freezeSyncButton =
+        makeOnOffSwitch (processorToUse, InputKeys::freezeRateCurrentMapping, TVKHelpText::freezeRetriggerSync);
+    freezeSyncButton->onExternalChange = [this] { showOnOff (*freezeSyncButton); };
+    showOnOff (*freezeSyncButton);
+    addAndMakeVisible (*freezeSyncButton);
+
+    shapeKnob = makeKnob (processorToUse, 0, 80, TVKHelpText::resynthShape);
+    colorKnob = makeKnob (processorToUse, 3, 81, TVKHelpText::resynthColor);
+    detuneReadout = makeReadout (processorToUse, 84, TVKHelpText::resynthDetune);
+    breathReadout = makeReadout (processorToUse, 1149, TVKHelpText::resynthBreath);
+    widthKnob = makeKnob (processorToUse, 5, 82, TVKHelpText::resynthWidth);
+    pitchKnob = makeKnob (processorToUse, 0, 83, TVKHelpText::resynthPitch);
+
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { shapeKnob.get(), colorKnob.get(), detuneReadout.get(),
+                                                   breathReadout.get(), widthKnob.get(), pitchKnob.get() })
+        addAndMakeVisible (*c);
+
+    pitchHoldButton = std::make_unique<TVKButton> (processorToUse);
+    pitchHoldButton->attachToValueTree (carrierNode, CarrierKeys::intervalHoldActive);
+    pitchHoldButton->setStyle (5);
+    pitchHoldButton->setTooltip (TVKHelpText::pitchHold);
+    if (auto* style = pitchHoldButton->getStyle())
+    {
+        style->colourOff = juce::Colour (0xFFE4E4EB);
+        style->colourOffHover = juce::Colour (0xFFC9C9D2);
+        style->colourOn = juce::Colour (0xFF8D7AFF);
+        style->colourOnHover = juce::Colour (0xFFA68BFA);
+    }
+    addAndMakeVisible (*pitchHoldButton);
+
+    for (int v = 0; v < 4; ++v)
+    {
+        voiceControls[(size_t) v] = std::make_unique<TVKVoiceControls> (processorToUse, v);
+        addChildComponent (*voiceControls[(size_t) v]);
+        retuningControls.push_back (voiceControls[(size_t) v].get());
+
+        voiceTabs[(size_t) v] = std::make_unique<TVKVoiceTab> (processorToUse, v);
+        voiceTabs[(size_t) v]->onSelect = [this] (int) { refreshVoiceTabs(); };
+        addAndMakeVisible (*voiceTabs[(size_t) v]);
+        retuningControls.push_back (voiceTabs[(size_t) v].get());
+    }
+
+    spectrumPanel = std::make_unique<TVKSpectrumPanel> (processorToUse);
+    addAndMakeVisible (*spectrumPanel);
+
+    retuningControls.insert (retuningControls.end(),
+                             { breathReadout.get(), pitchHoldButton.get(), retuneAmountKnob.get(),
+                               retuneSpeedKnob.get(), glideTimeKnob.get(), glideButton.get() });
+    synthControls = { detuneReadout.get(), synthModeDropdown.get(), shapeKnob.get(),
+                      colorKnob.get(),     widthKnob.get(),         pitchKnob.get() };
+
+    subscribe (TVKMessageNames::CARRIER_MODE_CHANGED);
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
+    subscribe (TVKMessageNames::SCALE_CHANGED);
+
+    if (auto* session = processor->getSessionInfo())
+        if (! session->getValueTree().hasProperty (TVKServiceKeys::SELECTED_VOICE_TAB))
+            session->getValueTree().setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, 0, nullptr);
+
+    refreshControlStates();
+}
+
+TVKVocoderView::~TVKVocoderView() = default;
+
+void TVKVocoderView::resized()
+{
+    const auto w = getWidth();
+
+    spectrumAnalyzer->setBounds (185, 8, w - 370, 144);
+    synthModeDropdown->setBounds (9, 8, 168, 110);
+    detuneReadout->setBounds (54, 126, 36, 16);
+    breathReadout->setBounds (140, 126, 36, 16);
+    shapeKnob->setTopLeftPosition (20, 155);
+    colorKnob->setTopLeftPosition (150, 174);
+    widthKnob->setTopLeftPosition (257, 196);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        voiceTabs[(size_t) i]->setBounds (72 + 64 * i, 275, 62, 32);
+        voiceControls[(size_t) i]->setBounds (9, 273, 320, 137);
+    }
+
+    freezeButton->setBounds (817, 8, 169, 39);
+    freezeRetriggerButton->setBounds (901, 69, 26, 16);
+    freezeRateReadout->setBounds (901, freezeRetriggerButton->getBottom() + 8, 52, 16);
+    freezeSyncButton->setBounds (901, freezeRateReadout->getBottom() + 8, 26, 16);
+
+    resolutionKnob->setTopLeftPosition (w - resolutionKnob->getWidth() - 20, 155);
+    formantKnob->setTopLeftPosition (w - formantKnob->getWidth() - 150, 174);
+    blurKnob->setTopLeftPosition (w - blurKnob->getWidth() - 257, 196);
+    pitchKnob->setTopLeftPosition (w / 2 - pitchKnob->getWidth() / 2, 155);
+    pitchHoldButton->setBounds (pitchKnob->getRight() - 29, pitchKnob->getY() + 6, 24, 24);
+
+    retuneDisplay->setBounds (345, 273, 304, 48);
+    retuneAmountKnob->setTopLeftPosition (351, 316);
+    retuneSpeedKnob->setTopLeftPosition (w - retuneSpeedKnob->getWidth() - 351, 316);
+    glideTimeKnob->setBounds (retuneSpeedKnob->getBounds());
+
+    const auto between = (retuneAmountKnob->getBounds().getCentreX() + retuneSpeedKnob->getBounds().getCentreX()) / 2;
+    glideButton->setBounds (between - 13, 350, 26, 26);
+
+    spectrumPanel->setSize (320, 137);
+    spectrumPanel->setTopLeftPosition (w - spectrumPanel->getWidth() - 9, 273);
+}
+
+int TVKVocoderView::readGlobalSynthMode() const
+{
+    if (auto* graph = processor->getAudioGraphManager())
+        if (auto* node = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (pitchDetectionNode)))
+            return node->getGlobalSynthMode (false);
+
+    return 0;
+}
+
+int TVKVocoderView::readSelectedVoice() const
+{
+    if (auto* session = processor->getSessionInfo())
+        return (int) session->getValueTree().getProperty (TVKServiceKeys::SELECTED_VOICE_TAB, 0);
+
+    return 0;
+}
+
+void TVKVocoderView::refreshControlStates()
+{
+    const auto mode = readGlobalSynthMode();
+    const auto retuning = TVKPitchDetectionNode::isTrackingMode (mode);
+
+    for (auto* c : retuningControls)
+    {
+        if (c == pitchHoldButton.get())
+            c->setVisible (retuning);
+        else
+            c->setEnabled (retuning);
+    }
+
+    for (auto* c : synthControls)
+        c->setEnabled (mode != 2);
+
+    const auto retrigger = freezeRetriggerButton->getToggleState();
+    freezeRateReadout->setEnabled (retrigger);
+    freezeSyncButton->setEnabled (retrigger);
+
+    glideTimeKnob->setVisible (glideButton->getToggleState());
+    retuneSpeedKnob->setVisible (! glideButton->getToggleState());
+
+    refreshVoiceTabs();
+    repaint();
+}
+
+void TVKVocoderView::refreshVoiceTabs()
+{
+    const auto selected = readSelectedVoice();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        voiceTabs[(size_t) i]->setSelected (i == selected);
+        voiceControls[(size_t) i]->setVisible (i == selected);
+    }
+}
+
+void TVKVocoderView::selectFirstActiveVoice()
+{
+    auto* session = processor->getSessionInfo();
+
+    if (session == nullptr)
+        return;
+
+    auto tree = session->getValueTree();
+    auto selected = readSelectedVoice();
+
+    if ((unsigned) selected > 3u)
+    {
+        selected = 0;
+        tree.setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, 0, nullptr);
+    }
+
+    if (voiceTabs[(size_t) selected]->powerButton->getToggleState())
+        return;
+
+    for (int v = 0; v < 4; ++v)
+    {
+        if (voiceTabs[(size_t) v]->powerButton->getToggleState())
+        {
+            tree.setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, v, nullptr);
+            break;
+        }
+    }
+}
+
+void TVKVocoderView::handleMessage (const TVKMessage* message)
+{
+    if (message != nullptr && message->name == TVKMessageNames::PRESET_LOAD_FINISHED)
+        selectFirstActiveVoice();
+
+    refreshControlStates();
+}
