@@ -7,6 +7,7 @@
 #include "nodes/TVKPitchDetectionNode.h"
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
+#include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
 #include "ui/resynthesis/TVKSynthModeDropdown.h"
@@ -195,9 +196,77 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
 
 TVKVocoderView::~TVKVocoderView() = default;
 
+void TVKVocoderView::renderBackground()
+{
+    // The page's artwork, drawn once per size and pixel scale at the screen's
+    // density so that paints only blit it.
+    const auto width = juce::roundToInt (backgroundImage.bounds.getWidth() * backgroundImage.pixelScale);
+    const auto height = juce::roundToInt (backgroundImage.bounds.getHeight() * backgroundImage.pixelScale);
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (backgroundImage.pixelScale));
+    const auto area = backgroundImage.bounds.withZeroOrigin();
+    g.setColour (juce::Colour (0xFF1B1E23));
+    g.fillRoundedRectangle (area, 8.0f);
+    g.setColour (juce::Colour (0xFF2B3038));
+    g.drawRoundedRectangle (area.reduced (0.5f), 8.0f, 1.0f);
+    drawFadedLine (g, 264.0f, 9.0f, area.getWidth() - 9.0f, juce::Colours::transparentBlack);
+
+    backgroundImage.scaledImage = image;
+    backgroundImage.needsLoad = false;
+    ++backgroundRenders;
+}
+
+void TVKVocoderView::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale != backgroundImage.pixelScale || backgroundImage.needsLoad || ! backgroundImage.scaledImage.isValid())
+    {
+        backgroundImage.pixelScale = scale;
+        renderBackground();
+    }
+
+    if (backgroundImage.scaledImage.isValid() && ! backgroundImage.bounds.isEmpty())
+        g.drawImage (backgroundImage.scaledImage, backgroundImage.bounds);
+
+    if (pitchHoldButton->isVisible())
+    {
+        g.setColour (juce::Colour (0xFF434C5A));
+        g.fillRoundedRectangle (pitchHoldButton->getBounds().translated (2, 1).toFloat(), 6.0f);
+    }
+
+    const auto caption = [] (bool enabled)
+    { return juce::Colour (0xFFE4E4EB).withAlpha (enabled ? (juce::uint8) 0xFF : (juce::uint8) 0xBF); };
+    g.setFont (TVKFonts::inter10().withExtraKerningFactor (0.02f));
+    g.setColour (caption (synthModeDropdown->isEnabled()));
+    g.drawText ("Detune", juce::Rectangle<int> (9, 128, 40, 12), juce::Justification::centred, true);
+    g.drawText ("Breath", juce::Rectangle<int> (100, 128, 34, 12), juce::Justification::centred, true);
+
+    g.setColour (caption (retuneSpeedKnob->isEnabled()));
+    g.drawText ("Glide", juce::Rectangle<int> (0, 389, getWidth(), 12), juce::Justification::centred, true);
+
+    auto cents = retuneDisplay->getBounds().translated (0, 36);
+    cents.setHeight (juce::jmax (0, cents.getHeight() - 36));
+    g.setColour (juce::Colour (0xFF6F788A));
+    g.setFont (TVKFonts::inter8().withExtraKerningFactor (0.025f));
+    g.drawText ("-100", cents, juce::Justification::centredLeft, true);
+    g.drawText ("+100", cents, juce::Justification::centredRight, true);
+}
+
 void TVKVocoderView::resized()
 {
     const auto w = getWidth();
+
+    if (backgroundImage.bounds != getLocalBounds().toFloat())
+    {
+        backgroundImage.bounds = getLocalBounds().toFloat();
+        backgroundImage.needsLoad = true;
+    }
 
     spectrumAnalyzer->setBounds (185, 8, w - 370, 144);
     synthModeDropdown->setBounds (9, 8, 168, 110);

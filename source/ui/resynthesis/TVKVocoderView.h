@@ -10,6 +10,7 @@
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKComponent.h"
+#include "ui/kit/TVKDrawingUtilities.h"
 
 class TVKVocoderSpectrumAnalyzer;
 class TVKSynthModeDropdown;
@@ -29,6 +30,7 @@ public:
     explicit TVKVocoderView (TVKProcessorInterface* processorToUse);
     ~TVKVocoderView() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
     void handleMessage (const TVKMessage* message) override;
 
@@ -58,10 +60,16 @@ public:
     std::unique_ptr<TVKButton> glideButton;
     std::unique_ptr<TVKSpectrumPanel> spectrumPanel;
 
+    /** How often the background has been drawn at a new size or pixel scale. */
+    int backgroundRenders = 0;
+
 private:
     [[nodiscard]] int readGlobalSynthMode() const;
     [[nodiscard]] int readSelectedVoice() const;
     void selectFirstActiveVoice();
+    void renderBackground();
+
+    TVKScaledImage backgroundImage;
 
     std::vector<juce::Component*> retuningControls;
     std::vector<juce::Component*> synthControls;

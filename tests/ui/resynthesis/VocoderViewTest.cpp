@@ -5,6 +5,7 @@
 #include "constants/TVKMessageNames.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/base/TVKServiceKeys.h"
+#include "support/DisplayForTests.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
@@ -262,5 +263,124 @@ TEST_F (VocoderViewTest, SwitchesFollowTheirProperties)
     orvia::test::dispatchPendingMessages();
     EXPECT_FALSE (static_cast<bool> (tree (23)[InputKeys::freezeMode]));
     EXPECT_FALSE (page.freezeRateReadout->isEnabled());
+}
+
+// The page's own painting, without its children on top.
+juce::Image paintPage (TVKVocoderView& page, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (page.getWidth() * scale),
+                       juce::roundToInt (page.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    page.paint (g);
+    return image;
+}
+
+float brightest (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float most = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            most = juce::jmax (most, image.getPixelAt (x, y).getBrightness());
+
+    return most;
+}
+
+TEST_F (VocoderViewTest, PitchHoldBackplateAndCaptionsFollowTheMode)
+{
+    auto& page = makeView();
+    const auto plate = page.pitchHoldButton->getBounds().translated (2, 1).getCentre();
+
+    setMode (0);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+    auto image = paintPage (page);
+    EXPECT_EQ (image.getPixelAt (plate.x, plate.y), juce::Colour (0xFF434C5A));
+    const auto fullDetune = brightest (image, { 9, 128, 40, 12 });
+    const auto fullGlide = brightest (image, { 400, 389, 194, 12 });
+
+    setMode (1);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+    image = paintPage (page);
+    EXPECT_NE (image.getPixelAt (plate.x, plate.y), juce::Colour (0xFF434C5A));
+    EXPECT_FLOAT_EQ (brightest (image, { 9, 128, 40, 12 }), fullDetune);
+    EXPECT_LT (brightest (image, { 400, 389, 194, 12 }), fullGlide);
+
+    setMode (2);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+    image = paintPage (page);
+    EXPECT_LT (brightest (image, { 9, 128, 40, 12 }), fullDetune);
+    EXPECT_LT (brightest (image, { 100, 128, 34, 12 }), fullDetune);
+}
+
+TEST_F (VocoderViewTest, BackgroundIsRedrawnOncePerScale)
+{
+    auto& page = makeView();
+
+    paintPage (page);
+    paintPage (page);
+    const auto atOne = page.backgroundRenders;
+    EXPECT_EQ (atOne, 1);
+
+    const auto one = paintPage (page);
+    const auto two = paintPage (page, 2.0f);
+    paintPage (page, 2.0f);
+    EXPECT_EQ (page.backgroundRenders, atOne + 1);
+
+    // Same artwork, twice the pixels: a point in the plain body matches.
+    EXPECT_EQ (two.getPixelAt (400, 200), one.getPixelAt (200, 100));
+
+    page.setSize (800, 400);
+    paintPage (page, 2.0f);
+    EXPECT_EQ (page.backgroundRenders, atOne + 2);
+}
+
+TEST_F (VocoderViewTest, ResolutionReleaseOutsideTheSpectrumControlsHidesTheEq)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Component* (*where) (TVKVocoderView&);
+        int exits;
+    };
+
+    const Case cases[] = {
+        { "over the knob", [] (TVKVocoderView& p) -> juce::Component* { return p.resolutionKnob.get(); }, 0 },
+        { "over the spectrum panel", [] (TVKVocoderView& p) -> juce::Component* { return p.spectrumPanel.get(); }, 0 },
+        { "over the voice tabs", [] (TVKVocoderView& p) -> juce::Component* { return p.voiceTabs[0].get(); }, 1 },
+    };
+
+    auto& page = makeView();
+    juce::DocumentWindow window ("page", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (&page, true);
+    window.setTopLeftPosition (100, 100);
+    window.setVisible (true);
+    orvia::test::dispatchPendingMessages();
+
+    orvia::test::PanelMessageLog log (
+        &processor(), { TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED, TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED });
+    orvia::test::PointerLock pointer;
+
+    for (const auto& c : cases)
+    {
+        log.clear();
+        auto* target = c.where (page);
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
+            target->localPointToGlobal (target->getLocalBounds().getCentre()).toFloat());
+        orvia::test::dispatchPendingMessages();
+
+        page.resolutionKnob->knob.onDragStart();
+        page.resolutionKnob->knob.onDragEnd();
+        orvia::test::dispatchPendingMessages();
+
+        EXPECT_EQ (log.count (TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED), 1) << c.name;
+        EXPECT_EQ (log.count (TVKMessageNames::SPECTRAL_EQ_CONTROL_EXITED), c.exits) << c.name;
+    }
+
+    window.clearContentComponent();
 }
 } // namespace
