@@ -7,8 +7,10 @@
 #include "nodes/TVKPitchDetectionNode.h"
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
+#include "ui/controls/modulation/TVKModulationContainer.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
+#include "ui/resynthesis/TVKResynthesisIcons.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
 #include "ui/resynthesis/TVKSynthModeDropdown.h"
 #include "ui/resynthesis/TVKVocoderFreezeButton.h"
@@ -97,6 +99,8 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     glideButton->attachToValueTree (pitchDetectionNode, PitchKeys::pitchGlideActive);
     glideButton->setStyle (4);
     glideButton->setTooltip (TVKHelpText::retuneGlide);
+    if (auto* style = glideButton->getStyle())
+        style->icon = TVKSVGIcon (TVKResynthesisIcons::glide, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::glide));
     glideButton->onExternalChange = [this]
     {
         glideTimeKnob->setVisible (glideButton->getToggleState());
@@ -114,6 +118,11 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
 
     freezeButton = std::make_unique<TVKVocoderFreezeButton> (processorToUse);
     addAndMakeVisible (*freezeButton);
+
+    freezeModulationContainer = std::make_unique<TVKModulationContainer> (
+        processorToUse, std::make_unique<TVKVocoderFreezeButtonModLines> (processorToUse));
+    freezeModulationContainer->setParameterID (58);
+    addAndMakeVisible (*freezeModulationContainer);
 
     freezeRetriggerButton = makeOnOffSwitch (processorToUse, InputKeys::freezeMode, TVKHelpText::freezeRetrigger);
     // A property change or a click flips the toggle without a button-state
@@ -155,6 +164,8 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     pitchHoldButton->setTooltip (TVKHelpText::pitchHold);
     if (auto* style = pitchHoldButton->getStyle())
     {
+        style->icon =
+            TVKSVGIcon (TVKResynthesisIcons::pitchHold, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::pitchHold));
         style->colourOff = juce::Colour (0xFFE4E4EB);
         style->colourOffHover = juce::Colour (0xFFC9C9D2);
         style->colourOn = juce::Colour (0xFF8D7AFF);
@@ -283,6 +294,7 @@ void TVKVocoderView::resized()
     }
 
     freezeButton->setBounds (817, 8, 169, 39);
+    freezeModulationContainer->setBounds (freezeButton->getBounds().withHeight (freezeButton->getHeight() + 22));
     freezeRetriggerButton->setBounds (901, 69, 26, 16);
     freezeRateReadout->setBounds (901, freezeRetriggerButton->getBottom() + 8, 52, 16);
     freezeSyncButton->setBounds (901, freezeRateReadout->getBottom() + 8, 26, 16);

@@ -19,6 +19,7 @@ class TVKVoiceControls;
 class TVKVocoderFreezeButton;
 class TVKVocoderRetuneDisplay;
 class TVKSpectrumPanel;
+class TVKModulationContainer;
 
 /** The resynthesis page: the spectrum display, the character, resynthesis,
     retune and freeze controls and the four harmoniser voices.
@@ -50,6 +51,7 @@ public:
     std::array<std::unique_ptr<TVKVoiceTab>, 4> voiceTabs;
     std::array<std::unique_ptr<TVKVoiceControls>, 4> voiceControls;
     std::unique_ptr<TVKVocoderFreezeButton> freezeButton;
+    std::unique_ptr<TVKModulationContainer> freezeModulationContainer;
     std::unique_ptr<TVKButton> freezeRetriggerButton;
     std::unique_ptr<TVKValueReadoutSlider> freezeRateReadout;
     std::unique_ptr<TVKButton> freezeSyncButton;

@@ -6,6 +6,7 @@
 #include "parameters/TVKParameterManager.h"
 #include "services/base/TVKServiceKeys.h"
 #include "support/DisplayForTests.h"
+#include "ui/controls/modulation/TVKModulationContainer.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
@@ -110,6 +111,7 @@ TEST_F (VocoderViewTest, ChildrenSitWhereThePageDrawsThem)
         { "tab 4", page.voiceTabs[3].get(), { 264, 275, 62, 32 } },
         { "voice controls 3", page.voiceControls[2].get(), { 9, 273, 320, 137 } },
         { "freeze", page.freezeButton.get(), { 817, 8, 169, 39 } },
+        { "freeze modulation", page.freezeModulationContainer.get(), { 817, 8, 169, 61 } },
         { "retrigger", page.freezeRetriggerButton.get(), { 901, 69, 26, 16 } },
         { "freeze rate", page.freezeRateReadout.get(), { 901, 93, 52, 16 } },
         { "freeze sync", page.freezeSyncButton.get(), { 901, 117, 26, 16 } },
