@@ -10,6 +10,7 @@
 #include "ui/controls/modulation/TVKModulationContainer.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
+#include "ui/kit/styles/TVKButtonStylesText.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
 #include "ui/resynthesis/TVKSynthModeDropdown.h"
@@ -48,6 +49,15 @@ std::unique_ptr<TVKButton> makeOnOffSwitch (TVKProcessorInterface* processor, co
     button->attachToValueTree (TVKVocoderView::modulatorInputNode, property);
     button->setStyle (15);
     button->setTooltip (tooltip);
+
+    // A plain text switch: on and off differ only by their words.
+    if (auto* style = dynamic_cast<TVKBS_TextOne*> (button->getStyle()))
+    {
+        style->drawBackground = true;
+        style->backgroundColour = juce::Colour (0xFF282C33);
+        style->colourOn = style->colourOff;
+        style->colourOnHover = style->colourOffHover;
+    }
     return button;
 }
 

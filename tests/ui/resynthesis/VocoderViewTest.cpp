@@ -260,6 +260,13 @@ TEST_F (VocoderViewTest, SwitchesFollowTheirProperties)
     EXPECT_FALSE (page.retuneSpeedKnob->isVisible());
     EXPECT_TRUE (page.glideTimeKnob->isVisible());
 
+    // Both switches sit on their plate whichever way they are set.
+    for (auto* button : { page.freezeRetriggerButton.get(), page.freezeSyncButton.get() })
+    {
+        const auto image = orvia::test::freshSnapshot (*button);
+        EXPECT_EQ (image.getPixelAt (2, button->getHeight() / 2), juce::Colour (0xFF282C33));
+    }
+
     // A click turns retrigger off again.
     page.freezeRetriggerButton->triggerClick();
     orvia::test::dispatchPendingMessages();
