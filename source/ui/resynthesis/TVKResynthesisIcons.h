@@ -33,6 +33,17 @@ inline constexpr char power[] =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="14" height="13" viewBox="0 0 14 13">)"
     R"(<path d="M4.2 3.2 A5 5 0 1 0 9.8 3.2 M7 1 V6.5" fill="none" stroke="#6F788A" stroke-width="1.6" )"
     R"(stroke-linecap="round"/></svg>)";
+/** 24 x 24: a curve gliding from a low note to a high one. */
+inline constexpr char glide[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<path d="M4 17 H8 C12 17 12 7 16 7 H20" fill="none" stroke="#C9C9D2" stroke-width="1.8" )"
+    R"(stroke-linecap="round" stroke-linejoin="round"/></svg>)";
+/** 24 x 24: a held note, a bar with a padlock-like hold. */
+inline constexpr char pitchHold[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<rect x="6" y="11" width="12" height="9" rx="2" fill="none" stroke="#E4E4EB" stroke-width="1.6"/>)"
+    R"(<path d="M9 11 V8 A3 3 0 0 1 15 8 V11" fill="none" stroke="#E4E4EB" stroke-width="1.6" )"
+    R"(stroke-linecap="round"/></svg>)";
 
 template <std::size_t N>
 constexpr std::size_t sizeOf (const char (&)[N]) noexcept
