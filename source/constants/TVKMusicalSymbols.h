@@ -34,3 +34,14 @@ inline const juce::StringArray sharpNoteNames {
     "G", "G" + sharpGlyph, "A", "A" + sharpGlyph, "B"
 };
 } // namespace TVKConstants
+
+/** A copy of the text with the musical signs spelt in plain letters ("♭" b,
+    "♯" #, "𝄪" ##, "𝄫" bb), for hosts and fonts that lack the glyphs. */
+[[nodiscard]] inline juce::String replaceAccidentalGlyphs (juce::String text)
+{
+    // Each sign is one code point of its own, so the order cannot matter.
+    return text.replace (TVKConstants::flatGlyph, "b")
+        .replace (TVKConstants::sharpGlyph, "#")
+        .replace (TVKConstants::doubleSharpGlyph, "##")
+        .replace (TVKConstants::doubleFlatGlyph, "bb");
+}

@@ -318,12 +318,3 @@ juce::String getMidiNoteName (int note, bool withOctave)
 
     return name;
 }
-
-juce::String replaceAccidentalGlyphs (juce::String text)
-{
-    // Each sign is one code point of its own, so the order cannot matter.
-    return text.replace (TVKConstants::flatGlyph, "b")
-        .replace (TVKConstants::sharpGlyph, "#")
-        .replace (TVKConstants::doubleSharpGlyph, "##")
-        .replace (TVKConstants::doubleFlatGlyph, "bb");
-}

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "constants/TVKMusicalSymbols.h"
+
 /** The musical scale of the voice chain: a root pitch class, one of 19
     built-in types (or -1, custom) and twelve note flags relative to the root.
     Answers snapping, degree and range queries; with no flag set every query
@@ -86,7 +88,3 @@ private:
 
 /** Display name of a MIDI note ("C♯3" for 61); octave = floor(note / 12) - 2. */
 [[nodiscard]] juce::String getMidiNoteName (int note, bool withOctave);
-
-/** A copy of the text with the musical signs spelt in plain letters ("♭" b,
-    "♯" #, "𝄪" ##, "𝄫" bb), for hosts and fonts that lack the glyphs. */
-[[nodiscard]] juce::String replaceAccidentalGlyphs (juce::String text);

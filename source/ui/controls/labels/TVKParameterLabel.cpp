@@ -1,7 +1,7 @@
 #include "ui/controls/labels/TVKParameterLabel.h"
 
+#include "constants/TVKMusicalSymbols.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "dsp/pitch/TVKScale.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"

@@ -1,6 +1,6 @@
 #include "ui/controls/labels/TVKPropertyLabel.h"
 
-#include "dsp/pitch/TVKScale.h"
+#include "constants/TVKMusicalSymbols.h"
 #include "services/TVKTextCase.h"
 #include "ui/kit/TVKFonts.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/pitch/TVKScale.h"
+#include "constants/TVKMusicalSymbols.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 

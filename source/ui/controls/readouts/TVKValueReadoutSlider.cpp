@@ -1,7 +1,7 @@
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 
+#include "constants/TVKMusicalSymbols.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "dsp/pitch/TVKScale.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/menus/TVKParameterContextMenu.h"
