@@ -51,7 +51,8 @@ struct FedAnalyzer
     // The analyser's thread has turned what arrived into a path.
     bool waitForPath()
     {
-        return orvia::test::pumpUntil ([this] { return analyzer.newPath.load(); }, 3000);
+        // A bound, not a figure: a loaded machine can keep the analyser's thread waiting.
+        return orvia::test::pumpUntil ([this] { return analyzer.newPath.load(); }, 10000);
     }
 
     TVKSpscRing<float> feed { feedSize };
