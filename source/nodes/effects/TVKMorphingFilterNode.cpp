@@ -27,6 +27,7 @@ void TVKMorphingFilterNode::prepareToPlay (double sampleRate, int maximumBlockSi
     prepareFrame (sampleRate, maximumBlockSize);
     filter.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
     readout.sampleRate.set (static_cast<float> (sampleRate));
+    publishResponse();
     finishFramePrepare();
 }
 
@@ -41,6 +42,7 @@ void TVKMorphingFilterNode::applyParametersImmediately()
 {
     stage.setParameters (makeStageParameters (false), true);
     applyFilter (true);
+    publishResponse();
 }
 
 void TVKMorphingFilterNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -55,4 +57,33 @@ void TVKMorphingFilterNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
 
     stage.mixWet (buffer);
     feedSpectrum (readout, TVKEffectReadout::outputSpectrum, buffer);
+    publishResponse();
+}
+
+void TVKMorphingFilterNode::publishResponse() noexcept
+{
+    TVKMorphFilterResponse now;
+    const TVKMultiFilter<0, TVKTPTFilter>* sections[] { &filter.sectionA, &filter.sectionB };
+
+    for (size_t s = 0; s < 2; ++s)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& c = sections[s]->getSection (ch, 0).coefficients;
+            now.sections[s][static_cast<size_t> (ch)] = { c.g, c.k };
+        }
+
+        now.rates[s] = static_cast<double> (sections[s]->sampleRate);
+    }
+
+    now.order = filter.getOrder();
+    now.morph = filter.getMorph();
+
+    if (responsePublished && now == publishedResponse)
+        return;
+
+    publishedResponse = now;
+    responsePublished = true;
+    readout.morphFilter.write (now);
+    readout.morphFilterChanged.set (true);
 }

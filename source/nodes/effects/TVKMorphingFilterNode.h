@@ -9,8 +9,8 @@
     and high-pass (2/3) to notch (1), with a stereo spread of the cut-off.
     Its input and output feed the filter display's analysers.
 
-    Threads: as TVKEffectNodeBase; the display reads the filter's order,
-    morph and responseChanged on the message thread. */
+    Threads: as TVKEffectNodeBase; the display reads the filter's sections,
+    order and morph as the readout's published copy. */
 class TVKMorphingFilterNode final : public TVKEffectNodeBase
 {
 public:
@@ -54,4 +54,11 @@ protected:
 
 private:
     void applyFilter (bool immediate) noexcept;
+    /** Hands the sections, order and morph to the readout when they differ
+        from what it last handed over. Audio thread, or where the graph
+        prepares the node; no allocation. */
+    void publishResponse() noexcept;
+
+    TVKMorphFilterResponse publishedResponse;
+    bool responsePublished = false;
 };

@@ -104,6 +104,28 @@ void TVKRingShiftNode::applyParameters (bool immediate) noexcept
     settings.feedback = feedbackCeiling * std::min (1.0f, s);
 
     waveShifter.setParameters (settings, immediate);
+    publishDisplay();
+}
+
+void TVKRingShiftNode::publishDisplay() noexcept
+{
+    if (! waveShifter.displayChanged.exchange (false, std::memory_order_relaxed))
+        return;
+
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto& d = waveShifter.displayState;
+    auto& record = readout.ringShift.getWriteSlot();
+    record.shift = d.frequency.load (relaxed);
+    record.shiftLeft = d.shiftLeft.load (relaxed);
+    record.shiftRight = d.shiftRight.load (relaxed);
+    record.frequencyKind = d.frequencyKind.load (relaxed);
+    record.axisRange = d.range.load (relaxed);
+    record.axisDecades = d.skew.load (relaxed);
+    record.feedback = d.feedback.load (relaxed);
+    record.stereo = d.stereo.load (relaxed);
+    record.shiftMode = d.modeIndex.load (relaxed);
+    readout.ringShift.publish();
+    readout.ringShiftChanged.set (true);
 }
 
 void TVKRingShiftNode::applyParametersImmediately()

@@ -10,8 +10,8 @@
     frequency row is in hertz, or, under its tempo-synced mapping, a signed
     note division turned into hertz at the node's tempo.
 
-    Threads: as TVKEffectNodeBase; the wave shifter's display record is read
-    by the response display on the message thread. */
+    Threads: as TVKEffectNodeBase; the wave shifter's display record reaches
+    the response display as the readout's published copy. */
 class TVKRingShiftNode final : public TVKOversampledEffectNode
 {
 public:
@@ -44,11 +44,14 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void applyParametersImmediately() override;
     void bindStateValues() override;
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
 
     /** Signed length in beats of sync index 0..56 (0 at 28); indices beyond are held to the ends. */
     [[nodiscard]] static double divisionBeats (int index) noexcept;
 
     TVKWaveShifter waveShifter;
+    /** The wave shifter's display record for the response display (no spectrum feeds). */
+    TVKEffectReadout readout { 0 };
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> shiftMode;
 
 protected:
@@ -57,5 +60,7 @@ protected:
 
 private:
     void applyParameters (bool immediate) noexcept;
+    /** Copies the wave shifter's display record into the readout when it changed. */
+    void publishDisplay() noexcept;
     [[nodiscard]] bool frequencyIsSynced() const noexcept;
 };

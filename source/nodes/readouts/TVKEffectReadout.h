@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 
+#include "nodes/readouts/TVKFilterShifterRecords.h"
 #include "nodes/readouts/TVKReadout.h"
 #include "services/base/TVKSpscRing.h"
 #include "services/base/TVKTripleBuffer.h"
@@ -101,4 +102,12 @@ struct TVKEffectReadout final : TVKReadout
     TVKTripleBuffer<TVKBandpassResponse> bandpass;
     /** Set by the node with each new bandpass; the display clears it. */
     TVKReadoutValue<bool> bandpassChanged { false };
+    /** The morphing filter's sections, order and morph, published when they
+        change (one reader: the filter's response display). */
+    TVKTripleBuffer<TVKMorphFilterResponse> morphFilter;
+    TVKReadoutValue<bool> morphFilterChanged { false };
+    /** The ring shifter's display record, published when it changes (one
+        reader: the shifter's response display). */
+    TVKTripleBuffer<TVKRingShiftDisplay> ringShift;
+    TVKReadoutValue<bool> ringShiftChanged { false };
 };

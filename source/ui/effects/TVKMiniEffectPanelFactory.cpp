@@ -6,6 +6,8 @@
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/effects/TVKMiniFilterPanel.h"
+#include "ui/effects/TVKMiniShifterPanel.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKDropdown.h"
@@ -17,10 +19,23 @@ namespace
 constexpr int firstKind = TVKEffectNodeKinds::delay;
 constexpr int lastKind = TVKEffectNodeKinds::shifter;
 
-// Kinds 8 to 15; the panels fill in their rows as they are built.
-std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1>& creators()
+using CreatorTable = std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1>;
+
+constexpr size_t rowOf (int kind) noexcept
 {
-    static std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> table {};
+    return static_cast<size_t> (kind - firstKind);
+}
+
+// Kinds 8 to 15; the panels fill in their rows as they are built.
+CreatorTable& creators()
+{
+    static CreatorTable table = []
+    {
+        CreatorTable t {};
+        t[rowOf (TVKEffectNodeKinds::filter)] = TVKMiniFilterPanel::create;
+        t[rowOf (TVKEffectNodeKinds::shifter)] = TVKMiniShifterPanel::create;
+        return t;
+    }();
     return table;
 }
 
