@@ -110,6 +110,8 @@ void TVKRingShiftResponse::paint (juce::Graphics& g)
     const auto top = plotArea.getY();
     const auto bottom = plotArea.getBottom();
     const auto gap = gapRow();
+    // Partials beyond the axis' ends fall outside the plot and stay out of its margin too.
+    g.reduceClipRegion (plotArea.getSmallestIntegerContainer());
 
     for (int k = 1; k <= bars; ++k)
     {
