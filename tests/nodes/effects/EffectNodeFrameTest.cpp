@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <functional>
 
 #include "EffectNodeTestSupport.h"
@@ -138,7 +139,8 @@ TEST (EffectNodeFrame, EffectsWithASpectrumDisplayFeedItThroughTheirReadout)
 
         if (kind.spectrumFeeds == 0)
         {
-            EXPECT_EQ (effect.node->getReadout(), nullptr);
+            // The shifter's readout carries only its display record.
+            EXPECT_TRUE (readout == nullptr || readout->numFeeds == 0);
             continue;
         }
 
@@ -363,5 +365,74 @@ TEST (EffectNodeFrame, EffectsWithABandFilterPublishItThroughTheirReadout)
 
         effect.node->releaseResources();
         EXPECT_FALSE (readout.prepared.get());
+    }
+}
+
+// The filter's and the shifter's display copies: each hands its record to
+// the readout when a block changed it (a settled effect publishes nothing).
+TEST (EffectNodeFrame, TheFilterAndTheShifterPublishTheirDisplayRecords)
+{
+    juce::AudioBuffer<float> input (2, 256);
+    input.clear();
+
+    {
+        AnyEffect effect (effectKinds()[5], 0, 48000.0, 256);
+        auto& node = dynamic_cast<TVKMorphingFilterNode&> (*effect.node);
+        auto& readout = *readoutCast<TVKEffectReadout> (node.getReadout());
+        effect.set (TVKMorphingFilterNode::cutoffRow, 800.0f);
+        effect.set (TVKMorphingFilterNode::morphRow, 0.5f);
+
+        for (int block = 0; block < 60; ++block)
+            (void) effect.graph.render (input);
+
+        ASSERT_TRUE (readout.morphFilterChanged.get());
+        ASSERT_TRUE (readout.morphFilter.takeNewest());
+        const auto& shown = readout.morphFilter.getReadSlot();
+        EXPECT_EQ (shown.order, node.filter.getOrder());
+        EXPECT_EQ (shown.morph, node.filter.getMorph());
+        EXPECT_EQ (shown.rates[0], 48000.0);
+
+        for (const auto hz : { 100.0, 800.0, 5000.0 })
+        {
+            // m = 1.5 between band-pass and high-pass, both sections in series.
+            std::complex<double> h = 1.0;
+
+            for (const auto* section : { &node.filter.sectionA, &node.filter.sectionB })
+            {
+                const auto r = section->getSection (0, 0).getComplexResponses (hz, 48000.0);
+                h *= 0.75 * r.bandPass + 0.75 * r.highPass;
+            }
+
+            EXPECT_NEAR (shown.magnitudeAt (0, hz), std::abs (h), 1.0e-9) << hz;
+        }
+
+        readout.morphFilterChanged.set (false);
+        (void) effect.graph.render (input);
+        EXPECT_FALSE (readout.morphFilterChanged.get()) << "settled: nothing new";
+
+        effect.set (TVKMorphingFilterNode::morphRow, 0.9f);
+        (void) effect.graph.render (input);
+        EXPECT_TRUE (readout.morphFilterChanged.get());
+    }
+
+    {
+        AnyEffect effect (effectKinds()[4], 0, 48000.0, 256);
+        auto& readout = *readoutCast<TVKEffectReadout> (effect.node->getReadout());
+        effect.set (TVKRingShiftNode::frequencyRow, -300.0f);
+        effect.set (TVKRingShiftNode::stereoRow, 0.5f);
+        (void) effect.graph.render (input);
+
+        ASSERT_TRUE (readout.ringShiftChanged.get());
+        ASSERT_TRUE (readout.ringShift.takeNewest());
+        const auto shown = readout.ringShift.getReadSlot();
+        EXPECT_FLOAT_EQ (shown.shift, effect.parameter (TVKRingShiftNode::frequencyRow).getPlainValue());
+        EXPECT_FLOAT_EQ (shown.stereo, 0.5f);
+        EXPECT_FLOAT_EQ (shown.axisRange, 7500.0f);
+        EXPECT_FLOAT_EQ (shown.axisDecades, 3.0f);
+        EXPECT_EQ (shown.shiftMode, 0);
+
+        readout.ringShiftChanged.set (false);
+        (void) effect.graph.render (input);
+        EXPECT_FALSE (readout.ringShiftChanged.get()) << "unchanged: nothing new";
     }
 }
