@@ -5,6 +5,8 @@
 
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/effects/TVKMiniChorusPanel.h"
+#include "ui/effects/TVKMiniCompressorPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKButton.h"
@@ -20,7 +22,13 @@ constexpr int lastKind = TVKEffectNodeKinds::shifter;
 // Kinds 8 to 15; the panels fill in their rows as they are built.
 std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1>& creators()
 {
-    static std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> table {};
+    static std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> table = []
+    {
+        std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> kinds {};
+        kinds[TVKEffectNodeKinds::chorus - firstKind] = &TVKMiniChorusPanel::create;
+        kinds[TVKEffectNodeKinds::compressor - firstKind] = &TVKMiniCompressorPanel::create;
+        return kinds;
+    }();
     return table;
 }
 
