@@ -138,7 +138,13 @@ TEST (EffectNodeFrame, EffectsWithASpectrumDisplayFeedItThroughTheirReadout)
 
         if (kind.spectrumFeeds == 0)
         {
-            EXPECT_EQ (effect.node->getReadout(), nullptr);
+            // The chorus and the compressor show values of their own, without feeds.
+            if (effect.node->getReadout() != nullptr)
+            {
+                ASSERT_NE (readout, nullptr);
+                EXPECT_EQ (readout->numFeeds, 0);
+                EXPECT_TRUE (readout->readChorusVoices != nullptr || readout->readBandMeters != nullptr);
+            }
             continue;
         }
 

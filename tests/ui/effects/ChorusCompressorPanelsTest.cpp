@@ -195,8 +195,25 @@ TEST_F (ChorusCompressorPanels, ABypassedChorusDrawsNothingButRepaintsEveryFrame
     EXPECT_EQ (countInked (paintOf (*panel->response)), 0);
     EXPECT_TRUE (panel->response->isCallingVBlankCallback());
 
-    // No change test: every frame asks for a paint, drawn or not.
-    panel->response->vBlankCallback();
+    // No change test: every frame asks for a paint, drawn or not. What lies
+    // behind the transparent display is painted again with it.
+    struct PaintCounter final : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } behind;
+    behind.setBounds (panel->response->getBounds());
+    panel->addChildComponent (behind, 0);
+    behind.setVisible (true);
+    orvia::test::pumpUntil ([&] { return behind.paints > 0; }, 2000);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const auto before = behind.paints;
+        panel->response->vBlankCallback();
+        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return behind.paints > before; }, 2000)) << frame;
+    }
+    panel->removeChildComponent (&behind);
     EXPECT_TRUE (panel->response->isShowing());
     setSlotBypassed (false);
     settleGraph();

@@ -130,10 +130,12 @@ TEST_F (MultiBandCompressorDisplay, ThreeBandsPullCrossoverOneBelowHalfOfTwoAsAG
     EXPECT_TRUE (band (2).isVisible());
     EXPECT_TRUE (crossover (1).isVisible());
 
+    // With crossover 2 at crossover 1's default, the default lies above the octave limit.
+    const auto default1 = row_ (crossover1).getCurrentMapping().defaultValue;
+    row_ (crossover2).setPlainValueNotifyingHost (default1);
+    row_ (crossover1).setPlainValueNotifyingHost (0.25f * default1);
     crossover (0).mouseDoubleClick (at (crossover (0), { crossover (0).handleBounds.getCentreX(), 30.0f }));
-    const auto limit = 0.5f * row_ (crossover2).getPlainValue();
-    EXPECT_NEAR (row_ (crossover1).getPlainValue(),
-                 std::min (row_ (crossover1).getCurrentMapping().defaultValue, limit), 0.5f)
+    EXPECT_NEAR (row_ (crossover1).getPlainValue(), std::max (0.5f * default1, 40.0f), 0.5f)
         << "the default, within the octave spacing";
 }
 
