@@ -174,6 +174,13 @@ TEST_F (ChorusCompressorPanels, TheChorusDisplayWeighsTailsByVoicesAndLeavesTheP
     const auto plot = response.plotArea;
     const auto barX = juce::roundToInt (plot.getX() + (0.02f - 0.005f) / 0.065f * (plot.getWidth() - 2.0f));
     EXPECT_EQ (countInked (paintOf (response), { barX + 4, plot.getY(), 20, 10 }), 0) << "no tails without feedback";
+    // Not even the tail's shortest stub, which starts a pixel left of the bar.
+    const auto barLeft = plot.getX() + (0.02f - 0.005f) / 0.065f * (static_cast<float> (plot.getWidth()) - 2.0f);
+    const auto stubColumn = static_cast<int> (std::floor (barLeft)) - 1;
+    EXPECT_EQ (countInked (paintOf (response), { stubColumn, plot.getY(), 1, 10 }), 0);
+    voices.feedback = 0.001f;
+    EXPECT_GT (countInked (paintOf (response), { stubColumn, plot.getY(), 1, 10 }), 0) << "the probe sees a stub";
+    voices.feedback = 0.0f;
 
     voices.voiceCount = 1;
     voices.delayLeft[0] = voices.delayRight[0] = 0.001f;
