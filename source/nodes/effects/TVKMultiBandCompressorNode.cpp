@@ -20,6 +20,22 @@ TVKMultiBandCompressorNode::TVKMultiBandCompressorNode (int nodeNumber, TVKProce
         makeup.fadeFloorDb = makeupFadeFloorDb;
     }
 
+    readout.readBandMeters = [this]
+    {
+        const auto published = getBandMeterReadings();
+        TVKBandMeterReadings readings;
+        readings.numBands = std::min (published.numBands, TVKBandMeterReadings::maximumBands);
+
+        for (size_t k = 0; k < static_cast<size_t> (readings.numBands); ++k)
+        {
+            const auto& from = published.bands[k];
+            readings.bands[k] = { from.inputPeakRight, from.inputPeakLeft,   from.outputPeakRight,
+                                  from.outputPeakLeft, from.differenceRight, from.differenceLeft };
+        }
+
+        return readings;
+    };
+
     bindStateValues();
 }
 

@@ -59,10 +59,14 @@ public:
     /** The last block's peaks per band in use (message thread). */
     [[nodiscard]] TVKMultiBandGainDifference::Published getBandMeterReadings() { return gainDifference.getGainInfo(); }
 
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
+
     TVKBrixCompressor brix;
     TVKMultiBandGainDifference gainDifference;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> numberOfBands;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>>, numBands> bypassUpward, bypassDownward;
+    /** No spectrum feeds; the compressor's meters read getBandMeterReadings through it. */
+    TVKEffectReadout readout { 0 };
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

@@ -14,6 +14,21 @@ constexpr float feedbackSpanDb = 6.0206f;
 TVKSimpleChorusNode::TVKSimpleChorusNode (int nodeNumber, TVKProcessorInterface* processorInterface)
     : TVKEffectNodeBase (nodeNumber, nodeKindNumber, numModulatableRows, TVKDryWet::parabolicLaw, processorInterface)
 {
+    readout.readChorusVoices = [this]
+    {
+        TVKChorusVoices voices;
+        voices.feedback = chorus.displayFeedback.load (std::memory_order_relaxed);
+        voices.voiceCount = chorus.displayVoiceCount.load (std::memory_order_relaxed);
+
+        for (size_t v = 0; v < voices.delayLeft.size(); ++v)
+        {
+            voices.delayLeft[v] = chorus.voiceDelayLeft[v].load (std::memory_order_relaxed);
+            voices.delayRight[v] = chorus.voiceDelayRight[v].load (std::memory_order_relaxed);
+        }
+
+        return voices;
+    };
+
     bindStateValues();
 }
 

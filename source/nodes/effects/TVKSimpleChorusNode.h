@@ -40,8 +40,12 @@ public:
     /** The loop gain of a feedback value: 0 at 0, 0.5126 at 0.5, 0.875 at 1. */
     [[nodiscard]] static float feedbackGainFor (float feedback) noexcept;
 
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
+
     TVKSimpleChorus chorus;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> voiceCountOption;
+    /** No spectrum feeds; the chorus panel reads the voices through it. */
+    TVKEffectReadout readout { 0 };
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <functional>
 
+#include "nodes/readouts/TVKEffectDisplayValues.h"
 #include "nodes/readouts/TVKFilterShifterRecords.h"
 #include "nodes/readouts/TVKReadout.h"
 #include "services/base/TVKSpscRing.h"
@@ -98,6 +100,12 @@ struct TVKEffectReadout final : TVKReadout
     TVKReadoutValue<float> sampleRate { 0.0f };
     /** On from the node's prepare until its release. */
     TVKReadoutValue<bool> prepared { false };
+    /** The chorus's and the compressor's own display values, read on the
+        message thread straight from their blocks (set by those nodes at
+        construction, empty for the others), so the audio thread does no
+        extra work for them. */
+    std::function<TVKChorusVoices()> readChorusVoices;
+    std::function<TVKBandMeterReadings()> readBandMeters;
     /** One reader: the band-pass display of the effect's panel. */
     TVKTripleBuffer<TVKBandpassResponse> bandpass;
     /** Set by the node with each new bandpass; the display clears it. */

@@ -5,6 +5,8 @@
 
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/effects/TVKMiniChorusPanel.h"
+#include "ui/effects/TVKMiniCompressorPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKMiniFilterPanel.h"
 #include "ui/effects/TVKMiniShifterPanel.h"
@@ -34,6 +36,8 @@ CreatorTable& creators()
         CreatorTable t {};
         t[rowOf (TVKEffectNodeKinds::filter)] = TVKMiniFilterPanel::create;
         t[rowOf (TVKEffectNodeKinds::shifter)] = TVKMiniShifterPanel::create;
+        t[rowOf (TVKEffectNodeKinds::chorus)] = TVKMiniChorusPanel::create;
+        t[rowOf (TVKEffectNodeKinds::compressor)] = TVKMiniCompressorPanel::create;
         return t;
     }();
     return table;

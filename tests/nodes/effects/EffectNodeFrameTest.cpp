@@ -139,8 +139,12 @@ TEST (EffectNodeFrame, EffectsWithASpectrumDisplayFeedItThroughTheirReadout)
 
         if (kind.spectrumFeeds == 0)
         {
-            // The shifter's readout carries only its display record.
-            EXPECT_TRUE (readout == nullptr || readout->numFeeds == 0);
+            // The shifter, the chorus and the compressor show values of their own, without feeds.
+            if (effect.node->getReadout() != nullptr)
+            {
+                ASSERT_NE (readout, nullptr);
+                EXPECT_EQ (readout->numFeeds, 0);
+            }
             continue;
         }
 

@@ -230,3 +230,35 @@ std::vector<RobustnessRow> compressorRows()
 }
 
 ORVIA_ROBUSTNESS_TABLE (MultiBandCompressorNodeRobustness, compressorRows);
+
+// The panel's meters read the node's peaks through its readout, field for field.
+TEST (MultiBandCompressorNode, TheReadoutHandsOnTheBandPeaks)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    auto effect = compressor (3, 1.0f);
+    auto* readout = readoutCast<TVKEffectReadout> (effect->node->getReadout());
+    ASSERT_NE (readout, nullptr);
+    ASSERT_NE (readout->readBandMeters, nullptr);
+    EXPECT_TRUE (readout->prepared.get());
+
+    effect->applyNow();
+    auto input = stereoOf (sineOf (1000.0, rate, 2048, 0.5f));
+    input.applyGain (1, 0, input.getNumSamples(), 0.25f);
+    (void) effect->render (input);
+
+    const auto seen = readout->readBandMeters();
+    const auto direct = effect->node->getBandMeterReadings();
+    ASSERT_EQ (seen.numBands, direct.numBands);
+
+    for (size_t k = 0; k < static_cast<size_t> (direct.numBands); ++k)
+    {
+        const auto& a = seen.bands[k];
+        const auto& b = direct.bands[k];
+        EXPECT_EQ (a.inputPeakLeft, b.inputPeakLeft) << k;
+        EXPECT_EQ (a.inputPeakRight, b.inputPeakRight) << k;
+        EXPECT_EQ (a.outputPeakLeft, b.outputPeakLeft) << k;
+        EXPECT_EQ (a.outputPeakRight, b.outputPeakRight) << k;
+        EXPECT_EQ (a.differenceLeft, b.differenceLeft) << k;
+        EXPECT_EQ (a.differenceRight, b.differenceRight) << k;
+    }
+}

@@ -207,3 +207,27 @@ std::vector<RobustnessRow> chorusRows()
 }
 
 ORVIA_ROBUSTNESS_TABLE (SimpleChorusNodeRobustness, chorusRows);
+
+// The panel's display reads the voices through the node's readout.
+TEST (SimpleChorusNode, TheReadoutHandsOnTheVoices)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    auto effect = stillChorus (3, 0.5f);
+    auto* readout = readoutCast<TVKEffectReadout> (effect->node->getReadout());
+    ASSERT_NE (readout, nullptr);
+    ASSERT_NE (readout->readChorusVoices, nullptr);
+    (void) impulseResponse (*effect, 4096);
+
+    const auto voices = readout->readChorusVoices();
+    const auto& chorus = effect->node->chorus;
+    EXPECT_EQ (voices.voiceCount, 3u);
+    EXPECT_EQ (voices.feedback, chorus.displayFeedback.load());
+    EXPECT_GT (voices.feedback, 0.0f);
+
+    for (size_t v = 0; v < voices.delayLeft.size(); ++v)
+    {
+        EXPECT_EQ (voices.delayLeft[v], chorus.voiceDelayLeft[v].load()) << v;
+        EXPECT_EQ (voices.delayRight[v], chorus.voiceDelayRight[v].load()) << v;
+    }
+    EXPECT_NE (voices.delayLeft[0], voices.delayRight[0]) << "left and right apart";
+}

@@ -1,0 +1,73 @@
+#include "ui/effects/TVKSimpleChorusResponse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKEffectReadout.h"
+
+TVKSimpleChorusResponse::TVKSimpleChorusResponse (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
+{
+    setCallVBlankCallback (true);
+}
+
+TVKSimpleChorusResponse::~TVKSimpleChorusResponse() = default;
+
+float TVKSimpleChorusResponse::weightForVoices (std::uint64_t voiceCount) noexcept
+{
+    return voiceCount < 2 ? 0.25f : 0.25f / std::sqrt ((static_cast<float> (voiceCount) + 1.0f) / 2.0f);
+}
+
+void TVKSimpleChorusResponse::resized()
+{
+    plotArea = { 8, 8, std::max (getWidth() - 16, 0), std::max (getHeight() - 16, 0) };
+}
+
+void TVKSimpleChorusResponse::vBlankCallback()
+{
+    if (isShowing())
+        repaint();
+}
+
+void TVKSimpleChorusResponse::paint (juce::Graphics& g)
+{
+    auto* readout = node != nullptr ? readoutCast<TVKEffectReadout> (node->getReadout()) : nullptr;
+
+    if (readout == nullptr || ! readout->prepared.get() || readout->readChorusVoices == nullptr)
+        return;
+
+    const auto voices = readout->readChorusVoices();
+    voiceWeight = weightForVoices (voices.voiceCount);
+    const auto count = std::min<std::uint64_t> (voices.voiceCount, TVKChorusVoices::maximumVoices);
+
+    for (size_t v = 0; v < count; ++v)
+    {
+        drawVoice (g, voices, voices.delayLeft[v], false);
+        drawVoice (g, voices, voices.delayRight[v], true);
+    }
+}
+
+void TVKSimpleChorusResponse::drawVoice (juce::Graphics& g, const TVKChorusVoices& voices, float delaySeconds,
+                                         bool rightChannel)
+{
+    const auto plot = plotArea.toFloat();
+    const auto x = plot.getX() + (delaySeconds - shortestDelay) / delaySpan * (plot.getWidth() - 2.0f);
+    const auto halfHeight = static_cast<float> (plotArea.getHeight() / 2);
+    const auto y0 = rightChannel ? plot.getY() + halfHeight + 2.0f : plot.getY();
+    const auto h = halfHeight - 2.0f;
+    const juce::Colour colour (rightChannel ? rightColour : leftColour);
+
+    if (voices.feedback > 0.0f)
+    {
+        const auto length = voices.feedback * (static_cast<float> (getWidth()) / 2.0f - 2.0f) + 2.0f;
+        const auto alpha = voiceWeight <= 0.0f   ? 0
+                           : voiceWeight >= 1.0f ? 255
+                                                 : juce::roundToInt (voiceWeight * 255.0f);
+        g.setGradientFill ({ colour.withAlpha (static_cast<juce::uint8> (alpha)), x, y0,
+                             colour.withAlpha (static_cast<juce::uint8> (0)), x + length, y0, false });
+        g.fillRoundedRectangle (x - 1.0f, y0, length, h, 2.0f);
+    }
+
+    g.setColour (colour);
+    g.fillRoundedRectangle (x, y0, 2.0f, h, 2.0f);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "nodes/readouts/TVKEffectDisplayValues.h"
+#include "ui/kit/TVKComponent.h"
+
+class TVKProcessorNodeBase;
+
+/** The chorus voices on a 5 to 70 ms axis: a bar per voice at its present
+    delay, the left channel above, the right below, each trailing a fading
+    tail to the right while the feedback is positive. Repaints every frame
+    while showing, since the voices move all the time.
+
+    Threads: message thread; the voices are read from the node's readout,
+    without a lock. */
+class TVKSimpleChorusResponse final : public TVKComponent
+{
+public:
+    explicit TVKSimpleChorusResponse (TVKProcessorInterface* processorToUse);
+    ~TVKSimpleChorusResponse() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void vBlankCallback() override;
+
+    /** One voice of one channel at a delay in seconds. */
+    void drawVoice (juce::Graphics& g, const TVKChorusVoices& voices, float delaySeconds, bool rightChannel);
+
+    /** The tails' weight for a voice count: 0.25, less with more voices. */
+    [[nodiscard]] static float weightForVoices (std::uint64_t voiceCount) noexcept;
+
+    float voiceWeight = 0.0f;
+    /** Not owned; the chorus node, set by the panel. */
+    TVKProcessorNodeBase* node = nullptr;
+    juce::Rectangle<int> plotArea;
+
+    static constexpr float shortestDelay = 0.005f;
+    static constexpr float delaySpan = 0.065f;
+    static constexpr juce::uint32 leftColour = 0xFF57A7E1;
+    static constexpr juce::uint32 rightColour = 0xFFE69EFF;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TVKSimpleChorusResponse)
+};
