@@ -5,7 +5,10 @@
 
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/effects/TVKMiniDelayPanel.h"
+#include "ui/effects/TVKMiniDistortionPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/effects/TVKMiniReverbPanel.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKDropdown.h"
@@ -17,10 +20,24 @@ namespace
 constexpr int firstKind = TVKEffectNodeKinds::delay;
 constexpr int lastKind = TVKEffectNodeKinds::shifter;
 
-// Kinds 8 to 15; the panels fill in their rows as they are built.
-std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1>& creators()
+using CreatorTable = std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1>;
+
+// Kinds 8 to 15, one case per panel.
+CreatorTable makeCreators()
 {
-    static std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> table {};
+    CreatorTable table {};
+    const auto put = [&table] (int kind, TVKMiniEffectPanelFactory::Creator creator)
+    { table[static_cast<size_t> (kind - firstKind)] = creator; };
+
+    put (TVKEffectNodeKinds::delay, &TVKMiniDelayPanel::create);
+    put (TVKEffectNodeKinds::distortion, &TVKMiniDistortionPanel::create);
+    put (TVKEffectNodeKinds::reverb, &TVKMiniReverbPanel::create);
+    return table;
+}
+
+CreatorTable& creators()
+{
+    static CreatorTable table = makeCreators();
     return table;
 }
 
