@@ -116,6 +116,17 @@ void TVKSimpleDelayNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     stage.mixWet (buffer);
     publishBandpass (readout, bandFilter);
+    publishEchoes();
+}
+
+void TVKSimpleDelayNode::publishEchoes() noexcept
+{
+    readout.echoLeftSeconds.set (delayLine.smoothers[TVKSimpleDelay::leftTimeSmoother].getCurrentValue());
+    readout.echoRightSeconds.set (delayLine.smoothers[TVKSimpleDelay::rightTimeSmoother].getCurrentValue());
+    readout.echoFeedback.set (delayLine.smoothers[TVKSimpleDelay::feedbackSmoother].getCurrentValue());
+    readout.wetMix.set (stage.dryWet.smoothers[0].getCurrentValue());
+    readout.delaySeconds.set (lastDelayTime.load (std::memory_order_relaxed));
+    readout.barSeconds.set (barTime.load (std::memory_order_relaxed));
 }
 
 void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples) noexcept

@@ -15,7 +15,8 @@
     ducked by the dry input. The dry path does not hear the input gain.
 
     Threads: as TVKEffectNodeBase; the delay panel reads lastDelayTime and
-    barTime (relaxed atomics) on the message thread. */
+    barTime (relaxed atomics) on the message thread, and the readout's echo
+    values that each block writes. */
 class TVKSimpleDelayNode final : public TVKEffectNodeBase
 {
 public:
@@ -70,6 +71,8 @@ private:
     static constexpr int maxChunk = 256;
 
     void applyParameters (bool immediate) noexcept;
+    /** The line's current times and feedback, the mix, the time and the bar, for the echo display. */
+    void publishEchoes() noexcept;
     /** The echo path over a chunk in place: whole runs the line can read
         before writing, sample by sample while a time ramps. */
     void processChunk (float* left, float* right, int numSamples) noexcept;

@@ -120,4 +120,27 @@ void TVKSimpleReverbNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     stage.mixWet (buffer);
     publishBandpass (readout, bandFilter);
+    publishTaps();
+}
+
+void TVKSimpleReverbNode::publishTaps() noexcept
+{
+    const auto& settings = reverb.getSettings();
+    TVKReverbTaps now;
+    now.decay = settings.decay;
+    now.shape = settings.damping;
+    now.tilt = settings.tilt;
+    now.sampleRate = reverb.sampleRate;
+
+    for (int k = 0; k < TVKReverbTaps::numStages; ++k)
+        now.lineDelays[static_cast<size_t> (k)] = reverb.getDiffuser().getStage (k).delays;
+
+    // The taps follow the size's glide too, not only new settings.
+    if (tapsPublished && now == publishedTaps)
+        return;
+
+    publishedTaps = now;
+    tapsPublished = true;
+    readout.reverbTaps.write (now);
+    readout.reverbTapsChanged.set (true);
 }

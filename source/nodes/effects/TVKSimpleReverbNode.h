@@ -55,4 +55,9 @@ protected:
 
 private:
     void applyParameters (int numSamples, bool immediate) noexcept;
+    /** Hands the taps to the readout when they differ from the last ones handed over. */
+    void publishTaps() noexcept;
+
+    TVKReverbTaps publishedTaps;
+    bool tapsPublished = false;
 };

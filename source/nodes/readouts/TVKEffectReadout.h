@@ -8,6 +8,7 @@
 
 #include "nodes/readouts/TVKEffectDisplayValues.h"
 #include "nodes/readouts/TVKFilterShifterRecords.h"
+#include "nodes/readouts/TVKDelayReverbRecords.h"
 #include "nodes/readouts/TVKReadout.h"
 #include "services/base/TVKSpscRing.h"
 #include "services/base/TVKTripleBuffer.h"
@@ -106,6 +107,15 @@ struct TVKEffectReadout final : TVKReadout
         extra work for them. */
     std::function<TVKChorusVoices()> readChorusVoices;
     std::function<TVKBandMeterReadings()> readBandMeters;
+    /** The delay's echoes, written every block by the delay node: its line's
+        current left and right times (s) and feedback gain, the current wet
+        mix, its time in seconds and the length of one bar at the tempo (s). */
+    TVKReadoutValue<float> echoLeftSeconds { 1.0f }, echoRightSeconds { 1.0f }, echoFeedback { 1.0f };
+    TVKReadoutValue<float> wetMix { 0.5f }, delaySeconds { 0.0f }, barSeconds { 0.0f };
+    /** The reverb's taps, published when they change (one reader: the
+        reverb's response display, which clears reverbTapsChanged). */
+    TVKTripleBuffer<TVKReverbTaps> reverbTaps;
+    TVKReadoutValue<bool> reverbTapsChanged { false };
     /** One reader: the band-pass display of the effect's panel. */
     TVKTripleBuffer<TVKBandpassResponse> bandpass;
     /** Set by the node with each new bandpass; the display clears it. */

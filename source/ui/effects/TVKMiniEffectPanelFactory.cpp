@@ -7,8 +7,11 @@
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/effects/TVKMiniChorusPanel.h"
 #include "ui/effects/TVKMiniCompressorPanel.h"
+#include "ui/effects/TVKMiniDelayPanel.h"
+#include "ui/effects/TVKMiniDistortionPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKMiniFilterPanel.h"
+#include "ui/effects/TVKMiniReverbPanel.h"
 #include "ui/effects/TVKMiniShifterPanel.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKButton.h"
@@ -38,6 +41,9 @@ CreatorTable& creators()
         t[rowOf (TVKEffectNodeKinds::shifter)] = TVKMiniShifterPanel::create;
         t[rowOf (TVKEffectNodeKinds::chorus)] = TVKMiniChorusPanel::create;
         t[rowOf (TVKEffectNodeKinds::compressor)] = TVKMiniCompressorPanel::create;
+        t[rowOf (TVKEffectNodeKinds::delay)] = TVKMiniDelayPanel::create;
+        t[rowOf (TVKEffectNodeKinds::distortion)] = TVKMiniDistortionPanel::create;
+        t[rowOf (TVKEffectNodeKinds::reverb)] = TVKMiniReverbPanel::create;
         return t;
     }();
     return table;
