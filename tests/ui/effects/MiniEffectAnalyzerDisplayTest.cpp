@@ -55,6 +55,13 @@ struct FedAnalyzer
         return orvia::test::pumpUntil ([this] { return analyzer.newPath.load(); }, 10000);
     }
 
+    // A frame queued before the display's first showing vblank starts the
+    // thread is dropped, so frames are pushed only once it runs.
+    bool waitUntilRunning()
+    {
+        return orvia::test::pumpUntil ([this] { return analyzer.isRunning(); }, 10000);
+    }
+
     TVKSpscRing<float> feed { feedSize };
     TVKFrequencyAnalyzer analyzer;
     size_t written = 0;
@@ -71,7 +78,8 @@ public:
         content.setBounds (10, 10, 264, 74);
         host.addToDesktop (0);
         host.setVisible (true);
-        orvia::test::pumpUntil ([&] { return content.isShowing(); }, 3000);
+        // A bound, not a figure, as for the analyser's thread.
+        orvia::test::pumpUntil ([&] { return content.isShowing(); }, 10000);
     }
 
     ~AnalyzerWindow() { host.removeFromDesktop(); }
@@ -112,6 +120,7 @@ TEST_F (MiniEffectAnalyzerDisplay, WithOnlyAMainAnalyserANewMainPathRepaints)
     bool selfClicks = true, childClicks = true;
     display.getInterceptsMouseClicks (selfClicks, childClicks);
     EXPECT_FALSE (selfClicks || childClicks) << "clicks reach the components beneath";
+    ASSERT_TRUE (main.waitUntilRunning());
     main.pushFrame();
     ASSERT_TRUE (main.waitForPath());
     display.vBlankCallback();
@@ -126,6 +135,7 @@ TEST_F (MiniEffectAnalyzerDisplay, WithTwoAnalysersOnlyBothNewPathsRepaint)
     AnalyzerWindow window (display);
     display.vBlankCallback();
     settle (display);
+    ASSERT_TRUE (main.waitUntilRunning() && underlay.waitUntilRunning());
 
     main.pushFrame();
     ASSERT_TRUE (main.waitForPath());
@@ -146,6 +156,7 @@ TEST_F (MiniEffectAnalyzerDisplay, AnUnpreparedMainAnalyserIsNotStartedAndHoldsB
 
     display.vBlankCallback();
     settle (display);
+    ASSERT_TRUE (underlay.waitUntilRunning());
     underlay.pushFrame();
     ASSERT_TRUE (underlay.waitForPath());
     display.vBlankCallback();
