@@ -14,6 +14,7 @@
 #include "services/base/TVKServiceKeys.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKVocoderView.h"
+#include "ui/resynthesis/TVKVoiceControls.h"
 
 // The resynthesis page as a new user tries it: a sung vowel through the whole
 // processor, the page's own knobs turned, and the output measured as audio.
@@ -43,7 +44,9 @@ protected:
 
         view = std::make_unique<TVKVocoderView> (&processor());
         view->setBounds (0, 0, 994, 418);
-        orvia::test::dispatchPendingMessages();
+        // The first voice sings where the input does.
+        turn (*view->voiceControls[0]->octaveKnob, 0.5);
+        ASSERT_EQ (parameter (66).getPlainValue(), 0.0f);
     }
 
     void TearDown() override
@@ -101,22 +104,11 @@ protected:
                                          [] (double t) { return t >= silentSamples / rate; });
     }
 
-    // The power-weighted mean frequency between 100 Hz and 8 kHz, a second into the voice.
-    static double spectralCentroid (const std::vector<float>& signal)
+    // The share of the output's energy between 800 Hz and 3.2 kHz, where the vowel's
+    // second and third formants lie, in dB, a second into the voice.
+    static double upperFormantShareDb (const std::vector<float>& signal)
     {
-        const auto spectrum = orvia::test::powerSpectrum (signal, (size_t) silentSamples + 24000);
-        double weighted = 0.0, total = 0.0;
-
-        for (size_t k = 1; k < spectrum.size(); ++k)
-        {
-            const auto hz = (double) k * rate / orvia::test::spectrumSize;
-            if (hz < 100.0 || hz > 8000.0)
-                continue;
-            weighted += hz * spectrum[k];
-            total += spectrum[k];
-        }
-
-        return total > 0.0 ? weighted / total : 0.0;
+        return orvia::test::bandEnergyDb (signal, (size_t) silentSamples + 24000, rate, 800.0, 3200.0);
     }
 
     // Level in dB of each of the first harmonics of f0, a second into the voice.
@@ -144,7 +136,7 @@ protected:
         std::vector<double> pitches;
 
         for (size_t start = (size_t) silentSamples; start + frameLength <= signal.size(); start += frameHop)
-            pitches.push_back (orvia::test::measureFramePitch (signal.data() + start, frameLength, rate, 80.0, 1000.0));
+            pitches.push_back (orvia::test::measureFramePitch (signal.data() + start, frameLength, rate, 50.0, 1000.0));
 
         return pitches;
     }
@@ -183,7 +175,8 @@ protected:
         return 1.0e9;
     }
 
-    const std::vector<int> touchedParameters { 60, 61, 80, 85 };
+    // Retune amount and speed, shape, formant and voice 1's octave.
+    const std::vector<int> touchedParameters { 60, 61, 66, 80, 85 };
     std::vector<float> saved;
     std::unique_ptr<TVKVocoderView> view;
 };
@@ -199,15 +192,15 @@ TEST_F (VocoderViewAudioTest, FormantMovesTheSpectralEnvelopeAndKeepsThePitch)
     turn (*view->formantKnob, 1.0);
     const auto up = render (voice);
 
-    const auto centroidDown = spectralCentroid (down);
-    const auto centroidPlain = spectralCentroid (plain);
-    const auto centroidUp = spectralCentroid (up);
-    std::cout << "formant centroids: " << centroidDown << " " << centroidPlain << " " << centroidUp << " Hz"
-              << std::endl;
+    const auto shareDown = upperFormantShareDb (down);
+    const auto sharePlain = upperFormantShareDb (plain);
+    const auto shareUp = upperFormantShareDb (up);
+    std::cout << "formant: energy share between 800 Hz and 3.2 kHz " << shareDown << ", " << sharePlain << " and "
+              << shareUp << " dB" << std::endl;
 
-    // An octave either way moves the envelope's weight clearly.
-    EXPECT_GT (centroidPlain, 1.2 * centroidDown);
-    EXPECT_GT (centroidUp, 1.2 * centroidPlain);
+    // Moved down, the vowel's formants leave the band; moved up, its first two lie inside it.
+    EXPECT_GT (sharePlain - shareDown, 6.0);
+    EXPECT_GT (shareUp - sharePlain, 6.0);
 
     const auto pitch = medianPitch (plain);
     ASSERT_GT (pitch, 0.0);
