@@ -240,7 +240,7 @@ TEST_F (VocoderViewTest, ModeDecidesWhichControlsWork)
 
         for (auto* untouched : std::initializer_list<juce::Component*> {
                  page.formantKnob.get(), page.resolutionKnob.get(), page.blurKnob.get(), page.freezeButton.get(),
-                 page.spectrumAnalyzer.get(), page.spectrumPanel.get() })
+                 page.freezeRetriggerButton.get(), page.spectrumAnalyzer.get(), page.spectrumPanel.get() })
             EXPECT_TRUE (untouched->isEnabled());
     }
 }
