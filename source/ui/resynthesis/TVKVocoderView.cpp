@@ -165,7 +165,7 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     breathReadout = makeReadout (processorToUse, 1149, TVKHelpText::resynthBreath);
     widthKnob = makeKnob (processorToUse, 5, 82, TVKHelpText::resynthWidth);
     pitchKnob = makeKnob (processorToUse, 0, 83, TVKHelpText::resynthPitch);
-    // The Pitch knob sits on a lighter plate than its neighbours.
+    // A plate behind the Pitch knob's modulation slider and arrow, in the Pitch Hold plate's colour.
     pitchKnob->modulationBackplateColour = juce::Colour (0xFF434C5A);
 
     for (juce::Component* c :

@@ -612,16 +612,16 @@ TEST_F (VocoderViewTest, AtScaleTwoThePageShowsTheScaleOnePictureAtTwiceTheCoord
     post (TVKMessageNames::CARRIER_MODE_CHANGED);
     orvia::test::dispatchPendingMessages();
 
+    // Kept off the screen, where other processes' cases read their windows;
+    // the host's pictures go through the same transform a window's paint does.
     const auto picture = [&] (float scale)
     {
         ScaledHost host (page, scale);
-        host.setTopLeftPosition (0, 0);
-        host.addToDesktop (0);
-        host.setVisible (true);
-        // Real paints through the window, then the picture it shows.
-        orvia::test::pumpUntil ([] { return false; }, 200);
-        auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
-        host.removeFromDesktop();
+        juce::Image image;
+
+        for (int paint = 0; paint < 3; ++paint)
+            image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
+
         return image;
     };
 
