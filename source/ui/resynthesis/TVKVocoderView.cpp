@@ -148,6 +148,9 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     addAndMakeVisible (*freezeRetriggerButton);
 
     freezeRateReadout = makeReadout (processorToUse, 59, TVKHelpText::freezeRate);
+    // Switching the rate between seconds and note values keeps how often it freezes.
+    if (auto* rate = freezeRateReadout->parameter)
+        rate->setConvertValueOnMappingChange (true);
     addAndMakeVisible (*freezeRateReadout);
 
     freezeSyncButton =
@@ -162,6 +165,8 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     breathReadout = makeReadout (processorToUse, 1149, TVKHelpText::resynthBreath);
     widthKnob = makeKnob (processorToUse, 5, 82, TVKHelpText::resynthWidth);
     pitchKnob = makeKnob (processorToUse, 0, 83, TVKHelpText::resynthPitch);
+    // A plate behind the Pitch knob's modulation slider and arrow, in the Pitch Hold plate's colour.
+    pitchKnob->modulationBackplateColour = juce::Colour (0xFF434C5A);
 
     for (juce::Component* c :
          std::initializer_list<juce::Component*> { shapeKnob.get(), colorKnob.get(), detuneReadout.get(),

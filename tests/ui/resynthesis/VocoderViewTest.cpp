@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "constants/TVKMessageNames.h"
+#include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/base/TVKServiceKeys.h"
 #include "support/DisplayForTests.h"
 #include "ui/controls/modulation/TVKModulationContainer.h"
+#include "ui/controls/modulation/TVKModulationSlider.h"
+#include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TVKDropdown.h"
+#include "ui/kit/TVKHelpText.h"
+#include "ui/kit/TVKTooltipWindow.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
+#include "ui/resynthesis/TVKSpectralEqWidget.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
 #include "ui/resynthesis/TVKSynthModeDropdown.h"
 #include "ui/resynthesis/TVKVocoderFreezeButton.h"
@@ -233,9 +240,29 @@ TEST_F (VocoderViewTest, ModeDecidesWhichControlsWork)
 
         for (auto* untouched : std::initializer_list<juce::Component*> {
                  page.formantKnob.get(), page.resolutionKnob.get(), page.blurKnob.get(), page.freezeButton.get(),
-                 page.spectrumAnalyzer.get(), page.spectrumPanel.get() })
+                 page.freezeRetriggerButton.get(), page.spectrumAnalyzer.get(), page.spectrumPanel.get() })
             EXPECT_TRUE (untouched->isEnabled());
     }
+}
+
+TEST_F (VocoderViewTest, PresetLoadAppliesTheLoadedModeAndGlide)
+{
+    setMode (0);
+    nodeState().setProperty (PitchKeys::pitchGlideActive, false, nullptr);
+    auto& page = makeView();
+
+    // A preset sets the node's state without the mode message; its end is announced.
+    setMode (1);
+    nodeState().setProperty (PitchKeys::pitchGlideActive, true, nullptr);
+    post (TVKMessageNames::PRESET_LOAD_FINISHED);
+    orvia::test::dispatchPendingMessages();
+
+    EXPECT_FALSE (page.breathReadout->isEnabled());
+    EXPECT_FALSE (page.voiceTabs[0]->isEnabled());
+    EXPECT_FALSE (page.pitchHoldButton->isVisible());
+    EXPECT_TRUE (page.shapeKnob->isEnabled());
+    EXPECT_TRUE (page.glideTimeKnob->isVisible());
+    EXPECT_FALSE (page.retuneSpeedKnob->isVisible());
 }
 
 TEST_F (VocoderViewTest, SwitchesFollowTheirProperties)
@@ -391,5 +418,248 @@ TEST_F (VocoderViewTest, ResolutionReleaseOutsideTheSpectrumControlsHidesTheEq)
     }
 
     window.clearContentComponent();
+}
+
+TEST_F (VocoderViewTest, OnlyThePitchKnobHasAPlateBehindItsModulationSlider)
+{
+    constexpr int lfo = 2;
+    auto& page = makeView();
+    auto& manager = *processor().getModulationManager();
+
+    for (int p : { 83, 80 })
+        manager.connectModulator (p, lfo, true);
+    orvia::test::dispatchPendingMessages();
+
+    const auto plateBeside = [] (TVKKnobContainer& knob)
+    {
+        EXPECT_TRUE (knob.modulationSlider->isVisible());
+        const auto image = orvia::test::renderImage (knob.getWidth(), knob.getHeight(),
+                                                     [&knob] (juce::Graphics& g) { knob.paint (g); });
+        // Just beyond the slider's left edge, inside the plate's margin.
+        const auto slider = knob.modulationSlider->getBounds();
+        return image.getPixelAt (slider.getX() - 2, slider.getCentreY());
+    };
+
+    EXPECT_EQ (plateBeside (*page.pitchKnob), juce::Colour (0xFF434C5A));
+    EXPECT_EQ (plateBeside (*page.shapeKnob).getAlpha(), 0);
+
+    for (int p : { 83, 80 })
+        (void) manager.disconnectModulator (p, lfo);
+    orvia::test::dispatchPendingMessages();
+}
+
+TEST_F (VocoderViewTest, FreezeRateKeepsItsTimeWhenSyncIsSwitched)
+{
+    auto& rate = *processor().getParameterManager()->getParameter (59);
+    const auto savedValue = rate.getValue();
+    tree (23).setProperty (InputKeys::freezeMode, true, nullptr);
+    tree (23).setProperty (InputKeys::freezeRateCurrentMapping, true, nullptr);
+    orvia::test::dispatchPendingMessages();
+    auto& page = makeView();
+    ASSERT_EQ (rate.getCurrentMappingIndex(), 1);
+
+    rate.setPlainValueNotifyingHost (15.0f); // a quarter note
+    const auto beat = 60.0f / processor().getHostBpm();
+
+    page.freezeSyncButton->triggerClick();
+    orvia::test::dispatchPendingMessages();
+    EXPECT_EQ (page.freezeSyncButton->getButtonText(), "Off");
+    EXPECT_EQ (rate.getCurrentMappingIndex(), 0);
+    EXPECT_NEAR (rate.getPlainValue(), beat, 0.01f * beat) << "the rate in seconds lasts the quarter note";
+
+    page.freezeSyncButton->triggerClick();
+    orvia::test::dispatchPendingMessages();
+    EXPECT_EQ (rate.getCurrentMappingIndex(), 1);
+    EXPECT_FLOAT_EQ (rate.getPlainValue(), 15.0f);
+
+    rate.setValueNotifyingHost (savedValue);
+}
+
+TEST_F (VocoderViewTest, EveryControlShowsItsHelpTextUnderThePointer)
+{
+    struct Case
+    {
+        juce::String name;
+        juce::Component* target;
+        juce::String text;
+        juce::Point<int> at; // in the target; the centre when negative
+    };
+
+    session().setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, 0, nullptr);
+    auto& page = makeView();
+    page.setVisible (true);
+    TVKTooltipWindow tips (nullptr, 0);
+    tips.setTipsEnabled (true);
+    tips.isForegroundProcess = [] (juce::Component&) { return true; };
+
+    // What the tooltip window would show with the pointer at that point of the target.
+    const auto tipAt = [&] (const Case& c)
+    {
+        const auto local = c.at.x < 0 ? c.target->getLocalBounds().getCentre() : c.at;
+        auto* under = page.getComponentAt (page.getLocalPoint (c.target, local));
+        return under == nullptr ? juce::String() : tips.getTipFor (*under);
+    };
+
+    const auto centre = juce::Point<int> (-1, -1);
+    auto& eqBar = *page.spectrumAnalyzer->eqWidget->controlBar;
+    std::vector<Case> cases {
+        { "Shape", &page.shapeKnob->knob, TVKHelpText::resynthShape, centre },
+        { "Color", &page.colorKnob->knob, TVKHelpText::resynthColor, centre },
+        { "Width", &page.widthKnob->knob, TVKHelpText::resynthWidth, centre },
+        { "Detune", &page.detuneReadout->slider, TVKHelpText::resynthDetune, centre },
+        { "Breath", &page.breathReadout->slider, TVKHelpText::resynthBreath, centre },
+        { "Resolution", &page.resolutionKnob->knob, TVKHelpText::resynthResolution, centre },
+        { "Formant", &page.formantKnob->knob, TVKHelpText::resynthFormant, centre },
+        { "Blur", &page.blurKnob->knob, TVKHelpText::resynthBlur, centre },
+        { "Pitch", &page.pitchKnob->knob, TVKHelpText::resynthPitch, centre },
+        { "Pitch Hold", page.pitchHoldButton.get(), TVKHelpText::pitchHold, centre },
+        { "Freeze", page.freezeButton.get(), TVKHelpText::resynthFreeze, centre },
+        { "Freeze Retrigger", page.freezeRetriggerButton.get(), TVKHelpText::freezeRetrigger, centre },
+        { "Freeze Rate", &page.freezeRateReadout->slider, TVKHelpText::freezeRate, centre },
+        { "Freeze Sync", page.freezeSyncButton.get(), TVKHelpText::freezeRetriggerSync, centre },
+        { "Retune Display", page.retuneDisplay.get(), TVKHelpText::retuneDisplay, { 20, 24 } },
+        { "Retune Amount", &page.retuneAmountKnob->knob, TVKHelpText::retuneAmount, centre },
+        { "Glide", page.glideButton.get(), TVKHelpText::retuneGlide, centre },
+        { "Character", page.synthModeDropdown.get(), TVKHelpText::resynthCharacter, { 84, 100 } },
+        { "Character box", page.synthModeDropdown->dropdown->comboBox.get(), TVKHelpText::resynthCharacter, centre },
+        { "Character left", page.synthModeDropdown->leftArrow.get(), TVKHelpText::resynthCharacter, centre },
+        { "Character right", page.synthModeDropdown->rightArrow.get(), TVKHelpText::resynthCharacter, centre },
+        { "Spectrum Bypass", page.spectrumPanel->bypassButton.get(), TVKHelpText::spectrumBypass, centre },
+        { "EQ bar Bypass", eqBar.toggleButton.get(), TVKHelpText::spectrumBypass, centre },
+        { "EQ Randomize", eqBar.randomizeButton.get(), TVKHelpText::spectrumRandomize, centre },
+        { "EQ Settings", eqBar.settingsButton.get(), TVKHelpText::spectrumSettings, centre },
+        { "Tilt", &page.spectrumPanel->tiltKnob->knob, TVKHelpText::spectrumTilt, centre },
+        { "Shift", &page.spectrumPanel->shiftKnob->knob, TVKHelpText::spectrumShift, centre },
+        { "Scale", &page.spectrumPanel->scaleKnob->knob, TVKHelpText::spectrumScale, centre },
+    };
+
+    for (int v = 0; v < 4; ++v)
+    {
+        auto& tab = *page.voiceTabs[(size_t) v];
+        const auto n = juce::String (v + 1);
+        cases.push_back ({ "tab " + n, &tab, "Harmonizer Voice " + n, { tab.getWidth() - 12, tab.getHeight() / 2 } });
+        cases.push_back ({ "tab power " + n, tab.powerButton.get(),
+                           "Voice " + n + " Active\n\nClick to toggle the voice on or off.", centre });
+    }
+
+    // The EQ bar takes the pointer only while it is shown.
+    post (TVKMessageNames::SPECTRAL_EQ_CONTROL_ENTERED);
+    orvia::test::dispatchPendingMessages();
+    eqBar.setAlpha (1.0f);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tipAt (c), c.text) << c.name;
+
+    // Retune Speed and Glide Time share one place: the one shown speaks.
+    for (const bool glide : { false, true })
+    {
+        nodeState().setProperty (PitchKeys::pitchGlideActive, glide, nullptr);
+        orvia::test::dispatchPendingMessages();
+        auto* shown = glide ? page.glideTimeKnob.get() : page.retuneSpeedKnob.get();
+        EXPECT_EQ (tipAt ({ "retune speed place", &shown->knob, {}, centre }),
+                   glide ? TVKHelpText::retuneGlideTime : TVKHelpText::retuneSpeed)
+            << glide;
+    }
+
+    // Each voice's controls speak the same five texts, whichever voice is shown.
+    for (int v = 0; v < 4; ++v)
+    {
+        session().setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, v, nullptr);
+        page.refreshVoiceTabs();
+        auto& voice = *page.voiceControls[(size_t) v];
+        ASSERT_TRUE (voice.isVisible());
+        const Case voiceCases[] = {
+            { "Interval", &voice.intervalKnob->knob, TVKHelpText::voiceInterval, centre },
+            { "Octave", &voice.octaveKnob->knob, TVKHelpText::voiceOctave, centre },
+            { "Tuning", voice.tuningButton.get(), TVKHelpText::tuningMode, centre },
+            { "Level", &voice.levelReadout->slider, TVKHelpText::voiceLevel, centre },
+            { "Pan", &voice.panReadout->slider, TVKHelpText::voicePan, centre },
+        };
+
+        for (const auto& c : voiceCases)
+            EXPECT_EQ (tipAt (c), c.text) << c.name << " of voice " << v + 1;
+    }
+}
+
+// The page as the editor hosts it: a child under a scale transform.
+class ScaledHost final : public juce::Component
+{
+public:
+    ScaledHost (TVKVocoderView& pageToHost, float scaleToUse) : page (pageToHost), scale (scaleToUse)
+    {
+        setOpaque (true);
+        addAndMakeVisible (page);
+        page.setTransform (juce::AffineTransform::scale (scale));
+        setSize (juce::roundToInt (994 * scale), juce::roundToInt (418 * scale));
+    }
+
+    ~ScaledHost() override
+    {
+        page.setTransform ({});
+        removeChildComponent (&page);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF1C1F24)); }
+
+    TVKVocoderView& page;
+    float scale;
+};
+
+TEST_F (VocoderViewTest, AtScaleTwoThePageShowsTheScaleOnePictureAtTwiceTheCoordinates)
+{
+    auto& page = makeView();
+    setMode (0);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+
+    // Kept off the screen, where other processes' cases read their windows;
+    // the host's pictures go through the same transform a window's paint does.
+    const auto picture = [&] (float scale)
+    {
+        ScaledHost host (page, scale);
+        juce::Image image;
+
+        for (int paint = 0; paint < 3; ++paint)
+            image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
+
+        return image;
+    };
+
+    const auto one = picture (1.0f);
+    const auto rendersAtOne = page.backgroundRenders;
+    const auto two = picture (2.0f);
+    ASSERT_EQ (two.getWidth(), 1988);
+    EXPECT_EQ (page.backgroundRenders, rendersAtOne + 1) << "one new background for the new scale, however many paints";
+
+    // Points where a control's plain fill or the page's own painting shows.
+    const auto plate = page.pitchHoldButton->getBounds().translated (2, 1);
+    std::vector<std::pair<juce::String, juce::Point<int>>> points {
+        { "pitch hold plate", { plate.getRight() - 2, plate.getCentreY() } },
+        { "retrigger plate", page.freezeRetriggerButton->getBounds().getTopLeft() + juce::Point<int> (2, 8) },
+        { "freeze rate plate", page.freezeRateReadout->getBounds().getTopLeft() + juce::Point<int> (2, 8) },
+    };
+
+    // And every flat point of the page's own background on a 25 pixel grid.
+    for (int y = 12; y < 418; y += 25)
+        for (int x = 12; x < 994; x += 25)
+            if (page.getComponentAt (x, y) == &page)
+            {
+                const auto c = one.getPixelAt (x, y);
+                if (c == one.getPixelAt (x + 1, y) && c == one.getPixelAt (x, y + 1) &&
+                    c == one.getPixelAt (x - 1, y) && c == one.getPixelAt (x, y - 1))
+                    points.push_back ({ "background", { x, y } });
+            }
+
+    ASSERT_GT (points.size(), 100u);
+
+    for (const auto& [name, p] : points)
+    {
+        const auto atOne = one.getPixelAt (p.x, p.y);
+        // Both pixels the scale 1 pixel's top-left quarter covers.
+        for (const auto& q : { p * 2, p * 2 + juce::Point<int> (1, 1) })
+            EXPECT_TRUE (orvia::test::coloursMatch (two.getPixelAt (q.x, q.y), atOne, 3))
+                << name << " at " << p.toString() << ": " << two.getPixelAt (q.x, q.y).toString() << " vs "
+                << atOne.toString();
+    }
 }
 } // namespace
