@@ -214,8 +214,13 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     subscribe (TVKMessageNames::SCALE_CHANGED);
 
     if (auto* session = processor->getSessionInfo())
-        if (! session->getValueTree().hasProperty (TVKServiceKeys::SELECTED_VOICE_TAB))
-            session->getValueTree().setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, 0, nullptr);
+    {
+        // A stored choice outside the four tabs (a damaged session) would show no voice at all.
+        auto tree = session->getValueTree();
+
+        if (! tree.hasProperty (TVKServiceKeys::SELECTED_VOICE_TAB) || (unsigned) readSelectedVoice() > 3u)
+            tree.setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, 0, nullptr);
+    }
 
     refreshControlStates();
 }

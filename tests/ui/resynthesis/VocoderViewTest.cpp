@@ -152,6 +152,15 @@ TEST_F (VocoderViewTest, SessionSelectionIsKeptOrDefaulted)
     makeView();
     EXPECT_EQ (selection(), 2);
     EXPECT_EQ (shownVoice(), 2);
+
+    for (const auto stored : { 7, -1 })
+    {
+        view.reset();
+        session().setProperty (TVKServiceKeys::SELECTED_VOICE_TAB, stored, nullptr);
+        makeView();
+        EXPECT_EQ (selection(), 0) << stored;
+        EXPECT_EQ (shownVoice(), 0) << stored;
+    }
 }
 
 TEST_F (VocoderViewTest, TabClickShowsThatVoice)
