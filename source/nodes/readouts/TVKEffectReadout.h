@@ -6,9 +6,9 @@
 #include <complex>
 #include <functional>
 
+#include "nodes/readouts/TVKDelayReverbRecords.h"
 #include "nodes/readouts/TVKEffectDisplayValues.h"
 #include "nodes/readouts/TVKFilterShifterRecords.h"
-#include "nodes/readouts/TVKDelayReverbRecords.h"
 #include "nodes/readouts/TVKReadout.h"
 #include "services/base/TVKSpscRing.h"
 #include "services/base/TVKTripleBuffer.h"
