@@ -106,7 +106,7 @@ TEST (ReadoutProvider, FindsEachNodesReadoutByNumberAndKind)
         { TVKConstants::pitchCorrectionNode, false, none, 0 },
         { TVKConstants::carrierProcessorNode, true, TVKReadoutKind::carrier, 0 },
         { TVKConstants::getEffectNode (0, 0), true, TVKReadoutKind::effect, 1 },  // distortion A
-        { TVKConstants::getEffectNode (0, 2), false, none, 0 },                   // chorus A
+        { TVKConstants::getEffectNode (0, 2), true, TVKReadoutKind::effect, 0 },  // chorus A: display values only
         { TVKConstants::getEffectNode (11, 7), true, TVKReadoutKind::effect, 2 }, // EQ L
         { TVKConstants::lpcVocoderNode, true, TVKReadoutKind::lpcModel, 0 },
         { TVKConstants::vocoderOutputNode, true, TVKReadoutKind::levels, 0 },
