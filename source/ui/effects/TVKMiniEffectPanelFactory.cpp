@@ -5,6 +5,7 @@
 
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/effects/TVKMiniEQPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKButton.h"
@@ -20,7 +21,12 @@ constexpr int lastKind = TVKEffectNodeKinds::shifter;
 // Kinds 8 to 15; the panels fill in their rows as they are built.
 std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1>& creators()
 {
-    static std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> table {};
+    static std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> table = []
+    {
+        std::array<TVKMiniEffectPanelFactory::Creator, lastKind - firstKind + 1> kinds {};
+        kinds[TVKEffectNodeKinds::equalizer - firstKind] = &TVKMiniEQPanel::create;
+        return kinds;
+    }();
     return table;
 }
 
