@@ -278,7 +278,7 @@ void TVKSimpleEQDisplay::mouseWheelMove (const juce::MouseEvent&, const juce::Mo
 
     const auto d = wheel.isReversed ? wheel.deltaY : -wheel.deltaY;
     q->beginChangeGesture();
-    q->setPlainValueNotifyingHost (std::clamp (q->getPlainValue() + 2.0f * valueRange * d, -valueRange, valueRange));
+    q->setPlainValueNotifyingHost (std::clamp (q->getPlainValue() + valueRange * d, -valueRange, valueRange));
     q->endChangeGesture();
 }
 

@@ -85,7 +85,10 @@ protected:
     }
 
     static int eqSlotIndex() { return group().getNodes().indexOf (graph().getNodeProcessor (slotAEQNode)); }
-    static TVKSimpleEQNode& eqNode() { return dynamic_cast<TVKSimpleEQNode&> (*graph().getNodeProcessor (slotAEQNode)); }
+    static TVKSimpleEQNode& eqNode()
+    {
+        return dynamic_cast<TVKSimpleEQNode&> (*graph().getNodeProcessor (slotAEQNode));
+    }
     static juce::ValueTree& state() { return eqNode().getState(); }
 
     void setBand (size_t band, int type, float frequencyHz, float gainDb, float q, bool enabled = true)

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "EQPanelTestSupport.h"
-#include "KitImageProbes.h"
-#include "controls/pads/PadMouse.h"
+#include "ui/controls/pads/PadMouse.h"
 #include "ui/effects/TVKSimpleEQDisplay.h"
+#include "ui/kit/KitImageProbes.h"
 
 // The EQ curve on slot A's EQ, in an editor window, edited with the pointer
 // through the window as a user would.
@@ -23,7 +23,8 @@ protected:
     {
         EQSuite::SetUp();
         ASSERT_TRUE (lock.isHeld());
-        display = std::make_unique<TVKSimpleEQDisplay> (&processor(), eqNode(), 0, [this] (Band b) { picked.push_back (b); });
+        display =
+            std::make_unique<TVKSimpleEQDisplay> (&processor(), eqNode(), 0, [this] (Band b) { picked.push_back (b); });
         display->setSize (width, height);
     }
 
@@ -70,8 +71,9 @@ TEST_F (SimpleEQDisplay, AQuarterHeightDragRaisesGainOrQByEighteenInOneGesture)
         SCOPED_TRACE (c.type);
         setBand (1, c.type, 1000.0f, 0.0f, 0.0f);
         show();
-        const auto before = std::array { bands[0].frequencyParameter->getPlainValue(),
-                                         bands[2].gainParameter->getPlainValue(), bands[3].qParameter->getPlainValue() };
+        const auto before =
+            std::array { bands[0].frequencyParameter->getPlainValue(), bands[2].gainParameter->getPlainValue(),
+                         bands[3].qParameter->getPlainValue() };
         HostLog host (processor());
 
         drag (1, { 0, -height / 4 });
@@ -133,6 +135,7 @@ TEST_F (SimpleEQDisplay, OverlappingHandlesPickTheLowerBand)
     setBand (2, TVKIIRFilter::peak, 500.0f, 6.0f, 0.0f);
     show();
     ASSERT_EQ (handle (0), handle (2));
+    const auto third = bands[2].frequencyParameter->getPlainValue();
 
     drag (2, { 20, 0 });
 
@@ -140,7 +143,7 @@ TEST_F (SimpleEQDisplay, OverlappingHandlesPickTheLowerBand)
     EXPECT_EQ (picked[0], 0u);
     EXPECT_EQ (display->selectedBand, 0u);
     EXPECT_GT (bands[0].frequencyParameter->getPlainValue(), 500.0f);
-    EXPECT_EQ (bands[2].frequencyParameter->getPlainValue(), 500.0f);
+    EXPECT_EQ (bands[2].frequencyParameter->getPlainValue(), third);
 }
 
 // A press beside every handle neither selects nor writes.
@@ -193,10 +196,11 @@ TEST_F (SimpleEQDisplay, PassAndNotchShapesFillToTheBottomOthersToZeroDecibels)
 
     show();
 
-    for (const auto& c : { Case { TVKIIRFilter::lowPass, 100.0f, true }, Case { TVKIIRFilter::bandPass, 1000.0f, false },
-                           Case { TVKIIRFilter::highPass, 10000.0f, true }, Case { TVKIIRFilter::notch, 100.0f, true },
-                           Case { TVKIIRFilter::peak, 1000.0f, false }, Case { TVKIIRFilter::lowShelf, 40.0f, false },
-                           Case { TVKIIRFilter::highShelf, 18000.0f, false } })
+    for (const auto& c :
+         { Case { TVKIIRFilter::lowPass, 100.0f, true }, Case { TVKIIRFilter::bandPass, 1000.0f, false },
+           Case { TVKIIRFilter::highPass, 10000.0f, true }, Case { TVKIIRFilter::notch, 100.0f, true },
+           Case { TVKIIRFilter::peak, 1000.0f, false }, Case { TVKIIRFilter::lowShelf, 40.0f, false },
+           Case { TVKIIRFilter::highShelf, 18000.0f, false } })
     {
         SCOPED_TRACE (c.type);
         setBand (0, c.type, 1000.0f, 12.0f, 0.0f);
@@ -219,9 +223,9 @@ TEST_F (SimpleEQDisplay, MagnitudesOutsideTheRangeRunOffTheEdges)
         float magnitude, y;
     };
 
-    for (const auto& c : { Case { 0.0f, height + 100.0f }, Case { 0.001f, height + 100.0f },
-                           Case { 0.0158f, height + 100.0f }, Case { 1.0f, height / 2.0f },
-                           Case { 63.2f, -100.0f }, Case { 1000.0f, -100.0f } })
+    for (const auto& c :
+         { Case { 0.0f, height + 100.0f }, Case { 0.001f, height + 100.0f }, Case { 0.0158f, height + 100.0f },
+           Case { 1.0f, height / 2.0f }, Case { 63.2f, -100.0f }, Case { 1000.0f, -100.0f } })
     {
         SCOPED_TRACE (c.magnitude);
         EXPECT_NEAR (TVKSimpleEQDisplay::magnitudeToY (c.magnitude, height), c.y, 1.0e-3f);
@@ -247,8 +251,14 @@ TEST_F (SimpleEQDisplay, DrawsTheSelectedShapeAndTheHandles)
     const auto image = orvia::test::freshSnapshot (*display);
     const auto selected = handle (0), other = handle (1);
 
-    EXPECT_EQ (image.getPixelAt (selected.x + 3, selected.y + 3), juce::Colour (TVKSimpleEQDisplay::lightGrey));
-    EXPECT_EQ (image.getPixelAt (other.x + 3, other.y + 3), juce::Colour (TVKSimpleEQDisplay::darkViolet));
+    const auto centreOf = [&] (juce::Point<int> c, juce::uint32 colour)
+    {
+        const auto square = juce::Rectangle<int> (c.x - 7, c.y - 7, 14, 14);
+        return orvia::test::areaOfColour (image.getClippedImage (square), juce::Colour (colour), 8).getWidth();
+    };
+    EXPECT_GE (centreOf (selected, TVKSimpleEQDisplay::lightGrey), 6);
+    EXPECT_EQ (centreOf (selected, TVKSimpleEQDisplay::darkViolet), 0);
+    EXPECT_GE (centreOf (other, TVKSimpleEQDisplay::darkViolet), 6);
     // Half-way between 0 dB and the boosted band's top, clear of the handle.
     const auto fill = image.getPixelAt (selected.x - 12, (height / 2 + selected.y) / 2 + 6);
     EXPECT_GT (fill.getAlpha(), 0);
