@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,17 @@ private:
     juce::ValueTree tree;
     juce::Identifier property;
 };
+
+juce::Component* showingMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            return c;
+
+    return nullptr;
+}
 
 class MiniEQFilterSelector : public orvia::test::eqpanel::EQSuite
 {
@@ -179,5 +191,39 @@ TEST_F (MiniEQFilterSelector, ADisabledSelectorOpensNoMenuAndShowsNoHover)
     }
 
     EXPECT_EQ (selections, 0) << "dismissed menus choose nothing";
+}
+
+// Through the real menu: a press opens it, a click on "Notch" writes 3 and
+// tells the panel once the menu has gone.
+TEST_F (MiniEQFilterSelector, PickingAnItemOfTheOpenMenuWritesItsType)
+{
+    orvia::test::PointerLock lock;
+    ASSERT_TRUE (lock.isHeld());
+    orvia::test::RestoredPointer restored;
+    orvia::test::PadMouse pad;
+    state().setProperty (Keys::filterType[1], TVKIIRFilter::peak, nullptr);
+    showInEditor (*selector);
+
+    pad.press (*selector, { 33, 18 });
+    pad.release (*selector, { 33, 18 });
+    ASSERT_TRUE (orvia::test::pumpUntil ([] { return showingMenuWindow() != nullptr; }));
+    auto* menu = showingMenuWindow();
+    std::vector<juce::Component*> items;
+
+    for (auto* child : menu->getChildren())
+        if (child->isVisible() && child->getHeight() > 10)
+            items.push_back (child);
+
+    std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+    ASSERT_EQ (items.size(), 7u);
+    juce::Thread::sleep (300);
+    const auto centre = items[3]->getLocalBounds().getCentre();
+    pad.moveTo (*items[3], centre);
+    pad.press (*items[3], centre);
+    pad.release (*items[3], centre);
+
+    EXPECT_TRUE (orvia::test::pumpUntil ([this] { return selections == 1; }));
+    EXPECT_EQ (static_cast<int> (state()[Keys::filterType[1]]), TVKIIRFilter::notch);
+    EXPECT_EQ (selector->shownIconType, TVKIIRFilter::notch);
 }
 } // namespace

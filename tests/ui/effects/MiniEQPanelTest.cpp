@@ -165,21 +165,17 @@ TEST_F (MiniEQPanel, SelectingABandInTheDisplayRebindsTheControlsAndIsStored)
     EXPECT_FALSE (session().hasProperty (selectedKey));
 }
 
-// The header reads "Filter " and the band number.
+// The header reads "Filter " and the band number: bands 1 and 4 differ there.
 TEST_F (MiniEQPanel, TheHeaderNamesTheActiveBand)
 {
-    auto& p = makePanel();
+    const juce::Rectangle<int> header { 530, 7, 36, 16 };
     session().setProperty (selectedKey, 3, nullptr);
-    auto& fourth = makePanel();
-    const auto image = fourth.createComponentSnapshot ({ 530, 7, 36, 16 }, false);
-    auto& first = p;
-    (void) first;
-    // The header text differs between bands 1 and 4 and nothing else there does.
+    const auto fourth = makePanel().createComponentSnapshot (header, false);
     session().setProperty (selectedKey, 0, nullptr);
-    auto& one = makePanel();
-    const auto imageOne = one.createComponentSnapshot ({ 530, 7, 36, 16 }, false);
-    EXPECT_FALSE (orvia::test::samePixels (image, imageOne));
-    EXPECT_GT (orvia::test::countInked (imageOne), 10);
+    const auto first = makePanel().createComponentSnapshot (header, false);
+
+    EXPECT_GT (orvia::test::countInked (first), 10);
+    EXPECT_FALSE (orvia::test::samePixels (first, fourth));
 }
 
 // Off: no knob; on: frequency and Q, gain only for Peak and the shelves (and
