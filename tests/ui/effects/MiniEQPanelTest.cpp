@@ -305,3 +305,45 @@ TEST_F (MiniEQPanel, LaysOutTheDisplayAndTheBandControls)
     EXPECT_EQ (p.qKnob->getPosition(), juce::Point<int> (753, 3));
 }
 } // namespace
+
+namespace
+{
+using MiniEQPanelLifetime = MiniEQPanel;
+
+// A panel going while its menu is open or a handle is held: the menu's
+// late answer reaches nothing and the drag's gestures are closed.
+TEST_F (MiniEQPanelLifetime, APanelGoneMidMenuOrMidDragLeavesNothingOpen)
+{
+    orvia::test::PointerLock lock;
+    ASSERT_TRUE (lock.isHeld());
+    orvia::test::RestoredPointer restored;
+    auto& p = makePanel();
+    showInEditor (p);
+    const auto type = static_cast<int> (state()[Keys::filterType[0]]);
+
+    pad.press (*p.filterSelector, { 33, 18 });
+    pad.release (*p.filterSelector, { 33, 18 });
+    orvia::test::dispatchPendingMessages();
+    panel.reset();
+    orvia::test::closeMenus();
+    EXPECT_EQ (static_cast<int> (state()[Keys::filterType[0]]), type);
+    closeEditor();
+
+    auto& again = makePanel();
+    showInEditor (again);
+    orvia::test::eqpanel::HostLog host (processor());
+    const auto at = again.display->nodePositions[0].roundToInt();
+    pad.press (*again.display, at);
+    pad.dragTo (*again.display, at + juce::Point<int> (10, 5));
+    ASSERT_TRUE (again.display->isDragging);
+    panel.reset();
+
+    for (auto* parameter : { bands[0].frequencyParameter, bands[0].gainParameter, bands[0].qParameter })
+        EXPECT_EQ (host.count (*parameter, orvia::test::eqpanel::HostLog::begin),
+                   host.count (*parameter, orvia::test::eqpanel::HostLog::end));
+
+    EXPECT_EQ (host.count (*bands[0].frequencyParameter, orvia::test::eqpanel::HostLog::end), 1);
+    // The button held over the panel goes up over the editor.
+    pad.release (*editor, { 10, 10 });
+}
+} // namespace

@@ -89,8 +89,10 @@ TEST_F (SimpleEQDisplay, AQuarterHeightDragRaisesGainOrQByEighteenInOneGesture)
             EXPECT_EQ (host.count (*p, HostLog::begin), 1);
             EXPECT_EQ (host.count (*p, HostLog::end), 1);
             EXPECT_GE (host.count (*p, HostLog::value), 1);
-            EXPECT_EQ (host.events[p->getParameterIndex()].front(), HostLog::begin);
-            EXPECT_EQ (host.events[p->getParameterIndex()].back(), HostLog::end);
+            const auto& heard = host.events[p->getParameterIndex()];
+            ASSERT_FALSE (heard.empty());
+            EXPECT_EQ (heard.front(), HostLog::begin);
+            EXPECT_EQ (heard.back(), HostLog::end);
         }
 
         EXPECT_FALSE (host.heardAnything (still));
