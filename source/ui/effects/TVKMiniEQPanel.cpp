@@ -236,6 +236,10 @@ void TVKMiniEQPanel::audioGraphRebuilt()
 
 void TVKMiniEQPanel::clearSessionProperties()
 {
+    // Never bound: there is no key to forget.
+    if (selectedFilterPropertyID.isNull())
+        return;
+
     if (auto* session = processor->getSessionInfo())
         session->getValueTree().removeProperty (selectedFilterPropertyID, nullptr);
 }
