@@ -72,6 +72,8 @@ public:
     [[nodiscard]] size_t getNumBands() const noexcept { return bandFilters.size(); }
     [[nodiscard]] const BandSettings& getBandSettings (size_t band) const noexcept { return bandSettings[band]; }
     [[nodiscard]] const BandFilter& getBandFilter (size_t band) const noexcept { return bandFilters[band]; }
+    /** For the display, which clears the filters' coefficientsUpdated flags. */
+    [[nodiscard]] BandFilter& getBandFilter (size_t band) noexcept { return bandFilters[band]; }
     [[nodiscard]] bool isSoloActive() const noexcept { return soloActive; }
     [[nodiscard]] std::uint64_t getSoloBand() const noexcept { return soloBand; }
 

@@ -9,6 +9,7 @@
 #include "ui/effects/TVKMiniCompressorPanel.h"
 #include "ui/effects/TVKMiniDelayPanel.h"
 #include "ui/effects/TVKMiniDistortionPanel.h"
+#include "ui/effects/TVKMiniEQPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKMiniFilterPanel.h"
 #include "ui/effects/TVKMiniReverbPanel.h"
@@ -44,6 +45,7 @@ CreatorTable& creators()
         t[rowOf (TVKEffectNodeKinds::delay)] = TVKMiniDelayPanel::create;
         t[rowOf (TVKEffectNodeKinds::distortion)] = TVKMiniDistortionPanel::create;
         t[rowOf (TVKEffectNodeKinds::reverb)] = TVKMiniReverbPanel::create;
+        t[rowOf (TVKEffectNodeKinds::equalizer)] = TVKMiniEQPanel::create;
         return t;
     }();
     return table;

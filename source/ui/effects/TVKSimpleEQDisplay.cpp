@@ -1,0 +1,502 @@
+#include "ui/effects/TVKSimpleEQDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/kit/TVKFonts.h"
+
+namespace
+{
+constexpr int numBands = TVKSimpleEQNode::numBands;
+
+// The proportion of the rack's 1000:1 frequency axis.
+float proportionOf (float frequencyHz) noexcept
+{
+    constexpr auto span = TVKSimpleEQDisplay::maximumHz - TVKSimpleEQDisplay::minimumHz;
+    const auto f = std::max (0.0f, 1.0f + 999.0f * (frequencyHz - TVKSimpleEQDisplay::minimumHz) / span);
+    return std::log10 (f) / 3.0f;
+}
+
+float frequencyOf (float proportion) noexcept
+{
+    constexpr auto span = TVKSimpleEQDisplay::maximumHz - TVKSimpleEQDisplay::minimumHz;
+    return (std::pow (1000.0f, proportion) - 1.0f) / 999.0f * span + TVKSimpleEQDisplay::minimumHz;
+}
+
+bool isDrawable (const juce::Path& path)
+{
+    return ! path.isEmpty() && ! path.getBounds().isEmpty();
+}
+} // namespace
+
+TVKSimpleEQDisplay::TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, TVKSimpleEQNode& nodeToShow,
+                                        Band initialSelection, std::function<void (Band)> bandSelected)
+    : TVKComponent (processorToUse), node (nodeToShow), selectedBand (initialSelection),
+      onBandSelected (std::move (bandSelected))
+{
+    setCallVBlankCallback (true);
+    node.getBandControls (bands);
+
+    for (auto& band : bands)
+        for (auto* parameter : { band.frequencyParameter, band.qParameter, band.gainParameter })
+            if (parameter != nullptr)
+                parameter->addListener (this);
+
+    nodeState = node.getState();
+    nodeState.addListener (this);
+    setRepaintsOnMouseActivity (true);
+    isNodePrepared = node.isPreparedNode();
+}
+
+TVKSimpleEQDisplay::~TVKSimpleEQDisplay()
+{
+    // A drag cut short still closes its gestures.
+    for (auto* parameter : { gestureParameters.frequency, gestureParameters.vertical })
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
+
+    for (auto& band : bands)
+        for (auto* parameter : { band.frequencyParameter, band.qParameter, band.gainParameter })
+            if (parameter != nullptr)
+                parameter->removeListener (this);
+
+    nodeState.removeListener (this);
+}
+
+bool TVKSimpleEQDisplay::isGainType (int type) noexcept
+{
+    return type == TVKIIRFilter::peak || type == TVKIIRFilter::lowShelf || type == TVKIIRFilter::highShelf;
+}
+
+float TVKSimpleEQDisplay::frequencyToX (float frequencyHz, float width) noexcept
+{
+    return width * proportionOf (frequencyHz);
+}
+
+float TVKSimpleEQDisplay::xToFrequency (float x, float width) noexcept
+{
+    return width > 0.0f ? frequencyOf (x / width) : minimumHz;
+}
+
+float TVKSimpleEQDisplay::valueToY (float value, float height) noexcept
+{
+    return height * (1.0f - (value + valueRange) / (2.0f * valueRange));
+}
+
+float TVKSimpleEQDisplay::yToValue (float y, float height) noexcept
+{
+    return height > 0.0f ? (1.0f - y / height) * 2.0f * valueRange - valueRange : 0.0f;
+}
+
+float TVKSimpleEQDisplay::magnitudeToY (float magnitude, float height) noexcept
+{
+    const auto db = magnitude > 0.0f ? std::max (-valueRange, 20.0f * std::log10 (magnitude)) : -valueRange;
+    const auto u = (db + valueRange) / (2.0f * valueRange);
+
+    if (u <= 0.0f)
+        return height + offscreen;
+
+    if (u >= 1.0f)
+        return -offscreen;
+
+    return height - u * height;
+}
+
+int TVKSimpleEQDisplay::bandType (Band band) const
+{
+    return static_cast<int> (bands[static_cast<size_t> (band)].typeValue.getValue());
+}
+
+bool TVKSimpleEQDisplay::bandEnabled (Band band) const
+{
+    return static_cast<bool> (bands[static_cast<size_t> (band)].enabledValue.getValue());
+}
+
+TVKSimpleEQDisplay::DragParameters TVKSimpleEQDisplay::dragParameters (Band band) const
+{
+    const auto& controls = bands[static_cast<size_t> (band)];
+    return { controls.frequencyParameter, isGainType (bandType (band)) ? controls.gainParameter : controls.qParameter };
+}
+
+void TVKSimpleEQDisplay::updateNodePositions()
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+
+    nodePositions.clear();
+
+    for (Band band = 0; band < numBands; ++band)
+    {
+        TVKSimpleEQ::BandSettings settings;
+        bands[static_cast<size_t> (band)].getSettings (settings);
+        const auto value = isGainType (settings.type) ? settings.gainDb : 20.0f * std::log10 (settings.q);
+        nodePositions.emplace_back (frequencyToX (settings.frequencyHz, w), valueToY (value, h));
+    }
+
+    repaint();
+}
+
+void TVKSimpleEQDisplay::resized()
+{
+    updateNodePositions();
+    responsePointCount = static_cast<std::uint64_t> (std::max (0, getWidth()));
+}
+
+std::optional<TVKSimpleEQDisplay::Band> TVKSimpleEQDisplay::hitTestHandle (juce::Point<float> p) const
+{
+    for (size_t i = 0; i < nodePositions.size(); ++i)
+    {
+        const auto c = nodePositions[i];
+
+        if (p.x >= c.x - handleRadius && p.x < c.x + handleRadius && p.y >= c.y - handleRadius &&
+            p.y < c.y + handleRadius)
+            return static_cast<Band> (i);
+    }
+
+    return std::nullopt;
+}
+
+void TVKSimpleEQDisplay::mouseMove (const juce::MouseEvent& e)
+{
+    const auto hit = hitTestHandle (e.position);
+
+    if (hit == hoveredBand)
+        return;
+
+    hoveredBand = hit;
+    updateResponsePaths();
+}
+
+void TVKSimpleEQDisplay::mouseExit (const juce::MouseEvent&)
+{
+    if (! hoveredBand.has_value() || isDragging)
+        return;
+
+    hoveredBand.reset();
+    updateResponsePaths();
+}
+
+void TVKSimpleEQDisplay::mouseDown (const juce::MouseEvent& e)
+{
+    const auto hit = hitTestHandle (e.position);
+
+    if (! hit.has_value())
+        return;
+
+    isDragging = true;
+    draggedBand = *hit;
+    selectedBand = *hit;
+    dragOffset = nodePositions[static_cast<size_t> (*hit)] - e.position;
+
+    // One gesture per written parameter for the whole drag, so the host
+    // records the drag as automation.
+    gestureParameters = dragParameters (draggedBand);
+
+    for (auto* parameter : { gestureParameters.frequency, gestureParameters.vertical })
+        if (parameter != nullptr)
+            parameter->beginChangeGesture();
+
+    node.setSoloRequest ({ draggedBand, true });
+    updateResponsePaths();
+
+    if (onBandSelected)
+        onBandSelected (selectedBand);
+}
+
+void TVKSimpleEQDisplay::moveDraggedHandle (const juce::MouseEvent& e)
+{
+    const auto i = static_cast<size_t> (draggedBand);
+
+    if (i >= nodePositions.size())
+        return;
+
+    const auto target = e.position + dragOffset;
+    nodePositions[i] = { std::clamp (target.x, 0.0f, static_cast<float> (getWidth())),
+                         std::clamp (target.y, 0.0f, static_cast<float> (getHeight())) };
+}
+
+void TVKSimpleEQDisplay::writeDraggedBand()
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto i = static_cast<size_t> (draggedBand);
+
+    if (w <= 0.0f || h <= 0.0f || i >= nodePositions.size())
+        return;
+
+    // Read before writing: each write moves every handle back to the parameters.
+    const auto position = nodePositions[i];
+
+    if (auto* frequency = gestureParameters.frequency)
+        frequency->setPlainValueNotifyingHost (xToFrequency (position.x, w));
+
+    if (auto* vertical = gestureParameters.vertical)
+        vertical->setPlainValueNotifyingHost (yToValue (position.y, h));
+}
+
+void TVKSimpleEQDisplay::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isDragging)
+        return;
+
+    moveDraggedHandle (e);
+    writeDraggedBand();
+    node.setSoloRequest ({ draggedBand, true });
+}
+
+void TVKSimpleEQDisplay::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isDragging)
+        return;
+
+    moveDraggedHandle (e);
+    isDragging = false;
+    dragOffset = {};
+    writeDraggedBand();
+
+    for (auto* parameter : { gestureParameters.frequency, gestureParameters.vertical })
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
+
+    gestureParameters = {};
+    node.setSoloRequest ({ draggedBand, false });
+    updateNodePositions();
+}
+
+void TVKSimpleEQDisplay::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (! hoveredBand.has_value())
+        return;
+
+    auto* q = bands[static_cast<size_t> (*hoveredBand)].qParameter;
+
+    if (q == nullptr)
+        return;
+
+    const auto d = wheel.isReversed ? wheel.deltaY : -wheel.deltaY;
+    q->beginChangeGesture();
+    q->setPlainValueNotifyingHost (std::clamp (q->getPlainValue() + valueRange * d, -valueRange, valueRange));
+    q->endChangeGesture();
+}
+
+void TVKSimpleEQDisplay::valueChanged (const juce::String&)
+{
+    updateNodePositions();
+}
+
+void TVKSimpleEQDisplay::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    updateNodePositions();
+}
+
+void TVKSimpleEQDisplay::updateResponsePaths()
+{
+    if (! isNodePrepared)
+    {
+        responsePath.clear();
+        selectedBandPath.clear();
+        hoveredBandPath.clear();
+    }
+    else
+    {
+        buildPath (responsePath, std::nullopt);
+        buildPath (selectedBandPath, selectedBand);
+
+        if (hoveredBand.has_value())
+            buildPath (hoveredBandPath, hoveredBand);
+        else
+            hoveredBandPath.clear();
+    }
+
+    repaint();
+}
+
+void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
+{
+    path.clear();
+    const auto n = static_cast<int> (responsePointCount);
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    if (n < 1)
+        return;
+
+    const TVKSimpleEQNode::SoloRequest selection { band.value_or (0), band.has_value() };
+    frequencies.resize (static_cast<size_t> (n));
+    left.resize (static_cast<size_t> (n));
+    right.resize (static_cast<size_t> (n));
+
+    for (int i = 0; i < n; ++i)
+        frequencies[static_cast<size_t> (i)] = frequencyOf (static_cast<float> (i) / static_cast<float> (n));
+
+    node.getMagnitudeResponse (frequencies.data(), left.data(), right.data(), n, selection);
+
+    // Each band's own centre, so a narrow peak or notch between two pixels still shows.
+    struct Centre
+    {
+        float frequency, y;
+    };
+
+    std::vector<Centre> centres;
+    const auto settings = node.eq.getDisplaySettings();
+
+    for (Band b = 0; b < numBands; ++b)
+    {
+        if (band.has_value() && *band != b)
+            continue;
+
+        auto fc = settings[static_cast<size_t> (b)].frequencyHz;
+        float l = 1.0f, r = 1.0f;
+        node.getMagnitudeResponse (&fc, &l, &r, 1, selection);
+        centres.push_back ({ fc, magnitudeToY (l, h) });
+    }
+
+    std::sort (centres.begin(), centres.end(), [] (auto& a, auto& b) { return a.frequency < b.frequency; });
+
+    const auto yAt = [&] (int i)
+    {
+        const auto k = static_cast<size_t> (i);
+        return magnitudeToY (0.5f * (left[k] + right[k]), h);
+    };
+
+    const auto closesAtZero = band.has_value() && [type = bandType (*band)]
+    { return type != TVKIIRFilter::lowPass && type != TVKIIRFilter::highPass && type != TVKIIRFilter::notch; }();
+    const auto mid = h * 0.5f;
+    const auto first = yAt (0);
+
+    if (closesAtZero)
+    {
+        path.startNewSubPath (-offscreen, mid);
+        path.lineTo (-offscreen, first);
+    }
+    else
+    {
+        path.startNewSubPath (-offscreen, first);
+    }
+
+    for (int i = 1; i < n; ++i)
+    {
+        const auto below = frequencies[static_cast<size_t> (i - 1)];
+        const auto above = frequencies[static_cast<size_t> (i)];
+
+        for (const auto& c : centres)
+            if (c.frequency >= below && c.frequency < above)
+                path.lineTo (frequencyToX (c.frequency, w), c.y);
+
+        path.lineTo (frequencyToX (above, w), yAt (i));
+    }
+
+    const auto last = yAt (n - 1);
+    path.lineTo (w, last);
+    path.lineTo (w + offscreen, last);
+
+    if (closesAtZero)
+    {
+        path.lineTo (w + offscreen, mid);
+    }
+    else
+    {
+        path.lineTo (w + offscreen, h + offscreen);
+        path.lineTo (-offscreen, h + offscreen);
+        path.closeSubPath();
+    }
+}
+
+void TVKSimpleEQDisplay::vBlankCallback()
+{
+    auto changed = node.eq.settingsChanged.load (std::memory_order_relaxed);
+
+    for (size_t band = 0; band < numBands; ++band)
+        changed = node.eq.getBandFilter (band).coefficientsUpdated.load (std::memory_order_relaxed) || changed;
+
+    const auto prepared = node.isPreparedNode();
+
+    if (! changed && isDrawable (responsePath) && isNodePrepared == prepared)
+        return;
+
+    node.eq.settingsChanged.store (false, std::memory_order_relaxed);
+
+    for (size_t band = 0; band < numBands; ++band)
+        node.eq.getBandFilter (band).coefficientsUpdated.store (false, std::memory_order_relaxed);
+
+    isNodePrepared = prepared;
+    updateResponsePaths();
+}
+
+void TVKSimpleEQDisplay::paintOverChildren (juce::Graphics& g)
+{
+    const juce::PathStrokeType outline (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    if (isDrawable (selectedBandPath))
+    {
+        auto closed = selectedBandPath;
+        closed.closeSubPath();
+        g.setColour (juce::Colour (violet).withAlpha (selectedFillAlpha));
+        g.fillPath (closed);
+        g.setColour (juce::Colour (violet));
+        g.strokePath (selectedBandPath, outline);
+    }
+
+    if (isDrawable (hoveredBandPath))
+    {
+        auto closed = hoveredBandPath;
+        closed.closeSubPath();
+        g.setColour (juce::Colour (lavender).withAlpha (hoveredFillAlpha));
+        g.fillPath (closed);
+    }
+
+    g.setColour (juce::Colour (curveColour));
+    g.strokePath (responsePath, juce::PathStrokeType (2.0f));
+
+    drawHandles (g);
+}
+
+void TVKSimpleEQDisplay::drawHandles (juce::Graphics& g)
+{
+    if (nodePositions.size() > static_cast<size_t> (numBands))
+        return;
+
+    g.setFont (TVKFonts::inter8());
+
+    for (size_t i = 0; i < nodePositions.size(); ++i)
+    {
+        const auto band = static_cast<Band> (i);
+        const auto c = nodePositions[i];
+        const auto hovered = hoveredBand == band;
+        juce::uint32 outer, inner, number;
+
+        if (! bandEnabled (band))
+        {
+            outer = number = hovered ? hoverGrey : slateGrey;
+            inner = lightGrey;
+        }
+        else if (isDragging && draggedBand == band)
+        {
+            outer = number = lightGrey;
+            inner = violet;
+        }
+        else if (selectedBand == band)
+        {
+            outer = hovered ? lavender : violet;
+            inner = lightGrey;
+            number = violet;
+        }
+        else
+        {
+            outer = hovered ? lavender : violet;
+            inner = darkViolet;
+            number = lightGrey;
+        }
+
+        g.setColour (juce::Colour (outer));
+        g.fillEllipse (c.x - handleRadius, c.y - handleRadius, 2.0f * handleRadius, 2.0f * handleRadius);
+        g.setColour (juce::Colour (inner));
+        g.fillEllipse (c.x - 5.0f, c.y - 5.0f, 10.0f, 10.0f);
+        g.setColour (juce::Colour (number));
+        g.drawText (juce::String (i + 1), juce::Rectangle<float> (c.x - 8.0f, c.y - 8.0f, 16.0f, 16.0f),
+                    juce::Justification::centred, true);
+    }
+}

@@ -1,0 +1,186 @@
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "EQPanelTestSupport.h"
+#include "dsp/TVKFrequencyAnalyzer.h"
+#include "support/AllocationCounter.h"
+#include "ui/controls/pads/PadMouse.h"
+#include "ui/effects/TVKMiniEQPanel.h"
+#include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
+#include "ui/effects/TVKSimpleEQDisplay.h"
+
+// Slot A's EQ panel in an editor window while the assembled processor's
+// blocks run on a thread of their own, as a host's audio thread runs them.
+namespace
+{
+namespace eqpanel = orvia::test::eqpanel;
+
+// Runs blocks of a sine (or noise) until stopped; the last block's output
+// level and the allocations of the blocks after the first few.
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioProcessor& processorToRun, float sineHz) : processor (processorToRun), frequency (sineHz)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        if (thread.joinable())
+        {
+            stopping = true;
+            thread.join();
+        }
+    }
+
+    // The output level once this many further blocks have run.
+    float levelAfter (int count)
+    {
+        const auto target = blocks.load() + count;
+        orvia::test::pumpUntil ([&] { return blocks.load() >= target; }, 20000);
+        return level.load();
+    }
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<float> level { 0.0f };
+    std::atomic<long> allocations { -1 };
+
+private:
+    void run()
+    {
+        constexpr int warmUp = 8;
+        const auto size = orvia::test::rackBlockSize;
+        juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), size);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        orvia::test::AllocationCounter counter;
+        double phase = 0.0;
+        const auto step = juce::MathConstants<double>::twoPi * frequency / orvia::test::rackSampleRate;
+
+        for (int block = 0; ! stopping.load(); ++block)
+        {
+            for (int i = 0; i < size; ++i)
+            {
+                const auto sample = frequency > 0.0f ? static_cast<float> (0.25 * std::sin (phase))
+                                                     : 0.5f * (random.nextFloat() - 0.5f);
+                phase += step;
+
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    buffer.setSample (channel, i, sample);
+            }
+
+            if (block == warmUp)
+                counter.start();
+
+            processor.processBlock (buffer, midi);
+            level = buffer.getRMSLevel (0, 0, size);
+
+            if (block >= warmUp)
+                blocks.fetch_add (1);
+        }
+
+        allocations = counter.stop();
+    }
+
+    juce::AudioProcessor& processor;
+    float frequency;
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
+
+class EQAudioThread : public eqpanel::EQSuite
+{
+protected:
+    void TearDown() override
+    {
+        panel.reset();
+        EQSuite::TearDown();
+    }
+
+    TVKMiniEQPanel& showPanel()
+    {
+        auto made = createMiniEffectPanel (TVKEffectNodeKinds::equalizer, &processor());
+        panel.reset (dynamic_cast<TVKMiniEQPanel*> (made.release()));
+        panel->setSize (994, 76);
+        panel->nodeID = eqpanel::slotAEQNode;
+        panel->audioGraphRebuilt();
+        panel->connectToNode();
+        showInEditor (*panel);
+        return *panel;
+    }
+
+    std::unique_ptr<TVKMiniEQPanel> panel;
+};
+
+// The curve's and the spectra's frames read what the blocks publish while a
+// band is edited as a drag edits it: the blocks still take nothing from the heap.
+TEST_F (EQAudioThread, BlocksAllocateNothingWhileTheEQDisplaysReadAndEdit)
+{
+    auto& p = showPanel();
+    auto& gain = *bands[1].gainParameter;
+    AudioThread audio (processor(), 0.0f);
+    int frames = 0;
+    juce::Path firstCurve;
+
+    const auto ran = orvia::test::pumpUntil (
+        [&]
+        {
+            gain.setPlainValueNotifyingHost (static_cast<float> ((frames % 13) - 6));
+            p.display->vBlankCallback();
+            p.analyser->vBlankCallback();
+
+            if (frames++ == 2)
+                firstCurve = p.display->responsePath;
+
+            juce::Thread::sleep (2);
+            return frames >= 60 && audio.blocks.load() >= 200;
+        },
+        30000);
+
+    const auto analysing = p.analyzers->get (TVKEffectReadout::outputSpectrum)->isRunning();
+    audio.stop();
+
+    ASSERT_TRUE (ran) << frames << " frames, " << audio.blocks.load() << " blocks";
+    EXPECT_EQ (audio.allocations.load(), 0);
+    EXPECT_FALSE (p.display->responsePath.isEmpty());
+    EXPECT_NE (p.display->responsePath.getBounds(), firstCurve.getBounds()) << "the curve followed the edits";
+    EXPECT_TRUE (analysing) << "the output spectrum ran meanwhile";
+}
+
+// A user's first edit: the Peak handle of band 2 dragged to 1 kHz and down
+// by a quarter of the display while a 1 kHz tone plays: the output drops.
+TEST_F (EQAudioThread, DraggingAPeakHandleDownAtOneKilohertzCutsTheOutputThere)
+{
+    orvia::test::PointerLock lock;
+    ASSERT_TRUE (lock.isHeld());
+    orvia::test::RestoredPointer restored;
+    orvia::test::PadMouse pad;
+    state().setProperty (eqpanel::Keys::filterType[1], TVKIIRFilter::peak, nullptr);
+    auto& p = showPanel();
+    AudioThread audio (processor(), 1000.0f);
+    const auto before = audio.levelAfter (60);
+    ASSERT_GT (before, 0.01f) << "the tone reaches the output";
+
+    auto& display = *p.display;
+    const auto from = display.nodePositions[1].roundToInt();
+    const auto to = juce::Point<int> (
+        juce::roundToInt (TVKSimpleEQDisplay::frequencyToX (1000.0f, static_cast<float> (display.getWidth()))),
+        display.getHeight() / 2 + display.getHeight() / 4);
+    pad.press (display, from);
+    pad.dragTo (display, (from + to) / 2);
+    pad.dragTo (display, to);
+    pad.release (display, to);
+
+    EXPECT_NEAR (bands[1].frequencyParameter->getPlainValue(), 1000.0f, 30.0f);
+    EXPECT_LT (bands[1].gainParameter->getPlainValue(), -15.0f);
+    const auto after = audio.levelAfter (100);
+    audio.stop();
+    EXPECT_LT (juce::Decibels::gainToDecibels (after / before), -8.0f) << before << " then " << after;
+}
+} // namespace
