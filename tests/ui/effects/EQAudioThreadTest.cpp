@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -79,13 +81,32 @@ private:
                 counter.start();
 
             processor.processBlock (buffer, midi);
-            level = buffer.getRMSLevel (0, 0, size);
+            level = frequency > 0.0f ? toneLevel (buffer.getReadPointer (0), size) : buffer.getRMSLevel (0, 0, size);
 
             if (block >= warmUp)
                 blocks.fetch_add (1);
         }
 
         allocations = counter.stop();
+    }
+
+    // The output's level at the tone (a Hann-windowed Goertzel over the block):
+    // the resynthesised voice adds partials a cut at the tone leaves alone.
+    float toneLevel (const float* samples, int size) const noexcept
+    {
+        const auto w = juce::MathConstants<double>::twoPi * frequency / orvia::test::rackSampleRate;
+        const auto coefficient = 2.0 * std::cos (w);
+        double s1 = 0.0, s2 = 0.0;
+
+        for (int i = 0; i < size; ++i)
+        {
+            const auto hann = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (size - 1));
+            const auto s0 = hann * samples[i] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+
+        return static_cast<float> (std::sqrt (std::max (0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2)) * 4.0 / size);
     }
 
     juce::AudioProcessor& processor;
@@ -97,9 +118,33 @@ private:
 class EQAudioThread : public eqpanel::EQSuite
 {
 protected:
+    // The EQ alone in the rack: the other slots' delays would go on echoing
+    // what they took in before an edit.
+    void SetUp() override
+    {
+        EQSuite::SetUp();
+
+        for (int g = 0; g < TVKConstants::numEffectSlots; ++g)
+        {
+            auto& slot = *graph().getProcessorGroup (orvia::test::slotAGroup + g);
+            othersBypassed[(size_t) g] = slot.isBypassed();
+
+            if (g > 0)
+                slot.setBypassed (true);
+        }
+
+        bank().updateRouting();
+        settleGraph();
+    }
+
     void TearDown() override
     {
         panel.reset();
+
+        for (int g = 1; g < TVKConstants::numEffectSlots; ++g)
+            graph().getProcessorGroup (orvia::test::slotAGroup + g)->setBypassed (othersBypassed[(size_t) g]);
+
+        bank().updateRouting();
         EQSuite::TearDown();
     }
 
@@ -116,6 +161,7 @@ protected:
     }
 
     std::unique_ptr<TVKMiniEQPanel> panel;
+    std::array<bool, TVKConstants::numEffectSlots> othersBypassed {};
 };
 
 // The curve's and the spectra's frames read what the blocks publish while a
