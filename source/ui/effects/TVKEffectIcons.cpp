@@ -69,7 +69,8 @@ juce::MemoryBlock drawPlate (bool selector)
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
         const juce::Rectangle<float> row (0.0f, 0.0f, 994.0f, 76.0f);
-        g.setColour (juce::Colour (0xFF1C1F24));
+        // A shade lighter than the page, so the bypass shade shows on it.
+        g.setColour (juce::Colour (0xFF23272E));
         g.fillRoundedRectangle (row, 8.0f);
         g.setColour (juce::Colour (0xFF282C33));
         g.drawRoundedRectangle (row.reduced (0.5f), 8.0f, 1.0f);

@@ -85,9 +85,9 @@ public:
 class MessageLog final : public TVKMessageListener
 {
 public:
-    MessageLog (TVKProcessorInterface* p, const juce::StringArray& names) : TVKMessageListener (p)
+    MessageLog (TVKProcessorInterface* p, const juce::StringArray& namesToHear) : TVKMessageListener (p)
     {
-        for (const auto& name : names)
+        for (const auto& name : namesToHear)
             subscribe (name);
     }
 
