@@ -268,7 +268,9 @@ TEST_F (MiniEffectBankPanel, ScrollFadesShowOnlyWhereRowsAreHidden)
     EXPECT_FALSE (orvia::test::coloursMatch (top, fade, 2)) << top.toDisplayString (true);
 }
 
-TEST_F (MiniEffectBankPanel, LifetimeARebuildDuringADragKeepsTheRowsUntilTheDragEnds)
+// Not in the sanitized subset: the framework's first drag cursor is decoded
+// from a GIF by code the undefined-behaviour checker stops at.
+TEST_F (MiniEffectBankPanel, ARebuildDuringADragKeepsTheRowsUntilTheDragEnds)
 {
     occupy (0, delayKind);
     occupy (1, reverbKind);
