@@ -7,9 +7,16 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
+#include "parameters/TVKParameterManager.h"
+#include "parameters/TVKParameterSpec.h"
+#include "support/AllocationCounter.h"
 #include "ui/controls/modulation/ModulationControlTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/kit/TVKDrawingUtilities.h"
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 // The modulation toolbar inside the assembled plug-in's editor window, where
 // the main view places it: its children, the macros' handles and help, and
@@ -245,5 +252,84 @@ TEST_F (ModulationToolbarTest, SwitchingDryRetuningChangesTheReportedLatency)
     }
 
     proc.releaseResources();
+}
+
+// The six responses read their modulators' traces every frame while the
+// blocks run on a thread of their own: the blocks take nothing from the heap
+// and slot 1's connected LFO draws a moving trace.
+TEST_F (ModulationToolbarTest, TracesFollowTheBlocksWithoutTheAudioThreadAllocating)
+{
+    auto& proc = processor();
+    auto& manager = *proc.getModulationManager();
+    auto& first = toolbar->modulatorSlots->getCell (0);
+    const auto lfo = first.getModulatorIndex();
+    int p = -1;
+
+    for (int i = 0; i < TVKConstants::numHostParameters && p < 0; ++i)
+    {
+        const auto node = getParameterSpec (i).nodeID;
+
+        if (getParameterSpec (i).isModulatable && (node < 3 || node > 22) && manager.canConnect (i, lfo))
+            p = i;
+    }
+
+    ASSERT_GE (p, 0);
+    manager.connectModulator (p, lfo, true);
+    proc.setRateAndBufferSizeDetails (48000.0, 256);
+    proc.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<long> allocations { -1 };
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (
+                std::max (proc.getTotalNumInputChannels(), proc.getTotalNumOutputChannels()), 256);
+            juce::MidiBuffer midi;
+            AllocationCounter counter;
+
+            for (int block = 0; ! stop.load(); ++block)
+            {
+                buffer.clear();
+
+                if (block == 8)
+                    counter.start();
+
+                proc.processBlock (buffer, midi);
+
+                if (block >= 8)
+                    blocks.fetch_add (1);
+            }
+
+            allocations = counter.stop();
+        });
+
+    std::set<int> levels;
+
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const auto seen = blocks.load();
+
+        while (blocks.load() < seen + 4)
+            std::this_thread::yield();
+
+        for (int i = 0; i < 6; ++i)
+            toolbar->modulatorSlots->getCell (i).response->vBlankCallback();
+
+        if (! first.response->getTrace().empty())
+            levels.insert (juce::roundToInt (first.response->getTrace().back()));
+
+        dispatchPendingMessages();
+    }
+
+    stop = true;
+    audioThread.join();
+    proc.releaseResources();
+    (void) manager.disconnectModulator (p, lfo);
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_TRUE (first.response->isActive());
+    EXPECT_GT (levels.size(), 3u) << "the trace moves";
 }
 } // namespace orvia::test::toolbar
