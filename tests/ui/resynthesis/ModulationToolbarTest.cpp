@@ -332,4 +332,38 @@ TEST_F (ModulationToolbarTest, TracesFollowTheBlocksWithoutTheAudioThreadAllocat
     EXPECT_TRUE (first.response->isActive());
     EXPECT_GT (levels.size(), 3u) << "the trace moves";
 }
+
+// Real presses inside the editor: Alt on a slot drags a copy of the slot, a
+// plain press on its handle drags the modulator, and a copy drag lands.
+TEST_F (ModulationToolbarTest, AltDragFromASlotCarriesACopyDescription)
+{
+    auto& source = toolbar->modulatorSlots->getCell (1);
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
+    ASSERT_NE (container, nullptr);
+
+    struct Case
+    {
+        juce::Component* pressed;
+        int keys;
+        juce::String name;
+    };
+
+    for (const auto& c : { Case { source.response.get(), juce::ModifierKeys::altModifier, "modulation copy source" },
+                           Case { source.dragSource.get(), 0, "modulation source" } })
+    {
+        ModulationMouse mouse;
+        const auto start = c.pressed->getLocalBounds().getCentre();
+        mouse.press (*c.pressed, start, c.keys);
+        mouse.dragTo (*c.pressed, start + juce::Point<int> (6, 0), c.keys);
+        mouse.dragTo (*c.pressed, start + juce::Point<int> (30, 0), c.keys);
+        dispatchPendingMessages();
+        EXPECT_TRUE (container->isDragAndDropActive()) << c.name;
+        const auto description = container->getCurrentDragDescription();
+        EXPECT_EQ (description[0].toString(), c.name);
+        EXPECT_EQ (static_cast<int> (description[1]), source.getModulatorIndex());
+        mouse.release (*c.pressed, start + juce::Point<int> (30, 0));
+        pumpUntil ([&] { return ! container->isDragAndDropActive(); });
+        closeOpenMenus();
+    }
+}
 } // namespace orvia::test::toolbar
