@@ -3,7 +3,6 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
