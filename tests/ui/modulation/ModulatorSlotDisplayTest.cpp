@@ -219,17 +219,13 @@ TEST_F (ModulatorSlotDisplayTest, ChoosingCurveMovesEveryConnectionWithItsSettin
         manager().setModulationRemapSkew (parameters[i], lfo, settings[i].skew);
     }
 
-    auto& lfoState = graph().getNodeProcessor (lfoOf (0))->getState();
-    juce::Identifier changed;
-
-    for (int i = 0; i < lfoState.getNumProperties() && changed.isNull(); ++i)
-        if (lfoState.getProperty (lfoState.getPropertyName (i)).isDouble())
-            changed = lfoState.getPropertyName (i);
-
-    const auto defaultValue = lfoState.getProperty (changed);
-
-    if (! changed.isNull())
-        lfoState.setProperty (changed, static_cast<double> (defaultValue) + 0.125, nullptr);
+    // A setting away from its default, which the reset of the old node undoes.
+    auto* lfoNode = graph().getNodeProcessor (lfoOf (0));
+    const auto& phaseKey = TVKConstants::MorphingLFOKeys::phaseOffset;
+    lfoNode->resetToDefaults();
+    const auto defaultPhase = lfoNode->getState().getProperty (phaseKey);
+    lfoNode->getState().setProperty (phaseKey, static_cast<double> (defaultPhase) + 0.25, nullptr);
+    ASSERT_NE (lfoNode->getState().getProperty (phaseKey), defaultPhase);
 
     // A prepared graph rebuilds; the count tells one rebuild from several.
     realProcessor().setRateAndBufferSizeDetails (48000.0, 256);
@@ -259,8 +255,7 @@ TEST_F (ModulatorSlotDisplayTest, ChoosingCurveMovesEveryConnectionWithItsSettin
         EXPECT_NEAR (manager().getModulationRemapSkew (p, curve), settings[i].skew, 1.0e-6);
     }
 
-    if (! changed.isNull())
-        EXPECT_EQ (lfoState.getProperty (changed), defaultValue) << "the LFO is reset";
+    EXPECT_EQ (lfoNode->getState().getProperty (phaseKey), defaultPhase) << "the LFO is reset";
 
     ASSERT_EQ (bus.names.size(), 1);
     EXPECT_EQ (static_cast<int> (bus.arguments[0][0]), 5);
