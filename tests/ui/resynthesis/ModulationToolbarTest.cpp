@@ -366,4 +366,39 @@ TEST_F (ModulationToolbarTest, AltDragFromASlotCarriesACopyDescription)
         closeOpenMenus();
     }
 }
+
+// A toolbar that goes while its messages and a preset's tree change are
+// still on their way leaves nothing behind that they could reach.
+class ModulationToolbarLifetime : public EditorSuite
+{
+};
+
+TEST_F (ModulationToolbarLifetime, MessagesAfterTheToolbarWentReachNothing)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    auto& tree = processor().getAudioGraphManager()->getNodeProcessor (TVKConstants::pitchDetectionNode)->getState();
+    auto* bus = processor().getMessageManager();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        DesktopWindow window ({ 0, 0, 1010, 80 });
+        auto toolbar = std::make_unique<TVKVocoderModulationToolbar> (&processor());
+        toolbar->setBounds (0, 0, 1010, 70);
+        window.addAndMakeVisible (*toolbar);
+        dispatchPendingMessages();
+        const auto m = toolbar->modulatorSlots->getCell (0).getModulatorIndex();
+
+        bus->postMessage (TVKMessageNames::MODULATOR_POPUP_OPENED, m);
+        bus->postMessage (TVKMessageNames::CARRIER_MODE_CHANGED);
+        bus->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
+        bus->postMessage (TVKMessageNames::GLOBAL_DRAG_FINISHED);
+        toolbar.reset();
+        tree.setProperty (PitchKeys::dryPitchCorrectionActive, round == 0, nullptr);
+        dispatchPendingMessages();
+    }
+
+    tree.setProperty (PitchKeys::dryPitchCorrectionActive, false, nullptr);
+    dispatchPendingMessages();
+    SUCCEED();
+}
 } // namespace orvia::test::toolbar
