@@ -6,6 +6,11 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "ui/kit/TVKFonts.h"
 
+void TVKModMatrixButton::setShadowShown (bool show)
+{
+    shadow->setShadowVisible (show);
+}
+
 TVKModMatrixButton::TVKModMatrixButton (TVKProcessorInterface* processorToUse)
     : TVKComponent (processorToUse), TVKModulationMatrixState::Listener (processorToUse)
 {

@@ -17,6 +17,8 @@ public:
     explicit TVKModMatrixButton (TVKProcessorInterface* processorToUse);
 
     void setOutlineColour (juce::Colour colour);
+    /** The toolbar draws the button flat, without its shadow. */
+    void setShadowShown (bool show);
     /** The capsule (or rounded shape) for an area, half a pixel in. */
     [[nodiscard]] juce::Path makeOutline (juce::Rectangle<float> area) const;
 

@@ -41,6 +41,12 @@ void TVKModResponse::setModulator (int m, int group)
         ring->discardAll();
 }
 
+void TVKModResponse::setIcon (const char* svg, size_t size)
+{
+    icon = TVKSVGIcon (svg, size);
+    repaint();
+}
+
 TVKSpscRing<float>* TVKModResponse::history() const
 {
     if (auto* readouts = processor->getReadoutProvider())

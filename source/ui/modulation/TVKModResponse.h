@@ -35,6 +35,8 @@ public:
 
     /** Binds the response to modulator m (node m + 3) of the given group. */
     void setModulator (int m, int group);
+    /** The still icon; `svg` must outlive the response (constant data). */
+    void setIcon (const char* svg, size_t size);
     int getModulatorIndex() const noexcept { return modulatorIndex; }
 
     /** Parameters modulated by this modulator, in index order, read afresh. */

@@ -34,6 +34,12 @@ void TVKModulationDragSource::setSourceStyle (int style)
     repaint();
 }
 
+void TVKModulationDragSource::setShadowPreset (bool show, int preset)
+{
+    shadow->setShadowType (preset);
+    shadow->setShadowVisible (show);
+}
+
 void TVKModulationDragSource::setCircleDiameter (float size)
 {
     circleDiameter = size;

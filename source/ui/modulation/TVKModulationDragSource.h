@@ -23,6 +23,8 @@ public:
     /** Above 0: a centred circle of that size; otherwise the circle fills the
         bounds. Takes effect at the next layout. */
     void setCircleDiameter (float size);
+    /** Shows the shadow with the given preset, or hides it. */
+    void setShadowPreset (bool show, int preset);
 
     int getSourceIndex() const noexcept { return modulatorIndex; }
     const juce::var& getDragDescription() const noexcept { return dragDescription; }
