@@ -11,6 +11,8 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
 #include "support/AllocationCounter.h"
 #include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
@@ -51,18 +53,6 @@ public:
 
     int paints = 0;
 };
-
-juce::Slider* findSlider (juce::Component* row)
-{
-    if (row == nullptr)
-        return nullptr;
-
-    for (auto* child : row->getChildren())
-        if (auto* slider = dynamic_cast<juce::Slider*> (child))
-            return slider;
-
-    return nullptr;
-}
 
 class EditorAudioThread : public orvia::test::EditorSuite
 {
@@ -111,8 +101,8 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     orvia::test::X11Screen screen;
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
-    auto* slider = findSlider (editor->getMainView().getParameterList().getComponentForRowNumber (0));
-    ASSERT_NE (slider, nullptr);
+    auto* macro = processor().getParameterManager()->getParameter (0);
+    ASSERT_NE (macro, nullptr);
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -144,8 +134,8 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
             allocations = counter.stop();
         });
 
-    // Each frame the editor has drawn, the first row's slider moves (a
-    // whole gesture each time) and the editor asks for the next frame.
+    // Each frame the editor has drawn, macro 1 moves (a whole gesture each
+    // time, so its knobs follow) and the editor asks for the next frame.
     auto lastPaints = probe.paints;
     auto step = 0;
     editor->repaint();
@@ -155,7 +145,9 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
             if (probe.paints != lastPaints)
             {
                 lastPaints = probe.paints;
-                slider->setValue ((++step % 10) / 10.0, juce::sendNotificationSync);
+                macro->beginChangeGesture();
+                macro->setValueNotifyingHost (static_cast<float> (++step % 10) / 10.0f);
+                macro->endChangeGesture();
                 bandpassDisplay.vBlankCallback();
                 spectrum->vBlankCallback();
                 editor->repaint();

@@ -28,6 +28,30 @@ int countListeners (OrviaAudioProcessor& processor)
     return count;
 }
 
+// What one main view adds to each of the five names' listeners: its pages
+// and panels hear preset loads themselves.
+std::vector<int> mainViewShare (OrviaAudioProcessor& processor)
+{
+    std::vector<int> before;
+    for (const auto& name : editorMessageNames())
+        before.push_back (busOf (processor).countListeners (name));
+
+    auto view = std::make_unique<TVKOrviaMainView> (&processor);
+    std::vector<int> share;
+    for (int i = 0; i < editorMessageNames().size(); ++i)
+        share.push_back (busOf (processor).countListeners (editorMessageNames()[i]) - before[(size_t) i]);
+
+    return share;
+}
+
+int total (const std::vector<int>& counts)
+{
+    auto sum = 0;
+    for (const auto count : counts)
+        sum += count;
+    return sum;
+}
+
 class EditorLifetime : public orvia::test::EditorSuite
 {
 protected:
@@ -37,6 +61,7 @@ protected:
         ASSERT_TRUE (screen.isOpen());
         desktopComponentsBefore = juce::Desktop::getInstance().getNumComponents();
         engineListeners = countListeners (processor());
+        mainViewListeners = total (mainViewShare (processor()));
     }
 
     int countSubscriptions (OrviaAudioProcessor& processorToCount)
@@ -58,6 +83,7 @@ protected:
     orvia::test::X11Screen screen;
     int desktopComponentsBefore = 0;
     int engineListeners = 0;
+    int mainViewListeners = 0;
 };
 
 struct OpenCloseCase
@@ -93,7 +119,7 @@ TEST_F (EditorLifetime, OpensPaintsAndClosesWithoutTrace)
         EXPECT_EQ (editor->getWidth(), testCase.expectedWidth);
         EXPECT_EQ (editor->getHeight(), testCase.expectedHeight);
         EXPECT_EQ (editor->getTooltipWindow().areTipsEnabled(), testCase.tooltipsOn);
-        EXPECT_EQ (countSubscriptions (processor()), editorMessageNames().size());
+        EXPECT_EQ (countSubscriptions (processor()), editorMessageNames().size() + mainViewListeners);
 
         const auto scale = static_cast<double> (editor->getWidth()) / 1010.0;
         EXPECT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, scale));
@@ -110,6 +136,7 @@ TEST_F (EditorLifetime, EachEditorSubscribesItsFiveNamesOnce)
     std::vector<int> engineOnly;
     for (const auto& name : editorMessageNames())
         engineOnly.push_back (busOf (processor()).countListeners (name));
+    const auto share = mainViewShare (processor());
 
     for (int opening = 0; opening < 2; ++opening)
     {
@@ -120,7 +147,8 @@ TEST_F (EditorLifetime, EachEditorSubscribesItsFiveNamesOnce)
                    editorMessageNames());
 
         for (int i = 0; i < editorMessageNames().size(); ++i)
-            EXPECT_EQ (busOf (processor()).countListeners (editorMessageNames()[i]), engineOnly[(size_t) i] + 1)
+            EXPECT_EQ (busOf (processor()).countListeners (editorMessageNames()[i]),
+                       engineOnly[(size_t) i] + 1 + share[(size_t) i])
                 << editorMessageNames()[i];
 
         editor.reset();
@@ -137,6 +165,7 @@ TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
 {
     OrviaAudioProcessor secondProcessor;
     const auto secondEngineListeners = countListeners (secondProcessor);
+    const auto secondMainViewListeners = total (mainViewShare (secondProcessor));
 
     auto first = openEditor (processor());
     auto second = openEditor (secondProcessor);
@@ -148,13 +177,13 @@ TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
     // The most recently opened editor's processor is the one it holds.
     EXPECT_EQ (first->getSharedLookAndFeel().getProcessorInterface(),
                static_cast<TVKProcessorInterface*> (&secondProcessor));
-    EXPECT_EQ (countSubscriptions (processor()), 5);
-    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5);
+    EXPECT_EQ (countSubscriptions (processor()), 5 + mainViewListeners);
+    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5 + secondMainViewListeners);
 
     first.reset();
     EXPECT_NE (TVKEditorBase::findSharedLookAndFeel(), nullptr);
     EXPECT_EQ (countSubscriptions (processor()), 0);
-    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5);
+    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5 + secondMainViewListeners);
 
     second.reset();
     EXPECT_EQ (TVKEditorBase::findSharedLookAndFeel(), nullptr);
@@ -207,7 +236,7 @@ TEST_F (EditorLifetime, ClosingInsideItsOwnWindowWhileTheHostRepaints)
 
     // Repaints and a resize are pending when the window goes.
     editor->repaint();
-    editor->getMainView().getParameterList().scrollToEnsureRowIsOnscreen (1149);
+    editor->getMainView().viewHandler->setCurrentView (TVKOrviaMainView::effectsViewId);
     editor->setSize (808, 576);
     editor.reset();
     orvia::test::pumpMessages (50);
