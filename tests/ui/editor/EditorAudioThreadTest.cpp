@@ -32,6 +32,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int warmUpBlocks = 8;
 constexpr int framesToDraw = 30;
+constexpr int framesPerPage = 5;
 constexpr int blocksToRun = 200;
 // Slot A (group 6) with its delay (node 35, slot index 4) switched on.
 constexpr int slotAGroup = 6;
@@ -135,7 +136,8 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
         });
 
     // Each frame the editor has drawn, macro 1 moves (a whole gesture each
-    // time, so its knobs follow) and the editor asks for the next frame.
+    // time, so its knobs follow), every fifth the page changes, and the
+    // editor asks for the next frame.
     auto lastPaints = probe.paints;
     auto step = 0;
     editor->repaint();
@@ -148,6 +150,9 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
                 macro->beginChangeGesture();
                 macro->setValueNotifyingHost (static_cast<float> (++step % 10) / 10.0f);
                 macro->endChangeGesture();
+                // Both pages take their turn at drawing.
+                if (step % framesPerPage == 0)
+                    editor->getMainView().viewHandler->setCurrentView ((step / framesPerPage) % 2);
                 bandpassDisplay.vBlankCallback();
                 spectrum->vBlankCallback();
                 editor->repaint();
