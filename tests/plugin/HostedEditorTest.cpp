@@ -26,16 +26,14 @@ using Format = TVKHostedPlugin::Format;
 
 constexpr int designWidth = 1010;
 constexpr int designHeight = 720;
-// The main view's header and list fills at the right end, clear of text.
-constexpr int probeX = 970;
-constexpr int headerProbeY = 20;
-constexpr int listProbeY = 690;
-const juce::Colour headerColour (0xFF282C33);
 const juce::Colour backgroundColour (0xFF1C1F24);
+const juce::Colour topBarLineColour (0xFF434C5A);
+const juce::Colour whiteKeyColour (0xFF454D5A);
 
 // Whether the picture shows the editor's main view at scale 1 with its top
-// left corner at origin: the header's fill down to its lower edge (40), the
-// list's fill below it.
+// left corner at origin: the view's fill in the margins beside the pages and
+// under the top bar's line, the line's middle, and two white keys of the
+// keyboard panel.
 bool showsEditorAt (const juce::Image& picture, juce::Point<int> origin)
 {
     if (! picture.isValid() || origin.x < 0 || origin.y < 0 || picture.getWidth() < origin.x + designWidth ||
@@ -45,9 +43,9 @@ bool showsEditorAt (const juce::Image& picture, juce::Point<int> origin)
     const auto is = [&] (int x, int y, juce::Colour colour)
     { return orvia::test::coloursMatch (picture.getPixelAt (origin.x + x, origin.y + y), colour); };
 
-    return is (probeX, 1, headerColour) && is (probeX, headerProbeY, headerColour) && is (probeX, 39, headerColour) &&
-           is (probeX, 41, backgroundColour) && is (probeX, listProbeY, backgroundColour) &&
-           is (1, headerProbeY, headerColour);
+    return is (3, 20, backgroundColour) && is (3, 300, backgroundColour) && is (1006, 300, backgroundColour) &&
+           is (505, 35, topBarLineColour) && is (505, 36, backgroundColour) && is (260, 620, whiteKeyColour) &&
+           is (760, 620, whiteKeyColour);
 }
 
 // Whether the editor shows anywhere in a window's picture (a window's frame,

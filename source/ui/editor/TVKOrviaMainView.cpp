@@ -1,183 +1,263 @@
 #include "ui/editor/TVKOrviaMainView.h"
 
-#include "parameters/TVKParameter.h"
-#include "parameters/TVKParameterAttachment.h"
-#include "parameters/TVKParameterManager.h"
-#include "processor/interface/TVKPluginIdentity.h"
+#include "constants/TVKMessageNames.h"
+#include "graph/modulation/TVKModulationManager.h"
+#include "messaging/TVKMessageManagerInterface.h"
+#include "presets/TVKPresetViewDataProvider.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
+#include "ui/editor/TVKShellIcons.h"
+#include "ui/modulation/matrix/TVKModMatrixSetUp.h"
 
 namespace
 {
-constexpr int textInset = 16;
-constexpr int nameWidth = 520;
-constexpr int sliderWidth = 280;
-// Short texts ("-12.0 dB"); the right margin stays clear.
-constexpr int valueTextWidth = 120;
-constexpr int sliderInset = 4;
-constexpr int valueTextLength = 32;
-constexpr float titleHeight = 18.0f;
-constexpr float rowTextHeight = 13.0f;
+constexpr int engineTabsStyle = 24;
+constexpr int effectsBankIndex = 0;
+constexpr int tabY = 40;
+constexpr int tabWidth = 186;
+constexpr int tabHeight = 30;
+constexpr int tabGap = 4;
+constexpr int margin = 8;
+constexpr int topBarHeight = 36;
+constexpr int pageY = 74;
+constexpr int pageHeight = 418;
+constexpr int resynthesisPageWidth = 994;
+// The rack's panels reach the right edge.
+constexpr int effectsPageWidth = 1000;
+constexpr int toolbarY = 496;
+constexpr int toolbarHeight = 70;
+constexpr int modeDropdownX = 816;
+constexpr int bottomStripY = 570;
+constexpr int bottomStripHeight = 142;
+constexpr int firstModulatorNode = 3;
+constexpr int lastModulatorNode = 22;
+constexpr int noPopupNode = -1;
 } // namespace
 
-/** One row: the parameter's name, a slider on its normalised value and the
-    value text. Rows are reused as the list scrolls, each time for another
-    parameter. */
-class TVKOrviaMainView::ParameterRow final : public juce::Component
-{
-public:
-    ParameterRow()
-    {
-        slider.setSliderStyle (juce::Slider::LinearHorizontal);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider.setRange (0.0, 1.0);
-        slider.onDragStart = [this]
-        {
-            if (attachment != nullptr)
-                attachment->beginGesture();
-        };
-        slider.onValueChange = [this]
-        {
-            if (attachment == nullptr)
-                return;
-
-            if (attachment->isGestureInProgress())
-                attachment->setValueAsPartOfGesture (static_cast<float> (slider.getValue()));
-            else
-                attachment->setValueAsCompleteGesture (static_cast<float> (slider.getValue()));
-
-            updateValueText();
-        };
-        slider.onDragEnd = [this]
-        {
-            if (attachment != nullptr)
-                attachment->endGesture();
-        };
-        addAndMakeVisible (slider);
-    }
-
-    void showParameter (TVKParameter* parameterToShow)
-    {
-        if (parameterToShow == parameter)
-            return;
-
-        attachment.reset();
-        parameter = parameterToShow;
-
-        if (parameter == nullptr)
-            return;
-
-        attachment =
-            std::make_unique<TVKParameterAttachment> (*parameter,
-                                                      [this] (float normalisedValue, float)
-                                                      {
-                                                          slider.setValue (normalisedValue, juce::dontSendNotification);
-                                                          updateValueText();
-                                                      });
-        attachment->sendInitialUpdate();
-        repaint();
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        if (parameter == nullptr)
-            return;
-
-        g.setFont (rowTextHeight);
-        g.setColour (juce::Colour (nameColour));
-        g.drawFittedText (juce::String (parameter->getParameterIndex()) + "  " +
-                              parameter->getName (valueTextLength * 2),
-                          textInset, 0, nameWidth - textInset, getHeight(), juce::Justification::centredLeft, 1);
-        g.drawFittedText (valueText, nameWidth + sliderWidth + textInset, 0, valueTextWidth, getHeight(),
-                          juce::Justification::centredLeft, 1);
-    }
-
-    void resized() override { slider.setBounds (nameWidth, sliderInset, sliderWidth, getHeight() - 2 * sliderInset); }
-
-private:
-    void updateValueText()
-    {
-        if (parameter == nullptr)
-            return;
-
-        valueText = parameter->getText (parameter->getValue(), valueTextLength);
-        repaint();
-    }
-
-    TVKParameter* parameter = nullptr;
-    juce::Slider slider;
-    juce::String valueText;
-    // Goes first: its last calls reach the slider.
-    std::unique_ptr<TVKParameterAttachment> attachment;
-};
-
-class TVKOrviaMainView::ParameterListModel final : public juce::ListBoxModel
-{
-public:
-    explicit ParameterListModel (TVKParameterManager& managerToShow) : manager (managerToShow) {}
-
-    int getNumRows() override { return manager.getNumParameters(); }
-
-    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
-
-    juce::Component* refreshComponentForRow (int row, bool, juce::Component* existing) override
-    {
-        auto* parameterRow = dynamic_cast<ParameterRow*> (existing);
-
-        if (parameterRow == nullptr)
-        {
-            delete existing;
-            parameterRow = new ParameterRow();
-        }
-
-        parameterRow->showParameter (row >= 0 && row < getNumRows() ? manager.getParameter (row) : nullptr);
-        return parameterRow;
-    }
-
-private:
-    TVKParameterManager& manager;
-};
-
-TVKOrviaMainView::TVKOrviaMainView (TVKProcessorInterface* processorToUse)
-    : TVKMainViewBase (processorToUse),
-      listModel (std::make_unique<ParameterListModel> (*processorToUse->getParameterManager()))
+TVKOrviaMainView::TVKOrviaMainView (TVKProcessorInterface* processorToUse) : TVKMainViewBase (processorToUse)
 {
     setOpaque (true);
-    parameterList.setModel (listModel.get());
-    parameterList.setRowHeight (rowHeight);
-    parameterList.setColour (juce::ListBox::backgroundColourId, juce::Colour (backgroundColour));
-    addAndMakeVisible (parameterList);
+
+    presetViewModel = std::make_unique<TVKPresetViewModel> (
+        processorToUse, std::make_unique<TVKDiskPresetViewDataProvider> (processorToUse->getPresetManager()));
+
+    resynthesisView = std::make_unique<TVKVocoderView> (processorToUse);
+    addChildComponent (*resynthesisView);
+    effectsView = std::make_unique<TVKMiniEffectsView> (processorToUse);
+    addChildComponent (*effectsView);
+    playView = std::make_unique<TVKPlayView> (processorToUse);
+    addChildComponent (*playView);
+
+    playEnabled = processorToUse->getGlobalInfo()->getDevFeature (TVKServiceKeys::ENABLE_PLAY_VIEW);
+    viewHandler = std::make_unique<TVKViewHandler> (processorToUse, TVKServiceKeys::OPEN_VIEW, resynthesisViewId);
+
+    modulationToolbar = std::make_unique<TVKVocoderModulationToolbar> (processorToUse);
+    addAndMakeVisible (*modulationToolbar);
+
+    playTab = makeTab ("Play", "Play View");
+    if (playEnabled)
+        addAndMakeVisible (*playTab);
+
+    resynthesisTab = makeTab ("Resynth", "Resynthesis View");
+    const auto resynthesisIcon = TVKShellIcons::resynthesisTab();
+    resynthesisTab->getStyle()->icon = TVKSVGIcon (resynthesisIcon.data, resynthesisIcon.size);
+    addAndMakeVisible (*resynthesisTab);
+
+    effectsTab = makeTab ("Effects", "Effects Rack View");
+    const auto effectsIcon = TVKShellIcons::effectsTab();
+    effectsTab->getStyle()->icon = TVKSVGIcon (effectsIcon.data, effectsIcon.size);
+    addAndMakeVisible (*effectsTab);
+
+    // The button sets up its icon, colours, fade, tooltip and the bank's state itself.
+    effectsBypassButton = std::make_unique<TVKMiniEffectsBypassButton> (processorToUse, effectsBankIndex);
+    addAndMakeVisible (*effectsBypassButton);
+
+    globalModeDropdown = std::make_unique<TVKGlobalModeDropdown> (processorToUse);
+    addAndMakeVisible (*globalModeDropdown);
+    keyboardPanel = std::make_unique<TVKKeyboardPanel> (processorToUse);
+    addAndMakeVisible (*keyboardPanel);
+    modulatorPopup = std::make_unique<TVKVocoderModulatorPopupView> (processorToUse);
+    addChildComponent (*modulatorPopup);
+
+    std::map<int, juce::Component*> pages { { resynthesisViewId, resynthesisView.get() },
+                                            { effectsViewId, effectsView.get() } };
+    if (playEnabled)
+        pages[playViewId] = playView.get();
+
+    viewHandler->setViews (pages, [this] (int newView, int) { viewChanged (newView); });
+
+    modMatrixView = std::make_unique<TVKModMatrixView> (processorToUse);
+    modMatrixView->subscribeToMessages();
+    addChildComponent (*modMatrixView);
+
+    topBar = std::make_unique<TVKOrviaTopBar> (processorToUse, presetViewModel.get());
+    addAndMakeVisible (*topBar);
+
+    presetPopups = std::make_unique<TVKPresetPopupsContainer> (processorToUse, presetViewModel.get());
+    addChildComponent (*presetPopups);
+    presetPopups->keepOpenParameterIndices.addArray (keepOpenParameters,
+                                                     static_cast<int> (std::size (keepOpenParameters)));
 
     onboardingView = std::make_unique<TVKOrviaOnboardingView> (processorToUse);
     addChildComponent (*onboardingView);
     addFloatingPanel (onboardingView.get());
 
-    setSize (width, height);
+    TVKModMatrixSetUp::apply (*modMatrixView, processorToUse);
+
+    viewHandler->addGroupedComponent (modulationToolbar.get(), { resynthesisViewId, effectsViewId });
+
+    subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
+    subscribe (TVKMessageNames::BEGIN_ONBOARDING);
+
     raiseFloatingPanels();
+    setSize (width, height);
+    restoreModulatorPopupState();
     postOnboardingCheck();
 }
 
 TVKOrviaMainView::~TVKOrviaMainView()
 {
     onboardingView.reset();
+    globalModeDropdown.reset();
+    modMatrixView.reset();
+    modulatorPopup.reset();
+    keyboardPanel.reset();
+    modulationToolbar.reset();
+    effectsBypassButton.reset();
+    playTab.reset();
+    effectsTab.reset();
+    resynthesisTab.reset();
+    playView.reset();
+    effectsView.reset();
+    resynthesisView.reset();
+    presetPopups.reset();
+    topBar.reset();
+    presetViewModel.reset();
+    viewHandler.reset();
+}
 
-    // The rows go with the list; the model must outlive them.
-    parameterList.setModel (nullptr);
+std::unique_ptr<TVKButton> TVKOrviaMainView::makeTab (const juce::String& text, const juce::String& tooltip)
+{
+    auto tab = std::make_unique<TVKButton> (processor);
+    tab->setStyle (engineTabsStyle);
+    tab->setButtonText (text);
+    tab->setTooltip (tooltip);
+    auto* button = tab.get();
+    tab->onClick = [this, button] { showViewForTab (button); };
+    return tab;
 }
 
 void TVKOrviaMainView::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (backgroundColour));
-
-    auto header = getLocalBounds().removeFromTop (headerHeight);
-    g.setColour (juce::Colour (headerColour));
-    g.fillRect (header);
-    g.setColour (juce::Colour (titleColour));
-    g.setFont (titleHeight);
-    g.drawText (juce::String (TVKPluginIdentity::productName) + " " + getPluginVersionString(),
-                header.withTrimmedLeft (textInset), juce::Justification::centredLeft, false);
 }
 
 void TVKOrviaMainView::resized()
 {
-    parameterList.setBounds (getLocalBounds().withTrimmedTop (headerHeight));
     TVKMainViewBase::resized();
+
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    topBar->setBounds (0, 0, w, topBarHeight);
+    presetPopups->setBounds (TVKPresetPopupsContainer::getBoundsInMainView (w));
+    resynthesisView->setBounds (margin, pageY, resynthesisPageWidth, pageHeight);
+    effectsView->setBounds (margin, pageY, effectsPageWidth, pageHeight);
+    playView->setBounds (0, 0, w, h);
+    modMatrixView->setBounds (0, 0, w, h);
+    onboardingView->setBounds (0, 0, w, h);
+
+    auto tabX = margin;
+    if (playTab->isVisible())
+    {
+        playTab->setBounds (tabX, tabY, tabWidth, tabHeight);
+        tabX = playTab->getRight() + tabGap;
+    }
+
+    resynthesisTab->setBounds (tabX, tabY, tabWidth, tabHeight);
+    effectsTab->setBounds (resynthesisTab->getRight() + tabGap, tabY, tabWidth, tabHeight);
+    effectsBypassButton->setBounds (effectsTab->getX(), effectsTab->getY(), effectsTab->getHeight(),
+                                    effectsTab->getHeight());
+
+    modulationToolbar->setBounds (0, toolbarY, w, toolbarHeight);
+    globalModeDropdown->setBounds (modeDropdownX, tabY, tabWidth, tabHeight);
+    modulatorPopup->setBounds (margin, bottomStripY, resynthesisPageWidth, bottomStripHeight);
+    keyboardPanel->setBounds (modulatorPopup->getBounds());
+}
+
+void TVKOrviaMainView::handleMessage (const TVKMessage* message)
+{
+    TVKMainViewBase::handleMessage (message);
+
+    if (message == nullptr)
+        return;
+
+    if (message->name == TVKMessageNames::PRESET_LOAD_FINISHED)
+        restoreModulatorPopupState();
+    else if (message->name == TVKMessageNames::BEGIN_ONBOARDING)
+        viewHandler->setCurrentView (resynthesisViewId);
+}
+
+void TVKOrviaMainView::showViewForTab (juce::Button* tab)
+{
+    int viewId = -1;
+
+    if (tab == resynthesisTab.get())
+        viewId = resynthesisViewId;
+    else if (tab == effectsTab.get())
+        viewId = effectsViewId;
+    else if (tab == playTab.get())
+        viewId = playViewId;
+    else
+        return;
+
+    processor->getMessageManager()->postMessage (TVKMessageNames::CLOSE_MOD_MATRIX);
+    viewHandler->setCurrentView (viewId);
+}
+
+void TVKOrviaMainView::viewChanged (int newView)
+{
+    const auto current = viewHandler->getCurrentView();
+    resynthesisTab->setToggleState (current == resynthesisViewId, juce::dontSendNotification);
+    effectsTab->setToggleState (current == effectsViewId, juce::dontSendNotification);
+    playTab->setToggleState (current == playViewId, juce::dontSendNotification);
+
+    if (newView == playViewId)
+    {
+        keyboardPanel->setVisible (true);
+        modulatorPopup->setVisible (false);
+    }
+
+    setMatrixViewAvailable (newView != playViewId);
+}
+
+void TVKOrviaMainView::restoreModulatorPopupState()
+{
+    const auto nodeId = static_cast<int> (
+        processor->getSessionInfo()->getValueTree().getProperty (TVKServiceKeys::MOD_POPUP_NODE_ID, noPopupNode));
+    const auto current = viewHandler->getCurrentView();
+
+    if (current == playViewId)
+    {
+        keyboardPanel->setVisible (true);
+        modulatorPopup->setVisible (false);
+    }
+    else if (nodeId == noPopupNode)
+    {
+        if (! keyboardPanel->isVisible())
+            modulatorPopup->setVisible (true);
+    }
+    else if (nodeId >= firstModulatorNode && nodeId <= lastModulatorNode)
+    {
+        modulatorPopup->showModulator (nodeId - firstModulatorNode);
+    }
+
+    setMatrixViewAvailable (current != playViewId);
+}
+
+void TVKOrviaMainView::setMatrixViewAvailable (bool available)
+{
+    if (auto* manager = processor->getModulationManager())
+        manager->matrixViewAvailable = available;
 }

@@ -66,6 +66,19 @@ const char* const chevronRightSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"
     R"(<path fill="none" stroke="#a6aec0" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" )"
     R"(d="M7 3l7 7-7 7"/></svg>)";
+// A voice waveform between two spectrum bars, for the resynthesis tab.
+const char* const resynthesisTabSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="28" height="28" viewBox="0 0 28 28">)"
+    R"(<path fill="none" stroke="#e4e4eb" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round" )"
+    R"(d="M4 14h3l2.5-6 3 12 3-9 2.5 5 1.5-2H24"/>)"
+    R"(<path fill="none" stroke="#e4e4eb" stroke-width="1.6" stroke-linecap="round" d="M4 22h20M4 6h20"/></svg>)";
+
+// Three rack units with their knobs, for the effects tab.
+const char* const effectsTabSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="15" height="12" viewBox="0 0 15 12">)"
+    R"(<path fill="none" stroke="#e4e4eb" stroke-width="1.2" stroke-linejoin="round" )"
+    R"(d="M.6.6h13.8v3H.6zM.6 4.5h13.8v3H.6zM.6 8.4h13.8v3H.6z"/>)"
+    R"(<path fill="none" stroke="#e4e4eb" stroke-width="1.2" stroke-linecap="round" d="M3 2.1h3M3 6h5M3 9.9h2"/></svg>)";
 } // namespace
 
 namespace TVKShellIcons
@@ -105,5 +118,13 @@ SvgData chevronLeft()
 SvgData chevronRight()
 {
     return svg (chevronRightSvg);
+}
+SvgData resynthesisTab()
+{
+    return svg (resynthesisTabSvg);
+}
+SvgData effectsTab()
+{
+    return svg (effectsTabSvg);
 }
 } // namespace TVKShellIcons

@@ -34,4 +34,8 @@ SvgData cross();
 SvgData chevronLeft();
 /** The mirrored chevron, pointing right. */
 SvgData chevronRight();
+/** A waveform between two lines, 28 x 28, stroked #e4e4eb. */
+SvgData resynthesisTab();
+/** Three stacked rack units, 15 x 12, stroked #e4e4eb. */
+SvgData effectsTab();
 } // namespace TVKShellIcons

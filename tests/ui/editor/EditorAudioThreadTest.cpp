@@ -11,6 +11,8 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
 #include "support/AllocationCounter.h"
 #include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
@@ -30,6 +32,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int warmUpBlocks = 8;
 constexpr int framesToDraw = 30;
+constexpr int framesPerPage = 5;
 constexpr int blocksToRun = 200;
 // Slot A (group 6) with its delay (node 35, slot index 4) switched on.
 constexpr int slotAGroup = 6;
@@ -51,18 +54,6 @@ public:
 
     int paints = 0;
 };
-
-juce::Slider* findSlider (juce::Component* row)
-{
-    if (row == nullptr)
-        return nullptr;
-
-    for (auto* child : row->getChildren())
-        if (auto* slider = dynamic_cast<juce::Slider*> (child))
-            return slider;
-
-    return nullptr;
-}
 
 class EditorAudioThread : public orvia::test::EditorSuite
 {
@@ -111,8 +102,8 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     orvia::test::X11Screen screen;
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
-    auto* slider = findSlider (editor->getMainView().getParameterList().getComponentForRowNumber (0));
-    ASSERT_NE (slider, nullptr);
+    auto* macro = processor().getParameterManager()->getParameter (0);
+    ASSERT_NE (macro, nullptr);
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -144,8 +135,9 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
             allocations = counter.stop();
         });
 
-    // Each frame the editor has drawn, the first row's slider moves (a
-    // whole gesture each time) and the editor asks for the next frame.
+    // Each frame the editor has drawn, macro 1 moves (a whole gesture each
+    // time, so its knobs follow), every fifth the page changes, and the
+    // editor asks for the next frame.
     auto lastPaints = probe.paints;
     auto step = 0;
     editor->repaint();
@@ -155,7 +147,12 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
             if (probe.paints != lastPaints)
             {
                 lastPaints = probe.paints;
-                slider->setValue ((++step % 10) / 10.0, juce::sendNotificationSync);
+                macro->beginChangeGesture();
+                macro->setValueNotifyingHost (static_cast<float> (++step % 10) / 10.0f);
+                macro->endChangeGesture();
+                // Both pages take their turn at drawing.
+                if (step % framesPerPage == 0)
+                    editor->getMainView().viewHandler->setCurrentView ((step / framesPerPage) % 2);
                 bandpassDisplay.vBlankCallback();
                 spectrum->vBlankCallback();
                 editor->repaint();

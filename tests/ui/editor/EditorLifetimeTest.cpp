@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 #include "constants/TVKMessageNames.h"
+#include "services/TVKSessionInfo.h"
 
 // Editors opened on a real processor in a window of the virtual display,
 // painted, and closed, as a host opens and closes them; what they share and
@@ -28,6 +29,30 @@ int countListeners (OrviaAudioProcessor& processor)
     return count;
 }
 
+// What one main view adds to each of the five names' listeners: its pages
+// and panels hear preset loads themselves.
+std::vector<int> mainViewShare (OrviaAudioProcessor& processor)
+{
+    std::vector<int> before;
+    for (const auto& name : editorMessageNames())
+        before.push_back (busOf (processor).countListeners (name));
+
+    auto view = std::make_unique<TVKOrviaMainView> (&processor);
+    std::vector<int> share;
+    for (int i = 0; i < editorMessageNames().size(); ++i)
+        share.push_back (busOf (processor).countListeners (editorMessageNames()[i]) - before[(size_t) i]);
+
+    return share;
+}
+
+int total (const std::vector<int>& counts)
+{
+    auto sum = 0;
+    for (const auto count : counts)
+        sum += count;
+    return sum;
+}
+
 class EditorLifetime : public orvia::test::EditorSuite
 {
 protected:
@@ -37,6 +62,7 @@ protected:
         ASSERT_TRUE (screen.isOpen());
         desktopComponentsBefore = juce::Desktop::getInstance().getNumComponents();
         engineListeners = countListeners (processor());
+        mainViewListeners = total (mainViewShare (processor()));
     }
 
     int countSubscriptions (OrviaAudioProcessor& processorToCount)
@@ -58,6 +84,7 @@ protected:
     orvia::test::X11Screen screen;
     int desktopComponentsBefore = 0;
     int engineListeners = 0;
+    int mainViewListeners = 0;
 };
 
 struct OpenCloseCase
@@ -93,7 +120,7 @@ TEST_F (EditorLifetime, OpensPaintsAndClosesWithoutTrace)
         EXPECT_EQ (editor->getWidth(), testCase.expectedWidth);
         EXPECT_EQ (editor->getHeight(), testCase.expectedHeight);
         EXPECT_EQ (editor->getTooltipWindow().areTipsEnabled(), testCase.tooltipsOn);
-        EXPECT_EQ (countSubscriptions (processor()), editorMessageNames().size());
+        EXPECT_EQ (countSubscriptions (processor()), editorMessageNames().size() + mainViewListeners);
 
         const auto scale = static_cast<double> (editor->getWidth()) / 1010.0;
         EXPECT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, scale));
@@ -110,6 +137,7 @@ TEST_F (EditorLifetime, EachEditorSubscribesItsFiveNamesOnce)
     std::vector<int> engineOnly;
     for (const auto& name : editorMessageNames())
         engineOnly.push_back (busOf (processor()).countListeners (name));
+    const auto share = mainViewShare (processor());
 
     for (int opening = 0; opening < 2; ++opening)
     {
@@ -120,7 +148,8 @@ TEST_F (EditorLifetime, EachEditorSubscribesItsFiveNamesOnce)
                    editorMessageNames());
 
         for (int i = 0; i < editorMessageNames().size(); ++i)
-            EXPECT_EQ (busOf (processor()).countListeners (editorMessageNames()[i]), engineOnly[(size_t) i] + 1)
+            EXPECT_EQ (busOf (processor()).countListeners (editorMessageNames()[i]),
+                       engineOnly[(size_t) i] + 1 + share[(size_t) i])
                 << editorMessageNames()[i];
 
         editor.reset();
@@ -137,6 +166,7 @@ TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
 {
     OrviaAudioProcessor secondProcessor;
     const auto secondEngineListeners = countListeners (secondProcessor);
+    const auto secondMainViewListeners = total (mainViewShare (secondProcessor));
 
     auto first = openEditor (processor());
     auto second = openEditor (secondProcessor);
@@ -148,13 +178,13 @@ TEST_F (EditorLifetime, TwoInstancesShareOneLookAndFeelUntilBothClose)
     // The most recently opened editor's processor is the one it holds.
     EXPECT_EQ (first->getSharedLookAndFeel().getProcessorInterface(),
                static_cast<TVKProcessorInterface*> (&secondProcessor));
-    EXPECT_EQ (countSubscriptions (processor()), 5);
-    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5);
+    EXPECT_EQ (countSubscriptions (processor()), 5 + mainViewListeners);
+    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5 + secondMainViewListeners);
 
     first.reset();
     EXPECT_NE (TVKEditorBase::findSharedLookAndFeel(), nullptr);
     EXPECT_EQ (countSubscriptions (processor()), 0);
-    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5);
+    EXPECT_EQ (countListeners (secondProcessor) - secondEngineListeners, 5 + secondMainViewListeners);
 
     second.reset();
     EXPECT_EQ (TVKEditorBase::findSharedLookAndFeel(), nullptr);
@@ -207,10 +237,102 @@ TEST_F (EditorLifetime, ClosingInsideItsOwnWindowWhileTheHostRepaints)
 
     // Repaints and a resize are pending when the window goes.
     editor->repaint();
-    editor->getMainView().getParameterList().scrollToEnsureRowIsOnscreen (1149);
+    editor->getMainView().viewHandler->setCurrentView (TVKOrviaMainView::effectsViewId);
     editor->setSize (808, 576);
     editor.reset();
     orvia::test::pumpMessages (50);
     expectNothingLeft();
+}
+// Every view of the main view opened in a shown editor, painted, closed
+// again, then the editor closed: nothing is left behind. The play page takes
+// the developer feature, read when the editor opens.
+TEST_F (EditorLifetime, EveryViewOfTheMainViewOpensAndClosesWithoutTrace)
+{
+    storeScaleFactor (processor(), 1.0);
+    auto* settings = processor().getGlobalInfo();
+    settings->setProperty (TVKServiceKeys::DEV_FEATURES_MODE, true);
+    settings->loadFromFile();
+    settings->setDevFeature (TVKServiceKeys::ENABLE_PLAY_VIEW, true);
+    auto* bus = processor().getMessageManager();
+
+    {
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
+        auto& v = editor->getMainView();
+        ASSERT_TRUE (v.isPlayViewEnabled());
+
+        struct Step
+        {
+            juce::String name;
+            std::function<void()> open;
+            std::function<bool()> isOpen;
+            std::function<void()> close;
+        };
+        const auto post = [bus] (const juce::String& name, juce::var arg = {}) { bus->postMessage (name, arg); };
+        const auto showPage = [&v] (TVKButton& tab) { v.showViewForTab (&tab); };
+        std::vector<Step> steps = {
+            { "effects page", [&] { showPage (*v.effectsTab); }, [&] { return v.effectsView->isVisible(); },
+              [&] { showPage (*v.resynthesisTab); } },
+            { "play page", [&] { showPage (*v.playTab); }, [&] { return v.playView->isVisible(); },
+              [&] { showPage (*v.resynthesisTab); } },
+            { "matrix", [&] { post (TVKMessageNames::OPEN_MOD_MATRIX); }, [&] { return v.modMatrixView->isVisible(); },
+              [&] { post (TVKMessageNames::CLOSE_MOD_MATRIX); } },
+            { "preset load page", [&] { post (TVKMessageNames::SHOW_PRESET_BROWSER_VIEW); },
+              [&] { return v.presetPopups->isVisible() && v.presetPopups->loadView->isVisible(); },
+              [&] { post (TVKMessageNames::HIDE_PRESET_VIEW); } },
+            { "preset save page", [&] { post (TVKMessageNames::SHOW_SAVE_PRESET_VIEW); },
+              [&] { return v.presetPopups->isVisible() && v.presetPopups->saveView->isVisible(); },
+              [&] { post (TVKMessageNames::HIDE_PRESET_VIEW); } },
+            { "notices", [&] { post (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP); },
+              [&] { return v.getActionableIssueView().isVisible(); },
+              [&] { post (TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP); } },
+        };
+
+        // The popup with each kind of modulator: slot 1's LFO, curve and follower.
+        for (const auto modulator : { 2, 3, 4 })
+            steps.push_back ({ "modulator " + juce::String (modulator),
+                               [&v, modulator] { v.modulatorPopup->showModulator (modulator); },
+                               [&v] { return v.modulatorPopup->isVisible() && v.modulatorPopup->getModulatorView(); },
+                               [&v] { v.modulatorPopup->close(); } });
+
+        for (int step = 0; step <= TVKOrviaOnboardingView::finalStepIndex; ++step)
+            steps.push_back (
+                { "tour step " + juce::String (step), [post, step] { post (TVKMessageNames::BEGIN_ONBOARDING, step); },
+                  [&v, step]
+                  { return v.onboardingView->isVisible() && v.onboardingView->getFlow().currentStep == step; },
+                  [post] { post (TVKMessageNames::HIDE_ALL_FLOATING_PANELS); } });
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.open();
+            editor->repaint();
+            orvia::test::pumpMessages (20);
+            EXPECT_TRUE (step.isOpen());
+            step.close();
+            editor->repaint();
+            orvia::test::pumpMessages (20);
+            EXPECT_FALSE (step.isOpen());
+        }
+    }
+
+    settings->setProperty (TVKServiceKeys::TOOLTIP_STATE, true);
+    settings->setProperty (TVKServiceKeys::DEV_FEATURES_MODE, false);
+    settings->loadFromFile();
+    processor().getSessionInfo()->getValueTree().removeProperty (TVKServiceKeys::MOD_POPUP_NODE_ID, nullptr);
+    orvia::test::pumpMessages (20);
+    expectNothingLeft();
+
+    // The editor itself, again and again.
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        SCOPED_TRACE ("opening " + juce::String (opening + 1));
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
+        editor.reset();
+        expectNothingLeft();
+    }
 }
 } // namespace

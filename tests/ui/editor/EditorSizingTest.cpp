@@ -186,14 +186,29 @@ TEST_F (EditorSizing, HostResizeStoresTheFactorAndDrawsTheMainViewScaled)
     EXPECT_TRUE (orvia::test::showsMainView (atOne, 1.0));
     EXPECT_TRUE (orvia::test::showsMainView (atTwo, 2.0));
 
-    // The header's lower edge (40 in the design) moves to 80.
-    const juce::Colour header (TVKOrviaMainView::headerColour);
+    // The top bar's line (35 in the design) moves to 70 and 71, the view's
+    // fill below it to 74.
+    const juce::Colour line (orvia::test::topBarLineColour);
     const juce::Colour background (TVKOrviaMainView::backgroundColour);
-    EXPECT_TRUE (orvia::test::coloursMatch (atOne.getPixelAt (970, 38), header));
-    EXPECT_TRUE (orvia::test::coloursMatch (atOne.getPixelAt (970, 42), background));
-    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1940, 77), header));
-    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1940, 83), background));
-    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1940, 38), header));
+    EXPECT_TRUE (orvia::test::coloursMatch (atOne.getPixelAt (505, 35), line));
+    EXPECT_TRUE (orvia::test::coloursMatch (atOne.getPixelAt (505, 37), background));
+    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1010, 70), line));
+    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1010, 71), line));
+    EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (1010, 74), background));
+
+    // The rest at twice the size: the tabs' outer edges (x 8 and 193 of the
+    // resynthesis tab, 198 of the effects tab) with the fill beside them, and
+    // the keyboard's white and black keys.
+    const juce::Point<int> chosen[] = { { 8, 55 },    { 7, 55 },    { 193, 55 },  { 194, 55 }, { 300, 48 },
+                                        { 260, 620 }, { 300, 600 }, { 760, 620 }, { 3, 300 } };
+    for (const auto& point : chosen)
+    {
+        SCOPED_TRACE (point.toString());
+        const auto one = atOne.getPixelAt (point.x, point.y);
+        EXPECT_TRUE (orvia::test::coloursMatch (atTwo.getPixelAt (point.x * 2, point.y * 2), one, 12) ||
+                     orvia::test::coloursMatch (atTwo.getPixelAt (point.x * 2 + 1, point.y * 2 + 1), one, 12))
+            << one.toDisplayString (true) << " " << atTwo.getPixelAt (point.x * 2, point.y * 2).toDisplayString (true);
+    }
 }
 
 TEST_F (EditorSizing, ResizeLimitsAndAspectRatioForTheHost)

@@ -80,11 +80,15 @@ inline const juce::StringArray& editorMessageNames()
     return names;
 }
 
-// A point of the main view's design (1010 x 720) where only its own fill
-// shows: the header's right end and the list's right margin, clear of text,
-// the scroll bar and the resize corner.
-inline constexpr juce::Point<int> headerProbe { 970, 20 };
-inline constexpr juce::Point<int> listProbe { 970, 690 };
+// Points of the main view's design (1010 x 720) and what shows there: the
+// middle of the top bar's bottom line (one pixel, so only at whole scales),
+// the left margin beside the pages, clear of every child, and the inside of
+// a white key of the keyboard panel.
+inline constexpr juce::Point<int> topBarLineProbe { 505, 35 };
+inline constexpr juce::Point<int> marginProbe { 3, 300 };
+inline constexpr juce::Point<int> whiteKeyProbe { 260, 620 };
+inline constexpr juce::uint32 topBarLineColour = 0xFF434C5A;
+inline constexpr juce::uint32 whiteKeyColour = 0xFF454D5A;
 
 inline juce::Point<int> scaled (juce::Point<int> designPoint, double scale)
 {
@@ -92,16 +96,16 @@ inline juce::Point<int> scaled (juce::Point<int> designPoint, double scale)
 }
 
 // Whether the picture of an editor at the scale shows the main view's
-// header and list fills where they belong.
+// background and keyboard where they belong.
 inline bool showsMainView (const juce::Image& picture, double scale)
 {
     if (! picture.isValid())
         return false;
 
-    const auto header = scaled (headerProbe, scale);
-    const auto list = scaled (listProbe, scale);
-    return coloursMatch (picture.getPixelAt (header.x, header.y), juce::Colour (TVKOrviaMainView::headerColour)) &&
-           coloursMatch (picture.getPixelAt (list.x, list.y), juce::Colour (TVKOrviaMainView::backgroundColour));
+    const auto key = scaled (whiteKeyProbe, scale);
+    const auto margin = scaled (marginProbe, scale);
+    return coloursMatch (picture.getPixelAt (key.x, key.y), juce::Colour (whiteKeyColour)) &&
+           coloursMatch (picture.getPixelAt (margin.x, margin.y), juce::Colour (TVKOrviaMainView::backgroundColour));
 }
 
 // Shows the editor in a window of its own at a point of the screen, as a

@@ -1,0 +1,185 @@
+// The whole editor on a window of the X display, on the assembled processor:
+// the time to open it (construction, the window and the first paint) and the
+// message-thread time of one frame on each page while the processor renders
+// a sung voice on a thread of its own, at editor scale 1 and 2. One frame is
+// what the message loop has queued (the frame callbacks included) and a paint
+// of the whole window. Needs an X display; ./orvia bench starts a virtual one.
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchSungVoice.h"
+// See SpectrumAreaBenchmarks.cpp: the kit's button leaves one framework
+// overload alone on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#include "processor/OrviaAudioProcessor.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/base/TVKServiceKeys.h"
+#include "ui/editor/OrviaAudioProcessorEditor.h"
+#pragma GCC diagnostic pop
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+constexpr double viewSampleRate = 44100.0;
+constexpr int viewBlockSize = 256;
+constexpr int viewBlocksPerFrame = 3;
+
+void dispatchAllPending()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+// A plug-in host ignores X protocol errors; Xlib's default handler would end
+// the process on the window-manager properties a bare display lacks.
+void ignoreDisplayErrors()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto setHandler = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
+
+bool haveDisplay (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+        ignoreDisplayErrors();
+
+    if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        state.SkipWithError ("needs an X display (./orvia bench starts a virtual one)");
+        return false;
+    }
+
+    return true;
+}
+
+// The stored factor the next editor opens at, the tour marked as done so it
+// does not dim the view.
+void prepareSettings (OrviaAudioProcessor& processor, double scale)
+{
+    auto* settings = processor.getGlobalInfo();
+    settings->setProperty (TVKServiceKeys::ONBOARDING_FLOW_COMPLETED, true);
+    settings->setProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, scale);
+}
+
+// The virtual display (1920 x 1080) fits scale 1.25 at most, so the editor
+// opens clamped and is then sized as a host's resize would size it.
+std::unique_ptr<juce::AudioProcessorEditor> openOnDesktop (OrviaAudioProcessor& processor, double scale)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    editor->setSize (juce::roundToInt (OrviaAudioProcessorEditor::designWidth * scale),
+                     juce::roundToInt (OrviaAudioProcessorEditor::designHeight * scale));
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    if (auto* peer = editor->getPeer())
+        peer->performAnyPendingRepaintsNow();
+
+    return editor;
+}
+
+void editorOpen (benchmark::State& state)
+{
+    if (! haveDisplay (state))
+        return;
+
+    OrviaAudioProcessor processor;
+    prepareSettings (processor, (double) state.range (0));
+
+    for (auto _ : state)
+    {
+        auto editor = openOnDesktop (processor, (double) state.range (0));
+        state.PauseTiming();
+        editor.reset();
+        dispatchAllPending();
+        state.ResumeTiming();
+    }
+}
+
+void editorFrame (benchmark::State& state)
+{
+    if (! haveDisplay (state))
+        return;
+
+    OrviaAudioProcessor processor;
+    prepareSettings (processor, (double) state.range (1));
+    processor.setRateAndBufferSizeDetails (viewSampleRate, viewBlockSize);
+    processor.prepareToPlay (viewSampleRate, viewBlockSize);
+
+    auto editor = openOnDesktop (processor, (double) state.range (1));
+    auto* orviaEditor = dynamic_cast<OrviaAudioProcessorEditor*> (editor.get());
+    orviaEditor->getMainView().viewHandler->setCurrentView ((int) state.range (0));
+    dispatchAllPending();
+    auto* peer = editor->getPeer();
+
+    const auto& voice = orvia::bench::getSungVoice (viewSampleRate);
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), viewBlockSize);
+            juce::MidiBuffer midi;
+            size_t position = 0;
+
+            while (! stop.load())
+            {
+                buffer.clear();
+
+                for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+                    for (int i = 0; i < viewBlockSize; ++i)
+                        buffer.setSample (channel, i, voice[(position + (size_t) i) % voice.size()]);
+
+                position += viewBlockSize;
+                processor.processBlock (buffer, midi);
+                blocks.fetch_add (1);
+            }
+        });
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto seen = blocks.load();
+
+        while (blocks.load() < seen + viewBlocksPerFrame)
+            std::this_thread::yield();
+
+        state.ResumeTiming();
+        dispatchAllPending();
+        editor->repaint();
+
+        if (peer != nullptr)
+            peer->performAnyPendingRepaintsNow();
+    }
+
+    stop = true;
+    audioThread.join();
+    editor.reset();
+    processor.releaseResources();
+}
+} // namespace
+
+// Scale 1 and 2.
+BENCHMARK (editorOpen)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (10);
+// Page (0 resynthesis, 1 effects rack) by scale.
+BENCHMARK (editorFrame)
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 0, 2 })
+    ->Args ({ 1, 2 })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (100);
