@@ -1,5 +1,7 @@
 #include "ui/modulation/TVKModResponse.h"
 
+#include <algorithm>
+
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
 #include "graph/TVKAudioGraphManagerInterface.h"
@@ -22,6 +24,24 @@ const char sineIcon[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="19" he
 
 // The response display owns the first history; the follower view reads the second.
 constexpr int responseHistory = 0;
+
+// The catalogue builds a whole spec per call, too slow for six displays each
+// frame; which parameters take modulation never changes.
+const std::vector<int>& modulatableParameters()
+{
+    static const std::vector<int> parameters = []
+    {
+        std::vector<int> list;
+
+        for (int p = 0; p < TVKConstants::numHostParameters; ++p)
+            if (getParameterSpec (p).isModulatable)
+                list.push_back (p);
+
+        return list;
+    }();
+
+    return parameters;
+}
 } // namespace
 
 TVKModResponse::TVKModResponse (TVKProcessorInterface* processorToUse)
@@ -65,11 +85,22 @@ std::vector<int> TVKModResponse::getDestinations() const
 
     auto* manager = processor->getModulationManager();
 
-    for (int p = 0; p < TVKConstants::numHostParameters; ++p)
-        if (getParameterSpec (p).isModulatable && manager->isModulatorConnected (p, modulatorIndex))
+    for (const auto p : modulatableParameters())
+        if (manager->isModulatorConnected (p, modulatorIndex))
             destinations.push_back (p);
 
     return destinations;
+}
+
+int TVKModResponse::countDestinations() const
+{
+    if (modulatorIndex < 0)
+        return 0;
+
+    auto* manager = processor->getModulationManager();
+    const auto& parameters = modulatableParameters();
+    return static_cast<int> (std::count_if (parameters.begin(), parameters.end(),
+                                            [&] (int p) { return manager->isModulatorConnected (p, modulatorIndex); }));
 }
 
 bool TVKModResponse::areAllDestinationsBypassed (const std::vector<int>& destinations) const
@@ -100,7 +131,7 @@ void TVKModResponse::vBlankCallback()
     if (! isShowing())
         return;
 
-    connectionCount = static_cast<int> (getDestinations().size());
+    connectionCount = countDestinations();
 
     if (! isActive())
     {

@@ -41,6 +41,8 @@ public:
 
     /** Parameters modulated by this modulator, in index order, read afresh. */
     std::vector<int> getDestinations() const;
+    /** How many there are, without building the list (read every frame). */
+    int countDestinations() const;
     bool areAllDestinationsBypassed (const std::vector<int>& destinations) const;
     juce::PopupMenu buildMenu() const;
     /** Acts on a menu choice; the destinations are read again. */
