@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -68,12 +69,20 @@ public:
     }
 
     juce::String getEffectName() const override { return effectNameOf (Kind); }
-    void clearSessionProperties() override { ++clearedSessionProperties(); }
+    void clearSessionProperties() override { clearedPanels().push_back (this); }
 
-    static int& clearedSessionProperties()
+    // Every panel of this kind whose properties were cleared, in any open rack
+    // (the editor's own rack page holds rows too).
+    static std::vector<const void*>& clearedPanels()
     {
-        static int count = 0;
-        return count;
+        static std::vector<const void*> panels;
+        return panels;
+    }
+
+    static bool wasCleared (const void* panel)
+    {
+        const auto& panels = clearedPanels();
+        return std::find (panels.begin(), panels.end(), panel) != panels.end();
     }
 
     static std::unique_ptr<TVKMiniEffectPanelBase> create (TVKProcessorInterface* p)

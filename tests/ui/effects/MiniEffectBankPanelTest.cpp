@@ -119,7 +119,8 @@ TEST_F (MiniEffectBankPanel, RowsOfUnchangedSlotsSurviveRebuildsAndSwapsReplaceT
     reverbMix->setValueNotifyingHost (defaultMix > 0.5f ? 0.1f : 0.9f);
     const auto tabKey = TVKMiniEffectPanelBase::displayTabKeyFor (reverb.getNodeId());
     session().setProperty (tabKey, 1, nullptr);
-    const auto clearedBefore = StandInPanel<reverbKind>::clearedSessionProperties();
+    const void* reverbPanel = second->getEffectPanel();
+    StandInPanel<reverbKind>::clearedPanels().clear();
 
     juce::Component::SafePointer<juce::Component> oldRow (second);
     occupy (1, chorusKind);
@@ -130,7 +131,7 @@ TEST_F (MiniEffectBankPanel, RowsOfUnchangedSlotsSurviveRebuildsAndSwapsReplaceT
     EXPECT_EQ (rowAt (1).getEffectPanel()->getEffectName(), "Chorus");
     EXPECT_FLOAT_EQ (reverbMix->getValue(), defaultMix) << "the old node is back at its defaults";
     EXPECT_FALSE (session().hasProperty (tabKey));
-    EXPECT_EQ (StandInPanel<reverbKind>::clearedSessionProperties(), clearedBefore + 1);
+    EXPECT_TRUE (StandInPanel<reverbKind>::wasCleared (reverbPanel)) << "the swapped row's panel cleared its keys";
 }
 
 TEST_F (MiniEffectBankPanel, RemovingTheOnlyEffectLeavesTheSelectorRow)
