@@ -94,6 +94,21 @@ bool paintsWithin (ProbedAnalyzerDisplay& display, int timeoutMs)
     return orvia::test::pumpUntil ([&] { return display.paints > before; }, timeoutMs);
 }
 
+// A frame (the display's own vblank or one called here) repaints once the
+// paths have arrived: the real vblank may take a path before a check sees it.
+bool repaintsOnAFrame (ProbedAnalyzerDisplay& display)
+{
+    const auto before = display.paints;
+    // A bound, not a figure: a loaded machine can keep the analyser's thread waiting.
+    return orvia::test::pumpUntil (
+        [&]
+        {
+            display.vBlankCallback();
+            return display.paints > before;
+        },
+        10000);
+}
+
 // The window's own first paints are over.
 void settle (ProbedAnalyzerDisplay& display)
 {
@@ -122,9 +137,7 @@ TEST_F (MiniEffectAnalyzerDisplay, WithOnlyAMainAnalyserANewMainPathRepaints)
     EXPECT_FALSE (selfClicks || childClicks) << "clicks reach the components beneath";
     ASSERT_TRUE (main.waitUntilRunning());
     main.pushFrame();
-    ASSERT_TRUE (main.waitForPath());
-    display.vBlankCallback();
-    EXPECT_TRUE (paintsWithin (display, 3000));
+    EXPECT_TRUE (repaintsOnAFrame (display));
     EXPECT_FALSE (main.analyzer.newPath.load()) << "the paint took the path";
 }
 
@@ -143,9 +156,7 @@ TEST_F (MiniEffectAnalyzerDisplay, WithTwoAnalysersOnlyBothNewPathsRepaint)
     EXPECT_FALSE (paintsWithin (display, 300)) << "the underlay has nothing new";
 
     underlay.pushFrame();
-    ASSERT_TRUE (underlay.waitForPath());
-    display.vBlankCallback();
-    EXPECT_TRUE (paintsWithin (display, 3000));
+    EXPECT_TRUE (repaintsOnAFrame (display));
 }
 
 TEST_F (MiniEffectAnalyzerDisplay, AnUnpreparedMainAnalyserIsNotStartedAndHoldsBackTheRepaint)
