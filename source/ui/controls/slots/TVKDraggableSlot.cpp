@@ -428,4 +428,5 @@ void TVKDraggableSlotContainer::endRowDrag (TVKDraggableSlot& slot)
     scroller.stopTimer();
     scroller.carry = 0.0f;
     layoutSlots();
+    rowDragEnded();
 }

@@ -77,6 +77,9 @@ public:
     /** The visible fractions of the first and the last row, (0, 0) while all fit. */
     virtual std::pair<float, float> getScrollFadeAmounts();
 
+    /** Runs once a row drag has ended and its drop was handled. */
+    virtual void rowDragEnded() {}
+
     bool isContentTallerThanView() const;
     int countMovableSlots() const;
     bool isDragging() const { return draggedSlot != nullptr && ! dragOrder.empty(); }

@@ -1,0 +1,289 @@
+#include "ui/effects/TVKMiniEffectGroupPanel.h"
+
+#include <cmath>
+
+#include "graph/TVKProcessorGroup.h"
+#include "graph/TVKProcessorNodeBase.h"
+#include "ui/effects/TVKEffectIcons.h"
+#include "ui/effects/TVKMiniEffectDropdown.h"
+#include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/effects/TVKMiniEffectPanelFactory.h"
+#include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKHelpText.h"
+#include "ui/kit/TVKStackBlur.h"
+
+namespace
+{
+constexpr int flatSvgStyle = 5;
+constexpr float iconArea = 20000.0f;
+
+// The stack blur runs per 8-bit channel, so each of the four is taken out,
+// blurred and put back.
+void blurAllChannels (juce::Image& image, int radius)
+{
+    const auto w = image.getWidth();
+    const auto h = image.getHeight();
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        juce::Image plane (juce::Image::SingleChannel, w, h, false);
+        {
+            juce::Image::BitmapData out (plane, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    *out.getPixelPointer (x, y) = pixels.getPixelPointer (x, y)[channel];
+        }
+
+        TVKStackBlur::blurSingleChannel (plane, radius);
+        const juce::Image::BitmapData in (plane, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels.getPixelPointer (x, y)[channel] = *in.getPixelPointer (x, y);
+    }
+}
+} // namespace
+
+TVKMiniEffectGroupPanel::TVKMiniEffectGroupPanel (TVKProcessorInterface* processorToUse,
+                                                  TVKDraggableSlotContainer& owner, TVKProcessorGroup* groupToShow)
+    : TVKDraggableSlot (processorToUse, owner), group (groupToShow)
+{
+    const auto background = TVKEffectIcons::slotRowBackground();
+    rowBackground.data = background.data;
+    rowBackground.dataSize = background.size;
+
+    effectDropdown = std::make_unique<TVKMiniEffectDropdown> (processor, this);
+    effectDropdown->setTooltip (TVKHelpText::effectDropdown);
+    addAndMakeVisible (*effectDropdown);
+
+    onOffButton = std::make_unique<TVKButton> (processor);
+    onOffButton->setTooltip (TVKHelpText::effectBypass);
+    onOffButton->setStyle (flatSvgStyle);
+
+    if (auto* style = onOffButton->getStyle())
+    {
+        const auto svg = TVKEffectIcons::power();
+        style->icon = TVKSVGIcon (svg.data, svg.size);
+        style->colourOff = juce::Colour (0xFF6F788A);
+        style->colourOffHover = juce::Colour (0xFFA6AEC0);
+        style->colourOn = juce::Colour (0xFF8D7AFF);
+        style->colourOnHover = juce::Colour (0xFFA68BFA);
+    }
+
+    onOffButton->onIconAngle = 0.0f;
+    onOffButton->offIconAngle = juce::MathConstants<float>::halfPi;
+    onOffButton->setClickingTogglesState (false);
+    // The slot re-routes while the output is faded out, not after the fade-in.
+    onOffButton->fadeOnClick = true;
+    onOffButton->onClickWhileFaded = [this] { toggleSlotBypass(); };
+    addAndMakeVisible (*onOffButton);
+
+    if (auto* graph = processor->getAudioGraphManager())
+        graph->addGraphListener (this);
+
+    updateFromGroup();
+
+    // setToggleState does not call buttonStateChanged when the state stays false.
+    if (auto* style = onOffButton->getStyle())
+        style->icon.rotation = onOffButton->getToggleState() ? onOffButton->onIconAngle : onOffButton->offIconAngle;
+
+    repaintOnHandleHover = true;
+}
+
+TVKMiniEffectGroupPanel::~TVKMiniEffectGroupPanel()
+{
+    if (auto* graph = processor->getAudioGraphManager())
+        graph->removeGraphListener (this);
+}
+
+void TVKMiniEffectGroupPanel::audioGraphRebuilt()
+{
+    updateFromGroup();
+}
+
+void TVKMiniEffectGroupPanel::toggleSlotBypass()
+{
+    if (group == nullptr)
+        return;
+
+    group->setBypassed (! group->isBypassed());
+    updateFromGroup();
+}
+
+void TVKMiniEffectGroupPanel::updateFromGroup()
+{
+    if (group == nullptr)
+        return;
+
+    auto* active = group->getActiveProcessor();
+    const auto kind = active != nullptr ? active->getNodeKind() : -1;
+    const auto activeId = active != nullptr ? active->getNodeId() : -1;
+    auto* graph = processor->getAudioGraphManager();
+
+    bool needsNewPanel = shownNodeId != activeId;
+
+    if (effectPanel != nullptr)
+    {
+        auto* shown = graph != nullptr ? graph->getNodeProcessor (effectPanel->nodeID) : nullptr;
+        needsNewPanel = shown == nullptr || shown->getNodeKind() != kind;
+    }
+
+    if (needsNewPanel)
+    {
+        shownNodeId = activeId;
+        effectPanel = createMiniEffectPanel (kind, processor);
+
+        if (effectPanel != nullptr)
+        {
+            effectPanel->nodeID = activeId;
+            effectPanel->audioGraphRebuilt();
+            effectPanel->connectToNode();
+            addAndMakeVisible (*effectPanel);
+        }
+
+        const auto svg = TVKEffectIcons::effectIcon (kind);
+        effectIcon = TVKSVGIcon (svg.data, svg.size);
+        effectIcon.setColour (juce::Colour (iconColour), true);
+
+        resized();
+        renderIconGlow();
+        repaint();
+    }
+    else if (effectPanel != nullptr)
+    {
+        shownNodeId = effectPanel->nodeID;
+    }
+
+    onOffButton->setToggleState (! group->isBypassed(), juce::dontSendNotification);
+
+    const auto name = effectPanel != nullptr ? effectPanel->getEffectName() : juce::String ("Unknown");
+
+    if (effectDropdown->getButtonText() != name)
+    {
+        effectDropdown->setButtonText (name);
+        effectDropdown->repaint();
+    }
+}
+
+void TVKMiniEffectGroupPanel::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    onOffButton->setBounds (1, 1, 24, 24);
+    effectDropdown->setBounds (32, 1, 94, 24);
+
+    // The panel lies over the whole row; it takes no clicks itself, so the
+    // switch, the dropdown and the handle under it still get theirs.
+    if (effectPanel != nullptr)
+        effectPanel->setBounds (0, 0, w, h);
+
+    iconCentre = { 79.0f, 49.5f };
+
+    const auto area = getLocalBounds().toFloat();
+
+    if (rowBackground.bounds != area)
+    {
+        rowBackground.bounds = area;
+
+        if (rowBackground.scaledImage.isValid())
+            rowBackground.rescale();
+    }
+
+    renderIconGlow();
+}
+
+void TVKMiniEffectGroupPanel::drawIcon (juce::Graphics& g)
+{
+    const auto area = juce::Rectangle<float> (iconArea, iconArea).withCentre (iconCentre);
+    effectIcon.drawAtScale (g, area, juce::Justification::horizontallyCentred, 1.0f);
+}
+
+void TVKMiniEffectGroupPanel::renderIconGlow()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    glowImage = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * glowScale),
+                             juce::roundToInt ((float) getHeight() * glowScale), true);
+
+    {
+        juce::Graphics g (glowImage);
+        g.addTransform (juce::AffineTransform::scale (glowScale));
+        drawIcon (g);
+    }
+
+    auto radius = std::min (juce::roundToInt (4.0f * glowScale), TVKStackBlur::maximumRadius);
+
+    if (radius < 3)
+        radius = 2;
+
+    glowBlurRadius = radius;
+    blurAllChannels (glowImage, radius);
+
+    juce::Graphics g (glowImage);
+    g.addTransform (juce::AffineTransform::scale (glowScale));
+    drawIcon (g);
+}
+
+void TVKMiniEffectGroupPanel::paint (juce::Graphics& g)
+{
+    if (effectPanel == nullptr)
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale != glowScale)
+    {
+        glowScale = scale;
+        renderIconGlow();
+    }
+
+    if (rowBackground.pixelScale != scale || ! rowBackground.scaledImage.isValid())
+    {
+        rowBackground.pixelScale = scale;
+        rowBackground.rescale();
+    }
+
+    if (rowBackground.scaledImage.isValid() && rowBackground.bounds.getWidth() > 0.0f &&
+        rowBackground.bounds.getHeight() > 0.0f)
+        g.drawImage (rowBackground.scaledImage, rowBackground.bounds);
+
+    if (glowImage.isValid() && effectIcon.getSvgText().isNotEmpty())
+        g.drawImage (glowImage, getLocalBounds().toFloat());
+
+    if (getIsCopyTarget())
+    {
+        g.setColour (juce::Colour (copyTargetColour));
+        g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, (float) getWidth() - 1.0f),
+                                std::max (0.0f, (float) getHeight() - 1.0f), 8.5f, 1.0f);
+    }
+
+    g.setColour (juce::Colour (isHandleHovered() ? handleHoverColour : handleColour));
+
+    for (const auto x : { 9.0f, 14.0f })
+        for (int row = 0; row < 6; ++row)
+            g.fillEllipse (x, 39.0f + 5.0f * (float) row, 2.0f, 2.0f);
+}
+
+void TVKMiniEffectGroupPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (effectPanel == nullptr || ! effectPanel->isBypassed)
+        return;
+
+    juce::Path shade;
+    shade.addRoundedRectangle ((float) shadeLeft, 1.0f, (float) (getWidth() - 135), (float) (getHeight() - 2), 7.0f,
+                               7.0f, false, true, false, true);
+    g.setColour (juce::Colour (shadeColour).withAlpha ((juce::uint8) 0x80));
+    g.fillPath (shade);
+}
+
+bool TVKMiniEffectGroupPanel::isInDragHandle (juce::Point<float> position) const
+{
+    return position.x >= 0.0f && position.x < 25.0f && position.y >= 25.0f && position.y < (float) getHeight();
+}

@@ -1,0 +1,18 @@
+#include "ui/effects/TVKMiniEffectsView.h"
+
+#include "ui/effects/TVKMiniEffectBankPanel.h"
+
+TVKMiniEffectsView::TVKMiniEffectsView (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
+{
+    auto* graph = processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+    bankPanel =
+        std::make_unique<TVKMiniEffectBankPanel> (processor, graph != nullptr ? graph->getEffectsBank (0) : nullptr);
+    addAndMakeVisible (*bankPanel);
+}
+
+TVKMiniEffectsView::~TVKMiniEffectsView() = default;
+
+void TVKMiniEffectsView::resized()
+{
+    bankPanel->setBounds (getLocalBounds());
+}

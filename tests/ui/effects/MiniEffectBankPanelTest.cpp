@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include "EffectRackTestSupport.h"
+#include "ui/effects/TVKMiniEffectDropdown.h"
+#include "ui/kit/KitImageProbes.h"
+
+namespace
+{
+using namespace orvia::test::rack;
+
+class MiniEffectBankPanel : public RackRowSuite
+{
+protected:
+    void SetUp() override
+    {
+        RackRowSuite::SetUp();
+        savedModifiers = juce::ModifierKeys::currentModifiers;
+    }
+
+    void TearDown() override
+    {
+        juce::ModifierKeys::currentModifiers = savedModifiers;
+        RackRowSuite::TearDown();
+    }
+
+    // The panel reads the pointer through its seam while a row is dragged.
+    void pointAtContentY (int y) { pointer = content().localPointToGlobal (juce::Point<int> (10, y)).toFloat(); }
+
+    juce::Component& content() { return *rowAt (0).getParentComponent(); }
+
+    void grab (TVKMiniEffectGroupPanel& row)
+    {
+        panel().pointerScreenPosition = [this] { return pointer; };
+        pointAtContentY (row.getY() + 40);
+        row.mouseDrag (orvia::test::pressOn (row, { 5.0f, 40.0f }));
+    }
+
+    void moveTo (int contentY)
+    {
+        pointAtContentY (contentY);
+        panel().updateDragOrder (false);
+    }
+
+    static void drop (TVKMiniEffectGroupPanel& row) { row.mouseUp (orvia::test::pressOn (row, { 5.0f, 40.0f })); }
+
+    void setAlt (bool held)
+    {
+        juce::ModifierKeys::currentModifiers =
+            held ? juce::ModifierKeys (juce::ModifierKeys::altModifier) : juce::ModifierKeys();
+        panel().modifierKeysChanged (juce::ModifierKeys::currentModifiers);
+    }
+
+    juce::Point<float> pointer;
+    juce::ModifierKeys savedModifiers;
+};
+
+TEST_F (MiniEffectBankPanel, ListsTheOccupiedSlotsInBankOrderAndTheSelectorWhileOneIsFree)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> occupied; // slot indices
+        juce::Array<int> order;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "all free", {}, defaultOrder(), "S" },
+        { "two in a new order", { 0, 3 }, { 9, 8, 7, 6, 10, 11, 12, 13, 14, 15, 16, 17 }, "9 6 S" },
+        { "all occupied", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, defaultOrder(), "6 7 8 9 10 11 12 13 14 15 16 17" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (int i = 0; i < numSlots; ++i)
+            slot (i).setActiveSlot (0);
+
+        for (auto index : c.occupied)
+            occupy (index, delayKind);
+
+        bank().setSlotOrder (c.order);
+        settleGraph();
+        openRackPage();
+
+        EXPECT_EQ (shownGroups(), c.expected);
+
+        for (size_t i = 0; i < rows().size(); ++i)
+            EXPECT_EQ (rows()[i]->getBounds(), juce::Rectangle<int> (0, 80 * (int) i, 994, 76));
+
+        view.reset();
+        closeEditor();
+    }
+}
+
+TEST_F (MiniEffectBankPanel, RowsOfUnchangedSlotsSurviveRebuildsAndSwapsReplaceTheirRow)
+{
+    occupy (0, delayKind);
+    occupy (1, reverbKind);
+    settleGraph();
+    openRackPage();
+
+    auto* first = &rowAt (0);
+    auto* second = &rowAt (1);
+    auto* firstPanel = first->getEffectPanel();
+
+    // A rebuild that changes nothing of the slots.
+    graph().rebuildNow();
+    settleGraph();
+    EXPECT_EQ (&rowAt (0), first);
+    EXPECT_EQ (&rowAt (1), second);
+    EXPECT_EQ (first->getEffectPanel(), firstPanel);
+
+    // Slot B's reverb is changed and shows a stored tab, then swapped for a chorus.
+    auto& reverb = nodeOfKind (slot (1), reverbKind);
+    auto* reverbMix = reverb.getParameterHandler().getParameter (2);
+    const auto defaultMix = reverbMix->getDefaultValue();
+    reverbMix->setValueNotifyingHost (defaultMix > 0.5f ? 0.1f : 0.9f);
+    const auto tabKey = TVKMiniEffectPanelBase::displayTabKeyFor (reverb.getNodeId());
+    session().setProperty (tabKey, 1, nullptr);
+    const auto clearedBefore = StandInPanel<reverbKind>::clearedSessionProperties();
+
+    juce::Component::SafePointer<juce::Component> oldRow (second);
+    occupy (1, chorusKind);
+    settleGraph();
+
+    EXPECT_EQ (oldRow.getComponent(), nullptr) << "the swapped slot's row is gone";
+    EXPECT_EQ (&rowAt (0), first);
+    EXPECT_EQ (rowAt (1).getEffectPanel()->getEffectName(), "Chorus");
+    EXPECT_FLOAT_EQ (reverbMix->getValue(), defaultMix) << "the old node is back at its defaults";
+    EXPECT_FALSE (session().hasProperty (tabKey));
+    EXPECT_EQ (StandInPanel<reverbKind>::clearedSessionProperties(), clearedBefore + 1);
+}
+
+TEST_F (MiniEffectBankPanel, RemovingTheOnlyEffectLeavesTheSelectorRow)
+{
+    occupy (0, delayKind);
+    settleGraph();
+    openRackPage();
+    ASSERT_EQ (shownGroups(), "6 S");
+
+    rowAt (0).effectDropdown->handleMenuResult (0); // dismissed: nothing
+    rowAt (0).effectDropdown->openEffectMenu();
+    rowAt (0).effectDropdown->handleMenuResult (TVKMiniEffectDropdown::removeId);
+    settleGraph();
+
+    EXPECT_EQ (slot (0).getActiveSlot(), 0);
+    EXPECT_EQ (shownGroups(), "S");
+}
+
+TEST_F (MiniEffectBankPanel, ADropReordersTheBankWithTheFreeSlotsBehindInTheirOldOrder)
+{
+    occupy (0, delayKind);  // group 6
+    occupy (2, reverbKind); // group 8
+    occupy (3, chorusKind); // group 9
+    bank().setSlotOrder ({ 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
+    settleGraph();
+    openRackPage();
+    ASSERT_EQ (shownGroups(), "6 8 9 S");
+
+    auto& chorusRow = rowAt (2);
+    grab (chorusRow);
+    ASSERT_TRUE (panel().isDragging());
+    moveTo (10);
+    drop (chorusRow);
+    settleGraph();
+
+    EXPECT_EQ (bank().getSlotOrder(), (juce::Array<int> { 9, 6, 8, 7, 10, 11, 12, 13, 14, 15, 16, 17 }));
+    EXPECT_EQ (shownGroups(), "9 6 8 S");
+    EXPECT_EQ (&rowAt (0), &chorusRow) << "the rows are kept";
+}
+
+TEST_F (MiniEffectBankPanel, AnAltDropCopiesTheSlotOntoTheTargetRow)
+{
+    occupy (0, delayKind);
+    occupy (1, reverbKind);
+    slot (0).setBypassed (true);
+    auto& sourceDelay = nodeOfKind (slot (0), delayKind);
+    auto* sourceMix = sourceDelay.getParameterHandler().getParameter (2);
+    sourceMix->setValueNotifyingHost (0.25f);
+    auto& oldReverb = nodeOfKind (slot (1), reverbKind);
+    auto* reverbMix = oldReverb.getParameterHandler().getParameter (2);
+    const auto reverbDefault = reverbMix->getDefaultValue();
+    reverbMix->setValueNotifyingHost (reverbDefault > 0.5f ? 0.1f : 0.9f);
+    settleGraph();
+    openRackPage();
+
+    MessageLog messages (&processor(), { TVKMessageNames::PROCESSOR_GROUP_COPIED_SETTINGS });
+    auto& delayRow = rowAt (0);
+    grab (delayRow);
+    moveTo (120);
+    setAlt (true);
+    drop (delayRow);
+    setAlt (false);
+    settleGraph();
+
+    EXPECT_EQ (slot (1).getActiveNodeKind(), delayKind);
+    EXPECT_TRUE (slot (1).isBypassed()) << "the source's bypass came along";
+    EXPECT_FLOAT_EQ (nodeOfKind (slot (1), delayKind).getParameterHandler().getParameter (2)->getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (reverbMix->getValue(), reverbDefault) << "the former reverb was reset at the rebuild";
+    ASSERT_EQ (messages.names.size(), 1);
+    EXPECT_EQ ((int) messages.firstArguments[0], firstSlotGroup + 1);
+    EXPECT_EQ (bank().getSlotOrder(), defaultOrder()) << "a copy keeps the order";
+    EXPECT_EQ (rowAt (1).getEffectPanel()->getEffectName(), "Delay");
+}
+
+TEST_F (MiniEffectBankPanel, AddingAnEffectFillsTheFirstFreeSlotAndPlacesItBehindTheOccupiedOnes)
+{
+    occupy (0, delayKind);
+    occupy (1, delayKind);
+    occupy (3, delayKind);
+    settleGraph();
+    openRackPage();
+    ASSERT_EQ (shownGroups(), "6 7 9 S");
+
+    auto* selector = dynamic_cast<TVKMiniEffectSelectorRow*> (rows().back());
+    ASSERT_NE (selector, nullptr);
+    mouse.click (*selector->effectButtons[6]); // Reverb
+    settleGraph();
+
+    EXPECT_EQ (slot (2).getActiveNodeKind(), reverbKind);
+    EXPECT_FALSE (slot (2).isBypassed());
+    EXPECT_EQ (bank().getSlotOrder(), (juce::Array<int> { 6, 7, 9, 8, 10, 11, 12, 13, 14, 15, 16, 17 }));
+    EXPECT_EQ (shownGroups(), "6 7 9 8 S");
+}
+
+TEST_F (MiniEffectBankPanel, TheLastFreeSlotFilledRemovesTheSelectorRow)
+{
+    for (int i = 0; i < numSlots - 1; ++i)
+        occupy (i, delayKind);
+
+    settleGraph();
+    openRackPage();
+    panel().addEffect (chorusKind);
+    settleGraph();
+
+    EXPECT_EQ (slot (11).getActiveNodeKind(), chorusKind);
+    EXPECT_EQ (rows().size(), (size_t) numSlots);
+    EXPECT_EQ (dynamic_cast<TVKMiniEffectSelectorRow*> (rows().back()), nullptr);
+
+    panel().addEffect (delayKind); // no free slot: nothing
+    settleGraph();
+    EXPECT_EQ (rows().size(), (size_t) numSlots);
+}
+
+TEST_F (MiniEffectBankPanel, ScrollFadesShowOnlyWhereRowsAreHidden)
+{
+    openRackPage();
+    EXPECT_FALSE (panel().isContentTallerThanView()) << "a single row fits";
+    EXPECT_EQ (panel().getScrollFadeAmounts(), (std::pair<float, float> { 0.0f, 0.0f }));
+
+    for (int i = 0; i < 8; ++i)
+        occupy (i, delayKind);
+
+    settleGraph();
+    ASSERT_TRUE (panel().isContentTallerThanView());
+    const auto [first, last] = panel().getScrollFadeAmounts();
+    EXPECT_FLOAT_EQ (first, 1.0f);
+    EXPECT_LT (last, 1.0f);
+
+    // The bottom fades to the page's colour, the top stays clear.
+    const auto image = orvia::test::freshSnapshot (panel());
+    const auto bottom = image.getPixelAt (600, image.getHeight() - 1);
+    const auto fade = juce::Colour (TVKMiniEffectBankPanel::fadeColour);
+    EXPECT_TRUE (orvia::test::coloursMatch (bottom, fade, 2)) << bottom.toDisplayString (true);
+    const auto top = image.getPixelAt (600, 0);
+    EXPECT_FALSE (orvia::test::coloursMatch (top, fade, 2)) << top.toDisplayString (true);
+}
+
+// Not in the sanitized subset: the framework's first drag cursor is decoded
+// from a GIF by code the undefined-behaviour checker stops at.
+TEST_F (MiniEffectBankPanel, ARebuildDuringADragKeepsTheRowsUntilTheDragEnds)
+{
+    occupy (0, delayKind);
+    occupy (1, reverbKind);
+    occupy (2, chorusKind);
+    settleGraph();
+    openRackPage();
+
+    auto& dragged = rowAt (2);
+    juce::Component::SafePointer<juce::Component> changedRow (&rowAt (1));
+    auto& oldReverb = nodeOfKind (slot (1), reverbKind);
+    auto* reverbMix = oldReverb.getParameterHandler().getParameter (2);
+    const auto reverbDefault = reverbMix->getDefaultValue();
+    reverbMix->setValueNotifyingHost (reverbDefault > 0.5f ? 0.1f : 0.9f);
+
+    grab (dragged);
+    ASSERT_TRUE (panel().isDragging());
+
+    // Slot B changes its effect and the graph rebuilds while the row is held.
+    occupy (1, distortionKind);
+    settleGraph();
+    EXPECT_NE (changedRow.getComponent(), nullptr) << "the container still shows it";
+    EXPECT_FLOAT_EQ (reverbMix->getValue(), reverbDefault) << "the reset is not delayed";
+
+    moveTo (10);
+    panel().updateDragOrder (false);
+    drop (dragged);
+    EXPECT_FALSE (panel().isDragging());
+    settleGraph();
+
+    EXPECT_EQ (changedRow.getComponent(), nullptr) << "dropped once the drag was over";
+    EXPECT_EQ (bank().getSlotOrder().getFirst(), firstSlotGroup + 2);
+    EXPECT_EQ (shownGroups(), "8 6 7 S");
+    EXPECT_EQ (rowAt (2).getEffectPanel()->getEffectName(), "Distortion");
+
+    for (auto* row : rows())
+        EXPECT_EQ (row->getParentComponent(), &content());
+}
+} // namespace
