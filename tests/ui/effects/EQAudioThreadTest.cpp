@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "EQPanelTestSupport.h"
+#include "constants/TVKParameterIdentifiers.h"
 #include "dsp/TVKFrequencyAnalyzer.h"
+#include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterManager.h"
 #include "support/AllocationCounter.h"
 #include "ui/controls/pads/PadMouse.h"
 #include "ui/effects/TVKMiniEQPanel.h"
@@ -19,6 +22,8 @@
 namespace
 {
 namespace eqpanel = orvia::test::eqpanel;
+
+constexpr int globalDryWetParameter = TVKConstants::firstAppendedParameter + 1;
 
 // Runs blocks of a sine (or noise) until stopped; the last block's output
 // level and the allocations of the blocks after the first few.
@@ -41,16 +46,22 @@ public:
         }
     }
 
-    // The output level once this many further blocks have run.
+    // The output level, the mean of the last blocks, once this many further blocks have run.
     float levelAfter (int count)
     {
         const auto target = blocks.load() + count;
         orvia::test::pumpUntil ([&] { return blocks.load() >= target; }, 20000);
-        return level.load();
+        float sum = 0.0f;
+
+        for (const auto& l : recentLevels)
+            sum += l.load();
+
+        return sum / static_cast<float> (recentLevels.size());
     }
 
     std::atomic<int> blocks { 0 };
     std::atomic<float> level { 0.0f };
+    std::array<std::atomic<float>, 16> recentLevels {};
     std::atomic<long> allocations { -1 };
 
 private:
@@ -82,6 +93,7 @@ private:
 
             processor.processBlock (buffer, midi);
             level = frequency > 0.0f ? toneLevel (buffer.getReadPointer (0), size) : buffer.getRMSLevel (0, 0, size);
+            recentLevels[static_cast<size_t> (block) % recentLevels.size()] = level.load();
 
             if (block >= warmUp)
                 blocks.fetch_add (1);
@@ -208,6 +220,11 @@ TEST_F (EQAudioThread, DraggingAPeakHandleDownAtOneKilohertzCutsTheOutputThere)
     orvia::test::RestoredPointer restored;
     orvia::test::PadMouse pad;
     state().setProperty (eqpanel::Keys::filterType[1], TVKIIRFilter::peak, nullptr);
+    // Fully wet: the dry tone passes beside the rack and beats with the voice.
+    auto& dryWet = *processor().getParameterManager()->getParameter (globalDryWetParameter);
+    const auto savedDryWet = dryWet.getValue();
+    dryWet.setValueNotifyingHost (1.0f);
+    const juce::ScopeGuard restoreDryWet { [&] { dryWet.setValueNotifyingHost (savedDryWet); } };
     auto& p = showPanel();
     AudioThread audio (processor(), 1000.0f);
     const auto before = audio.levelAfter (60);
