@@ -148,6 +148,14 @@ protected:
         editor->addAndMakeVisible (content);
         content.setTopLeftPosition (8, 80);
         ASSERT_TRUE (showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
+
+        // Then the panel alone in the window: the pages beneath animate every
+        // frame, and their repaints would reach a panel laid over them.
+        for (auto* child : editor->getChildren())
+            if (child != &content)
+                child->setVisible (false);
+
+        dispatchPendingMessages();
     }
 
     void closeEditor() { editor.reset(); }
