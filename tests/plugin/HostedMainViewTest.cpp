@@ -32,6 +32,8 @@ const juce::Rectangle<int> pageArea { 8, 74, 994, 418 };
 const juce::Rectangle<int> bottomStrip { 8, 570, 994, 142 };
 const juce::Point<int> resynthesisTab { 8 + 93, 55 };
 const juce::Point<int> rackTab { 198 + 120, 55 };
+// The first effect of the rack's selector row (an empty rack shows the row at its top).
+const juce::Point<int> firstEffectButton { 283, 105 };
 
 // The pointer as the X server moves it for a user (the XTest extension),
 // through a connection of its own; the libraries are opened at run time so
@@ -186,7 +188,7 @@ Control findControlInside (juce::Component& root, juce::Component& node, juce::R
 struct Layout
 {
     Control knob;
-    juce::Point<int> matrixButton, firstModulatorHandle;
+    juce::Point<int> matrixButton, firstModulatorHandle, firstModulatorCell;
 };
 
 Layout findLayout()
@@ -206,7 +208,12 @@ Layout findLayout()
     auto& toolbar = *view.modulationToolbar;
     layout.matrixButton = centreOf (toolbar.matrixButton.get());
     if (toolbar.modulatorSlots->getNumCells() > 0)
-        layout.firstModulatorHandle = centreOf (toolbar.modulatorSlots->getCell (0).dragSource.get());
+    {
+        auto& cell = toolbar.modulatorSlots->getCell (0);
+        layout.firstModulatorHandle = centreOf (cell.dragSource.get());
+        // Clear of the handle and the chooser in the cell's top row.
+        layout.firstModulatorCell = view.getLocalArea (&cell, cell.getLocalBounds()).getCentre().translated (0, 12);
+    }
     editor.reset();
     orvia::test::dispatchPendingMessages();
     return layout;
@@ -297,6 +304,66 @@ private:
     bool shown = false;
 };
 
+// The host's audio, a quiet noise through the plug-in's process call, run a
+// block at a time on the test's thread (which plays the host's message
+// thread too): a rack change fades the audio out before it takes effect.
+class HostAudio
+{
+public:
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int blockSize = 256;
+
+    explicit HostAudio (juce::AudioPluginInstance& plugin) : call (plugin)
+    {
+        const auto stereo = juce::AudioChannelSet::stereo();
+        error =
+            call.start ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } }, sampleRate, blockSize);
+    }
+
+    ~HostAudio()
+    {
+        if (error.isEmpty())
+            call.stop();
+    }
+
+    [[nodiscard]] const juce::String& getError() const noexcept { return error; }
+
+    // One block; the allocations inside it are added to the count while counting is on.
+    void runBlock()
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                call.getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
+        if (counting)
+            counter.start();
+        const auto accepted = call.process (blockSize);
+        if (counting)
+            allocations += counter.stop();
+        EXPECT_TRUE (accepted);
+    }
+
+    // Pumps the message loop until the condition holds, a block between rounds.
+    bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        return orvia::test::pumpUntil (
+            [&]
+            {
+                runBlock();
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    bool counting = false;
+    long allocations = 0;
+
+private:
+    TVKVst3ProcessCall call;
+    juce::String error;
+    juce::Random random { 5 };
+    orvia::test::AllocationCounter counter;
+};
+
 std::unique_ptr<juce::AudioPluginInstance> loadVst3()
 {
     using Format = TVKHostedPlugin::Format;
@@ -332,13 +399,15 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
         ASSERT_NE (plugin, nullptr);
         OpenEditor editor (*plugin, screen);
         ASSERT_TRUE (editor.isShown());
+        HostAudio audio (*plugin);
+        ASSERT_TRUE (audio.getError().isEmpty()) << audio.getError();
         fresh = editor.capture();
         writeForReview (fresh, "resynthesis-page");
 
         // Turning the knob up reaches the host as a parameter change.
         const auto before = parameterValues (*plugin);
         pointer.drag (editor.onScreen (knob.centre), editor.onScreen (knob.centre.translated (0, -80)));
-        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return parameterValues (*plugin) != before; }, 3000))
+        EXPECT_TRUE (audio.runUntil ([&] { return parameterValues (*plugin) != before; }, 3000))
             << "dragging the knob of parameter " << knob.parameterIndex << " changed no host parameter";
 
         // The first modulator slot's handle dropped on the knob draws the
@@ -347,7 +416,7 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
         const auto turned = editor.capture();
         pointer.drag (editor.onScreen (layout.firstModulatorHandle), editor.onScreen (knob.centre));
         juce::Image modulated;
-        EXPECT_TRUE (orvia::test::pumpUntil (
+        EXPECT_TRUE (audio.runUntil (
             [&]
             {
                 modulated = editor.capture();
@@ -357,10 +426,24 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
             << "the drop left the knob as it was";
         writeForReview (modulated, "resynthesis-page-modulated");
 
+        // A click on the first modulator's cell shows its popup in place of the keyboard.
+        pointer.click (editor.onScreen (layout.firstModulatorCell));
+        juce::Image popup;
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                popup = editor.capture();
+                return popup.isValid() && differingShare (popup, modulated, bottomStrip) > 0.1;
+            },
+            3000))
+            << "the cell's click left the keyboard panel in place";
+        writeForReview (popup, "modulator-popup");
+        modulated = popup;
+
         // The matrix button opens the matrix over the pages.
         pointer.click (editor.onScreen (layout.matrixButton));
         juce::Image matrix;
-        EXPECT_TRUE (orvia::test::pumpUntil (
+        EXPECT_TRUE (audio.runUntil (
             [&]
             {
                 matrix = editor.capture();
@@ -373,7 +456,7 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
         // A press outside the matrix's card and pass-through strips closes
         // the matrix; the tab takes the next click and shows the effects page.
         pointer.click (editor.onScreen (rackTab));
-        EXPECT_TRUE (orvia::test::pumpUntil (
+        EXPECT_TRUE (audio.runUntil (
             [&]
             {
                 const auto closed = editor.capture();
@@ -383,7 +466,7 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
             << "the press beside the matrix left it open";
         pointer.click (editor.onScreen (rackTab));
         juce::Image rack;
-        EXPECT_TRUE (orvia::test::pumpUntil (
+        EXPECT_TRUE (audio.runUntil (
             [&]
             {
                 rack = editor.capture();
@@ -392,9 +475,26 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
             },
             3000))
             << "the rack tab's click changed neither the page nor the tabs";
+        writeForReview (rack, "effects-page");
+
+        // The selector row's first effect fills the rack's first slot.
+        pointer.click (editor.onScreen (firstEffectButton));
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                used = editor.capture();
+                return used.isValid() && differingShare (used, rack, pageArea) > 0.05;
+            },
+            3000))
+            << "the selector row's click added no effect";
+        orvia::test::pumpMessages (300);
         used = editor.capture();
-        writeForReview (used, "effects-page");
+        writeForReview (used, "effects-page-with-effect");
         pointer.moveTo ({ 1500, 1000 });
+
+        pointer.moveTo ({ 1500, 1000 });
+        orvia::test::pumpMessages (300);
+        used = editor.capture();
 
         state = TVKHostedPlugin::getPluginState (*plugin, TVKHostedPlugin::Format::vst3);
         ASSERT_GT (state.getSize(), 0u);
@@ -430,64 +530,40 @@ TEST (HostedMainView, BlocksAllocateNothingWhileTheMainViewDrawsEachPage)
     ASSERT_TRUE (pointer.isOpen()) << "the display has no XTest extension";
     markTourCompleted();
 
-    constexpr double sampleRate = 44100.0;
-    constexpr int blockSize = 256;
     constexpr int warmUpBlocks = 8;
     constexpr int blocksPerPage = 120;
     const juce::Point<int> pages[] = { resynthesisTab, rackTab, resynthesisTab, rackTab };
 
     auto plugin = loadVst3();
     ASSERT_NE (plugin, nullptr);
+    OpenEditor editor (*plugin, screen);
+    ASSERT_TRUE (editor.isShown());
+    HostAudio audio (*plugin);
+    ASSERT_TRUE (audio.getError().isEmpty()) << audio.getError();
+
+    for (int i = 0; i < warmUpBlocks; ++i)
+        audio.runBlock();
+
+    audio.counting = true;
+    auto previous = editor.capture();
+    for (const auto tab : pages)
     {
-        OpenEditor editor (*plugin, screen);
-        ASSERT_TRUE (editor.isShown());
-
-        const auto stereo = juce::AudioChannelSet::stereo();
-        TVKVst3ProcessCall call (*plugin);
-        const auto error =
-            call.start ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } }, sampleRate, blockSize);
-        ASSERT_TRUE (error.isEmpty()) << error;
-
-        juce::Random random (5);
-        orvia::test::AllocationCounter counter;
-        long allocations = 0;
-        int block = 0;
-        const auto runBlock = [&]
+        pointer.click (editor.onScreen (tab));
+        // Frames run between the blocks, about as often as the blocks' own time.
+        for (int i = 0; i < blocksPerPage; ++i)
         {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    call.getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
-            if (block >= warmUpBlocks)
-                counter.start();
-            EXPECT_TRUE (call.process (blockSize)) << "block " << block;
-            if (block >= warmUpBlocks)
-                allocations += counter.stop();
-            ++block;
-        };
-
-        for (int i = 0; i < warmUpBlocks; ++i)
-            runBlock();
-
-        juce::Image previous = editor.capture();
-        for (const auto tab : pages)
-        {
-            pointer.click (editor.onScreen (tab));
-            // Frames run between the blocks, about as often as the blocks' own time.
-            for (int i = 0; i < blocksPerPage; ++i)
-            {
-                runBlock();
-                orvia::test::dispatchPendingMessages();
-                if (i % 8 == 0)
-                    juce::Thread::sleep (5);
-            }
-            const auto shown = editor.capture();
-            EXPECT_GT (differingShare (shown, previous, pageArea), 0.05) << "the tab's click changed no page";
-            previous = shown;
+            audio.runBlock();
+            orvia::test::dispatchPendingMessages();
+            if (i % 8 == 0)
+                juce::Thread::sleep (5);
         }
-        pointer.moveTo ({ 1500, 1000 });
-        call.stop();
-
-        EXPECT_EQ (allocations, 0);
+        const auto shown = editor.capture();
+        EXPECT_GT (differingShare (shown, previous, pageArea), 0.05) << "the tab's click changed no page";
+        previous = shown;
     }
+    audio.counting = false;
+    pointer.moveTo ({ 1500, 1000 });
+
+    EXPECT_EQ (audio.allocations, 0);
 }
 } // namespace
