@@ -88,18 +88,14 @@ void TVKMiniDistortionPanel::connectToNode()
                                               getNodeParameter (filterBandWidthRow));
 
     connectCommonControls();
-    const std::pair<TVKParameterControlBase*, int> bindings[] {
+    bindControlsToRows ({
         { toneKnob.get(), toneRow },
         { filterFrequencyReadout.get(), filterFrequencyRow },
         { filterWidthReadout.get(), filterBandWidthRow },
         { crushKnob.get(), crushRow },
         { biasKnob.get(), biasRow },
         { driveKnob.get(), driveRow },
-    };
-
-    for (const auto& [control, row] : bindings)
-        if (auto* parameter = getNodeParameter (row))
-            control->setParameter (parameter->getCatalogueIndex());
+    });
 
     TVKBandFilterPanelParts::installInputSpectrum (*this, *readout, analyzers, analyser);
 

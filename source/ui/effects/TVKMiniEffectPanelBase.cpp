@@ -106,15 +106,17 @@ TVKParameter* TVKMiniEffectPanelBase::getNodeParameter (int row) const
     return juce::isPositiveAndBelow (row, static_cast<int> (rows.size())) ? rows[static_cast<size_t> (row)] : nullptr;
 }
 
-void TVKMiniEffectPanelBase::connectCommonControls()
+void TVKMiniEffectPanelBase::bindControlsToRows (
+    std::initializer_list<std::pair<TVKParameterControlBase*, int>> bindings) const
 {
-    const std::array<std::pair<TVKKnobContainer*, int>, 3> bindings {
-        { { inputGainSlider.get(), 0 }, { outputGainSlider.get(), 1 }, { mixKnob.get(), 2 } }
-    };
-
     for (const auto& [control, row] : bindings)
         if (auto* parameter = getNodeParameter (row))
             control->setParameter (parameter->getCatalogueIndex());
+}
+
+void TVKMiniEffectPanelBase::connectCommonControls()
+{
+    bindControlsToRows ({ { inputGainSlider.get(), 0 }, { outputGainSlider.get(), 1 }, { mixKnob.get(), 2 } });
 }
 
 void TVKMiniEffectPanelBase::audioGraphRebuilt()

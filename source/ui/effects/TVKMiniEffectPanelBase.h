@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +15,7 @@
 class TVKButton;
 class TVKKnobContainer;
 class TVKParameter;
+class TVKParameterControlBase;
 class TVKProcessorNodeBase;
 
 /** The base of the rack's per-effect panels: the input and output gain
@@ -73,6 +76,8 @@ public:
 
     /** The node's parameter of a row, in node order; null without the node or the row. */
     [[nodiscard]] TVKParameter* getNodeParameter (int row) const;
+    /** Binds each control to the node's parameter of its row (a missing row leaves it unbound). */
+    void bindControlsToRows (std::initializer_list<std::pair<TVKParameterControlBase*, int>> bindings) const;
     [[nodiscard]] TVKProcessorNodeBase* getNode() const;
 
     std::unique_ptr<TVKKnobContainer> mixKnob;

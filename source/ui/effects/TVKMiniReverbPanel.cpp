@@ -103,7 +103,7 @@ void TVKMiniReverbPanel::connectToNode()
     response->node = readout;
 
     connectCommonControls();
-    const std::pair<TVKParameterControlBase*, int> bindings[] {
+    bindControlsToRows ({
         { sizeKnob.get(), sizeRow },
         { decayKnob.get(), decayRow },
         { modulationKnob.get(), modulationRow },
@@ -111,11 +111,7 @@ void TVKMiniReverbPanel::connectToNode()
         { filterWidthReadout.get(), filterWidthRow },
         { duckingDepthReadout.get(), duckAmountRow },
         { duckingTimeReadout.get(), duckTimeRow },
-    };
-
-    for (const auto& [control, row] : bindings)
-        if (auto* parameter = getNodeParameter (row))
-            control->setParameter (parameter->getCatalogueIndex());
+    });
 
     TVKBandFilterPanelParts::installInputSpectrum (*this, *readout, analyzers, analyser);
 
