@@ -1,10 +1,7 @@
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "BandFilterPanelTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "RackBlockThread.h"
 #include "ui/effects/TVKCrushDistortionResponse.h"
 #include "ui/effects/TVKMiniDelayPanel.h"
 #include "ui/effects/TVKMiniDistortionPanel.h"
@@ -24,7 +21,6 @@ using namespace orvia::test::bandfx;
 
 constexpr int framesToDraw = 30;
 constexpr int blocksToRun = 200;
-constexpr int warmUpBlocks = 8;
 
 // Slot x holds effect k as node 32 + 11 x + k, at index k + 1 of its group.
 constexpr Effect slotBReverb { TVKEffectNodeKinds::reverb, 44, 2 };
@@ -82,35 +78,7 @@ TEST_F (BandFilterDisplaysAudioThread, BlocksAllocateNothingWhileTheDisplaysRead
     distortionPanel->setTopLeftPosition (0, 152);
     showInEditor (rack);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), orvia::test::rackBlockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (7);
-            orvia::test::AllocationCounter counter;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    for (int i = 0; i < buffer.getNumSamples(); ++i)
-                        buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                processor().processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    orvia::test::RackBlockThread audio (processor(), 7);
 
     // Each frame: the time, size and drive move, every display of the three
     // panels takes its frame, and the response tabs draw what they read.
@@ -135,15 +103,14 @@ TEST_F (BandFilterDisplaysAudioThread, BlocksAllocateNothingWhileTheDisplaysRead
                 shown->createComponentSnapshot (shown->getLocalBounds());
 
             ++frames;
-            return frames >= framesToDraw && blocks.load() >= blocksToRun;
+            return frames >= framesToDraw && audio.blocks.load() >= blocksToRun;
         },
         30000);
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
 
-    ASSERT_TRUE (ran) << frames << " frames, " << blocks.load() << " blocks";
-    EXPECT_EQ (allocations.load(), 0);
+    ASSERT_TRUE (ran) << frames << " frames, " << audio.blocks.load() << " blocks";
+    EXPECT_EQ (audio.allocations.load(), 0);
     EXPECT_FALSE (delayPanel->response->drawnEchoes[0].empty()) << "the echoes were read meanwhile";
     EXPECT_EQ (reverbPanel->response->drawnTaps.size(), 16u) << "and the taps";
 }

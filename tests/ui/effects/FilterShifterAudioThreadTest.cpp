@@ -1,10 +1,7 @@
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "FilterShifterTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "RackBlockThread.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKMiniFilterPanel.h"
@@ -22,7 +19,6 @@ using namespace orvia::test::filterpanel;
 
 constexpr int slotBGroup = 7;
 constexpr int slotBShifterNode = 47;
-constexpr int warmUpBlocks = 8;
 constexpr int framesToDraw = 30;
 constexpr int blocksToRun = 200;
 
@@ -70,35 +66,7 @@ TEST_F (FilterShifterAudioThread, BlocksAllocateNothingWhileTheFilterAndShifterD
     shifterPanel->setTopLeftPosition (8, 160);
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), orvia::test::rackBlockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (11);
-            orvia::test::AllocationCounter counter;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    for (int i = 0; i < buffer.getNumSamples(); ++i)
-                        buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                processor().processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    orvia::test::RackBlockThread audio (processor(), 11);
 
     // Each frame the cut-off and the shift move, and every display takes its frame.
     auto frames = 0;
@@ -112,12 +80,11 @@ TEST_F (FilterShifterAudioThread, BlocksAllocateNothingWhileTheFilterAndShifterD
             filterPanel->analyser->vBlankCallback();
             shifterPanel->response->vBlankCallback();
             editor->repaint();
-            return frames >= framesToDraw && blocks.load() >= blocksToRun;
+            return frames >= framesToDraw && audio.blocks.load() >= blocksToRun;
         },
         30000);
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     const auto drewFilter = ! filterPanel->response->leftPath.isEmpty();
     const auto shift = shifterPanel->response->displayState.shift;
     editor->removeChildComponent (filterPanel.get());
@@ -126,8 +93,8 @@ TEST_F (FilterShifterAudioThread, BlocksAllocateNothingWhileTheFilterAndShifterD
     shifterPanel.reset();
     closeEditor();
 
-    ASSERT_TRUE (ran) << frames << " frames, " << blocks.load() << " blocks";
-    EXPECT_EQ (allocations.load(), 0);
+    ASSERT_TRUE (ran) << frames << " frames, " << audio.blocks.load() << " blocks";
+    EXPECT_EQ (audio.allocations.load(), 0);
     EXPECT_TRUE (drewFilter) << "the filter's curves came from the running node";
     EXPECT_GE (shift, 100.0f) << "the shifter's record came from the running node";
 }
