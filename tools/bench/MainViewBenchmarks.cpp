@@ -6,7 +6,6 @@
 // of the whole window. Needs an X display; ./orvia bench starts a virtual one.
 #include <atomic>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
@@ -17,55 +16,21 @@
 // overload alone on purpose.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#include "BenchDisplay.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #pragma GCC diagnostic pop
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
+using orvia::bench::dispatchAllPending;
+using orvia::bench::haveDisplay;
+
 constexpr double viewSampleRate = 44100.0;
 constexpr int viewBlockSize = 256;
 constexpr int viewBlocksPerFrame = 3;
-
-void dispatchAllPending()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
-// A plug-in host ignores X protocol errors; Xlib's default handler would end
-// the process on the window-manager properties a bare display lacks.
-void ignoreDisplayErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto setHandler = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
-bool haveDisplay (benchmark::State& state)
-{
-    if (std::getenv ("DISPLAY") != nullptr)
-        ignoreDisplayErrors();
-
-    if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-    {
-        state.SkipWithError ("needs an X display (./orvia bench starts a virtual one)");
-        return false;
-    }
-
-    return true;
-}
 
 // The stored factor the next editor opens at, the tour marked as done so it
 // does not dim the view.

@@ -8,7 +8,6 @@
 // virtual one.
 #include <atomic>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <thread>
 #include <vector>
 
@@ -20,41 +19,21 @@
 // framework's declaration, outside the editor's precompiled headers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#include "BenchDisplay.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 #pragma GCC diagnostic pop
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
+using orvia::bench::dispatchAllPending;
+using orvia::bench::haveDisplay;
+
 constexpr int areaWidth = 624;
 constexpr int areaHeight = 144;
 constexpr double areaSampleRate = 44100.0;
 constexpr int areaBlockSize = 256;
 constexpr int areaBlocksPerFrame = 3;
-
-void dispatchAllPending()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
-// A plug-in host ignores X protocol errors; Xlib's default handler would end
-// the process on the window-manager properties a bare display lacks.
-void ignoreDisplayErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto setHandler = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
 
 class AreaWindow final : public juce::Component
 {
@@ -66,14 +45,8 @@ public:
 
 void spectrumAreaPaint (benchmark::State& state)
 {
-    if (std::getenv ("DISPLAY") != nullptr)
-        ignoreDisplayErrors();
-
-    if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-    {
-        state.SkipWithError ("needs an X display (./orvia bench starts a virtual one)");
+    if (! haveDisplay (state))
         return;
-    }
 
     const auto scale = (float) state.range (0);
     OrviaAudioProcessor processor;
