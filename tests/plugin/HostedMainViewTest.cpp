@@ -373,17 +373,28 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     return std::move (loaded.instance);
 }
 
-TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShowsTheSame)
+// The display, the real pointer held for the case and driven through XTest,
+// and the tour marked as done so it does not dim the view.
+class HostedMainView : public ::testing::Test
 {
-    ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
-        << "the editor's tests need an X display (./orvia test starts a virtual one)";
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
+            << "the editor's tests need an X display (./orvia test starts a virtual one)";
+        ASSERT_TRUE (screen.isOpen());
+        ASSERT_TRUE (pointerLock.isHeld());
+        ASSERT_TRUE (pointer.isOpen()) << "the display has no XTest extension";
+        markTourCompleted();
+    }
+
     orvia::test::X11Screen screen;
-    ASSERT_TRUE (screen.isOpen());
     orvia::test::PointerLock pointerLock;
-    ASSERT_TRUE (pointerLock.isHeld());
     ServerPointer pointer;
-    ASSERT_TRUE (pointer.isOpen()) << "the display has no XTest extension";
-    markTourCompleted();
+};
+
+TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShowsTheSame)
+{
 
     const auto layout = findLayout();
     const auto knob = layout.knob;
@@ -518,17 +529,8 @@ TEST (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShow
 // The host's blocks run while the plug-in's own message thread draws the
 // whole main view's frames, a user switching between the pages meanwhile:
 // the blocks take nothing from the heap.
-TEST (HostedMainView, BlocksAllocateNothingWhileTheMainViewDrawsEachPage)
+TEST_F (HostedMainView, BlocksAllocateNothingWhileTheMainViewDrawsEachPage)
 {
-    ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
-        << "the editor's tests need an X display (./orvia test starts a virtual one)";
-    orvia::test::X11Screen screen;
-    ASSERT_TRUE (screen.isOpen());
-    orvia::test::PointerLock pointerLock;
-    ASSERT_TRUE (pointerLock.isHeld());
-    ServerPointer pointer;
-    ASSERT_TRUE (pointer.isOpen()) << "the display has no XTest extension";
-    markTourCompleted();
 
     constexpr int warmUpBlocks = 8;
     constexpr int blocksPerPage = 120;
