@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedUserRun.h"
 #include "TVKHostedPlugin.h"
 #include "support/DisplayForTests.h"
 #include "support/TestEnvironment.h"
@@ -23,6 +24,7 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 using Format = TVKHostedPlugin::Format;
+using orvia::test::hosted::markTourCompleted;
 
 constexpr int designWidth = 1010;
 constexpr int designHeight = 720;
@@ -61,21 +63,6 @@ bool showsEditor (const juce::Image& picture)
                 return true;
 
     return false;
-}
-
-// The first editor on a machine starts the guided tour, which dims the view:
-// these cases open editors on a machine that has seen it.
-void markTourCompleted()
-{
-    const auto file = orvia::test::getTestDataHome().getChildFile ("Tolvane/Orvia/global.settings");
-    auto xml = juce::parseXML (file);
-
-    if (xml == nullptr || ! xml->hasTagName ("GLOBAL_INFO"))
-        xml = std::make_unique<juce::XmlElement> ("GLOBAL_INFO");
-
-    xml->setAttribute ("ONBOARDING_FLOW_COMPLETED", 1);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (xml->writeTo (file));
 }
 
 class HostedEditor : public ::testing::TestWithParam<Format>

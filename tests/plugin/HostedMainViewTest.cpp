@@ -2,10 +2,9 @@
 // warning points into the framework's header, so it is off from the first).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
+#include "HostedUserRun.h"
 #include "TVKHostedPlugin.h"
 #include "TVKVst3ProcessCall.h"
 #include "processor/OrviaAudioProcessor.h"
@@ -25,6 +24,10 @@
 // instance.
 namespace
 {
+using namespace orvia::test::hosted;
+
+const juce::String reviewFolder = "hosted-main-view";
+
 constexpr int designWidth = TVKOrviaMainView::width;
 constexpr int designHeight = TVKOrviaMainView::height;
 const juce::Rectangle<int> tabStrip { 8, 40, 380, 30 };
@@ -34,116 +37,6 @@ const juce::Point<int> resynthesisTab { 8 + 93, 55 };
 const juce::Point<int> rackTab { 198 + 120, 55 };
 // The first effect of the rack's selector row (an empty rack shows the row at its top).
 const juce::Point<int> firstEffectButton { 283, 105 };
-
-// The pointer as the X server moves it for a user (the XTest extension),
-// through a connection of its own; the libraries are opened at run time so
-// the test binary needs no link to XTest.
-class ServerPointer
-{
-public:
-    ServerPointer()
-    {
-        x11 = ::dlopen ("libX11.so.6", RTLD_LAZY);
-        xtst = ::dlopen ("libXtst.so.6", RTLD_LAZY);
-        if (x11 == nullptr || xtst == nullptr)
-            return;
-
-        openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11, "XCloseDisplay"));
-        sync = reinterpret_cast<Sync> (::dlsym (x11, "XSync"));
-        motion = reinterpret_cast<Motion> (::dlsym (xtst, "XTestFakeMotionEvent"));
-        button = reinterpret_cast<Button> (::dlsym (xtst, "XTestFakeButtonEvent"));
-        if (openDisplay != nullptr && closeDisplay != nullptr && sync != nullptr && motion != nullptr &&
-            button != nullptr)
-            display = openDisplay (nullptr);
-    }
-
-    ~ServerPointer()
-    {
-        if (display != nullptr)
-        {
-            button (display, 1, 0, 0);
-            sync (display, 0);
-            closeDisplay (display);
-        }
-        if (xtst != nullptr)
-            ::dlclose (xtst);
-        if (x11 != nullptr)
-            ::dlclose (x11);
-    }
-
-    [[nodiscard]] bool isOpen() const noexcept { return display != nullptr; }
-
-    void moveTo (juce::Point<int> screenPosition)
-    {
-        motion (display, -1, screenPosition.x, screenPosition.y, 0);
-        settle();
-    }
-
-    void press() { setButton (true); }
-    void release() { setButton (false); }
-
-    void click (juce::Point<int> screenPosition)
-    {
-        moveTo (screenPosition);
-        press();
-        release();
-    }
-
-    // Presses at from, moves to to in small steps and lets go there.
-    void drag (juce::Point<int> from, juce::Point<int> to)
-    {
-        moveTo (from);
-        press();
-        constexpr int steps = 24;
-        for (int step = 1; step <= steps; ++step)
-            moveTo (from + (to - from) * step / steps);
-        release();
-    }
-
-private:
-    void setButton (bool down)
-    {
-        button (display, 1, down ? 1 : 0, 0);
-        settle();
-    }
-
-    // The plug-in reads its events on the host's message loop.
-    void settle()
-    {
-        sync (display, 0);
-        orvia::test::pumpMessages (15);
-    }
-
-    using OpenDisplay = void* (*) (const char*);
-    using CloseDisplay = int (*) (void*);
-    using Sync = int (*) (void*, int);
-    using Motion = int (*) (void*, int, int, int, unsigned long);
-    using Button = int (*) (void*, unsigned int, int, unsigned long);
-
-    void* x11 = nullptr;
-    void* xtst = nullptr;
-    void* display = nullptr;
-    OpenDisplay openDisplay = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    Sync sync = nullptr;
-    Motion motion = nullptr;
-    Button button = nullptr;
-};
-
-// Cases open editors on a machine that has seen the guided tour (it dims the view).
-void markTourCompleted()
-{
-    const auto file = orvia::test::getTestDataHome().getChildFile ("Tolvane/Orvia/global.settings");
-    auto xml = juce::parseXML (file);
-
-    if (xml == nullptr || ! xml->hasTagName ("GLOBAL_INFO"))
-        xml = std::make_unique<juce::XmlElement> ("GLOBAL_INFO");
-
-    xml->setAttribute ("ONBOARDING_FLOW_COMPLETED", 1);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (xml->writeTo (file));
-}
 
 bool isShownIn (juce::Component& component, juce::Component& root)
 {
@@ -217,32 +110,6 @@ Layout findLayout()
     editor.reset();
     orvia::test::dispatchPendingMessages();
     return layout;
-}
-
-// The share of pixels in the area that differ between two pictures of the
-// editor (origin at the editor's corner in both).
-double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int differing = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! orvia::test::coloursMatch (a.getPixelAt (x, y), b.getPixelAt (x, y), 6))
-                ++differing;
-    return static_cast<double> (differing) / static_cast<double> (area.getWidth() * area.getHeight());
-}
-
-void writeForReview (const juce::Image& picture, const juce::String& name)
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("review")
-                            .getChildFile ("hosted-main-view");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
 }
 
 std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
@@ -413,7 +280,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
         HostAudio audio (*plugin);
         ASSERT_TRUE (audio.getError().isEmpty()) << audio.getError();
         fresh = editor.capture();
-        writeForReview (fresh, "resynthesis-page");
+        writeForReview (fresh, reviewFolder, "resynthesis-page");
 
         // Turning the knob up reaches the host as a parameter change.
         const auto before = parameterValues (*plugin);
@@ -435,7 +302,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the drop left the knob as it was";
-        writeForReview (modulated, "resynthesis-page-modulated");
+        writeForReview (modulated, reviewFolder, "resynthesis-page-modulated");
 
         // A click on the first modulator's cell shows its popup in place of the keyboard.
         pointer.click (editor.onScreen (layout.firstModulatorCell));
@@ -448,7 +315,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the cell's click left the keyboard panel in place";
-        writeForReview (popup, "modulator-popup");
+        writeForReview (popup, reviewFolder, "modulator-popup");
         modulated = popup;
 
         // The matrix button opens the matrix over the pages.
@@ -462,7 +329,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the matrix did not open";
-        writeForReview (matrix, "matrix");
+        writeForReview (matrix, reviewFolder, "matrix");
 
         // A press outside the matrix's card and pass-through strips closes
         // the matrix; the tab takes the next click and shows the effects page.
@@ -486,7 +353,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the rack tab's click changed neither the page nor the tabs";
-        writeForReview (rack, "effects-page");
+        writeForReview (rack, reviewFolder, "effects-page");
 
         // The selector row's first effect fills the rack's first slot.
         pointer.click (editor.onScreen (firstEffectButton));
@@ -500,7 +367,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             << "the selector row's click added no effect";
         orvia::test::pumpMessages (300);
         used = editor.capture();
-        writeForReview (used, "effects-page-with-effect");
+        writeForReview (used, reviewFolder, "effects-page-with-effect");
         pointer.moveTo ({ 1500, 1000 });
 
         pointer.moveTo ({ 1500, 1000 });
@@ -517,7 +384,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
     OpenEditor editor (*restored, screen);
     ASSERT_TRUE (editor.isShown());
     const auto reopened = editor.capture();
-    writeForReview (reopened, "restored");
+    writeForReview (reopened, reviewFolder, "restored");
 
     // Same tabs, page and bottom strip (popup modulator or keyboard) as when
     // the state was saved.
