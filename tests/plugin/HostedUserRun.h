@@ -4,9 +4,21 @@
 
 #include <gtest/gtest.h>
 
+// The kit's button leaves one framework overload alone on purpose (the
+// warning points into the framework's header, so it is off from the first).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#include "TVKHostedPlugin.h"
+#include "TVKVst3ProcessCall.h"
+#include "processor/OrviaAudioProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/DisplayForTests.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Screen.h"
+#include "ui/editor/OrviaAudioProcessorEditor.h"
+#include "ui/editor/TVKOrviaMainView.h"
+#include "ui/kit/TVKParameterControlBase.h"
+#pragma GCC diagnostic pop
 
 // What the cases that use a built plug-in's editor as a user would share:
 // the display's real pointer, the guided tour marked as seen, and pictures
@@ -150,4 +162,235 @@ inline void writeForReview (const juce::Image& picture, const juce::String& fold
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
 }
 
+constexpr int designWidth = TVKOrviaMainView::width;
+constexpr int designHeight = TVKOrviaMainView::height;
+const juce::Rectangle<int> tabStrip { 8, 40, 380, 30 };
+const juce::Rectangle<int> pageArea { 8, 74, 994, 418 };
+const juce::Rectangle<int> bottomStrip { 8, 570, 994, 142 };
+const juce::Point<int> resynthesisTab { 8 + 93, 55 };
+const juce::Point<int> rackTab { 198 + 120, 55 };
+// The first effect of the rack's selector row (an empty rack shows the row at its top).
+const juce::Point<int> firstEffectButton { 283, 105 };
+
+inline bool isShownIn (juce::Component& component, juce::Component& root)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return false;
+        if (c == &root)
+            return true;
+    }
+    return false;
+}
+
+// The first shown knob-like control of the main view inside the area, with
+// the centre of its bounds in the view.
+struct Control
+{
+    int parameterIndex = -1;
+    juce::Point<int> centre;
+};
+
+inline Control findControlInside (juce::Component& root, juce::Component& node, juce::Rectangle<int> area)
+{
+    for (auto* child : node.getChildren())
+    {
+        if (auto* control = dynamic_cast<TVKParameterControlBase*> (child))
+        {
+            const auto bounds = root.getLocalArea (child, child->getLocalBounds());
+            if (control->parameterIndex >= 0 && isShownIn (*child, root) && area.contains (bounds) &&
+                bounds.getWidth() >= 20 && bounds.getHeight() >= 20)
+                return { control->parameterIndex, bounds.getCentre() };
+        }
+
+        if (const auto found = findControlInside (root, *child, area); found.parameterIndex >= 0)
+            return found;
+    }
+    return {};
+}
+
+// Where the controls a user reaches for lie, read from the same main view
+// built in this process (the hosted one is out of reach but for the display).
+struct Layout
+{
+    Control knob;
+    juce::Point<int> matrixButton, firstModulatorHandle, firstModulatorCell;
+};
+
+inline Layout findLayout()
+{
+    OrviaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* orviaEditor = dynamic_cast<OrviaAudioProcessorEditor*> (editor.get());
+    if (orviaEditor == nullptr)
+        return {};
+
+    dispatchPendingMessages();
+    auto& view = orviaEditor->getMainView();
+    Layout layout;
+    layout.knob = findControlInside (view, view, pageArea);
+    const auto centreOf = [&] (juce::Component* c)
+    { return c == nullptr ? juce::Point<int> {} : view.getLocalArea (c, c->getLocalBounds()).getCentre(); };
+    auto& toolbar = *view.modulationToolbar;
+    layout.matrixButton = centreOf (toolbar.matrixButton.get());
+    if (toolbar.modulatorSlots->getNumCells() > 0)
+    {
+        auto& cell = toolbar.modulatorSlots->getCell (0);
+        layout.firstModulatorHandle = centreOf (cell.dragSource.get());
+        // Clear of the handle and the chooser in the cell's top row.
+        layout.firstModulatorCell = view.getLocalArea (&cell, cell.getLocalBounds()).getCentre().translated (0, 12);
+    }
+    editor.reset();
+    dispatchPendingMessages();
+    return layout;
+}
+
+inline std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// A hosted editor in a host window at the screen's corner, and what it shows.
+class OpenEditor
+{
+public:
+    OpenEditor (juce::AudioPluginInstance& plugin, X11Screen& screenToUse)
+        : screen (screenToUse), window (plugin.createEditorIfNeeded())
+    {
+        if (window == nullptr)
+            return;
+
+        window->setTopLeftPosition (0, 0);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        shown = pumpUntil (
+            [this]
+            {
+                return window->getPeer() != nullptr && window->getWidth() == designWidth &&
+                       window->getHeight() == designHeight && capture().isValid();
+            },
+            20000);
+        // The first frames of the pages and meters.
+        pumpMessages (300);
+    }
+
+    ~OpenEditor()
+    {
+        window.reset();
+        pumpMessages (20);
+    }
+
+    [[nodiscard]] bool isShown() const noexcept { return shown; }
+
+    [[nodiscard]] juce::Image capture()
+    {
+        auto* peer = window->getPeer();
+        return peer == nullptr ? juce::Image()
+                               : screen.capture (reinterpret_cast<unsigned long> (peer->getNativeHandle()));
+    }
+
+    // A point of the editor on the screen.
+    [[nodiscard]] juce::Point<int> onScreen (juce::Point<int> inEditor) const
+    {
+        return window->getScreenPosition() + inEditor;
+    }
+
+private:
+    X11Screen& screen;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+    bool shown = false;
+};
+
+// The host's audio, a quiet noise through the plug-in's process call, run a
+// block at a time on the test's thread (which plays the host's message
+// thread too): a rack change fades the audio out before it takes effect.
+class HostAudio
+{
+public:
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int blockSize = 256;
+
+    explicit HostAudio (juce::AudioPluginInstance& plugin) : call (plugin)
+    {
+        const auto stereo = juce::AudioChannelSet::stereo();
+        error =
+            call.start ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } }, sampleRate, blockSize);
+    }
+
+    ~HostAudio()
+    {
+        if (error.isEmpty())
+            call.stop();
+    }
+
+    [[nodiscard]] const juce::String& getError() const noexcept { return error; }
+
+    // One block; the allocations inside it are added to the count while counting is on.
+    void runBlock()
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                call.getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
+        if (counting)
+            counter.start();
+        const auto accepted = call.process (blockSize);
+        if (counting)
+            allocations += counter.stop();
+        EXPECT_TRUE (accepted);
+    }
+
+    // Pumps the message loop until the condition holds, a block between rounds.
+    bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        return pumpUntil (
+            [&]
+            {
+                runBlock();
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    bool counting = false;
+    long allocations = 0;
+
+private:
+    TVKVst3ProcessCall call;
+    juce::String error;
+    juce::Random random { 5 };
+    AllocationCounter counter;
+};
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+{
+    using Format = TVKHostedPlugin::Format;
+    auto loaded =
+        TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (Format::vst3), Format::vst3, 44100.0, 512);
+    EXPECT_NE (loaded.instance, nullptr) << loaded.error;
+    return std::move (loaded.instance);
+}
+
+// The display, the real pointer held for the case and driven through XTest,
+// and the tour marked as done so it does not dim the view.
+class HostedMainView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
+            << "the editor's tests need an X display (./orvia test starts a virtual one)";
+        ASSERT_TRUE (screen.isOpen());
+        ASSERT_TRUE (pointerLock.isHeld());
+        ASSERT_TRUE (pointer.isOpen()) << "the display has no XTest extension";
+        markTourCompleted();
+    }
+
+    X11Screen screen;
+    PointerLock pointerLock;
+    ServerPointer pointer;
+};
 } // namespace orvia::test::hosted
