@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "HostedUserRun.h"
+#include "presets/TVKPresetActions.h"
+#include "presets/TVKPresetManager.h"
+#include "services/base/TVKAppFolders.h"
 
 // The whole main view in the editor of the built VST3, used through the
 // display as a user would (the pointer's presses and moves go to the X
@@ -11,28 +14,123 @@ namespace
 {
 using namespace orvia::test::hosted;
 
-const juce::String reviewFolder = "hosted-main-view";
+using Format = TVKHostedPlugin::Format;
 
-TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceShowsTheSame)
+const juce::String reviewFolder = "hosted-main-view";
+const juce::String startPreset = "Hosted Start";
+const juce::String takePreset = "Hosted Take";
+const juce::Rectangle<int> popupArea { 173, 38, 664, 390 };
+// The main view's margin left of the pages: nothing there but the view.
+const juce::Point<int> besidePopups { 4, 300 };
+
+// The share of pixels in the area where one picture has ink (anything but
+// the area's background, read at its corner) and the other has none: the
+// same text in another colour (the preset name lights while its button is
+// toggled on) does not count.
+double differingInkShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
-    const auto layout = findLayout();
+    const auto background = a.getPixelAt (area.getX(), area.getY());
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (orvia::test::coloursMatch (a.getPixelAt (x, y), background, 24) !=
+                orvia::test::coloursMatch (b.getPixelAt (x, y), background, 24))
+                ++differing;
+    return static_cast<double> (differing) / static_cast<double> (area.getWidth() * area.getHeight());
+}
+
+// A preset in the user pack, the one knob set apart from the default sound,
+// made by an instance in this process (the hosted one shares the disk).
+void writeStartPreset (int parameterIndex, float value)
+{
+    OrviaAudioProcessor processor;
+    auto* parameter = processor.getParameters()[parameterIndex];
+    ASSERT_NE (parameter, nullptr);
+    parameter->setValueNotifyingHost (value);
+    processor.getPresetManager()->getPresetActions()->saveCurrentPreset (startPreset, {}, "User");
+    ASSERT_TRUE (getPresetsFolder().getChildFile ("User").getChildFile (startPreset + ".xml").existsAsFile());
+}
+
+class HostedUserRun : public HostedMainView, public ::testing::WithParamInterface<Format>
+{
+};
+
+// Opens the editor, loads a preset from the browser, selects a second
+// voice, turns a knob, drags LFO 1 onto it, opens LFO 1's popup and the
+// matrix, adds an effect on the rack page and saves the preset under a new
+// name; the state the host saves then, restored in a new instance, shows
+// the same page, tabs, bottom strip, voice tab and preset name.
+TEST_P (HostedUserRun, AUserWorksThroughTheEditorAndTheRestoredInstanceShowsTheSame)
+{
+    const auto format = GetParam();
+    const auto folder = reviewFolder + (format == Format::vst3 ? "" : "-vst2");
+    const auto probe = findLayout();
+    ASSERT_GE (probe.knob.parameterIndex, 0) << "no knob on the resynthesis page";
+    constexpr float presetKnobValue = 0.2f;
+    writeStartPreset (probe.knob.parameterIndex, presetKnobValue);
+    const auto layout = findLayout (startPreset);
     const auto knob = layout.knob;
-    ASSERT_GE (knob.parameterIndex, 0) << "no knob on the resynthesis page";
     ASSERT_FALSE (layout.matrixButton.isOrigin());
     ASSERT_FALSE (layout.firstModulatorHandle.isOrigin());
+    ASSERT_FALSE (layout.presetRow.isOrigin()) << "the browser lists no \"" << startPreset << "\"";
     const auto knobArea = juce::Rectangle<int> (48, 48).withCentre (knob.centre);
+    const auto savedPreset = getPresetsFolder().getChildFile ("User").getChildFile (takePreset + ".xml");
+    savedPreset.deleteFile();
 
-    juce::Image fresh, used;
+    juce::Image fresh, used, voiceSelected;
     juce::MemoryBlock state;
     {
-        auto plugin = loadVst3();
+        auto plugin = loadPlugin (format);
         ASSERT_NE (plugin, nullptr);
+        auto* hostKnob = plugin->getParameters()[knob.parameterIndex];
+        ASSERT_NE (hostKnob, nullptr);
         OpenEditor editor (*plugin, screen);
         ASSERT_TRUE (editor.isShown());
-        HostAudio audio (*plugin);
+        HostAudio audio (*plugin, format);
         ASSERT_TRUE (audio.getError().isEmpty()) << audio.getError();
         fresh = editor.capture();
-        writeForReview (fresh, reviewFolder, "resynthesis-page");
+        writeForReview (fresh, folder, "resynthesis-page");
+
+        // The preset's name opens the browser; the preset's row loads it.
+        pointer.click (editor.onScreen (layout.presetName));
+        juce::Image browser;
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                browser = editor.capture();
+                return browser.isValid() && differingShare (browser, fresh, popupArea) > 0.2;
+            },
+            3000))
+            << "the preset name's click opened no browser";
+        writeForReview (browser, folder, "preset-browser");
+        pointer.click (editor.onScreen (layout.presetRow));
+        EXPECT_TRUE (audio.runUntil ([&] { return std::abs (hostKnob->getValue() - presetKnobValue) < 0.01f; }, 3000))
+            << "the browser's row left the knob at " << hostKnob->getValue();
+
+        // A press beside the popup closes it.
+        pointer.click (editor.onScreen (besidePopups));
+        juce::Image loaded;
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                loaded = editor.capture();
+                return loaded.isValid() && differingShare (loaded, fresh, pageArea) < 0.05;
+            },
+            3000))
+            << "the press beside the browser left it open";
+
+        // Voice 2 switched on and chosen: its tab shows selected.
+        pointer.click (editor.onScreen (layout.secondVoicePower));
+        pointer.click (editor.onScreen (layout.secondVoiceTab));
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                voiceSelected = editor.capture();
+                return voiceSelected.isValid() && differingShare (voiceSelected, loaded, layout.voiceTabs) > 0.05;
+            },
+            3000))
+            << "the second voice's tab did not change";
+        writeForReview (voiceSelected, folder, "second-voice");
 
         // Turning the knob up reaches the host as a parameter change.
         const auto before = parameterValues (*plugin);
@@ -54,7 +152,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the drop left the knob as it was";
-        writeForReview (modulated, reviewFolder, "resynthesis-page-modulated");
+        writeForReview (modulated, folder, "resynthesis-page-modulated");
 
         // A click on the first modulator's cell shows its popup in place of the keyboard.
         pointer.click (editor.onScreen (layout.firstModulatorCell));
@@ -67,8 +165,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the cell's click left the keyboard panel in place";
-        writeForReview (popup, reviewFolder, "modulator-popup");
-        modulated = popup;
+        writeForReview (popup, folder, "modulator-popup");
 
         // The matrix button opens the matrix over the pages.
         pointer.click (editor.onScreen (layout.matrixButton));
@@ -77,11 +174,11 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             [&]
             {
                 matrix = editor.capture();
-                return matrix.isValid() && differingShare (matrix, modulated, pageArea) > 0.2;
+                return matrix.isValid() && differingShare (matrix, popup, pageArea) > 0.2;
             },
             3000))
             << "the matrix did not open";
-        writeForReview (matrix, reviewFolder, "matrix");
+        writeForReview (matrix, folder, "matrix");
 
         // A press outside the matrix's card and pass-through strips closes
         // the matrix; the tab takes the next click and shows the effects page.
@@ -90,7 +187,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             [&]
             {
                 const auto closed = editor.capture();
-                return closed.isValid() && differingShare (closed, modulated, pageArea) < 0.02;
+                return closed.isValid() && differingShare (closed, popup, pageArea) < 0.02;
             },
             3000))
             << "the press beside the matrix left it open";
@@ -105,7 +202,7 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             },
             3000))
             << "the rack tab's click changed neither the page nor the tabs";
-        writeForReview (rack, reviewFolder, "effects-page");
+        writeForReview (rack, folder, "effects-page");
 
         // The selector row's first effect fills the rack's first slot.
         pointer.click (editor.onScreen (firstEffectButton));
@@ -118,32 +215,88 @@ TEST_F (HostedMainView, AUserTurnsAKnobSwitchesToTheRackAndTheRestoredInstanceSh
             3000))
             << "the selector row's click added no effect";
         orvia::test::pumpMessages (300);
-        used = editor.capture();
-        writeForReview (used, reviewFolder, "effects-page-with-effect");
-        pointer.moveTo ({ 1500, 1000 });
+        writeForReview (editor.capture(), folder, "effects-page-with-effect");
+
+        // The save icon opens the save page, filled with the loaded preset's
+        // name; typed over, the sound is saved under the new name.
+        const auto beforeSave = editor.capture();
+        pointer.click (editor.onScreen (layout.saveButton));
+        juce::Image savePage;
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                savePage = editor.capture();
+                return savePage.isValid() && differingShare (savePage, beforeSave, popupArea) > 0.2;
+            },
+            3000))
+            << "the save icon's click opened no save page";
+        writeForReview (savePage, folder, "save-page");
+        pointer.click (editor.onScreen (layout.saveNameField));
+        pointer.pressWithControl ('a');
+        pointer.type (takePreset);
+        orvia::test::pumpMessages (100);
+        writeForReview (editor.capture(), folder, "save-page-named");
+        pointer.click (editor.onScreen (layout.savePageButton));
+        EXPECT_TRUE (audio.runUntil ([&] { return savedPreset.existsAsFile(); }, 3000))
+            << "no \"" << takePreset << "\" was saved";
 
         pointer.moveTo ({ 1500, 1000 });
+        EXPECT_TRUE (audio.runUntil (
+            [&]
+            {
+                used = editor.capture();
+                return used.isValid() && differingShare (used, beforeSave, popupArea) < 0.05;
+            },
+            3000))
+            << "the save page stayed open";
         orvia::test::pumpMessages (300);
         used = editor.capture();
+        writeForReview (used, folder, "saved");
 
-        state = TVKHostedPlugin::getPluginState (*plugin, TVKHostedPlugin::Format::vst3);
+        state = TVKHostedPlugin::getPluginState (*plugin, format);
         ASSERT_GT (state.getSize(), 0u);
     }
 
-    auto restored = loadVst3();
+    auto restored = loadPlugin (format);
     ASSERT_NE (restored, nullptr);
-    ASSERT_TRUE (TVKHostedPlugin::setPluginState (*restored, TVKHostedPlugin::Format::vst3, state));
+    ASSERT_TRUE (TVKHostedPlugin::setPluginState (*restored, format, state));
     OpenEditor editor (*restored, screen);
     ASSERT_TRUE (editor.isShown());
     const auto reopened = editor.capture();
-    writeForReview (reopened, reviewFolder, "restored");
+    writeForReview (reopened, folder, "restored");
 
-    // Same tabs, page and bottom strip (popup modulator or keyboard) as when
-    // the state was saved.
+    // Same tabs, page, bottom strip (popup modulator or keyboard) and preset
+    // name as when the state was saved; the name shows against "Default" too.
     EXPECT_LT (differingShare (reopened, used, tabStrip), 0.01);
     EXPECT_LT (differingShare (reopened, used, pageArea), 0.02);
     EXPECT_LT (differingShare (reopened, used, bottomStrip), 0.02);
+    EXPECT_LT (differingInkShare (reopened, used, layout.presetNameArea), 0.01);
+    EXPECT_GT (differingInkShare (reopened, fresh, layout.presetNameArea), 0.02);
+
+    // The resynthesis page comes back on the voice chosen.
+    pointer.click (editor.onScreen (resynthesisTab));
+    juce::Image resynthesis;
+    EXPECT_TRUE (orvia::test::pumpUntil (
+        [&]
+        {
+            resynthesis = editor.capture();
+            return resynthesis.isValid() && differingShare (resynthesis, reopened, pageArea) > 0.05;
+        },
+        3000))
+        << "the resynthesis tab's click showed no page";
+    pointer.moveTo ({ 1500, 1000 });
+    orvia::test::pumpMessages (200);
+    resynthesis = editor.capture();
+    writeForReview (resynthesis, folder, "restored-resynthesis-page");
+    EXPECT_LT (differingShare (resynthesis, voiceSelected, layout.voiceTabs), 0.02);
 }
+
+std::string formatName (const ::testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "VST3" : "VST2";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedUserRun, ::testing::Values (Format::vst3, Format::vst2), formatName);
 
 // The host's blocks run while the plug-in's own message thread draws the
 // whole main view's frames, a user switching between the pages meanwhile:

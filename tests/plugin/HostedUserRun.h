@@ -10,6 +10,8 @@
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "TVKHostedPlugin.h"
 #include "TVKVst3ProcessCall.h"
+#include "constants/TVKMessageNames.h"
+#include "messaging/TVKMessageManagerInterface.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/DisplayForTests.h"
@@ -17,7 +19,16 @@
 #include "support/X11Screen.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #include "ui/editor/TVKOrviaMainView.h"
+#include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/kit/TVKParameterControlBase.h"
+#include "ui/resynthesis/TVKVocoderView.h"
+#include "ui/resynthesis/TVKVoiceTab.h"
+#include "ui/views/presets/TVKPackBrowser.h"
+#include "ui/views/presets/TVKPresetBrowser.h"
+#include "ui/views/presets/TVKPresetLoadView.h"
+#include "ui/views/presets/TVKPresetPopupsContainer.h"
+#include "ui/views/presets/TVKPresetSaveView.h"
+#include "ui/views/presets/TVKPresetSelector.h"
 #pragma GCC diagnostic pop
 
 // What the cases that use a built plug-in's editor as a user would share:
@@ -25,9 +36,9 @@
 // compared and kept for review.
 namespace orvia::test::hosted
 {
-// The pointer as the X server moves it for a user (the XTest extension),
-// through a connection of its own; the libraries are opened at run time so
-// the test binary needs no link to XTest.
+// The pointer and keyboard as the X server moves them for a user (the XTest
+// extension), through a connection of its own; the libraries are opened at
+// run time so the test binary needs no link to XTest.
 class ServerPointer
 {
 public:
@@ -43,8 +54,10 @@ public:
         sync = reinterpret_cast<Sync> (::dlsym (x11, "XSync"));
         motion = reinterpret_cast<Motion> (::dlsym (xtst, "XTestFakeMotionEvent"));
         button = reinterpret_cast<Button> (::dlsym (xtst, "XTestFakeButtonEvent"));
+        key = reinterpret_cast<Key> (::dlsym (xtst, "XTestFakeKeyEvent"));
+        keysymToKeycode = reinterpret_cast<KeysymToKeycode> (::dlsym (x11, "XKeysymToKeycode"));
         if (openDisplay != nullptr && closeDisplay != nullptr && sync != nullptr && motion != nullptr &&
-            button != nullptr)
+            button != nullptr && key != nullptr && keysymToKeycode != nullptr)
             display = openDisplay (nullptr);
     }
 
@@ -91,7 +104,43 @@ public:
         release();
     }
 
+    // Types plain letters, digits and spaces into whatever has the keyboard
+    // (the window under the pointer on a display with no window manager).
+    void type (const juce::String& text)
+    {
+        for (const auto character : text)
+        {
+            // Latin-1 characters are their own X key symbols; capitals need Shift.
+            const auto lower = juce::CharacterFunctions::toLowerCase (character);
+            const bool shifted = lower != character;
+            if (shifted)
+                setKey (shiftKey, true);
+            setKey (static_cast<unsigned long> (lower), true);
+            setKey (static_cast<unsigned long> (lower), false);
+            if (shifted)
+                setKey (shiftKey, false);
+        }
+    }
+
+    // Ctrl and a letter, as in Ctrl+A.
+    void pressWithControl (char letter)
+    {
+        setKey (controlKey, true);
+        setKey (static_cast<unsigned long> (letter), true);
+        setKey (static_cast<unsigned long> (letter), false);
+        setKey (controlKey, false);
+    }
+
 private:
+    static constexpr unsigned long shiftKey = 0xffe1;   // XK_Shift_L
+    static constexpr unsigned long controlKey = 0xffe3; // XK_Control_L
+
+    void setKey (unsigned long keysym, bool down)
+    {
+        key (display, keysymToKeycode (display, keysym), down ? 1 : 0, 0);
+        settle();
+    }
+
     void setButton (bool down)
     {
         button (display, 1, down ? 1 : 0, 0);
@@ -110,6 +159,8 @@ private:
     using Sync = int (*) (void*, int);
     using Motion = int (*) (void*, int, int, int, unsigned long);
     using Button = int (*) (void*, unsigned int, int, unsigned long);
+    using Key = int (*) (void*, unsigned int, int, unsigned long);
+    using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
 
     void* x11 = nullptr;
     void* xtst = nullptr;
@@ -119,6 +170,8 @@ private:
     Sync sync = nullptr;
     Motion motion = nullptr;
     Button button = nullptr;
+    Key key = nullptr;
+    KeysymToKeycode keysymToKeycode = nullptr;
 };
 
 // Cases open editors on a machine that has seen the guided tour (it dims the view).
@@ -216,9 +269,13 @@ struct Layout
 {
     Control knob;
     juce::Point<int> matrixButton, firstModulatorHandle, firstModulatorCell;
+    juce::Point<int> presetName, saveButton, secondVoicePower, secondVoiceTab;
+    juce::Rectangle<int> voiceTabs, presetNameArea;
+    // The save page's name field and its Save button; the browser's row of the preset asked for.
+    juce::Point<int> saveNameField, savePageButton, presetRow;
 };
 
-inline Layout findLayout()
+inline Layout findLayout (const juce::String& presetRowToFind = {})
 {
     OrviaAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
@@ -240,6 +297,31 @@ inline Layout findLayout()
         layout.firstModulatorHandle = centreOf (cell.dragSource.get());
         // Clear of the handle and the chooser in the cell's top row.
         layout.firstModulatorCell = view.getLocalArea (&cell, cell.getLocalBounds()).getCentre().translated (0, 12);
+    }
+    layout.presetName = centreOf (view.topBar->presetSelector->presetNameButton.get());
+    layout.saveButton = centreOf (view.topBar->saveButton.get());
+    auto& tabs = view.resynthesisView->voiceTabs;
+    const auto tabBounds = [&] (int voice)
+    { return view.getLocalArea (tabs[(size_t) voice].get(), tabs[(size_t) voice]->getLocalBounds()); };
+    layout.voiceTabs = tabBounds (0).getUnion (tabBounds (3));
+    layout.secondVoicePower = centreOf (tabs[1]->powerButton.get());
+    // The tab's label, right of its power button.
+    layout.secondVoiceTab = tabBounds (1).getCentre().translated (tabBounds (1).getWidth() / 4, 0);
+    auto& presetName = *view.topBar->presetSelector->presetNameButton;
+    layout.presetNameArea = view.getLocalArea (&presetName, presetName.getLocalBounds());
+
+    // The popups' pages are laid out while hidden; the browser lists the
+    // presets on disk, which the hosted instance shares.
+    auto& popups = *view.presetPopups;
+    layout.saveNameField = centreOf (&popups.saveView->nameEditor->editor);
+    layout.savePageButton = centreOf (popups.saveView->saveButton.get());
+    if (presetRowToFind.isNotEmpty())
+    {
+        processor.getMessageManager()->postMessage (TVKMessageNames::SHOW_PRESET_BROWSER_VIEW, {}, {}, {}, {});
+        dispatchPendingMessages();
+        for (const auto& row : popups.loadView->presetBrowser->getRows())
+            if (row->button->getButtonText() == presetRowToFind)
+                layout.presetRow = centreOf (row->button.get());
     }
     editor.reset();
     dispatchPendingMessages();
@@ -314,17 +396,33 @@ public:
     static constexpr double sampleRate = 44100.0;
     static constexpr int blockSize = 256;
 
-    explicit HostAudio (juce::AudioPluginInstance& plugin) : call (plugin)
+    // VST3 blocks go through the plug-in's own process call; a VST2 plug-in
+    // is driven through JUCE's VST2 host, as a VST2 host calls it.
+    explicit HostAudio (juce::AudioPluginInstance& pluginToUse,
+                        TVKHostedPlugin::Format format = TVKHostedPlugin::Format::vst3)
+        : plugin (pluginToUse)
     {
-        const auto stereo = juce::AudioChannelSet::stereo();
-        error =
-            call.start ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } }, sampleRate, blockSize);
+        if (format == TVKHostedPlugin::Format::vst3)
+        {
+            call = std::make_unique<TVKVst3ProcessCall> (plugin);
+            const auto stereo = juce::AudioChannelSet::stereo();
+            error = call->start ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } }, sampleRate,
+                                 blockSize);
+            return;
+        }
+
+        plugin.prepareToPlay (sampleRate, blockSize);
+        buffer.setSize (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+                        blockSize);
+        prepared = true;
     }
 
     ~HostAudio()
     {
-        if (error.isEmpty())
-            call.stop();
+        if (call != nullptr && error.isEmpty())
+            call->stop();
+        if (prepared)
+            plugin.releaseResources();
     }
 
     [[nodiscard]] const juce::String& getError() const noexcept { return error; }
@@ -332,12 +430,23 @@ public:
     // One block; the allocations inside it are added to the count while counting is on.
     void runBlock()
     {
+        if (call == nullptr)
+        {
+            buffer.clear();
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+            plugin.processBlock (buffer, midi);
+            midi.clear();
+            return;
+        }
+
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
-                call.getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
+                call->getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
         if (counting)
             counter.start();
-        const auto accepted = call.process (blockSize);
+        const auto accepted = call->process (blockSize);
         if (counting)
             allocations += counter.stop();
         EXPECT_TRUE (accepted);
@@ -359,19 +468,26 @@ public:
     long allocations = 0;
 
 private:
-    TVKVst3ProcessCall call;
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<TVKVst3ProcessCall> call;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    bool prepared = false;
     juce::String error;
     juce::Random random { 5 };
     AllocationCounter counter;
 };
 
-inline std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (TVKHostedPlugin::Format format)
 {
-    using Format = TVKHostedPlugin::Format;
-    auto loaded =
-        TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (Format::vst3), Format::vst3, 44100.0, 512);
+    auto loaded = TVKHostedPlugin::load (TVKHostedPlugin::getBuiltPluginFile (format), format, 44100.0, 512);
     EXPECT_NE (loaded.instance, nullptr) << loaded.error;
     return std::move (loaded.instance);
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+{
+    return loadPlugin (TVKHostedPlugin::Format::vst3);
 }
 
 // The display, the real pointer held for the case and driven through XTest,

@@ -8,7 +8,13 @@
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/editor/TVKOrviaMainView.h"
+#include "ui/editor/panels/TVKActionableIssueView.h"
+#include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/kit/TVKParameterControlBase.h"
+#include "ui/views/presets/TVKPresetLoadView.h"
+#include "ui/views/presets/TVKPresetPopupsContainer.h"
+#include "ui/views/presets/TVKPresetSaveView.h"
+#include "ui/views/presets/TVKPresetSelector.h"
 
 // The assembled main view on the real processor: its layout, which children
 // show, the page switching, the bottom strip after preset loads, the tour's
@@ -448,5 +454,48 @@ TEST_F (MainView, KnobClicksOfTheKeepOpenParametersLeaveThePresetPopupOpen)
     if (found < static_cast<int> (std::size (cases)))
         GTEST_SKIP() << "only " << found << " of the four keep-open knobs are in the view yet "
                      << "(the macros and dry/wet come with the modulation toolbar)";
+}
+} // namespace
+
+namespace
+{
+// The press that opens a popup from the top bar reaches the popup's own
+// desktop-wide watcher too: the top bar and the notices must keep it open.
+TEST_F (MainView, TopBarClicksOpenThePresetPopupsAndKeepThemOpen)
+{
+    auto& v = build();
+    orvia::test::QuietWindow window ({ TVKOrviaMainView::width, TVKOrviaMainView::height });
+    window.addAndMakeVisible (v);
+    dispatchPendingMessages();
+    auto& popups = *v.presetPopups;
+    const auto clickOn = [&] (juce::Component& target)
+    {
+        orvia::test::clickThroughWindow (window, v.getLocalPoint (&target, target.getLocalBounds().getCentre()));
+        dispatchPendingMessages();
+    };
+
+    clickOn (*v.topBar->presetSelector->presetNameButton);
+    ASSERT_TRUE (popups.isVisible()) << "the preset name's click left the browser closed";
+    EXPECT_TRUE (popups.loadView->isVisible());
+
+    // From the browser to the save page and, clicked again, closed.
+    clickOn (*v.topBar->saveButton);
+    ASSERT_TRUE (popups.isVisible()) << "the save icon's click closed the popup";
+    EXPECT_TRUE (popups.saveView->isVisible());
+    clickOn (*v.topBar->saveButton);
+    EXPECT_FALSE (popups.isVisible());
+
+    // A press on a notice leaves the popup open.
+    post (TVKMessageNames::SHOW_PRESET_BROWSER_VIEW);
+    ASSERT_TRUE (popups.isVisible());
+    post (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP);
+    auto& notices = v.getActionableIssueView();
+    auto* card = notices.getShownPanel();
+    ASSERT_NE (card, nullptr) << "the notices show no card";
+    clickOn (*card);
+    EXPECT_TRUE (popups.isVisible());
+    post (TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP);
+
+    window.removeChildComponent (&v);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/editor/panels/TVKFloatingPanelBase.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKSVGIcon.h"
+#include "ui/views/presets/TVKPresetPopupKeepOpen.h"
 
 /** The notice popup: the queued notices one card at a time over the dimmed
     editor, each with its icon, texts and action buttons, a close button and a
@@ -21,7 +22,7 @@
     running), and every other card is kept.
 
     Threads: message thread only. */
-class TVKActionableIssueView : public TVKFloatingPanelBase
+class TVKActionableIssueView : public TVKFloatingPanelBase, public TVKPresetPopupKeepOpen
 {
 public:
     /** One notice's card; without an issue the default card. */

@@ -12,6 +12,7 @@
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKCpuMeter.h"
 #include "ui/kit/TVKSVGIcon.h"
+#include "ui/views/presets/TVKPresetPopupKeepOpen.h"
 #include "ui/views/presets/TVKPresetSelector.h"
 
 /** The 36-pixel strip across the top of the main view: wordmark, CPU meter,
@@ -20,7 +21,7 @@
     settings menu, built on the first press of the settings button.
 
     Threads: message thread only. */
-class TVKTopBarBase : public TVKComponent
+class TVKTopBarBase : public TVKComponent, public TVKPresetPopupKeepOpen
 {
 public:
     /** Left to right; a null entry takes no room. */
