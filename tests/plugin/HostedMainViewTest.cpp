@@ -39,6 +39,20 @@ double differingInkShare (const juce::Image& a, const juce::Image& b, juce::Rect
     return static_cast<double> (differing) / static_cast<double> (area.getWidth() * area.getHeight());
 }
 
+// Runs the host's blocks and the editor's frames until the editor's picture
+// passes the check; the last picture read is left in picture.
+bool waitForPicture (OpenEditor& editor, HostAudio& audio, juce::Image& picture,
+                     const std::function<bool (const juce::Image&)>& check)
+{
+    return audio.runUntil (
+        [&]
+        {
+            picture = editor.capture();
+            return picture.isValid() && check (picture);
+        },
+        3000);
+}
+
 // A preset in the user pack, the one knob set apart from the default sound,
 // made by an instance in this process (the hosted one shares the disk).
 void writeStartPreset (int parameterIndex, float value)
@@ -94,13 +108,8 @@ TEST_P (HostedUserRun, AUserWorksThroughTheEditorAndTheRestoredInstanceShowsTheS
         // The preset's name opens the browser; the preset's row loads it.
         pointer.click (editor.onScreen (layout.presetName));
         juce::Image browser;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                browser = editor.capture();
-                return browser.isValid() && differingShare (browser, fresh, popupArea) > 0.2;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, browser,
+                                     [&] (const juce::Image& p) { return differingShare (p, fresh, popupArea) > 0.2; }))
             << "the preset name's click opened no browser";
         writeForReview (browser, folder, "preset-browser");
         pointer.click (editor.onScreen (layout.presetRow));
@@ -110,25 +119,16 @@ TEST_P (HostedUserRun, AUserWorksThroughTheEditorAndTheRestoredInstanceShowsTheS
         // A press beside the popup closes it.
         pointer.click (editor.onScreen (besidePopups));
         juce::Image loaded;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                loaded = editor.capture();
-                return loaded.isValid() && differingShare (loaded, fresh, pageArea) < 0.05;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, loaded,
+                                     [&] (const juce::Image& p) { return differingShare (p, fresh, pageArea) < 0.05; }))
             << "the press beside the browser left it open";
 
         // Voice 2 switched on and chosen: its tab shows selected.
         pointer.click (editor.onScreen (layout.secondVoicePower));
         pointer.click (editor.onScreen (layout.secondVoiceTab));
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                voiceSelected = editor.capture();
-                return voiceSelected.isValid() && differingShare (voiceSelected, loaded, layout.voiceTabs) > 0.05;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, voiceSelected,
+                                     [&] (const juce::Image& p)
+                                     { return differingShare (p, loaded, layout.voiceTabs) > 0.05; }))
             << "the second voice's tab did not change";
         writeForReview (voiceSelected, folder, "second-voice");
 
@@ -144,75 +144,50 @@ TEST_P (HostedUserRun, AUserWorksThroughTheEditorAndTheRestoredInstanceShowsTheS
         const auto turned = editor.capture();
         pointer.drag (editor.onScreen (layout.firstModulatorHandle), editor.onScreen (knob.centre));
         juce::Image modulated;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                modulated = editor.capture();
-                return modulated.isValid() && differingShare (modulated, turned, knobArea) > 0.02;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, modulated,
+                                     [&] (const juce::Image& p)
+                                     { return differingShare (p, turned, knobArea) > 0.02; }))
             << "the drop left the knob as it was";
         writeForReview (modulated, folder, "resynthesis-page-modulated");
 
         // A click on the first modulator's cell shows its popup in place of the keyboard.
         pointer.click (editor.onScreen (layout.firstModulatorCell));
         juce::Image popup;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                popup = editor.capture();
-                return popup.isValid() && differingShare (popup, modulated, bottomStrip) > 0.1;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, popup,
+                                     [&] (const juce::Image& p)
+                                     { return differingShare (p, modulated, bottomStrip) > 0.1; }))
             << "the cell's click left the keyboard panel in place";
         writeForReview (popup, folder, "modulator-popup");
 
         // The matrix button opens the matrix over the pages.
         pointer.click (editor.onScreen (layout.matrixButton));
         juce::Image matrix;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                matrix = editor.capture();
-                return matrix.isValid() && differingShare (matrix, popup, pageArea) > 0.2;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, matrix,
+                                     [&] (const juce::Image& p) { return differingShare (p, popup, pageArea) > 0.2; }))
             << "the matrix did not open";
         writeForReview (matrix, folder, "matrix");
 
         // A press outside the matrix's card and pass-through strips closes
         // the matrix; the tab takes the next click and shows the effects page.
         pointer.click (editor.onScreen (rackTab));
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                const auto closed = editor.capture();
-                return closed.isValid() && differingShare (closed, popup, pageArea) < 0.02;
-            },
-            3000))
+        juce::Image closed;
+        EXPECT_TRUE (waitForPicture (editor, audio, closed,
+                                     [&] (const juce::Image& p) { return differingShare (p, popup, pageArea) < 0.02; }))
             << "the press beside the matrix left it open";
         pointer.click (editor.onScreen (rackTab));
         juce::Image rack;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                rack = editor.capture();
-                return rack.isValid() && differingShare (rack, fresh, pageArea) > 0.05 &&
-                       differingShare (rack, fresh, tabStrip) > 0.01;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, rack,
+                                     [&] (const juce::Image& p) {
+                                         return differingShare (p, fresh, pageArea) > 0.05 &&
+                                                differingShare (p, fresh, tabStrip) > 0.01;
+                                     }))
             << "the rack tab's click changed neither the page nor the tabs";
         writeForReview (rack, folder, "effects-page");
 
         // The selector row's first effect fills the rack's first slot.
         pointer.click (editor.onScreen (firstEffectButton));
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                used = editor.capture();
-                return used.isValid() && differingShare (used, rack, pageArea) > 0.05;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, used,
+                                     [&] (const juce::Image& p) { return differingShare (p, rack, pageArea) > 0.05; }))
             << "the selector row's click added no effect";
         orvia::test::pumpMessages (300);
         writeForReview (editor.capture(), folder, "effects-page-with-effect");
@@ -222,13 +197,9 @@ TEST_P (HostedUserRun, AUserWorksThroughTheEditorAndTheRestoredInstanceShowsTheS
         const auto beforeSave = editor.capture();
         pointer.click (editor.onScreen (layout.saveButton));
         juce::Image savePage;
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                savePage = editor.capture();
-                return savePage.isValid() && differingShare (savePage, beforeSave, popupArea) > 0.2;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, savePage,
+                                     [&] (const juce::Image& p)
+                                     { return differingShare (p, beforeSave, popupArea) > 0.2; }))
             << "the save icon's click opened no save page";
         writeForReview (savePage, folder, "save-page");
         pointer.click (editor.onScreen (layout.saveNameField));
@@ -241,13 +212,9 @@ TEST_P (HostedUserRun, AUserWorksThroughTheEditorAndTheRestoredInstanceShowsTheS
             << "no \"" << takePreset << "\" was saved";
 
         pointer.moveTo ({ 1500, 1000 });
-        EXPECT_TRUE (audio.runUntil (
-            [&]
-            {
-                used = editor.capture();
-                return used.isValid() && differingShare (used, beforeSave, popupArea) < 0.05;
-            },
-            3000))
+        EXPECT_TRUE (waitForPicture (editor, audio, used,
+                                     [&] (const juce::Image& p)
+                                     { return differingShare (p, beforeSave, popupArea) < 0.05; }))
             << "the save page stayed open";
         orvia::test::pumpMessages (300);
         used = editor.capture();
