@@ -166,6 +166,8 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
     const auto knobArea = juce::Rectangle<int> (48, 48).withCentre (knob.centre);
     const auto parked = juce::Point<int> { 1900, 1060 };
 
+    // The app's settings stay inside the run's private home.
+    ASSERT_TRUE (appSettingsFile().isAChildOf (orvia::test::getTestDataHome().getParentDirectory()));
     // A first start: no state kept from an earlier run.
     ASSERT_TRUE (! appSettingsFile().exists() || appSettingsFile().deleteFile());
 
