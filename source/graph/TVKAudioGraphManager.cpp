@@ -55,6 +55,7 @@ TVKAudioGraphManager::TVKAudioGraphManager (TVKProcessorInterface* processorInte
 TVKAudioGraphManager::~TVKAudioGraphManager()
 {
     stopTimer();
+    destroying = true;
 
     // The bank before the groups, each from its last entry; the listener list
     // (and with it the weak reference that queued notifications hold) follows,
@@ -353,8 +354,15 @@ void TVKAudioGraphManager::setRebuildsEnabled (bool enabled)
 {
     const auto hold = rebuildHold.fetch_add (enabled ? 1 : -1) + (enabled ? 1 : -1);
 
-    if (hold != 0 || ! configured.load())
+    if (hold != 0)
         return;
+
+    if (! configured.load())
+    {
+        if (isOnMessageThread())
+            changedWhileUnconfigured();
+        return;
+    }
 
     if (isOnMessageThread())
         handleAsyncUpdate();
@@ -457,6 +465,20 @@ int TVKAudioGraphManager::getMaximumLatencySamples()
 }
 
 void TVKAudioGraphManager::renderingSequenceRebuilt()
+{
+    tellListeners();
+}
+
+// Unprepared, the editor still shows each change as a rebuild would; with
+// no listener (an instance without editor, or one being destroyed) nothing
+// is posted.
+void TVKAudioGraphManager::changedWhileUnconfigured()
+{
+    if (! destroying && graphListeners.size() > 0)
+        tellListeners();
+}
+
+void TVKAudioGraphManager::tellListeners()
 {
     graphListeners.callExcludingOnMessageThread (
         nullptr, [] (GraphListener& listener) { listener.audioGraphRebuilt(); }, false);

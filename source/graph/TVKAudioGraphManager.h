@@ -16,7 +16,8 @@ struct ChannelLinks;
     editing that keeps the nodes' channel links (from which nodes learn which
     inputs are modulated), node bypass, the rebuild hold, connections saved to
     and loaded from a tree of names, the processor groups and the effects bank,
-    listeners told after every rebuild, and the latency flag.
+    listeners told after every rebuild (and, while no host has prepared the
+    graph, after every change that would rebuild), and the latency flag.
 
     Threads: connection editing, queries, bypass, saving and loading, the hold,
     group access and listener registration run on the message thread; a rebuild
@@ -71,6 +72,7 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void renderingSequenceRebuilt() override;
+    void changedWhileUnconfigured() override;
 
     /** The most latency the graph can report at its current rate: every node's
         largest latency (TVKProcessorNodeBase::getMaximumLatencySamples, or what
@@ -97,6 +99,7 @@ private:
     // Serves rebuild requests made off the message thread. Those set a flag
     // instead of posting: a post locks the message queue and may grow it.
     void timerCallback() override;
+    void tellListeners();
 
     void removeConnectionEntry (const GraphConnection& connection);
     void updateChannelLinks (TVKProcessorNodeBase& node, bool outputSide, bool remove, int channel,
@@ -106,6 +109,7 @@ private:
     juce::OwnedArray<TVKEffectsBank> effectsBanks;
     TVKSafeListenerList<GraphListener> graphListeners;
     bool hasBeenPreparedOnce = false;
+    bool destroying = false;
     std::atomic<bool> rebuildRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKAudioGraphManager)

@@ -161,8 +161,15 @@ void AudioProcessorGraph::clear()
 
 void AudioProcessorGraph::requestRebuild()
 {
-    if (rebuildHold.load() != 0 || ! configured.load())
+    if (rebuildHold.load() != 0)
         return;
+
+    if (! configured.load())
+    {
+        if (isMessageThread())
+            changedWhileUnconfigured();
+        return;
+    }
 
     if (isMessageThread())
         handleAsyncUpdate();
@@ -392,6 +399,8 @@ void AudioProcessorGraph::setNonRealtime (bool isNonRealtime) noexcept
 }
 
 void AudioProcessorGraph::renderingSequenceRebuilt() {}
+
+void AudioProcessorGraph::changedWhileUnconfigured() {}
 
 void AudioProcessorGraph::handleAsyncUpdate()
 {

@@ -219,6 +219,12 @@ public:
     // Called at the end of every completed rebuild, on the thread that rebuilt.
     virtual void renderingSequenceRebuilt();
 
+    // Called on the message thread for a change that would rebuild while the
+    // graph is not configured (no host has prepared it, as in a standalone app
+    // with no audio device): the change stands in the nodes and connections and
+    // is built at the next prepare.
+    virtual void changedWhileUnconfigured();
+
     // Set (from any thread) when a node's latency changed; cleared by every rebuild.
     std::atomic<bool> latencyChanged { false };
     // Raised by every completed rebuild; the processor reports the new latency and clears it.

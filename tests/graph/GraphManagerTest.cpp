@@ -289,6 +289,44 @@ TEST_F (GraphManagerTest, ListenersHearOfRebuildsOnTheMessageThread)
     EXPECT_EQ (listener.calls, calls + 1);
 }
 
+// No host has prepared the graph (a standalone app with no audio device):
+// the listeners still hear of each change that would rebuild, once the hold
+// is lifted, and no sequence is built.
+TEST_F (GraphManagerTest, UnpreparedListenersHearOfEachChangeButNothingRebuilds)
+{
+    CountingListener listener;
+    manager.addGraphListener (&listener);
+
+    manager.setRebuildsEnabled (false);
+    manager.addConnection (1, 0, 23, 0, true);
+    manager.addConnection (23, 0, 24, 0, true);
+    pumpMessages (50);
+    EXPECT_EQ (listener.calls, 0) << "told while the hold was on";
+
+    manager.setRebuildsEnabled (true);
+    pumpMessages (50);
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_TRUE (listener.onMessageThread);
+
+    manager.removeConnection (1, 0, 23, 0, true);
+    pumpMessages (50);
+    EXPECT_GT (listener.calls, 1);
+    EXPECT_EQ (graph.manager->rebuildCount, 0);
+
+    // After a host's prepare and release, changes are told the same way.
+    manager.prepareToPlay (44100.0, 512);
+    manager.releaseResources();
+    pumpMessages (50);
+    const auto calls = listener.calls;
+    const auto rebuilds = graph.manager->rebuildCount;
+    manager.addConnection (1, 0, 23, 0, true);
+    pumpMessages (50);
+    EXPECT_GT (listener.calls, calls);
+    EXPECT_EQ (graph.manager->rebuildCount, rebuilds);
+
+    manager.removeGraphListener (&listener);
+}
+
 TEST (GraphManagerLifetimeTest, ANotificationQueuedBeforeDestructionLogsOnce)
 {
     (void) getLogFile().deleteFile();

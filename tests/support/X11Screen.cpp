@@ -140,6 +140,21 @@ juce::Image X11Screen::capture (unsigned long window)
     return result;
 }
 
+std::optional<juce::Point<int>> X11Screen::windowOrigin (unsigned long window)
+{
+    if (display == nullptr || window == 0)
+        return std::nullopt;
+
+    auto* connection = asDisplay (display);
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (XTranslateCoordinates (connection, window, DefaultRootWindow (connection), 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+
+    return juce::Point<int> { x, y };
+}
+
 bool X11Screen::waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);

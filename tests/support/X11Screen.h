@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -23,6 +24,10 @@ public:
 
     // The window's content (opaque ARGB); invalid when it is not viewable.
     [[nodiscard]] juce::Image capture (unsigned long window);
+
+    // Where the window's top left corner is on the screen (the root
+    // window's coordinates); nullopt when the server does not know it.
+    [[nodiscard]] std::optional<juce::Point<int>> windowOrigin (unsigned long window);
 
     // Runs until the condition holds (true) or the time is up (false),
     // waking on the server's events (windows made, mapped, moved) and
