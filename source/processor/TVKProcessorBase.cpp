@@ -449,7 +449,7 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     const auto numSamples = buffer.getNumSamples();
 
-    audioHasRun = true;
+    audioHasRun.store (true, std::memory_order_relaxed);
     playheadJumped.store (false, std::memory_order_relaxed);
     dryBufferClearRequest = true;
 
@@ -770,7 +770,7 @@ void TVKProcessorBase::beginChangeWithFadeOut()
         fadeOut->requestFadeOut();
     }
 
-    if (audioHasRun && juce::MessageManager::existsAndIsCurrentThread())
+    if (audioHasRun.load (std::memory_order_relaxed) && juce::MessageManager::existsAndIsCurrentThread())
         fadeOutFinished.wait (fadeOutWaitMilliseconds);
 }
 

@@ -100,7 +100,8 @@ protected:
     TVKReadoutProvider readoutProvider;
     std::atomic<bool> outputClippingEnabled { false };
     std::atomic<bool> internalMidiOutputEnabled { false };
-    bool audioHasRun = false;
+    // Set by the blocks, read by a change on the message thread.
+    std::atomic<bool> audioHasRun { false };
     juce::int64 lastPlayheadEnd = 0;
     std::atomic<bool> playheadJumped { false };
     // Sized by prepare for the most latency the graph can report, so that a
