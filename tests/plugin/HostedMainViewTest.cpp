@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "HostedUserRun.h"
-#include "presets/TVKPresetActions.h"
-#include "presets/TVKPresetManager.h"
-#include "services/base/TVKAppFolders.h"
 
 // The whole main view in the editor of the built VST3, used through the
 // display as a user would (the pointer's presses and moves go to the X
@@ -17,27 +14,6 @@ using namespace orvia::test::hosted;
 using Format = TVKHostedPlugin::Format;
 
 const juce::String reviewFolder = "hosted-main-view";
-const juce::String startPreset = "Hosted Start";
-const juce::String takePreset = "Hosted Take";
-const juce::Rectangle<int> popupArea { 173, 38, 664, 390 };
-// The main view's margin left of the pages: nothing there but the view.
-const juce::Point<int> besidePopups { 4, 300 };
-
-// The share of pixels in the area where one picture has ink (anything but
-// the area's background, read at its corner) and the other has none: the
-// same text in another colour (the preset name lights while its button is
-// toggled on) does not count.
-double differingInkShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    const auto background = a.getPixelAt (area.getX(), area.getY());
-    int differing = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (orvia::test::coloursMatch (a.getPixelAt (x, y), background, 24) !=
-                orvia::test::coloursMatch (b.getPixelAt (x, y), background, 24))
-                ++differing;
-    return static_cast<double> (differing) / static_cast<double> (area.getWidth() * area.getHeight());
-}
 
 // Runs the host's blocks and the editor's frames until the editor's picture
 // passes the check; the last picture read is left in picture.
@@ -51,18 +27,6 @@ bool waitForPicture (OpenEditor& editor, HostAudio& audio, juce::Image& picture,
             return picture.isValid() && check (picture);
         },
         3000);
-}
-
-// A preset in the user pack, the one knob set apart from the default sound,
-// made by an instance in this process (the hosted one shares the disk).
-void writeStartPreset (int parameterIndex, float value)
-{
-    OrviaAudioProcessor processor;
-    auto* parameter = processor.getParameters()[parameterIndex];
-    ASSERT_NE (parameter, nullptr);
-    parameter->setValueNotifyingHost (value);
-    processor.getPresetManager()->getPresetActions()->saveCurrentPreset (startPreset, {}, "User");
-    ASSERT_TRUE (getPresetsFolder().getChildFile ("User").getChildFile (startPreset + ".xml").existsAsFile());
 }
 
 class HostedUserRun : public HostedMainView, public ::testing::WithParamInterface<Format>

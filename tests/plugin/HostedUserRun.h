@@ -12,7 +12,10 @@
 #include "TVKVst3ProcessCall.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "presets/TVKPresetActions.h"
+#include "presets/TVKPresetManager.h"
 #include "processor/OrviaAudioProcessor.h"
+#include "services/base/TVKAppFolders.h"
 #include "support/AllocationCounter.h"
 #include "support/DisplayForTests.h"
 #include "support/TestEnvironment.h"
@@ -200,6 +203,22 @@ inline double differingShare (const juce::Image& a, const juce::Image& b, juce::
     return static_cast<double> (differing) / static_cast<double> (area.getWidth() * area.getHeight());
 }
 
+// The share of pixels in the area where one picture has ink (anything but
+// the area's background, read at its corner) and the other has none: the
+// same text in another colour (the preset name lights while its button is
+// toggled on) does not count.
+inline double differingInkShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    const auto background = a.getPixelAt (area.getX(), area.getY());
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (coloursMatch (a.getPixelAt (x, y), background, 24) !=
+                coloursMatch (b.getPixelAt (x, y), background, 24))
+                ++differing;
+    return static_cast<double> (differing) / static_cast<double> (area.getWidth() * area.getHeight());
+}
+
 // Under the test binary's review/<folder>/, for a person to look at.
 inline void writeForReview (const juce::Image& picture, const juce::String& folderName, const juce::String& name)
 {
@@ -223,6 +242,9 @@ const juce::Rectangle<int> bottomStrip { 8, 570, 994, 142 };
 const juce::Point<int> resynthesisTab { 8 + 93, 55 };
 const juce::Point<int> rackTab { 198 + 120, 55 };
 // The first effect of the rack's selector row (an empty rack shows the row at its top).
+const juce::Rectangle<int> popupArea { 173, 38, 664, 390 };
+// The main view's margin left of the pages: nothing there but the view.
+const juce::Point<int> besidePopups { 4, 300 };
 const juce::Point<int> firstEffectButton { 283, 105 };
 
 inline bool isShownIn (juce::Component& component, juce::Component& root)
@@ -274,6 +296,22 @@ struct Layout
     // The save page's name field and its Save button; the browser's row of the preset asked for.
     juce::Point<int> saveNameField, savePageButton, presetRow;
 };
+
+// The presets a user's run loads first and saves last.
+const juce::String startPreset = "Hosted Start";
+const juce::String takePreset = "Hosted Take";
+
+// A preset in the user pack, the one knob set apart from the default sound,
+// made by an instance in this process (the hosted one shares the disk).
+inline void writeStartPreset (int parameterIndex, float value)
+{
+    OrviaAudioProcessor processor;
+    auto* parameter = processor.getParameters()[parameterIndex];
+    ASSERT_NE (parameter, nullptr);
+    parameter->setValueNotifyingHost (value);
+    processor.getPresetManager()->getPresetActions()->saveCurrentPreset (startPreset, {}, "User");
+    ASSERT_TRUE (getPresetsFolder().getChildFile ("User").getChildFile (startPreset + ".xml").existsAsFile());
+}
 
 inline Layout findLayout (const juce::String& presetRowToFind = {})
 {

@@ -5,7 +5,7 @@
 #include "HostedUserRun.h"
 
 // The built standalone app used as a new user would: started, its editor
-// worked through the display's pointer, closed with its window's close
+// worked through the display's pointer and keyboard, closed with its window's close
 // button and started again. The app keeps the plug-in's state in its
 // settings file (~/.config/Orvia.settings, under the test's private HOME)
 // when its window is closed.
@@ -27,8 +27,8 @@ juce::File appSettingsFile()
 
 // Whether the window's picture shows the main view at scale 1 with its top
 // left corner at origin: the fill beside the pages and the bottom strip and
-// under the top bar's line, and the line's middle (the bottom strip may show
-// a modulator's popup in place of the keys).
+// under the top bar's line, the line's middle, and the first tab's left edge
+// (the bottom strip may show a modulator's popup in place of the keys).
 bool showsEditorAt (const juce::Image& picture, juce::Point<int> origin)
 {
     if (origin.x + designWidth > picture.getWidth() || origin.y + designHeight > picture.getHeight())
@@ -39,7 +39,7 @@ bool showsEditorAt (const juce::Image& picture, juce::Point<int> origin)
 
     return is (3, 20, backgroundColour) && is (3, 300, backgroundColour) && is (1006, 300, backgroundColour) &&
            is (3, 640, backgroundColour) && is (1006, 640, backgroundColour) && is (505, 35, topBarLineColour) &&
-           is (505, 36, backgroundColour);
+           is (505, 36, backgroundColour) && is (7, 55, backgroundColour) && ! is (8, 55, backgroundColour);
 }
 
 // The editor's corner in the window's picture: below the window's title bar
@@ -158,12 +158,17 @@ class StandaloneUserRun : public HostedMainView
 
 TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTheSame)
 {
-    const auto layout = findLayout();
+    const auto probe = findLayout();
+    ASSERT_GE (probe.knob.parameterIndex, 0) << "no knob on the resynthesis page";
+    writeStartPreset (probe.knob.parameterIndex, 0.2f);
+    const auto layout = findLayout (startPreset);
     const auto knob = layout.knob;
-    ASSERT_GE (knob.parameterIndex, 0) << "no knob on the resynthesis page";
     ASSERT_FALSE (layout.matrixButton.isOrigin());
     ASSERT_FALSE (layout.firstModulatorHandle.isOrigin());
+    ASSERT_FALSE (layout.presetRow.isOrigin()) << "the browser lists no \"" << startPreset << "\"";
     const auto knobArea = juce::Rectangle<int> (48, 48).withCentre (knob.centre);
+    const auto savedPreset = getPresetsFolder().getChildFile ("User").getChildFile (takePreset + ".xml");
+    savedPreset.deleteFile();
     const auto parked = juce::Point<int> { 1900, 1060 };
 
     // The app's settings stay inside the run's private home.
@@ -171,18 +176,43 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
     // A first start: no state kept from an earlier run.
     ASSERT_TRUE (! appSettingsFile().exists() || appSettingsFile().deleteFile());
 
-    juce::Image used;
+    juce::Image fresh, used, voiceSelected;
     {
         RunningApp app (screen);
         ASSERT_TRUE (app.isShown()) << "the app's window never showed the editor";
-        const auto fresh = app.capture();
+        fresh = app.capture();
         writeForReview (app.captureWindow(), reviewFolder, "window");
         writeForReview (fresh, reviewFolder, "resynthesis-page");
+
+        // The preset's name opens the browser; the preset's row loads it
+        // (its knob stands elsewhere) and a press beside the popup closes it.
+        pointer.click (app.onScreen (layout.presetName));
+        juce::Image browser;
+        EXPECT_TRUE (
+            app.waitForPicture (browser, [&] (auto& shown) { return differingShare (shown, fresh, popupArea) > 0.2; }))
+            << "the preset name's click opened no browser";
+        writeForReview (browser, reviewFolder, "preset-browser");
+        pointer.click (app.onScreen (layout.presetRow));
+        pointer.click (app.onScreen (besidePopups));
+        juce::Image loaded;
+        EXPECT_TRUE (app.waitForPicture (loaded,
+                                         [&] (auto& shown) {
+                                             return differingShare (shown, fresh, knobArea) > 0.02 &&
+                                                    differingShare (shown, browser, popupArea) > 0.2;
+                                         }))
+            << "the browser's row loaded nothing, or the press beside it left it open";
+
+        // Voice 2 switched on and chosen: its tab shows selected.
+        pointer.click (app.onScreen (layout.secondVoicePower));
+        pointer.click (app.onScreen (layout.secondVoiceTab));
+        EXPECT_TRUE (app.waitForPicture (voiceSelected, [&] (auto& shown)
+                                         { return differingShare (shown, loaded, layout.voiceTabs) > 0.05; }))
+            << "the second voice's tab did not change";
 
         pointer.drag (app.onScreen (knob.centre), app.onScreen (knob.centre.translated (0, -80)));
         juce::Image turned;
         EXPECT_TRUE (
-            app.waitForPicture (turned, [&] (auto& shown) { return differingShare (shown, fresh, knobArea) > 0.02; }))
+            app.waitForPicture (turned, [&] (auto& shown) { return differingShare (shown, loaded, knobArea) > 0.02; }))
             << "dragging the knob of parameter " << knob.parameterIndex << " left its picture as it was";
 
         // The first modulator slot's handle dropped on the knob draws the
@@ -235,10 +265,32 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
             app.waitForPicture (used, [&] (auto& shown) { return differingShare (shown, rack, pageArea) > 0.05; }))
             << "the selector row's click added no effect";
 
+        juce::Thread::sleep (300);
+        writeForReview (app.capture(), reviewFolder, "effects-page-with-effect");
+
+        // The save icon opens the save page; the name typed over the loaded
+        // preset's, the sound is saved under it.
+        const auto beforeSave = app.capture();
+        pointer.click (app.onScreen (layout.saveButton));
+        juce::Image savePage;
+        EXPECT_TRUE (app.waitForPicture (savePage, [&] (auto& shown)
+                                         { return differingShare (shown, beforeSave, popupArea) > 0.2; }))
+            << "the save icon's click opened no save page";
+        pointer.click (app.onScreen (layout.saveNameField));
+        pointer.pressWithControl ('a');
+        pointer.type (takePreset);
+        writeForReview (app.capture(), reviewFolder, "save-page-named");
+        pointer.click (app.onScreen (layout.savePageButton));
+        EXPECT_TRUE (screen.waitUntil ([&] { return savedPreset.existsAsFile(); }, stepTimeoutMs))
+            << "no \"" << takePreset << "\" was saved";
+
         pointer.moveTo (parked);
+        EXPECT_TRUE (app.waitForPicture (used, [&] (auto& shown)
+                                         { return differingShare (shown, beforeSave, popupArea) < 0.05; }))
+            << "the save page stayed open";
         juce::Thread::sleep (300);
         used = app.capture();
-        writeForReview (used, reviewFolder, "effects-page-with-effect");
+        writeForReview (used, reviewFolder, "saved");
 
         // Quit as a user does: the window's close button, which keeps the
         // plug-in's state in the app's settings.
@@ -269,6 +321,21 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
     EXPECT_LT (differingShare (reopened, used, tabStrip), 0.01);
     EXPECT_LT (differingShare (reopened, used, pageArea), 0.02);
     EXPECT_LT (differingShare (reopened, used, bottomStrip), 0.02);
+    // The saved preset's name, in whichever colour its button shows.
+    EXPECT_LT (differingInkShare (reopened, used, layout.presetNameArea), 0.01);
+    EXPECT_GT (differingInkShare (reopened, fresh, layout.presetNameArea), 0.02);
+
+    // The resynthesis page comes back on the voice chosen.
+    pointer.click (app.onScreen (resynthesisTab));
+    pointer.moveTo (parked);
+    juce::Image resynthesis;
+    EXPECT_TRUE (app.waitForPicture (resynthesis,
+                                     [&] (auto& shown) { return differingShare (shown, reopened, pageArea) > 0.05; }))
+        << "the resynthesis tab's click showed no page";
+    juce::Thread::sleep (200);
+    resynthesis = app.capture();
+    writeForReview (resynthesis, reviewFolder, "restarted-resynthesis-page");
+    EXPECT_LT (differingShare (resynthesis, voiceSelected, layout.voiceTabs), 0.02);
 }
 } // namespace
 #endif
