@@ -2,9 +2,11 @@
 // the time to open it (construction, the window and the first paint) and the
 // message-thread time of one frame on each page while the processor renders
 // a sung voice on a thread of its own, at editor scale 1 and 2. One frame is
-// what the message loop has queued (the frame callbacks included) and a paint
-// of the whole window. Needs an X display; ./orvia bench starts a virtual one.
+// what the message loop has queued after a display frame's wait (the frame
+// callbacks included) and the window's paint, the whole window marked dirty.
+// Needs an X display; ./orvia bench starts a virtual one.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -31,6 +33,21 @@ using orvia::bench::haveDisplay;
 constexpr double viewSampleRate = 44100.0;
 constexpr int viewBlockSize = 256;
 constexpr int viewBlocksPerFrame = 3;
+// Longer than the window's frame timer (60 to 100 Hz), so that each measured
+// dispatch runs the frame callbacks and the paint they lead to once, and the
+// previous frame's picture has reached the display: while it has not, the
+// window skips any paint asked of it.
+constexpr auto displayFrameWait = std::chrono::milliseconds (20);
+constexpr int warmUpFrames = 3;
+
+// Counts the window's paints: a point on top of the editor, painted whenever
+// the whole window is.
+struct PaintProbe final : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
 
 // The stored factor the next editor opens at, the tour marked as done so it
 // does not dim the view.
@@ -115,24 +132,51 @@ void editorFrame (benchmark::State& state)
             }
         });
 
-    for (auto _ : state)
+    PaintProbe probe;
+    probe.setBounds (0, 0, 1, 1);
+    editor->addAndMakeVisible (probe);
+
+    const auto waitForFrame = [&]
     {
-        state.PauseTiming();
         const auto seen = blocks.load();
+        const auto until = std::chrono::steady_clock::now() + displayFrameWait;
 
-        while (blocks.load() < seen + viewBlocksPerFrame)
+        while (blocks.load() < seen + viewBlocksPerFrame || std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
-
-        state.ResumeTiming();
-        dispatchAllPending();
+    };
+    const auto frame = [&]
+    {
         editor->repaint();
+        dispatchAllPending();
 
         if (peer != nullptr)
             peer->performAnyPendingRepaintsNow();
+    };
+
+    // The page's first paints fill its caches.
+    for (int i = 0; i < warmUpFrames; ++i)
+    {
+        waitForFrame();
+        frame();
     }
+
+    const auto paintsBefore = probe.paints;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        waitForFrame();
+        state.ResumeTiming();
+        frame();
+    }
+
+    // A frame whose paint the window skipped would make the figure too small.
+    state.counters["paints/frame"] =
+        static_cast<double> (probe.paints - paintsBefore) / static_cast<double> (state.iterations());
 
     stop = true;
     audioThread.join();
+    editor->removeChildComponent (&probe);
     editor.reset();
     processor.releaseResources();
 }

@@ -152,13 +152,49 @@ void TVKShadowRenderer::drawShadow (juce::Graphics& g, juce::Rectangle<int> area
         }
 
         cacheValid = true;
+        scaledImage = {};
     }
 
-    if (cachedImage.isValid())
+    if (cachedImage.isValid() && ! drawScaledCopy (g, area))
         g.drawImage (cachedImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
                      cachedImage.getWidth(), cachedImage.getHeight());
 
     lastShape = std::move (shape);
+}
+
+bool TVKShadowRenderer::drawScaledCopy (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // Only a whole factor keeps whole component coordinates on whole device
+    // pixels, where the kept picture blits to the pixels a resampling paints.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto factor = static_cast<int> (std::lround (scale));
+
+    if (factor < 2 || scale != static_cast<float> (factor) || area.isEmpty())
+        return false;
+
+    // A clear device pixel all round: the rasteriser covers a picture's last
+    // column and row only partly where they meet the image's edge.
+    constexpr int border = 1;
+    const auto width = area.getWidth() * factor + 2 * border;
+    const auto height = area.getHeight() * factor + 2 * border;
+
+    if (! scaledImage.isValid() || scaledFactor != factor || scaledImage.getWidth() != width ||
+        scaledImage.getHeight() != height)
+    {
+        scaledImage = juce::Image (juce::Image::ARGB, width, height, true);
+        scaledFactor = factor;
+        juce::Graphics scaledContext (scaledImage);
+        scaledContext.addTransform (juce::AffineTransform::scale (scale).translated ((float) border, (float) border));
+        scaledContext.drawImage (cachedImage, 0, 0, area.getWidth(), area.getHeight(), 0, 0, cachedImage.getWidth(),
+                                 cachedImage.getHeight());
+    }
+
+    if (g.getInternalContext().clipRegionIntersects (area))
+        g.drawImageTransformed (scaledImage, juce::AffineTransform::translation ((float) -border, (float) -border)
+                                                 .scaled (1.0f / scale)
+                                                 .translated ((float) area.getX(), (float) area.getY()));
+
+    return true;
 }
 
 void TVKShadowRenderer::renderLayer (juce::Graphics& imageContext, const juce::Path& shape,

@@ -26,6 +26,10 @@ struct TVKShadowLayer
     image stretched; owners whose shape changes compare it with lastShape and
     clear cacheValid.
 
+    Drawn through a whole pixel scale of 2 or more (a scaled editor), the cache
+    would be resampled on every paint; the resampled picture is kept instead,
+    for that scale and area size, and blitted.
+
     Threads: message thread (paint routines). */
 class TVKShadowRenderer
 {
@@ -48,6 +52,8 @@ public:
     int getShadowType() const noexcept { return shadowType; }
     const juce::Array<TVKShadowLayer>& getLayers() const noexcept { return layers; }
     const juce::Image& getCachedImage() const noexcept { return cachedImage; }
+    /** The cache as drawn at a whole pixel scale; invalid until one is drawn. */
+    const juce::Image& getScaledImage() const noexcept { return scaledImage; }
 
     bool cacheValid = false;
     juce::Path lastShape;
@@ -57,8 +63,11 @@ public:
 
 private:
     void renderLayer (juce::Graphics& imageContext, const juce::Path& shape, const TVKShadowLayer& layer) const;
+    bool drawScaledCopy (juce::Graphics& g, juce::Rectangle<int> area);
 
     juce::Image cachedImage;
+    juce::Image scaledImage;
+    int scaledFactor = 0;
     int shadowType = numPresets;
     juce::Array<TVKShadowLayer> layers;
 };

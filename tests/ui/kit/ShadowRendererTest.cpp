@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,68 @@ TEST (ShadowRenderer, CacheKeepsTheImageUntilThePresetChanges)
     EXPECT_TRUE (renderer.cacheValid);
     EXPECT_FALSE (samePixels (rebuilt, original));
     EXPECT_LT (alphaCentroid (rebuilt).y, originalCentre.y - 10.0);
+}
+
+// Through a scaled context the renderer blits a kept copy of the cache: the
+// same pixels as the cache resampled by the context, kept across paints, built
+// whole whatever the first paint's clip, and dropped with the cache.
+TEST (ShadowRenderer, ScaledPaintsMatchTheResampledCache)
+{
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<int> area;
+        bool keepsCopy;
+    };
+    const Case cases[] {
+        { 2.0f, { 0, 0, 80, 60 }, true },  { 2.0f, { 13, 7, 80, 60 }, true },
+        { 2.0f, { 5, 3, 120, 90 }, true }, // the cache stretched
+        { 3.0f, { 9, 4, 80, 60 }, true },  { 1.5f, { 13, 7, 80, 60 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " " + c.area.toString());
+        TVKShadowRenderer renderer;
+        renderer.xMargin = 12;
+        renderer.yMargin = 12;
+        renderer.setShadowType (9);
+        const auto shape = rectanglePath ({ 12, 12, 56, 36 });
+        const auto size = juce::roundToInt (150.0f * c.scale);
+        const auto paint =
+            [&] (std::function<void (juce::Graphics&)> draw, juce::Rectangle<int> clip = { 0, 0, 150, 150 })
+        {
+            return renderImage (size, size,
+                                [&] (juce::Graphics& g)
+                                {
+                                    g.addTransform (juce::AffineTransform::scale (c.scale));
+                                    g.reduceClipRegion (clip);
+                                    draw (g);
+                                });
+        };
+        const auto drawShadow = [&] (juce::Graphics& g) { renderer.drawShadow (g, c.area, shape); };
+        const auto resampled = [&] (juce::Graphics& g)
+        {
+            const auto& cache = renderer.getCachedImage();
+            g.drawImage (cache, c.area.getX(), c.area.getY(), c.area.getWidth(), c.area.getHeight(), 0, 0,
+                         cache.getWidth(), cache.getHeight());
+        };
+
+        // The first paint covers only a corner of the shadow.
+        (void) paint (drawShadow, { c.area.getX(), c.area.getY(), 20, 20 });
+        const auto* kept = renderer.getScaledImage().getPixelData();
+        EXPECT_EQ (kept != nullptr, c.keepsCopy);
+
+        const auto shown = paint (drawShadow);
+        EXPECT_GT (countInked (shown), 0);
+        EXPECT_TRUE (samePixels (shown, paint (resampled)));
+        EXPECT_EQ (renderer.getScaledImage().getPixelData(), kept) << "kept across paints";
+
+        renderer.setShadowType (21);
+        const auto rebuilt = paint (drawShadow);
+        EXPECT_FALSE (samePixels (rebuilt, shown));
+        EXPECT_TRUE (samePixels (rebuilt, paint (resampled)));
+    }
 }
 
 // The layer's rectangle grows by the layer's own radius; only the blur is
