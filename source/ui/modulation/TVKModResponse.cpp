@@ -49,12 +49,27 @@ TVKModResponse::TVKModResponse (TVKProcessorInterface* processorToUse)
 {
     setRepaintsOnMouseActivity (true);
     incoming.resize (TVKModulationSourceReadout::historyCapacity);
+
+    if (auto* graph = processor->getAudioGraphManager())
+        graph->addGraphListener (this);
+}
+
+TVKModResponse::~TVKModResponse()
+{
+    if (auto* graph = processor->getAudioGraphManager())
+        graph->removeGraphListener (this);
+}
+
+void TVKModResponse::audioGraphRebuilt()
+{
+    connectionsChanged = true;
 }
 
 void TVKModResponse::setModulator (int m, int group)
 {
     modulatorIndex = m;
     groupIndex = group;
+    connectionsChanged = true;
 
     // A new node's history holds values from before we looked: start afresh.
     if (auto* ring = history())
@@ -131,7 +146,12 @@ void TVKModResponse::vBlankCallback()
     if (! isShowing())
         return;
 
-    connectionCount = countDestinations();
+    // Every modulatable parameter is asked: only after the graph changed.
+    if (connectionsChanged)
+    {
+        connectionsChanged = false;
+        connectionCount = countDestinations();
+    }
 
     if (! isActive())
     {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "graph/TVKAudioGraphManagerInterface.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
 
@@ -18,7 +19,9 @@ class TVKSpscRing;
 
     Threads: message thread only; the trace reads the modulator's first level
     history, which the audio thread fills without waiting for us. */
-class TVKModResponse : public TVKComponent, public juce::SettableTooltipClient
+class TVKModResponse : public TVKComponent,
+                       public juce::SettableTooltipClient,
+                       public TVKAudioGraphManagerInterface::GraphListener
 {
 public:
     enum MenuIds
@@ -32,6 +35,7 @@ public:
     };
 
     explicit TVKModResponse (TVKProcessorInterface* processorToUse);
+    ~TVKModResponse() override;
 
     /** Binds the response to modulator m (node m + 3) of the given group. */
     void setModulator (int m, int group);
@@ -41,7 +45,7 @@ public:
 
     /** Parameters modulated by this modulator, in index order, read afresh. */
     std::vector<int> getDestinations() const;
-    /** How many there are, without building the list (read every frame). */
+    /** How many there are, without building the list. */
     int countDestinations() const;
     bool areAllDestinationsBypassed (const std::vector<int>& destinations) const;
     juce::PopupMenu buildMenu() const;
@@ -60,6 +64,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void vBlankCallback() override;
+    /** Connections change only with the graph: the next frame counts them again. */
+    void audioGraphRebuilt() override;
 
     bool topLeft = true, bottomLeft = true, topRight = true, bottomRight = true;
     bool dragHover = false;
@@ -79,6 +85,7 @@ private:
     std::deque<float> trace, paintedTrace;
     std::vector<float> incoming;
     int connectionCount = 0;
+    bool connectionsChanged = true;
     int modulatorIndex = -1;
     int groupIndex = -1;
     bool wasActive = false;

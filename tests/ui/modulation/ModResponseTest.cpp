@@ -105,6 +105,8 @@ TEST_F (ModResponseTest, ShowsTheIconUntilConnectedAndReturnsToItWhenTheLastGoes
     const auto p = findParameter ({ m });
     ASSERT_GE (p, 0);
     connect (p, m);
+    // The graph tells of its new connection on the message loop, before the next frame.
+    dispatchPendingMessages();
     history().discardAll();
 
     // A level whose line covers one pixel row of the 60 px high response whole.
@@ -121,6 +123,7 @@ TEST_F (ModResponseTest, ShowsTheIconUntilConnectedAndReturnsToItWhenTheLastGoes
     EXPECT_GT (countColour (trace, expected), 0) << "no trace";
 
     (void) manager().disconnectModulator (p, m);
+    dispatchPendingMessages();
     response->vBlankCallback();
     EXPECT_FALSE (response->isActive());
     EXPECT_GT (countColour (render(), idleIconColour), 0);
