@@ -119,6 +119,7 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
     lastNodeId = juce::jmax (lastNodeId, id);
 
     processor->setPlayHead (getPlayHead());
+    processor->setNonRealtime (isNonRealtime());
     Node::Ptr node (new Node (id, std::move (processor)));
 
     {
@@ -343,24 +344,48 @@ void AudioProcessorGraph::releaseResources()
 void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const bool offline = isNonRealtime();
-    const bool onMessageThread = isMessageThread();
 
-    if (! prepared.load() && (onMessageThread || offline))
-        handleAsyncUpdate();
-
-    // Offline, a late block beats a silent one: keep trying while a batch of topology
-    // changes holds the rebuild, but never wait forever. The message thread itself
-    // would only block the batch it waits for.
-    if (offline && ! onMessageThread)
+    // Asked only when the answer matters: the framework's thread check takes a
+    // lock, which a prepared real-time block never does.
+    if (! prepared.load() || offline)
     {
-        for (int waited = 0; ! prepared.load() && waited < nonRealtimeWaitLimitMs; ++waited)
-        {
-            juce::Thread::sleep (1);
+        const bool onMessageThread = isMessageThread();
+
+        if (! prepared.load() && (onMessageThread || offline))
             handleAsyncUpdate();
+
+        // Offline, a late block beats a silent one: keep trying while a batch of topology
+        // changes holds the rebuild, but never wait forever. The message thread itself
+        // would only block the batch it waits for.
+        if (offline && ! onMessageThread)
+        {
+            for (int waited = 0; ! prepared.load() && waited < nonRealtimeWaitLimitMs; ++waited)
+            {
+                juce::Thread::sleep (1);
+                handleAsyncUpdate();
+            }
         }
     }
 
-    const juce::ScopedLock lock (getCallbackLock());
+    if (offline)
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        renderUnderLock (buffer, midi);
+        return;
+    }
+
+    // In real time the block never waits for a change that holds the lock (a
+    // sequence swap, nodes prepared or released): it is silent instead, as a
+    // node held by its gate sits a block out.
+    const juce::ScopedTryLock lock (getCallbackLock());
+
+    if (! lock.isLocked())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
     renderUnderLock (buffer, midi);
 }
 
@@ -390,6 +415,11 @@ void AudioProcessorGraph::reset()
 
 void AudioProcessorGraph::setNonRealtime (bool isNonRealtime) noexcept
 {
+    // Hosts repeat the mode before every block, on the audio thread: only a
+    // change takes the lock (a node added later takes the mode in addNode).
+    if (isNonRealtime == AudioProcessor::isNonRealtime())
+        return;
+
     const juce::ScopedLock lock (getCallbackLock());
 
     AudioProcessor::setNonRealtime (isNonRealtime);

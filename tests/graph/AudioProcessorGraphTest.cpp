@@ -2,8 +2,10 @@
 
 #include "GraphTestProcessors.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitCounter.h"
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace orvia::test;
@@ -675,6 +677,77 @@ TEST (AudioProcessorGraphRendering, RenderingGoesOnWhileTheMessageThreadRebuilds
 
     EXPECT_TRUE (allValid.load());
     EXPECT_FLOAT_EQ (g.renderImpulse(), 0.5f);
+}
+
+// A host's audio thread: a prepared real-time block, and the mode the host
+// repeats before each block, take no lock, so they never wait for the
+// message thread.
+TEST (AudioProcessorGraphRendering, RealtimeBlocksAndRepeatedModesTakeNoLock)
+{
+    if (! WaitCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer's interceptors own the lock calls in this build";
+
+    // Gated, as every node of the plug-in is: it renders without its own lock.
+    GatedGraph g;
+    g.gated.record = false;
+    auto buffer = makeImpulse (2, blockSize);
+    juce::MidiBuffer midi;
+    WaitCounter::Counts counts;
+
+    std::thread (
+        [&]
+        {
+            WaitCounter counter;
+            counter.start();
+            g.io.graph.setNonRealtime (false);
+            g.io.graph.processBlock (buffer, midi);
+            counts = counter.stop();
+        })
+        .join();
+
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 0.5f);
+    EXPECT_EQ (counts.locks, 0);
+    EXPECT_EQ (counts.waits, 0);
+}
+
+// A change that holds the callback lock (a sequence swap, a node prepared
+// or released) costs a real-time block its sound, never its time; offline the
+// block waits for it.
+TEST (AudioProcessorGraphRendering, ARealtimeBlockSitsOutAHeldCallbackLockAndAnOfflineOneWaits)
+{
+    for (const auto offline : { false, true })
+    {
+        GainGraph g;
+        g.gain.record = false;
+        g.io.graph.setNonRealtime (offline);
+        g.io.graph.prepareToPlay (sampleRate, blockSize);
+        auto buffer = makeImpulse (2, blockSize);
+        juce::MidiBuffer midi;
+
+        std::future<void> block;
+        {
+            const juce::ScopedLock held (g.io.graph.getCallbackLock());
+            block = std::async (std::launch::async, [&] { g.io.graph.processBlock (buffer, midi); });
+            const auto ended = block.wait_for (std::chrono::milliseconds (offline ? 50 : 5000));
+            EXPECT_EQ (ended == std::future_status::ready, ! offline) << (offline ? "offline" : "real time");
+        }
+        block.wait();
+
+        EXPECT_FLOAT_EQ (buffer.getSample (0, 0), offline ? 0.5f : 0.0f) << (offline ? "offline" : "real time");
+    }
+}
+
+TEST (AudioProcessorGraphLifecycle, ANodeAddedLaterTakesTheGraphsMode)
+{
+    GainGraph g;
+    g.io.graph.setNonRealtime (true);
+    auto added = g.io.graph.addNode (std::make_unique<GainProcessor> (1.0f));
+    ASSERT_NE (added, nullptr);
+    EXPECT_TRUE (added->getProcessor()->isNonRealtime());
+
+    g.io.graph.setNonRealtime (false);
+    EXPECT_FALSE (added->getProcessor()->isNonRealtime());
+    EXPECT_FALSE (g.gain.isNonRealtime());
 }
 
 TEST (AudioProcessorGraph, AGraphWithGapsInItsNumbersFindsAndConnectsItsNodes)

@@ -228,46 +228,4 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedUserRun, ::testing::Values (Format::vst3, Format::vst2), formatName);
-
-// The host's blocks run while the plug-in's own message thread draws the
-// whole main view's frames, a user switching between the pages meanwhile:
-// the blocks take nothing from the heap.
-TEST_F (HostedMainView, BlocksAllocateNothingWhileTheMainViewDrawsEachPage)
-{
-    constexpr int warmUpBlocks = 8;
-    constexpr int blocksPerPage = 120;
-    const juce::Point<int> pages[] = { resynthesisTab, rackTab, resynthesisTab, rackTab };
-
-    auto plugin = loadVst3();
-    ASSERT_NE (plugin, nullptr);
-    OpenEditor editor (*plugin, screen);
-    ASSERT_TRUE (editor.isShown());
-    HostAudio audio (*plugin);
-    ASSERT_TRUE (audio.getError().isEmpty()) << audio.getError();
-
-    for (int i = 0; i < warmUpBlocks; ++i)
-        audio.runBlock();
-
-    audio.counting = true;
-    auto previous = editor.capture();
-    for (const auto tab : pages)
-    {
-        pointer.click (editor.onScreen (tab));
-        // Frames run between the blocks, about as often as the blocks' own time.
-        for (int i = 0; i < blocksPerPage; ++i)
-        {
-            audio.runBlock();
-            orvia::test::dispatchPendingMessages();
-            if (i % 8 == 0)
-                juce::Thread::sleep (5);
-        }
-        const auto shown = editor.capture();
-        EXPECT_GT (differingShare (shown, previous, pageArea), 0.05) << "the tab's click changed no page";
-        previous = shown;
-    }
-    audio.counting = false;
-    pointer.moveTo ({ 1500, 1000 });
-
-    EXPECT_EQ (audio.allocations, 0);
-}
 } // namespace

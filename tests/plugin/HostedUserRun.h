@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <dlfcn.h>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include "support/AllocationCounter.h"
 #include "support/DisplayForTests.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitCounter.h"
 #include "support/X11Screen.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #include "ui/editor/TVKOrviaMainView.h"
@@ -465,7 +469,6 @@ public:
 
     [[nodiscard]] const juce::String& getError() const noexcept { return error; }
 
-    // One block; the allocations inside it are added to the count while counting is on.
     void runBlock()
     {
         if (call == nullptr)
@@ -482,12 +485,7 @@ public:
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
                 call->getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
-        if (counting)
-            counter.start();
-        const auto accepted = call->process (blockSize);
-        if (counting)
-            allocations += counter.stop();
-        EXPECT_TRUE (accepted);
+        EXPECT_TRUE (call->process (blockSize));
     }
 
     // Pumps the message loop until the condition holds, a block between rounds.
@@ -502,9 +500,6 @@ public:
             timeoutMs);
     }
 
-    bool counting = false;
-    long allocations = 0;
-
 private:
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<TVKVst3ProcessCall> call;
@@ -513,7 +508,95 @@ private:
     bool prepared = false;
     juce::String error;
     juce::Random random { 5 };
-    AllocationCounter counter;
+};
+
+// The host's audio on a thread of its own, as a host's audio thread runs it:
+// a quiet noise through the plug-in's process call, a block each block's
+// time, from construction until stop(), while the test's thread plays the
+// host's message thread. Each block after the first few counts its
+// allocations, locks and waits (the thread's own pacing outside them).
+class ThreadedHostAudio
+{
+public:
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int blockSize = 256;
+    static constexpr int warmUpBlocks = 8;
+
+    explicit ThreadedHostAudio (juce::AudioPluginInstance& plugin) : call (plugin)
+    {
+        const auto stereo = juce::AudioChannelSet::stereo();
+        error =
+            call.start ({ { stereo, true, 2 }, { stereo, true, 2 } }, { { stereo, true, 2 } }, sampleRate, blockSize);
+        if (error.isEmpty())
+            thread = std::thread ([this] { run(); });
+    }
+
+    ~ThreadedHostAudio() { stop(); }
+
+    [[nodiscard]] const juce::String& getError() const noexcept { return error; }
+
+    // Ends the blocks and processing; the figures stay.
+    void stop()
+    {
+        if (thread.joinable())
+        {
+            stopping = true;
+            thread.join();
+        }
+        if (error.isEmpty())
+            call.stop();
+    }
+
+    [[nodiscard]] int getCountedBlocks() const noexcept { return countedBlocks.load(); }
+    [[nodiscard]] int getRefusedBlocks() const noexcept { return refusedBlocks.load(); }
+    [[nodiscard]] long getAllocations() const noexcept { return allocations.load(); }
+    [[nodiscard]] long getLocks() const noexcept { return locks.load(); }
+    [[nodiscard]] long getWaits() const noexcept { return waits.load(); }
+
+private:
+    void run()
+    {
+        const auto blockTime = std::chrono::microseconds (static_cast<long> (1.0e6 * blockSize / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+        AllocationCounter allocationCounter;
+        WaitCounter waitCounter;
+
+        for (int block = 0; ! stopping.load(); ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    call.getInputChannel (0, channel)[i] = 0.5f * (random.nextFloat() - 0.5f);
+
+            const auto counted = block >= warmUpBlocks;
+            if (counted)
+            {
+                allocationCounter.start();
+                waitCounter.start();
+            }
+            const auto accepted = call.process (blockSize);
+            if (counted)
+            {
+                const auto waited = waitCounter.stop();
+                allocations += allocationCounter.stop();
+                locks += waited.locks;
+                waits += waited.waits;
+                ++countedBlocks;
+            }
+            if (! accepted)
+                ++refusedBlocks;
+
+            next += blockTime;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    TVKVst3ProcessCall call;
+    juce::String error;
+    juce::Random random { 5 };
+    std::thread thread;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> countedBlocks { 0 }, refusedBlocks { 0 };
+    std::atomic<long> allocations { 0 }, locks { 0 }, waits { 0 };
 };
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (TVKHostedPlugin::Format format)

@@ -12,11 +12,12 @@
     and nothing else, so what happens inside it can be watched alone.
 
     Use it instead of the instance's prepareToPlay / processBlock, not beside
-    them, and destroy it before the instance. One thread makes every call (a
-    test's, playing both the host's message thread and its audio thread). The
-    plug-in's own JUCE runs its messages on a thread of its own, so to the
-    plug-in that thread is not its message thread, as a host's audio thread
-    is not. */
+    them, and destroy it before the instance. Calls never overlap: one thread
+    makes them all (a test's, playing both the host's message thread and its
+    audio thread), or process() runs between start() and stop() on a thread
+    of its own, as a host's audio thread. The plug-in's own JUCE runs its
+    messages on a thread of its own, so to the plug-in the calling thread is
+    not its message thread, as a host's audio thread is not. */
 class TVKVst3ProcessCall final
 {
 public:

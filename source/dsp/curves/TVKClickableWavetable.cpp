@@ -190,6 +190,18 @@ void TVKClickableWavetable::setVerticalGridDivisions (int count)
 
 void TVKClickableWavetable::generateLiveWavetable() noexcept
 {
+    renderTable();
+    notifyGenerated();
+}
+
+void TVKClickableWavetable::generateLiveWavetableOnAudioThread() noexcept
+{
+    renderTable();
+    generatedUnheard.store (true, std::memory_order_release);
+}
+
+void TVKClickableWavetable::renderTable() noexcept
+{
     // Cleared before the points are taken: points published meanwhile render next time.
     changed.store (false, std::memory_order_release);
     renderPoints.takeNewest();
@@ -212,7 +224,6 @@ void TVKClickableWavetable::generateLiveWavetable() noexcept
     }
 
     publishTable();
-    notifyGenerated();
 }
 
 void TVKClickableWavetable::notifyGenerated()

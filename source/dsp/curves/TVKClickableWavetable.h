@@ -104,6 +104,11 @@ public:
         keep their values. Real-time safe. */
     void generateLiveWavetable() noexcept;
 
+    /** The same render from the audio thread, which it does not ask about:
+        the framework's thread check takes a lock. The listeners hear of it
+        from dispatchPendingNotifications. */
+    void generateLiveWavetableOnAudioThread() noexcept;
+
     /** Moves the phase by numSamples and returns the curve's value there
         (0 .. 1); 0 samples reads without moving. */
     [[nodiscard]] float getNextValue (int numSamples) noexcept;
@@ -129,6 +134,7 @@ public:
 private:
     void publishPoints();
     void rebuildPath();
+    void renderTable() noexcept;
     void publishTable() noexcept;
     void notifyGenerated();
 

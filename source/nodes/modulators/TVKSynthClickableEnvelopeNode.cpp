@@ -181,7 +181,11 @@ void TVKSynthClickableEnvelopeNode::applyCurveSettings (bool force) noexcept
 
     if (force || curve.needsGeneration())
     {
-        curve.generateLiveWavetable();
+        // Inside the graph's render this is the audio thread.
+        if (getRenderGate().isRenderingOnThisThread())
+            curve.generateLiveWavetableOnAudioThread();
+        else
+            curve.generateLiveWavetable();
 
         for (size_t voice = 0; voice < numVoices; ++voice)
             voiceCurves[voice]->setTableData (curve.getTable(), settings);

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "support/AllocationCounter.h"
+#include "support/WaitCounter.h"
 #include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
@@ -24,8 +26,8 @@
 // audio thread runs them, while the editor draws frames, edits parameters
 // and meters the load on the message thread, and the rack's band-pass and
 // spectrum displays read slot A's delay and the top bar meters the output:
-// the blocks still take nothing from the heap, measuring and publishing
-// included.
+// the blocks still take nothing from the heap and take no lock, so never wait
+// on the editor, measuring and publishing included.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -58,6 +60,18 @@ public:
 class EditorAudioThread : public orvia::test::EditorSuite
 {
 };
+
+// The engine's blocks take no mutex at all, so they never wait on the editor.
+void expectNoLockOrWait (const orvia::test::WaitCounter::Counts& counts)
+{
+    if (! orvia::test::WaitCounter::isAvailable())
+    {
+        std::cout << "locks and waits not counted: the sanitizer's interceptors own those calls" << std::endl;
+        return;
+    }
+    EXPECT_EQ (counts.locks, 0);
+    EXPECT_EQ (counts.waits, 0);
+}
 
 TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
 {
@@ -108,6 +122,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
     std::atomic<long> allocations { -1 };
+    orvia::test::WaitCounter::Counts waited { -1, -1 };
 
     std::thread audioThread (
         [&]
@@ -116,6 +131,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
             juce::MidiBuffer midi;
             juce::Random random (3);
             orvia::test::AllocationCounter counter;
+            orvia::test::WaitCounter waitCounter;
 
             for (auto block = 0; ! stop.load(); ++block)
             {
@@ -124,7 +140,10 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
                         buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
 
                 if (block == warmUpBlocks)
+                {
                     counter.start();
+                    waitCounter.start();
+                }
 
                 processor().processBlock (buffer, midi);
 
@@ -132,6 +151,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
                     blocks.fetch_add (1);
             }
 
+            waited = waitCounter.stop();
             allocations = counter.stop();
         });
 
@@ -180,6 +200,7 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
 
     ASSERT_TRUE (ran) << probe.paints << " frames, " << blocks.load() << " blocks";
     EXPECT_EQ (allocations.load(), 0);
+    expectNoLockOrWait (waited);
     EXPECT_GT (measuredLoad, 0.0f);
     EXPECT_EQ (loadWithoutMeter, 0.0f);
     EXPECT_TRUE (spectrumRan) << "the spectrum's analyser read the delay meanwhile";
@@ -209,6 +230,7 @@ TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
     std::atomic<long> allocations { -1 };
+    orvia::test::WaitCounter::Counts waited { -1, -1 };
 
     std::thread audioThread (
         [&]
@@ -218,6 +240,7 @@ TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
             held.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
             juce::MidiBuffer none;
             orvia::test::AllocationCounter counter;
+            orvia::test::WaitCounter waitCounter;
 
             for (auto block = 0; ! stop.load(); ++block)
             {
@@ -225,7 +248,10 @@ TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
                 auto midi = block == warmUpBlocks ? held : none;
 
                 if (block == warmUpBlocks + 1)
+                {
                     counter.start();
+                    waitCounter.start();
+                }
 
                 processor().processBlock (buffer, midi);
 
@@ -233,6 +259,7 @@ TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
                     blocks.fetch_add (1);
             }
 
+            waited = waitCounter.stop();
             allocations = counter.stop();
         });
 
@@ -245,6 +272,7 @@ TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
     EXPECT_TRUE (shown);
     EXPECT_FALSE (panel->vocoderKeyboard->keys[0]->getToggleState());
     EXPECT_EQ (allocations.load(), 0);
+    expectNoLockOrWait (waited);
 
     panel.reset();
     editor.reset();
