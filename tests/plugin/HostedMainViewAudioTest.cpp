@@ -70,12 +70,15 @@ TEST_F (HostedMainView, BlocksAllocateNothingWhileTheMainViewDrawsEachPage)
     audio.stop();
     pointer.moveTo ({ 1500, 1000 });
 
-    std::cout << "hosted blocks: " << audio.getCountedBlocks() << ", locks taken " << audio.getLocks() << std::endl;
     EXPECT_EQ (audio.getRefusedBlocks(), 0);
     EXPECT_EQ (audio.getAllocations(), 0);
     if (orvia::test::WaitCounter::isAvailable())
+    {
+        // The framework's wrapper takes the processor's callback lock each block.
+        std::cout << "hosted blocks: " << audio.getCountedBlocks() << ", locks taken " << audio.getLocks() << std::endl;
         EXPECT_EQ (audio.getWaits(), 0);
+    }
     else
-        std::cout << "waits not counted: the sanitizer's interceptors own those calls in this build" << std::endl;
+        std::cout << "locks and waits not counted: the sanitizer's interceptors own those calls" << std::endl;
 }
 } // namespace
