@@ -370,14 +370,6 @@ inline Layout findLayout (const juce::String& presetRowToFind = {})
     return layout;
 }
 
-inline std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
-{
-    std::vector<float> values;
-    for (auto* parameter : plugin.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
-
 // A hosted editor in a host window at the screen's corner, and what it shows.
 class OpenEditor
 {
@@ -609,6 +601,207 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (TVKHostedPlugin::F
 inline std::unique_ptr<juce::AudioPluginInstance> loadVst3()
 {
     return loadPlugin (TVKHostedPlugin::Format::vst3);
+}
+
+// What a user's session drives: the editor's pictures, its points on the
+// screen, and the host's side (blocks, messages) run while it waits.
+class EditorSurface
+{
+public:
+    virtual ~EditorSurface() = default;
+
+    [[nodiscard]] virtual juce::Image capture() = 0;
+    [[nodiscard]] virtual juce::Point<int> onScreen (juce::Point<int> inEditor) const = 0;
+    // Until the condition holds (true) or a few seconds have passed.
+    virtual bool runUntil (const std::function<bool()>& condition) = 0;
+    // Lets the frames and the host run for about that long.
+    virtual void settle (int milliseconds) = 0;
+
+    // Until the picture passes the check; the last picture read is left in picture.
+    bool waitForPicture (juce::Image& picture, const std::function<bool (const juce::Image&)>& check)
+    {
+        return runUntil (
+            [&]
+            {
+                picture = capture();
+                return picture.isValid() && check (picture);
+            });
+    }
+};
+
+// What a session's host can confirm beyond the pictures; either may be empty.
+struct SessionChecks
+{
+    // The loaded preset's knob value reached the host.
+    std::function<bool()> presetLoaded;
+    // The knob's drag reached the host.
+    std::function<bool()> knobTurned;
+};
+
+// The pictures a session leaves for a restored instance to match.
+struct SessionPictures
+{
+    juce::Image fresh, voiceSelected, used;
+};
+
+// A new user's session on the resynthesis page the editor opened on:
+// "Hosted Start" loaded from the browser, voice 2 switched on and chosen,
+// the knob turned and LFO 1 dropped on it, LFO 1's popup and the matrix
+// opened, an effect added on the rack page, and the sound saved as "Hosted
+// Take" through the save page. Every step is checked on screen and its
+// picture kept under review/<folder>/; the pointer rests at parked after.
+inline SessionPictures runUserSession (EditorSurface& editor, ServerPointer& pointer, const Layout& layout,
+                                       const juce::String& folder, juce::Point<int> parked,
+                                       const SessionChecks& checks = {})
+{
+    const auto& knob = layout.knob;
+    const auto knobArea = juce::Rectangle<int> (48, 48).withCentre (knob.centre);
+    const auto savedPreset = getPresetsFolder().getChildFile ("User").getChildFile (takePreset + ".xml");
+    savedPreset.deleteFile();
+    const auto differs = [] (const juce::Image& than, juce::Rectangle<int> area, double share)
+    { return [&than, area, share] (const juce::Image& p) { return differingShare (p, than, area) > share; }; };
+
+    SessionPictures pictures;
+    pictures.fresh = editor.capture();
+    const auto& fresh = pictures.fresh;
+    writeForReview (fresh, folder, "resynthesis-page");
+
+    // The preset's name opens the browser; the preset's row loads it (its
+    // knob stands elsewhere) and a press beside the popup closes it.
+    pointer.click (editor.onScreen (layout.presetName));
+    juce::Image browser;
+    EXPECT_TRUE (editor.waitForPicture (browser, differs (fresh, popupArea, 0.2)))
+        << "the preset name's click opened no browser";
+    writeForReview (browser, folder, "preset-browser");
+    pointer.click (editor.onScreen (layout.presetRow));
+    if (checks.presetLoaded)
+        EXPECT_TRUE (editor.runUntil (checks.presetLoaded)) << "the browser's row left the knob's value as it was";
+    pointer.click (editor.onScreen (besidePopups));
+    juce::Image loaded;
+    EXPECT_TRUE (editor.waitForPicture (
+        loaded, [&] (const juce::Image& p)
+        { return differingShare (p, fresh, knobArea) > 0.02 && differingShare (p, browser, popupArea) > 0.2; }))
+        << "the browser's row loaded nothing, or the press beside it left it open";
+
+    // Voice 2 switched on and chosen: its tab shows selected.
+    pointer.click (editor.onScreen (layout.secondVoicePower));
+    pointer.click (editor.onScreen (layout.secondVoiceTab));
+    EXPECT_TRUE (editor.waitForPicture (pictures.voiceSelected, differs (loaded, layout.voiceTabs, 0.05)))
+        << "the second voice's tab did not change";
+    writeForReview (pictures.voiceSelected, folder, "second-voice");
+
+    pointer.drag (editor.onScreen (knob.centre), editor.onScreen (knob.centre.translated (0, -80)));
+    juce::Image turned;
+    EXPECT_TRUE (editor.waitForPicture (turned, differs (loaded, knobArea, 0.02)))
+        << "dragging the knob of parameter " << knob.parameterIndex << " left its picture as it was";
+    if (checks.knobTurned)
+        EXPECT_TRUE (editor.runUntil (checks.knobTurned))
+            << "dragging the knob of parameter " << knob.parameterIndex << " changed no host parameter";
+
+    // The first modulator slot's handle dropped on the knob draws the knob's modulation.
+    editor.settle (200);
+    turned = editor.capture();
+    pointer.drag (editor.onScreen (layout.firstModulatorHandle), editor.onScreen (knob.centre));
+    juce::Image modulated;
+    EXPECT_TRUE (editor.waitForPicture (modulated, differs (turned, knobArea, 0.02)))
+        << "the drop left the knob as it was";
+    writeForReview (modulated, folder, "resynthesis-page-modulated");
+
+    // A click on the first modulator's cell shows its popup in place of the keyboard.
+    pointer.click (editor.onScreen (layout.firstModulatorCell));
+    juce::Image popup;
+    EXPECT_TRUE (editor.waitForPicture (popup, differs (modulated, bottomStrip, 0.1)))
+        << "the cell's click left the keyboard panel in place";
+    writeForReview (popup, folder, "modulator-popup");
+
+    pointer.click (editor.onScreen (layout.matrixButton));
+    juce::Image matrix;
+    EXPECT_TRUE (editor.waitForPicture (matrix, differs (popup, pageArea, 0.2))) << "the matrix did not open";
+    writeForReview (matrix, folder, "matrix");
+
+    // A press outside the matrix's card and pass-through strips closes the
+    // matrix; the tab takes the next click and shows the effects page.
+    pointer.click (editor.onScreen (rackTab));
+    juce::Image closed;
+    EXPECT_TRUE (editor.waitForPicture (closed, [&] (const juce::Image& p)
+                                        { return differingShare (p, popup, pageArea) < 0.02; }))
+        << "the press beside the matrix left it open";
+    pointer.click (editor.onScreen (rackTab));
+    juce::Image rack;
+    EXPECT_TRUE (editor.waitForPicture (
+        rack, [&] (const juce::Image& p)
+        { return differingShare (p, fresh, pageArea) > 0.05 && differingShare (p, fresh, tabStrip) > 0.01; }))
+        << "the rack tab's click changed neither the page nor the tabs";
+    writeForReview (rack, folder, "effects-page");
+
+    // The selector row's first effect fills the rack's first slot.
+    pointer.click (editor.onScreen (firstEffectButton));
+    juce::Image added;
+    EXPECT_TRUE (editor.waitForPicture (added, differs (rack, pageArea, 0.05)))
+        << "the selector row's click added no effect";
+    editor.settle (300);
+    writeForReview (editor.capture(), folder, "effects-page-with-effect");
+
+    // The save icon opens the save page, filled with the loaded preset's
+    // name; typed over, the sound is saved under the new name.
+    const auto beforeSave = editor.capture();
+    pointer.click (editor.onScreen (layout.saveButton));
+    juce::Image savePage;
+    EXPECT_TRUE (editor.waitForPicture (savePage, differs (beforeSave, popupArea, 0.2)))
+        << "the save icon's click opened no save page";
+    writeForReview (savePage, folder, "save-page");
+    pointer.click (editor.onScreen (layout.saveNameField));
+    pointer.pressWithControl ('a');
+    pointer.type (takePreset);
+    editor.settle (100);
+    writeForReview (editor.capture(), folder, "save-page-named");
+    pointer.click (editor.onScreen (layout.savePageButton));
+    EXPECT_TRUE (editor.runUntil ([&] { return savedPreset.existsAsFile(); }))
+        << "no \"" << takePreset << "\" was saved";
+
+    pointer.moveTo (parked);
+    EXPECT_TRUE (editor.waitForPicture (pictures.used, [&] (const juce::Image& p)
+                                        { return differingShare (p, beforeSave, popupArea) < 0.05; }))
+        << "the save page stayed open";
+    editor.settle (300);
+    pictures.used = editor.capture();
+    writeForReview (pictures.used, folder, "saved");
+    return pictures;
+}
+
+// A restored instance's editor against the session's last pictures: the
+// same tabs, page, bottom strip (the popup's modulator) and preset name (in
+// whichever colour its button shows), and the resynthesis page back on the
+// voice chosen.
+inline void expectSessionRestored (EditorSurface& editor, ServerPointer& pointer, const Layout& layout,
+                                   const SessionPictures& session, const juce::String& folder, juce::Point<int> parked)
+{
+    juce::Image reopened;
+    (void) editor.waitForPicture (reopened,
+                                  [&] (const juce::Image& p)
+                                  {
+                                      return differingShare (p, session.used, tabStrip) < 0.01 &&
+                                             differingShare (p, session.used, pageArea) < 0.02 &&
+                                             differingShare (p, session.used, bottomStrip) < 0.02;
+                                  });
+    writeForReview (reopened, folder, "restored");
+    EXPECT_LT (differingShare (reopened, session.used, tabStrip), 0.01);
+    EXPECT_LT (differingShare (reopened, session.used, pageArea), 0.02);
+    EXPECT_LT (differingShare (reopened, session.used, bottomStrip), 0.02);
+    EXPECT_LT (differingInkShare (reopened, session.used, layout.presetNameArea), 0.01);
+    EXPECT_GT (differingInkShare (reopened, session.fresh, layout.presetNameArea), 0.02)
+        << "the restored editor names the default preset";
+
+    pointer.click (editor.onScreen (resynthesisTab));
+    pointer.moveTo (parked);
+    juce::Image resynthesis;
+    EXPECT_TRUE (editor.waitForPicture (resynthesis, [&] (const juce::Image& p)
+                                        { return differingShare (p, reopened, pageArea) > 0.05; }))
+        << "the resynthesis tab's click showed no page";
+    editor.settle (200);
+    resynthesis = editor.capture();
+    writeForReview (resynthesis, folder, "restored-resynthesis-page");
+    EXPECT_LT (differingShare (resynthesis, session.voiceSelected, layout.voiceTabs), 0.02);
 }
 
 // The display, the real pointer held for the case and driven through XTest,

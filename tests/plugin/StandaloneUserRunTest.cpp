@@ -58,7 +58,7 @@ std::optional<juce::Point<int>> findEditorIn (const juce::Image& picture)
 }
 
 // One run of the built app, from its start to its end, and its window.
-class RunningApp
+class RunningApp final : public EditorSurface
 {
 public:
     explicit RunningApp (orvia::test::X11Screen& screenToUse) : screen (screenToUse)
@@ -103,7 +103,7 @@ public:
     [[nodiscard]] juce::Image captureWindow() { return screen.capture (window); }
 
     // The editor's part of the window, its corner at (0, 0).
-    [[nodiscard]] juce::Image capture()
+    juce::Image capture() override
     {
         const auto picture = screen.capture (window);
         if (! picture.isValid())
@@ -112,19 +112,14 @@ public:
         return picture.getClippedImage ({ editorOrigin.x, editorOrigin.y, designWidth, designHeight }).createCopy();
     }
 
-    // Captures until the picture passes the check (true) or the time is up.
-    bool waitForPicture (juce::Image& picture, const std::function<bool (const juce::Image&)>& check)
+    bool runUntil (const std::function<bool()>& condition) override
     {
-        return screen.waitUntil (
-            [&]
-            {
-                picture = capture();
-                return picture.isValid() && check (picture);
-            },
-            stepTimeoutMs);
+        return screen.waitUntil (condition, stepTimeoutMs);
     }
 
-    [[nodiscard]] juce::Point<int> onScreen (juce::Point<int> inEditor) const
+    void settle (int milliseconds) override { juce::Thread::sleep (milliseconds); }
+
+    juce::Point<int> onScreen (juce::Point<int> inEditor) const override
     {
         return windowOrigin + editorOrigin + inEditor;
     }
@@ -162,13 +157,9 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
     ASSERT_GE (probe.knob.parameterIndex, 0) << "no knob on the resynthesis page";
     writeStartPreset (probe.knob.parameterIndex, 0.2f);
     const auto layout = findLayout (startPreset);
-    const auto knob = layout.knob;
     ASSERT_FALSE (layout.matrixButton.isOrigin());
     ASSERT_FALSE (layout.firstModulatorHandle.isOrigin());
     ASSERT_FALSE (layout.presetRow.isOrigin()) << "the browser lists no \"" << startPreset << "\"";
-    const auto knobArea = juce::Rectangle<int> (48, 48).withCentre (knob.centre);
-    const auto savedPreset = getPresetsFolder().getChildFile ("User").getChildFile (takePreset + ".xml");
-    savedPreset.deleteFile();
     const auto parked = juce::Point<int> { 1900, 1060 };
 
     // The app's settings stay inside the run's private home.
@@ -176,121 +167,13 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
     // A first start: no state kept from an earlier run.
     ASSERT_TRUE (! appSettingsFile().exists() || appSettingsFile().deleteFile());
 
-    juce::Image fresh, used, voiceSelected;
+    SessionPictures session;
     {
         RunningApp app (screen);
         ASSERT_TRUE (app.isShown()) << "the app's window never showed the editor";
-        fresh = app.capture();
         writeForReview (app.captureWindow(), reviewFolder, "window");
-        writeForReview (fresh, reviewFolder, "resynthesis-page");
-
-        // The preset's name opens the browser; the preset's row loads it
-        // (its knob stands elsewhere) and a press beside the popup closes it.
-        pointer.click (app.onScreen (layout.presetName));
-        juce::Image browser;
-        EXPECT_TRUE (
-            app.waitForPicture (browser, [&] (auto& shown) { return differingShare (shown, fresh, popupArea) > 0.2; }))
-            << "the preset name's click opened no browser";
-        writeForReview (browser, reviewFolder, "preset-browser");
-        pointer.click (app.onScreen (layout.presetRow));
-        pointer.click (app.onScreen (besidePopups));
-        juce::Image loaded;
-        EXPECT_TRUE (app.waitForPicture (loaded,
-                                         [&] (auto& shown) {
-                                             return differingShare (shown, fresh, knobArea) > 0.02 &&
-                                                    differingShare (shown, browser, popupArea) > 0.2;
-                                         }))
-            << "the browser's row loaded nothing, or the press beside it left it open";
-
-        // Voice 2 switched on and chosen: its tab shows selected.
-        pointer.click (app.onScreen (layout.secondVoicePower));
-        pointer.click (app.onScreen (layout.secondVoiceTab));
-        EXPECT_TRUE (app.waitForPicture (voiceSelected, [&] (auto& shown)
-                                         { return differingShare (shown, loaded, layout.voiceTabs) > 0.05; }))
-            << "the second voice's tab did not change";
-
-        pointer.drag (app.onScreen (knob.centre), app.onScreen (knob.centre.translated (0, -80)));
-        juce::Image turned;
-        EXPECT_TRUE (
-            app.waitForPicture (turned, [&] (auto& shown) { return differingShare (shown, loaded, knobArea) > 0.02; }))
-            << "dragging the knob of parameter " << knob.parameterIndex << " left its picture as it was";
-
-        // The first modulator slot's handle dropped on the knob draws the
-        // knob's modulation.
-        juce::Thread::sleep (200);
-        turned = app.capture();
-        pointer.drag (app.onScreen (layout.firstModulatorHandle), app.onScreen (knob.centre));
-        juce::Image modulated;
-        EXPECT_TRUE (app.waitForPicture (modulated,
-                                         [&] (auto& shown) { return differingShare (shown, turned, knobArea) > 0.02; }))
-            << "the drop left the knob as it was";
-        writeForReview (modulated, reviewFolder, "resynthesis-page-modulated");
-
-        // A click on the first modulator's cell shows its popup in place of the keyboard.
-        pointer.click (app.onScreen (layout.firstModulatorCell));
-        juce::Image popup;
-        EXPECT_TRUE (app.waitForPicture (popup, [&] (auto& shown)
-                                         { return differingShare (shown, modulated, bottomStrip) > 0.1; }))
-            << "the cell's click left the keyboard panel in place";
-        writeForReview (popup, reviewFolder, "modulator-popup");
-
-        pointer.click (app.onScreen (layout.matrixButton));
-        juce::Image matrix;
-        EXPECT_TRUE (
-            app.waitForPicture (matrix, [&] (auto& shown) { return differingShare (shown, popup, pageArea) > 0.2; }))
-            << "the matrix did not open";
-        writeForReview (matrix, reviewFolder, "matrix");
-
-        // A press beside the matrix's card closes it; the tab takes the next
-        // click and shows the effects page.
-        pointer.click (app.onScreen (rackTab));
-        juce::Image closed;
-        EXPECT_TRUE (
-            app.waitForPicture (closed, [&] (auto& shown) { return differingShare (shown, popup, pageArea) < 0.02; }))
-            << "the press beside the matrix left it open";
-        pointer.click (app.onScreen (rackTab));
-        juce::Image rack;
-        EXPECT_TRUE (app.waitForPicture (rack,
-                                         [&] (auto& shown) {
-                                             return differingShare (shown, fresh, pageArea) > 0.05 &&
-                                                    differingShare (shown, fresh, tabStrip) > 0.01;
-                                         }))
-            << "the rack tab's click changed neither the page nor the tabs";
-        writeForReview (rack, reviewFolder, "effects-page");
-
-        // The selector row's first effect fills the rack's first slot; the
-        // app has no sound card here, so no block ever runs to fade out.
-        pointer.click (app.onScreen (firstEffectButton));
-        EXPECT_TRUE (
-            app.waitForPicture (used, [&] (auto& shown) { return differingShare (shown, rack, pageArea) > 0.05; }))
-            << "the selector row's click added no effect";
-
-        juce::Thread::sleep (300);
-        writeForReview (app.capture(), reviewFolder, "effects-page-with-effect");
-
-        // The save icon opens the save page; the name typed over the loaded
-        // preset's, the sound is saved under it.
-        const auto beforeSave = app.capture();
-        pointer.click (app.onScreen (layout.saveButton));
-        juce::Image savePage;
-        EXPECT_TRUE (app.waitForPicture (savePage, [&] (auto& shown)
-                                         { return differingShare (shown, beforeSave, popupArea) > 0.2; }))
-            << "the save icon's click opened no save page";
-        pointer.click (app.onScreen (layout.saveNameField));
-        pointer.pressWithControl ('a');
-        pointer.type (takePreset);
-        writeForReview (app.capture(), reviewFolder, "save-page-named");
-        pointer.click (app.onScreen (layout.savePageButton));
-        EXPECT_TRUE (screen.waitUntil ([&] { return savedPreset.existsAsFile(); }, stepTimeoutMs))
-            << "no \"" << takePreset << "\" was saved";
-
-        pointer.moveTo (parked);
-        EXPECT_TRUE (app.waitForPicture (used, [&] (auto& shown)
-                                         { return differingShare (shown, beforeSave, popupArea) < 0.05; }))
-            << "the save page stayed open";
-        juce::Thread::sleep (300);
-        used = app.capture();
-        writeForReview (used, reviewFolder, "saved");
+        // The app has no sound card here, so no block ever runs to fade out.
+        session = runUserSession (app, pointer, layout, reviewFolder, parked);
 
         // Quit as a user does: the window's close button, which keeps the
         // plug-in's state in the app's settings.
@@ -307,35 +190,7 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
     RunningApp app (screen);
     ASSERT_TRUE (app.isShown()) << "the second start never showed the editor";
 
-    // Same tabs, page and bottom strip (the popup's modulator) as when the app was closed.
-    juce::Image reopened;
-    const auto same = app.waitForPicture (reopened,
-                                          [&] (auto& shown)
-                                          {
-                                              return differingShare (shown, used, tabStrip) < 0.01 &&
-                                                     differingShare (shown, used, pageArea) < 0.02 &&
-                                                     differingShare (shown, used, bottomStrip) < 0.02;
-                                          });
-    writeForReview (reopened, reviewFolder, "restarted");
-    EXPECT_TRUE (same);
-    EXPECT_LT (differingShare (reopened, used, tabStrip), 0.01);
-    EXPECT_LT (differingShare (reopened, used, pageArea), 0.02);
-    EXPECT_LT (differingShare (reopened, used, bottomStrip), 0.02);
-    // The saved preset's name, in whichever colour its button shows.
-    EXPECT_LT (differingInkShare (reopened, used, layout.presetNameArea), 0.01);
-    EXPECT_GT (differingInkShare (reopened, fresh, layout.presetNameArea), 0.02);
-
-    // The resynthesis page comes back on the voice chosen.
-    pointer.click (app.onScreen (resynthesisTab));
-    pointer.moveTo (parked);
-    juce::Image resynthesis;
-    EXPECT_TRUE (app.waitForPicture (resynthesis,
-                                     [&] (auto& shown) { return differingShare (shown, reopened, pageArea) > 0.05; }))
-        << "the resynthesis tab's click showed no page";
-    juce::Thread::sleep (200);
-    resynthesis = app.capture();
-    writeForReview (resynthesis, reviewFolder, "restarted-resynthesis-page");
-    EXPECT_LT (differingShare (resynthesis, voiceSelected, layout.voiceTabs), 0.02);
+    expectSessionRestored (app, pointer, layout, session, reviewFolder, parked);
 }
 } // namespace
 #endif
