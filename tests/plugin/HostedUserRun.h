@@ -685,8 +685,11 @@ inline SessionPictures runUserSession (EditorSurface& editor, ServerPointer& poi
 
     // Voice 2 switched on and chosen: its tab shows selected.
     pointer.click (editor.onScreen (layout.secondVoicePower));
+    juce::Image powered;
+    EXPECT_TRUE (editor.waitForPicture (powered, differs (loaded, layout.voiceTabs, 0.004)))
+        << "the second voice's power button did not change";
     pointer.click (editor.onScreen (layout.secondVoiceTab));
-    EXPECT_TRUE (editor.waitForPicture (pictures.voiceSelected, differs (loaded, layout.voiceTabs, 0.05)))
+    EXPECT_TRUE (editor.waitForPicture (pictures.voiceSelected, differs (powered, layout.voiceTabs, 0.05)))
         << "the second voice's tab did not change";
     writeForReview (pictures.voiceSelected, folder, "second-voice");
 
