@@ -726,8 +726,8 @@ inline SessionPictures runUserSession (EditorSurface& editor, ServerPointer& poi
     // matrix; the tab takes the next click and shows the effects page.
     pointer.click (editor.onScreen (rackTab));
     juce::Image closed;
-    EXPECT_TRUE (editor.waitForPicture (closed, [&] (const juce::Image& p)
-                                        { return differingShare (p, popup, pageArea) < 0.02; }))
+    // The matrix's card leaves the page (the page's own spectrum moves meanwhile).
+    EXPECT_TRUE (editor.waitForPicture (closed, differs (matrix, pageArea, 0.2)))
         << "the press beside the matrix left it open";
     pointer.click (editor.onScreen (rackTab));
     juce::Image rack;
