@@ -5,7 +5,6 @@
 // iteration is one display frame on the message thread: every container's
 // per-frame check (snapshot, repaint of what changed) and the window's paint
 // of the dirty areas. Needs an X display; ./orvia bench starts a virtual one.
-#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchBlockThread.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
@@ -145,21 +145,7 @@ void knobContainerFrame (benchmark::State& state)
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-
-            while (! stop.load())
-            {
-                buffer.clear();
-                processor.processBlock (buffer, midi);
-                blocks.fetch_add (1);
-            }
-        });
+    orvia::bench::BlockThread audio (processor, blockSize);
 
     int frame = 0;
     window.paints = 0;
@@ -169,9 +155,9 @@ void knobContainerFrame (benchmark::State& state)
         // Between frames the macro moves and the blocks apply it.
         state.PauseTiming();
         parameters->getParameter (macroParameter)->setValue ((float) (frame++ % macroSteps) / (float) macroSteps);
-        const auto seen = blocks.load();
+        const auto seen = audio.getBlocks();
 
-        while (blocks.load() < seen + blocksPerFrame)
+        while (audio.getBlocks() < seen + blocksPerFrame)
             std::this_thread::yield();
 
         dispatchPending();
@@ -184,8 +170,7 @@ void knobContainerFrame (benchmark::State& state)
             peer->performAnyPendingRepaintsNow();
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     processor.releaseResources();
     containers.clear();
     state.counters["containers"] = numContainers;

@@ -5,7 +5,6 @@
 // what the message loop has queued after a display frame's wait (the frame
 // callbacks included) and the window's paint, the whole window marked dirty.
 // Needs an X display; ./orvia bench starts a virtual one.
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +17,7 @@
 // overload alone on purpose.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#include "BenchBlockThread.h"
 #include "BenchDisplay.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
@@ -109,28 +109,7 @@ void editorFrame (benchmark::State& state)
     auto* peer = editor->getPeer();
 
     const auto& voice = orvia::bench::getSungVoice (viewSampleRate);
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), viewBlockSize);
-            juce::MidiBuffer midi;
-            size_t position = 0;
-
-            while (! stop.load())
-            {
-                buffer.clear();
-
-                for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-                    for (int i = 0; i < viewBlockSize; ++i)
-                        buffer.setSample (channel, i, voice[(position + (size_t) i) % voice.size()]);
-
-                position += viewBlockSize;
-                processor.processBlock (buffer, midi);
-                blocks.fetch_add (1);
-            }
-        });
+    orvia::bench::BlockThread audio (processor, viewBlockSize, &voice);
 
     PaintProbe probe;
     probe.setBounds (0, 0, 1, 1);
@@ -138,10 +117,10 @@ void editorFrame (benchmark::State& state)
 
     const auto waitForFrame = [&]
     {
-        const auto seen = blocks.load();
+        const auto seen = audio.getBlocks();
         const auto until = std::chrono::steady_clock::now() + displayFrameWait;
 
-        while (blocks.load() < seen + viewBlocksPerFrame || std::chrono::steady_clock::now() < until)
+        while (audio.getBlocks() < seen + viewBlocksPerFrame || std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     };
     const auto frame = [&]
@@ -174,8 +153,7 @@ void editorFrame (benchmark::State& state)
     state.counters["paints/frame"] =
         static_cast<double> (probe.paints - paintsBefore) / static_cast<double> (state.iterations());
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     editor->removeChildComponent (&probe);
     editor.reset();
     processor.releaseResources();

@@ -6,7 +6,6 @@
 // response takes the newest voice model, the frame callbacks run, and the
 // whole area is repainted. Needs an X display; ./orvia bench starts a
 // virtual one.
-#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 // framework's declaration, outside the editor's precompiled headers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#include "BenchBlockThread.h"
 #include "BenchDisplay.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
@@ -67,35 +67,14 @@ void spectrumAreaPaint (benchmark::State& state)
     response.stopTimer();
 
     const auto& voice = orvia::bench::getSungVoice (areaSampleRate);
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), areaBlockSize);
-            juce::MidiBuffer midi;
-            size_t position = 0;
-
-            while (! stop.load())
-            {
-                buffer.clear();
-
-                for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-                    for (int i = 0; i < areaBlockSize; ++i)
-                        buffer.setSample (channel, i, voice[(position + (size_t) i) % voice.size()]);
-
-                position += areaBlockSize;
-                processor.processBlock (buffer, midi);
-                blocks.fetch_add (1);
-            }
-        });
+    orvia::bench::BlockThread audio (processor, areaBlockSize, &voice);
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        const auto seen = blocks.load();
+        const auto seen = audio.getBlocks();
 
-        while (blocks.load() < seen + areaBlocksPerFrame)
+        while (audio.getBlocks() < seen + areaBlocksPerFrame)
             std::this_thread::yield();
 
         dispatchAllPending();
@@ -110,8 +89,7 @@ void spectrumAreaPaint (benchmark::State& state)
             peer->performAnyPendingRepaintsNow();
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     processor.releaseResources();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "EffectRackTestSupport.h"
 #include "nodes/effects/TVKCrushDistortionNode.h"
 #include "nodes/effects/TVKSimpleEQNode.h"
+#include "orvia_test/ProcessorRender.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "parameters/TVKParameter.h"
@@ -121,28 +122,7 @@ protected:
         const auto voice =
             orvia::test::renderVowel ([] (double) { return 150.0; }, vowels[0], rate, silentSamples + voicedSamples,
                                       [] (double t) { return t >= silentSamples / rate; });
-        const auto blockSize = orvia::test::rackBlockSize;
-        const auto channels =
-            juce::jmax (processor().getTotalNumInputChannels(), processor().getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer (channels, blockSize);
-        std::vector<float> out;
-        out.reserve (voice.size());
-        processor().reset();
-
-        for (size_t start = 0; start < voice.size(); start += (size_t) blockSize)
-        {
-            const auto n = juce::jmin ((size_t) blockSize, voice.size() - start);
-            buffer.clear();
-
-            for (int channel = 0; channel < juce::jmin (2, channels); ++channel)
-                buffer.copyFrom (channel, 0, voice.data() + start, (int) n);
-
-            juce::MidiBuffer midi;
-            processor().processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-        }
-
-        return out;
+        return orvia::test::renderThrough (processor(), voice, orvia::test::rackBlockSize);
     }
 
     // The share of the output's energy above 2.5 octaves over the cut, in dB, a second into the voice.

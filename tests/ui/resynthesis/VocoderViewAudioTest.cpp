@@ -8,6 +8,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "orvia_test/FramePitch.h"
+#include "orvia_test/ProcessorRender.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "parameters/TVKParameterManager.h"
@@ -72,27 +73,7 @@ protected:
     // The voice (after a silence) through the processor from a fresh start; channel 0 of the output.
     static std::vector<float> render (const std::vector<float>& voice)
     {
-        processor().reset();
-        const auto channels =
-            juce::jmax (processor().getTotalNumInputChannels(), processor().getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer (channels, blockSize);
-        std::vector<float> out;
-        out.reserve (voice.size());
-
-        for (size_t start = 0; start < voice.size(); start += (size_t) blockSize)
-        {
-            const auto n = juce::jmin ((size_t) blockSize, voice.size() - start);
-            buffer.clear();
-
-            for (int channel = 0; channel < juce::jmin (2, channels); ++channel)
-                buffer.copyFrom (channel, 0, voice.data() + start, (int) n);
-
-            juce::MidiBuffer midi;
-            processor().processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-        }
-
-        return out;
+        return orvia::test::renderThrough (processor(), voice, blockSize);
     }
 
     static std::vector<float> sungVowel (double hz, int vowelIndex = 0)
