@@ -4,7 +4,13 @@
 
 #include "EditorTestSupport.h"
 #include "constants/TVKMessageNames.h"
+#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/TVKProcessorGroup.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/effects/TVKMiniEffectBankPanel.h"
+#include "ui/effects/TVKMiniEffectGroupPanel.h"
+#include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/effects/TVKMiniEffectsView.h"
 
 // Editors opened on a real processor in a window of the virtual display,
 // painted, and closed, as a host opens and closes them; what they share and
@@ -288,6 +294,40 @@ TEST_F (EditorLifetime, EveryViewOfTheMainViewOpensAndClosesWithoutTrace)
               [&] { return v.getActionableIssueView().isVisible(); },
               [&] { post (TVKMessageNames::HIDE_ACTIONABLE_ISSUE_POPUP); } },
         };
+
+        // The rack page with each of the eight effects in a slot of its own
+        // (slots A to H), every row showing its panel.
+        auto* graph = processor().getAudioGraphManager();
+        const auto fillRack = [graph] (bool filled)
+        {
+            constexpr int firstEffectGroup = 6;
+            for (int kind = 0; kind < 8; ++kind)
+            {
+                auto* group = graph->getProcessorGroup (firstEffectGroup + kind);
+                group->setActiveSlot (filled ? kind + 1 : 0);
+                group->setBypassed (! filled);
+            }
+        };
+        const auto panelsShown = [&v]
+        {
+            int shown = 0;
+            for (const auto& row : v.effectsView->getBankPanel()->getRows())
+                if (auto* slot = dynamic_cast<TVKMiniEffectGroupPanel*> (row.get()))
+                    shown += slot->getEffectPanel() != nullptr && slot->getEffectPanel()->isShowing() ? 1 : 0;
+            return shown;
+        };
+        steps.push_back ({ "effects page with every effect",
+                           [&]
+                           {
+                               fillRack (true);
+                               showPage (*v.effectsTab);
+                           },
+                           [&] { return v.effectsView->isVisible() && panelsShown() == 8; },
+                           [&]
+                           {
+                               fillRack (false);
+                               showPage (*v.resynthesisTab);
+                           } });
 
         // The popup with each kind of modulator: slot 1's LFO, curve and follower.
         for (const auto modulator : { 2, 3, 4 })
