@@ -2,10 +2,15 @@
 
 #include "processor/TVKProcessorBase.h"
 
+class TVKHostCallLock;
+
 /** The product class the plug-in factory creates.
 
     createEditor and the plug-in factory are defined above the engine, in
-    source/product, which alone may see the editor. */
+    source/product, which alone may see the editor.
+
+    Built on the host's thread, it holds the message thread off until it is
+    whole (TVKHostCallLock); the state calls and prepare do the same. */
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:
@@ -15,5 +20,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
 private:
+    OrviaAudioProcessor (TVKGraphAssembly assembly, const TVKHostCallLock&);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrviaAudioProcessor)
 };

@@ -8,6 +8,7 @@
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
 #include "processor/TVKGraphBuilder.h"
+#include "processor/TVKHostCallLock.h"
 #include "processor/TVKStateBlock.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKLogger.h"
@@ -115,6 +116,7 @@ TVKProcessorBase::~TVKProcessorBase()
 
 void TVKProcessorBase::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    const TVKHostCallLock hostCall;
     const auto* mainInput = getBus (true, 0);
     const auto* mainOutput = getBus (false, 0);
     log() << TVKLogLevel::info << "prepareToPlay: sampleRate=" << juce::String (sampleRate, 2)
@@ -670,6 +672,7 @@ std::vector<float> TVKProcessorBase::getParameterValues()
 
 void TVKProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
+    const TVKHostCallLock hostCall;
     auto* actions = presetManager->getPresetActions();
 
     // A state this version could not read is handed back as it came, until
@@ -708,6 +711,7 @@ void TVKProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void TVKProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
+    const TVKHostCallLock hostCall;
     // Elements the state would not be read for never reach JUCE's names.
     const auto parsed = TVKStateBlock::parseTree (data, sizeInBytes, makePresetTreeFilter (this));
 

@@ -28,7 +28,9 @@ enum class TVKGraphAssembly
 /** The processing layer: prepare, block processing, the bypassed path, the
     plug-in state and the processor's own services of the interface.
 
-    Threads: prepareToPlay on the host's thread outside processing;
+    Threads: prepareToPlay and the state calls on the host's thread outside
+    processing, holding the message thread off when they come from another
+    thread (TVKHostCallLock);
     processBlock and processBlockBypassed on the audio thread under the
     callback lock; the fade pair on the message thread; the switches, the
     readouts and what the audio thread reports (CPU load, host tempo) from

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -280,7 +281,16 @@ TEST (VoiceChainMigrations, AHostRestoreOffTheMessageThreadStillMigrates)
     root->getChildByName ("Meta")->setAttribute ("VERSION", "0.1.3");
     TVKStateBlock::write (*root, block);
 
-    std::thread host ([&] { processor.setStateInformation (block.getData(), static_cast<int> (block.getSize())); });
+    // The restore holds the message thread off while it runs, so the message
+    // thread goes on with its loop meanwhile, as a host's does.
+    std::atomic<bool> restored { false };
+    std::thread host (
+        [&]
+        {
+            processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+            restored = true;
+        });
+    EXPECT_TRUE (pumpUntil ([&] { return restored.load(); }, 60000));
     host.join();
     // The migration runs from queued messages: wait for its results, however loaded the machine.
     EXPECT_TRUE (pumpUntil ([&] { return chain.midiConnected (TVKConstants::carrierProcessorNode); }));
