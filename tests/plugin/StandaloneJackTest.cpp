@@ -1,0 +1,229 @@
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "support/TestEnvironment.h"
+
+// The standalone app's audio device types as a Linux musician meets them: ALSA
+// first (the default), JACK beside it. The JACK cases run against a dummy JACK
+// server of their own (`jackd -d dummy`) when jackd is installed.
+namespace
+{
+constexpr int serverTimeoutMs = 10000;
+constexpr int callbackTimeoutMs = 5000;
+constexpr double serverRate = 44100.0;
+
+juce::File findOnPath (const juce::String& program)
+{
+    for (const auto& folder :
+         juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (const auto candidate = juce::File (folder).getChildFile (program); candidate.existsAsFile())
+            return candidate;
+
+    return {};
+}
+
+// A dummy JACK server under a name of its own, which this process's JACK
+// clients (and the processes it starts) reach through JACK_DEFAULT_SERVER.
+class DummyJackServer
+{
+public:
+    DummyJackServer()
+    {
+        const auto jackd = findOnPath ("jackd");
+        if (! jackd.existsAsFile())
+            return;
+
+        name = "orvia-test-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30));
+        ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+        ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        started = server.start (juce::StringArray { jackd.getFullPathName(), "--no-realtime", "-n", name, "-d", "dummy",
+                                                    "-r", juce::String (static_cast<int> (serverRate)), "-p", "256" },
+                                0);
+    }
+
+    ~DummyJackServer()
+    {
+        if (server.isRunning())
+        {
+            server.kill();
+            server.waitForProcessToFinish (serverTimeoutMs);
+        }
+
+        ::unsetenv ("JACK_DEFAULT_SERVER");
+    }
+
+    [[nodiscard]] bool isInstalled() const { return name.isNotEmpty(); }
+    [[nodiscard]] bool isRunning() { return started && server.isRunning(); }
+
+    // The clients the server lists by their ports, after a fresh scan (JUCE's
+    // scan leaves out clients named as this program's own).
+    juce::StringArray scanClients (juce::AudioIODeviceType& jack) const
+    {
+        jack.scanForDevices();
+        return jack.getDeviceNames (false);
+    }
+
+    // Every port of the server, as jack_lsp lists them ("client:port").
+    juce::String listPorts() const
+    {
+        const auto lsp = findOnPath ("jack_lsp");
+        juce::ChildProcess process;
+        if (! lsp.existsAsFile() || ! process.start (lsp.getFullPathName()))
+            return {};
+
+        return process.readAllProcessOutput();
+    }
+
+private:
+    juce::String name;
+    juce::ChildProcess server;
+    bool started = false;
+};
+
+std::unique_ptr<juce::AudioIODeviceType> takeType (juce::OwnedArray<juce::AudioIODeviceType>& types,
+                                                   const juce::String& typeName)
+{
+    for (int i = 0; i < types.size(); ++i)
+        if (types[i]->getTypeName() == typeName)
+            return std::unique_ptr<juce::AudioIODeviceType> (types.removeAndReturn (i));
+
+    return {};
+}
+
+class CountingCallback final : public juce::AudioIODeviceCallback
+{
+public:
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
+                                           int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            if (outputs[channel] != nullptr)
+                juce::FloatVectorOperations::clear (outputs[channel], numSamples);
+
+        ++callbacks;
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::atomic<int> callbacks { 0 };
+};
+
+TEST (StandaloneAudioDevices, OffersAlsaFirstAndJackBesideIt)
+{
+    juce::AudioDeviceManager manager;
+    juce::OwnedArray<juce::AudioIODeviceType> types;
+    manager.createAudioDeviceTypes (types);
+
+    juce::StringArray names;
+    for (auto* type : types)
+        names.add (type->getTypeName());
+
+    ASSERT_GE (names.size(), 2) << names.joinIntoString (", ");
+    EXPECT_EQ (names[0], "ALSA") << "the default type";
+    EXPECT_TRUE (names.contains ("JACK")) << names.joinIntoString (", ");
+}
+
+TEST (StandaloneAudioDevices, JackPlaysThroughADummyServer)
+{
+    DummyJackServer server;
+    if (! server.isInstalled())
+        GTEST_SKIP() << "jackd is not installed";
+
+    ASSERT_TRUE (server.isRunning());
+
+    juce::AudioDeviceManager manager;
+    juce::OwnedArray<juce::AudioIODeviceType> types;
+    manager.createAudioDeviceTypes (types);
+    auto jack = takeType (types, "JACK");
+    ASSERT_NE (jack, nullptr);
+
+    // The server's own ports stand for its hardware, as a client named "system".
+    juce::StringArray clients;
+    EXPECT_TRUE (orvia::test::pumpUntil (
+        [&]
+        {
+            clients = server.scanClients (*jack);
+            return clients.contains ("system");
+        },
+        serverTimeoutMs))
+        << clients.joinIntoString (", ");
+
+    std::unique_ptr<juce::AudioIODevice> device (jack->createDevice ("system", "system"));
+    ASSERT_NE (device, nullptr);
+
+    juce::BigInteger stereo;
+    stereo.setRange (0, 2, true);
+    const auto error = device->open (stereo, stereo, serverRate, 256);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    EXPECT_EQ (device->getCurrentSampleRate(), serverRate);
+
+    CountingCallback callback;
+    device->start (&callback);
+    EXPECT_TRUE (orvia::test::pumpUntil ([&] { return callback.callbacks.load() >= 8; }, callbackTimeoutMs));
+    device->stop();
+    device->close();
+}
+
+#ifdef ORVIA_STANDALONE_EXECUTABLE
+// The app started with JACK chosen in its audio settings (what its settings
+// dialog stores) joins the server as a client of its own.
+TEST (StandaloneAudioDevices, TheAppJoinsJackWhenItIsChosen)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the app opens its window on an X display (./orvia test starts a virtual one)";
+
+    DummyJackServer server;
+    if (! server.isInstalled())
+        GTEST_SKIP() << "jackd is not installed";
+
+    ASSERT_TRUE (server.isRunning());
+
+    juce::AudioDeviceManager manager;
+    juce::OwnedArray<juce::AudioIODeviceType> types;
+    manager.createAudioDeviceTypes (types);
+    auto jack = takeType (types, "JACK");
+    ASSERT_NE (jack, nullptr);
+    ASSERT_TRUE (
+        orvia::test::pumpUntil ([&] { return server.scanClients (*jack).contains ("system"); }, serverTimeoutMs));
+
+    const juce::File settingsFile ("~/.config/Orvia.settings");
+    const auto previous = settingsFile.loadFileAsString();
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (settingsFile, options);
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", "system");
+    setup.setAttribute ("audioInputDeviceName", "system");
+    settings.setValue ("audioSetup", &setup);
+    ASSERT_TRUE (settings.saveIfNeeded());
+
+    juce::ChildProcess app;
+    ASSERT_TRUE (app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0));
+
+    juce::String ports;
+    EXPECT_TRUE (orvia::test::pumpUntil (
+        [&]
+        {
+            ports = server.listPorts();
+            return ports.contains ("Orvia:");
+        },
+        serverTimeoutMs * 3))
+        << ports;
+
+    app.kill();
+    app.waitForProcessToFinish (serverTimeoutMs);
+
+    if (previous.isEmpty())
+        settingsFile.deleteFile();
+    else
+        settingsFile.replaceWithText (previous);
+}
+#endif
+} // namespace
