@@ -9,6 +9,11 @@ namespace
 constexpr int minFrameLength = 64;
 constexpr int maxFrameLength = 4096;
 constexpr float periodsPerFrame = 2.0f;
+// Frames either side of a frame that its pitch is the path's mean over (the
+// look-ahead's frames and as many before).
+constexpr int smoothingReach = 2;
+// A step between neighbouring frames this large (or larger) is a leap, which the mean stops at.
+constexpr float smoothingLeapSemitones = 0.5f;
 
 float toSemitones (float hz) noexcept
 {
@@ -148,31 +153,65 @@ TVKPitchNoteGrid::Decision TVKPitchNoteGrid::push (const Candidate* candidates, 
 
     framesSeen = std::min (framesSeen + 1, ringSize);
 
-    // Back-track to the frame historyLength frames back (or the oldest one kept).
-    const auto steps = std::min (historyLength, framesSeen - 1);
-    auto index = newest;
-
     following = {};
 
-    for (int i = 0; i < steps; ++i)
-    {
-        if (i == steps - 1)
-        {
-            // The frame after the answer on the same path: where the pitch is heading.
-            const auto& next = frames[static_cast<size_t> (index)];
-            following = { next.frequency[static_cast<size_t> (state)], next.aperiodicity[static_cast<size_t> (state)] };
-        }
+    if (framesSeen - 1 < historyLength)
+        return {}; // the delayed frame lies before the first analysis
 
-        state = frames[static_cast<size_t> (index)].backPointer[static_cast<size_t> (state)];
+    // Back-track to the frame historyLength frames back, reading the path's
+    // pitch (0: unvoiced) on the way and on to the frames before it that its
+    // mean may reach.
+    const auto steps = historyLength;
+    const auto reach = std::min ({ steps, smoothingReach, framesSeen - 1 - steps });
+    std::array<float, maxHistoryLength + 1> pathSemitones {}, pathFrequency {}, pathAperiodicity {};
+    auto index = newest;
+
+    for (int k = 0; k <= steps + reach; ++k)
+    {
+        const auto& onPath = frames[static_cast<size_t> (index)];
+        pathFrequency[static_cast<size_t> (k)] = onPath.frequency[static_cast<size_t> (state)];
+        pathSemitones[static_cast<size_t> (k)] = onPath.semitones[static_cast<size_t> (state)];
+        pathAperiodicity[static_cast<size_t> (k)] = onPath.aperiodicity[static_cast<size_t> (state)];
+
+        if (k == steps + reach)
+            break;
+
+        state = onPath.backPointer[static_cast<size_t> (state)];
         index = (index - 1 + ringSize) % ringSize;
     }
 
-    if (framesSeen - 1 < historyLength)
+    // A frame's pitch is the path's mean over the widest span of frames
+    // around it (up to `most` either side) that holds the voice without a
+    // leap: one frame's noise is not a pitch movement, and a glide, being
+    // symmetric about the frame, keeps its pitch.
+    const auto smoothed = [&] (int at, int most)
     {
-        following = {};
-        return {}; // the delayed frame lies before the first analysis
-    }
+        for (int m = most; m > 0; --m)
+        {
+            auto held = true;
 
-    const auto& answer = frames[static_cast<size_t> (index)];
-    return { answer.frequency[static_cast<size_t> (state)], answer.aperiodicity[static_cast<size_t> (state)] };
+            for (int k = at - m; k <= at + m && held; ++k)
+                held = pathFrequency[static_cast<size_t> (k)] > 0.0f &&
+                       (k == at - m || std::abs (pathSemitones[static_cast<size_t> (k)] -
+                                                 pathSemitones[static_cast<size_t> (k - 1)]) < smoothingLeapSemitones);
+
+            if (held)
+            {
+                auto sum = 0.0f;
+                for (int k = at - m; k <= at + m; ++k)
+                    sum += pathFrequency[static_cast<size_t> (k)];
+                return sum / static_cast<float> (2 * m + 1);
+            }
+        }
+
+        return pathFrequency[static_cast<size_t> (at)];
+    };
+
+    // The frame after the answer on the same path: where the pitch is heading
+    // (its mean reaches as far as the look-ahead lets it).
+    if (steps > 0)
+        following = { smoothed (steps - 1, std::min (reach, steps - 1)),
+                      pathAperiodicity[static_cast<size_t> (steps - 1)] };
+
+    return { smoothed (steps, reach), pathAperiodicity[static_cast<size_t> (steps)] };
 }

@@ -6,7 +6,12 @@
     last frames and chooses, by a fixed-lag Viterbi search, the path of
     candidates (or unvoiced) that best joins good periodicity with smooth pitch
     movement. Its answer is the frame `historyLength` frames back, which is why
-    the estimator's latency counts history length x hop.
+    the estimator's latency counts history length x hop. The answer's pitch is
+    the path's mean over up to two frames either side (the look-ahead's and as
+    many before) while the path holds the voice without a leap: a frame's
+    period, read over a few periods of a breathy voice or a moving vowel,
+    errs by some cents from one frame to the next, which a hard retune would
+    otherwise hear as a pitch crossing a midpoint between notes.
 
     Audio thread only (inside the estimator); configure allocates nothing. */
 class TVKPitchNoteGrid
@@ -82,7 +87,8 @@ public:
     Decision push (const Candidate* candidates, int numCandidates) noexcept;
 
     /** After push: the provisional decision for the frame after the answer,
-        on the best path so far (unvoiced when the history is 0). */
+        on the best path so far (unvoiced when the history is 0), its pitch the
+        mean over as many frames either side as the look-ahead holds. */
     [[nodiscard]] Decision getFollowing() const noexcept { return following; }
 
     [[nodiscard]] float getMinHz() const noexcept { return minHz; }

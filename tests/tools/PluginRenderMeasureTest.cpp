@@ -7,6 +7,7 @@
 #include "TVKOfflineRender.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "constants/TVKPresetStateKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "orvia_test/FramePitch.h"
@@ -706,5 +707,158 @@ TEST_F (PluginRender, TheDemoRenderIsProcessedAtTheVoicesLevelWithoutClipping)
         for (size_t i = 0; i < difference.size(); ++i)
             difference[i] = processed[i + latency] - voice[i];
         EXPECT_GT (rmsDb (difference, 0, difference.size()), inDb - 20.0);
+    }
+}
+
+namespace
+{
+/** A held B4 sung 44.5 cents sharp (5.5 cents below the B/C midpoint), its
+    vowel changing about every 0.1 s and breath 20 dB below the voice, with its
+    true pitch every 5 ms and the intended note; and a Pitch Track preset in
+    C major with one plain carrier voice. */
+const juce::File retuneCases { ORVIA_TEST_DATA_DIR "/retune-cases" };
+
+struct TruePitch
+{
+    std::vector<double> times, hz;
+    int intendedNote = -1;
+
+    double at (double t) const
+    {
+        const auto k = std::lower_bound (times.begin(), times.end(), t - 1.0e-9) - times.begin();
+        return k < static_cast<long> (hz.size()) ? hz[static_cast<size_t> (k)] : 0.0;
+    }
+};
+
+TruePitch readTruePitch (const juce::File& csv)
+{
+    TruePitch truth;
+    for (const auto& line : juce::StringArray::fromLines (csv.loadFileAsString()))
+    {
+        const auto fields = juce::StringArray::fromTokens (line, ",", "");
+        if (fields.size() != 3 || ! fields[0].containsOnly ("0123456789."))
+            continue;
+        truth.times.push_back (fields[0].getDoubleValue());
+        truth.hz.push_back (fields[1].getDoubleValue());
+        if (fields[1].getDoubleValue() > 0.0)
+            truth.intendedNote = fields[2].getIntValue();
+    }
+    return truth;
+}
+
+// As the case is measured: frames of 40 ms every 5 ms on the mono mix, those
+// centred 0.2 to 0.7 s into the file.
+constexpr double heldFrom = 0.2;
+constexpr double heldTo = 0.7;
+constexpr double heldFrameSeconds = 0.04;
+constexpr double heldHopSeconds = 0.005;
+
+struct HeldFrame
+{
+    double centre;
+    double hz;
+};
+
+std::vector<HeldFrame> measureHeldFrames (const std::vector<float>& mono)
+{
+    const auto length = static_cast<int> (std::lround (heldFrameSeconds * rate));
+    std::vector<HeldFrame> frames;
+    for (int k = 0;; ++k)
+    {
+        const auto start = static_cast<int> (std::lround (k * heldHopSeconds * rate));
+        if (start + length > static_cast<int> (mono.size()))
+            break;
+        const auto centre = (start + 0.5 * length) / rate;
+        if (centre >= heldFrom - 1.0e-9 && centre <= heldTo + 1.0e-9)
+            frames.push_back (
+                { centre, measureFramePitchFinely (mono.data() + start, length, rate, lowestHz, highestHz) });
+    }
+    return frames;
+}
+
+std::vector<float> monoMix (const juce::AudioBuffer<float>& buffer)
+{
+    auto mono = channelOf (buffer, 0);
+    if (buffer.getNumChannels() > 1)
+        for (size_t i = 0; i < mono.size(); ++i)
+            mono[i] = 0.5f * (mono[i] + buffer.getSample (1, static_cast<int> (i)));
+    return mono;
+}
+
+/** The case's preset with the dry voice retuned. */
+juce::File withDryCorrection (const juce::File& preset, const juce::File& file)
+{
+    auto xml = juce::XmlDocument::parse (preset);
+    EXPECT_NE (xml, nullptr);
+    if (xml == nullptr)
+        return {};
+    auto* node = xml->getChildByName ("App_State");
+    node = node != nullptr
+               ? node->getChildByName (TVKConstants::appStateSectionNames[TVKConstants::nodePropertiesSection])
+               : nullptr;
+    node = node != nullptr ? node->getChildByName (TVKConstants::getNodeName (Keys::pitchDetectionNode)) : nullptr;
+    EXPECT_NE (node, nullptr);
+    if (node != nullptr)
+        node->setAttribute (Keys::PitchDetectionKeys::dryPitchCorrectionActive, "1");
+    EXPECT_TRUE (xml->writeTo (file));
+    return file;
+}
+} // namespace
+
+// Hard tuning of a held note that sits near a midpoint: the output holds the
+// note on both paths. Each frame's own period of a breathy voice with a
+// moving vowel errs by several cents, so the retuner, which switches exactly
+// at the midpoint, hears the note cross it unless the tracked pitch is read
+// over more than one frame.
+TEST_F (PluginRender, AHeldNoteNearAMidpointIsRetunedInTuneOnTheWetAndTheDryPath)
+{
+    const auto input = retuneCases.getChildFile ("b4-sharp-held.wav");
+    const auto preset = retuneCases.getChildFile ("c-major-pitch-track.xml");
+    const auto truth = readTruePitch (retuneCases.getChildFile ("b4-sharp-held.csv"));
+    ASSERT_EQ (truth.intendedNote, 71);
+    const auto noteHz = 440.0 * std::pow (2.0, (truth.intendedNote - 69) / 12.0);
+
+    // The premise: the measure reads the input at its true pitch.
+    const auto sung = measureHeldFrames (monoMix (readWav (input)));
+    ASSERT_GE (sung.size(), 99u);
+    for (const auto& frame : sung)
+        ASSERT_NEAR (centsBetween (frame.hz, truth.at (frame.centre)), 0.0, 3.0) << frame.centre << " s";
+
+    struct Path
+    {
+        const char* name;
+        bool dry;
+        double cents;
+    };
+    for (const auto& path : { Path { "wet", false, 10.0 }, Path { "dry", true, 5.0 } })
+    {
+        SCOPED_TRACE (path.name);
+        const auto output = folder.getChildFile (juce::String ("held-") + path.name + ".wav");
+        auto arguments = voiceOneAtItsOwnPitch;
+        arguments.addArray ({ input.getFullPathName(), output.getFullPathName(), "--compensate", "--preset",
+                              path.dry
+                                  ? withDryCorrection (preset, folder.getChildFile ("held-dry.xml")).getFullPathName()
+                                  : preset.getFullPathName(),
+                              "--set", "TVKPitchDetectionNode_Main_RetuneAmount=100%", "--set",
+                              "TVKPitchDetectionNode_Main_RetuneSpeed=0ms" });
+        if (path.dry)
+            arguments.addArray ({ "--set", "TVKVocoderOutputNode_Main_GlobalDryWet=0%" });
+        const auto report = render (arguments);
+        ASSERT_EQ (report.exitCode, 0) << err.toString();
+
+        const auto frames = measureHeldFrames (monoMix (readWav (output)));
+        ASSERT_EQ (frames.size(), sung.size());
+        // Signed, from B4 (an unvoiced frame counts as an octave off).
+        std::vector<double> cents;
+        for (const auto& frame : frames)
+            cents.push_back (frame.hz > 0.0 ? centsBetween (frame.hz, noteHz) : 1200.0);
+        const auto within = [&cents] (double limit)
+        { return std::count_if (cents.begin(), cents.end(), [limit] (double c) { return std::abs (c) <= limit; }); };
+        auto sorted = cents;
+        std::sort (sorted.begin(), sorted.end());
+        std::cout << path.name << " path: median " << sorted[sorted.size() / 2] << " cents from B4, " << within (5.0)
+                  << " of " << frames.size() << " frames within 5 cents, " << within (10.0) << " within 10, at most "
+                  << std::max (-sorted.front(), sorted.back()) << "\n";
+        EXPECT_GE (within (path.cents), static_cast<long> (std::ceil (0.95 * static_cast<double> (frames.size()))));
     }
 }
