@@ -7,7 +7,8 @@
 // each time stands the figure that does not move with the machine's load:
 // the instructions per sample of audio, counted by callgrind in a fresh
 // process of this program over a fixed stretch of the voice (when valgrind
-// is installed). And the memory an instance adds (the default patch at
+// is installed); from the default patch's counts, the fixed cost of a graph
+// block and what blocks of 32 cost against blocks of 512. And the memory an instance adds (the default patch at
 // 96 kHz, every slot a different effect, every slot a delay): the heap it
 // adds here, and the peak resident size of a fresh process of this program
 // that makes just that instance, so that neither the harness's earlier
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +44,7 @@
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "processor/OrviaAudioProcessor.h"
+#include "processor/settings/TVKProcessingSettings.h"
 
 namespace
 {
@@ -329,6 +332,17 @@ std::optional<double> countInstructionsPerSample (const PatchCase& patch)
     return *instructions / samples;
 }
 
+/** The count of a patch, counted once per run of this program. */
+std::optional<double> instructionsPerSampleOf (const PatchCase& patch)
+{
+    static std::map<std::string, std::optional<double>> counted;
+
+    if (const auto found = counted.find (patch.name); found != counted.end())
+        return found->second;
+
+    return counted[patch.name] = countInstructionsPerSample (patch);
+}
+
 void runPatch (benchmark::State& state, const PatchCase& patch)
 {
     PreparedPatch prepared (patch);
@@ -339,10 +353,54 @@ void runPatch (benchmark::State& state, const PatchCase& patch)
     state.counters["realtime_x"] = benchmark::Counter (
         static_cast<double> (state.iterations()) * patch.block / benchRate, benchmark::Counter::kIsRate);
 
-    if (const auto perSample = countInstructionsPerSample (patch))
+    if (const auto perSample = instructionsPerSampleOf (patch))
         state.counters["instr_per_sample"] = *perSample;
     else
         state.SetLabel ("no instruction count");
+}
+
+const PatchCase& patchNamed (const std::string& name)
+{
+    for (const auto& patch : patchCases)
+        if (name == patch.name)
+            return patch;
+
+    return patchCases.front();
+}
+
+/** What a graph block costs whatever its length, from the default patch's
+    counts in host blocks of 512 and of 32: per sample, a cost per sample
+    plus a fixed cost per graph block spread over the block's length (the
+    graph's blocks are 256 samples in host blocks of 512, 32 in host blocks of
+    32). And the instructions of a second of audio in blocks of 32 against
+    blocks of 512. */
+void graphBlockFixedCost (benchmark::State& state)
+{
+    const auto& large = patchNamed ("default/512");
+    const auto& small = patchNamed ("default/32");
+
+    for (auto _ : state)
+    {
+    }
+
+    const auto largeCount = instructionsPerSampleOf (large);
+    const auto smallCount = instructionsPerSampleOf (small);
+
+    if (! largeCount || ! smallCount)
+    {
+        state.SetLabel ("no instruction count");
+        return;
+    }
+
+    const auto graphBlock = [] (int hostBlock)
+    {
+        return static_cast<double> (TVKProcessingSettings::graphBlockSizeFor (
+            TVKProcessingSettings::defaultInternalBlockSizeIndex, benchRate, hostBlock));
+    };
+
+    state.counters["instr_per_graph_block"] =
+        (*smallCount - *largeCount) / (1.0 / graphBlock (small.block) - 1.0 / graphBlock (large.block));
+    state.counters["block32_to_block512"] = *smallCount / *largeCount;
 }
 
 [[maybe_unused]] const auto patchesRegistered = []
@@ -370,6 +428,9 @@ void runPatch (benchmark::State& state, const PatchCase& patch)
                 ->UseRealTime();
         }
     }
+
+    if (! child)
+        benchmark::RegisterBenchmark ("wholePatch/default/fixedCostPerGraphBlock", graphBlockFixedCost)->Iterations (1);
 
     return true;
 }();
