@@ -125,11 +125,13 @@ void TVKProcessorNodeBase::finishPrepare()
     }
 
     isNodePrepared.store (true, std::memory_order_release);
+    TVKRenderGate::announceIdleChange();
 }
 
 void TVKProcessorNodeBase::releaseResources()
 {
     isNodePrepared.store (false, std::memory_order_release);
+    TVKRenderGate::announceIdleChange();
 }
 
 void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

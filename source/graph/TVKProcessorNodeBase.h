@@ -185,6 +185,10 @@ public:
     {
         return ! isPreparedNode() && ! suspensionRequested.load (std::memory_order_relaxed);
     }
+    /** Preparing, releasing and suspending announce themselves (suspension
+        under a hold, which does). A class that bases its idle answers on
+        anything else announces that too. */
+    bool announcesIdleChanges() const noexcept override { return true; }
     void reset() override;
 
     //==============================================================================
