@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "constants/TVKNodeNames.h"
@@ -77,6 +79,7 @@ void TVKModulatorProcessorNode::prepareToPlay (double sampleRate, int maximumBlo
 {
     TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
     modulatorProcessor->prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+    appliedValid = false;
     preparedRate = sampleRate;
     // The graph reads it after preparing its nodes: no change to announce.
     setLatencySamples (modulatorProcessor->getLatencySamples());
@@ -212,9 +215,37 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
 
 void TVKModulatorProcessorNode::applyParameters (bool immediate) noexcept
 {
-    modulatorProcessor->setParameters (parameterValues[tiltRow], parameterValues[formantShiftRow],
-                                       spectrumFilterActive.get(), bandFrequencies.data(), bandGainsDb.data(), numBands,
+    const auto tilt = parameterValues[tiltRow];
+    const auto formant = parameterValues[formantShiftRow];
+    const auto active = spectrumFilterActive.get();
+    const auto bandsEnd = static_cast<size_t> (std::clamp (numBands, 0, bandCapacity));
+
+    // Every block gives the processor its settings; the same ones again change
+    // nothing there (compared as bits, so that a NaN never passes for itself).
+    const auto same = [] (float a, float b)
+    {
+        std::uint32_t x = 0, y = 0;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y;
+    };
+
+    if (! immediate && appliedValid && same (tilt, appliedTilt) && same (formant, appliedFormant) &&
+        active == appliedActive && numBands == appliedBandCount &&
+        std::equal (bandFrequencies.begin(), bandFrequencies.begin() + bandsEnd, appliedBandFrequencies.begin(),
+                    same) &&
+        std::equal (bandGainsDb.begin(), bandGainsDb.begin() + bandsEnd, appliedBandGains.begin(), same))
+        return;
+
+    modulatorProcessor->setParameters (tilt, formant, active, bandFrequencies.data(), bandGainsDb.data(), numBands,
                                        immediate);
+    appliedTilt = tilt;
+    appliedFormant = formant;
+    appliedActive = active;
+    appliedBandCount = numBands;
+    appliedBandFrequencies = bandFrequencies;
+    appliedBandGains = bandGainsDb;
+    appliedValid = true;
 }
 
 void TVKModulatorProcessorNode::resetProcessing() noexcept
@@ -222,6 +253,7 @@ void TVKModulatorProcessorNode::resetProcessing() noexcept
     // The shelves' ramps end and their memories clear with the shifter's and
     // the freezes': the voice starts afresh, as after prepare.
     modulatorProcessor->reset();
+    appliedValid = false;
 }
 
 void TVKModulatorProcessorNode::applyParametersImmediately()

@@ -139,8 +139,23 @@ void TVKPitchCorrectionRetuner::findTargetBand (double note) noexcept
     bandValid = bandLowHz < bandHighHz;
 }
 
+bool TVKPitchCorrectionRetuner::Parameters::operator== (const Parameters& other) const noexcept
+{
+    return scale == other.scale && retuneAmount == other.retuneAmount && retuneSpeed == other.retuneSpeed &&
+           referenceShift == other.referenceShift && minimumNoteTime == other.minimumNoteTime &&
+           switchHysteresis == other.switchHysteresis && releaseTime == other.releaseTime &&
+           returnToUnity == other.returnToUnity && unused == other.unused && glideActive == other.glideActive &&
+           glideTime == other.glideTime && minimumRatio == other.minimumRatio && maximumRatio == other.maximumRatio &&
+           snapThroughScale == other.snapThroughScale && snapMode == other.snapMode;
+}
+
 void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, bool immediate) noexcept
 {
+    // The carrier sets its settings every block: the same ones again keep the
+    // target, the ramps and every cache (the steady path among them) as they are.
+    if (! immediate && smoothParameters && requestedValid && newParameters == requested)
+        return;
+
     const auto& n = newParameters;
     const float times[] { n.retuneAmount,     n.retuneSpeed, n.referenceShift, n.minimumNoteTime,
                           n.switchHysteresis, n.glideTime,   n.minimumRatio,   n.maximumRatio };
@@ -155,6 +170,8 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
     const auto scaleChanged = newParameters.scale != parameters.scale;
     const auto shiftChanged = newParameters.referenceShift != parameters.referenceShift;
 
+    requested = newParameters;
+    requestedValid = true;
     parameters = newParameters;
     steady = false;
     snapCacheValid = false;
@@ -187,6 +204,7 @@ void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) no
         return;
 
     parameters.scale = settings;
+    requestedValid = false;
     scale.setSettings (settings);
     steady = false;
     snapCacheValid = false;

@@ -40,6 +40,8 @@ public:
         float maximumRatio = 2.0f;
         bool snapThroughScale = true;
         int snapMode = 1;
+
+        [[nodiscard]] bool operator== (const Parameters& other) const noexcept;
     };
 
     struct Result
@@ -94,6 +96,9 @@ private:
 
     TVKScale scale;
     Parameters parameters;
+    // The last settings setParameters took, as given.
+    Parameters requested;
+    bool requestedValid = false;
 
     int targetNote = -1;
     int candidateNote = -1;
