@@ -637,12 +637,17 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
             case StepKind::copyMidi:
             {
                 auto& destination = c.midiBuffers[step.second];
+                const auto& source = c.midiBuffers[step.first];
                 destination.clear();
-                destination.addEvents (c.midiBuffers[step.first], 0, -1, 0);
+
+                if (! source.isEmpty())
+                    destination.addEvents (source, 0, -1, 0);
+
                 break;
             }
             case StepKind::addMidi:
-                c.midiBuffers[step.second].addEvents (c.midiBuffers[step.first], 0, c.numSamples, 0);
+                if (const auto& source = c.midiBuffers[step.first]; ! source.isEmpty())
+                    c.midiBuffers[step.second].addEvents (source, 0, c.numSamples, 0);
                 break;
             case StepKind::process:
             {

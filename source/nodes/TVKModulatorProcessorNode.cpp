@@ -41,6 +41,15 @@ std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands> makeBandP
 
     return names;
 }
+
+// Settings compared as bits, so that a NaN never passes for itself.
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
 } // namespace
 
 const std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands>
@@ -137,6 +146,24 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
     const auto scale = parameterValues[spectrumScaleRow];
     const auto active = spectrumFilterActive.get();
 
+    // The bands follow these alone: the same ones again give the same bands.
+    auto same = bandsValid && sameBits (offset, bandsOffset) && sameBits (scale, bandsScale) && active == bandsActive;
+
+    for (size_t i = 0; i < drawnGains.size(); ++i)
+    {
+        const auto drawn = drawnGains[i].get();
+        same = same && sameBits (drawn, bandsDrawn[i]);
+        bandsDrawn[i] = drawn;
+    }
+
+    bandsOffset = offset;
+    bandsScale = scale;
+    bandsActive = active;
+    bandsValid = true;
+
+    if (same)
+        return;
+
     // The drawn bands' frequencies follow the shift alone: made again only when it moves.
     if (! (offset == drawnOffset))
     {
@@ -159,7 +186,7 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
 
         if (active)
         {
-            const auto drawn = drawnGains[static_cast<size_t> (i)].get();
+            const auto drawn = bandsDrawn[static_cast<size_t> (i)];
             gain = std::isfinite (drawn) ? drawn : 0.0f;
 
             if (std::abs (gain) <= std::numeric_limits<float>::min())
@@ -220,21 +247,12 @@ void TVKModulatorProcessorNode::applyParameters (bool immediate) noexcept
     const auto active = spectrumFilterActive.get();
     const auto bandsEnd = static_cast<size_t> (std::clamp (numBands, 0, bandCapacity));
 
-    // Every block gives the processor its settings; the same ones again change
-    // nothing there (compared as bits, so that a NaN never passes for itself).
-    const auto same = [] (float a, float b)
-    {
-        std::uint32_t x = 0, y = 0;
-        std::memcpy (&x, &a, sizeof (x));
-        std::memcpy (&y, &b, sizeof (y));
-        return x == y;
-    };
-
-    if (! immediate && appliedValid && same (tilt, appliedTilt) && same (formant, appliedFormant) &&
+    // Every block gives the processor its settings; the same ones again change nothing there.
+    if (! immediate && appliedValid && sameBits (tilt, appliedTilt) && sameBits (formant, appliedFormant) &&
         active == appliedActive && numBands == appliedBandCount &&
         std::equal (bandFrequencies.begin(), bandFrequencies.begin() + bandsEnd, appliedBandFrequencies.begin(),
-                    same) &&
-        std::equal (bandGainsDb.begin(), bandGainsDb.begin() + bandsEnd, appliedBandGains.begin(), same))
+                    sameBits) &&
+        std::equal (bandGainsDb.begin(), bandGainsDb.begin() + bandsEnd, appliedBandGains.begin(), sameBits))
         return;
 
     modulatorProcessor->setParameters (tilt, formant, active, bandFrequencies.data(), bandGainsDb.data(), numBands,
