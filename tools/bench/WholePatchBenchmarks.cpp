@@ -29,12 +29,14 @@
 #endif
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,9 +294,69 @@ bool writeVoiceFile (const std::string& path)
     return static_cast<bool> (voiceFile);
 }
 
+/** What one callgrind count of a patch gives per sample of audio: every
+    thread's instructions (the pitch range analysis runs on a thread of its
+    own, so this moves a little from run to run) and those of the audio
+    thread's processBlock calls alone. */
+struct InstructionCount
+{
+    double total = 0.0;
+    double inProcessBlock = 0.0;
+};
+
+/** The instructions of a function and of everything it calls, read from the
+    records of a callgrind dump: the first event of each cost line in the
+    function's records, where the line after a "calls=" holds that call's
+    inclusive cost. */
+std::optional<double> inclusiveInstructions (std::ifstream& dump, const std::string& function)
+{
+    std::map<std::string, std::string> names;
+    std::string line;
+    bool inFunction = false;
+    double sum = 0.0;
+    bool found = false;
+
+    const auto nameOf = [&names] (const std::string& definition)
+    {
+        // "(id) name" defines the id's name, "(id)" refers to it.
+        const auto close = definition.find (')');
+        const auto id = definition.substr (0, close + 1);
+        if (close + 1 < definition.size())
+            names[id] = definition.substr (close + 2);
+        return names[id];
+    };
+
+    while (std::getline (dump, line))
+    {
+        if (line.rfind ("fn=", 0) == 0)
+        {
+            inFunction = nameOf (line.substr (3)) == function;
+            found = found || inFunction;
+        }
+        else if (line.rfind ("cfn=", 0) == 0)
+        {
+            nameOf (line.substr (4));
+        }
+        else if (! line.empty() && (std::isdigit (static_cast<unsigned char> (line[0])) != 0 || line[0] == '+' ||
+                                    line[0] == '-' || line[0] == '*'))
+        {
+            if (inFunction)
+            {
+                std::istringstream fields (line);
+                std::string position;
+                double instructions = 0.0;
+                if (fields >> position >> instructions)
+                    sum += instructions;
+            }
+        }
+    }
+
+    return found ? std::optional<double> (sum) : std::nullopt;
+}
+
 /** The instructions per sample of audio callgrind counts for a patch in a
     fresh process; empty when valgrind cannot be run. */
-std::optional<double> countInstructionsPerSample (const PatchCase& patch)
+std::optional<InstructionCount> countInstructionsPerSample (const PatchCase& patch)
 {
     if (! ORVIA_BENCH_HAS_CALLGRIND || std::getenv (skipCountVariable) != nullptr)
         return {};
@@ -327,15 +389,20 @@ std::optional<double> countInstructionsPerSample (const PatchCase& patch)
     if (! instructions || *instructions <= 0.0)
         return {};
 
+    dump.clear();
+    dump.seekg (0);
+    const auto inProcessBlock =
+        inclusiveInstructions (dump, "TVKProcessorBase::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&)");
+
     const auto samples =
         static_cast<double> (static_cast<int> (countedSeconds * benchRate) / patch.block) * patch.block;
-    return *instructions / samples;
+    return InstructionCount { *instructions / samples, inProcessBlock.value_or (0.0) / samples };
 }
 
 /** The count of a patch, counted once per run of this program. */
-std::optional<double> instructionsPerSampleOf (const PatchCase& patch)
+std::optional<InstructionCount> instructionsPerSampleOf (const PatchCase& patch)
 {
-    static std::map<std::string, std::optional<double>> counted;
+    static std::map<std::string, std::optional<InstructionCount>> counted;
 
     if (const auto found = counted.find (patch.name); found != counted.end())
         return found->second;
@@ -354,7 +421,10 @@ void runPatch (benchmark::State& state, const PatchCase& patch)
         static_cast<double> (state.iterations()) * patch.block / benchRate, benchmark::Counter::kIsRate);
 
     if (const auto perSample = instructionsPerSampleOf (patch))
-        state.counters["instr_per_sample"] = *perSample;
+    {
+        state.counters["instr_per_sample"] = perSample->total;
+        state.counters["in_processBlock"] = perSample->inProcessBlock;
+    }
     else
         state.SetLabel ("no instruction count");
 }
@@ -369,11 +439,11 @@ const PatchCase& patchNamed (const std::string& name)
 }
 
 /** What a graph block costs whatever its length, from the default patch's
-    counts in host blocks of 512 and of 32: per sample, a cost per sample
-    plus a fixed cost per graph block spread over the block's length (the
-    graph's blocks are 256 samples in host blocks of 512, 32 in host blocks of
-    32). And the instructions of a second of audio in blocks of 32 against
-    blocks of 512. */
+    processBlock counts in host blocks of 512 and of 32: per sample, a cost
+    per sample plus a fixed cost per graph block spread over the block's
+    length (the graph's blocks are 256 samples in host blocks of 512, 32 in
+    host blocks of 32). And the instructions of a second of audio in blocks
+    of 32 against blocks of 512. */
 void graphBlockFixedCost (benchmark::State& state)
 {
     const auto& large = patchNamed ("default/512");
@@ -398,9 +468,11 @@ void graphBlockFixedCost (benchmark::State& state)
             TVKProcessingSettings::defaultInternalBlockSizeIndex, benchRate, hostBlock));
     };
 
+    const auto large512 = largeCount->inProcessBlock;
+    const auto small32 = smallCount->inProcessBlock;
     state.counters["instr_per_graph_block"] =
-        (*smallCount - *largeCount) / (1.0 / graphBlock (small.block) - 1.0 / graphBlock (large.block));
-    state.counters["block32_to_block512"] = *smallCount / *largeCount;
+        (small32 - large512) / (1.0 / graphBlock (small.block) - 1.0 / graphBlock (large.block));
+    state.counters["block32_to_block512"] = small32 / large512;
 }
 
 [[maybe_unused]] const auto patchesRegistered = []
