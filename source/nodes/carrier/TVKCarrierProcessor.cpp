@@ -414,6 +414,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     std::array<float, controlChunk> unvoicedOf, voicingOf, midiGainOf, voiceLeft, voiceRight, ratioOf, pitchOf, heldOf,
         levelOf;
     std::array<std::uint8_t, controlChunk> renderOf, frozenOf;
+    std::array<int, controlChunk> targetOf;
     std::array<bool, numHarmonyVoices> silentChunk {};
     static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
     // Only MIDI note changes move the harmoniser's scale in here.
@@ -446,20 +447,16 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             harmonised = end;
         };
 
-        // Retunes one sample's held pitch and moves the harmoniser with it.
-        const auto retuneSample = [&] (int t, float heldNow)
+        // Moves the harmoniser with one sample's retuned pitch.
+        const auto followTarget = [&] (int t, float heldNow, int targetNote)
         {
-            const auto u = static_cast<size_t> (t);
-            const auto result = retuner.process (heldNow);
-            ratioOf[u] = result.ratio;
-
             if (harmonyHasNotes)
             {
                 // New voice targets change the ramps: the samples before take the old ones.
-                if (harmonizer.wantsRetarget (result.targetNote))
+                if (harmonizer.wantsRetarget (targetNote))
                 {
                     harmoniseUpTo (t);
-                    harmonizer.updateVoiceTargets (result.targetNote, heldNow);
+                    harmonizer.updateVoiceTargets (targetNote, heldNow);
                 }
                 else if (heldNow > 0.0f)
                 {
@@ -472,7 +469,15 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 harmonizer.lastPitch = heldNow;
             }
 
-            pitchOf[u] = harmonizer.lastPitch;
+            pitchOf[static_cast<size_t> (t)] = harmonizer.lastPitch;
+        };
+
+        // Retunes one sample's held pitch and moves the harmoniser with it.
+        const auto retuneSample = [&] (int t, float heldNow)
+        {
+            const auto result = retuner.process (heldNow);
+            ratioOf[static_cast<size_t> (t)] = result.ratio;
+            followTarget (t, heldNow, result.targetNote);
         };
 
         // The pitch, freeze and MIDI control, sample by sample: everything here depends on the sample before.
@@ -494,12 +499,13 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 heldOf[u] = p > 0.0f ? p : -1.0f;
             }
 
+            // The retuner takes the chunk at once, then the harmoniser follows it.
+            retuner.processBlock (heldOf.data(), ratioOf.data(), targetOf.data(), count);
+
             for (int t = 0; t < count; ++t)
-            {
-                const auto u = static_cast<size_t> (t);
-                held = heldOf[u];
-                retuneSample (t, held);
-            }
+                followTarget (t, heldOf[static_cast<size_t> (t)], targetOf[static_cast<size_t> (t)]);
+
+            held = heldOf[static_cast<size_t> (count - 1)];
 
             std::fill (frozenOf.begin(), frozenOf.begin() + count, std::uint8_t { 0 });
             std::fill (midiGainOf.begin(), midiGainOf.begin() + count, 1.0f);
