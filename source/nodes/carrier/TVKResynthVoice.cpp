@@ -203,7 +203,6 @@ void TVKResynthVoice::setSources (const std::shared_ptr<const TVKInMemorySample>
 {
     wavetableOscillator.setWavetable (table);
     sampleOscillator.settings.sample = sample;
-    settledWhileRendering = false;
 
     // A voice that changed mode before its new sample arrived starts it now.
     if (sample != nullptr && sample->getLengthInSamples() > 0)
@@ -253,28 +252,8 @@ void TVKResynthVoice::restartForNewMode (float baseFrequency) noexcept
     lastFrequency = baseFrequency;
 }
 
-bool TVKResynthVoice::Parameters::operator== (const Parameters& other) const noexcept
-{
-    return oscillatorMode == other.oscillatorMode && shape == other.shape && color == other.color &&
-           width == other.width && panPosition == other.panPosition && numSamples == other.numSamples &&
-           baseFrequency == other.baseFrequency;
-}
-
 void TVKResynthVoice::setParameters (const Parameters& incoming, bool immediate) noexcept
 {
-    // The carrier sets every voice every block. The same record at the same
-    // frequency, both rendering, again sets every part as it already is; but
-    // the LFO modes 11 and 13 step their LFO here.
-    const auto lfoMode = incoming.oscillatorMode == 11 || incoming.oscillatorMode == 13;
-
-    if (! immediate && rendered && settledWhileRendering && ! lfoMode && incoming == settledRecord &&
-        lastFrequency == settledFrequency)
-        return;
-
-    settledRecord = incoming;
-    settledFrequency = lastFrequency < 0.0f ? incoming.baseFrequency : lastFrequency;
-    settledWhileRendering = rendered;
-
     // Modulation may carry the controls past their ranges; the recipes divide by curves of them.
     auto record = incoming;
     record.shape = juce::jlimit (0.0f, 1.0f, record.shape);

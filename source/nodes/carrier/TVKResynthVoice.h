@@ -49,8 +49,6 @@ public:
         float panPosition = 0.0f;
         int numSamples = 0;
         float baseFrequency = -1.0f;
-
-        [[nodiscard]] bool operator== (const Parameters& other) const noexcept;
     };
 
     TVKResynthVoice (int index, TVKProcessorInterface* processorInterface);
@@ -142,9 +140,5 @@ private:
     juce::Random random;
     float voiceRandom = 0.0f;
     bool rendered = false;
-    // The last record setParameters applied, at what frequency, and whether the voice was rendering then.
-    Parameters settledRecord;
-    float settledFrequency = -1.0f;
-    bool settledWhileRendering = false;
     TVKProcessorInterface* processor = nullptr;
 };
