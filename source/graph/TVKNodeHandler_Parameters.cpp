@@ -106,9 +106,12 @@ void TVKNodeHandler_Parameters::bindParameter (int row, TVKParameter* parameter,
     const auto bit = 1u << static_cast<unsigned> (row);
     rowModulationFlags.fetch_and (~bit, std::memory_order_relaxed);
     rows[static_cast<size_t> (row)] = parameter;
+    changes->fetch_add (1, std::memory_order_acq_rel);
 
     if (parameter == nullptr)
         return;
+
+    parameter->setChangeCount (changes);
 
     auto& spec = parameter->getSpecForBinding();
 
@@ -273,6 +276,19 @@ void TVKNodeHandler_Parameters::refreshRowModulationFlags() noexcept
     }
 
     rowModulationFlags.store (flags, std::memory_order_relaxed);
+    changes->fetch_add (1, std::memory_order_acq_rel);
+}
+
+bool TVKNodeHandler_Parameters::isSettling() const noexcept
+{
+    if (rowModulationFlags.load (std::memory_order_relaxed) != 0)
+        return true;
+
+    for (const auto* parameter : rows)
+        if (parameter != nullptr && parameter->getRampSamplesLeft() > 0)
+            return true;
+
+    return false;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -86,6 +87,16 @@ public:
     /** Recomputes every row's flag from the node's input links. */
     void refreshRowModulationFlags() noexcept;
 
+    /** Moves after every change a pull could see: a bound parameter's value,
+        ramp target, mapping or readout refresh, a row's modulation flag. Any
+        thread. */
+    [[nodiscard]] std::uint32_t getChangeCount() const noexcept { return changes->load (std::memory_order_acquire); }
+
+    /** True while pulling again could give other values with no change
+        counted: a row's ramp is still moving, or a row is modulated. Audio
+        thread, after a pull. */
+    [[nodiscard]] bool isSettling() const noexcept;
+
     [[nodiscard]] int getNumRows() const noexcept { return static_cast<int> (rows.size()); }
     [[nodiscard]] TVKParameter* getParameter (int row) const noexcept;
     [[nodiscard]] const std::vector<TVKParameter*>& getParameters() const noexcept { return rows; }
@@ -113,6 +124,8 @@ private:
                                                              const juce::AudioBuffer<float>& block) noexcept;
 
     std::vector<TVKParameter*> rows;
+    // Shared with the bound parameters, which may outlive the node.
+    const std::shared_ptr<std::atomic<std::uint32_t>> changes = std::make_shared<std::atomic<std::uint32_t>> (0u);
     std::vector<std::atomic<float>> modulatedValues;
     std::vector<std::atomic<float>> modulationSums;
     std::atomic<juce::uint32> rowModulationFlags { 0 };

@@ -108,6 +108,7 @@ TVKProcessorNodeBase::~TVKProcessorNodeBase()
 void TVKProcessorNodeBase::prepareToPlay (double, int)
 {
     parameterHandler->prepare();
+    pullOwed = true;
 }
 
 void TVKProcessorNodeBase::finishPrepare()
@@ -125,11 +126,13 @@ void TVKProcessorNodeBase::finishPrepare()
     }
 
     isNodePrepared.store (true, std::memory_order_release);
+    TVKRenderGate::announceIdleChange();
 }
 
 void TVKProcessorNodeBase::releaseResources()
 {
     isNodePrepared.store (false, std::memory_order_release);
+    TVKRenderGate::announceIdleChange();
 }
 
 void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -229,6 +232,7 @@ void TVKProcessorNodeBase::beginBlock (juce::AudioBuffer<float>& buffer)
         setOutputValue (noOutputValue);
         pullParameters();
         applyParametersImmediately();
+        pullOwed = true;
     }
 
     tempoScaleChanged.store (false, std::memory_order_relaxed);
@@ -241,7 +245,15 @@ void TVKProcessorNodeBase::beginBlock (juce::AudioBuffer<float>& buffer)
         bypassEnded.store (false, std::memory_order_relaxed);
     }
 
-    pullParametersForBlock (buffer);
+    // The rows keep last block's values until something a pull reads moved
+    // (the count is read first: a change meanwhile is pulled next block).
+    if (const auto changes = parameterHandler->getChangeCount(); pullOwed || changes != pulledChanges)
+    {
+        pulledChanges = changes;
+        pullParametersForBlock (buffer);
+        pullOwed = parameterHandler->isSettling();
+        ++pullCount;
+    }
 
     if (stopRequested.load (std::memory_order_relaxed))
     {

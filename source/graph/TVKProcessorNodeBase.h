@@ -185,6 +185,10 @@ public:
     {
         return ! isPreparedNode() && ! suspensionRequested.load (std::memory_order_relaxed);
     }
+    /** Preparing, releasing and suspending announce themselves (suspension
+        under a hold, which does). A class that bases its idle answers on
+        anything else announces that too. */
+    bool announcesIdleChanges() const noexcept override { return true; }
     void reset() override;
 
     //==============================================================================
@@ -200,8 +204,15 @@ public:
     /** Every row's value at control rate into parameterValues (a node that
         keeps its rows inside limits applies them after calling this). */
     virtual void pullParameters();
-    /** Every row's value with this block's modulation inputs into parameterValues. */
+    /** Every row's value with this block's modulation inputs into parameterValues.
+        A block pulls only when something it reads moved since the last pull
+        (TVKNodeHandler_Parameters::getChangeCount), a ramp still runs or a
+        row is modulated: the values stay as they were otherwise, so what an
+        override derives from them must depend on them alone. */
     virtual void pullParametersForBlock (juce::AudioBuffer<float>& buffer);
+
+    /** How many blocks have pulled the rows. Audio thread (tests read it between blocks). */
+    [[nodiscard]] juce::uint64 getPullCount() const noexcept { return pullCount; }
     virtual void bindStateValues() = 0;
     virtual juce::String getDisplayName();
     virtual void stateValuesUpdated() = 0;
@@ -318,6 +329,10 @@ protected:
     std::map<juce::String, std::atomic<float>*> meterValues;
     std::list<std::atomic<float>> ownMeterValues;
     std::atomic<bool> isNodePrepared { false };
+    // The handler's count at the last pull, and whether the next block pulls whatever it says.
+    std::uint32_t pulledChanges = 0;
+    bool pullOwed = true;
+    juce::uint64 pullCount = 0;
     // Mirrors the suspension for isIdleWhenBypassed, read outside the render gate.
     std::atomic<bool> suspensionRequested { false };
     const int nodeId;

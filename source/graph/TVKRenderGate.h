@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 
 /** Keeps one node's rendering apart from the changes made to the node
     elsewhere (prepare, release, suspension, state loads) without the renderer
@@ -55,6 +56,19 @@ public:
         return renderer.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
     }
 
+    /** How many times something changed that may change whether a node has
+        work to do: a hold began or ended, a node was prepared, released,
+        suspended or bypassed. One count for every graph in the process, so
+        that a node need not know its graph: a render sequence that finds it
+        moved looks at its nodes again. Any thread. */
+    [[nodiscard]] static std::uint32_t getIdleChangeCount() noexcept
+    {
+        return idleChanges().load (std::memory_order_acquire);
+    }
+
+    /** Raises the count; after the change it announces. Any thread, no lock. */
+    static void announceIdleChange() noexcept { idleChanges().fetch_add (1, std::memory_order_acq_rel); }
+
     /** Keeps renders out for its lifetime (a change to the node). */
     class ScopedHold
     {
@@ -66,6 +80,7 @@ public:
                 return;
 
             gate->holds.fetch_add (1);
+            announceIdleChange();
 
             while (gate->rendering.load())
                 juce::Thread::yield();
@@ -80,6 +95,7 @@ public:
 
             gate->holderLock.exit();
             gate->holds.fetch_sub (1, std::memory_order_release);
+            announceIdleChange();
         }
 
     private:
@@ -89,6 +105,12 @@ public:
     };
 
 private:
+    static std::atomic<std::uint32_t>& idleChanges() noexcept
+    {
+        static std::atomic<std::uint32_t> count { 0 };
+        return count;
+    }
+
     std::atomic<int> holds { 0 };
     std::atomic<bool> rendering { false };
     std::atomic<juce::Thread::ThreadID> renderer { nullptr };
@@ -122,6 +144,13 @@ public:
         the renderer then skips the call and knows the node's channels
         unchanged. Rendering thread. */
     virtual bool isIdleWhenPassingThrough() const noexcept { return false; }
+
+    /** True for a processor whose two answers above move only together with
+        TVKRenderGate::getIdleChangeCount (it announces every change of what
+        they read, and its node has no bypass parameter): the renderer then
+        asks them only when the count moved, and leaves an idle node out of
+        its blocks until then. Otherwise it asks every block. Asked once. */
+    virtual bool announcesIdleChanges() const noexcept { return false; }
 
 private:
     TVKRenderGate renderGate;

@@ -68,7 +68,33 @@ public:
         const std::unique_ptr<juce::AudioProcessor> processor;
         // Written only under a hold on renderGate; atomic because rebuilds peek at it without one.
         std::atomic<bool> prepared { false };
-        std::atomic<bool> bypassed { false };
+
+        // The node's own bypass, for a processor without a bypass parameter.
+        // A change is announced to the render sequences (TVKRenderGate).
+        class BypassFlag
+        {
+        public:
+            [[nodiscard]] bool load() const noexcept { return value.load(); }
+
+            void store (bool shouldBeBypassed) noexcept
+            {
+                if (value.exchange (shouldBeBypassed) != shouldBeBypassed)
+                    TVKRenderGate::announceIdleChange();
+            }
+
+            BypassFlag& operator= (bool shouldBeBypassed) noexcept
+            {
+                store (shouldBeBypassed);
+                return *this;
+            }
+
+            operator bool() const noexcept { return load(); }
+
+        private:
+            std::atomic<bool> value { false };
+        };
+
+        BypassFlag bypassed;
         juce::Array<Link> inputs;
         juce::Array<Link> outputs;
         // The processor's own gate when it is TVKRenderGated, else the node's.

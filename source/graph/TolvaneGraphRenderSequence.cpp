@@ -60,8 +60,9 @@ public:
         : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
           gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())),
           passesThrough (gated != nullptr && gated->passesChannelsThrough()),
-          bypassParameter (processor.getBypassParameter()), channelSlots (slots), channelCount (juce::jmax (1, count)),
-          midiSlot (midiSlotToUse)
+          bypassParameter (processor.getBypassParameter()),
+          leftOutWhileIdle (gated != nullptr && bypassParameter == nullptr && gated->announcesIdleChanges()),
+          channelSlots (slots), channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
@@ -79,10 +80,24 @@ public:
             channelPointers[i] = channels[channelSlots.getUnchecked (i)];
 
         fullBuffer.setDataToReferTo (channelPointers.get(), channelCount, blockSize);
+        shortBuffer.setDataToReferTo (channelPointers.get(), channelCount, blockSize);
         bound = true;
     }
 
     int getChannelCount() const noexcept { return channelCount; }
+    const juce::Array<int>& getDistinctSlots() const noexcept { return distinctSlots; }
+    int getMidiSlot() const noexcept { return midiSlot; }
+
+    // Asked when the live steps are chosen: true when this node sits out
+    // every block until the idle change count moves.
+    bool staysIdle (const RenderContext& context) noexcept
+    {
+        bool bypassed = false;
+        return isIdle (context, bypassed) && leftOutWhileIdle;
+    }
+
+    // Left out of the live steps (written only while they are chosen).
+    bool leftOut = false;
 
     void unbind() noexcept { bound = false; }
 
@@ -147,14 +162,23 @@ public:
 private:
     // Full-size blocks use the node's own buffer, bound once. A referring buffer
     // cannot grow again once shrunk, and re-binding one of 32 or more channels
-    // puts its channel list on the heap, so shorter blocks borrow the sequence's
-    // view instead: an owned buffer changes its length inside its allocation
-    // without allocating, and its channel list, its own memory, is then pointed
-    // at this node's slots.
+    // puts its channel list on the heap. So shorter blocks take a second
+    // buffer of the node's, shrunk in place to each shorter length, which keeps
+    // its channel list: a host's steady short block costs nothing per block
+    // however wide the node. A block longer than that one's last length
+    // borrows the sequence's view instead: an owned buffer changes its length
+    // inside its allocation without allocating, and its channel list, its own
+    // memory, is then pointed at this node's slots.
     juce::AudioBuffer<FloatType>& bufferFor (const RenderContext& context)
     {
         if (context.numSamples == fullBuffer.getNumSamples() || context.shortBlockView == nullptr)
             return fullBuffer;
+
+        if (context.numSamples <= shortBuffer.getNumSamples())
+        {
+            shortBuffer.setSize (channelCount, context.numSamples, true, false, true);
+            return shortBuffer;
+        }
 
         auto& view = *context.shortBlockView;
         // A view marked as cleared would clear its whole allocation when resized.
@@ -206,6 +230,7 @@ private:
     const bool passesThrough;
     // A processor's bypass parameter is the same one for its whole life.
     juce::AudioProcessorParameter* const bypassParameter;
+    const bool leftOutWhileIdle;
     // Nothing but this operation stores a play head in its processor while it
     // is in a sequence. Beside the other members the skip checks read.
     juce::AudioPlayHead* givenPlayHead = nullptr;
@@ -215,6 +240,7 @@ private:
     juce::Array<int> distinctSlots;
     juce::HeapBlock<FloatType*> channelPointers;
     juce::AudioBuffer<FloatType> fullBuffer;
+    juce::AudioBuffer<FloatType> shortBuffer;
     const int channelCount;
     const int midiSlot;
     bool bound = false;
@@ -233,6 +259,10 @@ public:
           slot (slotToDelay), ringSize (juce::jmax (0, delaySamples))
     {
     }
+
+    int getSlot() const noexcept { return slot; }
+    // Something but silence is still to come out of the ring.
+    bool holdsSound() const noexcept { return zerosHeld < ringSize; }
 
     void run (const RenderContext& context) override
     {
@@ -308,6 +338,9 @@ public:
         scratch.ensureSize (bytes);
     }
 
+    int getSlot() const noexcept { return midiSlot; }
+    bool holdsEvents() const noexcept { return ! pending.isEmpty(); }
+
     void run (const RenderContext& context) override
     {
         const int numSamples = context.numSamples;
@@ -344,6 +377,9 @@ template <typename FloatType>
 void GraphRenderSequence<FloatType>::addStep (StepKind kind, int first, int second, RenderingOp* op)
 {
     steps.push_back ({ kind, first, second, op });
+    // Chosen on the audio thread, which must find the room there.
+    liveSteps.reserve (steps.size());
+    liveStepsCurrent = false;
 }
 
 template <typename FloatType>
@@ -430,9 +466,158 @@ void GraphRenderSequence<FloatType>::addChannel (const RenderContext& c, int sou
 }
 
 template <typename FloatType>
+void GraphRenderSequence<FloatType>::traceSteps (bool choose) noexcept
+{
+    auto& heard = audible;
+    auto& held = eventful;
+
+    for (const auto& step : steps)
+    {
+        const auto a = (size_t) step.first;
+        const auto b = (size_t) step.second;
+        bool live = true;
+
+        switch (step.kind)
+        {
+            case StepKind::process:
+            {
+                const auto& op = *static_cast<const ProcessOp*> (step.op);
+                live = ! op.leftOut;
+
+                if (live)
+                {
+                    for (const auto slot : op.getDistinctSlots())
+                        heard[(size_t) slot] = 1;
+
+                    held[(size_t) op.getMidiSlot()] = 1;
+                }
+
+                break;
+            }
+            case StepKind::clearChannel:
+                live = heard[a] != 0;
+                heard[a] = 0;
+                break;
+            case StepKind::copyChannel:
+                live = heard[a] != 0 || heard[b] != 0;
+                heard[b] = heard[a];
+                break;
+            case StepKind::addChannel:
+                live = heard[a] != 0;
+                heard[b] |= heard[a];
+                break;
+            case StepKind::clearMidi:
+                live = held[a] != 0;
+                held[a] = 0;
+                break;
+            case StepKind::copyMidi:
+                live = held[a] != 0 || held[b] != 0;
+                held[b] = held[a];
+                break;
+            case StepKind::addMidi:
+                live = held[a] != 0;
+                held[b] |= held[a];
+                break;
+            case StepKind::delayChannel:
+            {
+                const auto& op = *static_cast<const DelayChannelOp*> (step.op);
+                const auto slot = (size_t) op.getSlot();
+                live = heard[slot] != 0 || op.holdsSound();
+                heard[slot] = live ? 1 : 0;
+                break;
+            }
+            case StepKind::delayMidi:
+            {
+                const auto& op = *static_cast<const DelayMidiOp*> (step.op);
+                const auto slot = (size_t) op.getSlot();
+                live = held[slot] != 0 || op.holdsEvents();
+                held[slot] = live ? 1 : 0;
+                break;
+            }
+        }
+
+        if (choose && live)
+            liveSteps.push_back (step);
+    }
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::chooseLiveSteps (const RenderContext& c) noexcept
+{
+    // Which nodes sit out; every other node may leave sound and events in all its slots.
+    for (const auto& step : steps)
+        if (step.kind == StepKind::process)
+        {
+            auto& op = *static_cast<ProcessOp*> (step.op);
+            op.leftOut = op.staysIdle (c);
+        }
+
+    // The slots that may hold sound (or events) as a block starts, while the
+    // live nodes keep running: what the block leaves in them, block after block.
+    std::fill (audibleAtStart.begin(), audibleAtStart.end(), char { 0 });
+    std::fill (eventfulAtStart.begin(), eventfulAtStart.end(), char { 0 });
+
+    for (bool grew = true; grew;)
+    {
+        audible = audibleAtStart;
+        eventful = eventfulAtStart;
+        traceSteps (false);
+        grew = false;
+
+        for (size_t slot = 0; slot < audible.size(); ++slot)
+            if (audible[slot] != 0 && audibleAtStart[slot] == 0)
+                audibleAtStart[slot] = grew = true;
+
+        for (size_t slot = 0; slot < eventful.size(); ++slot)
+            if (eventful[slot] != 0 && eventfulAtStart[slot] == 0)
+                eventfulAtStart[slot] = grew = true;
+    }
+
+    // The others may still hold what a node left there before it went idle:
+    // cleared whole now, they are silent for any block length.
+    const int allocated = channelBuffers.getNumSamples();
+
+    for (size_t slot = 0; slot < audibleAtStart.size(); ++slot)
+    {
+        if (audibleAtStart[slot] == 0 && silentSamples[slot] < allocated)
+        {
+            juce::FloatVectorOperations::clear (c.channels[slot], allocated);
+            silentSamples[slot] = allocated;
+        }
+    }
+
+    for (size_t slot = 0; slot < eventfulAtStart.size(); ++slot)
+        if (eventfulAtStart[slot] == 0)
+            c.midiBuffers[slot].clear();
+
+    // From there, a step that can only meet silence changes nothing.
+    audible = audibleAtStart;
+    eventful = eventfulAtStart;
+    liveSteps.clear();
+    traceSteps (true);
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::keepQuietSlotsSilent (const RenderContext& c) noexcept
+{
+    // A slot that starts every block silent was last cleared, maybe, for a
+    // shorter block: its steps that were left out would clear the longer one.
+    const int allocated = channelBuffers.getNumSamples();
+
+    for (size_t slot = 0; slot < audibleAtStart.size(); ++slot)
+    {
+        if (audibleAtStart[slot] == 0 && silentSamples[slot] < c.numSamples)
+        {
+            juce::FloatVectorOperations::clear (c.channels[slot], allocated);
+            silentSamples[slot] = allocated;
+        }
+    }
+}
+
+template <typename FloatType>
 void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
 {
-    for (const auto& step : steps)
+    for (const auto& step : liveSteps)
     {
         switch (step.kind)
         {
@@ -452,12 +637,17 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
             case StepKind::copyMidi:
             {
                 auto& destination = c.midiBuffers[step.second];
+                const auto& source = c.midiBuffers[step.first];
                 destination.clear();
-                destination.addEvents (c.midiBuffers[step.first], 0, -1, 0);
+
+                if (! source.isEmpty())
+                    destination.addEvents (source, 0, -1, 0);
+
                 break;
             }
             case StepKind::addMidi:
-                c.midiBuffers[step.second].addEvents (c.midiBuffers[step.first], 0, c.numSamples, 0);
+                if (const auto& source = c.midiBuffers[step.first]; ! source.isEmpty())
+                    c.midiBuffers[step.second].addEvents (source, 0, c.numSamples, 0);
                 break;
             case StepKind::process:
             {
@@ -469,7 +659,8 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
 
                 break;
             }
-            case StepKind::operation:
+            case StepKind::delayChannel:
+            case StepKind::delayMidi:
                 step.op->run (c);
                 break;
         }
@@ -479,13 +670,13 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayChannelOp (int slot, int delaySamples)
 {
-    addStep (StepKind::operation, 0, 0, renderOps.add (new DelayChannelOp (slot, delaySamples)));
+    addStep (StepKind::delayChannel, 0, 0, renderOps.add (new DelayChannelOp (slot, delaySamples)));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayMidiOp (int midiSlot, int delaySamples)
 {
-    addStep (StepKind::operation, 0, 0, renderOps.add (new DelayMidiOp (midiSlot, delaySamples)));
+    addStep (StepKind::delayMidi, 0, 0, renderOps.add (new DelayMidiOp (midiSlot, delaySamples)));
 }
 
 template <typename FloatType>
@@ -563,6 +754,12 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
     // Owned, so that it can take any shorter length and any node's width in place.
     shortBlockView.setSize (shortBlockViewChannels, samples);
 
+    audible.assign ((size_t) channelBuffers.getNumChannels(), 0);
+    audibleAtStart.assign (audible.size(), 0);
+    eventful.assign ((size_t) midiBufferCount, 0);
+    eventfulAtStart.assign (eventful.size(), 0);
+    liveSteps.reserve (steps.size());
+    liveStepsCurrent = false;
     buffersAllocated = true;
 }
 
@@ -628,6 +825,23 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
                                   numSamples,
                                   &shortBlockView,
                                   silentSamples.data() };
+
+    // The count is read before the nodes are asked, so that a change made
+    // meanwhile is seen at the next block.
+    if (const auto changes = TVKRenderGate::getIdleChangeCount();
+        ! liveStepsCurrent || changes != liveStepsChanges || playHead != liveStepsPlayHead)
+    {
+        liveStepsChanges = changes;
+        liveStepsPlayHead = playHead;
+        liveStepsCurrent = true;
+        chooseLiveSteps (context);
+    }
+    else if (numSamples > lastBlockLength)
+    {
+        keepQuietSlotsSilent (context);
+    }
+
+    lastBlockLength = numSamples;
 
     runSteps (context);
 

@@ -2,6 +2,7 @@
 
 #include "graph/TolvaneAudioProcessorGraph.h"
 
+#include <cstdint>
 #include <vector>
 
 // The compiled form of the graph: a flat list of operations over numbered audio
@@ -11,6 +12,16 @@
 // chunks that refer to the host's memory. Rendering allocates nothing in the usual
 // case, whatever the block lengths and node widths: every buffer is sized by
 // allocateBuffers and MIDI buffers reserve room.
+//
+// Most nodes of a patch sit idle. A block runs only the live steps: the
+// nodes that may do something, and the clears, copies, adds and delays that
+// may meet sound or events on their way. They are chosen on the audio thread
+// whenever TVKRenderGate's idle change count (a node bypassed, enabled,
+// prepared, released, suspended or held) or the play head moved; a node
+// whose processor does not announce its changes is asked every block.
+// Once chosen, the slots that start every block silent are cleared whole, so
+// a step left out never leaves what an idle node wrote last where a node
+// reads it: every node reads slots its own block's steps prepared.
 namespace TolvaneAudio
 {
 template <typename FloatType>
@@ -85,7 +96,7 @@ private:
     class DelayMidiOp;
 
     // Clears, copies and adds run in place in the render loop, and so do the
-    // checks that let most nodes sit a block out; the rest runs through its operation.
+    // checks that let most nodes sit a block out; the delays run through their operations.
     enum class StepKind
     {
         clearChannel,
@@ -95,7 +106,8 @@ private:
         copyMidi,
         addMidi,
         process,
-        operation
+        delayChannel,
+        delayMidi
     };
 
     struct Step
@@ -107,6 +119,15 @@ private:
     };
 
     void addStep (StepKind kind, int first, int second, RenderingOp* op);
+    // Audio thread: the steps that can change anything while no node's idle
+    // answer moves, with the slots that start every block silent cleared once.
+    void chooseLiveSteps (const RenderContext& context) noexcept;
+    // One pass over the steps from the slots flagged in audible and eventful,
+    // flagging what each step leaves; with choose, the steps that can change
+    // anything go into liveSteps.
+    void traceSteps (bool choose) noexcept;
+    // Before a block longer than the last one.
+    void keepQuietSlotsSilent (const RenderContext& context) noexcept;
     void runSteps (const RenderContext& context) noexcept;
     static void clearChannel (const RenderContext& context, int slot) noexcept;
     static void copyChannel (const RenderContext& context, int sourceSlot, int destinationSlot) noexcept;
@@ -133,6 +154,18 @@ private:
     // Owns the operations; steps holds them, in order, with the simple steps between.
     juce::OwnedArray<RenderingOp> renderOps;
     std::vector<Step> steps;
+    // The steps rendered: those of steps that can change something while the
+    // idle change count and the play head stay as they were when chosen.
+    // Most nodes sit idle in most patches, and most slots stay silent.
+    std::vector<Step> liveSteps;
+    bool liveStepsCurrent = false;
+    std::uint32_t liveStepsChanges = 0;
+    juce::AudioPlayHead* liveStepsPlayHead = nullptr;
+    // Per audio and MIDI slot: it may hold sound or events at the point the
+    // tracing has reached, and as every block starts.
+    std::vector<char> audible, audibleAtStart;
+    std::vector<char> eventful, eventfulAtStart;
+    int lastBlockLength = 0;
     // Non-owning: the process operations, bound to the channel memory by allocateBuffers.
     juce::Array<ProcessOp*> processOps;
     bool buffersAllocated = false;

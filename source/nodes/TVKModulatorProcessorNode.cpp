@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "constants/TVKNodeNames.h"
@@ -38,6 +40,15 @@ std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands> makeBandP
         names[i] = TVKConstants::eqBandPrefix + juce::String (static_cast<int> (i));
 
     return names;
+}
+
+// Settings compared as bits, so that a NaN never passes for itself.
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
 }
 } // namespace
 
@@ -77,6 +88,7 @@ void TVKModulatorProcessorNode::prepareToPlay (double sampleRate, int maximumBlo
 {
     TVKProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
     modulatorProcessor->prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+    appliedValid = false;
     preparedRate = sampleRate;
     // The graph reads it after preparing its nodes: no change to announce.
     setLatencySamples (modulatorProcessor->getLatencySamples());
@@ -134,6 +146,24 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
     const auto scale = parameterValues[spectrumScaleRow];
     const auto active = spectrumFilterActive.get();
 
+    // The bands follow these alone: the same ones again give the same bands.
+    auto same = bandsValid && sameBits (offset, bandsOffset) && sameBits (scale, bandsScale) && active == bandsActive;
+
+    for (size_t i = 0; i < drawnGains.size(); ++i)
+    {
+        const auto drawn = drawnGains[i].get();
+        same = same && sameBits (drawn, bandsDrawn[i]);
+        bandsDrawn[i] = drawn;
+    }
+
+    bandsOffset = offset;
+    bandsScale = scale;
+    bandsActive = active;
+    bandsValid = true;
+
+    if (same)
+        return;
+
     // The drawn bands' frequencies follow the shift alone: made again only when it moves.
     if (! (offset == drawnOffset))
     {
@@ -156,7 +186,7 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
 
         if (active)
         {
-            const auto drawn = drawnGains[static_cast<size_t> (i)].get();
+            const auto drawn = bandsDrawn[static_cast<size_t> (i)];
             gain = std::isfinite (drawn) ? drawn : 0.0f;
 
             if (std::abs (gain) <= std::numeric_limits<float>::min())
@@ -212,9 +242,28 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
 
 void TVKModulatorProcessorNode::applyParameters (bool immediate) noexcept
 {
-    modulatorProcessor->setParameters (parameterValues[tiltRow], parameterValues[formantShiftRow],
-                                       spectrumFilterActive.get(), bandFrequencies.data(), bandGainsDb.data(), numBands,
+    const auto tilt = parameterValues[tiltRow];
+    const auto formant = parameterValues[formantShiftRow];
+    const auto active = spectrumFilterActive.get();
+    const auto bandsEnd = static_cast<size_t> (std::clamp (numBands, 0, bandCapacity));
+
+    // Every block gives the processor its settings; the same ones again change nothing there.
+    if (! immediate && appliedValid && sameBits (tilt, appliedTilt) && sameBits (formant, appliedFormant) &&
+        active == appliedActive && numBands == appliedBandCount &&
+        std::equal (bandFrequencies.begin(), bandFrequencies.begin() + bandsEnd, appliedBandFrequencies.begin(),
+                    sameBits) &&
+        std::equal (bandGainsDb.begin(), bandGainsDb.begin() + bandsEnd, appliedBandGains.begin(), sameBits))
+        return;
+
+    modulatorProcessor->setParameters (tilt, formant, active, bandFrequencies.data(), bandGainsDb.data(), numBands,
                                        immediate);
+    appliedTilt = tilt;
+    appliedFormant = formant;
+    appliedActive = active;
+    appliedBandCount = numBands;
+    appliedBandFrequencies = bandFrequencies;
+    appliedBandGains = bandGainsDb;
+    appliedValid = true;
 }
 
 void TVKModulatorProcessorNode::resetProcessing() noexcept
@@ -222,6 +271,7 @@ void TVKModulatorProcessorNode::resetProcessing() noexcept
     // The shelves' ramps end and their memories clear with the shifter's and
     // the freezes': the voice starts afresh, as after prepare.
     modulatorProcessor->reset();
+    appliedValid = false;
 }
 
 void TVKModulatorProcessorNode::applyParametersImmediately()

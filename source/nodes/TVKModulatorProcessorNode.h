@@ -106,6 +106,17 @@ private:
     TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>> spectrumFilterActive;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<float>>, numDrawnBands> drawnGains;
     double preparedRate = 0.0;
+    // What updateSpectrumBands last made the bands from.
+    std::array<float, numDrawnBands> bandsDrawn {};
+    float bandsOffset = 0.0f, bandsScale = 0.0f;
+    bool bandsActive = false;
+    bool bandsValid = false;
+    // What applyParameters last gave the processor; invalid after a prepare or reset.
+    float appliedTilt = 0.0f, appliedFormant = 0.0f;
+    bool appliedActive = false;
+    int appliedBandCount = 0;
+    std::array<float, bandCapacity> appliedBandFrequencies {}, appliedBandGains {};
+    bool appliedValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKModulatorProcessorNode)
 };

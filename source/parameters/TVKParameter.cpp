@@ -188,7 +188,7 @@ void TVKParameter::setValueIgnoringListener (float newValue, Listener* listenerT
         notify (listenerToExclude, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
     }
 
-    needsRefresh.store (true, std::memory_order_release);
+    requestRefresh();
 }
 
 void TVKParameter::deliverPendingValueNotification()
@@ -211,7 +211,7 @@ void TVKParameter::setValueFromState (float newValue, float storedPlainValue)
     postTarget (value, false);
 
     notify (nullptr, [id = getParameterID()] (Listener& listener) { listener.valueChanged (id); });
-    needsRefresh.store (true, std::memory_order_release);
+    requestRefresh();
 }
 
 void TVKParameter::setPlainValue (float newPlainValue)
@@ -338,6 +338,13 @@ void TVKParameter::postTarget (float target, bool jump) noexcept
         pendingJump.store (true, std::memory_order_relaxed);
 
     pendingSerial.fetch_add (1, std::memory_order_release);
+    announceChange();
+}
+
+void TVKParameter::requestRefresh() noexcept
+{
+    needsRefresh.store (true, std::memory_order_release);
+    announceChange();
 }
 
 void TVKParameter::takePendingTarget() noexcept
@@ -462,7 +469,7 @@ void TVKParameter::sendModulatorConnectionChangedMessage (int modulatorIndex)
 {
     notify (nullptr, [id = getParameterID(), modulatorIndex] (Listener& listener)
             { listener.modulatorConnectionChanged (id, modulatorIndex); });
-    needsRefresh.store (true, std::memory_order_release);
+    requestRefresh();
 }
 
 void TVKParameter::sendLockStateChangedMessage()

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -132,6 +133,15 @@ public:
                needsRefresh.exchange (false, std::memory_order_acq_rel);
     }
 
+    /** The count of the node row this parameter is bound to: raised after
+        every change a pull of the row could see (a value, a ramp target, a
+        mapping, a readout refresh), so that the node pulls its rows only when
+        one moved. Message thread, while the processor is built. */
+    void setChangeCount (std::shared_ptr<std::atomic<std::uint32_t>> count) noexcept
+    {
+        changeCount = std::move (count);
+    }
+
     void setConvertValueOnMappingChange (bool shouldConvert) noexcept { convertValueOnMappingChange = shouldConvert; }
     [[nodiscard]] bool getConvertValueOnMappingChange() const noexcept { return convertValueOnMappingChange; }
 
@@ -165,6 +175,12 @@ private:
                                         float oldPlain, const TVKParameterMapping& newMapping) const;
     void takePendingTarget() noexcept;
     void postTarget (float target, bool jump) noexcept;
+    void requestRefresh() noexcept;
+    void announceChange() noexcept
+    {
+        if (changeCount != nullptr)
+            changeCount->fetch_add (1, std::memory_order_acq_rel);
+    }
     // The callback is made (a std::function, which may allocate) only when
     // someone listens: the host's automation reaches setValue on the audio thread.
     template <typename Call>
@@ -184,6 +200,7 @@ private:
     std::atomic<int> currentMapping { 0 };
     TVKParameterSpec spec;
     std::atomic<bool> needsRefresh { true };
+    std::shared_ptr<std::atomic<std::uint32_t>> changeCount;
     bool convertValueOnMappingChange = false;
 
     // Ramp: owned by the audio thread; value changes arrive as a target with a

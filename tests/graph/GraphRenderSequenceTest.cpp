@@ -168,13 +168,19 @@ TEST (GraphRenderSequenceOps, DelayMidiOpCarriesEventsIntoLaterBlocks)
 namespace
 {
 // Writes 1.0 at the end of every block it renders; bypassed, it does nothing
-// and says so, so the sequence skips it and trusts its slot unchanged.
+// and says so, so the sequence skips it and trusts its slot unchanged. One
+// that announces its changes is left out of the live steps while bypassed;
+// every case runs with both kinds.
 class IdleWhenBypassedPulse final : public TestProcessor, public TVKRenderGated
 {
 public:
-    explicit IdleWhenBypassedPulse (bool writesPulse = true) : TestProcessor (1, 1), pulses (writesPulse) {}
+    explicit IdleWhenBypassedPulse (bool writesPulse = true, bool announcing = false)
+        : TestProcessor (1, 1), pulses (writesPulse), announces (announcing)
+    {
+    }
 
     bool isIdleWhenBypassed() const noexcept override { return true; }
+    bool announcesIdleChanges() const noexcept override { return announces; }
 
 private:
     void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
@@ -187,7 +193,11 @@ private:
     }
 
     const bool pulses;
+    const bool announces;
 };
+
+constexpr bool checkedEveryBlock = false;
+constexpr bool announcingChanges = true;
 } // namespace
 
 // Clears, copies and adds of silence are skipped only while the slot is known to
@@ -239,88 +249,129 @@ TEST (GraphRenderSequenceOps, SkippedClearsCopiesAndAddsNeverLeaveStaleSamples)
     };
 
     for (const auto& c : cases)
-    {
-        HandBuiltSequence s;
-        const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
-        const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
-        juce::ignoreUnused (pulse);
-
-        c.build (s.sequence, pulseNode, recorderNode);
-        s.sequence.setBufferCounts (4, 1);
-        s.sequence.allocateBuffers (8);
-
-        std::vector<float> expected;
-
-        for (size_t block = 0; block < c.blockLengths.size(); ++block)
+        for (const auto announces : { checkedEveryBlock, announcingChanges })
         {
-            s.render (1, c.blockLengths[block]);
-            std::vector<float> samples ((size_t) c.blockLengths[block], 0.0f);
+            SCOPED_TRACE (announces ? "announcing" : "checked every block");
+            HandBuiltSequence s;
+            const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (true, announces));
+            const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+            juce::ignoreUnused (pulse);
 
-            for (const auto position : c.ones[block])
-                samples[(size_t) position] = 1.0f;
+            c.build (s.sequence, pulseNode, recorderNode);
+            s.sequence.setBufferCounts (4, 1);
+            s.sequence.allocateBuffers (8);
 
-            expected.insert (expected.end(), samples.begin(), samples.end());
+            std::vector<float> expected;
+
+            for (size_t block = 0; block < c.blockLengths.size(); ++block)
+            {
+                s.render (1, c.blockLengths[block]);
+                std::vector<float> samples ((size_t) c.blockLengths[block], 0.0f);
+
+                for (const auto position : c.ones[block])
+                    samples[(size_t) position] = 1.0f;
+
+                expected.insert (expected.end(), samples.begin(), samples.end());
+            }
+
+            ASSERT_EQ (recorder->recordedInput.size(), 1u) << c.name;
+            EXPECT_EQ (recorder->recordedInput[0], expected) << c.name;
         }
-
-        ASSERT_EQ (recorder->recordedInput.size(), 1u) << c.name;
-        EXPECT_EQ (recorder->recordedInput[0], expected) << c.name;
-    }
 }
 
 TEST (GraphRenderSequenceOps, AShortBlocksClearDoesNotCoverALongerOne)
 {
-    HandBuiltSequence s;
-    const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
-    const auto [recorder, recorderNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (false));
-    juce::ignoreUnused (pulse);
+    for (const auto announces : { checkedEveryBlock, announcingChanges })
+    {
+        SCOPED_TRACE (announces ? "announcing" : "checked every block");
+        HandBuiltSequence s;
+        const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (true, announces));
+        const auto [recorder, recorderNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (false, announces));
+        juce::ignoreUnused (pulse);
 
-    s.sequence.addClearChannelOp (1);
-    s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
-    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
-    s.sequence.setBufferCounts (2, 1);
-    s.sequence.allocateBuffers (8);
+        s.sequence.addClearChannelOp (1);
+        s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
+        s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+        s.sequence.setBufferCounts (2, 1);
+        s.sequence.allocateBuffers (8);
 
-    // The pulse is left in the slot's last sample; a short block clears only its
-    // start while nothing else touches the slot, so the next full block must clear again.
-    s.render (1, 8);
-    pulseNode->bypassed = true;
-    recorderNode->bypassed = true;
-    s.render (1, 3);
-    recorderNode->bypassed = false;
-    s.render (1, 8);
+        // The pulse is left in the slot's last sample; a short block clears only its
+        // start while nothing else touches the slot, so the next full block must clear again.
+        s.render (1, 8);
+        pulseNode->bypassed = true;
+        recorderNode->bypassed = true;
+        s.render (1, 3);
+        recorderNode->bypassed = false;
+        s.render (1, 8);
 
-    std::vector<float> expected (16, 0.0f);
-    expected[7] = 1.0f;
-    ASSERT_EQ (recorder->recordedInput.size(), 1u);
-    EXPECT_EQ (recorder->recordedInput[0], expected);
+        std::vector<float> expected (16, 0.0f);
+        expected[7] = 1.0f;
+        ASSERT_EQ (recorder->recordedInput.size(), 1u);
+        EXPECT_EQ (recorder->recordedInput[0], expected);
+    }
 }
 
 // A delay fed silence still plays out what its ring holds, and a node bypassed
 // while idle is skipped with its slot left as it was.
 TEST (GraphRenderSequenceOps, ADelayFedSilenceStillPlaysOutItsRing)
 {
-    HandBuiltSequence s;
-    const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
-    const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+    for (const auto announces : { checkedEveryBlock, announcingChanges })
+    {
+        SCOPED_TRACE (announces ? "announcing" : "checked every block");
+        HandBuiltSequence s;
+        const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (true, announces));
+        const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
 
-    s.sequence.addClearChannelOp (1);
-    s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
-    s.sequence.addDelayChannelOp (1, 11);
-    s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
-    s.sequence.setBufferCounts (2, 1);
-    s.sequence.allocateBuffers (4);
+        s.sequence.addClearChannelOp (1);
+        s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
+        s.sequence.addDelayChannelOp (1, 11);
+        s.sequence.addProcessOp (recorderNode, { 1 }, 1, 0);
+        s.sequence.setBufferCounts (2, 1);
+        s.sequence.allocateBuffers (4);
 
-    s.render (1, 4);
-    pulseNode->bypassed = true;
-    s.render (5, 4);
+        s.render (1, 4);
+        pulseNode->bypassed = true;
+        s.render (5, 4);
 
-    EXPECT_EQ (pulse->processCount.load(), 1);
-    EXPECT_EQ (pulse->bypassedCount.load(), 0);
+        EXPECT_EQ (pulse->processCount.load(), 1);
+        EXPECT_EQ (pulse->bypassedCount.load(), 0);
 
-    std::vector<float> expected (24, 0.0f);
-    expected[3 + 11] = 1.0f;
-    ASSERT_EQ (recorder->recordedInput.size(), 1u);
-    EXPECT_EQ (recorder->recordedInput[0], expected);
+        std::vector<float> expected (24, 0.0f);
+        expected[3 + 11] = 1.0f;
+        ASSERT_EQ (recorder->recordedInput.size(), 1u);
+        EXPECT_EQ (recorder->recordedInput[0], expected);
+    }
+}
+
+// Bypassed after it ran, a node's slot no longer needs its clear each block;
+// what the node left there must still never reach the next node's input.
+TEST (GraphRenderSequenceOps, ANodeBypassedAfterItRanLeavesNothingBehind)
+{
+    for (const auto announces : { checkedEveryBlock, announcingChanges })
+    {
+        SCOPED_TRACE (announces ? "announcing" : "checked every block");
+        HandBuiltSequence s;
+        const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse> (true, announces));
+        const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+        juce::ignoreUnused (pulse);
+
+        s.sequence.addClearChannelOp (1);
+        s.sequence.addProcessOp (pulseNode, { 1 }, 1, 0);
+        s.sequence.addCopyChannelOp (1, 2);
+        s.sequence.addProcessOp (recorderNode, { 2 }, 1, 0);
+        s.sequence.setBufferCounts (3, 1);
+        s.sequence.allocateBuffers (4);
+
+        s.render (1, 4);
+        pulseNode->bypassed = true;
+        s.render (2, 4);
+        pulseNode->bypassed = false;
+        s.render (1, 4);
+
+        const std::vector<float> expected { 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 };
+        ASSERT_EQ (recorder->recordedInput.size(), 1u);
+        EXPECT_EQ (recorder->recordedInput[0], expected);
+    }
 }
 
 namespace
@@ -617,4 +668,104 @@ TEST (GraphRenderSequenceRealtime, ShortBlocksOfEveryLengthReachWideNodesWithout
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (largestError, 0.0f);
     EXPECT_EQ (wide.processCount.load(), numBlocks);
+}
+
+namespace
+{
+// Multiplies its channels by a gain; bypassed it does nothing and says so,
+// and it announces its changes, so the sequence leaves it out while bypassed.
+class AnnouncingGain final : public TestProcessor, public TVKRenderGated
+{
+public:
+    AnnouncingGain (float gainToApply, int numChannels) : TestProcessor (numChannels, numChannels), gain (gainToApply)
+    {
+    }
+
+    bool isIdleWhenBypassed() const noexcept override { return true; }
+    bool announcesIdleChanges() const noexcept override { return true; }
+
+private:
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (gain); }
+
+    const float gain;
+};
+} // namespace
+
+// The live steps are chosen again on the audio thread whenever a node is
+// bypassed or enabled: every block comes out as the nodes then running make
+// it, whatever the block lengths, and choosing allocates nothing.
+TEST (GraphRenderSequenceRealtime, LiveStepsFollowBypassesAndEnablesWithoutAllocating)
+{
+    constexpr int wideChannels = 40;
+    constexpr int numBlocks = 300;
+    constexpr float firstGain = 0.5f, secondGain = 0.25f;
+
+    IOGraph io (2, 2);
+    auto& first = io.add (std::make_unique<AnnouncingGain> (firstGain, wideChannels));
+    auto& second = io.add (std::make_unique<AnnouncingGain> (secondGain, 1));
+    first.record = second.record = false;
+    io.connect (IOGraph::audioIn, 0, io.idOf (first), 0);
+    io.connect (IOGraph::audioIn, 1, io.idOf (first), wideChannels - 1);
+    io.connect (io.idOf (first), 0, io.idOf (second), 0);
+    io.connect (io.idOf (second), 0, IOGraph::audioOut, 0);
+    io.connect (io.idOf (first), wideChannels - 1, IOGraph::audioOut, 1);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+    auto* firstNode = io.graph.getNodeForId (io.idOf (first));
+    auto* secondNode = io.graph.getNodeForId (io.idOf (second));
+
+    // Lengths that grow and shrink, some past the prepared size (chunked).
+    juce::Random random (23);
+    std::vector<int> lengths;
+    for (int block = 0; block < numBlocks; ++block)
+        lengths.push_back (block % 7 == 0 ? blockSize : 1 + random.nextInt (blockSize + blockSize / 2));
+
+    const auto input = makeNoise (2, 2 * blockSize);
+    juce::AudioBuffer<float> buffer (2, 2 * blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    long allocations = -1;
+    float largestError = 0.0f;
+    int firstRuns = 0;
+
+    std::thread audioThread (
+        [&]
+        {
+            AllocationCounter counter;
+            counter.start();
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                // Both start bypassed, left out from the first block.
+                const auto firstOn = (b / 3) % 2 == 1;
+                const auto secondOn = (b / 5) % 3 == 1;
+                firstNode->bypassed = ! firstOn;
+                secondNode->bypassed = ! secondOn;
+
+                const auto length = lengths[(size_t) b];
+                firstRuns += firstOn ? (length + blockSize - 1) / blockSize : 0;
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, length);
+
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, input, c, 0, length);
+
+                io.graph.processBlock (block, midi);
+
+                const auto gain = [&] (int channel)
+                { return (firstOn ? firstGain : 1.0f) * (channel == 0 && secondOn ? secondGain : 1.0f); };
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < length; ++i)
+                        largestError = juce::jmax (
+                            largestError, std::abs (block.getSample (c, i) - gain (c) * input.getSample (c, i)));
+            }
+
+            allocations = counter.stop();
+        });
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (largestError, 0.0f);
+    EXPECT_EQ (first.processCount.load(), firstRuns);
+    EXPECT_EQ (first.bypassedCount.load() + second.bypassedCount.load(), 0) << "an idle node is never called";
 }

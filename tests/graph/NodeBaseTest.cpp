@@ -135,9 +135,10 @@ TEST_F (NodeBaseTest, BlockStartRunsRequestsInOrderAndOnce)
     node->begin (buffer);
     EXPECT_EQ (node->events, (std::vector<juce::String> { "pull", "apply", "pullBlock" }));
 
+    // Nothing a pull reads moved: the rows keep their values.
     node->events.clear();
     node->begin (buffer);
-    EXPECT_EQ (node->events, (std::vector<juce::String> { "pullBlock" }));
+    EXPECT_EQ (node->events, (std::vector<juce::String> {}));
 
     processor.playheadJumped = true;
     node->reset();
@@ -151,7 +152,7 @@ TEST_F (NodeBaseTest, BlockStartRunsRequestsInOrderAndOnce)
 
     node->events.clear();
     node->begin (buffer);
-    EXPECT_EQ (node->events, (std::vector<juce::String> { "pullBlock" }));
+    EXPECT_EQ (node->events, (std::vector<juce::String> {}));
 
     node->setTempoScaleChanged();
     node->events.clear();

@@ -340,3 +340,52 @@ TEST_F (ParameterHandlerTest, ModulatedBlocksAllocateNothing)
     // The last block's full signal, bipolar, with the amount moved halfway to amount + range.
     EXPECT_NEAR (target->values[0], 0.4f, 1.0e-5f);
 }
+
+// A node pulls its rows only in a block after something a pull reads moved:
+// a value set on any thread, a mapping, a modulation connection; a ramp and a
+// modulated row are pulled every block until they settle or go.
+TEST_F (ParameterHandlerTest, RowsArePulledAgainOnlyAfterSomethingMoved)
+{
+    prepare();
+    const auto pullsDuring = [this] (int blocks, float signal = 0.0f)
+    {
+        const auto before = target->getPullCount();
+        for (int block = 0; block < blocks; ++block)
+            render (signal);
+        return target->getPullCount() - before;
+    };
+
+    EXPECT_EQ (pullsDuring (1), 1u) << "the first block after a prepare pulls";
+    EXPECT_EQ (pullsDuring (3), 0u);
+
+    // A value from another thread ramps, here over two and a half blocks:
+    // pulled until the ramp ends.
+    plain->setRampLength (2 * blockSize + blockSize / 2);
+    std::thread automation ([this] { plain->setValue (0.5f); });
+    automation.join();
+    EXPECT_EQ (pullsDuring (1), 1u);
+    const auto ramping = target->values[1];
+    EXPECT_GT (ramping, 0.0f);
+    EXPECT_EQ (pullsDuring (4), 2u) << "the ramp ends in the third block";
+    const auto settled = target->values[1];
+    EXPECT_GT (settled, ramping);
+    EXPECT_EQ (pullsDuring (2), 0u);
+    EXPECT_EQ (target->values[1], settled);
+
+    target->getState().setProperty ("RateCurrentMapping", 1, nullptr);
+    EXPECT_GE (pullsDuring (3), 1u);
+    EXPECT_NE (target->values[1], settled) << "the other mapping gives another plain value";
+
+    // Modulated, the row follows its source every block.
+    setBase (0.5f);
+    manager->addConnection (sourceNode, 0, targetNode, firstModChannel, false);
+    setSlot (0, "ModAmount", 0.25f);
+    EXPECT_EQ (pullsDuring (4, 1.0f), 4u);
+    const auto modulatedValue = target->values[0];
+    EXPECT_EQ (pullsDuring (1, 0.0f), 1u);
+    EXPECT_NE (target->values[0], modulatedValue);
+
+    manager->removeConnection (sourceNode, 0, targetNode, firstModChannel, false);
+    EXPECT_EQ (pullsDuring (1), 1u);
+    EXPECT_EQ (pullsDuring (3), 0u);
+}

@@ -7,7 +7,8 @@
 // each time stands the figure that does not move with the machine's load:
 // the instructions per sample of audio, counted by callgrind in a fresh
 // process of this program over a fixed stretch of the voice (when valgrind
-// is installed). And the memory an instance adds (the default patch at
+// is installed); from the default patch's counts, the fixed cost of a graph
+// block and what blocks of 32 cost against blocks of 512. And the memory an instance adds (the default patch at
 // 96 kHz, every slot a different effect, every slot a delay): the heap it
 // adds here, and the peak resident size of a fresh process of this program
 // that makes just that instance, so that neither the harness's earlier
@@ -28,11 +29,14 @@
 #endif
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,7 @@
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "processor/OrviaAudioProcessor.h"
+#include "processor/settings/TVKProcessingSettings.h"
 
 namespace
 {
@@ -289,9 +294,69 @@ bool writeVoiceFile (const std::string& path)
     return static_cast<bool> (voiceFile);
 }
 
+/** What one callgrind count of a patch gives per sample of audio: every
+    thread's instructions (the pitch range analysis runs on a thread of its
+    own, so this moves a little from run to run) and those of the audio
+    thread's processBlock calls alone. */
+struct InstructionCount
+{
+    double total = 0.0;
+    double inProcessBlock = 0.0;
+};
+
+/** The instructions of a function and of everything it calls, read from the
+    records of a callgrind dump: the first event of each cost line in the
+    function's records, where the line after a "calls=" holds that call's
+    inclusive cost. */
+std::optional<double> inclusiveInstructions (std::ifstream& dump, const std::string& function)
+{
+    std::map<std::string, std::string> names;
+    std::string line;
+    bool inFunction = false;
+    double sum = 0.0;
+    bool found = false;
+
+    const auto nameOf = [&names] (const std::string& definition)
+    {
+        // "(id) name" defines the id's name, "(id)" refers to it.
+        const auto close = definition.find (')');
+        const auto id = definition.substr (0, close + 1);
+        if (close + 1 < definition.size())
+            names[id] = definition.substr (close + 2);
+        return names[id];
+    };
+
+    while (std::getline (dump, line))
+    {
+        if (line.rfind ("fn=", 0) == 0)
+        {
+            inFunction = nameOf (line.substr (3)) == function;
+            found = found || inFunction;
+        }
+        else if (line.rfind ("cfn=", 0) == 0)
+        {
+            nameOf (line.substr (4));
+        }
+        else if (! line.empty() && (std::isdigit (static_cast<unsigned char> (line[0])) != 0 || line[0] == '+' ||
+                                    line[0] == '-' || line[0] == '*'))
+        {
+            if (inFunction)
+            {
+                std::istringstream fields (line);
+                std::string position;
+                double instructions = 0.0;
+                if (fields >> position >> instructions)
+                    sum += instructions;
+            }
+        }
+    }
+
+    return found ? std::optional<double> (sum) : std::nullopt;
+}
+
 /** The instructions per sample of audio callgrind counts for a patch in a
     fresh process; empty when valgrind cannot be run. */
-std::optional<double> countInstructionsPerSample (const PatchCase& patch)
+std::optional<InstructionCount> countInstructionsPerSample (const PatchCase& patch)
 {
     if (! ORVIA_BENCH_HAS_CALLGRIND || std::getenv (skipCountVariable) != nullptr)
         return {};
@@ -324,9 +389,25 @@ std::optional<double> countInstructionsPerSample (const PatchCase& patch)
     if (! instructions || *instructions <= 0.0)
         return {};
 
+    dump.clear();
+    dump.seekg (0);
+    const auto inProcessBlock =
+        inclusiveInstructions (dump, "TVKProcessorBase::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&)");
+
     const auto samples =
         static_cast<double> (static_cast<int> (countedSeconds * benchRate) / patch.block) * patch.block;
-    return *instructions / samples;
+    return InstructionCount { *instructions / samples, inProcessBlock.value_or (0.0) / samples };
+}
+
+/** The count of a patch, counted once per run of this program. */
+std::optional<InstructionCount> instructionsPerSampleOf (const PatchCase& patch)
+{
+    static std::map<std::string, std::optional<InstructionCount>> counted;
+
+    if (const auto found = counted.find (patch.name); found != counted.end())
+        return found->second;
+
+    return counted[patch.name] = countInstructionsPerSample (patch);
 }
 
 void runPatch (benchmark::State& state, const PatchCase& patch)
@@ -339,10 +420,59 @@ void runPatch (benchmark::State& state, const PatchCase& patch)
     state.counters["realtime_x"] = benchmark::Counter (
         static_cast<double> (state.iterations()) * patch.block / benchRate, benchmark::Counter::kIsRate);
 
-    if (const auto perSample = countInstructionsPerSample (patch))
-        state.counters["instr_per_sample"] = *perSample;
+    if (const auto perSample = instructionsPerSampleOf (patch))
+    {
+        state.counters["instr_per_sample"] = perSample->total;
+        state.counters["in_processBlock"] = perSample->inProcessBlock;
+    }
     else
         state.SetLabel ("no instruction count");
+}
+
+const PatchCase& patchNamed (const std::string& name)
+{
+    for (const auto& patch : patchCases)
+        if (name == patch.name)
+            return patch;
+
+    return patchCases.front();
+}
+
+/** What a graph block costs whatever its length, from the default patch's
+    processBlock counts in host blocks of 512 and of 32: per sample, a cost
+    per sample plus a fixed cost per graph block spread over the block's
+    length (the graph's blocks are 256 samples in host blocks of 512, 32 in
+    host blocks of 32). And the instructions of a second of audio in blocks
+    of 32 against blocks of 512. */
+void graphBlockFixedCost (benchmark::State& state)
+{
+    const auto& large = patchNamed ("default/512");
+    const auto& small = patchNamed ("default/32");
+
+    for (auto _ : state)
+    {
+    }
+
+    const auto largeCount = instructionsPerSampleOf (large);
+    const auto smallCount = instructionsPerSampleOf (small);
+
+    if (! largeCount || ! smallCount)
+    {
+        state.SetLabel ("no instruction count");
+        return;
+    }
+
+    const auto graphBlock = [] (int hostBlock)
+    {
+        return static_cast<double> (TVKProcessingSettings::graphBlockSizeFor (
+            TVKProcessingSettings::defaultInternalBlockSizeIndex, benchRate, hostBlock));
+    };
+
+    const auto large512 = largeCount->inProcessBlock;
+    const auto small32 = smallCount->inProcessBlock;
+    state.counters["instr_per_graph_block"] =
+        (small32 - large512) / (1.0 / graphBlock (small.block) - 1.0 / graphBlock (large.block));
+    state.counters["block32_to_block512"] = small32 / large512;
 }
 
 [[maybe_unused]] const auto patchesRegistered = []
@@ -370,6 +500,9 @@ void runPatch (benchmark::State& state, const PatchCase& patch)
                 ->UseRealTime();
         }
     }
+
+    if (! child)
+        benchmark::RegisterBenchmark ("wholePatch/default/fixedCostPerGraphBlock", graphBlockFixedCost)->Iterations (1);
 
     return true;
 }();

@@ -72,15 +72,25 @@ public:
         if (! std::isfinite (cutoffHz) || ! std::isfinite (q) || ! std::isfinite (spread) || std::isnan (gainDb))
             return;
 
-        type = newType;
         const auto cutoff = std::clamp (cutoffHz, minimumCutoffHz, 0.5f * sampleRate);
         const auto gain = TVKDspMath::decibelsToGain (gainDb, silentGainDb);
         const auto jump = immediate || ! smoothParameters;
+        const auto qValue = std::max (q, 1.0e-3f);
+        const auto spreadValue = std::clamp (spread, -1.0f, 1.0f);
+
+        // Owners set the same settings every block: unchanged targets leave the
+        // ramps and coefficients as they are, with no design to repeat.
+        if (! jump && newType == type && cutoff == smoothers[cutoffSmoother].getTargetValue() &&
+            qValue == smoothers[qSmoother].getTargetValue() && gain == smoothers[gainSmoother].getTargetValue() &&
+            spreadValue == smoothers[spreadSmoother].getTargetValue())
+            return;
+
+        type = newType;
 
         setOne (cutoffSmoother, cutoff, jump);
-        setOne (qSmoother, std::max (q, 1.0e-3f), jump);
+        setOne (qSmoother, qValue, jump);
         setOne (gainSmoother, gain, jump);
-        setOne (spreadSmoother, std::clamp (spread, -1.0f, 1.0f), jump);
+        setOne (spreadSmoother, spreadValue, jump);
         needsUpdate = true;
 
         if (jump)

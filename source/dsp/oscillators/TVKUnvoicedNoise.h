@@ -26,6 +26,15 @@ public:
     /** Writes one stereo noise sample. */
     void processSample (float* left, float* right) noexcept;
 
+    /** numSamples of noise where voicing is below 1, as processSample would
+        give them one after another there; the width ramp moves on every
+        sample, and elsewhere left and right are 0. The draws and the blends
+        each run as passes of their own; only the high-pass goes sample by
+        sample. At most maximumBlock samples. */
+    void processBlock (float* left, float* right, const float* voicing, int numSamples) noexcept;
+
+    static constexpr int maximumBlock = 256;
+
     /** Clears the high-pass and ends the width ramp. The generator runs on:
         breath noise has no start to return to. */
     void reset() noexcept override;

@@ -139,8 +139,23 @@ void TVKPitchCorrectionRetuner::findTargetBand (double note) noexcept
     bandValid = bandLowHz < bandHighHz;
 }
 
+bool TVKPitchCorrectionRetuner::Parameters::operator== (const Parameters& other) const noexcept
+{
+    return scale == other.scale && retuneAmount == other.retuneAmount && retuneSpeed == other.retuneSpeed &&
+           referenceShift == other.referenceShift && minimumNoteTime == other.minimumNoteTime &&
+           switchHysteresis == other.switchHysteresis && releaseTime == other.releaseTime &&
+           returnToUnity == other.returnToUnity && unused == other.unused && glideActive == other.glideActive &&
+           glideTime == other.glideTime && minimumRatio == other.minimumRatio && maximumRatio == other.maximumRatio &&
+           snapThroughScale == other.snapThroughScale && snapMode == other.snapMode;
+}
+
 void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, bool immediate) noexcept
 {
+    // The carrier sets its settings every block: the same ones again keep the
+    // target, the ramps and every cache (the steady path among them) as they are.
+    if (! immediate && smoothParameters && requestedValid && newParameters == requested)
+        return;
+
     const auto& n = newParameters;
     const float times[] { n.retuneAmount,     n.retuneSpeed, n.referenceShift, n.minimumNoteTime,
                           n.switchHysteresis, n.glideTime,   n.minimumRatio,   n.maximumRatio };
@@ -155,6 +170,8 @@ void TVKPitchCorrectionRetuner::setParameters (const Parameters& newParameters, 
     const auto scaleChanged = newParameters.scale != parameters.scale;
     const auto shiftChanged = newParameters.referenceShift != parameters.referenceShift;
 
+    requested = newParameters;
+    requestedValid = true;
     parameters = newParameters;
     steady = false;
     snapCacheValid = false;
@@ -187,6 +204,7 @@ void TVKPitchCorrectionRetuner::setScale (const TVKScale::Settings& settings) no
         return;
 
     parameters.scale = settings;
+    requestedValid = false;
     scale.setSettings (settings);
     steady = false;
     snapCacheValid = false;
@@ -353,6 +371,12 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (fl
             startNoteChange (-1);
     }
 
+    return finishSample (amount, voiced, inBand, pitchHz);
+}
+
+TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::finishSample (float amount, bool voiced, bool inBand,
+                                                                           float pitchHz) noexcept
+{
     if (targetNote >= 0)
         ++samplesOnNote;
 
@@ -411,4 +435,114 @@ TVKPitchCorrectionRetuner::Result TVKPitchCorrectionRetuner::processChanging (fl
     steadyPitch = pitchHz;
     steadyResult = { targetNote, ratio };
     return steadyResult;
+}
+
+bool TVKPitchCorrectionRetuner::isOnTargetBand (float pitchHz) const noexcept
+{
+    const auto hz = static_cast<double> (pitchHz);
+    return pitchHz > 0.0f && std::isfinite (pitchHz) && bandValid && bandTarget == targetNote && hz > bandLowHz &&
+           hz < bandHighHz && bandShift == parameters.referenceShift;
+}
+
+int TVKPitchCorrectionRetuner::processSettledOnBand (const float* pitches, float* ratios, int* targetNotes,
+                                                     int count) noexcept
+{
+    // Only a pitch that snaps to the target, with no ramp, glide or amount
+    // moving: each ratio is then the target's frequency over the pitch, and
+    // the samples share nothing but counters.
+    if (! (bandValid && bandTarget == targetNote && targetNote >= 0 && bandShift == parameters.referenceShift &&
+           rampProgress >= 1.0f && glideRemaining == 0 && ! smoothers[0].isSmoothing()))
+        return 0;
+
+    const auto low = bandLowHz, high = bandHighHz;
+    int n = 0;
+
+    while (n < count && pitches[n] > 0.0f && std::isfinite (pitches[n]) && static_cast<double> (pitches[n]) > low &&
+           static_cast<double> (pitches[n]) < high)
+        ++n;
+
+    if (n == 0)
+        return 0;
+
+    const auto amount = smoothers[0].getNextValue();
+    const auto goal = parameters.glideActive ? glideNote : static_cast<double> (targetNote);
+
+    if (goal != cachedGoal || parameters.referenceShift != cachedGoalShift)
+    {
+        cachedGoal = goal;
+        cachedGoalShift = parameters.referenceShift;
+        cachedGoalFrequency = noteToFrequency (goal);
+    }
+
+    const auto goalFrequency = cachedGoalFrequency;
+    const auto lowest = parameters.minimumRatio;
+    const auto highest = std::max (parameters.minimumRatio, parameters.maximumRatio);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto live = static_cast<float> (goalFrequency / static_cast<double> (pitches[i]));
+        const auto base = std::max (live, 1.0e-6f);
+        ratios[i] = std::clamp (amount == 1.0f ? base : std::pow (base, amount), lowest, highest);
+    }
+
+    std::fill (targetNotes, targetNotes + n, targetNote);
+
+    // The state the last of them leaves, as processChanging would.
+    const auto last = pitches[n - 1];
+    unvoicedSamples = 0;
+    samplesOnNote += n;
+    lastPitch = last;
+    detectedNoteOwed = true;
+    owedShift = parameters.referenceShift;
+    candidateNote = targetNote;
+    cachedRatioGoal = goalFrequency;
+    cachedRatioPitch = last;
+    cachedLiveRatio = static_cast<float> (goalFrequency / static_cast<double> (last));
+    currentRatio = cachedLiveRatio;
+    steady = true;
+    steadyPitch = last;
+    steadyResult = { targetNote, ratios[n - 1] };
+    return n;
+}
+
+void TVKPitchCorrectionRetuner::processBlock (const float* pitches, float* ratios, int* targetNotes, int count) noexcept
+{
+    for (int i = 0; i < count;)
+    {
+        if (const auto settled = processSettledOnBand (pitches + i, ratios + i, targetNotes + i, count - i);
+            settled > 0)
+        {
+            i += settled;
+            continue;
+        }
+
+        const auto pitch = pitches[i];
+        Result result;
+
+        if (steady && pitch == steadyPitch && ! smoothers[0].isSmoothing())
+        {
+            unvoicedSamples = 0;
+            ++samplesOnNote;
+            result = steadyResult;
+        }
+        else if (isOnTargetBand (pitch))
+        {
+            // The target holds: only the counters, the ramp, the glide and the amount move.
+            const auto amount = smoothers[0].getNextValue();
+            unvoicedSamples = 0;
+            lastPitch = pitch;
+            detectedNoteOwed = true;
+            owedShift = parameters.referenceShift;
+            candidateNote = targetNote;
+            result = finishSample (amount, true, true, pitch);
+        }
+        else
+        {
+            result = processChanging (pitch);
+        }
+
+        ratios[i] = result.ratio;
+        targetNotes[i] = result.targetNote;
+        ++i;
+    }
 }

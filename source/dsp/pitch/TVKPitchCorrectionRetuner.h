@@ -40,6 +40,8 @@ public:
         float maximumRatio = 2.0f;
         bool snapThroughScale = true;
         int snapMode = 1;
+
+        [[nodiscard]] bool operator== (const Parameters& other) const noexcept;
     };
 
     struct Result
@@ -67,6 +69,12 @@ public:
         return processChanging (pitchHz);
     }
 
+    /** count detected pitches: each sample's ratio and target note, as
+        process would give them one after another. While the pitch snaps to
+        the target and no ramp, glide or amount moves, the ratios come in a
+        pass of their own, one division each. */
+    void processBlock (const float* pitches, float* ratios, int* targetNotes, int count) noexcept;
+
     /** Target and candidate notes -1, counters 0, pitch history -1, ratio and
         glide ramps at 1 and the amount ramp at its target. */
     void reset() noexcept override;
@@ -87,6 +95,15 @@ private:
     void startNoteChange (int newTarget) noexcept;
     void reselectTarget() noexcept;
     Result processChanging (float pitchHz) noexcept;
+    /** The sample's counters, glide, ratio and steadiness, once the pitch has
+        been taken. */
+    Result finishSample (float amount, bool voiced, bool inBand, float pitchHz) noexcept;
+    /** The pitch snaps to the target through the target's band: processChanging
+        would keep the target and convert no pitch. */
+    [[nodiscard]] bool isOnTargetBand (float pitchHz) const noexcept;
+    /** The samples at the start of pitches that fall on the target's band
+        while nothing else moves, all at once; how many (0 when none). */
+    int processSettledOnBand (const float* pitches, float* ratios, int* targetNotes, int count) noexcept;
     /** The grid note of the last pitch, converted now if the band below let it wait. */
     [[nodiscard]] double detectedNote() noexcept;
     /** The band of pitches around a detected note that all snap to the target. */
@@ -94,6 +111,9 @@ private:
 
     TVKScale scale;
     Parameters parameters;
+    // The last settings setParameters took, as given.
+    Parameters requested;
+    bool requestedValid = false;
 
     int targetNote = -1;
     int candidateNote = -1;

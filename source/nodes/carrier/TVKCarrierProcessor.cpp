@@ -42,6 +42,12 @@ float noteOfHz (float hz) noexcept
 {
     return 12.0f * std::log2 (hz / 440.0f) + 69.0f;
 }
+
+/** 2 to the x, where the settings mostly give exactly 0. */
+float exp2OrOne (float x) noexcept
+{
+    return x == 0.0f ? 1.0f : std::exp2 (x);
+}
 } // namespace
 
 TVKCarrierProcessor::TVKCarrierProcessor (TVKProcessorInterface* processorInterface)
@@ -190,13 +196,13 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
     applyScaleToHarmonizer();
     harmonizer.scale.snapMode = juce::jlimit (0, 2, settings.snapMode);
 
-    harmonizer.setSmoothed (0, std::exp2 (settings.transposeSemitones / 12.0f), immediate);
+    harmonizer.setSmoothed (0, exp2OrOne (settings.transposeSemitones / 12.0f), immediate);
     auto& cache = harmonizer.configuration;
 
     for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
     {
         auto& drift = harmonizer.drift[k];
-        drift.setTarget (std::exp2 (drift.value * settings.driftSemitones / 12.0f), jump);
+        drift.setTarget (exp2OrOne (drift.value * settings.driftSemitones / 12.0f), jump);
 
         if (settings.voiceFixed[k])
             drift.value = drift.initialValue;
@@ -224,7 +230,15 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
         harmonizer.heldInterval = settings.voiceInterval;
 
     setSmoothed (0, settings.unvoicedAmount, immediate);
-    const auto levels = voiceLevels (settings.voiceEnabled, settings.voiceWeight);
+
+    // The levels and base frequencies are the same every block while their settings are.
+    if (! levelsValid || settings.voiceEnabled != levelsEnabled || settings.voiceWeight != levelsWeight)
+    {
+        levelOfVoice = voiceLevels (settings.voiceEnabled, settings.voiceWeight);
+        levelsEnabled = settings.voiceEnabled;
+        levelsWeight = settings.voiceWeight;
+        levelsValid = true;
+    }
 
     for (size_t k = 0; k < static_cast<size_t> (numHarmonyVoices); ++k)
     {
@@ -237,13 +251,22 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
         if (silent && settings.oscillatorMode == voices[k]->getParameters().oscillatorMode)
         {
             voiceSettingsWaiting[k] = true;
-            setSmoothed (static_cast<int> (k) + 1, levels[k], immediate);
+            setSmoothed (static_cast<int> (k) + 1, levelOfVoice[k], immediate);
             continue;
         }
 
         const auto jumpVoice = immediate || voiceSettingsWaiting[k];
         voiceSettingsWaiting[k] = false;
         const auto note = harmonizer.baseNote (settings.voiceInterval[k]);
+
+        if (note != baseNoteOf[k] || settings.referenceShift != baseShiftOf[k])
+        {
+            baseNoteOf[k] = note;
+            baseShiftOf[k] = settings.referenceShift;
+            baseFrequencyOf[k] =
+                440.0f * std::exp2 ((static_cast<float> (note) + settings.referenceShift - 69.0f) / 12.0f);
+        }
+
         TVKResynthVoice::Parameters record;
         record.oscillatorMode = settings.oscillatorMode;
         record.shape = settings.shape;
@@ -251,10 +274,9 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
         record.width = settings.width;
         record.panPosition = settings.voicePan[k];
         record.numSamples = numSamples;
-        record.baseFrequency =
-            440.0f * std::exp2 ((static_cast<float> (note) + settings.referenceShift - 69.0f) / 12.0f);
+        record.baseFrequency = baseFrequencyOf[k];
         voices[k]->setParameters (record, jumpVoice);
-        setSmoothed (static_cast<int> (k) + 1, levels[k], immediate);
+        setSmoothed (static_cast<int> (k) + 1, levelOfVoice[k], immediate);
     }
 
     if (settings.voicingHoldSeconds != lastFollowerHold)
@@ -392,6 +414,7 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
     std::array<float, controlChunk> unvoicedOf, voicingOf, midiGainOf, voiceLeft, voiceRight, ratioOf, pitchOf, heldOf,
         levelOf;
     std::array<std::uint8_t, controlChunk> renderOf, frozenOf;
+    std::array<int, controlChunk> targetOf;
     std::array<bool, numHarmonyVoices> silentChunk {};
     static_assert (controlChunk <= decltype (harmonizer)::maxRunLength);
     // Only MIDI note changes move the harmoniser's scale in here.
@@ -424,20 +447,16 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             harmonised = end;
         };
 
-        // Retunes one sample's held pitch and moves the harmoniser with it.
-        const auto retuneSample = [&] (int t, float heldNow)
+        // Moves the harmoniser with one sample's retuned pitch.
+        const auto followTarget = [&] (int t, float heldNow, int targetNote)
         {
-            const auto u = static_cast<size_t> (t);
-            const auto result = retuner.process (heldNow);
-            ratioOf[u] = result.ratio;
-
             if (harmonyHasNotes)
             {
                 // New voice targets change the ramps: the samples before take the old ones.
-                if (harmonizer.wantsRetarget (result.targetNote))
+                if (harmonizer.wantsRetarget (targetNote))
                 {
                     harmoniseUpTo (t);
-                    harmonizer.updateVoiceTargets (result.targetNote, heldNow);
+                    harmonizer.updateVoiceTargets (targetNote, heldNow);
                 }
                 else if (heldNow > 0.0f)
                 {
@@ -450,7 +469,15 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 harmonizer.lastPitch = heldNow;
             }
 
-            pitchOf[u] = harmonizer.lastPitch;
+            pitchOf[static_cast<size_t> (t)] = harmonizer.lastPitch;
+        };
+
+        // Retunes one sample's held pitch and moves the harmoniser with it.
+        const auto retuneSample = [&] (int t, float heldNow)
+        {
+            const auto result = retuner.process (heldNow);
+            ratioOf[static_cast<size_t> (t)] = result.ratio;
+            followTarget (t, heldNow, result.targetNote);
         };
 
         // The pitch, freeze and MIDI control, sample by sample: everything here depends on the sample before.
@@ -472,12 +499,13 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
                 heldOf[u] = p > 0.0f ? p : -1.0f;
             }
 
+            // The retuner takes the chunk at once, then the harmoniser follows it.
+            retuner.processBlock (heldOf.data(), ratioOf.data(), targetOf.data(), count);
+
             for (int t = 0; t < count; ++t)
-            {
-                const auto u = static_cast<size_t> (t);
-                held = heldOf[u];
-                retuneSample (t, held);
-            }
+                followTarget (t, heldOf[static_cast<size_t> (t)], targetOf[static_cast<size_t> (t)]);
+
+            held = heldOf[static_cast<size_t> (count - 1)];
 
             std::fill (frozenOf.begin(), frozenOf.begin() + count, std::uint8_t { 0 });
             std::fill (midiGainOf.begin(), midiGainOf.begin() + count, 1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -197,6 +198,15 @@ private:
     std::unique_ptr<TVKCarrierSourceData> sourceData;
     static constexpr int controlChunk = 128;
     float lastFollowerHold = -1.0f;
+    // What setParameters derived last, and from what.
+    static constexpr int noBaseNote = std::numeric_limits<int>::min();
+    std::array<float, numHarmonyVoices> levelOfVoice {};
+    std::array<bool, numHarmonyVoices> levelsEnabled {};
+    std::array<float, numHarmonyVoices> levelsWeight {};
+    bool levelsValid = false;
+    std::array<int, numHarmonyVoices> baseNoteOf { noBaseNote, noBaseNote, noBaseNote, noBaseNote };
+    std::array<float, numHarmonyVoices> baseShiftOf {};
+    std::array<float, numHarmonyVoices> baseFrequencyOf {};
 
     JUCE_DECLARE_NON_COPYABLE (TVKCarrierProcessor)
 };

@@ -1026,16 +1026,22 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
         }
         else
         {
-            for (int t = 0; t < numSamples; ++t)
+            std::array<float, blockChunk> noiseLeft, noiseRight;
+            noise.processBlock (noiseLeft.data(), noiseRight.data(), voicing, numSamples);
+
+            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
             {
-                const auto j = static_cast<size_t> (t);
                 const auto sh = shape[j];
-                auto l = tableLeft[t], r = tableRight[t];
-                const auto a = sampleLeft[t], b = sampleRight[t];
-                blendTableWithSample (l, r, a, b, sh);
-                applyNoise (l, r, voicing[t]);
-                left[t] = mixLeft[j] = l;
-                right[t] = mixRight[j] = r;
+                const auto k = (2.0f - sh) * sh;
+                const auto keep = 1.0f - sh * sh;
+                const auto a = sampleLeft[j], b = sampleRight[j];
+                const auto blendedLeft = sh >= 1.0f ? a : tableLeft[j] * keep + a * k;
+                const auto blendedRight = sh >= 1.0f ? b : tableRight[j] * keep + b * k;
+                const auto v = voicing[j];
+                const auto l = v < 1.0f ? blendedLeft * v + noiseLeft[j] * (1.0f - v) : blendedLeft;
+                const auto r = v < 1.0f ? blendedRight * v + noiseRight[j] * (1.0f - v) : blendedRight;
+                left[j] = mixLeft[j] = l;
+                right[j] = mixRight[j] = r;
             }
         }
 
@@ -1085,10 +1091,21 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
                 break;
         }
 
-        if (! voiced)
-            applyNoise (l, r, voicing[t]);
         mixLeft[j] = l;
         mixRight[j] = r;
+    }
+
+    if (! voiced)
+    {
+        std::array<float, blockChunk> noiseLeft, noiseRight;
+        noise.processBlock (noiseLeft.data(), noiseRight.data(), voicing, numSamples);
+
+        for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
+        {
+            const auto v = voicing[j];
+            mixLeft[j] = v < 1.0f ? mixLeft[j] * v + noiseLeft[j] * (1.0f - v) : mixLeft[j];
+            mixRight[j] = v < 1.0f ? mixRight[j] * v + noiseRight[j] * (1.0f - v) : mixRight[j];
+        }
     }
 
     stereoizer.processBlock (mixLeft.data(), mixRight.data(), numSamples);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
+
+#include <juce_core/juce_core.h>
 
 #include "dsp/pitch/TVKPitchCorrectionRetuner.h"
 
@@ -364,4 +368,108 @@ TEST (PitchCorrectionRetuner, AHeldPitchCountsNoteTimeAndFollowsAmountRamps)
     EXPECT_GT (moving, 440.0f / 450.0f);
     EXPECT_LT (moving, std::sqrt (440.0f / 450.0f) - 1.0e-6f);
     EXPECT_NEAR (run (retuner, 450.0f, 20000).ratio, std::sqrt (440.0f / 450.0f), 1.0e-5f);
+}
+
+// A block of pitches gives exactly what they give one sample at a time, in
+// chunks of any length: through held notes and per-sample glides, vibrato
+// across note boundaries, unvoiced gaps and releases, ratio ramps, glides of
+// the target and a moving amount.
+TEST (PitchCorrectionRetuner, ABlockRetunesExactlyAsItsSamplesOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (TVKPitchCorrectionRetuner::Parameters&)> set;
+    };
+
+    const std::vector<Case> cases {
+        { "hard tuning", [] (auto& p) { p.retuneSpeed = 0.0f; } },
+        { "a 25 ms ratio ramp", [] (auto& p) { p.retuneSpeed = 0.025f; } },
+        { "a glide of the target",
+          [] (auto& p)
+          {
+              p.glideActive = true;
+              p.glideTime = 0.03f;
+          } },
+        { "half the amount, ramped from full", [] (auto& p) { p.retuneAmount = 0.5f; } },
+        { "a release, hysteresis and a minimum note time",
+          [] (auto& p)
+          {
+              p.releaseTime = 0.004;
+              p.returnToUnity = true;
+              p.switchHysteresis = 0.2f;
+              p.minimumNoteTime = 0.05f;
+              p.retuneSpeed = 0.01f;
+          } },
+        { "a scale of three notes and narrow limits",
+          [] (auto& p)
+          {
+              p.scale = onlyCEG();
+              p.minimumRatio = 0.9f;
+              p.maximumRatio = 1.1f;
+          } },
+    };
+
+    // Held notes, per-sample glides, vibrato over a note boundary, and gaps.
+    std::vector<float> pitches;
+    const auto hold = [&pitches] (float hz, int n) { pitches.insert (pitches.end(), (size_t) n, hz); };
+    const auto glide = [&pitches] (float from, float to, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            pitches.push_back (from * std::pow (to / from, (float) i / (float) n));
+    };
+    hold (220.0f, 3000);
+    glide (220.0f, 262.0f, 5000);
+    for (int i = 0; i < 9000; ++i)
+        pitches.push_back (233.0f * std::exp2 (0.6f / 12.0f * std::sin (0.0014f * (float) i)));
+    hold (-1.0f, 400);
+    hold (0.0f, 100);
+    hold (std::numeric_limits<float>::quiet_NaN(), 30);
+    glide (330.0f, 329.0f, 2000);
+    hold (-1.0f, 50);
+    hold (329.0f, 4000);
+
+    juce::Random random (5);
+
+    for (const auto& c : cases)
+    {
+        TVKPitchCorrectionRetuner::Parameters p;
+        p.scale = chromatic();
+        p.releaseTime = -1.0;
+        p.returnToUnity = false;
+        p.minimumRatio = 0.0f;
+        p.maximumRatio = 1048576.0f;
+        auto start = p;
+        c.set (p);
+        // The amount starts at full and ramps to the case's value.
+        start.retuneAmount = 1.0f;
+        auto bySample = makeRetuner (start);
+        auto byBlock = makeRetuner (start);
+        bySample.setParameters (p, false);
+        byBlock.setParameters (p, false);
+
+        std::vector<float> ratios (pitches.size());
+        std::vector<int> notes (pitches.size());
+
+        for (size_t i = 0; i < pitches.size();)
+        {
+            const auto n = std::min (pitches.size() - i, (size_t) (1 + random.nextInt (160)));
+            byBlock.processBlock (pitches.data() + i, ratios.data() + i, notes.data() + i, (int) n);
+            i += n;
+        }
+
+        size_t mismatches = 0, firstMismatch = 0;
+
+        for (size_t i = 0; i < pitches.size(); ++i)
+        {
+            const auto expected = bySample.process (pitches[i]);
+
+            if (expected.ratio != ratios[i] || expected.targetNote != notes[i])
+                if (mismatches++ == 0)
+                    firstMismatch = i;
+        }
+
+        EXPECT_EQ (mismatches, 0u) << c.name << ", first at sample " << firstMismatch;
+        EXPECT_EQ (bySample.getTargetNote(), byBlock.getTargetNote()) << c.name;
+    }
 }

@@ -141,3 +141,42 @@ TEST (UnvoicedNoise, IsHighPassedWhiteNoiseOfTheRightLevel)
     EXPECT_NEAR (rms, 0.03 / std::sqrt (3.0), 0.03 * 0.03);
     EXPECT_LT (peak, 0.06f);
 }
+
+// A block gives, where the voicing lets noise in, exactly the samples one call
+// per such sample gives, the width ramping on through the voiced ones too.
+TEST (UnvoicedNoise, ABlockIsItsNoisySamplesOneByOne)
+{
+    TVKUnvoicedNoise bySample, byBlock;
+    prepareWithWidth (bySample, 0.0f);
+    prepareWithWidth (byBlock, 0.0f);
+    bySample.setSmoothed (TVKUnvoicedNoise::widthSmoother, 1.0f, false);
+    byBlock.setSmoothed (TVKUnvoicedNoise::widthSmoother, 1.0f, false);
+
+    juce::Random random (9);
+    int mismatches = 0;
+
+    for (int chunk = 0; chunk < 200; ++chunk)
+    {
+        const auto n = 1 + random.nextInt (TVKUnvoicedNoise::maximumBlock);
+        std::vector<float> voicing (static_cast<size_t> (n));
+        for (auto& v : voicing)
+            v = random.nextInt (3) == 0 ? 1.0f : random.nextFloat();
+
+        std::vector<float> left (voicing.size()), right (voicing.size());
+        byBlock.processBlock (left.data(), right.data(), voicing.data(), n);
+
+        for (size_t t = 0; t < voicing.size(); ++t)
+        {
+            float l = 0.0f, r = 0.0f;
+
+            if (voicing[t] < 1.0f)
+                bySample.processSample (&l, &r);
+            else
+                juce::ignoreUnused (bySample.smoothers[TVKUnvoicedNoise::widthSmoother].getNextValue());
+
+            mismatches += (l != left[t] || r != right[t]) ? 1 : 0;
+        }
+    }
+
+    EXPECT_EQ (mismatches, 0);
+}
