@@ -109,6 +109,9 @@ private:
     void _loadTagsAsync();
     void notifyDataChanged();
 
+    // "pack/name" of every name collision the user was told of.
+    std::set<std::string> toldNameCollisions;
+
     TVKSafeListenerList<Listener> listeners;
     std::shared_ptr<TVKThreadPoolJobLambda> tagLoadJob;
     std::shared_ptr<std::atomic<bool>> tagLoadStop;
