@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TVKFuzzHost.h"
 #include "platform/TVKPlatformFiles.h"
