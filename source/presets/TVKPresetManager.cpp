@@ -45,11 +45,7 @@ const juce::XmlElement* findMeta (const juce::XmlElement& root)
 
     return nullptr;
 }
-} // namespace
 
-//==============================================================================
-namespace
-{
 // Whether what the file holds now would read whole: a missing file needs no
 // keeping aside, nor one another instance has written since.
 bool isUnreadableFavoritesFile (const juce::File& file)
@@ -68,6 +64,7 @@ bool isUnreadableFavoritesFile (const juce::File& file)
 }
 } // namespace
 
+//==============================================================================
 void TVKFavoritesList::readFrom (const juce::File& file)
 {
     paths.clear();

@@ -307,10 +307,7 @@ juce::String indexPresetData (const TVKPresetViewData& data, const TVKPresetView
 
     return {};
 }
-} // namespace
 
-namespace
-{
 // One WARN line per collision and one notice for the names not told before in
 // this model's life: the browser is rebuilt after every load, save and heart.
 void reportNameCollisions (TVKProcessorInterface* processor, const std::vector<NameCollision>& collisions,
