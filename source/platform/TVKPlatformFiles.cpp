@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -225,11 +226,15 @@ int removeWalkedEntry (const char* path, const struct stat*, int, struct FTW*)
 
 // A hidden name beside the target that no listing shows, within the
 // platform's longest name: the target's own part is shortened if need be.
+// The number comes from the system, not from JUCE's shared generator, which
+// writers on several threads would share unguarded.
 juce::File makeTemporarySibling (const juce::File& target)
 {
+    std::random_device source;
+    const auto number = (static_cast<juce::uint64> (source()) << 32) ^ static_cast<juce::uint64> (source());
     auto stem = target.getFileNameWithoutExtension();
     const auto suffix =
-        "_temp" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + target.getFileExtension();
+        "_temp" + juce::String::toHexString (static_cast<juce::int64> (number)) + target.getFileExtension();
 
     while (stem.isNotEmpty() && 1 + stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8() > maxNameBytes)
         stem = stem.dropLastCharacters (1);

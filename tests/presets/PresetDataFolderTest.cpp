@@ -246,12 +246,13 @@ TEST_F (PresetDataFolder, NamesThatAreNotUtf8AndUnfinishedSavesStayOutOfTheBrows
     EXPECT_EQ (subPresets.joinIntoString (","), "Warm.xml");
 
     EXPECT_FALSE (noticeTitles().contains ("Error loading preset"));
-    EXPECT_GE (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
+    EXPECT_EQ (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
                                         userPack().getFullPathName() + "/" + undecodableNames[0].escaped),
                1);
-    EXPECT_GE (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
+    EXPECT_EQ (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
                                         getPresetsFolder().getFullPathName() + "/\\xe9t\\xe9 Pack"),
-               1);
+               1)
+        << "once, however often the browser lists the folder";
 }
 
 TEST_F (PresetDataFolder, PresetsDifferingOnlyInCaseKeepTheirOwnTagsAndFavourite)

@@ -117,18 +117,19 @@ TEST_F (AppFoldersTest, ListingsLeaveOutHiddenFilesAndNamesThatAreNotUtf8)
         std::function<juce::Array<juce::File>()> list;
         bool folders; // whether the listing is of folders
         const char* expected;
+        std::string prefix; // of the names, apart from another case's in the same folder
     } cases[] {
-        { "packs", getPresetsFolder(), [] { return listPackDirectories(); }, true, "Pack,User" },
-        { "presets of a pack", pack, [&pack] { return listPresetFilesRecursively (pack); }, false,
-          "Bass.xml,Lead.xml" },
+        { "packs", getPresetsFolder(), [] { return listPackDirectories(); }, true, "Pack,User", "" },
+        { "presets of a pack", pack, [&pack] { return listPresetFilesRecursively (pack); }, false, "Bass.xml,Lead.xml",
+          "" },
         { "presets of a sub-folder", pack.getChildFile ("Sub"), [&pack] { return listPresetFilesRecursively (pack); },
-          false, "Bass.xml,Lead.xml" },
+          false, "Bass.xml,Lead.xml", "" },
         { "list files", getPresetsFolder(),
           []
           { return listFolderContents (getPresetsFolder(), TVKPlatformFiles::FindWhat::regularFiles, false, "*.txt"); },
-          false, "Mix.txt" },
+          false, "Mix.txt", "list " },
         { "sub-preset packs", getSubPresetTypeFolder ("Curve"), [] { return listSubPresetPackFolders ("Curve"); }, true,
-          "Factory,User" },
+          "Factory,User", "" },
     };
 
     for (const auto& c : cases)
@@ -139,28 +140,29 @@ TEST_F (AppFoldersTest, ListingsLeaveOutHiddenFilesAndNamesThatAreNotUtf8)
         (void) getLogFile().deleteFile();
 
         for (const auto& name : undecodableNames)
-            makeRawEntry (c.folder, name.bytes, c.folders);
+            makeRawEntry (c.folder, c.prefix + name.bytes, c.folders);
 
         // What a save killed before its rename leaves, and a hidden file.
         ASSERT_TRUE (c.folder.getChildFile (".Lead_temp5f3a9c1e.xml").create());
         ASSERT_TRUE (c.folder.getChildFile (".hidden.txt").create());
 
         EXPECT_EQ (namesOf (c.list()).joinIntoString (","), c.expected);
+        EXPECT_EQ (namesOf (c.list()).joinIntoString (","), c.expected) << "the second time without a word";
 
         const auto lines = readLogLines();
         EXPECT_EQ (lines.size(), static_cast<int> (std::size (undecodableNames))) << lines.joinIntoString ("\n");
 
         for (const auto& name : undecodableNames)
-            EXPECT_TRUE (lines.contains (
-                "[WARN ] Skipped a file name that is not UTF-8: " + c.folder.getFullPathName() + "/" + name.escaped))
+            EXPECT_TRUE (lines.contains ("[WARN ] Skipped a file name that is not UTF-8: " +
+                                         c.folder.getFullPathName() + "/" + c.prefix + name.escaped))
                 << name.label;
 
         // The disk is left as it was.
         for (const auto& name : undecodableNames)
-            EXPECT_TRUE (rawEntryExists (c.folder, name.bytes));
+            EXPECT_TRUE (rawEntryExists (c.folder, c.prefix + name.bytes));
 
         for (const auto& name : undecodableNames)
-            ::remove ((c.folder.getFullPathName().toStdString() + "/" + name.bytes).c_str());
+            ::remove ((c.folder.getFullPathName().toStdString() + "/" + c.prefix + name.bytes).c_str());
     }
 }
 

@@ -1,6 +1,8 @@
 #include "services/base/TVKAppFolders.h"
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "platform/TVKPlatformAccess.h"
 #include "platform/TVKPlatformFiles.h"
@@ -151,8 +153,17 @@ juce::Array<juce::File> listFolderContents (const juce::File& folder, TVKPlatfor
     juce::StringArray undecoded;
     auto found = TVKPlatformFiles::findChildren (folder, what, recursive, wildcard, ignoreCase, &undecoded);
 
+    // Once per name and process: the browser lists the same folders at every refresh.
+    static std::mutex reportedLock;
+    static std::set<juce::String> reported;
+
     for (const auto& path : undecoded)
-        writeLogLine ("Skipped a file name that is not UTF-8: " + path, TVKLogLevel::warn);
+    {
+        const std::lock_guard<std::mutex> guard (reportedLock);
+
+        if (reported.insert (path).second)
+            writeLogLine ("Skipped a file name that is not UTF-8: " + path, TVKLogLevel::warn);
+    }
 
     if (! withHiddenFiles && what == TVKPlatformFiles::FindWhat::regularFiles)
         found.removeIf ([] (const juce::File& file) { return file.getFileName().startsWithChar ('.'); });

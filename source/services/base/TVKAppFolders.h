@@ -66,9 +66,9 @@ void sortFilesByName (juce::Array<juce::File>& files);
 
 /** TVKPlatformFiles::findChildren for the product's own listings: hidden
     files (the temporary file of a save that never finished among them) are
-    left out unless asked for, and each name that is not UTF-8 is skipped with
-    one WARN line naming it escaped. Every listing of the data folder goes
-    through here. */
+    left out unless asked for, and each name that is not UTF-8 is skipped,
+    with one WARN line naming it escaped the first time in the process. Every
+    listing of the data folder goes through here. Any thread. */
 juce::Array<juce::File> listFolderContents (const juce::File& folder, TVKPlatformFiles::FindWhat what, bool recursive,
                                             const juce::String& wildcard = "*", bool ignoreCase = false,
                                             bool withHiddenFiles = false);
