@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +20,11 @@ namespace
 using TVKPlatformFiles::ReadStatus;
 
 constexpr size_t readBlockBytes = 65536;
+constexpr size_t writeBufferBytes = 65536;
 constexpr mode_t createdFileMode = 0644;
+constexpr int maxTemporaryNameAttempts = 16;
+constexpr int removeWalkDescriptors = 16;
+constexpr size_t maxNameBytes = NAME_MAX;
 
 // Owns a descriptor.
 class Descriptor
@@ -53,7 +60,7 @@ const char* pathOf (const juce::File& file)
 
 // A FIFO opened for reading without O_NONBLOCK waits for a writer; a regular
 // file ignores the flag.
-int openForReading (const juce::File& file, ReadStatus& status)
+int openForReading (const juce::File& file, ReadStatus& status, bool followLink = true)
 {
     if (file.getFullPathName().isEmpty())
     {
@@ -61,11 +68,16 @@ int openForReading (const juce::File& file, ReadStatus& status)
         return -1;
     }
 
-    const auto fd = ::open (pathOf (file), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const auto fd =
+        ::open (pathOf (file), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW));
 
     if (fd < 0)
     {
-        status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed;
+        if (errno == ELOOP && ! followLink)
+            status = ReadStatus::notRegularFile;
+        else
+            status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed;
+
         return -1;
     }
 
@@ -103,7 +115,57 @@ ssize_t readSome (int fd, void* destination, size_t numBytes)
     }
 }
 
-// The path with every link resolved; empty when that fails.
+// Where the UTF-8 in the bytes first goes wrong, or their size when it does not.
+size_t findInvalidUtf8 (const unsigned char* bytes, size_t numBytes) noexcept
+{
+    constexpr unsigned char continuationLow = 0x80, continuationHigh = 0xbf;
+    size_t i = 0;
+
+    while (i < numBytes)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < continuationLow)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t length = 0;
+        auto low = continuationLow, high = continuationHigh; // allowed range of the second byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : low;   // overlong
+            high = lead == 0xed ? 0x9f : high; // surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : low;   // overlong
+            high = lead == 0xf4 ? 0x8f : high; // beyond U+10FFFF
+        }
+        else
+            return i; // a continuation byte alone, an overlong lead (c0, c1) or f5 to ff
+
+        if (numBytes - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return i;
+
+        for (size_t k = 2; k < length; ++k)
+            if (bytes[i + k] < continuationLow || bytes[i + k] > continuationHigh)
+                return i;
+
+        i += length;
+    }
+
+    return numBytes;
+}
+
+// The path with every link resolved; empty when that fails or the resolved
+// path is no text.
 juce::String realPathOf (const juce::String& path)
 {
     char resolved[PATH_MAX];
@@ -111,7 +173,7 @@ juce::String realPathOf (const juce::String& path)
     if (::realpath (path.toRawUTF8(), resolved) == nullptr)
         return {};
 
-    return juce::String::fromUTF8 (resolved);
+    return TVKPlatformFiles::decodeName (resolved).value_or (juce::String());
 }
 
 // The resolved form of a path whose tail may not exist yet.
@@ -150,6 +212,34 @@ juce::String resolvePartly (const juce::File& item)
         missingParts.add (existing.getFileName());
         existing = parent;
     }
+}
+
+juce::String describeErrno (int number)
+{
+    return juce::String::fromUTF8 (std::strerror (number));
+}
+
+int removeWalkedEntry (const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove (path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+// A hidden name beside the target that no listing shows, within the
+// platform's longest name: the target's own part is shortened if need be.
+// The number comes from the system, not from JUCE's shared generator, which
+// writers on several threads would share unguarded.
+juce::File makeTemporarySibling (const juce::File& target)
+{
+    std::random_device source;
+    const auto number = (static_cast<juce::uint64> (source()) << 32) ^ static_cast<juce::uint64> (source());
+    auto stem = target.getFileNameWithoutExtension();
+    const auto suffix =
+        "_temp" + juce::String::toHexString (static_cast<juce::int64> (number)) + target.getFileExtension();
+
+    while (stem.isNotEmpty() && 1 + stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8() > maxNameBytes)
+        stem = stem.dropLastCharacters (1);
+
+    return target.getSiblingFile ("." + stem + suffix);
 }
 
 class RegularFileInputStream final : public juce::InputStream
@@ -220,10 +310,10 @@ juce::String describe (ReadStatus status)
     return "the file cannot be read";
 }
 
-ReadResult readFile (const juce::File& file, size_t maxBytes)
+ReadResult readFile (const juce::File& file, size_t maxBytes, bool followLink)
 {
     ReadResult result;
-    const Descriptor fd (openForReading (file, result.status));
+    const Descriptor fd (openForReading (file, result.status, followLink));
 
     if (fd.get() < 0)
         return result;
@@ -285,6 +375,43 @@ std::unique_ptr<juce::InputStream> openFile (const juce::File& file, juce::int64
     return std::make_unique<RegularFileInputStream> (fd.release(), size);
 }
 
+std::optional<juce::String> decodeName (std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*> (bytes.data());
+
+    if (findInvalidUtf8 (data, bytes.size()) != bytes.size() || bytes.find ('\0') != std::string_view::npos)
+        return std::nullopt;
+
+    // Checked whole, so JUCE's decoder never reads past the end.
+    return bytes.empty() ? juce::String() : juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
+}
+
+juce::String escapeName (std::string_view bytes)
+{
+    constexpr unsigned char firstPrintable = 0x20, lastPrintable = 0x7e;
+    juce::String text;
+
+    for (const auto c : bytes)
+    {
+        const auto byte = static_cast<unsigned char> (c);
+
+        if (byte >= firstPrintable && byte <= lastPrintable && byte != '\\')
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (byte));
+        else
+            text += "\\x" + juce::String::toHexString (static_cast<int> (byte)).paddedLeft ('0', 2);
+    }
+
+    return text;
+}
+
+bool isLink (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return file.getFullPathName().isNotEmpty() && ::lstat (pathOf (file), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
 bool isRegularFile (const juce::File& file)
 {
     struct stat info
@@ -305,7 +432,7 @@ bool resolvesInside (const juce::File& item, const juce::File& folder)
 }
 
 juce::Array<juce::File> findChildren (const juce::File& folder, FindWhat what, bool recursive,
-                                      const juce::String& wildcard, bool ignoreCase)
+                                      const juce::String& wildcard, bool ignoreCase, juce::StringArray* undecodedNames)
 {
     juce::Array<juce::File> found;
     std::set<std::pair<dev_t, ino_t>> visited;
@@ -333,11 +460,23 @@ juce::Array<juce::File> findChildren (const juce::File& folder, FindWhat what, b
 
         while (const auto* entry = ::readdir (directory))
         {
-            const auto name = juce::String::fromUTF8 (entry->d_name);
+            const std::string_view bytes (entry->d_name);
 
-            if (name == "." || name == "..")
+            if (bytes == "." || bytes == "..")
                 continue;
 
+            // A name in another encoding, or one cut short, names no juce::File.
+            const auto decoded = decodeName (bytes);
+
+            if (! decoded.has_value())
+            {
+                if (undecodedNames != nullptr)
+                    undecodedNames->add (path + "/" + escapeName (bytes));
+
+                continue;
+            }
+
+            const auto& name = *decoded;
             const auto childPath = path + "/" + name;
             struct stat info
             {
@@ -403,5 +542,198 @@ bool appendToFile (const juce::File& file, const void* data, size_t numBytes)
     }
 
     return true;
+}
+
+bool removeFolder (const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+
+    if (folder.getFullPathName().isEmpty() || ::lstat (pathOf (folder), &info) != 0)
+        return errno == ENOENT;
+
+    if (! S_ISDIR (info.st_mode))
+        return S_ISLNK (info.st_mode) && ::unlink (pathOf (folder)) == 0;
+
+    // Depth first, links as themselves, the paths as bytes.
+    return ::nftw (pathOf (folder), removeWalkedEntry, removeWalkDescriptors, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+//==============================================================================
+AtomicFileOutput::AtomicFileOutput (const juce::File& targetFile) : target (targetFile)
+{
+    if (target.getFullPathName().isEmpty())
+    {
+        fail ("no file named");
+        return;
+    }
+
+    for (int attempt = 0; attempt < maxTemporaryNameAttempts && fd < 0; ++attempt)
+    {
+        temporary = makeTemporarySibling (target);
+        fd = ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createdFileMode);
+
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+
+    if (fd < 0)
+    {
+        fail (describeErrno (errno));
+        temporary = juce::File();
+        return;
+    }
+
+    buffer.malloc (writeBufferBytes);
+}
+
+AtomicFileOutput::~AtomicFileOutput()
+{
+    discard();
+}
+
+void AtomicFileOutput::fail (const juce::String& reason)
+{
+    if (error.isEmpty())
+        error = reason.isNotEmpty() ? reason : juce::String ("the file could not be written");
+}
+
+void AtomicFileOutput::discard()
+{
+    if (fd >= 0)
+        ::close (fd);
+
+    fd = -1;
+
+    if (temporary != juce::File())
+        ::unlink (pathOf (temporary));
+
+    temporary = juce::File();
+    finished = true;
+}
+
+bool AtomicFileOutput::writeOut (const char* data, size_t numBytes)
+{
+    while (numBytes > 0)
+    {
+        const auto written = ::write (fd, data, numBytes);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        // A write that takes no byte ends here: a full disk, a file-size limit.
+        if (written <= 0)
+        {
+            fail (written < 0 ? describeErrno (errno) : juce::String ("no byte could be written"));
+            return false;
+        }
+
+        data += written;
+        numBytes -= static_cast<size_t> (written);
+    }
+
+    return true;
+}
+
+bool AtomicFileOutput::flushBuffer()
+{
+    const auto count = buffered;
+    buffered = 0;
+    return count == 0 || writeOut (buffer.get(), count);
+}
+
+bool AtomicFileOutput::write (const void* data, size_t numBytes)
+{
+    if (finished || ! isOk())
+        return false;
+
+    if (numBytes == 0)
+        return true;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (buffered + numBytes > writeBufferBytes)
+    {
+        if (! flushBuffer())
+            return false;
+
+        if (numBytes > writeBufferBytes)
+        {
+            if (! writeOut (bytes, numBytes))
+                return false;
+
+            position += static_cast<juce::int64> (numBytes);
+            return true;
+        }
+    }
+
+    std::memcpy (buffer.get() + buffered, bytes, numBytes);
+    buffered += numBytes;
+    position += static_cast<juce::int64> (numBytes);
+    return true;
+}
+
+bool AtomicFileOutput::setPosition (juce::int64 newPosition)
+{
+    if (finished || ! isOk() || ! flushBuffer())
+        return false;
+
+    if (::lseek (fd, static_cast<off_t> (newPosition), SEEK_SET) < 0)
+    {
+        fail (describeErrno (errno));
+        return false;
+    }
+
+    position = newPosition;
+    return true;
+}
+
+bool AtomicFileOutput::commit()
+{
+    if (finished)
+        return false;
+
+    const auto abandon = [this] (const juce::String& reason)
+    {
+        fail (reason);
+        discard();
+        return false;
+    };
+
+    if (! isOk() || ! flushBuffer())
+        return abandon ({});
+
+    // Every byte on the disk before the name moves: a crash after the rename
+    // must not find an empty or partial file under the target's name.
+    if (::fsync (fd) != 0)
+        return abandon (describeErrno (errno));
+
+    const auto closed = ::close (fd);
+    fd = -1;
+
+    if (closed != 0)
+        return abandon (describeErrno (errno));
+
+    // rename(2) never puts a file in a folder's place, not even an empty one's.
+    if (::rename (pathOf (temporary), pathOf (target)) != 0)
+        return abandon (describeErrno (errno));
+
+    // The folder is not synced: a crash before the rename reaches the disk
+    // finds the old file whole, which is all this promises.
+    temporary = juce::File();
+    finished = true;
+    return true;
+}
+
+bool replaceFile (const juce::File& file, const void* data, size_t numBytes, juce::String* error)
+{
+    AtomicFileOutput output (file);
+    const bool done = output.write (data, numBytes) && output.commit();
+
+    if (! done && error != nullptr)
+        *error = output.getError();
+
+    return done;
 }
 } // namespace TVKPlatformFiles

@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 
+#include "platform/TVKPlatformFiles.h"
+
 namespace TVKPlatformFolders
 {
 juce::File getCommonApplicationDataFolder()
 {
-    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored; so is
+    // one that is no UTF-8 text, which no juce::File can name.
     if (const auto* xdgDataHome = std::getenv ("XDG_DATA_HOME"))
     {
-        const juce::String path = juce::String::fromUTF8 (xdgDataHome);
+        const auto path = TVKPlatformFiles::decodeName (xdgDataHome).value_or (juce::String());
 
         if (juce::File::isAbsolutePath (path))
             return juce::File (path);

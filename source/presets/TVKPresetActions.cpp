@@ -196,6 +196,12 @@ std::shared_ptr<TVKIssues::Notification> makeInvalidPresetNameNotice (TVKProcess
                                                                   : TVKIssues::getBellIcon());
 }
 
+std::shared_ptr<TVKIssues::Notification> makeNameTooLongNotice (TVKProcessorInterface* processor)
+{
+    return makeInvalidPresetNameNotice (processor, "This name is too long for a file. Shorten it, and try again.",
+                                        true);
+}
+
 void queuePresetNotice (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> notice)
 {
     if (processor != nullptr)
@@ -566,6 +572,12 @@ void TVKPresetActions::saveCurrentPreset (juce::String name, juce::StringArray t
     {
         queuePresetNotice (processor, makeInvalidPresetNameNotice (
                                           processor, "Preset names cannot contain \"" + forbidden + "\"", true));
+        return;
+    }
+
+    if (isFileNameTooLong (name))
+    {
+        queuePresetNotice (processor, makeNameTooLongNotice (processor));
         return;
     }
 

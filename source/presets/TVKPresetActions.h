@@ -76,6 +76,9 @@ void appendGraphStateSection (TVKProcessorInterface* processor, juce::ValueTree&
 std::shared_ptr<TVKIssues::Notification> makeInvalidPresetNameNotice (TVKProcessorInterface* processor,
                                                                       const juce::String& message, bool warningIcon);
 
+/** The "Invalid preset name" notice for a name longer than a file name may be. */
+std::shared_ptr<TVKIssues::Notification> makeNameTooLongNotice (TVKProcessorInterface* processor);
+
 /** Queues the notice with both flags set; does nothing without a queue. */
 void queuePresetNotice (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> notice);
 

@@ -45,33 +45,63 @@ const juce::XmlElement* findMeta (const juce::XmlElement& root)
 
     return nullptr;
 }
+
+// Whether what the file holds now would read whole: a missing file needs no
+// keeping aside, nor one another instance has written since.
+bool isUnreadableFavoritesFile (const juce::File& file)
+{
+    if (! file.exists() && ! TVKPlatformFiles::isLink (file))
+        return false;
+
+    const auto read = TVKPlatformFiles::readFile (file, TVKFileBounds::favoritesBytes);
+    int numUndecoded = 0;
+
+    if (read.ok())
+        (void) TVKFavoritesList::decode (
+            std::string_view (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize()), &numUndecoded);
+
+    return ! read.ok() || numUndecoded > 0;
+}
 } // namespace
 
 //==============================================================================
 void TVKFavoritesList::readFrom (const juce::File& file)
 {
     paths.clear();
+    keepAsideBeforeWrite = false;
 
     if (file.getFullPathName().isEmpty() || ! file.exists())
         return;
 
     const auto read = TVKPlatformFiles::readFile (file, TVKFileBounds::favoritesBytes);
-    const bool isText = read.ok() && TVKXmlReader::isValidUtf8 (read.bytes.getData(), read.bytes.getSize());
 
-    if (! isText)
+    if (! read.ok())
     {
+        keepAsideBeforeWrite = true;
+
         if (processor != nullptr)
             processor->log() << TVKLogLevel::warn << "Favorites file not read ("
-                             << (read.ok() ? juce::String ("not UTF-8 text") : TVKPlatformFiles::describe (read.status))
-                             << "): " << file.getFullPathName();
+                             << TVKPlatformFiles::describe (read.status) << "): " << file.getFullPathName();
         return;
     }
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (read.bytes.getData()),
-                                              static_cast<int> (read.bytes.getSize()));
+    const std::string_view bytes (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
+    int numUndecoded = 0;
+    const auto entries = decode (bytes, &numUndecoded);
+
+    if (numUndecoded > 0)
+    {
+        // What can be read is kept; the file goes aside at the next write, so
+        // the bytes of the rest are not lost.
+        keepAsideBeforeWrite = true;
+
+        if (processor != nullptr)
+            processor->log() << TVKLogLevel::warn << "Favorites file is not all UTF-8 text; "
+                             << juce::String (numUndecoded) << " entries not read: " << file.getFullPathName();
+    }
 
     // Only absolute paths name a preset file; anything else in the file is skipped.
-    for (const auto& entry : decode (text))
+    for (const auto& entry : entries)
         if (juce::File::isAbsolutePath (entry) && ! entry.startsWithChar ('~'))
             paths.add (juce::File (entry).getFullPathName());
 }
@@ -89,18 +119,38 @@ juce::String TVKFavoritesList::encode (const juce::StringArray& entries)
 juce::StringArray TVKFavoritesList::decode (const juce::String& text)
 {
     const auto bytes = text.toStdString();
+    return decode (std::string_view (bytes));
+}
+
+juce::StringArray TVKFavoritesList::decode (std::string_view bytes, int* numUndecoded)
+{
     juce::StringArray entries;
     std::string entry;
     size_t start = 0;
+    int undecoded = 0;
+
+    const auto addEntry = [&entries, &entry, &undecoded]
+    {
+        if (entry.empty())
+            return;
+
+        if (auto text = TVKPlatformFiles::decodeName (entry))
+            entries.add (std::move (*text));
+        else
+            ++undecoded;
+
+        entry.clear();
+    };
 
     // A ";" ends an entry unless another follows it: an entry is an absolute
-    // path, so none starts with ";". The text is walked once, run by run.
+    // path, so none starts with ";". The bytes are walked once, run by run.
     for (;;)
     {
         const auto separator = bytes.find (';', start);
-        entry.append (bytes, start, separator == std::string::npos ? std::string::npos : separator - start);
+        entry.append (
+            bytes.substr (start, separator == std::string_view::npos ? std::string_view::npos : separator - start));
 
-        if (separator == std::string::npos)
+        if (separator == std::string_view::npos)
             break;
 
         if (separator + 1 < bytes.size() && bytes[separator + 1] == ';')
@@ -110,21 +160,39 @@ juce::StringArray TVKFavoritesList::decode (const juce::String& text)
             continue;
         }
 
-        if (! entry.empty())
-            entries.add (juce::String::fromUTF8 (entry.data(), static_cast<int> (entry.size())));
-
-        entry.clear();
+        addEntry();
         start = separator + 1;
     }
 
-    if (! entry.empty())
-        entries.add (juce::String::fromUTF8 (entry.data(), static_cast<int> (entry.size())));
+    addEntry();
+
+    if (numUndecoded != nullptr)
+        *numUndecoded = undecoded;
 
     return entries;
 }
 
-bool TVKFavoritesList::writeTo (const juce::File& file) const
+bool TVKFavoritesList::writeTo (const juce::File& file)
 {
+    if (keepAsideBeforeWrite && isUnreadableFavoritesFile (file))
+    {
+        const auto aside = keepUnreadableFileAside (file);
+
+        // Writing over it would lose the entries that could not be read.
+        if (aside == juce::File())
+        {
+            if (processor != nullptr)
+                processor->log() << TVKLogLevel::error
+                                 << "The unreadable Favorites file could not be kept aside: " << file.getFullPathName();
+            return false;
+        }
+
+        if (processor != nullptr)
+            processor->log() << TVKLogLevel::warn << "The unreadable Favorites file was kept as "
+                             << aside.getFullPathName();
+    }
+
+    keepAsideBeforeWrite = false;
     const auto bytes = encode (paths).toStdString();
     return replaceFileContentAtomically (file, bytes.data(), bytes.size());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/base/TVKAppFolders.h"
@@ -32,16 +33,25 @@ public:
 
     /** Fills paths from the file: the entries that are absolute paths. A
         missing file gives no favourites; one that is not a regular file of at
-        most TVKFileBounds::favoritesBytes gives none either, with a WARN line. */
+        most TVKFileBounds::favoritesBytes gives none either, with a WARN line.
+        A file that is not all UTF-8 (cut inside a character, say) gives the
+        entries that are, with a WARN line. Either way the file is unreadable:
+        the next writeTo keeps it aside first. */
     void readFrom (const juce::File& file);
 
     /** The file's text of these entries. */
     [[nodiscard]] static juce::String encode (const juce::StringArray& entries);
     /** The entries of a file's text, empty ones left out. */
     [[nodiscard]] static juce::StringArray decode (const juce::String& text);
+    /** The entries of a file's bytes that are UTF-8 text, empty ones left out;
+        how many were not goes to numUndecoded when given. */
+    [[nodiscard]] static juce::StringArray decode (std::string_view bytes, int* numUndecoded = nullptr);
 
-    /** Writes the file whole or not at all; false when it could not be written. */
-    [[nodiscard]] bool writeTo (const juce::File& file) const;
+    /** Writes the file whole or not at all; false when it could not be
+        written. A file that readFrom found unreadable, and that is still so,
+        is first renamed to "Favorites.unreadable-YYYYMMDD-HHMMSS" (as an
+        unreadable global.settings is); when that fails nothing is written. */
+    [[nodiscard]] bool writeTo (const juce::File& file);
 
     [[nodiscard]] bool contains (const juce::String& path) const;
     /** Appends the path unless it is already a favourite (pathsEqual). */
@@ -50,6 +60,9 @@ public:
     void remove (const juce::String& path);
 
     juce::StringArray paths;
+
+private:
+    bool keepAsideBeforeWrite = false;
 };
 
 /** The tags of every preset file of the packs, keyed by full path (TVKPathLess). Built once (by the first caller of

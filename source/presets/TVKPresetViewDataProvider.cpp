@@ -54,7 +54,9 @@ TVKPresetViewData TVKDiskPresetViewDataProvider::loadAll (bool loadTags)
                     for (const auto& tag : *tags)
                         tagged.tags.push_back (tag.toStdString());
 
-            if (applied && tagged.preset.packName == currentPack && tagged.preset.name == currentName)
+            // Of presets that share the name, the later one unless an earlier one is at the loaded path.
+            if (applied && tagged.preset.packName == currentPack && tagged.preset.name == currentName &&
+                (! data.currentPreset.has_value() || ! pathsEqual (data.currentPreset->filePath, record->filePath)))
                 data.currentPreset = tagged.preset;
 
             byName.emplace (tagged.preset.name, tagged.preset);
@@ -67,7 +69,7 @@ TVKPresetViewData TVKDiskPresetViewDataProvider::loadAll (bool loadTags)
     auto* processor = processorOf (manager);
 
     for (const auto& listFile :
-         TVKPlatformFiles::findChildren (getPresetsFolder(), TVKPlatformFiles::FindWhat::regularFiles, false, "*.txt"))
+         listFolderContents (getPresetsFolder(), TVKPlatformFiles::FindWhat::regularFiles, false, "*.txt"))
     {
         const auto result = manager->getPackActions()->readVirtualPackFile (listFile);
 

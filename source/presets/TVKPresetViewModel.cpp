@@ -184,12 +184,74 @@ struct PresetIndex
     decltype (TVKPresetViewModel::tagsByPreset) tagsByPreset;
 };
 
-// Fills the index from the data; the reason when the data cannot be shown, else empty.
+// Two presets of one name (ignoring case) in one pack: the one listed, the one left out.
+struct NameCollision
+{
+    TVKPresetViewModelPreset kept, left;
+
+    [[nodiscard]] juce::String describe() const
+    {
+        return "Case-sensitive preset detected. existing=" + juce::String (kept.name) + ":" +
+               juce::String (kept.packName) + " new=" + juce::String (left.name) + ":" + juce::String (left.packName);
+    }
+};
+
+// Which presets share a name within their pack. Of each such group the first
+// is listed, or the loaded preset when it is one of them; the data provider
+// gives them in one order (by name, then by path), so the same one each time.
+std::vector<NameCollision> findNameCollisions (const std::vector<TVKTaggedPreset>& presets,
+                                               const TVKPresetViewModelPreset& loaded, std::vector<bool>& listed)
+{
+    const auto keyLess = [] (const TVKPresetViewModelPreset* a, const TVKPresetViewModelPreset* b)
+    {
+        if (const auto byPack = CaseInsensitiveLess::compare (a->packName, b->packName); byPack != 0)
+            return byPack < 0;
+
+        return CaseInsensitiveLess::compare (a->name, b->name) < 0;
+    };
+
+    std::map<const TVKPresetViewModelPreset*, size_t, decltype (keyLess)> firstOfName (keyLess);
+    std::vector<NameCollision> collisions;
+    listed.assign (presets.size(), true);
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i].preset;
+        const auto [found, isFirst] = firstOfName.emplace (&preset, i);
+
+        if (isFirst)
+            continue;
+
+        auto& kept = found->second;
+
+        if (preset == loaded)
+        {
+            listed[kept] = false;
+            collisions.push_back ({ preset, presets[kept].preset });
+            kept = i;
+        }
+        else
+        {
+            listed[i] = false;
+            collisions.push_back ({ presets[kept].preset, preset });
+        }
+    }
+
+    return collisions;
+}
+
+// Fills the index from the data; the reason when the data cannot be shown,
+// else empty. Presets that share a name in a pack do not stop the rest from
+// being shown: all but one of each are left out, and named in collisions.
 juce::String indexPresetData (const TVKPresetViewData& data, const TVKPresetViewModelPreset& defaultEntry,
-                              PresetIndex& index)
+                              PresetIndex& index, std::vector<NameCollision>& collisions)
 {
     if (data.packs.empty() || data.presets.empty())
         return "Must have at least one pack and one preset in the preset popups.";
+
+    const auto& loaded = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
+    std::vector<bool> listed;
+    collisions = findNameCollisions (data.presets, loaded, listed);
 
     for (const auto& pack : data.packs)
     {
@@ -201,17 +263,13 @@ juce::String indexPresetData (const TVKPresetViewData& data, const TVKPresetView
         index.presetsByPack.emplace (pack.name, std::vector<TVKPresetViewModelPreset>());
     }
 
-    for (const auto& tagged : data.presets)
+    for (size_t i = 0; i < data.presets.size(); ++i)
     {
+        if (! listed[i])
+            continue;
+
+        const auto& tagged = data.presets[i];
         const auto& preset = tagged.preset;
-        const auto [first, last] = index.presetsByName.equal_range (preset.name);
-
-        for (auto it = first; it != last; ++it)
-            if (CaseInsensitiveLess::equivalent (it->second.packName, preset.packName))
-                return "Case-sensitive preset detected. existing=" + juce::String (it->second.name) + ":" +
-                       juce::String (it->second.packName) + " new=" + juce::String (preset.name) + ":" +
-                       juce::String (preset.packName);
-
         const auto pack = index.presetsByPack.find (preset.packName);
 
         if (pack == index.presetsByPack.end())
@@ -232,7 +290,6 @@ juce::String indexPresetData (const TVKPresetViewData& data, const TVKPresetView
         }
     }
 
-    const auto& loaded = data.currentPreset.has_value() ? *data.currentPreset : defaultEntry;
     const auto [first, last] = index.presetsByName.equal_range (loaded.name);
 
     if (std::none_of (first, last, [&loaded] (const auto& entry) { return entry.second == loaded; }))
@@ -249,6 +306,60 @@ juce::String indexPresetData (const TVKPresetViewData& data, const TVKPresetView
     }
 
     return {};
+}
+
+// One WARN line per collision and one notice for the names not told before in
+// this model's life: the browser is rebuilt after every load, save and heart.
+void reportNameCollisions (TVKProcessorInterface* processor, const std::vector<NameCollision>& collisions,
+                           const decltype (TVKPresetViewModel::packsByName)& packs, std::set<std::string>& told)
+{
+    const auto foldCase = [] (std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char> (CaseInsensitiveLess::fold (c));
+
+        return text;
+    };
+
+    std::map<std::string, juce::StringArray> groups;
+    std::vector<std::pair<std::string, juce::String>> order; // the key, and the name shown
+
+    for (const auto& collision : collisions)
+    {
+        const auto key = foldCase (collision.kept.packName + "/" + collision.kept.name);
+
+        if (told.count (key) > 0 && groups.count (key) == 0)
+            continue;
+
+        if (groups.count (key) == 0)
+            order.emplace_back (key, juce::String (collision.kept.packName + "/" + collision.kept.name));
+
+        auto& paths = groups[key];
+        const auto pack = packs.find (collision.kept.packName);
+        const auto folder = pack != packs.end() ? juce::File (pack->second.folder) : juce::File();
+
+        for (const auto* preset : { &collision.kept, &collision.left })
+            paths.addIfNotAlreadyThere (
+                folder != juce::File() ? juce::File (preset->filePath).getRelativePathFrom (folder) : preset->filePath);
+
+        if (processor != nullptr)
+            processor->log() << TVKLogLevel::warn << collision.describe();
+    }
+
+    if (order.empty())
+        return;
+
+    juce::String message ("Only one preset of each name is listed in a pack:");
+
+    for (const auto& [key, shown] : order)
+    {
+        told.insert (key);
+        message << "\n" << shown << " (" << groups[key].joinIntoString (", ") << ")";
+    }
+
+    queuePresetNotice (processor, std::make_shared<TVKIssues::Notification> (
+                                      processor, "Presets with the same name", message,
+                                      "Rename or move one of them to see both.", TVKIssues::getWarningIcon()));
 }
 } // namespace
 
@@ -270,13 +381,16 @@ bool TVKPresetViewModel::reloadFromDataProvider (bool followLoadedPreset, bool w
     auto detail = processor->log();
     auto data = dataProvider->loadAll (withTags);
     PresetIndex index;
+    std::vector<NameCollision> collisions;
 
-    if (const auto failure = indexPresetData (data, defaultEntry, index); failure.isNotEmpty())
+    if (const auto failure = indexPresetData (data, defaultEntry, index, collisions); failure.isNotEmpty())
     {
         processor->log() << TVKLogLevel::error << "Preset view validation failed";
         detail << TVKLogLevel::error << failure;
         return false;
     }
+
+    reportNameCollisions (processor, collisions, index.packsByName, toldNameCollisions);
 
     presetsByName = std::move (index.presetsByName);
     packsByName = std::move (index.packsByName);

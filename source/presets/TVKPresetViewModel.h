@@ -19,7 +19,9 @@ class TVKThreadPoolJobLambda;
     tags, the loaded preset, the selection, the save tags and the shown view.
     It reads everything through its data provider, rebuilds itself after
     preset loads, saves and favourite changes, and keeps the browser state in
-    the instance's session information.
+    the instance's session information. Presets that share a name in one pack
+    are listed once (the loaded one when it is among them), and the user is
+    told once per name in the model's life.
 
     Threads: the message thread for everything; the background tag load runs
     on a pool thread and touches only the preset manager's tag index. The
@@ -108,6 +110,9 @@ private:
 
     void _loadTagsAsync();
     void notifyDataChanged();
+
+    // "pack/name" of every name collision the user was told of.
+    std::set<std::string> toldNameCollisions;
 
     TVKSafeListenerList<Listener> listeners;
     std::shared_ptr<TVKThreadPoolJobLambda> tagLoadJob;

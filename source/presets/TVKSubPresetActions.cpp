@@ -67,14 +67,14 @@ juce::Array<juce::File> listSubPresetFiles (const juce::String& typeName)
     // Links are followed, but a folder reached again (a link to "." or to a
     // parent) is not listed twice.
     const auto typeFolder = getSubPresetTypeFolder (typeName);
-    auto folders = TVKPlatformFiles::findChildren (typeFolder, FindWhat::folders, true);
+    auto folders = listFolderContents (typeFolder, FindWhat::folders, true);
     sortFilesByName (folders);
 
     juce::Array<juce::File> files;
 
     for (const auto& folder : folders)
     {
-        auto own = TVKPlatformFiles::findChildren (folder, FindWhat::regularFiles, false, "*.xml");
+        auto own = listFolderContents (folder, FindWhat::regularFiles, false, "*.xml");
         sortFilesByName (own);
         files.addArray (own);
     }
@@ -161,6 +161,12 @@ bool TVKSubPresetActions::saveSubPreset (juce::ValueTree tree, const juce::File&
     {
         queuePresetNotice (processor, makeInvalidPresetNameNotice (
                                           processor, "Preset names cannot contain \"" + forbidden + "\"", true));
+        return false;
+    }
+
+    if (isFileNameTooLong (file.getFileName()))
+    {
+        queuePresetNotice (processor, makeNameTooLongNotice (processor));
         return false;
     }
 

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include "platform/TVKPlatformFiles.h"
+#include "services/TVKActionableIssueManager.h"
+#include "services/TVKUpdateIssues.h"
 #include "services/TVKWebAddress.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
@@ -192,20 +194,6 @@ void checkValues (juce::ValueTree tree, const std::vector<KnownKey>& keys, juce:
     }
 }
 
-// A settings file that cannot be read is moved aside under a dated name
-// before the defaults replace it, so the user's values can still be found.
-// Renaming moves whatever is there (a FIFO or a link too) without reading it.
-juce::File keepAside (const juce::File& file)
-{
-    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
-    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling (false);
-
-    if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
-        return {};
-
-    return aside;
-}
-
 // Shared by every instance in the process, so two saves never interleave.
 juce::CriticalSection settingsLock;
 } // namespace
@@ -259,7 +247,9 @@ void TVKGlobalInfo::loadFromFile()
         {
             writeLogLine ("Failed to parse global.settings file. path=" + file.getFullPathName(), TVKLogLevel::error);
 
-            if (const auto aside = keepAside (file); aside != juce::File())
+            // Kept under a dated name before the defaults replace it, so the
+            // user's values can still be found.
+            if (const auto aside = keepUnreadableFileAside (file); aside != juce::File())
                 writeLogLine ("The unreadable global.settings (" + read.error + ") was kept as " +
                                   aside.getFullPathName() + "; defaults apply",
                               TVKLogLevel::error);
@@ -298,8 +288,17 @@ void TVKGlobalInfo::saveToFile()
 
     const auto utf8 = text.toUTF8();
 
-    if (! replaceFileContentAtomically (file, utf8.getAddress(), utf8.sizeInBytes() - 1))
-        writeLogLine ("Failed to write global settings file: " + file.getFullPathName(), TVKLogLevel::error);
+    if (replaceFileContentAtomically (file, utf8.getAddress(), utf8.sizeInBytes() - 1))
+        return;
+
+    // The file keeps its last complete content; the user is asked to make room
+    // or grant access. Without a data folder at all the instance's missing
+    // folder notice says it already.
+    writeLogLine ("Failed to write global settings file: " + file.getFullPathName(), TVKLogLevel::error);
+
+    if (auto* issues = processor != nullptr ? processor->getActionableIssueManager() : nullptr;
+        issues != nullptr && file.getParentDirectory().isDirectory())
+        issues->addIssue (std::make_shared<TVKIssues::DiskPermissionsFailed> (processor, file), true, true);
 }
 
 juce::var TVKGlobalInfo::getProperty (const juce::Identifier& key, const juce::var& defaultValue) const

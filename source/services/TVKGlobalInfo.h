@@ -19,7 +19,8 @@
 
     Every change of a value saves the whole tree at once. Saving replaces the
     file through a temporary file and a rename, so a reader never sees half a
-    file; one process-wide lock serialises loads, saves and changes from every
+    file; a save that fails (a full disk, say) leaves the last complete file and
+    queues the disk-permissions notice. One process-wide lock serialises loads, saves and changes from every
     instance and thread. Instances do not see each other's changes until they
     load again; the last save wins.
 

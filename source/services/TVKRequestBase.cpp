@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/TVKPlatformFiles.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKLogger.h"
 #include "services/TVKRequestManager.h"
@@ -414,12 +415,16 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
         (void) targetFile.deleteFile();
 
     // The body goes into a temporary file beside the target, which replaces the
-    // target only once it is complete; the temporary file goes with this scope.
-    juce::TemporaryFile temporary (targetFile);
-    auto output = temporary.getFile().createOutputStream (downloadBlockBytes);
+    // target only once every byte is on the disk; the temporary file goes with
+    // this scope otherwise.
+    auto output = std::make_unique<TVKPlatformFiles::AtomicFileOutput> (targetFile);
 
-    if (output == nullptr)
+    if (! output->isOk())
+    {
+        logFor (processor) << TVKLogLevel::error << getLogPrefix() << "cannot write " << targetFile.getFullPathName()
+                           << " (" << output->getError() << ")";
         return fileFailure;
+    }
 
     // Declared after the stream, so it stops watching before the stream goes.
     std::unique_ptr<juce::WebInputStream> stream;
@@ -481,12 +486,13 @@ TVKRequestResponse TVKRequestBase::downloadOnce()
         return finish ({ Status::NetworkFailure, std::nullopt, std::nullopt });
 
     (void) finish ({});
-    output->flush();
-    const bool writeFailed = output->getStatus().failed();
-    output.reset();
 
-    if (writeFailed || ! temporary.overwriteTargetFileWithTemporary())
+    if (! output->commit())
+    {
+        logFor (processor) << TVKLogLevel::error << getLogPrefix() << "cannot write " << targetFile.getFullPathName()
+                           << " (" << output->getError() << "); nothing was kept";
         return fileFailure;
+    }
 
     return { Status::Success, 200, std::nullopt };
 }

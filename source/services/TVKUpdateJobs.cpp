@@ -90,11 +90,11 @@ private:
     juce::InputStream& source;
 };
 
-void writeChangelog (const juce::String& version, const juce::String& changelog)
+bool writeChangelog (const juce::String& version, const juce::String& changelog)
 {
     const auto text = changelog.replace ("\r\n", "\n").replace ("\n", "\r\n");
     const auto utf8 = text.toUTF8();
-    (void) replaceFileContentAtomically (getChangelogFile (version), utf8.getAddress(), utf8.sizeInBytes() - 1);
+    return replaceFileContentAtomically (getChangelogFile (version), utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 
 enum class InstallerOnDisk
@@ -297,7 +297,9 @@ juce::ThreadPoolJob::JobStatus TVKCheckForUpdateJob::runJob()
     (void) folder->createDirectory();
     const auto installer = getInstallerFile (answer->version);
 
-    for (const auto& file : folder->findChildFiles (juce::File::findFiles, false, "*"))
+    // The temporary files of a download or a write that never finished go too.
+    for (const auto& file :
+         listFolderContents (*folder, TVKPlatformFiles::FindWhat::regularFiles, false, "*", false, true))
     {
         if (file.getFullPathName().equalsIgnoreCase (installer.getFullPathName()))
             continue;
@@ -309,7 +311,10 @@ juce::ThreadPoolJob::JobStatus TVKCheckForUpdateJob::runJob()
         }
     }
 
-    writeChangelog (answer->version, *answer->changelog);
+    if (! writeChangelog (answer->version, *answer->changelog))
+        queue (processor,
+               std::make_shared<TVKIssues::DiskPermissionsFailed> (processor, getChangelogFile (answer->version)),
+               true);
 
     const bool showPopup = newlyKnown || forced;
     const auto onDisk = checkInstallerOnDisk (processor, installer, answer->sha256);

@@ -1,12 +1,16 @@
+#include <string>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/TVKPlatformFiles.h"
+#include "support/HostileNames.h"
 #include "support/TestEnvironment.h"
 
 namespace
 {
+using namespace orvia::test;
 using TVKPlatformFiles::FindWhat;
 using TVKPlatformFiles::ReadStatus;
 
@@ -27,6 +31,18 @@ protected:
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    // The names of the folder's entries as text, and whether a hidden one is there.
+    juce::StringArray entryNames (const juce::File& parent) const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : TVKPlatformFiles::findChildren (parent, FindWhat::regularFiles, false, "*", false))
+            names.add (entry.getFileName());
+
+        names.sort (false);
+        return names;
+    }
 
     juce::File folder;
 };
@@ -113,6 +129,182 @@ TEST_F (HostileFolder, LinksThatLoopAreListedOnce)
     EXPECT_EQ (names (TVKPlatformFiles::findChildren (packs, FindWhat::folders, true)), "Sub");
     EXPECT_EQ (names (TVKPlatformFiles::findChildren (packs, FindWhat::folders, false)), "loop1,loop2,Sub");
     EXPECT_TRUE (TVKPlatformFiles::findChildren (file ("small.txt"), FindWhat::regularFiles, true).isEmpty());
+}
+
+TEST (FileNames, OnlyUtf8BytesDecodeAndEveryOtherByteIsEscaped)
+{
+    for (const auto& c : undecodableNames)
+    {
+        EXPECT_FALSE (TVKPlatformFiles::decodeName (c.bytes).has_value()) << c.label;
+        EXPECT_EQ (TVKPlatformFiles::escapeName (c.bytes), c.escaped) << c.label;
+    }
+
+    const struct
+    {
+        const char* bytes;
+        const char* text;
+    } good[] {
+        { "Plain.xml", "Plain.xml" },
+        { "\xc3\x89lan.xml", "\xc3\x89lan.xml" },   // U+00C9
+        { "\xf0\x9f\x8e\xa4", "\xf0\x9f\x8e\xa4" }, // U+1F3A4
+        { "\xef\xbf\xbd", "\xef\xbf\xbd" },         // U+FFFD itself
+        { "", "" },
+    };
+
+    for (const auto& c : good)
+        EXPECT_EQ (TVKPlatformFiles::decodeName (c.bytes), juce::String::fromUTF8 (c.text)) << c.bytes;
+
+    EXPECT_FALSE (TVKPlatformFiles::decodeName (std::string ("a\0b", 3)).has_value());
+    EXPECT_EQ (TVKPlatformFiles::escapeName ("a\\b\n"), "a\\x5cb\\x0a");
+}
+
+// Each name that is no UTF-8 is left out and reported once, in a folder
+// listed alone or at any depth; a folder so named is not entered, and no name
+// turns into a path separator or into another name.
+TEST_F (HostileFolder, NamesThatAreNotUtf8AreLeftOutAndReported)
+{
+    const auto top = file ("Names");
+    ASSERT_TRUE (top.getChildFile ("Sub").createDirectory());
+    ASSERT_TRUE (top.getChildFile ("Good.xml").replaceWithText ("g"));
+    ASSERT_TRUE (top.getChildFile (juce::String::fromUTF8 ("Sub/\xc3\x89lan.xml")).replaceWithText ("e"));
+
+    for (const auto& c : undecodableNames)
+    {
+        makeRawEntry (top, c.bytes, false);
+        makeRawEntry (top.getChildFile ("Sub"), c.bytes, false);
+    }
+
+    makeRawEntry (top, "Pack \xe9t\xe9", true);
+    makeRawEntry (top, "Pack \xe9t\xe9/Inside.xml", false);
+
+    juce::StringArray undecoded;
+    const auto found = TVKPlatformFiles::findChildren (top, FindWhat::regularFiles, true, "*.xml", true, &undecoded);
+
+    juce::StringArray relative;
+    for (const auto& f : found)
+        relative.add (f.getRelativePathFrom (top));
+    relative.sort (false);
+
+    EXPECT_EQ (relative, (juce::StringArray { "Good.xml", juce::String::fromUTF8 ("Sub/\xc3\x89lan.xml") }));
+
+    for (const auto& c : undecodableNames)
+    {
+        EXPECT_TRUE (undecoded.contains (top.getFullPathName() + "/" + c.escaped)) << c.label;
+        EXPECT_TRUE (undecoded.contains (top.getFullPathName() + "/Sub/" + c.escaped)) << c.label;
+    }
+
+    EXPECT_TRUE (undecoded.contains (top.getFullPathName() + "/Pack \\xe9t\\xe9"));
+    EXPECT_EQ (undecoded.size(), 2 * static_cast<int> (std::size (undecodableNames)) + 1);
+
+    juce::StringArray folders;
+    for (const auto& f : TVKPlatformFiles::findChildren (top, FindWhat::folders, false))
+        folders.add (f.getFileName());
+    EXPECT_EQ (folders, juce::StringArray { "Sub" });
+}
+
+TEST_F (HostileFolder, FoldersAreRemovedWholeWhateverTheirNamesWithoutFollowingLinks)
+{
+    const auto outside = file ("keep.txt");
+    ASSERT_TRUE (outside.replaceWithText ("kept"));
+
+    const auto doomed = file ("Package");
+    ASSERT_TRUE (doomed.getChildFile ("deep/er").createDirectory());
+    makeRawEntry (doomed, undecodableNames[0].bytes, false);
+    makeRawEntry (doomed.getChildFile ("deep"), "\xc0\xaf", true);
+    ASSERT_TRUE (outside.createSymbolicLink (doomed.getChildFile ("deep/er/link"), false));
+    ASSERT_TRUE (folder.createSymbolicLink (doomed.getChildFile ("up"), false));
+
+    EXPECT_TRUE (TVKPlatformFiles::removeFolder (doomed));
+    EXPECT_FALSE (doomed.exists());
+    EXPECT_EQ (outside.loadFileAsString(), "kept");
+    EXPECT_TRUE (file ("small.txt").existsAsFile());
+    EXPECT_TRUE (TVKPlatformFiles::removeFolder (doomed)) << "nothing there is nothing left";
+
+    // A link in the folder's place goes alone.
+    ASSERT_TRUE (file ("folder").createSymbolicLink (file ("folder-link"), false));
+    ASSERT_TRUE (file ("folder/inside.txt").replaceWithText ("i"));
+    EXPECT_TRUE (TVKPlatformFiles::removeFolder (file ("folder-link")));
+    EXPECT_TRUE (file ("folder/inside.txt").existsAsFile());
+}
+
+// A write that does not fit (a file-size limit here, as a full disk would)
+// leaves the old file byte for byte and no temporary file; one that fits
+// replaces it whole.
+TEST_F (HostileFolder, AWriteThatDoesNotFitLeavesTheOldFileAsItWas)
+{
+    constexpr rlim_t limit = 4096;
+    const auto target = file ("Favorites");
+    const auto old = juce::String::repeatedString ("/old/preset.xml;", 100);
+    ASSERT_TRUE (target.replaceWithText (old));
+
+    const struct
+    {
+        size_t bytes;
+        bool fits;
+    } cases[] { { 44, true }, { limit, true }, { limit + 1, false }, { 6000, false }, { 200000, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bytes);
+        const std::string content (c.bytes, 'n');
+        juce::String error;
+        bool done = false;
+        {
+            const ScopedFileSizeLimit limited (limit);
+            ASSERT_TRUE (limited.isActive());
+            done = TVKPlatformFiles::replaceFile (target, content.data(), content.size(), &error);
+        }
+
+        EXPECT_EQ (done, c.fits);
+        EXPECT_EQ (error, c.fits ? "" : "File too large");
+        EXPECT_EQ (target.loadFileAsString(), c.fits ? juce::String (content) : old);
+        EXPECT_TRUE (hiddenFilesIn (folder).isEmpty()) << "no temporary file is left";
+        ASSERT_TRUE (target.replaceWithText (old));
+    }
+}
+
+TEST_F (HostileFolder, AtomicWritesReplaceOnlyFilesAndKeepTheirTemporaryNamesWithinTheLimit)
+{
+    juce::String error;
+
+    // A folder in the file's place (even an empty one), and a folder that is not there.
+    EXPECT_FALSE (TVKPlatformFiles::replaceFile (file ("folder"), "x", 1, &error));
+    EXPECT_EQ (error, "Is a directory");
+    EXPECT_TRUE (file ("folder").isDirectory());
+    EXPECT_FALSE (TVKPlatformFiles::replaceFile (file ("missing/new.txt"), "x", 1, &error));
+    EXPECT_FALSE (error.isEmpty());
+
+    // A link in the file's place is replaced; what it led to stays.
+    EXPECT_TRUE (TVKPlatformFiles::replaceFile (file ("link-to-small"), "new", 3));
+    EXPECT_FALSE (file ("link-to-small").isSymbolicLink());
+    EXPECT_EQ (file ("link-to-small").loadFileAsString(), "new");
+    EXPECT_EQ (file ("small.txt").loadFileAsString(), "hello");
+
+    // The longest name a file may have still gets its hidden temporary file.
+    const auto longest = file (juce::String::repeatedString ("n", 251) + ".xml");
+    EXPECT_TRUE (TVKPlatformFiles::replaceFile (longest, "long", 4, &error)) << error;
+    EXPECT_EQ (longest.loadFileAsString(), "long");
+
+    // A stream that goes back to write its header, as a WAV writer does; one
+    // never committed leaves nothing.
+    {
+        TVKPlatformFiles::AtomicFileOutput output (file ("streamed.bin"));
+        ASSERT_TRUE (output.isOk());
+        EXPECT_TRUE (output.getTemporaryFile().getFileName().startsWith (".streamed_temp"));
+        EXPECT_TRUE (output.write ("....body", 8));
+        EXPECT_TRUE (output.setPosition (0));
+        EXPECT_TRUE (output.write ("head", 4));
+        EXPECT_TRUE (output.commit());
+        EXPECT_FALSE (output.write ("more", 4)) << "nothing after the commit";
+    }
+    EXPECT_EQ (file ("streamed.bin").loadFileAsString(), "headbody");
+    {
+        TVKPlatformFiles::AtomicFileOutput abandoned (file ("abandoned.bin"));
+        EXPECT_TRUE (abandoned.write ("partial", 7));
+    }
+    EXPECT_FALSE (file ("abandoned.bin").exists());
+    EXPECT_EQ (entryNames (folder).joinIntoString (","),
+               "link-to-small," + longest.getFileName() + ",small.txt,streamed.bin");
 }
 
 TEST_F (HostileFolder, ContainmentFollowsEveryLinkOnThePath)

@@ -5,7 +5,9 @@
 
 #include "presets/PresetsTestSupport.h"
 #include "presets/TVKPresetViewDataProvider.h"
+#include "presets/TVKPresetViewModel.h"
 #include "services/base/TVKAppFolders.h"
+#include "support/HostileNames.h"
 
 namespace
 {
@@ -101,6 +103,156 @@ TEST_F (PresetDataFolder, AFavouritesFileThatCannotBeWrittenIsLoggedAndShown)
     ASSERT_NE (lastNotice(), nullptr);
     EXPECT_NE (dynamic_cast<TVKIssues::DiskPermissionsFailed*> (lastNotice().get()), nullptr);
     EXPECT_EQ (lastNotice()->getMessage(), "Please grant write access to:\n" + getFavoritesFile().getFullPathName());
+}
+
+juce::StringArray hundredFavourites()
+{
+    juce::StringArray paths;
+
+    for (int i = 0; i < 100; ++i)
+        paths.add ("/p/User/Preset " + juce::String (i) + ".xml");
+
+    return paths;
+}
+
+juce::Array<juce::File> keptAside()
+{
+    return getProductDataFolder().findChildFiles (juce::File::findFiles, false, "Favorites*.unreadable-*");
+}
+
+// A file read badly was once replaced at the next heart click by that one
+// entry. Now what can be read is kept, and the file itself goes aside, byte
+// for byte, before a new one is written.
+TEST_F (PresetDataFolder, AnUnreadableFavouritesFileIsKeptAsideAndWhatCanBeReadStays)
+{
+    const auto good = TVKFavoritesList::encode (hundredFavourites()).toStdString();
+    const auto heart = userPack().getChildFile ("Heart.xml");
+    writeText (heart, presetText (""));
+
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+    } cases[] {
+        { "a Latin-1 entry among them", good + "/p/User/\xe0 la fran\xe7"
+                                               "aise.xml;" },
+        { "cut inside a character", good + "/p/User/Caf\xc3" },
+        { "a Latin-1 entry first", "/p/\xe9t\xe9.xml;" + good },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (getFavoritesFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+        processor = std::make_unique<OrviaAudioProcessor>();
+        EXPECT_EQ (manager().getFavoritesList()->paths, hundredFavourites());
+        EXPECT_EQ (countLogLinesContaining ("[WARN ] Favorites file is not all UTF-8 text; 1 entries not read: " +
+                                            getFavoritesFile().getFullPathName()),
+                   1);
+
+        TVKDiskPresetViewDataProvider provider (processor->getPresetManager());
+        provider.setFavorite (presetEntry (heart), true);
+        provider.setFavorite (presetEntry (heart), false);
+        provider.setFavorite (presetEntry (heart), true);
+
+        const auto aside = keptAside();
+        ASSERT_EQ (aside.size(), 1) << "kept once, however often the list is written";
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside[0].loadFileAsData (kept));
+        EXPECT_EQ (kept.toString().toStdString(), c.bytes) << "byte for byte";
+
+        auto expected = hundredFavourites();
+        expected.add (heart.getFullPathName());
+        TVKFavoritesList written (nullptr);
+        written.readFrom (getFavoritesFile());
+        EXPECT_EQ (written.paths, expected);
+
+        ASSERT_TRUE (aside[0].deleteFile());
+        (void) getLogFile().deleteFile();
+    }
+}
+
+// On a full disk or under a file-size limit the Favorites once went from 100
+// entries to 44: a write that does not fit now changes nothing on disk.
+TEST_F (PresetDataFolder, AFavouritesWriteThatDoesNotFitKeepsEveryEntry)
+{
+    const auto old = TVKFavoritesList::encode (hundredFavourites()).toStdString();
+    ASSERT_TRUE (getFavoritesFile().replaceWithData (old.data(), old.size()));
+    processor = std::make_unique<OrviaAudioProcessor>();
+
+    const auto heart = userPack().getChildFile ("Heart.xml");
+    writeText (heart, presetText (""));
+    TVKDiskPresetViewDataProvider provider (processor->getPresetManager());
+    {
+        const ScopedFileSizeLimit limited (old.size() + 1);
+        ASSERT_TRUE (limited.isActive());
+        provider.setFavorite (presetEntry (heart), true);
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (getFavoritesFile().loadFileAsData (after));
+    EXPECT_EQ (after.toString().toStdString(), old);
+    EXPECT_TRUE (hiddenFilesIn (getProductDataFolder()).isEmpty());
+    ASSERT_NE (lastNotice(), nullptr);
+    EXPECT_NE (dynamic_cast<TVKIssues::DiskPermissionsFailed*> (lastNotice().get()), nullptr);
+    EXPECT_TRUE (provider.isFavorite (presetEntry (heart))) << "the list keeps the change";
+
+    // With room again the next change writes everything.
+    const auto other = userPack().getChildFile ("Other.xml");
+    writeText (other, presetText (""));
+    provider.setFavorite (presetEntry (other), true);
+    TVKFavoritesList written (nullptr);
+    written.readFrom (getFavoritesFile());
+    EXPECT_EQ (written.paths.size(), 102);
+}
+
+// Names that are no UTF-8 and the file a killed save leaves, at every place
+// the preset side lists: the browser opens with everything else, and nothing
+// is shown as a corrupt preset.
+TEST_F (PresetDataFolder, NamesThatAreNotUtf8AndUnfinishedSavesStayOutOfTheBrowser)
+{
+    writeText (userPack().getChildFile ("Lead.xml"), presetText (""));
+    writeText (userPack().getChildFile (".Lead_temp5f3a9c1e.xml"), "<?xml version=\"1.0\"?><Orvia><Me");
+    const auto ringShift = getUserSubPresetFolder ("Ring Shift");
+    writeText (ringShift.getChildFile ("Warm.xml"), presetText (""));
+    writeText (ringShift.getChildFile (".Warm_temp0a1b2c3d.xml"), "<Ring");
+
+    for (const auto& name : undecodableNames)
+    {
+        makeRawEntry (userPack(), name.bytes, false);
+        makeRawEntry (ringShift, name.bytes, false);
+    }
+
+    makeRawEntry (getPresetsFolder(), "\xe9t\xe9 Pack", true);
+    makeRawEntry (getPresetsFolder(), "\xe9t\xe9 Pack/Inside.xml", false);
+    makeRawEntry (userPack(), "Sub \xc0\xaf", true);
+    makeRawEntry (userPack(), "Sub \xc0\xaf/Hidden.xml", false);
+
+    TVKPresetViewModel model (processor.get(),
+                              std::make_unique<TVKDiskPresetViewDataProvider> (processor->getPresetManager()));
+
+    juce::StringArray packs, presets;
+    for (const auto& pack : model.getPacks())
+        packs.add (pack.name);
+    for (const auto& preset : model.getPackPresets ("User"))
+        presets.add (preset.name);
+
+    EXPECT_EQ (packs.joinIntoString (","), "Favorites,User");
+    EXPECT_EQ (presets.joinIntoString (","), "Default,Lead");
+
+    juce::StringArray subPresets;
+    for (const auto& file : listSubPresetFiles ("Ring Shift"))
+        subPresets.add (file.getFileName());
+    EXPECT_EQ (subPresets.joinIntoString (","), "Warm.xml");
+
+    EXPECT_FALSE (noticeTitles().contains ("Error loading preset"));
+    EXPECT_EQ (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
+                                        userPack().getFullPathName() + "/" + undecodableNames[0].escaped),
+               1);
+    EXPECT_EQ (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
+                                        getPresetsFolder().getFullPathName() + "/\\xe9t\\xe9 Pack"),
+               1)
+        << "once, however often the browser lists the folder";
 }
 
 TEST_F (PresetDataFolder, PresetsDifferingOnlyInCaseKeepTheirOwnTagsAndFavourite)

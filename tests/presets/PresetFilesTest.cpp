@@ -67,17 +67,27 @@ TEST_F (PresetFiles, RejectedNamesQueueTheirNoticeAndWriteNothing)
         const char* message;
     };
 
+    // One byte more than a file name may hold once ".xml" is added.
+    const auto tooLong = std::string (static_cast<size_t> (maxFileNameBytes) - 3, 'n');
+    // Fewer characters than that, but two bytes each.
+    std::string tooLongInBytes;
+    for (int i = 0; i < (maxFileNameBytes - 3) / 2; ++i)
+        tooLongInBytes += "\xc3\xa9";
+
     const Case cases[] = {
         { "", "Empty preset name", "Enter a name for your preset, and try again." },
         { ".xml", "Empty preset name", "Enter a name for your preset, and try again." },
         { "a*b?", "Invalid preset name", "Preset names cannot contain \"?*\"" },
         { "x/y", "Invalid preset name", "Preset names cannot contain \"/\"" },
+        { tooLong.c_str(), "Invalid preset name", "This name is too long for a file. Shorten it, and try again." },
+        { tooLongInBytes.c_str(), "Invalid preset name",
+          "This name is too long for a file. Shorten it, and try again." },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        actions().saveCurrentPreset (c.name, {}, "User");
+        actions().saveCurrentPreset (juce::String::fromUTF8 (c.name), {}, "User");
         ASSERT_NE (lastNotice(), nullptr);
         EXPECT_EQ (lastNotice()->getTitle(), c.title);
         EXPECT_EQ (lastNotice()->getMessage(), c.message);
@@ -85,6 +95,12 @@ TEST_F (PresetFiles, RejectedNamesQueueTheirNoticeAndWriteNothing)
     }
 
     EXPECT_TRUE (listPresetFilesRecursively (getPresetsFolder()).size() == 1); // the default preset only
+
+    // The longest name there may be is saved, as one file and nothing beside it.
+    const auto longest = juce::String::repeatedString ("n", maxFileNameBytes - 4);
+    actions().saveCurrentPreset (longest, {}, "User");
+    EXPECT_TRUE (userPack().getChildFile (longest + ".xml").existsAsFile()) << noticeTitles().joinIntoString (",");
+    EXPECT_EQ (userPack().findChildFiles (juce::File::findFiles, false).size(), 2);
 }
 
 TEST_F (PresetFiles, AFailedWriteIsReportedAndChangesNothing)

@@ -93,11 +93,6 @@ TEST_F (PresetViewModelTest, AnInvalidLoadResultIsLoggedAndChangesNothing)
               d.packs.push_back ({ "keys", 3, "/q" });
           },
           "Duplicate pack name detected. existing=Keys new=keys" },
-        { "preset twice",
-          [] (TVKPresetViewData& d) {
-              d.presets.push_back ({ preset ("PIANO", "keys"), {} });
-          },
-          "Case-sensitive preset detected. existing=Piano:Keys new=PIANO:keys" },
         { "unknown pack",
           [] (TVKPresetViewData& d) {
               d.presets.push_back ({ preset ("Pad", "Pads"), {} });
@@ -143,6 +138,47 @@ TEST_F (PresetViewModelTest, AnInvalidLoadResultIsLoggedAndChangesNothing)
         EXPECT_EQ (names (model.getPacks()), packsBefore);
         EXPECT_EQ (names (model.getPackPresets ("Keys")).joinIntoString (","), "Piano");
     }
+}
+
+// Two presets of one name in sub-folders of one pack once hid every pack and
+// preset. Now one of them is listed (the loaded one when it is one of them),
+// with the rest of the library, and the user is told once which names collide.
+TEST_F (PresetViewModelTest, PresetsOfOneNameInOnePackAreListedOnceAndToldOnce)
+{
+    const auto first = userPack().getChildFile ("a/Lead.xml");
+    const auto second = userPack().getChildFile ("b/Lead.xml");
+    writeText (first, presetText ("TAGS=\"BRIGHT\""));
+    writeText (second, presetText ("TAGS=\"DARK\""));
+    writeText (userPack().getChildFile ("Pad.xml"), presetText (""));
+    writeText (getPresetsFolder().getChildFile ("Keys/Piano.xml"), presetText (""));
+    writeText (getPresetsFolder().getChildFile ("Keys/Lead.xml"), presetText (""));
+
+    const auto listedLead = [] (const TVKPresetViewModel& model)
+    {
+        for (const auto& p : model.getPackPresets ("User"))
+            if (p.name == "Lead" || p.name == "LEAD")
+                return p.filePath;
+        return juce::String();
+    };
+    auto model = makeDiskModel();
+    EXPECT_EQ (names (model->getPacks()).joinIntoString (","), "Favorites,User,Keys");
+    EXPECT_EQ (names (model->getPackPresets ("User")).joinIntoString (","), "Default,Lead,Pad");
+    EXPECT_EQ (names (model->getPackPresets ("Keys")).joinIntoString (","), "Lead,Piano") << "another pack's Lead";
+    EXPECT_EQ (listedLead (*model), first.getFullPathName());
+
+    EXPECT_EQ (noticeTitles(), juce::StringArray ("Presets with the same name"));
+    ASSERT_NE (lastNotice(), nullptr);
+    EXPECT_EQ (lastNotice()->getMessage(),
+               "Only one preset of each name is listed in a pack:\nUser/Lead (a/Lead.xml, b/Lead.xml)");
+    EXPECT_EQ (countLogLinesContaining ("[WARN ] Case-sensitive preset detected. existing=Lead:User new=Lead:User"), 1);
+    EXPECT_EQ (countLogLinesContaining ("Preset view validation failed"), 0);
+
+    // Told once: neither a reload nor loading the other one tells again, and
+    // the loaded one is the one listed.
+    model->_refreshInternal (true, false, true);
+    actions().loadDiskBasedPresetFile (second, "User");
+    EXPECT_TRUE (pumpUntil ([&] { return listedLead (*model) == second.getFullPathName(); }));
+    EXPECT_EQ (noticeTitles(), juce::StringArray ("Presets with the same name"));
 }
 
 TEST_F (PresetViewModelTest, AFreshInstallShowsTheUserPackWithItsDefaultPreset)

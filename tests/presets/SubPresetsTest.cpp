@@ -107,6 +107,8 @@ TEST_F (SubPresets, SavesOutsideAPackOrWithBadNamesAreRefused)
           "Invalid preset location: Please select a valid location such as the \"User\" folder." },
         { userFile (".xml"), "Empty preset name: Enter a name for your preset, and try again." },
         { userFile ("a*b?.xml"), "Invalid preset name: Preset names cannot contain \"?*\"" },
+        { userFile (juce::String::repeatedString ("n", maxFileNameBytes - 3) + ".xml"),
+          "Invalid preset name: This name is too long for a file. Shorten it, and try again." },
     };
 
     for (const auto& c : cases)

@@ -2,6 +2,7 @@
 
 #include "services/ServicesTestSupport.h"
 #include "services/base/TVKAppFolders.h"
+#include "support/HostileNames.h"
 
 namespace
 {
@@ -96,6 +97,101 @@ TEST_F (AppFoldersTest, PresetFilesAreFoundRecursivelyWhateverTheCase)
 
     EXPECT_EQ (namesOf (listPresetFilesRecursively (pack)), (juce::StringArray { "A.XML", "b.xml" }));
     EXPECT_TRUE (listPresetFilesRecursively (pack.getChildFile ("missing")).isEmpty());
+}
+
+// Every folder the product lists, with names that are no UTF-8 of files and
+// of folders, and the hidden files a save that was killed leaves: each such
+// name is left out with one WARN line, the rest is listed as before.
+TEST_F (AppFoldersTest, ListingsLeaveOutHiddenFilesAndNamesThatAreNotUtf8)
+{
+    const auto pack = getPresetsFolder().getChildFile ("Pack");
+    ASSERT_TRUE (pack.getChildFile ("Sub/Lead.xml").create());
+    ASSERT_TRUE (pack.getChildFile ("Bass.xml").create());
+    ASSERT_TRUE (getPresetsFolder().getChildFile ("Mix.txt").create());
+    ASSERT_TRUE (getSubPresetTypeFolder ("Curve").getChildFile ("Factory").createDirectory());
+
+    const struct
+    {
+        const char* label;
+        juce::File folder;
+        std::function<juce::Array<juce::File>()> list;
+        bool folders; // whether the listing is of folders
+        const char* expected;
+        std::string prefix; // of the names, apart from another case's in the same folder
+    } cases[] {
+        { "packs", getPresetsFolder(), [] { return listPackDirectories(); }, true, "Pack,User", "" },
+        { "presets of a pack", pack, [&pack] { return listPresetFilesRecursively (pack); }, false, "Bass.xml,Lead.xml",
+          "" },
+        { "presets of a sub-folder", pack.getChildFile ("Sub"), [&pack] { return listPresetFilesRecursively (pack); },
+          false, "Bass.xml,Lead.xml", "" },
+        { "list files", getPresetsFolder(),
+          []
+          { return listFolderContents (getPresetsFolder(), TVKPlatformFiles::FindWhat::regularFiles, false, "*.txt"); },
+          false, "Mix.txt", "list " },
+        { "sub-preset packs", getSubPresetTypeFolder ("Curve"), [] { return listSubPresetPackFolders ("Curve"); }, true,
+          "Factory,User", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (getUserSubPresetFolder ("Curve").isDirectory());
+        ASSERT_TRUE (getPresetsFolder().getChildFile ("User").createDirectory());
+        (void) getLogFile().deleteFile();
+
+        for (const auto& name : undecodableNames)
+            makeRawEntry (c.folder, c.prefix + name.bytes, c.folders);
+
+        // What a save killed before its rename leaves, and a hidden file.
+        ASSERT_TRUE (c.folder.getChildFile (".Lead_temp5f3a9c1e.xml").create());
+        ASSERT_TRUE (c.folder.getChildFile (".hidden.txt").create());
+
+        EXPECT_EQ (namesOf (c.list()).joinIntoString (","), c.expected);
+        EXPECT_EQ (namesOf (c.list()).joinIntoString (","), c.expected) << "the second time without a word";
+
+        const auto lines = readLogLines();
+        EXPECT_EQ (lines.size(), static_cast<int> (std::size (undecodableNames))) << lines.joinIntoString ("\n");
+
+        for (const auto& name : undecodableNames)
+            EXPECT_TRUE (lines.contains ("[WARN ] Skipped a file name that is not UTF-8: " +
+                                         c.folder.getFullPathName() + "/" + c.prefix + name.escaped))
+                << name.label;
+
+        // The disk is left as it was.
+        for (const auto& name : undecodableNames)
+            EXPECT_TRUE (rawEntryExists (c.folder, c.prefix + name.bytes));
+
+        for (const auto& name : undecodableNames)
+            ::remove ((c.folder.getFullPathName().toStdString() + "/" + c.prefix + name.bytes).c_str());
+    }
+}
+
+TEST_F (AppFoldersTest, AFailedReplaceIsOneErrorLineWithItsReason)
+{
+    const auto folder = getProductDataFolder().getChildFile ("Taken");
+    ASSERT_TRUE (folder.createDirectory());
+
+    EXPECT_FALSE (replaceFileContentAtomically (folder, "x", 1));
+    EXPECT_EQ (readLogLines(), juce::StringArray { "[ERROR] Could not write " + folder.getFullPathName() +
+                                                   " (Is a directory); the file there is unchanged" });
+    EXPECT_TRUE (folder.isDirectory());
+}
+
+TEST_F (AppFoldersTest, AnUnreadableFileIsKeptAsideUnderADatedName)
+{
+    const auto file = getProductDataFolder().getChildFile ("Favorites");
+    ASSERT_TRUE (file.replaceWithText ("old bytes"));
+
+    const auto first = keepUnreadableFileAside (file);
+    ASSERT_TRUE (file.replaceWithText ("newer bytes"));
+    const auto second = keepUnreadableFileAside (file);
+
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (first.getFileName().startsWith ("Favorites.unreadable-")) << first.getFileName();
+    EXPECT_NE (first, second) << "a second within the same second gets its own name";
+    EXPECT_EQ (first.loadFileAsString(), "old bytes");
+    EXPECT_EQ (second.loadFileAsString(), "newer bytes");
+    EXPECT_EQ (keepUnreadableFileAside (file), juce::File()) << "nothing to keep";
 }
 
 TEST_F (AppFoldersTest, FolderBelowARegularFileFailsWithOneErrorNamingTheParent)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "services/ServicesTestSupport.h"
+#include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
+#include "services/TVKUpdateIssues.h"
 #include "services/base/TVKServiceKeys.h"
+#include "support/HostileNames.h"
 
 namespace
 {
@@ -287,6 +290,48 @@ TEST_F (GlobalInfoTest, UnwritableFolderLogsBothErrorsAndKeepsTheValuesInMemory)
     EXPECT_EQ (
         countLogLinesContaining ("[ERROR] Failed to write global settings file: " + settingsFile().getFullPathName()),
         numSaves);
+}
+
+// A save the disk cannot take whole (a file-size limit here, as a full disk
+// would be): the last complete file stays byte for byte, the user is told,
+// and the next start reads every value again instead of the defaults.
+TEST_F (GlobalInfoTest, ASaveThatDoesNotFitKeepsTheLastFileAndTellsTheUser)
+{
+    constexpr rlim_t limit = 4096;
+    const auto note = juce::String::repeatedString ("n", 6000);
+    writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO TOOLTIP_STATE=\"1\" "
+                   "FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"0\" USER_NOTE=\"" +
+                   note + "\"/>\r\n");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settingsFile().loadFileAsData (before));
+
+    TVKActionableIssueManager issues (&processor);
+    processor.issueManager = &issues;
+    {
+        TVKGlobalInfo info (&processor);
+        const ScopedFileSizeLimit limited (limit);
+        ASSERT_TRUE (limited.isActive());
+        info.setProperty (Keys::TOOLTIP_STATE, false);
+    }
+    processor.issueManager = nullptr;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (settingsFile().loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_TRUE (hiddenFilesIn (settingsFile().getParentDirectory()).isEmpty());
+    EXPECT_EQ (readLogLines(), (juce::StringArray { "[ERROR] Could not write " + settingsFile().getFullPathName() +
+                                                        " (File too large); the file there is unchanged",
+                                                    "[ERROR] Failed to write global settings file: " +
+                                                        settingsFile().getFullPathName() }));
+
+    const auto queued = issues.getIssues();
+    ASSERT_EQ (queued.size(), 1u);
+    EXPECT_NE (dynamic_cast<TVKIssues::DiskPermissionsFailed*> (queued.front().get()), nullptr);
+    EXPECT_EQ (queued.front()->getMessage(), "Please grant write access to:\n" + settingsFile().getFullPathName());
+
+    TVKGlobalInfo restarted (&processor);
+    EXPECT_EQ (restarted.getProperty ("USER_NOTE", {}).toString(), note);
+    EXPECT_DOUBLE_EQ (restarted.getFramesPerSecond(), 30.0);
 }
 
 // Files that once crashed, hung or were misread. Each loads the same way on

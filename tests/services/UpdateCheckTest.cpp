@@ -7,6 +7,7 @@
 #include "services/NetworkTestSupport.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/TVKUpdateJobs.h"
+#include "support/HostileNames.h"
 
 namespace
 {
@@ -294,6 +295,39 @@ TEST (UpdateCheckTest, AVersionFolderThatIsALinkIsNotFollowed)
     EXPECT_FALSE (rig.services.issues->hasIssues());
     EXPECT_EQ (listFilesBelow (elsewhere), juce::StringArray ("precious.txt"));
     EXPECT_EQ (countLogLinesContaining ("is not a folder inside the Updates folder"), 1);
+}
+
+// Once an update is announced its folder is cleared: what a killed download
+// left goes, and a name that is no UTF-8 stays with one WARN line each.
+TEST (UpdateCheckTest, TheVersionFolderIsClearedWhateverItsNames)
+{
+    UpdateRig rig ("names");
+    const auto folder = rig.updates().getChildFile ("1.3.0");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("stale.txt").replaceWithText ("x"));
+    ASSERT_TRUE (folder.getChildFile (".Orvia v1.3.0_temp5f3a9c1e0d2b4a68.exe").replaceWithText ("partial"));
+
+    for (const auto& name : undecodableNames)
+        makeRawEntry (folder, name.bytes, false);
+
+    rig.answer (nlohmann::json { { "version", "1.3.0" }, { "changelog", "Faster." } });
+    rig.check();
+
+    const auto notice = rig.onlyNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_NE (dynamic_cast<TVKIssues::DownloadNewVersion*> (notice.get()), nullptr);
+    EXPECT_TRUE (folder.getChildFile ("Changelog.txt").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("stale.txt").exists());
+    EXPECT_TRUE (hiddenFilesIn (folder).isEmpty());
+
+    for (const auto& name : undecodableNames)
+    {
+        EXPECT_TRUE (rawEntryExists (folder, name.bytes)) << name.label;
+        EXPECT_EQ (countLogLinesContaining ("[WARN ] Skipped a file name that is not UTF-8: " +
+                                            folder.getFullPathName() + "/" + name.escaped),
+                   1)
+            << name.label;
+    }
 }
 
 TEST (UpdateCheckTest, AStaleFileThatCannotGoRaisesTheDiskNotice)

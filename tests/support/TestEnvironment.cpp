@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 
 namespace juce
@@ -34,9 +35,10 @@ juce::File& testRoot()
     return folder;
 }
 
+// The tests leave names that are no UTF-8, which JUCE's own walk would misread.
 void removeTestRoot()
 {
-    testRoot().deleteRecursively();
+    (void) TVKPlatformFiles::removeFolder (testRoot());
 }
 
 struct LaunchRecord

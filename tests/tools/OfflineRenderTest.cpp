@@ -8,6 +8,7 @@
 #include "orvia_test/Signals.h"
 #include "processor/TVKStateBlock.h"
 #include "services/base/TVKLogFile.h"
+#include "support/HostileNames.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -267,6 +268,60 @@ TEST_F (OfflineRender, SavedStatesAndPresetsComeBackInTheNextRun)
     EXPECT_EQ (render ({ "--preset", notAPreset.getFullPathName(), "--list-params" }).exitCode,
                TVKOfflineRender::exitFailed);
     EXPECT_TRUE (err.toString().contains ("holds no App_State")) << err.toString();
+}
+
+// A disk that takes only part of a file (a file-size limit here): the state
+// file or the output is written whole or not at all, and the run says which.
+TEST_F (OfflineRender, AWriteThatDoesNotFitFailsTheRunAndKeepsTheOldFile)
+{
+    const auto input = writeTone (folder.getChildFile ("full-in.wav"), 2, 4096);
+    const auto output = folder.getChildFile ("full-out.wav");
+    const auto state = folder.getChildFile ("full.state");
+    const auto arguments = [&]
+    {
+        return juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--save-state",
+                                   state.getFullPathName() };
+    };
+
+    ASSERT_EQ (render (arguments()).exitCode, 0) << err.toString();
+    juce::MemoryBlock oldState, oldOutput;
+    ASSERT_TRUE (state.loadFileAsData (oldState));
+    ASSERT_TRUE (output.loadFileAsData (oldOutput));
+    ASSERT_GT (oldState.getSize(), oldOutput.getSize() + 1024) << "the state must be the larger file here";
+
+    const struct
+    {
+        const char* label;
+        rlim_t limit;
+        juce::File failing;
+        bool outputKept;
+    } cases[] {
+        { "the state does not fit", static_cast<rlim_t> (oldOutput.getSize() + 1024), state, true },
+        { "the output does not fit", static_cast<rlim_t> (oldOutput.getSize() / 2), output, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        err.reset();
+        TVKOfflineRender::Report report;
+        {
+            const orvia::test::ScopedFileSizeLimit limited (c.limit);
+            ASSERT_TRUE (limited.isActive());
+            report = render (arguments());
+        }
+
+        EXPECT_EQ (report.exitCode, 1);
+        EXPECT_TRUE (err.toString().contains (c.failing.getFullPathName() + " (File too large)")) << err.toString();
+
+        juce::MemoryBlock stateNow;
+        ASSERT_TRUE (state.loadFileAsData (stateNow));
+        EXPECT_TRUE (stateNow == oldState) << "the old state stays byte for byte";
+
+        juce::MemoryBlock outputNow;
+        EXPECT_EQ (output.loadFileAsData (outputNow) && outputNow == oldOutput, c.outputKept);
+        EXPECT_TRUE (orvia::test::hiddenFilesIn (folder).isEmpty());
+    }
 }
 
 TEST_F (OfflineRender, BlockListsAndRandomSizesRenderWhatAFixedSizeRenders)

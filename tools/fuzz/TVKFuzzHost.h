@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "platform/TVKPlatformFiles.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKActionableIssueManager.h"
 
@@ -49,9 +50,10 @@ inline juce::File& dataFolder()
     return folder;
 }
 
+// Whatever names a target left there, which JUCE's own walk would misread.
 inline void removeDataFolder()
 {
-    (void) dataFolder().deleteRecursively();
+    (void) TVKPlatformFiles::removeFolder (dataFolder());
 }
 
 /** XDG_DATA_HOME (or the temporary folder) / "orvia-fuzz-" pid, fresh, made
@@ -63,7 +65,7 @@ inline void useOwnDataFolder()
                             ? juce::File (home)
                             : juce::File::getSpecialLocation (juce::File::tempDirectory);
     dataFolder() = parent.getChildFile ("orvia-fuzz-" + juce::String (static_cast<int> (::getpid())));
-    (void) dataFolder().deleteRecursively();
+    removeDataFolder();
 
     if (! dataFolder().createDirectory())
         fail ("no data folder", dataFolder().getFullPathName());

@@ -1,7 +1,9 @@
 // The "Favorites" file, as each instance reads it when it starts. Beyond not
-// crashing: every entry read names an absolute path, and the list written
-// back as the plug-in writes it reads again the same.
+// crashing: every entry read names an absolute path, a file that does not read
+// whole is kept aside byte for byte before the list is written, and the list
+// written back as the plug-in writes it reads again the same.
 #include <cstdint>
+#include <string_view>
 
 #include "TVKFuzzHost.h"
 #include "presets/TVKPresetManager.h"
@@ -32,6 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (! favorites.writeTo (file))
         fail ("cannot write", file.getFullPathName());
+
+    // A file that did not read whole is kept aside, byte for byte, before the
+    // list replaces it.
+    int numUndecoded = 0;
+    (void) TVKFavoritesList::decode (std::string_view (reinterpret_cast<const char*> (data), size), &numUndecoded);
+    const auto aside =
+        file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "Favorites*.unreadable-*");
+
+    if (aside.size() != (numUndecoded > 0 ? 1 : 0))
+        fail ("an unreadable file not kept aside once", juce::String (aside.size()));
+
+    for (const auto& kept : aside)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! kept.loadFileAsData (bytes) || bytes != juce::MemoryBlock (data, size))
+            fail ("the file kept aside is not the one read", kept.getFullPathName());
+
+        (void) kept.deleteFile();
+    }
 
     TVKFavoritesList again (nullptr);
     again.readFrom (file);

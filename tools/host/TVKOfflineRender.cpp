@@ -10,6 +10,7 @@
 #include "TVKStateFile.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
 #include "parameters/TVKTextInput.h"
+#include "platform/TVKPlatformFiles.h"
 #include "processor/TVKStateBlock.h"
 
 namespace TVKOfflineRender
@@ -23,6 +24,22 @@ constexpr int maxCountDigits = std::numeric_limits<int>::digits10;
 constexpr int compareChunkSamples = 16384;
 // The child of a preset tree that holds the patch.
 constexpr const char* presetAppStateTag = "App_State";
+
+// The WAV writer deletes its stream when it finishes; the output it writes
+// through must outlive it to be committed.
+class BorrowedOutput final : public juce::OutputStream
+{
+public:
+    explicit BorrowedOutput (juce::OutputStream& outputToUse) : output (outputToUse) {}
+
+    void flush() override { output.flush(); }
+    bool setPosition (juce::int64 newPosition) override { return output.setPosition (newPosition); }
+    juce::int64 getPosition() override { return output.getPosition(); }
+    bool write (const void* data, size_t numBytes) override { return output.write (data, numBytes); }
+
+private:
+    juce::OutputStream& output;
+};
 
 juce::String usage()
 {
@@ -489,8 +506,14 @@ juce::String saveState (juce::AudioPluginInstance& instance, const Options& opti
     instance.getStateInformation (state);
     (void) options.saveStateFile.getParentDirectory().createDirectory();
 
-    if (state.isEmpty() || ! options.saveStateFile.replaceWithData (state.getData(), state.getSize()))
+    juce::String error;
+
+    if (state.isEmpty())
         return "cannot write state file: " + options.saveStateFile.getFullPathName();
+
+    // Whole or not at all: a state cut short would restore as a broken session.
+    if (! TVKPlatformFiles::replaceFile (options.saveStateFile, state.getData(), state.getSize(), &error))
+        return "cannot write state file: " + options.saveStateFile.getFullPathName() + " (" + error + ")";
 
     return {};
 }
@@ -776,15 +799,20 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
 
     options.output.deleteFile();
     options.output.getParentDirectory().createDirectory();
-    auto stream = options.output.createOutputStream();
-    if (stream == nullptr)
-        return fail ("cannot write " + options.output.getFullPathName());
+
+    // The output appears only once every sample is on the disk.
+    TVKPlatformFiles::AtomicFileOutput output (options.output);
+    const auto cannotWrite = [&output, &options]
+    { return "cannot write " + options.output.getFullPathName() + " (" + output.getError() + ")"; };
+    if (! output.isOk())
+        return fail (cannotWrite());
 
     juce::WavAudioFormat wav;
+    auto stream = std::make_unique<BorrowedOutput> (output);
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (numOutputChannels), 32, {}, 0));
     if (writer == nullptr)
-        return fail ("cannot write " + options.output.getFullPathName());
+        return fail (cannotWrite());
     stream.release(); // the writer owns it now
 
     // VST2 pins come without their stereo flags through fst, so every pin is
@@ -877,6 +905,9 @@ Report run (const Options& options, juce::OutputStream& out, juce::OutputStream&
     const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     writer.reset();
     plugin.releaseResources();
+
+    if (! output.commit())
+        return fail (cannotWrite());
 
     if (const auto saveError = saveState (plugin, options); saveError.isNotEmpty())
         return fail (saveError);

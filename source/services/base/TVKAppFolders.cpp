@@ -1,5 +1,9 @@
 #include "services/base/TVKAppFolders.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+
 #include "platform/TVKPlatformAccess.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformFolders.h"
@@ -17,16 +21,20 @@ constexpr const char* forbiddenNameCharacters = "<>:\"/\\|?*";
 
 juce::Array<juce::File> listSubFolders (const juce::File& folder)
 {
-    auto folders = TVKPlatformFiles::findChildren (folder, TVKPlatformFiles::FindWhat::folders, false);
+    auto folders = listFolderContents (folder, TVKPlatformFiles::FindWhat::folders, false);
     sortFilesByName (folders);
     return folders;
 }
 
+// Ties broken by path, so two files of one name always come in one order.
 struct NameComparator
 {
     static int compareElements (const juce::File& a, const juce::File& b)
     {
-        return a.getFileName().compareNatural (b.getFileName(), false);
+        if (const auto byName = a.getFileName().compareNatural (b.getFileName(), false); byName != 0)
+            return byName;
+
+        return comparePaths (a.getFullPathName(), b.getFullPathName());
     }
 };
 
@@ -139,6 +147,30 @@ void sortFilesByName (juce::Array<juce::File>& files)
     files.sort (comparator, false);
 }
 
+juce::Array<juce::File> listFolderContents (const juce::File& folder, TVKPlatformFiles::FindWhat what, bool recursive,
+                                            const juce::String& wildcard, bool ignoreCase, bool withHiddenFiles)
+{
+    juce::StringArray undecoded;
+    auto found = TVKPlatformFiles::findChildren (folder, what, recursive, wildcard, ignoreCase, &undecoded);
+
+    // Once per name and process: the browser lists the same folders at every refresh.
+    static std::mutex reportedLock;
+    static std::set<juce::String> reported;
+
+    for (const auto& path : undecoded)
+    {
+        const std::lock_guard<std::mutex> guard (reportedLock);
+
+        if (reported.insert (path).second)
+            writeLogLine ("Skipped a file name that is not UTF-8: " + path, TVKLogLevel::warn);
+    }
+
+    if (! withHiddenFiles && what == TVKPlatformFiles::FindWhat::regularFiles)
+        found.removeIf ([] (const juce::File& file) { return file.getFileName().startsWithChar ('.'); });
+
+    return found;
+}
+
 juce::Array<juce::File> listPackDirectories()
 {
     return listSubFolders (getPresetsFolder());
@@ -151,7 +183,7 @@ juce::Array<juce::File> listSubPresetPackFolders (const juce::String& typeName)
 
 juce::Array<juce::File> listPresetFilesRecursively (const juce::File& folder)
 {
-    auto files = TVKPlatformFiles::findChildren (folder, TVKPlatformFiles::FindWhat::regularFiles, true, "*.xml", true);
+    auto files = listFolderContents (folder, TVKPlatformFiles::FindWhat::regularFiles, true, "*.xml", true);
     sortFilesByName (files);
     return files;
 }
@@ -167,26 +199,32 @@ juce::String findForbiddenNameCharacters (const juce::String& name)
     return found;
 }
 
+bool isFileNameTooLong (const juce::String& fileName)
+{
+    return static_cast<int> (fileName.getNumBytesAsUTF8()) > maxFileNameBytes;
+}
+
 bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes)
 {
-    // The rename would first delete an empty folder standing in the file's place.
-    if (file.isDirectory())
-        return false;
+    juce::String error;
 
-    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream output (temporary.getFile());
+    if (TVKPlatformFiles::replaceFile (file, data, numBytes, &error))
+        return true;
 
-        if (output.failedToOpen() || ! output.write (data, numBytes))
-            return false;
+    writeLogLine ("Could not write " + file.getFullPathName() + " (" + error + "); the file there is unchanged",
+                  TVKLogLevel::error);
+    return false;
+}
 
-        output.flush();
+juce::File keepUnreadableFileAside (const juce::File& file)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling (false);
 
-        if (output.getStatus().failed())
-            return false;
-    }
+    if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return {};
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return aside;
 }
 
 bool checkFolderAccess (const juce::File& folder)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/TVKPlatformFiles.h"
+
 /** The machine-wide folders and files of the product, shared by every instance
     and plug-in format, and the access checks made before writing into them.
 
@@ -25,6 +27,8 @@ inline constexpr size_t presetBytes = size_t (16) << 20;
 inline constexpr size_t subPresetBytes = size_t (4) << 20;
 inline constexpr size_t packMetadataBytes = size_t (64) << 10;
 inline constexpr size_t presetListBytes = size_t (4) << 20;
+// What the support package copies: the log (cut to 1 MiB past 10 MiB) and the settings.
+inline constexpr size_t supportFileBytes = size_t (64) << 20;
 // An installer with its content; a download that passes it is stopped.
 inline constexpr juce::int64 installerBytes = juce::int64 (2) << 30;
 } // namespace TVKFileBounds
@@ -56,8 +60,18 @@ juce::File getChildFileNamed (const juce::File& folder, const juce::String& file
 [[nodiscard]] int comparePaths (const juce::String& a, const juce::String& b);
 [[nodiscard]] bool pathsEqual (const juce::String& a, const juce::String& b);
 
-/** Sorts by file name, case-insensitive natural order ("Pack 2" before "Pack 10"). */
+/** Sorts by file name, case-insensitive natural order ("Pack 2" before "Pack
+    10"); files of one name (in different folders) by their full paths. */
 void sortFilesByName (juce::Array<juce::File>& files);
+
+/** TVKPlatformFiles::findChildren for the product's own listings: hidden
+    files (the temporary file of a save that never finished among them) are
+    left out unless asked for, and each name that is not UTF-8 is skipped,
+    with one WARN line naming it escaped the first time in the process. Every
+    listing of the data folder goes through here. Any thread. */
+juce::Array<juce::File> listFolderContents (const juce::File& folder, TVKPlatformFiles::FindWhat what, bool recursive,
+                                            const juce::String& wildcard = "*", bool ignoreCase = false,
+                                            bool withHiddenFiles = false);
 
 /** The immediate sub-folders of the presets folder, sorted by name. */
 juce::Array<juce::File> listPackDirectories();
@@ -71,11 +85,26 @@ juce::Array<juce::File> listPresetFilesRecursively (const juce::File& folder);
     when the name is acceptable. */
 juce::String findForbiddenNameCharacters (const juce::String& name);
 
+/** The longest file name the platform takes, in bytes of UTF-8. */
+inline constexpr int maxFileNameBytes = 255;
+
+/** Whether fileName (with its extension) is longer than any file may be named. */
+[[nodiscard]] bool isFileNameTooLong (const juce::String& fileName);
+
 /** Writes the bytes to a hidden temporary file beside file, then renames it
-    over file, so a reader sees the old content or the new, never a mix. The
-    target is left alone when the temporary file cannot be written, and a
-    folder in the file's place is never replaced. */
+    over file once every byte was written and synced, so a reader sees the old
+    content or the new, never a mix (TVKPlatformFiles::AtomicFileOutput). On
+    any failure the target stays byte for byte, the temporary file is removed
+    and an ERROR line gives the reason; a folder in the file's place is never
+    replaced. Every file of the product is written through here. */
 [[nodiscard]] bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes);
+
+/** Renames a file that could not be read to "<name>.unreadable-YYYYMMDD-HHMMSS"
+    beside it (a further number when that exists), so that what it held can
+    still be found once a new file replaces it. Renaming moves whatever is
+    there (a FIFO or a link too) without reading it. The new name, or an empty
+    file when the rename failed. */
+[[nodiscard]] juce::File keepUnreadableFileAside (const juce::File& file);
 
 /** Whether the program may read and write in folder: its parent must be a
     usable folder, and folder itself, when it exists, too. Missing write access

@@ -5,10 +5,12 @@
 
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
+#include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKEditorEnvironment.h"
 
@@ -188,25 +190,14 @@ juce::File TVKEditorBase::saveScreenshot()
     const auto file = TVKEditorEnvironment::getDesktopFolder().getChildFile (
         makeScreenshotFileName (TVKEditorEnvironment::getCurrentTime()));
 
-    (void) file.deleteFile();
-    auto written = false;
+    // A half-written picture is no screenshot: the file appears only whole.
+    TVKPlatformFiles::AtomicFileOutput stream (file);
+    juce::PNGImageFormat png;
 
+    if (! stream.isOk() || ! png.writeImageToStream (image, stream) || ! stream.commit())
     {
-        juce::FileOutputStream stream (file, static_cast<size_t> (screenshotBufferBytes));
-
-        if (stream.failedToOpen())
-            return {};
-
-        juce::PNGImageFormat png;
-        written = png.writeImageToStream (image, stream);
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
-    }
-
-    // A half-written picture is no screenshot.
-    if (! written || ! file.existsAsFile())
-    {
-        (void) file.deleteFile();
+        writeLogLine ("Could not write the screenshot " + file.getFullPathName() + " (" + stream.getError() + ")",
+                      TVKLogLevel::error);
         return {};
     }
 

@@ -87,7 +87,6 @@ public:
     static constexpr double noDisplayScaleLimit = 2.0;
     static constexpr int openGLImageCacheBytes = 64 * 1024 * 1024;
     static constexpr float screenshotScale = 2.0f;
-    static constexpr int screenshotBufferBytes = 16384;
 
 protected:
     /** The derived editor's design size; 0 x 0 until it calls this. */

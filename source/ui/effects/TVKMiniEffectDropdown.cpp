@@ -103,7 +103,7 @@ void TVKMiniEffectDropdown::buildMenu()
         juce::PopupMenu files;
         bool anyTicked = false;
 
-        for (auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        for (auto& file : listFolderContents (folder, TVKPlatformFiles::FindWhat::regularFiles, false, "*.xml", true))
         {
             const auto name = file.getFileNameWithoutExtension();
             const auto ticked = currentName.isNotEmpty() && currentName.equalsIgnoreCase (name);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "EffectRackTestSupport.h"
+#include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKSubPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/base/TVKAppFolders.h"
+#include "support/HostileNames.h"
 #include "ui/effects/TVKMiniEffectDropdown.h"
 
 namespace
@@ -84,7 +86,7 @@ protected:
     void SetUp() override
     {
         RackRowSuite::SetUp();
-        getSubPresetTypeFolder ("Distortion").deleteRecursively();
+        (void) TVKPlatformFiles::removeFolder (getSubPresetTypeFolder ("Distortion"));
         occupy (0, distortionKind);
         distortion().getState().removeProperty ("SubPresetName", nullptr);
         settleGraph();
@@ -95,7 +97,7 @@ protected:
     void TearDown() override
     {
         clearNotices();
-        getSubPresetTypeFolder ("Distortion").deleteRecursively();
+        (void) TVKPlatformFiles::removeFolder (getSubPresetTypeFolder ("Distortion"));
         RackRowSuite::TearDown();
     }
 
@@ -177,12 +179,21 @@ TEST_F (MiniEffectDropdown, TheMenuListsThePacksTheCommandsAndTheEffects)
           "WARM", "Factory*{-1:Warm*} User*{-2:warm*} --- " + commands + swapMenu },
         { "an empty name ticks nothing", [] { pack ("User", { "Warm" }); }, "",
           "User{-1:Warm} --- " + commands + swapMenu },
+        { "a killed save's temporary file and names that are no UTF-8 are left out",
+          []
+          {
+              const auto user = pack ("User", { "Warm", ".Warm_temp5f3a9c1e" });
+
+              for (const auto& name : orvia::test::undecodableNames)
+                  orvia::test::makeRawEntry (user, name.bytes, false);
+          },
+          "", "User{-1:Warm} --- " + commands + swapMenu },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        getSubPresetTypeFolder ("Distortion").deleteRecursively();
+        (void) TVKPlatformFiles::removeFolder (getSubPresetTypeFolder ("Distortion"));
         c.arrange();
         distortion().getState().setProperty ("SubPresetName", c.currentName, nullptr);
 

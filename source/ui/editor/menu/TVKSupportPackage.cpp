@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/interface/TVKPluginIdentity.h"
@@ -25,7 +26,6 @@ constexpr char supportIconSvg[] =
     R"(</svg>)";
 
 constexpr int zipCompressionLevel = 9;
-constexpr size_t zipBufferBytes = 16384;
 
 TVKIssues::Icon getSupportIcon() noexcept
 {
@@ -46,20 +46,34 @@ void writePresetFile (TVKProcessorInterface* processor, const juce::File& folder
         return;
 
     const auto name = TVKSupportPackage::makePresetFileName (presets->getCurrentPresetInfo()->name);
-    (void) getChildFileNamed (folder, name).replaceWithText (toPresetFileText (tree));
+    (void) writePresetText (getChildFileNamed (folder, name), toPresetFileText (tree));
 }
 
+void writeSkippedList (const juce::File& folder, const juce::StringArray& skipped)
+{
+    if (skipped.isEmpty())
+        return;
+
+    const auto text = (skipped.joinIntoString ("\r\n") + "\r\n").toStdString();
+    (void) replaceFileContentAtomically (getChildFileNamed (folder, TVKSupportPackage::skippedListFileName),
+                                         text.data(), text.size());
+}
+
+// The zip appears only once it is complete.
 void writeZip (const juce::File& folder, const juce::File& zipFile)
 {
     juce::ZipFile::Builder builder;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        builder.addFile (entry.getFile(), zipCompressionLevel, entry.getFile().getFileName());
+    for (const auto& file :
+         listFolderContents (folder, TVKPlatformFiles::FindWhat::regularFiles, false, "*", false, true))
+        builder.addFile (file, zipCompressionLevel, file.getFileName());
 
-    juce::FileOutputStream stream (zipFile, zipBufferBytes);
+    TVKPlatformFiles::AtomicFileOutput stream (zipFile);
 
-    if (stream.openedOk())
-        (void) builder.writeToStream (stream, nullptr);
+    if (stream.isOk() && builder.writeToStream (stream, nullptr) && stream.commit())
+        return;
+
+    writeLogLine ("Could not write " + zipFile.getFullPathName() + " (" + stream.getError() + ")", TVKLogLevel::error);
 }
 
 void queueCollectedNotice (TVKProcessorInterface* processor)
@@ -96,15 +110,38 @@ juce::String makePresetFileName (const juce::String& presetName)
     return name;
 }
 
-bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source, const juce::File& folder)
+bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source, const juce::File& folder,
+                      juce::StringArray* skipped)
 {
     if (source.getFullPathName().isEmpty() || ! source.existsAsFile())
         return true;
 
+    const auto skip = [processor, &source, skipped] (const juce::String& reason)
+    {
+        warn (processor, "Support file not collected (" + reason + "): " + source.getFileName());
+
+        if (skipped != nullptr)
+            skipped->add (source.getFileName() + ": not collected, " + reason);
+
+        return false;
+    };
+
+    if (TVKPlatformFiles::isLink (source))
+        return skip ("it is a link");
+
+    if (! TVKPlatformFiles::resolvesInside (source, getProductDataFolder()))
+        return skip ("it lies outside the data folder");
+
     const auto target = getChildFileNamed (folder, source.getFileName());
     (void) target.deleteFile();
 
-    if (source.copyFileTo (target))
+    // Read without following a link, should one have taken the file's place since.
+    const auto read = TVKPlatformFiles::readFile (source, TVKFileBounds::supportFileBytes, false);
+
+    if (read.status == TVKPlatformFiles::ReadStatus::notRegularFile)
+        return skip ("it is not a regular file");
+
+    if (read.ok() && replaceFileContentAtomically (target, read.bytes.getData(), read.bytes.getSize()))
         return true;
 
     warn (processor, "Failed to copy support file: " + source.getFileName());
@@ -122,7 +159,7 @@ juce::File collect (TVKProcessorInterface* processor)
     const auto packageFolder = getChildFileNamed (supportFolder, packageName);
 
     if (packageFolder.isDirectory())
-        (void) packageFolder.deleteRecursively();
+        (void) TVKPlatformFiles::removeFolder (packageFolder);
 
     if (! packageFolder.createDirectory().wasOk() || ! packageFolder.isDirectory())
     {
@@ -130,9 +167,11 @@ juce::File collect (TVKProcessorInterface* processor)
         return {};
     }
 
-    (void) copySupportFile (processor, getLogFile(), packageFolder);
-    (void) copySupportFile (processor, processor->getGlobalInfo()->getSettingsFile(), packageFolder);
+    juce::StringArray skipped;
+    (void) copySupportFile (processor, getLogFile(), packageFolder, &skipped);
+    (void) copySupportFile (processor, processor->getGlobalInfo()->getSettingsFile(), packageFolder, &skipped);
     writePresetFile (processor, packageFolder);
+    writeSkippedList (packageFolder, skipped);
 
     const auto zipFile = getChildFileNamed (supportFolder, packageName + ".zip");
 
@@ -147,7 +186,7 @@ juce::File collect (TVKProcessorInterface* processor)
         return {};
     }
 
-    (void) packageFolder.deleteRecursively();
+    (void) TVKPlatformFiles::removeFolder (packageFolder);
     (void) TVKPlatformLauncher::revealFile (zipFile);
     queueCollectedNotice (processor);
     return zipFile;

@@ -23,8 +23,17 @@ namespace TVKSupportPackage
 
 /** Copies source into folder under its own name, replacing a file there. Does
     nothing for an empty path, a missing source or a folder; a failed copy is
-    logged and reported with false. */
-bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source, const juce::File& folder);
+    logged and reported with false. Only a regular file that lies inside the
+    data folder is copied: a link in its place, a link on its path that leads
+    out of the data folder, or anything but a regular file is skipped with a
+    WARN line and a line added to skipped (false too), so nothing from outside
+    reaches the zip a user sends. */
+bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source, const juce::File& folder,
+                      juce::StringArray* skipped = nullptr);
+
+/** The package's list of what it left out, one line per file, written only
+    when something was. */
+inline constexpr const char* skippedListFileName = "Skipped files.txt";
 
 /** Runs the whole collection. On success the zip is revealed, the "Support
     info collected" notice queued and the zip returned; otherwise the failure

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "platform/TVKPlatformFiles.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKLogger.h"
 #include "services/base/TVKAppFolders.h"
@@ -149,6 +150,84 @@ TEST_F (SupportPackage, SecondRunTheSameDayRebuildsTheFolderAndReplacesTheZip)
     ASSERT_TRUE (zip.existsAsFile());
     EXPECT_EQ (entryNames (zip), juce::StringArray ({ "Default.xml", "global.settings", "Orvia.log" }));
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+}
+
+// "Collect support info" once put a linked file's target into the zip the
+// user sends. Only regular files inside the data folder go in now: a link in
+// a file's place, or on its way out of the folder, is left out and named in
+// the package's own list.
+TEST_F (SupportPackage, NothingLeavesTheDataFolderThroughALink)
+{
+    const auto outside = orvia::test::getTestDataHome().getSiblingFile ("outside-the-data-folder");
+    ASSERT_TRUE (outside.createDirectory());
+    const auto secret = outside.getChildFile ("Orvia.log");
+    ASSERT_TRUE (secret.replaceWithText ("a private file of the user"));
+
+    const auto log = getLogFile();
+    const auto logs = log.getParentDirectory();
+    const auto settingsFile = settings().getSettingsFile();
+    const auto inside = getPresetsFolder().getChildFile ("settings-copy");
+    ASSERT_TRUE (settingsFile.copyFileTo (inside));
+
+    const struct
+    {
+        const char* label;
+        std::function<void()> plant, undo;
+        const char* entries; // of the zip
+        const char* listed;  // the package's list of what it left out
+    } cases[] {
+        { "the log is a link to a file outside",
+          [&] { ASSERT_TRUE (log.deleteFile() && secret.createSymbolicLink (log, false)); },
+          [&]
+          {
+              ASSERT_TRUE (log.deleteFile());
+              writeLogLine ("the log is a file again", TVKLogLevel::info);
+          },
+          "Default.xml,global.settings,Skipped files.txt", "Orvia.log: not collected, it is a link\r\n" },
+        { "the settings are a link to a file inside",
+          [&] { ASSERT_TRUE (settingsFile.deleteFile() && inside.createSymbolicLink (settingsFile, false)); },
+          [&] { ASSERT_TRUE (settingsFile.deleteFile() && inside.copyFileTo (settingsFile)); },
+          "Default.xml,Orvia.log,Skipped files.txt", "global.settings: not collected, it is a link\r\n" },
+        { "the log folder is a link to a folder outside",
+          [&]
+          {
+              ASSERT_TRUE (logs.moveFileTo (logs.getSiblingFile ("Logs-real")));
+              ASSERT_TRUE (outside.createSymbolicLink (logs, false));
+          },
+          [&]
+          {
+              ASSERT_TRUE (logs.deleteFile());
+              ASSERT_TRUE (logs.getSiblingFile ("Logs-real").moveFileTo (logs));
+          },
+          "Default.xml,global.settings,Skipped files.txt",
+          "Orvia.log: not collected, it lies outside the data folder\r\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        c.plant();
+        const auto zip = TVKSupportPackage::collect (shell());
+        c.undo();
+
+        ASSERT_TRUE (zip.existsAsFile());
+        EXPECT_EQ (entryNames (zip).joinIntoString (","), c.entries);
+
+        juce::ZipFile archive (zip);
+        for (int i = 0; i < archive.getNumEntries(); ++i)
+        {
+            const std::unique_ptr<juce::InputStream> entry (archive.createStreamForEntry (i));
+            const auto text = entry->readEntireStreamAsString();
+            EXPECT_FALSE (text.contains ("a private file of the user")) << archive.getEntry (i)->filename;
+
+            if (archive.getEntry (i)->filename == TVKSupportPackage::skippedListFileName)
+                EXPECT_EQ (text, c.listed);
+        }
+
+        clearNotices();
+    }
+
+    EXPECT_EQ (secret.loadFileAsString(), "a private file of the user");
 }
 
 TEST_F (SupportPackage, TwoInstancesNameTheirPackagesApart)
