@@ -11,6 +11,7 @@
 #include "services/TVKThreadPoolJobBase.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKAppFolders.h"
+#include "services/base/TVKNaturalOrder.h"
 
 namespace
 {
@@ -24,16 +25,74 @@ int compareNatural (const std::string& a, const std::string& b)
     return juce::String::fromUTF8 (a.c_str()).compareNatural (juce::String::fromUTF8 (b.c_str()));
 }
 
-void sortByName (std::vector<TVKPresetViewModelPreset>& presets)
-{
-    std::stable_sort (presets.begin(), presets.end(),
-                      [] (const auto& a, const auto& b) { return compareNatural (a.name, b.name) < 0; });
-}
-
 juce::ValueTree* getSessionTree (TVKProcessorInterface* processor)
 {
     auto* session = processor != nullptr ? processor->getSessionInfo() : nullptr;
     return session != nullptr ? &session->getValueTree() : nullptr;
+}
+
+// Ranks in natural order, names that compare equal sharing one.
+template <typename Names>
+void rankNaturally (const Names& names, std::unordered_map<std::string, int>& ranks)
+{
+    std::vector<std::pair<TVKNaturalOrder::Key, const std::string*>> texts;
+    texts.reserve (names.size());
+
+    for (const auto& name : names)
+        texts.emplace_back (TVKNaturalOrder::makeKey (juce::String::fromUTF8 (name.c_str())), &name);
+
+    const auto plain = TVKNaturalOrder::asciiIsPlain();
+    std::stable_sort (texts.begin(), texts.end(),
+                      [plain] (const auto& a, const auto& b)
+                      { return TVKNaturalOrder::compare (a.first, b.first, plain) < 0; });
+
+    int rank = 0;
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        if (i > 0 && TVKNaturalOrder::compare (texts[i - 1].first, texts[i].first, plain) != 0)
+            ++rank;
+
+        ranks[*texts[i].second] = rank;
+    }
+}
+
+// The rank of each name, or nothing when one is missing.
+template <typename Entries, typename NameOf>
+std::optional<std::vector<int>> ranksOf (const Entries& entries, const std::unordered_map<std::string, int>& ranks,
+                                         NameOf nameOf)
+{
+    std::vector<int> found;
+    found.reserve (entries.size());
+
+    for (const auto& entry : entries)
+    {
+        const auto rank = ranks.find (nameOf (entry));
+
+        if (rank == ranks.end())
+            return std::nullopt;
+
+        found.push_back (rank->second);
+    }
+
+    return found;
+}
+
+// Reorders the entries as a stable sort by the comparison of their places.
+template <typename Entry, typename Less>
+void sortByPlace (std::vector<Entry>& entries, Less less)
+{
+    std::vector<size_t> order (entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+
+    std::stable_sort (order.begin(), order.end(), less);
+
+    std::vector<Entry> sorted;
+    sorted.reserve (entries.size());
+    for (const auto index : order)
+        sorted.push_back (std::move (entries[index]));
+
+    entries = std::move (sorted);
 }
 } // namespace
 
@@ -51,6 +110,12 @@ TVKPresetViewModel::TVKPresetViewModel (TVKProcessorInterface* owner,
     subscribe (TVKMessageNames::PRESET_FAVORITE_CHANGED);
     callback = [this] (const TVKMessage* message)
     {
+        // A favourite change is followed in place: a reload per heart would
+        // read the whole library again.
+        if (message->name == TVKMessageNames::PRESET_FAVORITE_CHANGED &&
+            followFavoriteChange (message->arg1.toString().toStdString()))
+            return;
+
         const auto follows =
             message->name == TVKMessageNames::PRESET_LOAD_FINISHED || message->name == TVKMessageNames::PRESET_SAVED;
         _refreshInternal (true, follows, true);
@@ -392,6 +457,10 @@ bool TVKPresetViewModel::reloadFromDataProvider (bool followLoadedPreset, bool w
 
     reportNameCollisions (processor, collisions, index.packsByName, toldNameCollisions);
 
+    forgetSortedLists();
+    nameRanks.clear();
+    tagRanks.clear();
+    ++tagsRevision;
     presetsByName = std::move (index.presetsByName);
     packsByName = std::move (index.packsByName);
     allTags = std::move (index.allTags);
@@ -468,6 +537,7 @@ void TVKPresetViewModel::keepSelectionValid (bool followLoadedPreset)
 
 void TVKPresetViewModel::applyTagFilter (bool followLoadedPreset)
 {
+    sortedFilteredList.reset();
     filteredPresets.clear();
 
     for (const auto& [preset, tags] : tagsByPreset)
@@ -484,7 +554,129 @@ void TVKPresetViewModel::applyTagFilter (bool followLoadedPreset)
 
         saveTags.clear();
         saveTags.insert (tags.begin(), tags.end());
+        ++tagsRevision;
     }
+}
+
+bool TVKPresetViewModel::followFavoriteChange (const std::string& presetName)
+{
+    // Without tags the reload that reads them is due anyway.
+    if (! tagsLoaded)
+        return false;
+
+    const auto [first, last] = presetsByName.equal_range (presetName);
+
+    if (first == last)
+        return false;
+
+    // A real pack of a static virtual pack's name holds its own presets
+    // before the favourites: left to the reload.
+    for (const auto& [pack, filter] : virtualObjectModel->staticVirtualPacks)
+        if (const auto found = packsByName.find (pack.name);
+            found == packsByName.end() || ! (found->second == pack) || presetsByPack.count (pack.name) == 0)
+            return false;
+
+    // Where a preset stands in presetsByName: by name, then in load order.
+    const auto comesBefore = [this] (const TVKPresetViewModelPreset& a, const TVKPresetViewModelPreset& b)
+    {
+        if (const auto byName = CaseInsensitiveLess::compare (a.name, b.name); byName != 0)
+            return byName < 0;
+
+        const auto [sameFirst, sameLast] = presetsByName.equal_range (a.name);
+
+        for (auto it = sameFirst; it != sameLast; ++it)
+        {
+            if (it->second == b)
+                return false;
+            if (it->second == a)
+                return true;
+        }
+
+        return false;
+    };
+
+    bool filterChanges = false;
+
+    for (auto entry = first; entry != last; ++entry)
+    {
+        const auto& preset = entry->second;
+
+        for (const auto& [pack, filter] : virtualObjectModel->staticVirtualPacks)
+        {
+            auto& list = presetsByPack[pack.name];
+            const auto member = filter (preset);
+            const auto found = std::find (list.begin(), list.end(), preset);
+
+            if (member == (found != list.end()))
+                continue;
+
+            if (member)
+                list.insert (std::upper_bound (list.begin(), list.end(), preset, comesBefore), preset);
+            else
+                list.erase (found);
+
+            sortedPackLists.erase (pack.name);
+        }
+
+        auto& tags = tagsByPreset[preset];
+
+        for (const auto& [name, filter] : virtualObjectModel->staticVirtualTags)
+        {
+            const auto member = filter (preset);
+
+            if (member == (tags.count (name) > 0))
+                continue;
+
+            if (member)
+                tags.insert (name);
+            else
+                tags.erase (name);
+
+            filterChanges = filterChanges || selectedTags.count (name) > 0;
+        }
+    }
+
+    if (filterChanges)
+        applyTagFilter (false);
+
+    notifyDataChanged();
+    return true;
+}
+
+void TVKPresetViewModel::forgetSortedLists()
+{
+    sortedPackLists.clear();
+    sortedFilteredList.reset();
+}
+
+void TVKPresetViewModel::sortInPresetOrder (std::vector<TVKPresetViewModelPreset>& presets) const
+{
+    // A pack's files are listed in the natural order of their file names,
+    // which is most often already the order of the names.
+    if (isInPresetOrder (presets))
+        return;
+
+    if (nameRanks.empty() && ! presetsByName.empty())
+    {
+        std::set<std::string> names;
+        for (const auto& entry : presetsByName)
+            names.insert (entry.second.name);
+
+        rankNaturally (names, nameRanks);
+    }
+
+    const auto ranks = ranksOf (
+        presets, nameRanks, [] (const TVKPresetViewModelPreset& preset) -> const std::string& { return preset.name; });
+
+    // A name the model does not hold: the plain comparison.
+    if (! ranks.has_value())
+    {
+        std::stable_sort (presets.begin(), presets.end(),
+                          [] (const auto& a, const auto& b) { return compareNatural (a.name, b.name) < 0; });
+        return;
+    }
+
+    sortByPlace (presets, [&ranks] (size_t a, size_t b) { return (*ranks)[a] < (*ranks)[b]; });
 }
 
 //==============================================================================
@@ -523,21 +715,43 @@ std::vector<TVKPresetViewModelPack> TVKPresetViewModel::getPacks() const
 
 std::vector<TVKPresetViewModelPreset> TVKPresetViewModel::getPackPresets (const std::string& packName) const
 {
-    const auto found = presetsByPack.find (packName);
-
-    if (found == presetsByPack.end())
-        return {};
-
-    auto presets = found->second;
-    sortByName (presets);
-    return presets;
+    return *getSortedPackPresets (packName);
 }
 
 std::vector<TVKPresetViewModelPreset> TVKPresetViewModel::getFilteredPresets() const
 {
-    auto presets = filteredPresets;
-    sortByName (presets);
-    return presets;
+    return *getSortedFilteredPresets();
+}
+
+TVKPresetViewModel::PresetList TVKPresetViewModel::getSortedPackPresets (const std::string& packName) const
+{
+    const auto found = presetsByPack.find (packName);
+
+    if (found == presetsByPack.end())
+        return std::make_shared<const std::vector<TVKPresetViewModelPreset>>();
+
+    auto& sorted = sortedPackLists[found->first];
+
+    if (sorted == nullptr)
+    {
+        auto presets = found->second;
+        sortInPresetOrder (presets);
+        sorted = std::make_shared<const std::vector<TVKPresetViewModelPreset>> (std::move (presets));
+    }
+
+    return sorted;
+}
+
+TVKPresetViewModel::PresetList TVKPresetViewModel::getSortedFilteredPresets() const
+{
+    if (sortedFilteredList == nullptr)
+    {
+        auto presets = filteredPresets;
+        sortInPresetOrder (presets);
+        sortedFilteredList = std::make_shared<const std::vector<TVKPresetViewModelPreset>> (std::move (presets));
+    }
+
+    return sortedFilteredList;
 }
 
 TVKPresetViewModelPack TVKPresetViewModel::getSelectedPack() const
@@ -699,7 +913,7 @@ void TVKPresetViewModel::clearSelectedTags()
 std::vector<std::string> TVKPresetViewModel::getSaveTags() const
 {
     std::vector<std::string> tags (saveTags.begin(), saveTags.end());
-    sortTagNames (tags);
+    sortTagNamesInOrder (tags);
     return tags;
 }
 
@@ -728,12 +942,15 @@ void TVKPresetViewModel::setSaveTag (const std::string& tag, bool include)
         saveTags.erase (tag);
     }
 
+    ++tagsRevision;
+
     _refreshInternal (false, false, true);
 }
 
 void TVKPresetViewModel::clearSaveTags()
 {
     saveTags.clear();
+    ++tagsRevision;
     _refreshInternal (false, false, true);
 }
 
@@ -748,6 +965,67 @@ void TVKPresetViewModel::sortTagCounts (std::vector<std::pair<std::string, juce:
     std::stable_sort (counts.begin(), counts.end(),
                       [] (const auto& a, const auto& b)
                       { return a.second != b.second ? a.second > b.second : compareNatural (a.first, b.first) < 0; });
+}
+
+bool TVKPresetViewModel::isInPresetOrder (const std::vector<TVKPresetViewModelPreset>& presets)
+{
+    if (presets.size() < 2)
+        return true;
+
+    const auto plain = TVKNaturalOrder::asciiIsPlain();
+    auto previous = TVKNaturalOrder::makeKey (juce::String::fromUTF8 (presets.front().name.c_str()));
+
+    for (size_t i = 1; i < presets.size(); ++i)
+    {
+        auto key = TVKNaturalOrder::makeKey (juce::String::fromUTF8 (presets[i].name.c_str()));
+
+        if (TVKNaturalOrder::compare (previous, key, plain) > 0)
+            return false;
+
+        previous = std::move (key);
+    }
+
+    return true;
+}
+
+const std::unordered_map<std::string, int>& TVKPresetViewModel::getTagRanks() const
+{
+    if (tagRanks.empty() && ! allTags.empty())
+        rankNaturally (allTags, tagRanks);
+
+    return tagRanks;
+}
+
+void TVKPresetViewModel::sortTagNamesInOrder (std::vector<std::string>& names) const
+{
+    const auto ranks =
+        ranksOf (names, getTagRanks(), [] (const std::string& name) -> const std::string& { return name; });
+
+    if (! ranks.has_value())
+    {
+        sortTagNames (names);
+        return;
+    }
+
+    sortByPlace (names, [&ranks] (size_t a, size_t b) { return (*ranks)[a] < (*ranks)[b]; });
+}
+
+void TVKPresetViewModel::sortTagCountsInOrder (std::vector<std::pair<std::string, juce::uint64>>& counts) const
+{
+    const auto ranks =
+        ranksOf (counts, getTagRanks(), [] (const auto& entry) -> const std::string& { return entry.first; });
+
+    if (! ranks.has_value())
+    {
+        sortTagCounts (counts);
+        return;
+    }
+
+    sortByPlace (counts,
+                 [&counts, &ranks] (size_t a, size_t b) {
+                     return counts[a].second != counts[b].second ? counts[a].second > counts[b].second
+                                                                 : (*ranks)[a] < (*ranks)[b];
+                 });
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "messaging/TVKMessageListener.h"
@@ -60,6 +61,17 @@ public:
     std::vector<TVKPresetViewModelPack> getPacks() const;
     std::vector<TVKPresetViewModelPreset> getPackPresets (const std::string& packName) const;
     std::vector<TVKPresetViewModelPreset> getFilteredPresets() const;
+
+    /** The lists of getPackPresets and getFilteredPresets, sorted once and
+        shared until the model changes them: a list that is the same object
+        as before has not changed. Never null. */
+    using PresetList = std::shared_ptr<const std::vector<TVKPresetViewModelPreset>>;
+    PresetList getSortedPackPresets (const std::string& packName) const;
+    PresetList getSortedFilteredPresets() const;
+
+    /** Counts every reload and every change of saveTags: while it stays, the
+        tags a save can be given and the chosen ones have not changed. */
+    [[nodiscard]] juce::uint64 getTagsRevision() const noexcept { return tagsRevision; }
     TVKPresetViewModelPack getSelectedPack() const;
     void selectPack (const TVKPresetViewModelPack& pack);
     void loadPreset (const TVKPresetViewModelPreset& preset, std::optional<TVKPresetViewModelPack> fromPack);
@@ -75,6 +87,11 @@ public:
     /** Tags by name in natural order, and (name, count) by count first. */
     static void sortTagNames (std::vector<std::string>& names);
     static void sortTagCounts (std::vector<std::pair<std::string, juce::uint64>>& counts);
+
+    /** The same orders for the model's own tags, through the natural order
+        of allTags found once per reload rather than at every comparison. */
+    void sortTagNamesInOrder (std::vector<std::string>& names) const;
+    void sortTagCountsInOrder (std::vector<std::pair<std::string, juce::uint64>>& counts) const;
 
     /** "Default" of the pack "User", at User/Default.xml. */
     static TVKPresetViewModelPreset makeDefaultPresetEntry();
@@ -113,6 +130,26 @@ private:
 
     // "pack/name" of every name collision the user was told of.
     std::set<std::string> toldNameCollisions;
+
+    /** Follows a favourite change of the presets of that name without a
+        reload: only what the static virtual packs and tags accept can have
+        changed. False when that cannot be told here, and a reload must. */
+    [[nodiscard]] bool followFavoriteChange (const std::string& presetName);
+    void forgetSortedLists();
+    /** Sorts in preset order (natural, by name), equal names kept in place. */
+    void sortInPresetOrder (std::vector<TVKPresetViewModelPreset>& presets) const;
+    [[nodiscard]] static bool isInPresetOrder (const std::vector<TVKPresetViewModelPreset>& presets);
+
+    // The natural order of every preset name, ties sharing a rank: sorting
+    // by it is sorting by juce::String::compareNatural, without converting
+    // and comparing names again on every refresh.
+    mutable std::unordered_map<std::string, int> nameRanks;
+    mutable std::unordered_map<std::string, int> tagRanks;
+    /** tagRanks, made for allTags on first use after a reload. */
+    const std::unordered_map<std::string, int>& getTagRanks() const;
+    mutable std::map<std::string, PresetList, CaseInsensitiveLess> sortedPackLists;
+    mutable PresetList sortedFilteredList;
+    juce::uint64 tagsRevision = 0;
 
     TVKSafeListenerList<Listener> listeners;
     std::shared_ptr<TVKThreadPoolJobLambda> tagLoadJob;

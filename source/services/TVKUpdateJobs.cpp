@@ -92,9 +92,8 @@ private:
 
 bool writeChangelog (const juce::String& version, const juce::String& changelog)
 {
-    const auto text = changelog.replace ("\r\n", "\n").replace ("\n", "\r\n");
-    const auto utf8 = text.toUTF8();
-    return replaceFileContentAtomically (getChangelogFile (version), utf8.getAddress(), utf8.sizeInBytes() - 1);
+    const auto text = withCrLfLineEnds (changelog);
+    return replaceFileContentAtomically (getChangelogFile (version), text.data(), text.size());
 }
 
 enum class InstallerOnDisk
@@ -191,6 +190,34 @@ bool hasSha256 (const juce::File& file, const juce::String& expected)
     StoppableInput stoppable (*input);
     const juce::SHA256 digest (stoppable);
     return ! isJobStopping() && digest.toHexString().equalsIgnoreCase (expected);
+}
+
+std::string withCrLfLineEnds (const juce::String& text)
+{
+    // One pass over the bytes: CR and LF never occur inside a UTF-8 sequence.
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
+    std::string result;
+    result.reserve (numBytes + numBytes / 8);
+
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        const auto c = bytes[i];
+
+        if (c == '\r' || c == '\n')
+        {
+            result += "\r\n";
+
+            if (c == '\r' && i + 1 < numBytes && bytes[i + 1] == '\n')
+                ++i;
+        }
+        else
+        {
+            result += c;
+        }
+    }
+
+    return result;
 }
 
 std::optional<TVKLatestVersionAnswer> TVKLatestVersionAnswer::parse (const juce::String& body)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKRequestBase.h"
@@ -60,6 +61,10 @@ struct TVKLatestVersionAnswer
         "version" of three numbers; never throws. */
     [[nodiscard]] static std::optional<TVKLatestVersionAnswer> parse (const juce::String& body);
 };
+
+/** The text's UTF-8 bytes with every line end (CR LF, LF or a lone CR) as
+    CR LF: the changelog file's form. */
+[[nodiscard]] std::string withCrLfLineEnds (const juce::String& text);
 
 /** Three decimal numbers of at most nine digits joined by dots: a text that
     may name a folder. */

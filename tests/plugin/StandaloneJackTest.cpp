@@ -1,6 +1,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -29,6 +36,9 @@ juce::File findOnPath (const juce::String& program)
 
 // A dummy JACK server under a name of its own, which this process's JACK
 // clients (and the processes it starts) reach through JACK_DEFAULT_SERVER.
+// It is ended with SIGTERM, on which jackd leaves its entry in the system's
+// server registry: killed outright it would leave it, and after a few such
+// runs no JACK server could start on the machine any more.
 class DummyJackServer
 {
 public:
@@ -41,24 +51,54 @@ public:
         name = "orvia-test-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30));
         ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        started = server.start (juce::StringArray { jackd.getFullPathName(), "--no-realtime", "-n", name, "-d", "dummy",
-                                                    "-r", juce::String (static_cast<int> (serverRate)), "-p", "256" },
-                                0);
+
+        // A loaded machine must not time its clients out (the default allows them 500 ms).
+        const juce::StringArray arguments { jackd.getFullPathName(),
+                                            "--no-realtime",
+                                            "--timeout",
+                                            "10000",
+                                            "-n",
+                                            name,
+                                            "-d",
+                                            "dummy",
+                                            "-r",
+                                            juce::String (static_cast<int> (serverRate)),
+                                            "-p",
+                                            "256" };
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back (const_cast<char*> (argument.toRawUTF8()));
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        started = ::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
     }
 
     ~DummyJackServer()
     {
-        if (server.isRunning())
+        if (started)
         {
-            server.kill();
-            server.waitForProcessToFinish (serverTimeoutMs);
+            ::kill (pid, SIGTERM);
+
+            for (int waited = 0; waited < serverTimeoutMs && ::waitpid (pid, nullptr, WNOHANG) == 0; waited += 10)
+                juce::Thread::sleep (10);
+
+            if (::waitpid (pid, nullptr, WNOHANG) == 0)
+            {
+                ::kill (pid, SIGKILL);
+                ::waitpid (pid, nullptr, 0);
+            }
         }
 
         ::unsetenv ("JACK_DEFAULT_SERVER");
     }
 
     [[nodiscard]] bool isInstalled() const { return name.isNotEmpty(); }
-    [[nodiscard]] bool isRunning() { return started && server.isRunning(); }
+    [[nodiscard]] bool isRunning() const { return started && ::waitpid (pid, nullptr, WNOHANG) == 0; }
 
     // The clients the server lists by their ports, after a fresh scan (JUCE's
     // scan leaves out clients named as this program's own).
@@ -81,7 +121,7 @@ public:
 
 private:
     juce::String name;
-    juce::ChildProcess server;
+    pid_t pid = 0;
     bool started = false;
 };
 

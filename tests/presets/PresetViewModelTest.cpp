@@ -1,3 +1,7 @@
+#include <set>
+
+#include "constants/TVKMessageNames.h"
+#include "messaging/TVKMessageManagerInterface.h"
 #include "presets/PresetsTestSupport.h"
 #include "presets/TVKPresetViewModel.h"
 
@@ -261,6 +265,147 @@ TEST_F (PresetViewModelTest, FavouritesBecomeAPackAndATagButNeverASaveTag)
     model->setFavorite (cold, false);
     EXPECT_TRUE (model->getPackPresets ("Favorites").empty());
     EXPECT_EQ (getFavoritesFile().loadFileAsString(), "");
+}
+
+// A provider whose favourites live here and are announced as the disk
+// provider announces them; it counts its loads.
+class FavouritesProvider final : public TVKPresetViewDataProvider
+{
+public:
+    FavouritesProvider (TVKProcessorInterface* processorToTell, TVKPresetViewData& dataToReturn)
+        : processor (processorToTell), data (dataToReturn)
+    {
+    }
+
+    TVKPresetViewData loadAll (bool) override
+    {
+        ++loads;
+        return data;
+    }
+
+    bool isFavorite (const TVKPresetViewModelPreset& preset) override { return favourites.count (preset.filePath) > 0; }
+
+    void setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite) override
+    {
+        if (shouldBeFavorite)
+            favourites.insert (preset.filePath);
+        else
+            favourites.erase (preset.filePath);
+
+        processor->getMessageManager()->postMessage (TVKMessageNames::PRESET_FAVORITE_CHANGED,
+                                                     juce::String::fromUTF8 (preset.name.c_str()), shouldBeFavorite, {},
+                                                     {});
+    }
+
+    void loadPreset (const TVKPresetViewModelPreset&) override {}
+    void savePreset (juce::String, std::vector<std::string>) override {}
+
+    TVKProcessorInterface* processor;
+    TVKPresetViewData& data;
+    std::set<juce::String> favourites;
+    int loads = 0;
+};
+
+// A heart click follows the change in place, without reading the library
+// again, and leaves the model as a reload would.
+TEST_F (PresetViewModelTest, AFavouriteChangeIsFollowedInPlaceAsAReloadWouldFollowIt)
+{
+    const auto library = [] (bool packNamedFavorites)
+    {
+        TVKPresetViewData data;
+        data.packs = { { "User", 0, "/p/User" }, { "Keys", 2, "/p/Keys" } };
+        data.presets = { { preset ("Default", "User"), {} },
+                         { preset ("Lead", "User"), { "PAD" } },
+                         { preset ("Lead", "Keys"), { "PAD", "KEYS" } },
+                         { preset ("Bass", "Keys"), { "KEYS" } },
+                         { preset ("Zed", "Keys"), { "PAD" } },
+                         { preset ("alpha", "Keys"), {} } };
+        data.presets[0].preset.filePath = TVKPresetViewModel::makeDefaultPresetEntry().filePath;
+
+        if (packNamedFavorites)
+        {
+            data.packs.push_back ({ "Favorites", 0, "/p/Favorites" });
+            data.presets.push_back ({ preset ("Mine", "Favorites"), {} });
+        }
+
+        return data;
+    };
+
+    struct Step
+    {
+        const char* name;
+        const char* pack;
+        bool on;
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> selectedTags;
+        bool packNamedFavorites;
+        std::vector<Step> steps;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        { "one heart on and off", {}, false, { { "Zed", "Keys", true }, { "Zed", "Keys", false } }, true },
+        { "in name order whatever the clicks' order",
+          {},
+          false,
+          { { "Zed", "Keys", true }, { "alpha", "Keys", true }, { "Bass", "Keys", true } },
+          true },
+        { "two presets of one name",
+          {},
+          false,
+          { { "Lead", "Keys", true }, { "Lead", "User", true }, { "Lead", "Keys", false } },
+          true },
+        { "the favourites tag filters the list",
+          { "Favorites" },
+          false,
+          { { "Bass", "Keys", true }, { "Zed", "Keys", true }, { "Bass", "Keys", false } },
+          true },
+        { "with another tag",
+          { "Favorites", "PAD" },
+          false,
+          { { "Lead", "Keys", true }, { "Bass", "Keys", true } },
+          true },
+        { "a real pack of that name is left to the reload", {}, true, { { "Zed", "Keys", true } }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto data = library (c.packNamedFavorites);
+        auto owned = std::make_unique<FavouritesProvider> (processor.get(), data);
+        auto& provider = *owned;
+        TVKPresetViewModel model (processor.get(), std::move (owned));
+        model._refreshInternal (true, false, true);
+
+        for (const auto& tag : c.selectedTags)
+            model.setTagSelected (tag, true);
+
+        for (const auto& step : c.steps)
+        {
+            SCOPED_TRACE (std::string (step.name) + " in " + step.pack);
+            const auto loads = provider.loads;
+            const auto target = preset (step.name, step.pack);
+            model.setFavorite (target, step.on);
+            pumpMessages (5);
+            EXPECT_EQ (provider.loads, c.inPlace ? loads : loads + 1);
+
+            // What a model that reads it all again holds.
+            auto again = std::make_unique<FavouritesProvider> (processor.get(), data);
+            again->favourites = provider.favourites;
+            TVKPresetViewModel reloaded (processor.get(), std::move (again));
+            reloaded._refreshInternal (true, false, true);
+            for (const auto& tag : c.selectedTags)
+                reloaded.setTagSelected (tag, true);
+
+            EXPECT_EQ (names (model.presetsByPack["Favorites"]), names (reloaded.presetsByPack["Favorites"]));
+            EXPECT_EQ (names (model.getPackPresets ("Favorites")), names (reloaded.getPackPresets ("Favorites")));
+            EXPECT_EQ (model.tagsByPreset, reloaded.tagsByPreset);
+            EXPECT_EQ (model.filteredPresets, reloaded.filteredPresets);
+            EXPECT_EQ (model.getFilteredPresets(), reloaded.getFilteredPresets());
+        }
+    }
 }
 
 TEST_F (PresetViewModelTest, PacksAreOrderedAndListPacksNameTheirPresets)

@@ -192,6 +192,59 @@ TEST (UpdateCheckTest, LatestVersionAnswersAndWhatTheyLeave)
     }
 }
 
+TEST (UpdateCheckTest, EveryLineEndOfTheChangelogIsWrittenAsCrLf)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* written;
+    } cases[] {
+        { "no break", "Faster.", "Faster." },
+        { "LF", "Faster.\nSmaller.\n", "Faster.\r\nSmaller.\r\n" },
+        { "CR LF stays", "Faster.\r\nSmaller.", "Faster.\r\nSmaller." },
+        { "a lone CR", "Faster.\rSmaller.", "Faster.\r\nSmaller." },
+        { "mixed", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd" },
+        { "CR before CR LF: two breaks", "a\r\r\nb", "a\r\n\r\nb" },
+        { "LF CR: two breaks", "a\n\rb", "a\r\n\r\nb" },
+        { "breaks only", "\n\r\r\n\r", "\r\n\r\n\r\n\r\n" },
+        { "empty", "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (withCrLfLineEnds (c.text), c.written) << c.name;
+
+    // Other characters pass untouched.
+    EXPECT_EQ (withCrLfLineEnds (juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9\n\xe2\x99\xa5")),
+               "\xc3\xa9t\xc3\xa9\r\n\xe2\x99\xa5");
+}
+
+// An answer near the size limit, with its line ends mixed, is written whole
+// (each line end rewritten used to copy the whole text again: seconds).
+TEST (UpdateCheckTest, ALongChangelogIsWrittenWhole)
+{
+    juce::MemoryOutputStream notes;
+    juce::MemoryOutputStream expected;
+    const char* ends[] { "\n", "\r\n", "\r" };
+
+    for (int line = 0; notes.getDataSize() < (880u << 10); ++line)
+    {
+        const auto text = "- note " + juce::String (line) + " about the sound";
+        notes << text << ends[line % 3];
+        expected << text << "\r\n";
+    }
+
+    UpdateRig rig ("long-changelog");
+    rig.services.globalInfo->setProperty (Keys::LAST_KNOWN_VERSION, "1.2.0");
+    rig.answer (nlohmann::json { { "version", "1.3.0" }, { "changelog", notes.toString().toStdString() } });
+    rig.check();
+
+    ASSERT_NE (rig.onlyNotice(), nullptr);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (rig.updates().getChildFile ("1.3.0/Changelog.txt").loadFileAsData (written));
+    EXPECT_EQ (written, expected.getMemoryBlock());
+}
+
 TEST (UpdateCheckTest, OnlyANewOrForcedVersionOpensThePopup)
 {
     UpdateRig optional ("again");

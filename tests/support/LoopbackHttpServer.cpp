@@ -1,5 +1,6 @@
 #include "support/LoopbackHttpServer.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <sys/socket.h>
@@ -80,6 +81,15 @@ bool writeBytes (juce::StreamingSocket& socket, const void* data, size_t numByte
     while (numBytes > 0)
     {
         const auto sent = ::send (socket.getRawSocketHandle(), bytes, numBytes, MSG_NOSIGNAL);
+
+        // The accepted socket does not block: a full send buffer waits for the client.
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        {
+            if (socket.waitUntilReady (false, readWaitMs) != 1)
+                return false;
+
+            continue;
+        }
 
         if (sent <= 0)
             return false;

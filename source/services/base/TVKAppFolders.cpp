@@ -1,13 +1,17 @@
 #include "services/base/TVKAppFolders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/TVKPlatformAccess.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformFolders.h"
 #include "services/base/TVKLogFile.h"
+#include "services/base/TVKNaturalOrder.h"
 
 namespace
 {
@@ -25,18 +29,6 @@ juce::Array<juce::File> listSubFolders (const juce::File& folder)
     sortFilesByName (folders);
     return folders;
 }
-
-// Ties broken by path, so two files of one name always come in one order.
-struct NameComparator
-{
-    static int compareElements (const juce::File& a, const juce::File& b)
-    {
-        if (const auto byName = a.getFileName().compareNatural (b.getFileName(), false); byName != 0)
-            return byName;
-
-        return comparePaths (a.getFullPathName(), b.getFullPathName());
-    }
-};
 
 bool checkAndRepairAccess (const juce::File& item, bool isParent)
 {
@@ -143,8 +135,27 @@ void sortFilesByName (juce::Array<juce::File>& files)
     if (files.size() < 2)
         return;
 
-    NameComparator comparator;
-    files.sort (comparator, false);
+    // Each name taken once, not at every comparison; the comparisons are
+    // compareNatural's, so the order is the one juce::Array::sort gives.
+    std::vector<std::pair<TVKNaturalOrder::Key, juce::File>> named;
+    named.reserve (static_cast<size_t> (files.size()));
+
+    for (const auto& file : files)
+        named.emplace_back (TVKNaturalOrder::makeKey (file.getFileName()), file);
+
+    const auto plain = TVKNaturalOrder::asciiIsPlain();
+    // Ties broken by path, so two files of one name always come in one order.
+    std::sort (named.begin(), named.end(),
+               [plain] (const auto& a, const auto& b)
+               {
+                   if (const auto byName = TVKNaturalOrder::compare (a.first, b.first, plain); byName != 0)
+                       return byName < 0;
+
+                   return comparePaths (a.second.getFullPathName(), b.second.getFullPathName()) < 0;
+               });
+
+    for (int i = 0; i < files.size(); ++i)
+        files.getReference (i) = std::move (named[static_cast<size_t> (i)].second);
 }
 
 juce::Array<juce::File> listFolderContents (const juce::File& folder, TVKPlatformFiles::FindWhat what, bool recursive,

@@ -75,7 +75,7 @@ TVKPackBrowser::TVKPackBrowser (TVKProcessorInterface* processorToUse, TVKPreset
 TVKPackBrowser::~TVKPackBrowser()
 {
     viewModel->removeListener (this);
-    rows.clear();
+    clearRows();
 }
 
 juce::String TVKPackBrowser::makePackDisplayName (const std::string& packName)
@@ -86,68 +86,73 @@ juce::String TVKPackBrowser::makePackDisplayName (const std::string& packName)
     return formatPresetDisplayName (name);
 }
 
+std::vector<TVKButton*> TVKPackBrowser::getRows() const
+{
+    std::vector<TVKButton*> rows;
+
+    for (auto* row : getRowComponents())
+        rows.push_back (static_cast<TVKButton*> (row));
+
+    return rows;
+}
+
 void TVKPackBrowser::presetDataChanged()
 {
-    const auto packs = viewModel->getPacks();
+    packs = viewModel->getPacks();
+    selectedPack = viewModel->getSelectedPack();
 
-    // Surplus buttons go; the others are reused at their index.
-    rows.resize (packs.size());
-
-    TVKButton* rowToShow = nullptr;
-
-    for (size_t i = 0; i < packs.size(); ++i)
-    {
-        const bool selected = packs[i] == viewModel->getSelectedPack();
-        rows[i] = updateRow (std::move (rows[i]), packs[i], selected);
-
-        if (selected)
-            rowToShow = rows[i].get();
-    }
-
+    // Row components stay at their index and are bound to whatever pack now has it.
     resized();
 
-    if (rowToShow != nullptr)
-        scrollRowIntoView (*rowToShow);
+    // A later selected row replaces an earlier one.
+    for (auto i = static_cast<int> (packs.size()); --i >= 0;)
+    {
+        if (packs[static_cast<size_t> (i)] == selectedPack)
+        {
+            scrollRowIntoView (i);
+            break;
+        }
+    }
 }
 
 void TVKPackBrowser::resized()
 {
-    std::vector<juce::Component*> pointers;
-    pointers.reserve (rows.size());
-    for (auto& row : rows)
-        pointers.push_back (row.get());
-
-    setRows (std::move (pointers), { 10, 10, 300, 42 }, 4, 7, 9);
+    setRows (static_cast<int> (packs.size()), { 10, 10, 300, 42 }, 4, 7, 9);
 }
 
-std::unique_ptr<TVKButton> TVKPackBrowser::updateRow (std::unique_ptr<TVKButton> button,
-                                                      const TVKPresetViewModelPack& pack, bool selected)
+std::unique_ptr<juce::Component> TVKPackBrowser::createRowComponent()
 {
-    if (button == nullptr)
-        button = std::make_unique<TVKButton> (getProcessorInterface());
+    return std::make_unique<TVKButton> (getProcessorInterface());
+}
 
-    button->setStyle (23);
-    button->getStyle()->icon = getPackIcon (pack);
-    button->setButtonText (makePackDisplayName (pack.name));
-    button->setToggleState (selected, juce::dontSendNotification);
-    button->setClickingTogglesState (false);
-    button->onClick = [this, pack] { viewModel->selectPack (pack); };
+void TVKPackBrowser::updateRowComponent (juce::Component& row, int index)
+{
+    const auto& pack = packs[static_cast<size_t> (index)];
+    updateRow (static_cast<TVKButton&> (row), pack, pack == selectedPack);
+}
+
+void TVKPackBrowser::updateRow (TVKButton& button, const TVKPresetViewModelPack& pack, bool selected)
+{
+    button.setStyle (23);
+    button.getStyle()->icon = getPackIcon (pack);
+    button.setButtonText (makePackDisplayName (pack.name));
+    button.setToggleState (selected, juce::dontSendNotification);
+    button.setClickingTogglesState (false);
+    button.onClick = [this, pack] { viewModel->selectPack (pack); };
     // A reused button drops the action of its earlier pack.
-    button->onRightClick = nullptr;
+    button.onRightClick = nullptr;
 
     switch (getRowMenu (pack, viewModel->virtualObjectModel->getStaticVirtualPacks()))
     {
         case RowMenu::verifyList:
-            button->onRightClick = [this, pack] (const juce::MouseEvent&) { showPresetListVerifyPopup (pack); };
+            button.onRightClick = [this, pack] (const juce::MouseEvent&) { showPresetListVerifyPopup (pack); };
             break;
         case RowMenu::revealPack:
-            button->onRightClick = [this, pack] (const juce::MouseEvent&) { showRevealPackPopup (pack); };
+            button.onRightClick = [this, pack] (const juce::MouseEvent&) { showRevealPackPopup (pack); };
             break;
         case RowMenu::none:
             break;
     }
-
-    return button;
 }
 
 TVKPackBrowser::RowMenu TVKPackBrowser::getRowMenu (const TVKPresetViewModelPack& pack,
@@ -168,8 +173,8 @@ const TVKSVGIcon& TVKPackBrowser::getPackIcon (const TVKPresetViewModelPack& pac
 
 bool TVKPackBrowser::isListed (const TVKPresetViewModelPack& pack) const
 {
-    const auto packs = viewModel->getPacks();
-    return std::find (packs.begin(), packs.end(), pack) != packs.end();
+    const auto current = viewModel->getPacks();
+    return std::find (current.begin(), current.end(), pack) != current.end();
 }
 
 void TVKPackBrowser::showRevealPackPopup (const TVKPresetViewModelPack& pack)

@@ -10,7 +10,8 @@
 /** The pack list of the load page: one row per pack of the view model, with
     the pack's icon and display name, on while the pack is the selected one.
     A click selects the pack; a right-click offers "Reveal pack" on a user
-    pack and "Verify preset list" on a list pack read from a file.
+    pack and "Verify preset list" on a list pack read from a file. Rows exist
+    only for the packs in view.
 
     Threads: message thread only. */
 class TVKPackBrowser final : public TVKPresetScrollMenuBase, public TVKPresetViewModel::Listener
@@ -44,18 +45,23 @@ public:
         for "All", else by type (the person for an unknown type). */
     static const TVKSVGIcon& getPackIcon (const TVKPresetViewModelPack& pack);
 
-    const std::vector<std::unique_ptr<TVKButton>>& getRows() const noexcept { return rows; }
+    /** Every listed pack, in list order. */
+    const std::vector<TVKPresetViewModelPack>& getPacks() const noexcept { return packs; }
+    /** The rows in view, in list order. */
+    std::vector<TVKButton*> getRows() const;
 
 private:
-    std::unique_ptr<TVKButton> updateRow (std::unique_ptr<TVKButton> button, const TVKPresetViewModelPack& pack,
-                                          bool selected);
+    std::unique_ptr<juce::Component> createRowComponent() override;
+    void updateRowComponent (juce::Component& row, int index) override;
+    void updateRow (TVKButton& button, const TVKPresetViewModelPack& pack, bool selected);
     void showRevealPackPopup (const TVKPresetViewModelPack& pack);
     void showPresetListVerifyPopup (const TVKPresetViewModelPack& pack);
     /** Whether the pack is still one of the view model's packs. */
     bool isListed (const TVKPresetViewModelPack& pack) const;
 
     TVKPresetViewModel* viewModel;
-    std::vector<std::unique_ptr<TVKButton>> rows;
+    std::vector<TVKPresetViewModelPack> packs;
+    TVKPresetViewModelPack selectedPack;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TVKPackBrowser)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKPackBrowser)

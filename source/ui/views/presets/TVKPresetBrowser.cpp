@@ -72,12 +72,31 @@ void TVKPresetBrowser::Row::resized()
     favouriteButton->setBounds (271, 8, 15, 13);
 }
 
-void TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetViewModelPreset preset,
+bool TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetViewModelPreset preset,
                                     std::optional<TVKPresetViewModelPack> pack)
 {
-    button->setButtonText (formatPresetDisplayName (juce::String::fromUTF8 (preset.name.c_str())));
-    favouriteButton->setToggleState (viewModel->isFavorite (preset), juce::dontSendNotification);
-    button->setToggleState (preset == viewModel->loadedPreset, juce::dontSendNotification);
+    const auto favourite = viewModel->isFavorite (preset);
+    const auto loaded = preset == viewModel->loadedPreset;
+    const auto samePreset =
+        boundPreset.has_value() && *boundPreset == preset && boundPreset->filePath == preset.filePath;
+    const auto sameBinding = samePreset && boundModel == viewModel && boundPack.has_value() == pack.has_value() &&
+                             (! pack.has_value() || *boundPack == *pack);
+
+    if (sameBinding && favouriteButton->getToggleState() == favourite && button->getToggleState() == loaded)
+        return false;
+
+    if (! samePreset)
+        button->setButtonText (formatPresetDisplayName (juce::String::fromUTF8 (preset.name.c_str())));
+
+    favouriteButton->setToggleState (favourite, juce::dontSendNotification);
+    button->setToggleState (loaded, juce::dontSendNotification);
+
+    if (sameBinding)
+        return true;
+
+    boundModel = viewModel;
+    boundPreset = preset;
+    boundPack = pack;
 
     auto* owner = getProcessorInterface();
     button->onClick = [viewModel, analytics = owner->getAnalyticsManager(), preset, pack]
@@ -107,10 +126,13 @@ void TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetView
 
     favouriteButton->onClick = [viewModel, preset]
     { viewModel->setFavorite (preset, ! viewModel->isFavorite (preset)); };
+
+    return true;
 }
 
 TVKPresetBrowser::TVKPresetBrowser (TVKProcessorInterface* processorToUse, TVKPresetViewModel* viewModelToUse)
-    : TVKPresetScrollMenuBase (processorToUse), viewModel (viewModelToUse)
+    : TVKPresetScrollMenuBase (processorToUse), viewModel (viewModelToUse),
+      listed (std::make_shared<const std::vector<TVKPresetViewModelPreset>>())
 {
     viewModel->addListener (this);
     presetDataChanged();
@@ -120,8 +142,7 @@ TVKPresetBrowser::~TVKPresetBrowser()
 {
     viewModel->removeListener (this);
     lastLoadedPreset.reset();
-    lastPresets.clear();
-    rows.clear();
+    clearRows();
 }
 
 void TVKPresetBrowser::presetDataChanged()
@@ -134,60 +155,83 @@ void TVKPresetBrowser::viewChanged (TVKPresetViewModel::View)
     refresh();
 }
 
+std::vector<TVKPresetBrowser::Row*> TVKPresetBrowser::getRows() const
+{
+    std::vector<Row*> rows;
+
+    for (auto* row : getRowComponents())
+        rows.push_back (static_cast<Row*> (row));
+
+    return rows;
+}
+
+TVKPresetBrowser::Row* TVKPresetBrowser::getRow (int index) const
+{
+    return static_cast<Row*> (getRowComponent (index));
+}
+
+std::unique_ptr<juce::Component> TVKPresetBrowser::createRowComponent()
+{
+    return std::make_unique<Row> (getProcessorInterface());
+}
+
+void TVKPresetBrowser::updateRowComponent (juce::Component& row, int index)
+{
+    if (static_cast<Row&> (row).update (viewModel, (*listed)[static_cast<size_t> (index)], rowPack))
+        ++numRowChanges;
+}
+
 void TVKPresetBrowser::resized()
 {
-    std::vector<juce::Component*> pointers;
-    pointers.reserve (rows.size());
-    for (auto& row : rows)
-        pointers.push_back (row.get());
-
-    setRows (std::move (pointers), { 10, 10, 286, 28 }, 6, 19, 0);
+    setRows (static_cast<int> (listed->size()), { 10, 10, 286, 28 }, 6, 19, 0);
 }
 
 void TVKPresetBrowser::refresh()
 {
     const auto listView = viewModel->view == TVKPresetViewModel::Save ? viewModel->lastLoadView : viewModel->view;
 
-    std::vector<TVKPresetViewModelPreset> presets;
+    TVKPresetViewModel::PresetList presets;
     if (listView == TVKPresetViewModel::Packs)
-        presets = viewModel->getPackPresets (viewModel->selectedPackName);
+        presets = viewModel->getSortedPackPresets (viewModel->selectedPackName);
     else if (listView == TVKPresetViewModel::Tags)
-        presets = viewModel->getFilteredPresets();
+        presets = viewModel->getSortedFilteredPresets();
+    else
+        presets = std::make_shared<const std::vector<TVKPresetViewModelPreset>>();
 
-    rows.resize (presets.size());
-    Row* rowToShow = nullptr;
+    // The model hands out the same list while it has not changed it.
+    const auto sameList = presets == listed || *presets == *listed;
 
-    for (size_t i = 0; i < presets.size(); ++i)
+    rowPack.reset();
+    if (viewModel->view == TVKPresetViewModel::Packs)
+        rowPack = viewModel->getSelectedPack();
+
+    // Of equal presets, the later row is the one shown.
+    auto rowToShow = -1;
+    for (auto i = static_cast<int> (presets->size()); --i >= 0;)
     {
-        if (rows[i] == nullptr)
-            rows[i] = std::make_unique<Row> (getProcessorInterface());
-
-        std::optional<TVKPresetViewModelPack> pack;
-        if (viewModel->view == TVKPresetViewModel::Packs)
-            pack = viewModel->getSelectedPack();
-
-        if (presets[i] == viewModel->loadedPreset)
-            rowToShow = rows[i].get();
-
-        rows[i]->update (viewModel, presets[i], pack);
+        if ((*presets)[static_cast<size_t> (i)] == viewModel->loadedPreset)
+        {
+            rowToShow = i;
+            break;
+        }
     }
 
+    listed = std::move (presets);
     resized();
 
-    if (presets == lastPresets)
+    if (sameList)
     {
-        if ((! lastLoadedPreset.has_value() || *lastLoadedPreset != viewModel->loadedPreset) && rowToShow != nullptr)
-            scrollRowIntoView (*rowToShow);
+        if ((! lastLoadedPreset.has_value() || *lastLoadedPreset != viewModel->loadedPreset) && rowToShow >= 0)
+            scrollRowIntoView (rowToShow);
     }
-    else if (rowToShow != nullptr)
+    else if (rowToShow >= 0)
     {
-        scrollRowIntoView (*rowToShow);
+        scrollRowIntoView (rowToShow);
     }
     else
     {
         getViewport().setViewPosition (0, 0);
     }
 
-    lastPresets = std::move (presets);
     lastLoadedPreset = viewModel->loadedPreset;
 }

@@ -14,7 +14,9 @@
     double-click loads it and closes the popup, a right-click offers "Reveal
     file", the heart flips the favourite. The loaded preset's row stays in
     sight; refreshes that change neither the list nor the loaded preset leave
-    the scroll position alone.
+    the scroll position alone. Rows exist only for the presets in view; a
+    refresh updates only the rows in view whose preset or state changed, so
+    a favourite changed elsewhere touches one row.
 
     Threads: message thread only. */
 class TVKPresetBrowser final : public TVKPresetScrollMenuBase, public TVKPresetViewModel::Listener
@@ -27,7 +29,8 @@ public:
         explicit Row (TVKProcessorInterface* processorToUse);
         ~Row() override;
 
-        void update (TVKPresetViewModel* viewModel, TVKPresetViewModelPreset preset,
+        /** Shows the preset; false when the row showed it like that already. */
+        bool update (TVKPresetViewModel* viewModel, TVKPresetViewModelPreset preset,
                      std::optional<TVKPresetViewModelPack> pack);
         void resized() override;
 
@@ -35,6 +38,11 @@ public:
         std::unique_ptr<TVKButton> favouriteButton;
 
     private:
+        // What the callbacks were made for.
+        TVKPresetViewModel* boundModel = nullptr;
+        std::optional<TVKPresetViewModelPreset> boundPreset;
+        std::optional<TVKPresetViewModelPack> boundPack;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Row)
     };
 
@@ -51,15 +59,25 @@ public:
         preset), "preset" and "content_popup". */
     static TVKJsonWrap makeLoadContentBody (const TVKPresetViewModelPreset& preset);
 
-    const std::vector<std::unique_ptr<Row>>& getRows() const noexcept { return rows; }
+    /** Every listed preset, in list order. */
+    const std::vector<TVKPresetViewModelPreset>& getPresets() const noexcept { return *listed; }
+    /** The rows in view, in list order. */
+    std::vector<Row*> getRows() const;
+    /** The row of the listed preset at that index, or null while it is out of view. */
+    Row* getRow (int index) const;
+    /** How often a row was given another preset or state. */
+    int getNumRowChanges() const noexcept { return numRowChanges; }
 
 private:
+    std::unique_ptr<juce::Component> createRowComponent() override;
+    void updateRowComponent (juce::Component& row, int index) override;
     void refresh();
 
     TVKPresetViewModel* viewModel;
-    std::vector<std::unique_ptr<Row>> rows;
-    std::vector<TVKPresetViewModelPreset> lastPresets;
+    TVKPresetViewModel::PresetList listed;
+    std::optional<TVKPresetViewModelPack> rowPack;
     std::optional<TVKPresetViewModelPreset> lastLoadedPreset;
+    int numRowChanges = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKPresetBrowser)
 };

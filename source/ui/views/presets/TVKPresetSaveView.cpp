@@ -27,7 +27,11 @@ void clearField (TVKPresetViewTextEditor& field)
 } // namespace
 
 TVKPresetSaveView::TVKPresetSaveView (TVKProcessorInterface* processorToUse, TVKPresetViewModel* viewModelToUse)
-    : TVKComponent (processorToUse), viewModel (viewModelToUse)
+    : TVKComponent (processorToUse), viewModel (viewModelToUse),
+      tagFlow (processorToUse, tagsViewport, tagsContent, tagButtons,
+               [this] (const std::string& tag, bool selected) { chipClicked (tag, selected); }),
+      selectedFlow (processorToUse, selectedViewport, selectedContent, selectedTagButtons,
+                    [this] (const std::string& tag, bool selected) { chipClicked (tag, selected); })
 {
     const juce::Colour placeholder (TVKPresetViewColours::lightText);
 
@@ -106,49 +110,63 @@ void TVKPresetSaveView::addTag()
     clearField (*tagEditor);
 }
 
-std::unique_ptr<TVKButton> TVKPresetSaveView::makeTagButton (const std::string& tag, bool selected)
+void TVKPresetSaveView::chipClicked (const std::string& tag, bool selected)
 {
-    auto chip = TVKTagChips::makeChip (getProcessorInterface(),
-                                       toTitleCase (juce::String::fromUTF8 (tag.c_str()), true, true), selected);
-    chip->onClick = [this, tag, selected]
-    {
-        giveAwayKeyboardFocus();
-        viewModel->setSaveTag (tag, ! selected);
-    };
-    return chip;
+    giveAwayKeyboardFocus();
+    viewModel->setSaveTag (tag, ! selected);
+}
+
+const juce::String& TVKPresetSaveView::displayNameOf (const std::string& tag)
+{
+    // Names of tags no longer listed go once there are many of them.
+    constexpr size_t slack = 4;
+    if (displayNames.size() > slack * (viewModel->allTags.size() + viewModel->saveTags.size() + 1))
+        displayNames.clear();
+
+    auto found = displayNames.find (tag);
+
+    if (found == displayNames.end())
+        found = displayNames.emplace (tag, toTitleCase (juce::String::fromUTF8 (tag.c_str()), true, true)).first;
+
+    return found->second;
 }
 
 void TVKPresetSaveView::presetDataChanged()
 {
-    selectedTagButtons.clear();
-    tagButtons.clear();
-
-    for (const auto& tag : viewModel->getSaveTags())
+    // The chips show the model's tags and the chosen ones; most refreshes
+    // (a favourite, a pack or a tag filter) change neither.
+    if (chipsRevision != viewModel->getTagsRevision())
     {
-        auto chip = makeTagButton (tag, true);
-        selectedContent.addAndMakeVisible (*chip);
-        selectedTagButtons.push_back (std::move (chip));
-    }
+        chipsRevision = viewModel->getTagsRevision();
 
-    std::vector<std::string> others;
-    for (const auto& tag : viewModel->allTags)
-    {
-        if (viewModel->saveTags.count (tag) != 0)
-            continue;
+        std::vector<TVKTagChips::Flow::Chip> chosen;
+        for (const auto& tag : viewModel->getSaveTags())
+            chosen.push_back ({ tag, displayNameOf (tag), true });
 
         const auto& virtualTags = viewModel->virtualObjectModel->staticVirtualTags;
-        const bool isVirtual = std::any_of (virtualTags.begin(), virtualTags.end(),
-                                            [&tag] (const auto& entry) { return entry.first == tag; });
-        if (! isVirtual)
-            others.push_back (tag);
-    }
-    TVKPresetViewModel::sortTagNames (others);
+        std::vector<std::string> others;
+        for (const auto& tag : viewModel->allTags)
+        {
+            if (viewModel->saveTags.count (tag) != 0)
+                continue;
 
-    for (const auto& tag : others)
-    {
-        auto chip = makeTagButton (tag, false);
-        tagsContent.addAndMakeVisible (*chip);
-        tagButtons.push_back (std::move (chip));
+            const bool isVirtual = std::any_of (virtualTags.begin(), virtualTags.end(),
+                                                [&tag] (const auto& entry) { return entry.first == tag; });
+            if (! isVirtual)
+                others.push_back (tag);
+        }
+        viewModel->sortTagNamesInOrder (others);
+
+        std::vector<TVKTagChips::Flow::Chip> offered;
+        offered.reserve (others.size());
+        for (auto& tag : others)
+        {
+            auto label = displayNameOf (tag);
+            offered.push_back ({ std::move (tag), std::move (label), false });
+        }
+
+        selectedFlow.setChips (std::move (chosen));
+        tagFlow.setChips (std::move (offered));
     }
 
     // The name follows the loaded preset until the user types over it.
@@ -196,6 +214,6 @@ void TVKPresetSaveView::resized()
     const auto width = selectedViewport.getWidth() - t;
     const auto limit = width - t;
 
-    selectedContent.setSize (width, TVKTagChips::flowChips (selectedTagButtons, limit, 28, 8));
-    tagsContent.setSize (width, TVKTagChips::flowChips (tagButtons, limit, 28, 8));
+    selectedContent.setSize (width, selectedFlow.layOut (limit, 28, 8));
+    tagsContent.setSize (width, tagFlow.layOut (limit, 28, 8));
 }

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "presets/TVKPresetViewModel.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/views/presets/TVKPresetSelector.h"
+#include "ui/views/presets/TVKTagChips.h"
 
 /** The popup's saving page: the name field (filled with the loaded preset's
     display name until the user types), "Save", a field that creates a tag,
     and the tag choice as two chip areas, "Selected" and "Tags". The choice is
     the view model's save tags; saving is its data provider's, which checks
     the name: the page only collects, starts the save and closes the popup.
+    Chip buttons exist only for the chips in view (TVKTagChips::Flow), and
+    the chips are made again only when the model's tags changed.
 
     Threads: message thread only. */
 class TVKPresetSaveView final : public TVKComponent, public TVKPresetViewModel::Listener
@@ -39,14 +45,24 @@ public:
     juce::Component tagsContent;
     juce::Viewport selectedViewport;
     juce::Component selectedContent;
+    /** The chips in view of the chosen tags and of the others, in display order. */
     std::vector<std::unique_ptr<TVKButton>> selectedTagButtons;
     std::vector<std::unique_ptr<TVKButton>> tagButtons;
 
+    /** Every chip of either list, in display order. */
+    const std::vector<TVKTagChips::Flow::Chip>& getTagChips() const noexcept { return tagFlow.getChips(); }
+    const std::vector<TVKTagChips::Flow::Chip>& getSelectedTagChips() const noexcept { return selectedFlow.getChips(); }
+
 private:
-    std::unique_ptr<TVKButton> makeTagButton (const std::string& tag, bool selected);
+    void chipClicked (const std::string& tag, bool selected);
+    const juce::String& displayNameOf (const std::string& tag);
 
     TVKPresetViewModel* viewModel;
     juce::String lastFilledName;
+    TVKTagChips::Flow tagFlow;
+    TVKTagChips::Flow selectedFlow;
+    std::optional<juce::uint64> chipsRevision;
+    std::unordered_map<std::string, juce::String> displayNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKPresetSaveView)
 };

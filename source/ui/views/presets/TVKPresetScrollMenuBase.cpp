@@ -10,40 +10,135 @@ TVKPresetScrollMenuBase::TVKPresetScrollMenuBase (TVKProcessorInterface* process
 
 TVKPresetScrollMenuBase::~TVKPresetScrollMenuBase()
 {
+    clearRows();
     viewport.setViewedComponent (nullptr, false);
 }
 
-void TVKPresetScrollMenuBase::setRows (std::vector<juce::Component*> rows, juce::Rectangle<int> firstRowBounds,
-                                       int rowGap, int rightMargin, int leftMargin)
+void TVKPresetScrollMenuBase::clearRows()
 {
+    closed = true;
+    numRows = 0;
+    shownRows.clear();
+    spareRows.clear();
+}
+
+juce::Component* TVKPresetScrollMenuBase::getRowComponent (int index) const
+{
+    const auto found = shownRows.find (index);
+    return found != shownRows.end() ? found->second.get() : nullptr;
+}
+
+std::vector<juce::Component*> TVKPresetScrollMenuBase::getRowComponents() const
+{
+    std::vector<juce::Component*> rows;
+    rows.reserve (shownRows.size());
+
+    for (const auto& [index, row] : shownRows)
+        rows.push_back (row.get());
+
+    return rows;
+}
+
+juce::Rectangle<int> TVKPresetScrollMenuBase::getRowBounds (int index) const noexcept
+{
+    return rowSize.withPosition (rowLeft, index * rowPitch);
+}
+
+void TVKPresetScrollMenuBase::setRows (int numRowsToList, juce::Rectangle<int> firstRowBounds, int rowGap,
+                                       int rightMargin, int leftMargin)
+{
+    if (closed)
+        return;
+
+    const juce::ScopedValueSetter<bool> quiet (layingOut, true);
+
+    numRows = juce::jmax (0, numRowsToList);
+    rowSize = { firstRowBounds.getWidth(), firstRowBounds.getHeight() };
+    rowPitch = juce::jmax (1, firstRowBounds.getHeight() + rowGap);
+    rowLeft = leftMargin;
+
     viewport.setBounds (firstRowBounds.getX() - leftMargin, firstRowBounds.getY(),
                         leftMargin + firstRowBounds.getWidth() + rightMargin + scrollBarThickness, viewportHeight);
 
-    const auto n = static_cast<int> (rows.size());
     const auto h = firstRowBounds.getHeight();
-    const auto w = firstRowBounds.getWidth();
     // The position stays, so the scroll position survives a layout.
-    content.setSize (leftMargin + w + rightMargin, n * h + juce::jmax (n - 1, 0) * rowGap);
+    content.setSize (leftMargin + firstRowBounds.getWidth() + rightMargin,
+                     numRows * h + juce::jmax (numRows - 1, 0) * rowGap);
 
-    while (content.getNumChildComponents() > 0)
-        content.removeChildComponent (content.getNumChildComponents() - 1);
-
-    int y = 0;
-    for (auto* row : rows)
-    {
-        content.addAndMakeVisible (row, -1);
-        row->setBounds (leftMargin, y, w, h);
-        y += h + rowGap;
-    }
+    showRowsInView (true);
 }
 
-void TVKPresetScrollMenuBase::scrollRowIntoView (juce::Component& row)
+void TVKPresetScrollMenuBase::showRowsInView (bool rebind)
 {
-    if (viewport.getViewedComponent() == nullptr)
+    if (closed || (layingOut && ! rebind))
+        return;
+
+    // The rows whose place meets the view; an empty view shows none.
+    const auto view = viewport.getViewArea();
+    auto first = 0;
+    auto last = -1;
+
+    if (numRows > 0 && view.getHeight() > 0)
+    {
+        first = juce::jlimit (0, numRows - 1, view.getY() / rowPitch);
+        last = juce::jlimit (first, numRows - 1, (view.getBottom() - 1) / rowPitch);
+    }
+
+    for (auto it = shownRows.begin(); it != shownRows.end();)
+    {
+        if (it->first < first || it->first > last)
+        {
+            it->second->setVisible (false);
+            spareRows.push_back (std::move (it->second));
+            it = shownRows.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+
+    for (auto index = first; index <= last; ++index)
+    {
+        auto& row = shownRows[index];
+        const bool fresh = row == nullptr;
+
+        if (fresh)
+        {
+            if (! spareRows.empty())
+            {
+                row = std::move (spareRows.back());
+                spareRows.pop_back();
+            }
+            else
+            {
+                row = createRowComponent();
+                ++numMade;
+                content.addChildComponent (*row);
+            }
+        }
+
+        row->setBounds (getRowBounds (index));
+
+        if (fresh || rebind)
+            updateRowComponent (*row, index);
+
+        row->setVisible (true);
+    }
+
+    // Rows the list no longer needs go; a few stay for the next scroll.
+    const auto keep = static_cast<size_t> (juce::jmax (0, last - first + 1));
+    if (spareRows.size() > keep)
+        spareRows.resize (keep);
+}
+
+void TVKPresetScrollMenuBase::scrollRowIntoView (int index)
+{
+    if (viewport.getViewedComponent() == nullptr || ! juce::isPositiveAndBelow (index, numRows))
         return;
 
     const auto view = viewport.getViewArea();
-    const auto bounds = row.getBounds();
+    const auto bounds = getRowBounds (index);
     const auto visible = bounds.getIntersection (view);
     const bool empty = visible.getWidth() <= 0 || visible.getHeight() <= 0;
     const auto visibleHeight = empty ? 0 : visible.getHeight();

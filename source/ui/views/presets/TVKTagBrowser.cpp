@@ -1,6 +1,7 @@
 #include "ui/views/presets/TVKTagBrowser.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "services/TVKTextCase.h"
 #include "ui/kit/TVKFonts.h"
@@ -19,7 +20,11 @@ void setUpViewport (juce::Viewport& viewport, juce::Component& content)
 } // namespace
 
 TVKTagBrowser::TVKTagBrowser (TVKProcessorInterface* processorToUse, TVKPresetViewModel* viewModelToUse)
-    : TVKComponent (processorToUse), viewModel (viewModelToUse)
+    : TVKComponent (processorToUse), viewModel (viewModelToUse),
+      tagFlow (processorToUse, tagsViewport, tagsContent, tagButtons,
+               [this] (const std::string& tag, bool selected) { viewModel->setTagSelected (tag, ! selected); }),
+      selectedFlow (processorToUse, selectedViewport, selectedContent, selectedTagButtons,
+                    [this] (const std::string& tag, bool selected) { viewModel->setTagSelected (tag, ! selected); })
 {
     setUpViewport (tagsViewport, tagsContent);
     setUpViewport (selectedViewport, selectedContent);
@@ -60,35 +65,70 @@ juce::String TVKTagBrowser::makeChipLabel (const std::string& tag, std::optional
     return label;
 }
 
-std::unique_ptr<TVKButton> TVKTagBrowser::makeTagButton (const std::string& tag, bool selected,
-                                                         std::optional<juce::uint64> count)
+const juce::String& TVKTagBrowser::displayNameOf (const std::string& tag)
 {
-    auto chip = TVKTagChips::makeChip (getProcessorInterface(), makeChipLabel (tag, count), selected);
-    chip->onClick = [this, tag, selected] { viewModel->setTagSelected (tag, ! selected); };
-    return chip;
+    // Names of tags no longer listed go once there are many of them.
+    constexpr size_t slack = 4;
+    if (displayNames.size() > slack * (viewModel->allTags.size() + 1))
+        displayNames.clear();
+
+    auto found = displayNames.find (tag);
+
+    if (found == displayNames.end())
+        found = displayNames.emplace (tag, makeChipLabel (tag, std::nullopt)).first;
+
+    return found->second;
 }
 
 void TVKTagBrowser::presetDataChanged()
 {
-    tagButtons.clear();
-    selectedTagButtons.clear();
-
-    std::vector<std::string> selected (viewModel->selectedTags.begin(), viewModel->selectedTags.end());
-    TVKPresetViewModel::sortTagNames (selected);
-
-    for (const auto& tag : selected)
+    // Hidden by its page, the browser needs its chips only when it shows.
+    if (getParentComponent() != nullptr && ! isVisible())
     {
-        auto chip = makeTagButton (tag, true, std::nullopt);
-        selectedContent.addAndMakeVisible (*chip);
-        selectedTagButtons.push_back (std::move (chip));
+        stale = true;
+        return;
     }
 
-    // Each exact tag text counts on its own.
-    std::map<std::string, juce::uint64> counts;
+    rebuild();
+}
+
+void TVKTagBrowser::visibilityChanged()
+{
+    TVKComponent::visibilityChanged();
+
+    if (stale && isVisible())
+        rebuild();
+}
+
+void TVKTagBrowser::rebuild()
+{
+    stale = false;
+    std::vector<std::string> selected (viewModel->selectedTags.begin(), viewModel->selectedTags.end());
+    viewModel->sortTagNamesInOrder (selected);
+
+    std::vector<TVKTagChips::Flow::Chip> selectedChips;
+    selectedChips.reserve (selected.size());
+    for (auto& tag : selected)
+    {
+        auto label = displayNameOf (tag);
+        selectedChips.push_back ({ std::move (tag), std::move (label), true });
+    }
+
+    // Each exact tag text counts on its own. filteredPresets runs in the
+    // order of tagsByPreset, so one walk through both finds every entry.
+    // The tags are the model's own strings, alive until this returns.
+    std::unordered_map<std::string_view, juce::uint64> counts;
+    auto entry = viewModel->tagsByPreset.begin();
+    const auto entries = viewModel->tagsByPreset.end();
+
     for (const auto& preset : viewModel->filteredPresets)
     {
-        const auto found = viewModel->tagsByPreset.find (preset);
-        if (found == viewModel->tagsByPreset.end())
+        while (entry != entries && entry->first < preset)
+            ++entry;
+
+        auto found = entry != entries && ! (preset < entry->first) ? entry : viewModel->tagsByPreset.find (preset);
+
+        if (found == entries)
             continue;
 
         for (const auto& tag : found->second)
@@ -96,16 +136,24 @@ void TVKTagBrowser::presetDataChanged()
                 ++counts[tag];
     }
 
-    std::vector<std::pair<std::string, juce::uint64>> ordered (counts.begin(), counts.end());
-    TVKPresetViewModel::sortTagCounts (ordered);
+    std::vector<std::pair<std::string, juce::uint64>> ordered;
+    ordered.reserve (counts.size());
+    for (const auto& [tag, count] : counts)
+        ordered.emplace_back (std::string (tag), count);
 
-    for (const auto& [tag, count] : ordered)
+    viewModel->sortTagCountsInOrder (ordered);
+
+    const auto dot = " " + juce::String::charToString (static_cast<juce::juce_wchar> (0x00B7)) + " ";
+    std::vector<TVKTagChips::Flow::Chip> tagChips;
+    tagChips.reserve (ordered.size());
+    for (auto& [tag, count] : ordered)
     {
-        auto chip = makeTagButton (tag, false, count);
-        tagsContent.addAndMakeVisible (*chip);
-        tagButtons.push_back (std::move (chip));
+        auto label = displayNameOf (tag) + dot + juce::String (static_cast<juce::int64> (count));
+        tagChips.push_back ({ std::move (tag), std::move (label), false });
     }
 
+    selectedFlow.setChips (std::move (selectedChips));
+    tagFlow.setChips (std::move (tagChips));
     resized();
 }
 
@@ -124,11 +172,11 @@ void TVKTagBrowser::resized()
     const auto t = selectedViewport.getScrollBarThickness();
     const auto limit = 299 - 2 * t;
 
-    const auto selectedHeight = TVKTagChips::flowChips (selectedTagButtons, limit, 25, 5);
-    selectedContent.setBounds (0, 0, 299 - t, selectedHeight);
     selectedViewport.setBounds (24, 60, 299, 80);
+    const auto selectedHeight = selectedFlow.layOut (limit, 25, 5);
+    selectedContent.setBounds (0, 0, 299 - t, selectedHeight);
 
-    const auto tagsHeight = TVKTagChips::flowChips (tagButtons, limit, 25, 5);
-    tagsContent.setSize (299 - t, tagsHeight);
     tagsViewport.setBounds (24, 182, 299, 150);
+    const auto tagsHeight = tagFlow.layOut (limit, 25, 5);
+    tagsContent.setSize (299 - t, tagsHeight);
 }

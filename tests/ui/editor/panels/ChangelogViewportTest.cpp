@@ -1,6 +1,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "services/base/TVKAppFolders.h"
@@ -76,12 +78,82 @@ TEST (ChangelogText, HeadingsAndNotesByLine)
           "1.2.0 beta\nv1.2.0\n120\n- 1.0",
           { { "1.2.0 beta", small }, { "v1.2.0", small }, { "120", small }, { "- 1.0", small } } },
         { "a trailing break leaves an empty last line", "2.0.0\n", { { "2.0.0", large }, { "", small } } },
+        { "a lone CR breaks a line as LF does",
+          "1.2.0\rNote\r1.1.0",
+          { { "1.2.0", large }, { "Note", small }, { "", small }, { "1.1.0", large } } },
+        { "mixed breaks",
+          "1.2.0\r\nA\nB\rC",
+          { { "1.2.0", large }, { "", small }, { "A", small }, { "B", small }, { "C", small } } },
+        { "a CR before a CR LF: the pair makes the blank line",
+          "A\r\r\nB",
+          { { "A", small }, { "", small }, { "B", small } } },
+        { "nothing", "", {} },
     };
 
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.what);
         EXPECT_EQ (linesOf (TVKChangelogViewport::buildText (testCase.file)), testCase.expected);
+    }
+}
+
+// Laid out a run of one font at a time, the text sits where the framework's
+// own layout of the whole text puts it.
+TEST (ChangelogText, TheLayoutIsTheFrameworksLayoutOfTheWholeText)
+{
+    juce::String notes;
+
+    for (int version = 9; version > 0; --version)
+    {
+        notes << "1." << version << ".0\r\n";
+
+        for (int line = 0; line < version; ++line)
+            notes << "- A note long enough to wrap once the width of the card is reached, number " << line << "\r\n";
+    }
+
+    const auto text = TVKChangelogViewport::buildText (notes + "Last");
+    juce::TextLayout whole;
+    whole.createLayout (text, 365.0f);
+    juce::TextLayout byRuns;
+    TVKChangelogViewport::layOut (text, 365.0f, byRuns);
+
+    ASSERT_GT (whole.getNumLines(), 60);
+    ASSERT_EQ (byRuns.getNumLines(), whole.getNumLines());
+    EXPECT_NEAR (byRuns.getHeight(), whole.getHeight(), 0.01f);
+    EXPECT_NEAR (byRuns.getWidth(), whole.getWidth(), 0.01f);
+
+    // The runs that draw something: the framework also ends a line before a
+    // change of font with a run of no glyphs.
+    const auto glyphRuns = [] (const juce::TextLayout::Line& line)
+    {
+        std::vector<const juce::TextLayout::Run*> runs;
+        for (const auto* run : line.runs)
+            if (! run->glyphs.isEmpty())
+                runs.push_back (run);
+        return runs;
+    };
+
+    for (int i = 0; i < whole.getNumLines(); ++i)
+    {
+        const auto& expected = whole.getLine (i);
+        const auto& line = byRuns.getLine (i);
+        EXPECT_NEAR (line.lineOrigin.y, expected.lineOrigin.y, 0.01f) << "line " << i;
+        EXPECT_NEAR (line.lineOrigin.x, expected.lineOrigin.x, 0.01f) << "line " << i;
+
+        const auto runs = glyphRuns (line);
+        const auto expectedRuns = glyphRuns (expected);
+        ASSERT_EQ (runs.size(), expectedRuns.size()) << "line " << i;
+
+        for (size_t r = 0; r < runs.size(); ++r)
+        {
+            ASSERT_EQ (runs[r]->glyphs.size(), expectedRuns[r]->glyphs.size()) << "line " << i;
+            EXPECT_EQ (runs[r]->font, expectedRuns[r]->font) << "line " << i;
+
+            for (int g = 0; g < runs[r]->glyphs.size(); ++g)
+                EXPECT_NEAR (runs[r]->glyphs.getReference (g).anchor.x,
+                             expectedRuns[r]->glyphs.getReference (g).anchor.x, 0.01f)
+                    << "line " << i;
+        }
     }
 }
 
@@ -159,5 +231,79 @@ TEST_F (ChangelogViewport, TheFileIsLaidOutOnTheFirstPaintThatFindsIt)
     ASSERT_TRUE (file.replaceWithText ("1.3.0"));
     painted (viewport);
     EXPECT_EQ (content.getHeight(), height);
+}
+// A changelog far longer than the card shows its beginning, up to the last
+// line break within the bound; the rest is never read.
+TEST_F (ChangelogViewport, ALongChangelogShowsItsBeginning)
+{
+    const auto file = getChangelogFile ("1.3.0");
+    ASSERT_TRUE (file.create());
+    juce::MemoryOutputStream notes;
+
+    for (int line = 0; notes.getDataSize() < (4u << 20); ++line)
+        notes << (line % 20 == 0 ? "1." + juce::String (line) + ".0" : "- note " + juce::String (line)) << "\r\n";
+
+    ASSERT_TRUE (file.replaceWithData (notes.getData(), notes.getDataSize()));
+    const auto shown = TVKChangelogViewport::readShownText (file);
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_LE (shown->getNumBytesAsUTF8(), static_cast<size_t> (TVKChangelogViewport::maxShownBytes));
+    EXPECT_GT (shown->getNumBytesAsUTF8(), static_cast<size_t> (TVKChangelogViewport::maxShownBytes) - 40);
+    EXPECT_TRUE (notes.toString().startsWith (*shown));
+    EXPECT_TRUE (shown->endsWith ("\r\n"));
+
+    TVKChangelogViewport viewport (shell(), "1.3.0");
+    viewport.setBounds (0, 0, 404, 214);
+    ASSERT_TRUE (painted (viewport));
+    juce::TextLayout layout;
+    TVKChangelogViewport::layOut (TVKChangelogViewport::buildText (*shown), 365.0f, layout);
+    EXPECT_EQ (viewport.getContent().getHeight(), juce::roundToInt (layout.getHeight()) + 16);
+    EXPECT_LT (viewport.getContent().getHeight(), 100000) << "the whole file would be a thousand times taller";
+}
+
+TEST_F (ChangelogViewport, WhatIsReadOfAFile)
+{
+    const auto file = getChangelogFile ("1.3.0");
+    ASSERT_TRUE (file.create());
+    const auto bound = static_cast<size_t> (TVKChangelogViewport::maxShownBytes);
+    const auto heart = juce::String::fromUTF8 ("\xe2\x99\xa5");
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        juce::String shown;
+    };
+    const Case cases[] {
+        { "a short file, whole", "1.3.0\r\nNotes", "1.3.0\r\nNotes" },
+        { "an empty file", "", "" },
+        { "no line break: cut before a character that would not fit whole",
+          juce::String::repeatedString ("a", (int) bound - 1) + heart + "b",
+          juce::String::repeatedString ("a", (int) bound - 1) },
+        { "cut after the last break within the bound", "x\n" + juce::String::repeatedString ("y", (int) bound), "x\n" },
+        { "a CR LF the bound would split is left out whole",
+          "x\r\n" + juce::String::repeatedString ("y", (int) bound - 4) + "\r\nz", "x\r\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto utf8 = c.text.toUTF8();
+        // replaceWithData deletes the file when given no bytes.
+        ASSERT_TRUE (c.text.isEmpty() ? file.deleteFile() && file.create()
+                                      : file.replaceWithData (utf8.getAddress(), utf8.sizeInBytes() - 1));
+        const auto shown = TVKChangelogViewport::readShownText (file);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (*shown, c.shown);
+    }
+
+    // Only a regular file is read: a folder or a FIFO (whose read would block) gives nothing.
+    EXPECT_FALSE (TVKChangelogViewport::readShownText (file.getParentDirectory()).has_value());
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_FALSE (TVKChangelogViewport::readShownText (file).has_value());
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (TVKChangelogViewport::readShownText (file).has_value());
+    TVKChangelogViewport viewport (shell(), "1.3.0");
+    viewport.setBounds (0, 0, 404, 214);
+    EXPECT_FALSE (painted (viewport));
 }
 } // namespace

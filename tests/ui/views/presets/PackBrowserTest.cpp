@@ -33,9 +33,9 @@ TVKPresetViewData packsData (std::vector<TVKPresetViewModelPack> packs)
 
 TVKButton* rowOf (TVKPackBrowser& browser, const juce::String& text)
 {
-    for (const auto& row : browser.getRows())
+    for (auto* row : browser.getRows())
         if (row->getButtonText() == text)
-            return row.get();
+            return row;
     ADD_FAILURE() << "no row " << text;
     return nullptr;
 }
@@ -139,9 +139,7 @@ TEST_F (PackBrowser, ShrinkingPacksDeleteTheLastRowsAndReconfigureTheRest)
     pump();
     TVKPackBrowser browser (processor.get(), &fixedModel);
     ASSERT_EQ (browser.getRows().size(), 6u); // with the virtual favourites
-    std::vector<TVKButton*> before;
-    for (const auto& row : browser.getRows())
-        before.push_back (row.get());
+    const auto before = browser.getRows();
     const auto userIndex = textsOf (browser.getRows()).indexOf ("User");
 
     data = packsData ({ { "Zeta", 2, "/p/Zeta" }, { "User", 0, "/p/User" } });
@@ -150,7 +148,7 @@ TEST_F (PackBrowser, ShrinkingPacksDeleteTheLastRowsAndReconfigureTheRest)
 
     ASSERT_EQ (browser.getRows().size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ (browser.getRows()[i].get(), before[i]);
+        EXPECT_EQ (browser.getRows()[i], before[i]);
     for (const auto& row : browser.getRows())
         EXPECT_EQ (row->getParentComponent(), &browser.getContent());
     EXPECT_EQ (browser.getContent().getHeight(), 134);

@@ -18,9 +18,9 @@ protected:
 
     static TVKPresetBrowser::Row* rowNamed (TVKPresetBrowser& browser, const juce::String& text)
     {
-        for (const auto& row : browser.getRows())
+        for (auto* row : browser.getRows())
             if (row->button->getButtonText() == text)
-                return row.get();
+                return row;
         ADD_FAILURE() << "no row " << text;
         return nullptr;
     }
@@ -28,7 +28,7 @@ protected:
     static juce::StringArray rowTexts (TVKPresetBrowser& browser)
     {
         juce::StringArray texts;
-        for (const auto& row : browser.getRows())
+        for (auto* row : browser.getRows())
             texts.add (row->button->getButtonText());
         return texts;
     }
@@ -74,15 +74,16 @@ TEST_F (PresetBrowser, TheLoadedRowIsScrolledIntoViewOnlyWhenSomethingChanged)
     model().selectPack (packNamed ("Many"));
     pump();
     TVKPresetBrowser browser (processor.get(), &model());
-    ASSERT_EQ (browser.getRows().size(), 14u);
+    ASSERT_EQ (browser.getPresets().size(), 14u);
     EXPECT_EQ (viewY (browser), 0);
 
-    // "Sound 12" is row 11 (374 to 402), below the 318 px view: loading it brings its bottom edge in.
-    auto* twelve = rowNamed (browser, "Sound 12");
-    ASSERT_NE (twelve, nullptr);
-    twelve->button->triggerClick();
+    // "Sound 12" is row 11 (374 to 402), below the 318 px view and without a
+    // row component: loading it, as its row would, brings its bottom edge in.
+    EXPECT_EQ (rowTexts (browser).indexOf ("Sound 12"), -1);
+    model().loadPreset (presetNamed ("Sound 12"), model().getSelectedPack());
     pump();
     EXPECT_EQ (viewY (browser), 402 - 318);
+    EXPECT_TRUE (rowNamed (browser, "Sound 12")->button->getToggleState());
 
     // A refresh that changes neither the list nor the loaded preset leaves the view alone.
     browser.getViewport().setViewPosition (0, 30);
@@ -207,5 +208,79 @@ TEST_F (PresetBrowser, RevealFileOpensTheFoldersOfExistingFilesOnly)
     menus.choose (1);
     EXPECT_EQ (launcher.launched.size(), 1);
     EXPECT_EQ (issues().getIssues().size(), noticesBefore);
+}
+// Twenty thousand presets in one pack, in memory: the browser makes rows for
+// what its view shows, and a heart changes one row and reads nothing again.
+class LargeLibraryBrowser : public PresetBrowser
+{
+protected:
+    LargeLibraryBrowser()
+    {
+        auto owned = std::make_unique<MemoryProvider> (processor.get(), numPresets);
+        library = owned.get();
+        large = std::make_unique<TVKPresetViewModel> (processor.get(), std::move (owned));
+        // The tags, as the background load brings them.
+        large->_refreshInternal (true, false, true);
+        pump();
+    }
+
+    static constexpr int numPresets = 20000;
+    MemoryProvider* library = nullptr;
+    std::unique_ptr<TVKPresetViewModel> large;
+};
+
+TEST_F (LargeLibraryBrowser, RowsAreMadeForTheViewOnlyHoweverFarItScrolls)
+{
+    TVKPresetBrowser browser (processor.get(), large.get());
+    ASSERT_EQ (browser.getPresets().size(), numPresets + 1u);
+    EXPECT_EQ (browser.getNumRowComponentsMade(), 10);
+    EXPECT_EQ (rowTexts (browser)[0], "Default");
+    EXPECT_EQ (rowTexts (browser)[1], "Sound 00000");
+    EXPECT_EQ (browser.getContent().getHeight(), (numPresets + 1) * 34 - 6);
+
+    browser.getViewport().setViewPosition (0, browser.getContent().getHeight());
+    EXPECT_EQ (rowTexts (browser)[rowTexts (browser).size() - 1], "Sound 19999");
+    EXPECT_LE (browser.getNumRowComponentsMade(), 11);
+
+    // A refresh of another list keeps to the rows in view too.
+    large->selectPack ({ "Favorites", 1, {} });
+    pump();
+    EXPECT_TRUE (browser.getPresets().empty());
+    EXPECT_TRUE (browser.getRows().empty());
+}
+
+TEST_F (LargeLibraryBrowser, AHeartTouchesOneRowAndReadsNothingAgain)
+{
+    TVKPresetBrowser browser (processor.get(), large.get());
+    const auto loads = library->loads;
+    const auto made = browser.getNumRowComponentsMade();
+    const auto& third = browser.getPresets()[3];
+    ASSERT_EQ (third.name, "Sound 00002");
+
+    auto* row = browser.getRow (3);
+    ASSERT_NE (row, nullptr);
+    const auto changes = browser.getNumRowChanges();
+    row->favouriteButton->triggerClick();
+    pump();
+
+    EXPECT_TRUE (library->favourites.count (third.filePath) > 0);
+    EXPECT_TRUE (browser.getRow (3)->favouriteButton->getToggleState());
+    EXPECT_EQ (library->loads, loads) << "no reload";
+    EXPECT_EQ (browser.getNumRowComponentsMade(), made);
+    // The clicked heart already shows the new state: at most its own row is touched.
+    EXPECT_LE (browser.getNumRowChanges() - changes, 1);
+
+    // A favourite set elsewhere shows on its row, and only there.
+    const auto afterClick = browser.getNumRowChanges();
+    large->setFavorite (browser.getPresets()[6], true);
+    pump();
+    EXPECT_TRUE (browser.getRow (6)->favouriteButton->getToggleState());
+    EXPECT_EQ (browser.getNumRowChanges() - afterClick, 1);
+    EXPECT_EQ (library->loads, loads);
+
+    juce::StringArray favourites;
+    for (const auto& preset : large->getPackPresets ("Favorites"))
+        favourites.add (preset.name);
+    EXPECT_EQ (favourites.joinIntoString (","), "Sound 00002,Sound 00005");
 }
 } // namespace

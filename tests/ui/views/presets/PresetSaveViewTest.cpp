@@ -128,4 +128,37 @@ TEST_F (PresetSaveView, Layout)
     const auto t = view.selectedViewport.getScrollBarThickness();
     EXPECT_EQ (view.selectedContent.getBounds(), juce::Rectangle<int> (0, 0, 300 - t, 20));
 }
+// Twenty thousand tags to offer: chips for the view only, and refreshes
+// that change no tag (a heart, a pack) leave the chips alone.
+TEST_F (PresetSaveView, ManyTagsMakeChipsForTheViewOnly)
+{
+    constexpr int numTags = 20000;
+    std::vector<std::string> tags;
+    for (int i = 0; i < numTags; ++i)
+        tags.push_back ("T" + juce::String (i).paddedLeft ('0', 5).toStdString());
+
+    TVKPresetViewModel large (processor.get(), std::make_unique<MemoryProvider> (processor.get(), 3, tags));
+    large._refreshInternal (true, false, true);
+    pump();
+
+    TVKPresetSaveView view (processor.get(), &large);
+    view.setBounds (0, 0, 664, 390);
+    ASSERT_EQ (view.getTagChips().size(), numTags + 1u);
+    EXPECT_EQ (view.getTagChips().front().label, "Pad");
+    EXPECT_GT (view.tagButtons.size(), 4u);
+    EXPECT_LT (view.tagButtons.size(), 60u);
+    const auto* firstChip = view.tagButtons.front().get();
+
+    large.setFavorite (large.presetsByPack["User"][1], true);
+    large.selectPack ({ "Favorites", 1, {} });
+    pump();
+    EXPECT_EQ (view.tagButtons.front().get(), firstChip);
+    EXPECT_EQ (view.getTagChips().size(), numTags + 1u);
+
+    // Choosing a tag moves its chip.
+    large.setSaveTag ("T00007", true);
+    pump();
+    EXPECT_EQ (textsOf (view.selectedTagButtons).joinIntoString (","), "T00007");
+    EXPECT_EQ (view.getTagChips().size(), static_cast<size_t> (numTags));
+}
 } // namespace

@@ -2,11 +2,16 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DisplayForTests.h"
 #include "TestEnvironment.h"
+#include "constants/TVKMessageNames.h"
+#include "messaging/TVKMessageManagerInterface.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/PresetsTestSupport.h"
 #include "presets/TVKPresetManager.h"
@@ -203,6 +208,63 @@ protected:
     LaunchRecorder launcher;
 };
 
+// A library in memory: the pack "User" with "Default" and presets "Sound
+// 00000", "Sound 00001", ..., the first carrying the tags given. Favourites
+// are kept here and announced on the bus as the disk provider announces
+// them; loadAll counts the reloads.
+class MemoryProvider final : public TVKPresetViewDataProvider
+{
+public:
+    MemoryProvider (TVKProcessorInterface* processorToTell, int numPresets,
+                    const std::vector<std::string>& firstTags = {})
+        : processor (processorToTell)
+    {
+        const auto defaultEntry = TVKPresetViewModel::makeDefaultPresetEntry();
+        data.packs.push_back ({ "User", 0, juce::File (defaultEntry.filePath).getParentDirectory().getFullPathName() });
+        data.presets.push_back ({ defaultEntry, {} });
+
+        for (int i = 0; i < numPresets; ++i)
+        {
+            const auto name = "Sound " + juce::String (i).paddedLeft ('0', 5);
+            TVKTaggedPreset tagged { { name.toStdString(), "User", 0, "/library/User/" + name + ".xml" },
+                                     i == 0 ? firstTags : std::vector<std::string> { "PAD" } };
+            data.presets.push_back (std::move (tagged));
+        }
+    }
+
+    TVKPresetViewData loadAll (bool loadTags) override
+    {
+        ++loads;
+        auto copy = data;
+        if (! loadTags)
+            for (auto& preset : copy.presets)
+                preset.tags.clear();
+        return copy;
+    }
+
+    bool isFavorite (const TVKPresetViewModelPreset& preset) override { return favourites.count (preset.filePath) > 0; }
+
+    void setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite) override
+    {
+        if (shouldBeFavorite)
+            favourites.insert (preset.filePath);
+        else
+            favourites.erase (preset.filePath);
+
+        processor->getMessageManager()->postMessage (TVKMessageNames::PRESET_FAVORITE_CHANGED,
+                                                     juce::String::fromUTF8 (preset.name.c_str()), shouldBeFavorite, {},
+                                                     {});
+    }
+
+    void loadPreset (const TVKPresetViewModelPreset&) override {}
+    void savePreset (juce::String, std::vector<std::string>) override {}
+
+    TVKProcessorInterface* processor;
+    TVKPresetViewData data;
+    std::set<juce::String> favourites;
+    int loads = 0;
+};
+
 // Counts the model's notifications.
 class ModelWatcher final : public TVKPresetViewModel::Listener
 {
@@ -222,6 +284,14 @@ inline juce::StringArray textsOf (const std::vector<std::unique_ptr<TVKButton>>&
 {
     juce::StringArray texts;
     for (const auto& button : buttons)
+        texts.add (button->getButtonText());
+    return texts;
+}
+
+inline juce::StringArray textsOf (const std::vector<TVKButton*>& buttons)
+{
+    juce::StringArray texts;
+    for (const auto* button : buttons)
         texts.add (button->getButtonText());
     return texts;
 }

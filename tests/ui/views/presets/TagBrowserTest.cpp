@@ -142,4 +142,76 @@ TEST_F (TagBrowser, AClickBeforeTheTagsWereReadReadsThemFirst)
     pump();
     EXPECT_EQ (textsOf (browser.selectedTagButtons).joinIntoString (","), "Keys");
 }
+// Hidden by the load view, the browser catches up when it shows again.
+TEST_F (TagBrowser, AHiddenBrowserBuildsItsChipsWhenItShows)
+{
+    loadTags();
+    juce::Component page;
+    TVKTagBrowser browser (processor.get(), &model());
+    page.addChildComponent (browser);
+    browser.setBounds (0, 52, 338, 337);
+    const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
+    const auto before = textsOf (browser.tagButtons).joinIntoString (",");
+
+    model().setFavorite (presetNamed ("Organ"), true);
+    pump();
+    EXPECT_EQ (textsOf (browser.tagButtons).joinIntoString (","), before);
+
+    browser.setVisible (true);
+    EXPECT_EQ (textsOf (browser.tagButtons).joinIntoString (","), "Lead" + dot + "3,Bright" + dot + "2,Keys" + dot +
+                                                                      "2," + juce::String::fromUTF8 ("\xe2\x99\xa5") +
+                                                                      dot + "1");
+}
+
+// One preset with twenty thousand tags: both lists make chips for what their
+// views show, scrolling hands them on, and a heart changes a count.
+TEST_F (TagBrowser, ManyTagsMakeChipsForTheViewOnly)
+{
+    constexpr int numTags = 20000;
+    std::vector<std::string> tags;
+    for (int i = 0; i < numTags; ++i)
+        tags.push_back ("T" + juce::String (i).paddedLeft ('0', 5).toStdString());
+
+    auto owned = std::make_unique<MemoryProvider> (processor.get(), 3, tags);
+    auto& library = *owned;
+    TVKPresetViewModel large (processor.get(), std::move (owned));
+    large._refreshInternal (true, false, true);
+    pump();
+
+    TVKTagBrowser browser (processor.get(), &large);
+    browser.setBounds (0, 52, 338, 337);
+    const auto& chips = browser.getTagChips();
+    ASSERT_EQ (chips.size(), numTags + 1u);
+    EXPECT_EQ (chips.front().label, TVKTagBrowser::makeChipLabel ("PAD", 2));
+    EXPECT_EQ (chips[1].label, TVKTagBrowser::makeChipLabel ("T00000", 1));
+    EXPECT_EQ (chips.back().label, TVKTagBrowser::makeChipLabel ("T19999", 1));
+
+    // 150 px of rows 25 apart: six or seven rows of a few chips.
+    const auto inView = browser.tagButtons.size();
+    EXPECT_GT (inView, 6u);
+    EXPECT_LT (inView, 60u);
+    EXPECT_EQ (textsOf (browser.tagButtons)[0], chips.front().label);
+    const auto made = browser.getNumChipsMade();
+
+    browser.tagsViewport.setViewPosition (0, browser.tagsContent.getHeight());
+    EXPECT_EQ (textsOf (browser.tagButtons)[(int) browser.tagButtons.size() - 1], chips.back().label);
+    EXPECT_LE (browser.getNumChipsMade(), 2 * made);
+    for (const auto& chip : browser.tagButtons)
+        EXPECT_EQ (chip->getParentComponent(), &browser.tagsContent);
+
+    // A heart adds the favourites chip; the others stay as they were.
+    large.setFavorite (large.presetsByPack["User"][1], true);
+    pump();
+    ASSERT_EQ (browser.getTagChips().size(), numTags + 2u);
+    EXPECT_EQ (browser.getTagChips()[1].label, TVKTagBrowser::makeChipLabel ("Favorites", 1));
+    EXPECT_LE (browser.getNumChipsMade(), 3 * made);
+    EXPECT_EQ (library.loads, 2) << "the first build and the tags, no reload for the heart";
+
+    // Selecting one of them moves it up with the others' counts.
+    large.setTagSelected ("T12345", true);
+    pump();
+    EXPECT_EQ (textsOf (browser.selectedTagButtons).joinIntoString (","), "T12345");
+    // Only the favourite carries it: its 19,999 other tags and the favourites tag.
+    EXPECT_EQ (browser.getTagChips().size(), static_cast<size_t> (numTags));
+}
 } // namespace
