@@ -33,6 +33,7 @@ void pumpMessages (int milliseconds);
 // Runs the message loop until the condition holds (true) or the time is up
 // (false). The condition is checked after each round of pending messages; it
 // does not depend on the framework's quit flag, so a stopDispatchLoop called
-// by code under test does not end it.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+// by code under test does not end it. The default time is long: a loaded
+// machine may take seconds to deliver what an idle one does at once.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 } // namespace orvia::test

@@ -202,8 +202,13 @@ void TVKSynthModeDropdown::handleMessage (const TVKMessage* message)
     while (queue.size() > 1)
         queue.pop_front();
 
+    // The loaded mode shows at rest: a paint after this must not resume the slide.
     if (! queue.empty())
-        queue.back().drawnPosition = restPoint;
+    {
+        auto& newest = queue.back();
+        newest.animating = false;
+        newest.startPosition = newest.drawnPosition = restPoint;
+    }
 
     repaint();
 }

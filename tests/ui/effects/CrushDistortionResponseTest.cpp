@@ -27,6 +27,14 @@ public:
     int paints = 0;
 };
 
+// A corner of the window repainted after what a test asked: the window paints
+// every pending region in one pass, so once it has painted, so has the display.
+struct Sentinel final : juce::Component
+{
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
 class CrushDistortionResponse : public BandFilterSuite
 {
 protected:
@@ -50,25 +58,36 @@ protected:
 
     // The blocks carry the values to the node (the display reads what the
     // node uses), then one display frame; whether it led to a paint.
-    static bool frameRepaints (CountingResponse& response)
+    bool frameRepaints (CountingResponse& response)
     {
         runBlocks (2);
         const auto before = response.paints;
         response.vBlankCallback();
-        return orvia::test::pumpUntil ([&] { return response.paints != before; }, 300);
+        flush();
+        return response.paints != before;
     }
 
     void showAlone()
     {
+        sentinel.setBounds (990, 0, 4, 4);
+        host.addAndMakeVisible (sentinel);
         host.addToDesktop (0);
         host.setVisible (true);
     }
 
-    // Lets the paints already asked for land.
-    static void drain (CountingResponse& response)
+    // Waits until every repaint asked for so far has been painted.
+    void flush()
     {
-        orvia::test::pumpUntil ([&] { return response.paints > 0; }, 1000);
-        orvia::test::pumpUntil ([] { return false; }, 200);
+        const auto before = sentinel.paints;
+        sentinel.repaint();
+        ASSERT_TRUE (orvia::test::pumpUntil ([&] { return sentinel.paints > before; }, 30000));
+    }
+
+    // Lets the window's first paints land, however slowly the machine goes.
+    void drain (CountingResponse& response)
+    {
+        ASSERT_TRUE (orvia::test::pumpUntil ([&] { return response.paints > 0; }, 30000));
+        flush();
     }
 
     static juce::Image paintOf (TVKCrushDistortionResponse& response)
@@ -78,6 +97,7 @@ protected:
     }
 
     juce::Component host;
+    Sentinel sentinel;
 };
 
 TEST_F (CrushDistortionResponse, UnboundItIsBlankAndIgnoresFramesAndPresetLoads)
@@ -93,6 +113,7 @@ TEST_F (CrushDistortionResponse, UnboundItIsBlankAndIgnoresFramesAndPresetLoads)
     EXPECT_FALSE (frameRepaints (response));
     processor().getMessageManager()->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
     orvia::test::pumpUntil ([] { return false; }, 200);
+    flush();
 
     EXPECT_EQ (response.paints, before);
     EXPECT_EQ (orvia::test::countInked (paintOf (response)), 0);
@@ -147,7 +168,7 @@ TEST_F (CrushDistortionResponse, APresetLoadWithUnchangedValuesRepaintsOnce)
         SCOPED_TRACE (name);
         const auto before = response.paints;
         processor().getMessageManager()->postMessage (name);
-        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return response.paints != before; }, 1000));
+        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return response.paints != before; }, 30000));
         EXPECT_FALSE (frameRepaints (response));
         EXPECT_EQ (response.paints, before + 1);
     }

@@ -117,8 +117,13 @@ TEST_F (ModulationDragSourceTest, HighlightChangesRepaintOnlyWhenTheLightChanges
         sentinel.repaint();
         EXPECT_TRUE (pumpUntil ([&] { return sentinel.paints > before; }));
     };
-    settle();
-    settle();
+    // Let the window's first paints finish before counting.
+    for (int still = 0, rounds = 0; still < 2 && rounds < 20; ++rounds)
+    {
+        const auto before = backdrop.paints;
+        settle();
+        still = backdrop.paints == before ? still + 1 : 0;
+    }
 
     auto quiet = backdrop.paints;
     highlight().setSelectedModulator (8);

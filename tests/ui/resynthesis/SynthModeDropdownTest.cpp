@@ -274,6 +274,13 @@ TEST_F (SynthModeDropdownTest, PresetLoadKeepsOnlyTheNewestPicture)
     ASSERT_EQ (dropdown->queue.size(), 1u);
     EXPECT_EQ (dropdown->queue.back().mode, 10);
     EXPECT_EQ (dropdown->queue.back().drawnPosition, juce::Point<float> (84.0f, 66.0f));
+
+    // The frames after the load leave it at rest: the slide does not resume.
+    frame();
+    frame();
+    ASSERT_EQ (dropdown->queue.size(), 1u);
+    EXPECT_FALSE (dropdown->queue.back().animating);
+    EXPECT_EQ (dropdown->queue.back().drawnPosition, juce::Point<float> (84.0f, 66.0f));
 }
 
 TEST_F (SynthModeDropdownTest, NewEditorShowsTheModeAtRest)
