@@ -148,6 +148,15 @@ TEST_F (RequestTest, OutcomesOfAnswersAndOfMissingOnes)
               return r;
           }(),
           false, Status::NetworkFailure, std::nullopt, std::nullopt },
+        { "cut short of its length",
+          []
+          {
+              auto r = HttpReply::text (200, "{\"version\":");
+              r.withoutLength = true;
+              r.headers.set ("Content-Length", "4096");
+              return r;
+          }(),
+          false, Status::NetworkFailure, std::nullopt, std::nullopt },
     };
 
     for (const auto& c : cases)
