@@ -105,6 +105,9 @@ void TVKCrushDistortionResponse::refreshResponse (bool force)
         nearlyEqual (now.bias, shapeValues.bias) && nearlyEqual (now.tone, shapeValues.tone))
         return;
 
+    // Kept now, not at the paint: a window that does not paint (covered,
+    // minimised) must not be asked again every frame for the same values.
+    shapeValues = now;
     repaint();
 }
 

@@ -6,33 +6,26 @@
 #include "ui/effects/TVKCrushDistortionResponse.h"
 #include "ui/effects/TVKMiniDistortionPanel.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/RepaintRequests.h"
 
 namespace
 {
 using namespace orvia::test::bandfx;
 using Panel = TVKMiniDistortionPanel;
 
-// The display as the panel builds it, counting the paints that reach it.
+// The display as the panel builds it, counting the repaints it asks for.
 class CountingResponse final : public TVKCrushDistortionResponse
 {
 public:
-    using TVKCrushDistortionResponse::TVKCrushDistortionResponse;
-
-    void paint (juce::Graphics& g) override
+    explicit CountingResponse (TVKProcessorInterface* processorToUse)
+        : TVKCrushDistortionResponse (processorToUse), requests (orvia::test::RepaintRequests::install (*this))
     {
-        ++paints;
-        TVKCrushDistortionResponse::paint (g);
     }
 
-    int paints = 0;
-};
+    [[nodiscard]] int repaints() const noexcept { return requests.count; }
 
-// A corner of the window repainted after what a test asked: the window paints
-// every pending region in one pass, so once it has painted, so has the display.
-struct Sentinel final : juce::Component
-{
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
+private:
+    orvia::test::RepaintRequests& requests;
 };
 
 class CrushDistortionResponse : public BandFilterSuite
@@ -44,50 +37,22 @@ protected:
         activate (distortion);
     }
 
-    // A display bound to slot A's distortion in a window of its own, where
-    // nothing else asks it to paint.
     void showBound (CountingResponse& response)
     {
         response.setBounds (257, 1, 264, 74);
         response.bind (&node (distortion));
         host.setBounds (0, 0, 994, 76);
         host.addAndMakeVisible (response);
-        showAlone();
-        drain (response);
     }
 
     // The blocks carry the values to the node (the display reads what the
-    // node uses), then one display frame; whether it led to a paint.
+    // node uses), then one display frame; whether it asked for a paint.
     bool frameRepaints (CountingResponse& response)
     {
         runBlocks (2);
-        const auto before = response.paints;
+        const auto before = response.repaints();
         response.vBlankCallback();
-        flush();
-        return response.paints != before;
-    }
-
-    void showAlone()
-    {
-        sentinel.setBounds (990, 0, 4, 4);
-        host.addAndMakeVisible (sentinel);
-        host.addToDesktop (0);
-        host.setVisible (true);
-    }
-
-    // Waits until every repaint asked for so far has been painted.
-    void flush()
-    {
-        const auto before = sentinel.paints;
-        sentinel.repaint();
-        ASSERT_TRUE (orvia::test::pumpUntil ([&] { return sentinel.paints > before; }, 30000));
-    }
-
-    // Lets the window's first paints land, however slowly the machine goes.
-    void drain (CountingResponse& response)
-    {
-        ASSERT_TRUE (orvia::test::pumpUntil ([&] { return response.paints > 0; }, 30000));
-        flush();
+        return response.repaints() != before;
     }
 
     static juce::Image paintOf (TVKCrushDistortionResponse& response)
@@ -97,7 +62,6 @@ protected:
     }
 
     juce::Component host;
-    Sentinel sentinel;
 };
 
 TEST_F (CrushDistortionResponse, UnboundItIsBlankAndIgnoresFramesAndPresetLoads)
@@ -106,16 +70,13 @@ TEST_F (CrushDistortionResponse, UnboundItIsBlankAndIgnoresFramesAndPresetLoads)
     response.setSize (264, 74);
     host.setBounds (0, 0, 994, 76);
     host.addAndMakeVisible (response);
-    showAlone();
-    drain (response);
-    const auto before = response.paints;
+    const auto before = response.repaints();
 
     EXPECT_FALSE (frameRepaints (response));
     processor().getMessageManager()->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
     orvia::test::pumpUntil ([] { return false; }, 200);
-    flush();
 
-    EXPECT_EQ (response.paints, before);
+    EXPECT_EQ (response.repaints(), before);
     EXPECT_EQ (orvia::test::countInked (paintOf (response)), 0);
 }
 
@@ -124,14 +85,14 @@ TEST_F (CrushDistortionResponse, OnlyTheFourShapeValuesRedrawIt)
     CountingResponse response (&processor());
     showBound (response);
     const auto image = paintOf (response);
-    const auto blank = response.paints;
+    const auto blank = response.repaints();
 
     // The band values are not read: nothing repaints, and the curve stays the one without the band.
     setNormalised (distortion, Panel::filterFrequencyRow, 0.1f);
     EXPECT_FALSE (frameRepaints (response));
     setNormalised (distortion, Panel::filterBandWidthRow, 0.05f);
     EXPECT_FALSE (frameRepaints (response));
-    EXPECT_EQ (response.paints, blank);
+    EXPECT_EQ (response.repaints(), blank);
     EXPECT_TRUE (orvia::test::samePixels (paintOf (response), image)) << "the band is never in the curve";
 
     struct Case
@@ -166,11 +127,11 @@ TEST_F (CrushDistortionResponse, APresetLoadWithUnchangedValuesRepaintsOnce)
     for (const auto& name : { TVKMessageNames::PRESET_LOAD_FINISHED, TVKMessageNames::SUB_PRESET_LOAD_FINISHED })
     {
         SCOPED_TRACE (name);
-        const auto before = response.paints;
+        const auto before = response.repaints();
         processor().getMessageManager()->postMessage (name);
-        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return response.paints != before; }, 30000));
+        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return response.repaints() != before; }));
         EXPECT_FALSE (frameRepaints (response));
-        EXPECT_EQ (response.paints, before + 1);
+        EXPECT_EQ (response.repaints(), before + 1);
     }
 }
 

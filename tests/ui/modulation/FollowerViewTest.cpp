@@ -9,6 +9,7 @@
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitMouseEvents.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/RepaintRequests.h"
 #include "ui/modulation/ModulatorViewTestSupport.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
 
@@ -182,37 +183,16 @@ TEST_F (FollowerHistoryTest, DrawsTheLevelLineAtItsRow)
 
 TEST_F (FollowerHistoryTest, RepaintsOnlyForNewValues)
 {
-    orvia::test::PaintCounter backdrop, sentinel;
-    backdrop.setBounds (0, 0, 100, 60);
-    sentinel.setBounds (200, 0, 10, 10);
-    window->addAndMakeVisible (backdrop);
-    window->addAndMakeVisible (sentinel);
     history->setBounds (10, 10, 60, 40);
+    auto& requests = orvia::test::RepaintRequests::install (*history);
     window->addAndMakeVisible (*history);
 
-    const auto settle = [&]
-    {
-        const auto before = sentinel.paints;
-        sentinel.repaint();
-        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return sentinel.paints > before; }));
-    };
-
-    // Let the window's first paints finish before counting.
-    for (int still = 0, rounds = 0; still < 2 && rounds < 20; ++rounds)
-    {
-        const auto before = backdrop.paints;
-        settle();
-        still = backdrop.paints == before ? still + 1 : 0;
-    }
-
-    const auto quiet = backdrop.paints;
+    const auto quiet = requests.count;
     history->vBlankCallback();
-    settle();
-    EXPECT_EQ (backdrop.paints, quiet);
+    EXPECT_EQ (requests.count, quiet);
 
     feed ({ 0.5f });
-    settle();
-    EXPECT_GT (backdrop.paints, quiet);
+    EXPECT_GT (requests.count, quiet);
 }
 
 //==============================================================================

@@ -5,19 +5,12 @@
 #include "ui/controls/modulation/ModulationControlTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/RepaintRequests.h"
 
 namespace orvia::test::dragsource
 {
 namespace
 {
-// Counts paints of what lies beneath a transparent component.
-class Backdrop final : public juce::Component
-{
-public:
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
-
 juce::Image render (TVKModulationDragSource& source)
 {
     return source.createComponentSnapshot (source.getLocalBounds());
@@ -102,37 +95,20 @@ TEST_F (ModulationDragSourceTest, ActiveModulatorDrawsInTheActiveColour)
 
 TEST_F (ModulationDragSourceTest, HighlightChangesRepaintOnlyWhenTheLightChanges)
 {
-    window = std::make_unique<DesktopWindow> (juce::Rectangle<int> { 20, 20, 200, 100 });
-    Backdrop backdrop, sentinel;
-    backdrop.setBounds (0, 0, 60, 60);
-    sentinel.setBounds (150, 0, 10, 10);
-    window->addAndMakeVisible (backdrop);
-    window->addAndMakeVisible (sentinel);
+    juce::Component holder;
+    holder.setBounds (0, 0, 200, 100);
     auto source = makeSource (6, { 10, 10, 20, 20 });
-    window->addAndMakeVisible (*source);
+    auto& requests = RepaintRequests::install (*source);
+    holder.addAndMakeVisible (*source);
+    pumpMessages (50);
 
-    const auto settle = [&]
-    {
-        const auto before = sentinel.paints;
-        sentinel.repaint();
-        EXPECT_TRUE (pumpUntil ([&] { return sentinel.paints > before; }));
-    };
-    // Let the window's first paints finish before counting.
-    for (int still = 0, rounds = 0; still < 2 && rounds < 20; ++rounds)
-    {
-        const auto before = backdrop.paints;
-        settle();
-        still = backdrop.paints == before ? still + 1 : 0;
-    }
-
-    auto quiet = backdrop.paints;
+    const auto quiet = requests.count;
     highlight().setSelectedModulator (8);
-    settle();
-    EXPECT_EQ (backdrop.paints, quiet) << "another modulator: still unlit";
+    pumpMessages (100);
+    EXPECT_EQ (requests.count, quiet) << "another modulator: still unlit";
 
     highlight().setSelectedModulator (6);
-    settle();
-    EXPECT_GT (backdrop.paints, quiet) << "its own modulator lights it";
+    EXPECT_TRUE (pumpUntil ([&] { return requests.count > quiet; })) << "its own modulator lights it";
 }
 
 TEST_F (ModulationDragSourceTest, SmallDiameterCentresCircleShadowAndArrows)
@@ -192,34 +168,22 @@ TEST_F (ModulationDragSourceTest, ArrowsStayVerticalUntilTheDragFinishes)
 TEST_F (ModulationDragSourceTest, DisabledSourceKeepsCursorAndPaints)
 {
     window = std::make_unique<DesktopWindow> (juce::Rectangle<int> { 20, 20, 200, 100 });
-    Backdrop backdrop, sentinel;
-    backdrop.setBounds (0, 0, 60, 60);
-    sentinel.setBounds (150, 0, 10, 10);
-    window->addAndMakeVisible (backdrop);
-    window->addAndMakeVisible (sentinel);
     juce::Component holder;
     holder.setBounds (0, 0, 60, 60);
     window->addAndMakeVisible (holder);
     auto source = makeSource (2, { 10, 10, 20, 20 });
+    auto& requests = RepaintRequests::install (*source);
     holder.addAndMakeVisible (*source);
-
-    const auto settle = [&]
-    {
-        const auto before = sentinel.paints;
-        sentinel.repaint();
-        EXPECT_TRUE (pumpUntil ([&] { return sentinel.paints > before; }));
-    };
 
     ModulationMouse mouse;
     mouse.moveTo (*window, { 150, 80 });
     holder.setEnabled (false);
-    settle();
-    settle();
-    const auto quiet = backdrop.paints;
+    pumpMessages (50);
+    const auto quiet = requests.count;
     mouse.moveTo (*source, { 10, 10 });
     mouse.moveTo (*window, { 150, 80 });
-    settle();
-    EXPECT_EQ (backdrop.paints, quiet);
+    pumpMessages (50);
+    EXPECT_EQ (requests.count, quiet);
     EXPECT_EQ (source->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
     holder.setEnabled (true);
