@@ -42,8 +42,11 @@ const char* const shuffleSvg =
     R"(<path fill="#e4e4eb" d="M4 15.2h3.2c.9 0 1.4-.4 2-1.2l.4-.6 1.1 1.5c-.9 1.3-1.9 2.1-3.5 2.1H4zM13.3 9.5c.9-1.3 )"
     R"(1.9-2.1 3.5-2.1H18V5.2l3.5 3-3.5 3V9H16.8c-.9 0-1.4.4-2 1.2l-.4.6z"/></svg>)";
 
+// The marks keep a margin inside the view box: the cards that show the logo at
+// its natural size are hardly wider than it.
 const char* const logoSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="330" height="70" viewBox="0 0 330 70">)"
+    R"svg(<g transform="matrix(0.85 0 0 0.85 22.625 5.25)">)svg"
     R"(<path fill="#e4e4eb" fill-rule="evenodd" d="M35 5a30 30 0 1 1 0 60 30 30 0 0 1 0-60zm0 10a20 20 0 1 0 0 40 20 20 )"
     R"(0 0 0 0-40z"/>)"
     R"(<path fill="#e4e4eb" d="M80 10h10v50H80zM96 10h24a16 16 0 0 1 4 31.5L134 60h-11.5l-9-18H106v18H96zm10 9v14h13a7 )"
@@ -51,11 +54,13 @@ const char* const logoSvg =
     R"(<path fill="#e4e4eb" d="M140 10h10.6l14.4 38 14.4-38H190l-19.6 50h-10.8zM200 10h10v50h-10z"/>)"
     R"(<path fill="#e4e4eb" fill-rule="evenodd" d="M241 10h10l21 50h-10.6l-4.2-10.6h-22.4L230.6 60H220zm5 13.4-7.6 )"
     R"(17.4h15.2z"/>)"
-    R"(<path fill="#e4e4eb" d="M284 28h46v6h-46zM284 40h34v6h-34z"/></svg>)";
+    R"(<path fill="#e4e4eb" d="M284 28h46v6h-46zM284 40h34v6h-34z"/></g></svg>)";
 
+// No fill on the path, or recolouring would give it one: the root's "none"
+// is inherited and left alone.
 const char* const crossSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12" viewBox="0 0 12 12">)"
-    R"(<path fill="none" stroke="#e4e4eb" stroke-width="1.5" stroke-linecap="round" d="M1 1l10 10M11 1 1 11"/></svg>)";
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12" viewBox="0 0 12 12" fill="none">)"
+    R"(<path stroke="#e4e4eb" stroke-width="1.5" stroke-linecap="round" d="M1 1l10 10M11 1 1 11"/></svg>)";
 
 const char* const chevronLeftSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"

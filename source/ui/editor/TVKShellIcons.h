@@ -4,8 +4,9 @@
 
 /** The icons of the editor shell (top-bar buttons, notice cards, the guided
     tour), drawn for this product at their natural sizes. Each colour sits in
-    a fill or stroke attribute of a child of the root, so TVKSVGIcon can
-    recolour it.
+    a fill or stroke attribute of a child or grandchild of the root, so
+    TVKSVGIcon can recolour it; a stroke-only icon says "none" for its fill on
+    the root, which recolouring leaves alone.
 
     Threads: constant data, any thread. */
 namespace TVKShellIcons

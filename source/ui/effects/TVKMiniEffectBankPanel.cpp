@@ -24,6 +24,12 @@ bool isFree (const TVKProcessorGroup* group)
 TVKMiniEffectBankPanel::TVKMiniEffectBankPanel (TVKProcessorInterface* processorToUse, TVKEffectsBank* bankToShow)
     : TVKDraggableSlotContainer (processorToUse), effectsBank (bankToShow)
 {
+    auto& bar = viewport.getVerticalScrollBar();
+    bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (scrollTrackColour));
+    bar.setColour (juce::ScrollBar::trackColourId, juce::Colour (scrollTrackColour));
+    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (scrollThumbColour));
+    bar.setLookAndFeel (&scrollBarLook);
+
     if (auto* graph = processor->getAudioGraphManager())
         graph->addGraphListener (this);
 
@@ -33,6 +39,8 @@ TVKMiniEffectBankPanel::TVKMiniEffectBankPanel (TVKProcessorInterface* processor
 TVKMiniEffectBankPanel::~TVKMiniEffectBankPanel()
 {
     cancelPendingUpdate();
+    // The viewport outlives this panel's members.
+    viewport.getVerticalScrollBar().setLookAndFeel (nullptr);
 
     if (auto* graph = processor->getAudioGraphManager())
         graph->removeGraphListener (this);
@@ -200,7 +208,7 @@ void TVKMiniEffectBankPanel::resized()
     slotGap = rowGap;
     viewBounds = { 0, 0, rowWidth, h };
     viewport.setScrollBarsShown (true, false, false, false);
-    viewport.setScrollBarThickness (4);
+    viewport.setScrollBarThickness (scrollBarThickness);
     viewport.setBounds (0, 0, 1000, h);
     layoutSlots();
 }

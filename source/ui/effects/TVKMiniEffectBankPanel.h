@@ -6,6 +6,7 @@
 
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
+#include "ui/kit/TVKScrollBar_LookAndFeel.h"
 
 class TVKEffectsBank;
 class TVKMiniEffectGroupPanel;
@@ -50,6 +51,9 @@ public:
     static constexpr int rowGap = 4;
     static constexpr float fadeHeight = 10.0f;
     static constexpr juce::uint32 fadeColour = 0xFF1C1F24;
+    static constexpr int scrollBarThickness = 4;
+    static constexpr juce::uint32 scrollTrackColour = 0xFF353D47;
+    static constexpr juce::uint32 scrollThumbColour = 0xFFA6AEC0;
 
 private:
     void handleAsyncUpdate() override;
@@ -59,6 +63,8 @@ private:
     void showRows (const std::vector<TVKDraggableSlot*>& rows);
     juce::Array<TVKProcessorGroup*> groupsInBankOrder() const;
 
+    // Draws the viewport's bar only; the rows keep the editor's look.
+    TVKScrollBar_LookAndFeel scrollBarLook;
     std::vector<std::unique_ptr<TVKDraggableSlot>> slotRows;
     // Rows whose slot changed during a drag: already released, rebuilt after it.
     std::set<TVKDraggableSlot*> changedDuringDrag;

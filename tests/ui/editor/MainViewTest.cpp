@@ -499,3 +499,61 @@ TEST_F (MainView, TopBarClicksOpenThePresetPopupsAndKeepThemOpen)
     window.removeChildComponent (&v);
 }
 } // namespace
+
+namespace
+{
+// The selector's buttons hold no state: each click leaves them drawn as
+// before it, and the name is unlit once the browser has gone.
+TEST_F (MainView, PresetSelectorClicksLeaveTheButtonsUnlit)
+{
+    auto& v = build();
+    orvia::test::QuietWindow window ({ TVKOrviaMainView::width, TVKOrviaMainView::height });
+    window.addAndMakeVisible (v);
+    dispatchPendingMessages();
+    auto& selector = *v.topBar->presetSelector;
+    const auto pointAt = [&] (juce::Component& target)
+    { return v.getLocalPoint (&target, target.getLocalBounds().getCentre()); };
+    const auto clickOn = [&] (juce::Point<int> where)
+    {
+        orvia::test::clickThroughWindow (window, where);
+        dispatchPendingMessages();
+    };
+    // The pointer parked far from the selector, so no hover colour shows.
+    const auto parkPointer = [&]
+    {
+        window.getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, { 3.0f, 300.0f },
+            juce::ModifierKeys::currentModifiers.withoutMouseButtons(), juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        dispatchPendingMessages();
+    };
+    const juce::Colour lit (0xFFFBCB15);
+    const juce::Colour unlit (0xFFA6AEC0);
+    const auto isLit = [&] (TVKButton& button)
+    { return ! orvia::test::areaOfColour (orvia::test::freshSnapshot (button), lit, 24).isEmpty(); };
+    const auto isUnlit = [&] (TVKButton& button)
+    { return ! orvia::test::areaOfColour (orvia::test::freshSnapshot (button), unlit, 24).isEmpty(); };
+
+    for (auto* arrow : { selector.previousPresetButton.get(), selector.nextPresetButton.get() })
+        for (int click = 1; click <= 3; ++click)
+        {
+            clickOn (pointAt (*arrow));
+            parkPointer();
+            EXPECT_FALSE (arrow->getToggleState()) << arrow->getTooltip() << ", click " << click;
+            EXPECT_FALSE (isLit (*arrow)) << arrow->getTooltip() << ", click " << click;
+            EXPECT_TRUE (isUnlit (*arrow)) << arrow->getTooltip() << ", click " << click;
+        }
+
+    auto& name = *selector.presetNameButton;
+    clickOn (pointAt (name));
+    ASSERT_TRUE (v.presetPopups->isVisible()) << "the press that opens the browser keeps it open";
+    clickOn ({ 3, 300 });
+    ASSERT_FALSE (v.presetPopups->isVisible()) << "a press outside closes the browser";
+    parkPointer();
+    EXPECT_FALSE (name.getToggleState());
+    EXPECT_FALSE (isLit (name)) << "the name stays lit after the browser closed";
+    EXPECT_TRUE (isUnlit (name));
+
+    window.removeChildComponent (&v);
+}
+} // namespace

@@ -269,6 +269,38 @@ TEST_F (MiniEffectBankPanel, ScrollFadesShowOnlyWhereRowsAreHidden)
     EXPECT_FALSE (orvia::test::coloursMatch (top, fade, 2)) << top.toDisplayString (true);
 }
 
+// The rack's bar on the dark page: a dark recessed track, a grey thumb, not
+// the kit's white track and violet thumb.
+TEST_F (MiniEffectBankPanel, TheScrollBarIsADarkTrackWithAGreyThumb)
+{
+    openRackPage();
+
+    for (int i = 0; i < 8; ++i)
+        occupy (i, delayKind);
+
+    settleGraph();
+    ASSERT_TRUE (panel().isContentTallerThanView());
+
+    const auto image = orvia::test::freshSnapshot (panel());
+    const auto h = image.getHeight();
+    // The bar's two middle columns of four: the thumb's inset leaves them inside.
+    const auto thumb = image.getPixelAt (998, 20);
+    const auto track = image.getPixelAt (998, h - 20);
+    const auto thumbColour = juce::Colour (TVKMiniEffectBankPanel::scrollThumbColour);
+    const auto trackColour = juce::Colour (TVKMiniEffectBankPanel::scrollTrackColour);
+
+    EXPECT_TRUE (orvia::test::coloursMatch (thumb, thumbColour, 6)) << thumb.toDisplayString (true);
+    // The inner shadows only darken the track.
+    EXPECT_LE (track.getBrightness(), trackColour.getBrightness() + 0.01f) << track.toDisplayString (true);
+    EXPECT_TRUE (orvia::test::coloursMatch (track, trackColour, 24)) << track.toDisplayString (true);
+
+    for (const auto kitDefault : { juce::Colour (0xFFF2F2F5), juce::Colour (0xFF8D7AFF) })
+        for (int y = 0; y < h; ++y)
+            for (int x = 996; x < 1000; ++x)
+                ASSERT_FALSE (orvia::test::coloursMatch (image.getPixelAt (x, y), kitDefault, 40))
+                    << "kit default " << kitDefault.toDisplayString (true) << " at " << x << ", " << y;
+}
+
 // Not in the sanitized subset: the framework's first drag cursor is decoded
 // from a GIF by code the undefined-behaviour checker stops at.
 TEST_F (MiniEffectBankPanel, ARebuildDuringADragKeepsTheRowsUntilTheDragEnds)

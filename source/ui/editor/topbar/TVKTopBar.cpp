@@ -4,16 +4,17 @@
 
 namespace
 {
-// "Orvia" in seven shapes: ring, r stem and arm, v, i stem and dot, a bowl.
+// "Orvia" in seven shapes: ring, r stem and arm, v, i stem and dot, a bowl. Each
+// carries its fill, as recolouring rewrites only colours that are there.
 constexpr char orviaWordmarkSvg[] =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="87" height="14" viewBox="0 0 87 14">)"
-    R"(<path d="M7 0a7 7 0 1 1 0 14A7 7 0 1 1 7 0Zm0 2.2a4.8 4.8 0 1 0 0 9.6 4.8 4.8 0 1 0 0-9.6Z"/>)"
-    R"(<path d="M19 4h2.2v10H19Z"/>)"
-    R"(<path d="M21.2 6.5Q23 4 26.5 4v2.2q-3.3 0-5.3 3Z"/>)"
-    R"(<path d="M30 4h2.4l3.6 7.2L39.6 4H42l-5 10h-2Z"/>)"
-    R"(<path d="M46 4h2.2v10H46Z"/>)"
-    R"(<path d="M45.8 0h2.6v2.4h-2.6Z"/>)"
-    R"(<path d="M57 4a5 5 0 1 1 0 10 5 5 0 1 1 0-10Zm0 2.2a2.8 2.8 0 1 0 0 5.6 2.8 2.8 0 1 0 0-5.6ZM61 4h2.2v10H61Z"/>)"
+    R"(<path fill="#a6aec0" d="M7 0a7 7 0 1 1 0 14A7 7 0 1 1 7 0Zm0 2.2a4.8 4.8 0 1 0 0 9.6 4.8 4.8 0 1 0 0-9.6Z"/>)"
+    R"(<path fill="#a6aec0" d="M19 4h2.2v10H19Z"/>)"
+    R"(<path fill="#a6aec0" d="M21.2 6.5Q23 4 26.5 4v2.2q-3.3 0-5.3 3Z"/>)"
+    R"(<path fill="#a6aec0" d="M30 4h2.4l3.6 7.2L39.6 4H42l-5 10h-2Z"/>)"
+    R"(<path fill="#a6aec0" d="M46 4h2.2v10H46Z"/>)"
+    R"(<path fill="#a6aec0" d="M45.8 0h2.6v2.4h-2.6Z"/>)"
+    R"(<path fill="#a6aec0" d="M57 4a5 5 0 1 1 0 10 5 5 0 1 1 0-10Zm0 2.2a2.8 2.8 0 1 0 0 5.6 2.8 2.8 0 1 0 0-5.6ZM61 4h2.2v10H61Z"/>)"
     R"(</svg>)";
 
 // A 10 x 8 stroke stepping from the upper right to the lower left.

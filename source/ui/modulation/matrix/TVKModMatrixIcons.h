@@ -15,9 +15,10 @@ inline constexpr const char* unipolar =
 inline constexpr const char* bipolar =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="25" height="10" viewBox="0 0 25 10">)"
     R"(<path d="M3 3H21M18 1L21 3L18 5M22 7H4M7 5L4 7L7 9" fill="none" stroke="#ffffff" stroke-width="1.2"/></svg>)";
+// The fill stays on the root, out of recolouring's reach, so the cross stays strokes.
 inline constexpr const char* close =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12" viewBox="0 0 12 12">)"
-    R"(<path d="M2 2L10 10M10 2L2 10" fill="none" stroke="#A3AEC2" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12" viewBox="0 0 12 12" fill="none">)"
+    R"(<path d="M2 2L10 10M10 2L2 10" stroke="#A3AEC2" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
 inline constexpr const char* follower =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="21" height="11" viewBox="0 0 21 11">)"
     R"(<path d="M1 11V6H4V11M6 11V2H9V11M11 11V4H14V11M16 11V7H19V11" fill="#ffffff"/></svg>)";

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "ui/kit/TVKLookAndFeel.h"
+#include "ui/kit/TVKScrollBar_LookAndFeel.h"
 
 /** The look of the modulation matrix list: the editor's look with the scroll
-    bar drawn as a recessed rounded track and a rounded thumb.
-
-    The track, with its blurred inner shadows, is rendered once per scroll bar
-    into the framework's image cache; only the thumb is drawn anew.
+    bar drawn as the rack's is, a recessed rounded track and a rounded thumb.
 
     Threads: message thread only. */
 class TVKModMatrixLookAndFeel : public TVKLookAndFeel
@@ -15,17 +12,4 @@ public:
     void drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
                         bool isMouseDown) override;
-
-    /** The thumb's area: inset by 1 across and along the bar, no size below 0. */
-    static juce::Rectangle<int> getThumbArea (int x, int y, int width, int height, bool isScrollbarVertical,
-                                              int thumbStartPosition, int thumbSize);
-
-    /** 20 % of the way to white, alpha kept (channels truncated). */
-    static juce::Colour lightenForHover (juce::Colour colour);
-
-    /** The image-cache key of a scroll bar's track, made once per scroll bar. */
-    static juce::int64 getTrackCacheKey (juce::ScrollBar& scrollbar);
-
-    static constexpr float trackCornerRadius = 3.5f;
-    static constexpr float thumbCornerRadius = 2.5f;
 };

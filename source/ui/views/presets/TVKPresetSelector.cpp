@@ -23,6 +23,7 @@ std::unique_ptr<TVKButton> makeArrowButton (TVKProcessorInterface* processor, TV
 {
     auto button = std::make_unique<TVKButton> (processor);
     button->setStyle (5);
+    button->setClickingTogglesState (false);
     setSelectorColours (*button->getStyle());
     button->getStyle()->icon = TVKSVGIcon (icon.data, icon.size);
     button->setTooltip (tooltip);
@@ -35,6 +36,8 @@ TVKPresetSelector::TVKPresetSelector (TVKProcessorInterface* processorToUse, TVK
 {
     presetNameButton = std::make_unique<TVKButton> (processorToUse);
     presetNameButton->setStyle (15);
+    // Opening the browser is not a state of the name: it stays unlit.
+    presetNameButton->setClickingTogglesState (false);
     presetNameButton->getStyle()->font = TVKFonts::inter12();
     setSelectorColours (*presetNameButton->getStyle());
     presetNameButton->onClick = [this]

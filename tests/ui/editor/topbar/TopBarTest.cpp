@@ -111,6 +111,36 @@ TEST_F (TopBar, PaintsTheDividersAndTheBottomLine)
     EXPECT_LT (image.getPixelAt (729, 2).getBrightness(), 0.05f) << "dividers are 18 px high";
 }
 
+// The wordmark shows in the bar's grey on the page's dark colour.
+TEST_F (TopBar, TheWordmarkDrawsInTheBarsGrey)
+{
+    TVKOrviaTopBar bar (shell(), nullptr);
+    bar.setBounds (0, 0, 1010, 36);
+    const juce::Colour page (0xFF1C1F24);
+    const auto image = orvia::test::renderImage (1010, 36,
+                                                 [&] (juce::Graphics& g)
+                                                 {
+                                                     g.fillAll (page);
+                                                     bar.paintEntireComponent (g, false);
+                                                 });
+
+    // 87 x 14 from the left margin, vertically centred.
+    const juce::Rectangle<int> wordmark (14, 11, 87, 14);
+    const auto grey = orvia::test::areaOfColour (image.getClippedImage (wordmark), juce::Colour (0xFFA6AEC0), 6);
+    EXPECT_GT (grey.getWidth(), 60) << "the wordmark's letters in #a6aec0";
+    EXPECT_GT (grey.getHeight(), 12);
+
+    int dark = 0;
+    for (int y = wordmark.getY(); y < wordmark.getBottom(); ++y)
+        for (int x = wordmark.getX(); x < wordmark.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() < page.getBrightness() - 0.02f)
+                ++dark;
+
+    EXPECT_EQ (dark, 0) << "no pixel of the wordmark darker than the page";
+    EXPECT_TRUE (orvia::test::coloursMatch (image.getPixelAt (15, 18), juce::Colour (0xFFA6AEC0), 6))
+        << "the ring's left side " << image.getPixelAt (15, 18).toDisplayString (true);
+}
+
 TEST_F (TopBar, SettingsButtonBuildsTheMenuOnce)
 {
     TVKOrviaTopBar bar (shell(), nullptr);

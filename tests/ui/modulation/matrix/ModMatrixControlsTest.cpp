@@ -55,16 +55,16 @@ TEST (ModMatrixLookAndFeel, ThumbIsInsetByOneAndNeverNegative)
 
     for (const auto& c : cases)
         EXPECT_EQ (
-            TVKModMatrixLookAndFeel::getThumbArea (0, 0, c.width, c.height, c.vertical, c.thumbStart, c.thumbSize),
+            TVKScrollBar_LookAndFeel::getThumbArea (0, 0, c.width, c.height, c.vertical, c.thumbStart, c.thumbSize),
             c.expected)
             << c.width << " x " << c.height << ", thumb " << c.thumbSize;
 }
 
 TEST (ModMatrixLookAndFeel, HoverLightensEachChannelAFifthOfTheWayToWhite)
 {
-    EXPECT_EQ (TVKModMatrixLookAndFeel::lightenForHover (juce::Colour (0xFFA6AEC0)), juce::Colour (0xFFB7BECC));
-    EXPECT_EQ (TVKModMatrixLookAndFeel::lightenForHover (juce::Colour (0x80000000)), juce::Colour (0x80333333));
-    EXPECT_EQ (TVKModMatrixLookAndFeel::lightenForHover (juce::Colours::white), juce::Colours::white);
+    EXPECT_EQ (TVKScrollBar_LookAndFeel::lightenForHover (juce::Colour (0xFFA6AEC0)), juce::Colour (0xFFB7BECC));
+    EXPECT_EQ (TVKScrollBar_LookAndFeel::lightenForHover (juce::Colour (0x80000000)), juce::Colour (0x80333333));
+    EXPECT_EQ (TVKScrollBar_LookAndFeel::lightenForHover (juce::Colours::white), juce::Colours::white);
 }
 
 class ModMatrixScrollBar : public KitSuite
@@ -98,10 +98,10 @@ TEST_F (ModMatrixScrollBar, EveryScrollBarKeepsATrackOfItsOwn)
 {
     juce::ScrollBar first (true);
     juce::ScrollBar second (true);
-    const auto key = TVKModMatrixLookAndFeel::getTrackCacheKey (first);
+    const auto key = TVKScrollBar_LookAndFeel::getTrackCacheKey (first);
 
-    EXPECT_EQ (TVKModMatrixLookAndFeel::getTrackCacheKey (first), key);
-    EXPECT_NE (TVKModMatrixLookAndFeel::getTrackCacheKey (second), key);
+    EXPECT_EQ (TVKScrollBar_LookAndFeel::getTrackCacheKey (first), key);
+    EXPECT_NE (TVKScrollBar_LookAndFeel::getTrackCacheKey (second), key);
 }
 
 //==============================================================================
