@@ -553,6 +553,8 @@ TEST_F (VocoderViewTest, EveryControlShowsItsHelpTextUnderThePointer)
     TVKTooltipWindow tips (nullptr, 0);
     tips.setTipsEnabled (true);
     tips.isForegroundProcess = [] (juce::Component&) { return true; };
+    // The page is asked point by point, not through the system's pointer.
+    tips.isPointerOver = [] (juce::Component&) { return true; };
 
     // What the tooltip window would show with the pointer at that point of the target.
     const auto tipAt = [&] (const Case& c)
