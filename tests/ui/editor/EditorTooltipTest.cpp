@@ -9,7 +9,9 @@
 #include "EditorTestSupport.h"
 #include "constants/TVKMessageNames.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
+#include "ui/editor/TVKGlobalModeDropdown.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/KitMouseEvents.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKGlyphs.h"
@@ -402,5 +404,28 @@ TEST_F (EditorTooltip, ValueCaptionFollowsThePointerItself)
     juce::Desktop::setMousePosition ({ 1300, 1000 });
     EXPECT_TRUE (orvia::test::pumpUntil ([&] { return caption.displayMode == 0; }, 20000))
         << "the caption stayed in value form with the pointer gone";
+}
+// A click on the Mode dropdown opens its list under the pointer: the
+// dropdown's long help text does not pop up over the list.
+TEST_F (EditorTooltip, ModeDropdownOpenedByAClickShowsNoTipOverItsList)
+{
+    auto* dropdown = findFirst<TVKGlobalModeDropdown> (editor->getMainView());
+    ASSERT_NE (dropdown, nullptr);
+    ASSERT_TRUE (orvia::test::movePointerOnto (*dropdown, dropdown->getScreenBounds().getCentre()));
+    orvia::test::WindowMouse mouse;
+    const auto listIsOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+
+    // Now and then the first press on a newly shown window opens nothing: press again.
+    for (int attempt = 0; attempt < 3 && ! listIsOpen(); ++attempt)
+    {
+        mouse.click (*dropdown);
+        orvia::test::pumpUntil (listIsOpen, 3000);
+    }
+
+    ASSERT_TRUE (listIsOpen()) << "the list did not open";
+
+    EXPECT_FALSE (waitForTip (true, 3 * TVKEditorBase::tooltipDelayMs)) << "the tip showed over the open list";
+    juce::PopupMenu::dismissAllActiveMenus();
+    orvia::test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
 }
 } // namespace
