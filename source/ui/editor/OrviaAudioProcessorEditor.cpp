@@ -1,7 +1,5 @@
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 
-#include "ui/editor/TVKEditorEnvironment.h"
-
 OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audioProcessor,
                                                       TVKProcessorInterface& engine)
     : TVKEditorBase (audioProcessor, engine), mainView (std::make_unique<TVKOrviaMainView> (&engine))
@@ -31,14 +29,7 @@ OrviaAudioProcessorEditor::~OrviaAudioProcessorEditor()
 
 void OrviaAudioProcessorEditor::fitToDisplay()
 {
-    const auto display =
-        TVKEditorEnvironment::findDisplayFor (TVKEditorEnvironment::getDisplays(), getScreenBounds().getCentre());
-
-    if (! display.has_value())
-        return;
-
-    if (getWidth() <= displayWidthMargin * display->userArea.getWidth() &&
-        getHeight() <= displayHeightMargin * display->userArea.getHeight())
+    if (sizeFitsDisplay (getWidth(), getHeight()))
         return;
 
     const auto factor = getNearestAllowedScaleFactor (getEditorScaleFactor());

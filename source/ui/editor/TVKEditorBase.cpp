@@ -212,7 +212,7 @@ void TVKEditorBase::handleMessage (const TVKMessage* message)
     if (name == TVKMessageNames::TOOLTIP_STATE_CHANGED)
         readTooltipState();
     else if (name == TVKMessageNames::PRESET_LOAD_FINISHED || name == TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED)
-        setSizeForScaleFactor (getEditorScaleFactor());
+        applyScaleFactor (getEditorScaleFactor());
     else if (name == TVKMessageNames::ENABLE_OPEN_GL_CHANGED)
         applyOpenGLSetting();
     else if (name == TVKMessageNames::TAKE_UI_SCREENSHOT)
@@ -245,6 +245,60 @@ void TVKEditorBase::setBaseSize (int width, int height) noexcept
 void TVKEditorBase::setSizeForScaleFactor (double factor)
 {
     setSize (roundHalfUp (baseWidth * factor), roundHalfUp (baseHeight * factor));
+}
+
+bool TVKEditorBase::sizeFitsDisplay (int width, int height) const
+{
+    const auto display =
+        TVKEditorEnvironment::findDisplayFor (TVKEditorEnvironment::getDisplays(), getScreenBounds().getCentre());
+
+    if (! display.has_value())
+        return true;
+
+    return width <= displayWidthMargin * display->userArea.getWidth() &&
+           height <= displayHeightMargin * display->userArea.getHeight();
+}
+
+void TVKEditorBase::applyScaleFactor (double factor)
+{
+    // Only a window of the editor's own is moved: a host's window is the host's.
+    auto* window = getTopLevelComponent();
+
+    if (window == this || ! window->isOnDesktop() || dynamic_cast<juce::ResizableWindow*> (window) == nullptr)
+        window = nullptr;
+
+    const auto centreBefore = window != nullptr ? window->getScreenBounds().getCentre() : juce::Point<int>();
+
+    if (! sizeFitsDisplay (roundHalfUp (baseWidth * factor), roundHalfUp (baseHeight * factor)))
+        factor = getNearestAllowedScaleFactor (factor);
+
+    setSizeForScaleFactor (factor);
+
+    if (window != nullptr)
+        keepWindowOnScreen (*window, centreBefore);
+}
+
+void TVKEditorBase::keepWindowOnScreen (juce::Component& window, juce::Point<int> centreBefore)
+{
+    const auto display = TVKEditorEnvironment::findDisplayFor (TVKEditorEnvironment::getDisplays(), centreBefore);
+
+    if (! display.has_value())
+        return;
+
+    // The system's frame around the window, where it draws one, must fit too.
+    juce::BorderSize<int> frame;
+
+    if (auto* peer = window.getPeer())
+        if (const auto size = peer->getFrameSizeIfPresent())
+            frame = *size;
+
+    const auto area = frame.subtractedFrom (display->userArea);
+    auto bounds = window.getBounds().withCentre (centreBefore);
+    const auto x =
+        juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - bounds.getWidth()), bounds.getX());
+    const auto y =
+        juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()), bounds.getY());
+    window.setTopLeftPosition (x, y);
 }
 
 void TVKEditorBase::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)

@@ -95,11 +95,22 @@ protected:
     /** Base size times the factor, each rounded with halves up. */
     void setSizeForScaleFactor (double factor);
 
+    /** Whether a size fits the display the editor sits on (always without a
+        known display). */
+    [[nodiscard]] bool sizeFitsDisplay (int width, int height) const;
+
+    /** Sizes the editor for a factor as the opening does: the factor's size
+        when it fits the display, else the nearest allowed factor that fits.
+        A window of the editor's own on the desktop (the standalone app's)
+        grows about its centre and stays inside the display's user area. */
+    void applyScaleFactor (double factor);
+
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details) override;
 
 private:
     [[nodiscard]] bool fitsDisplay (double factor) const;
+    void keepWindowOnScreen (juce::Component& window, juce::Point<int> centreBefore);
 
     int baseWidth = 0;
     int baseHeight = 0;

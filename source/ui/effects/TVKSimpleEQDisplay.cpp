@@ -266,15 +266,13 @@ void TVKSimpleEQDisplay::mouseUp (const juce::MouseEvent& e)
     updateNodePositions();
 }
 
-void TVKSimpleEQDisplay::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void TVKSimpleEQDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! hoveredBand.has_value())
-        return;
+    auto* q = hoveredBand.has_value() ? bands[static_cast<size_t> (*hoveredBand)].qParameter : nullptr;
 
-    auto* q = bands[static_cast<size_t> (*hoveredBand)].qParameter;
-
+    // Off a handle the wheel scrolls the rack around the display.
     if (q == nullptr)
-        return;
+        return TVKComponent::mouseWheelMove (e, wheel);
 
     const auto d = wheel.isReversed ? wheel.deltaY : -wheel.deltaY;
     q->beginChangeGesture();

@@ -90,6 +90,9 @@ void TVKBS_NeumorphicText::paint (juce::Graphics& g, bool shouldDrawButtonAsHigh
     g.setFillType (rim);
     g.strokePath (buttonPath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
+    // On a button lower than the font the ellipsis' dots sit below it.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (0, 0, w, h);
     g.setColour (textWhite);
     g.setFont (font);
     g.drawText (ownerButton->getButtonText(), 0, 0, w, h, juce::Justification::centred, true);

@@ -1,14 +1,35 @@
 #include "ui/kit/TVKTooltipWindow.h"
 
+#include "ui/kit/TVKPointer.h"
+
+namespace
+{
+// The framework's pop-up menus are modal components of this name while open.
+bool isPopupMenuOpen()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+        if (auto* component = modal->getModalComponent (i); component != nullptr && component->getName() == "menu")
+            return true;
+
+    return false;
+}
+} // namespace
+
 TVKTooltipWindow::TVKTooltipWindow (juce::Component* editor, int delayMs)
     : juce::TooltipWindow (editor, delayMs),
-      isForegroundProcess ([] (juce::Component&) { return juce::Process::isForegroundProcess(); })
+      isForegroundProcess ([] (juce::Component&) { return juce::Process::isForegroundProcess(); }),
+      isPointerOver ([] (juce::Component& c) { return TVKPointer::isOver (c); })
 {
     // The look-and-feel's box leaves its outer half-pixel edge uncovered.
     setOpaque (false);
 }
 
-TVKTooltipWindow::~TVKTooltipWindow() = default;
+TVKTooltipWindow::~TVKTooltipWindow()
+{
+    watch.stopTimer();
+}
 
 void TVKTooltipWindow::setTipsEnabled (bool shouldShowTips)
 {
@@ -18,17 +39,52 @@ void TVKTooltipWindow::setTipsEnabled (bool shouldShowTips)
         hideTip();
 }
 
+bool TVKTooltipWindow::mayShowFor (juce::Component& c)
+{
+    // A menu lies over the controls; a tip would cover the list it opened.
+    return tooltipsEnabled && ! isPopupMenuOpen() && isForegroundProcess (c) &&
+           ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && isPointerOver (c);
+}
+
 juce::String TVKTooltipWindow::getTipFor (juce::Component& c)
 {
-    if (! tooltipsEnabled || ! isForegroundProcess (c))
-        return {};
-
-    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    if (! mayShowFor (c))
         return {};
 
     if (auto* client = dynamic_cast<juce::TooltipClient*> (&c))
         if (! c.isCurrentlyBlockedByAnotherModalComponent())
-            return client->getTooltip();
+        {
+            auto tip = client->getTooltip();
+
+            if (tip.isNotEmpty())
+                tipOwner = &c;
+
+            return tip;
+        }
 
     return {};
+}
+
+void TVKTooltipWindow::visibilityChanged()
+{
+    juce::TooltipWindow::visibilityChanged();
+
+    if (isVisible())
+        watch.startTimer (watchIntervalMs);
+    else
+        watch.stopTimer();
+}
+
+void TVKTooltipWindow::checkShownTip()
+{
+    if (! isVisible())
+    {
+        watch.stopTimer();
+        return;
+    }
+
+    auto* owner = tipOwner.getComponent();
+
+    if (owner == nullptr || ! mayShowFor (*owner))
+        hideTip();
 }

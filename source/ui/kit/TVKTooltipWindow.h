@@ -10,10 +10,16 @@
 
     A tip shows only while tooltipsEnabled is set, this process is in the
     foreground (a plug-in's editor lives in the host's process, so the host's
-    windows count), no mouse button is held, and no modal component blocks
-    the component under the pointer. The framework's timer polls the
+    windows count), no mouse button is held, no modal component blocks
+    the component under the pointer, no pop-up menu is open and the pointer
+    really lies over the component. The framework's timer polls the
     component under the pointer, so a change of any of these applies at the
     next poll.
+
+    The framework's poll looks only at its own window: a shown tip is also
+    watched on a timer of its own, and goes as soon as a menu opens or the
+    pointer is no longer over the component it belongs to, wherever the
+    pointer went.
 
     Threads: message thread only. */
 class TVKTooltipWindow : public juce::TooltipWindow
@@ -37,8 +43,30 @@ public:
         framework's own test. Tests replace it. */
     std::function<bool (juce::Component& c)> isForegroundProcess;
 
+    /** Whether the pointer lies over `c`; by default the system's pointer
+        position. Tests replace it. */
+    std::function<bool (juce::Component& c)> isPointerOver;
+
+    /** How often a shown tip checks that it may stay. */
+    static constexpr int watchIntervalMs = 40;
+
     static constexpr int defaultDelayMs = 750;
 
+    void visibilityChanged() override;
+
 private:
+    [[nodiscard]] bool mayShowFor (juce::Component& c);
+    void checkShownTip();
+
+    struct Watch final : juce::Timer
+    {
+        explicit Watch (TVKTooltipWindow& ownerToUse) : owner (ownerToUse) {}
+        void timerCallback() override { owner.checkShownTip(); }
+        TVKTooltipWindow& owner;
+    };
+
+    juce::Component::SafePointer<juce::Component> tipOwner;
+    Watch watch { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKTooltipWindow)
 };

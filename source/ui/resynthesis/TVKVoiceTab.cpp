@@ -175,6 +175,16 @@ void TVKVoiceTab::mouseDown (const juce::MouseEvent&)
         onSelect (voice);
 }
 
+void TVKVoiceTab::enablementChanged()
+{
+    TVKComponent::enablementChanged();
+
+    // The whole tab dims by the kit's rule, too little to read as off: its
+    // icon and label fade further, as neither takes a click now.
+    powerButton->setAlpha (isEnabled() ? 1.0f : disabledOpacity);
+    repaint();
+}
+
 void TVKVoiceTab::resized()
 {
     powerButton->setBounds (0, 0, getHeight() - 4, getHeight());
@@ -197,7 +207,7 @@ void TVKVoiceTab::paint (juce::Graphics& g)
         g.fillRoundedRectangle (plate, 6.0f);
     }
 
-    g.setColour (juce::Colour (0xFFC9C9D2));
+    g.setColour (juce::Colour (0xFFC9C9D2).withMultipliedAlpha (isEnabled() ? 1.0f : disabledOpacity));
     g.setFont (TVKFonts::inter10());
     const auto left = 0.5f * w - 12.0f;
     g.drawText (label, juce::Rectangle<float> (left, 0.0f, w - left, h), juce::Justification::centred, true);

@@ -31,6 +31,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
+    void enablementChanged() override;
 
     void valueChanged (const juce::String&) override { refreshLabel(); }
     void propertyChangedOnMessageThread (const juce::Identifier& property) override;
@@ -44,6 +45,8 @@ public:
     /** After a click has written the session's selection; the page shows the voice. */
     std::function<void (int)> onSelect;
 
+    /** How much of its ink a tab keeps while its mode takes no clicks. */
+    static constexpr float disabledOpacity = 0.4f;
     static constexpr int carrierNode = 26;
     static constexpr int pitchDetectionNodeId = 24;
 

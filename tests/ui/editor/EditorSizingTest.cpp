@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "DisplayForTests.h"
 #include "EditorTestSupport.h"
 #include "constants/TVKMessageNames.h"
+#include "ui/editor/menu/TVKGlobalSettingsPopupMenu.h"
 
 // The size an editor opens at and keeps: the stored scale factor, fitted to
 // the display it sits on, and the resizes the bus asks for.
@@ -145,7 +147,11 @@ TEST_F (EditorSizing, MessagesResizeToTheStoredFactorRoundingHalvesUp)
     const ResizeMessageCase cases[] = {
         { "preset loaded at 1.25", TVKMessageNames::PRESET_LOAD_FINISHED, 1.25, 1263, 900 },
         { "factor changed to 1.25", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 1.25, 1263, 900 },
-        { "factor changed to 1.75", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 1.75, 1768, 1260 },
+        // 1260 is more than 0.95 x 1040: as at opening, the nearest allowed factor that fits.
+        { "factor changed to 1.75, too tall for the display", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 1.75, 1263,
+          900 },
+        { "factor changed to 1.45, too tall for the display", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 1.45, 1263,
+          900 },
         // 503.99999999999994 + 0.5 still rounds to 504.
         { "factor changed to 0.7", TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED, 0.7, 707, 504 },
     };
@@ -232,6 +238,73 @@ TEST_F (EditorSizing, ResizeLimitsAndAspectRatioForTheHost)
     EXPECT_NEAR (static_cast<double> (editor->getWidth()) / editor->getHeight(), 1010.0 / 720.0, 0.01);
     editor->setBoundsConstrained ({ 0, 0, 100, 70 });
     EXPECT_EQ (editor->getWidth(), 505);
+}
+
+juce::PopupMenu::Item* findItem (juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().itemID != 0 && it.getItem().text == text)
+            return &it.getItem();
+
+    return nullptr;
+}
+
+// The standalone app holds the editor in a window of its own, placed in the
+// middle of the screen. A size from the settings menu that the screen cannot
+// hold opens as the nearest allowed one that does, and the window grows about
+// its centre without leaving the screen, as the X server shows it.
+TEST_F (EditorSizing, AnAppWindowStaysOnTheScreenForEveryChosenSize)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (screen.isOpen());
+    environment.reset(); // the display's own screens
+    const auto userArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    storeScaleFactor (processor(), 1.0);
+    auto editor = openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+
+    juce::DocumentWindow window ("Orvia sizing", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (editor.get(), true);
+    window.centreWithSize (window.getWidth(), window.getHeight());
+    window.addToDesktop();
+    window.setVisible (true);
+
+    TVKGlobalSettingsPopupMenu menu (&processor());
+    menu.populateOrviaTree();
+
+    for (const auto* text : { "150%", "200%", "175%", "100%", "200%" })
+    {
+        SCOPED_TRACE (text);
+        auto* item = findItem (menu, text);
+        ASSERT_NE (item, nullptr);
+        item->action();
+        orvia::test::dispatchPendingMessages();
+
+        EXPECT_LE (editor->getWidth(), 0.99 * userArea.getWidth());
+        EXPECT_LE (editor->getHeight(), 0.95 * userArea.getHeight());
+        EXPECT_TRUE (userArea.contains (window.getBounds())) << window.getBounds().toString();
+
+        const auto handle = reinterpret_cast<unsigned long> (window.getPeer()->getNativeHandle());
+        EXPECT_TRUE (screen.waitUntil (
+            [&]
+            {
+                const auto origin = screen.windowOrigin (handle);
+                const auto picture = screen.capture (handle);
+                return origin.has_value() && userArea.contains (juce::Rectangle<int> (
+                                                 origin->x, origin->y, picture.getWidth(), picture.getHeight()));
+            },
+            20000))
+            << "the window is not inside the screen";
+    }
+
+    // The largest that fits 1080 lines is 1.25; the 200 % item leaves the window
+    // showing the editor at that size with the tick on 125 %.
+    if (userArea.getHeight() == 1080)
+        EXPECT_EQ (editor->getBounds().getWidth(), 1263);
+
+    window.clearContentComponent();
 }
 
 struct TooltipCase

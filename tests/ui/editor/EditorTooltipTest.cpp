@@ -8,11 +8,16 @@
 #include "DisplayForTests.h"
 #include "EditorTestSupport.h"
 #include "constants/TVKMessageNames.h"
+#include "ui/controls/labels/TVKParameterLabel.h"
+#include "ui/editor/TVKGlobalModeDropdown.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/KitMouseEvents.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKGlyphs.h"
 #include "ui/kit/TVKHelpText.h"
+#include "ui/modulation/TVKModulationDragSource.h"
+#include "ui/resynthesis/TVKVocoderDryWetArea.h"
 
 // A help text in the open editor, as a user sees it: the tooltip window
 // shows it after the pointer rests on its control, only while the tooltip
@@ -302,5 +307,125 @@ TEST_F (EditorTooltip, PrivateUseMarkerIsInkedByTheEditorsFace)
     EXPECT_TRUE (sameColours (shown, drawnWith (marker).getClippedImage (cell)));
     EXPECT_FALSE (sameColours (shown, blank)) << "no ink where the marker stands";
     EXPECT_FALSE (sameColours (shown, drawnWith (0x10FFFD).getClippedImage (cell))) << "the missing-glyph shape";
+}
+
+template <typename Wanted>
+Wanted* findFirst (juce::Component& root)
+{
+    if (auto* wanted = dynamic_cast<Wanted*> (&root))
+        return wanted;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findFirst<Wanted> (*child))
+            return found;
+
+    return nullptr;
+}
+
+// The toolbar's macro drag handle and the dry/wet slider bring help texts of
+// their own, drawn in the box when the pointer rests on them.
+TEST_F (EditorTooltip, DragHandleAndDryWetSliderShowTheirTips)
+{
+    auto& view = editor->getMainView();
+    auto* handle = findFirst<TVKModulationDragSource> (view);
+    auto* dryWet = findFirst<TVKVocoderDryWetArea> (view);
+    ASSERT_NE (handle, nullptr);
+    ASSERT_NE (dryWet, nullptr);
+
+    const std::pair<juce::Component*, juce::String> cases[] {
+        { handle, TVKHelpText::dragAndDropModulation },
+        { &dryWet->wetSlider->knob, TVKHelpText::dryWet },
+    };
+
+    for (const auto& [control, text] : cases)
+    {
+        SCOPED_TRACE (text.upToFirstOccurrenceOf ("\n", false, false).toStdString());
+        tooltips().hideTip();
+        const auto centre = control->getScreenBounds().getCentre();
+        ASSERT_TRUE (orvia::test::movePointerOnto (*control, centre));
+        ASSERT_TRUE (orvia::test::pumpUntil (
+            [&] { return tooltips().isVisible() && sameColours (shownInsideTheBox(), drawnInsideTheBox (text)); },
+            5000))
+            << "the tip never showed its text";
+    }
+}
+
+// A tip belongs to its control: it goes when the pointer moves onto a
+// control without one, onto another window (which the framework's poll of its
+// own window never sees) and when a menu opens, and it does not come back
+// while the pointer stays away.
+TEST_F (EditorTooltip, TipLeavesWithItsControlAndNeverCoversAMenu)
+{
+    juce::Component plain;
+    plain.setBounds (800, 400, 160, 120);
+    editor->getMainView().addAndMakeVisible (plain);
+    orvia::test::DesktopWindow elsewhere ({ 1380, 700, 200, 120 });
+    const auto stayingAway = [&] { return ! waitForTip (true, 3 * TVKEditorBase::tooltipDelayMs); };
+
+    pointAt (clients[0], { 80, 60 });
+    ASSERT_TRUE (waitForTip (true));
+    ASSERT_TRUE (orvia::test::movePointerOnto (plain, plain.getScreenBounds().getCentre()));
+    EXPECT_TRUE (waitForTip (false)) << "the tip stayed over a control without one";
+
+    // Only the system's pointer moves: no event reaches the editor's window.
+    pointAt (clients[0], { 80, 60 });
+    ASSERT_TRUE (waitForTip (true));
+    juce::Desktop::setMousePosition (elsewhere.getScreenBounds().getCentre());
+    EXPECT_TRUE (waitForTip (false)) << "the tip stayed with the pointer outside the editor";
+    EXPECT_TRUE (stayingAway()) << "the tip came back with the pointer outside the editor";
+
+    // A menu opened from the control: the tip goes, and stays away while it is open.
+    pointAt (clients[0], { 80, 60 });
+    ASSERT_TRUE (waitForTip (true));
+    juce::PopupMenu menu;
+    menu.addItem (1, "Pitch Track");
+    menu.addItem (2, "MIDI Track");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&clients[0]));
+    ASSERT_TRUE (orvia::test::pumpUntil (
+        [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    EXPECT_TRUE (waitForTip (false)) << "the tip stayed over the open menu";
+    EXPECT_TRUE (stayingAway()) << "the tip came back over the open menu";
+    juce::PopupMenu::dismissAllActiveMenus();
+    orvia::test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+}
+
+// The dry/wet slider's caption shows the value while the pointer is over it
+// and its name again once the pointer has gone, even when no exit reached it.
+TEST_F (EditorTooltip, ValueCaptionFollowsThePointerItself)
+{
+    auto* dryWet = findFirst<TVKVocoderDryWetArea> (editor->getMainView());
+    ASSERT_NE (dryWet, nullptr);
+    auto& slider = *dryWet->wetSlider;
+    const auto& caption = *slider.parameterLabel;
+
+    ASSERT_TRUE (orvia::test::movePointerOnto (slider.knob, slider.knob.getScreenBounds().getCentre()));
+    ASSERT_TRUE (orvia::test::pumpUntil ([&] { return caption.displayMode == 1; }, 5000)) << "no value caption";
+
+    juce::Desktop::setMousePosition ({ 1300, 1000 });
+    EXPECT_TRUE (orvia::test::pumpUntil ([&] { return caption.displayMode == 0; }, 20000))
+        << "the caption stayed in value form with the pointer gone";
+}
+// A click on the Mode dropdown opens its list under the pointer: the
+// dropdown's long help text does not pop up over the list.
+TEST_F (EditorTooltip, ModeDropdownOpenedByAClickShowsNoTipOverItsList)
+{
+    auto* dropdown = findFirst<TVKGlobalModeDropdown> (editor->getMainView());
+    ASSERT_NE (dropdown, nullptr);
+    ASSERT_TRUE (orvia::test::movePointerOnto (*dropdown, dropdown->getScreenBounds().getCentre()));
+    orvia::test::WindowMouse mouse;
+    const auto listIsOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+
+    // Now and then the first press on a newly shown window opens nothing: press again.
+    for (int attempt = 0; attempt < 3 && ! listIsOpen(); ++attempt)
+    {
+        mouse.click (*dropdown);
+        orvia::test::pumpUntil (listIsOpen, 3000);
+    }
+
+    ASSERT_TRUE (listIsOpen()) << "the list did not open";
+
+    EXPECT_FALSE (waitForTip (true, 3 * TVKEditorBase::tooltipDelayMs)) << "the tip showed over the open list";
+    juce::PopupMenu::dismissAllActiveMenus();
+    orvia::test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
 }
 } // namespace

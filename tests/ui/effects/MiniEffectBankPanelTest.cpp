@@ -342,3 +342,54 @@ TEST_F (MiniEffectBankPanel, ARebuildDuringADragKeepsTheRowsUntilTheDragEnds)
         EXPECT_EQ (row->getParentComponent(), &content());
 }
 } // namespace
+
+// A wheel turn over a row's display scrolls the rack as one over the row's
+// left column does, whichever effect the row shows: the framework's mouse
+// source finds the display under the pointer and the event goes on to the
+// rack. Down from the top, then back up.
+TEST_F (MiniEffectBankPanel, TheWheelOverEveryRowsDisplayScrollsTheRack)
+{
+    for (int kind = 8; kind <= 15; ++kind)
+        TVKMiniEffectPanelFactory::setCreator (kind, savedCreators[(size_t) (kind - 8)]);
+
+    openRackPage();
+    juce::int64 clock = juce::Time::currentTimeMillis();
+
+    // The screen's top of the rack's first row after a turn at a point of the screen.
+    const auto turnAt = [&] (juce::Point<int> onScreen, float deltaY)
+    {
+        EXPECT_TRUE (panel().getScreenBounds().contains (onScreen));
+        auto* peer = panel().getPeer();
+        juce::Desktop::setMousePosition (onScreen);
+        juce::MouseWheelDetails wheel { 0.0f, deltaY, false, false, false };
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->globalToLocal (onScreen.toFloat()), clock += 50, wheel);
+        orvia::test::dispatchPendingMessages();
+        return rowAt (0).getScreenY();
+    };
+
+    for (int kind = 8; kind <= 15; ++kind)
+    {
+        SCOPED_TRACE (effectNameOf (kind).toStdString());
+
+        for (int i = 0; i < numSlots; ++i)
+            occupy (i, i < 8 ? kind : emptyKind);
+
+        settleGraph();
+        ASSERT_TRUE (panel().isContentTallerThanView());
+        ASSERT_NE (rowAt (0).getEffectPanel(), nullptr);
+        const auto panelInRow = rowAt (0).getEffectPanel()->getBoundsInParent();
+        const auto top = rowAt (0).getScreenY();
+
+        for (const auto& [what, point] :
+             { std::pair { "the left column", juce::Point<int> { 20, 40 } },
+               std::pair { "the display", panelInRow.getTopLeft() + juce::Point<int> { 505, 10 } } })
+        {
+            SCOPED_TRACE (what);
+            const auto onScreen = rowAt (0).localPointToGlobal (point);
+            const auto down = turnAt (onScreen, -0.1f);
+            EXPECT_LT (down, top) << "the rack did not scroll down";
+            EXPECT_EQ (turnAt (onScreen, 0.1f), top) << "the rack did not scroll back up";
+        }
+    }
+}

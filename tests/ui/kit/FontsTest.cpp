@@ -38,7 +38,9 @@ TEST (KitFonts, TypefacesAreTheEmbeddedFaces)
                1.2f * mono.getStringWidthFloat ("WWWW"));
 }
 
-TEST (KitFonts, PointHeightsAndKerning)
+// A point size is the em square, as the design has it: the faces' ascents
+// are 0.96875 em (Inter) and 0.81 em (League Mono) of it.
+TEST (KitFonts, PointSizesAreEmSizesWithTheirKerning)
 {
     struct Case
     {
@@ -46,28 +48,80 @@ TEST (KitFonts, PointHeightsAndKerning)
         const juce::Font& font;
         juce::Typeface::Ptr typeface;
         float points;
+        float ascentPerEm;
         float kerning;
     };
 
+    constexpr float inter = 2728.0f / 2816.0f;
+    constexpr float league = 0.81f;
     const Case cases[] {
-        { "inter8", TVKFonts::inter8(), TVKFonts::interTypeface(), 8.0f, 0.025f },
-        { "inter10", TVKFonts::inter10(), TVKFonts::interTypeface(), 10.0f, 0.02f },
-        { "inter12", TVKFonts::inter12(), TVKFonts::interTypeface(), 12.0f, 0.0167f },
-        { "inter14", TVKFonts::inter14(), TVKFonts::interTypeface(), 14.0f, 0.0143f },
-        { "inter40", TVKFonts::inter40(), TVKFonts::interTypeface(), 40.0f, 0.005f },
-        { "display16", TVKFonts::display16(), TVKFonts::displayTypeface(), 16.0f, 0.0125f },
-        { "mono12", TVKFonts::mono12(), TVKFonts::monoTypeface(), 12.0f, 0.0f },
+        { "inter8", TVKFonts::inter8(), TVKFonts::interTypeface(), 8.0f, inter, 0.025f },
+        { "inter10", TVKFonts::inter10(), TVKFonts::interTypeface(), 10.0f, inter, 0.02f },
+        { "inter12", TVKFonts::inter12(), TVKFonts::interTypeface(), 12.0f, inter, 0.0167f },
+        { "inter14", TVKFonts::inter14(), TVKFonts::interTypeface(), 14.0f, inter, 0.0143f },
+        { "inter40", TVKFonts::inter40(), TVKFonts::interTypeface(), 40.0f, inter, 0.005f },
+        { "display16", TVKFonts::display16(), TVKFonts::displayTypeface(), 16.0f, league, 0.0125f },
+        { "mono12", TVKFonts::mono12(), TVKFonts::monoTypeface(), 12.0f, league, 0.0f },
     };
 
     for (const auto& c : cases)
     {
         EXPECT_EQ (c.font.getTypefacePtr(), c.typeface) << c.name;
-        EXPECT_NEAR (c.font.getHeightInPoints(), c.points, 1.0e-3f) << c.name;
+        EXPECT_NEAR (c.font.getAscent(), c.points * c.ascentPerEm, 1.0e-3f) << c.name;
         EXPECT_FLOAT_EQ (c.font.getExtraKerningFactor(), c.kerning) << c.name;
         // A copy shares the face and keeps the size.
         const auto copy = c.font;
         EXPECT_EQ (copy.getTypefacePtr(), c.typeface) << c.name;
         EXPECT_EQ (copy, c.font) << c.name;
+    }
+}
+
+// The fixed labels of the design, each with its font and box width: drawn
+// as the views draw them (one line, an ellipsis only when too long), every
+// one shows whole.
+TEST (KitFonts, FixedLabelsFitTheirBoxesWithoutAnEllipsis)
+{
+    struct Case
+    {
+        const char* where;
+        const char* text;
+        const juce::Font& font;
+        float width;
+    };
+
+    const auto& inter10 = TVKFonts::inter10();
+    const auto& inter12 = TVKFonts::inter12();
+    const auto& inter14 = TVKFonts::inter14();
+    const Case cases[] {
+        { "freeze button", "Freeze", inter12, 41.0f },
+        { "save view", "Selected", inter14, 62.0f },
+        { "save view", "Tags", inter14, 34.0f },
+        { "tag browser", "Selected", inter10, 62.0f },
+        { "tag browser", "Tags", inter10, 34.0f },
+        { "matrix header", "Filter by:", inter10, 45.0f },
+        { "matrix header", "Modulator", inter10, 53.0f },
+        { "matrix header", "Destination", inter10, 59.0f },
+        { "matrix columns", "Source", inter10, 182.0f },
+        { "matrix columns", "Destination", inter10, 155.0f },
+        { "matrix columns", "Amount", inter10, 148.0f },
+        { "matrix columns", "Depth Mod", inter10, 106.0f },
+        { "matrix columns", "Depth Amount", inter10, 146.0f },
+        { "voice controls", "Tuning", inter10, 36.0f },
+        { "voice controls", "Level", inter10, 36.0f },
+        { "voice controls", "Pan", inter10, 36.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.where) + ": " + c.text);
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (c.font, c.text, 0.0f, 0.0f, c.width, true);
+        juce::String shown;
+
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            shown << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+        EXPECT_EQ (shown, juce::String (c.text));
     }
 }
 

@@ -32,6 +32,7 @@ protected:
         editor.setBounds (0, 0, 400, 300);
         editor.addChildComponent (client);
         tooltips.isForegroundProcess = [this] (juce::Component&) { return foreground; };
+        tooltips.isPointerOver = [] (juce::Component&) { return true; };
     }
 
     juce::Component editor;
@@ -136,6 +137,7 @@ TEST (TooltipWindowForeground, DefaultIsTheFrameworksForegroundTest)
     editor.addChildComponent (client);
     TVKTooltipWindow tooltips (&editor);
     tooltips.tooltipsEnabled = true;
+    tooltips.isPointerOver = [] (juce::Component&) { return true; };
     EXPECT_EQ (tooltips.getTipFor (client).isNotEmpty(), juce::Process::isForegroundProcess());
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "ui/controls/modulation/TVKModulationContainer.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/KitMouseEvents.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TVKDropdown.h"
 #include "ui/kit/TVKHelpText.h"
@@ -252,6 +254,57 @@ TEST_F (VocoderViewTest, ModeDecidesWhichControlsWork)
                  page.freezeRetriggerButton.get(), page.spectrumAnalyzer.get(), page.spectrumPanel.get() })
             EXPECT_TRUE (untouched->isEnabled());
     }
+}
+
+// In MIDI Instrument mode the voices are not used: the tabs and their power
+// buttons take no press (the framework's own mouse, through a window), and
+// their label and icon fade to well under half their ink, so it shows.
+TEST_F (VocoderViewTest, VoiceTabsInMidiInstrumentModeTakeNoPressAndLookIt)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    auto& page = makeView();
+    auto& tab = *page.voiceTabs[1];
+    tree (26).setProperty (voices::oscEnabled[1], true, nullptr);
+    orvia::test::DesktopWindow window ({ 40, 40, 994, 418 });
+    window.addAndMakeVisible (page);
+    orvia::test::WindowMouse mouse;
+
+    // The strongest ink over the darkest pixel of the tab: label and icon.
+    const auto inkOf = [&]
+    {
+        const auto picture = page.createComponentSnapshot (tab.getBounds());
+        float darkest = 1.0f, brightest = 0.0f;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+            {
+                const auto b = picture.getPixelAt (x, y).getPerceivedBrightness();
+                darkest = std::min (darkest, b);
+                brightest = std::max (brightest, b);
+            }
+
+        return brightest - darkest;
+    };
+
+    setMode (0);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+    const auto retuningInk = inkOf();
+
+    setMode (1);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+    EXPECT_LT (inkOf(), 0.5f * retuningInk) << "the tab looks as in the modes where it works";
+
+    mouse.click (*tab.powerButton);
+    orvia::test::dispatchPendingMessages();
+    EXPECT_TRUE (static_cast<bool> (tree (26)[voices::oscEnabled[1]])) << "the power button took the press";
+
+    setMode (0);
+    post (TVKMessageNames::CARRIER_MODE_CHANGED);
+    orvia::test::dispatchPendingMessages();
+    EXPECT_NEAR (inkOf(), retuningInk, 0.02f);
+    window.removeChildComponent (&page);
 }
 
 TEST_F (VocoderViewTest, PresetLoadAppliesTheLoadedModeAndGlide)
@@ -500,6 +553,8 @@ TEST_F (VocoderViewTest, EveryControlShowsItsHelpTextUnderThePointer)
     TVKTooltipWindow tips (nullptr, 0);
     tips.setTipsEnabled (true);
     tips.isForegroundProcess = [] (juce::Component&) { return true; };
+    // The page is asked point by point, not through the system's pointer.
+    tips.isPointerOver = [] (juce::Component&) { return true; };
 
     // What the tooltip window would show with the pointer at that point of the target.
     const auto tipAt = [&] (const Case& c)

@@ -21,6 +21,7 @@
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"
 #include "ui/kit/TVKEditorInterface.h"
+#include "ui/kit/TVKPointer.h"
 
 namespace
 {
@@ -548,6 +549,12 @@ void TVKKnobContainer::vBlankCallback()
     if (! isShowing() || ! isEnabled())
         return;
 
+    // No exit may come for a pointer that left during a drop or faster than
+    // the window's events: the value caption follows the pointer itself.
+    if (parameterLabel->displayMode == valueMode && ! parameterLabel->isBeingEdited() &&
+        ! juce::Desktop::getInstance().getMainMouseSource().isDragging() && ! TVKPointer::isOver (*this))
+        parameterLabel->setDisplayMode (nameMode, -1, 1.0f);
+
     // A parameter that no modulator reaches only moves with its own value,
     // which repaints the knob anyway.
     if (! isListening || ! parameter->getSpec().isModulatable)
@@ -589,7 +596,8 @@ void TVKKnobContainer::vBlankCallback()
     modulationSlider->repaint();
 
     if (! modulationPreviewActive && isMouseOverOrDragging (true) && ! isLivePointerOver (*modulationSlider) &&
-        ! modulationDropdown->isMouseOver() && ! parameterLabel->isBeingEdited())
+        ! modulationDropdown->isMouseOver() && ! parameterLabel->isBeingEdited() &&
+        (isMouseButtonDownAnywhere() || TVKPointer::isOver (*this)))
         parameterLabel->setDisplayMode (valueMode, -1, 1.0f);
 }
 

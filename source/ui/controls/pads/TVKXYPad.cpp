@@ -376,8 +376,12 @@ void TVKXYPad::mouseDoubleClick (const juce::MouseEvent&)
 
 void TVKXYPad::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // A wheel the pad does not use goes on to what holds it, so a list
+    // around the pad still scrolls.
+    const auto passOn = [&] { juce::Component::mouseWheelMove (e, wheel); };
+
     if (! wheelEnabled || isDragging || isThirdDrag || isCircular)
-        return;
+        return passOn();
 
     const auto step = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     TVKParameter* target = nullptr;
@@ -385,7 +389,7 @@ void TVKXYPad::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     if (thirdParameter != nullptr)
     {
         if (! isOnThumb (e))
-            return;
+            return passOn();
 
         target = thirdParameter;
     }
@@ -395,7 +399,7 @@ void TVKXYPad::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     }
 
     if (target == nullptr)
-        return;
+        return passOn();
 
     wheelActive = true;
     setNormalisedValueAsGesture (*target, target->getValue() + step / 2.0f);

@@ -7,6 +7,7 @@
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
+#include "services/TVKIssues.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKShellIcons.h"
@@ -224,7 +225,14 @@ bool TVKTopBarRandomPresetButton::loadRandomPreset()
         }
 
     if (candidates.empty())
+    {
+        // A press that changes nothing says why.
+        if (auto* notices = processor->getActionableIssueManager())
+            notices->addIssue (std::make_shared<TVKIssues::Notification> (processor, noOtherPresetTitle,
+                                                                          noOtherPresetMessage, noOtherPresetPrompt),
+                               true, true);
         return false;
+    }
 
     const auto count = static_cast<int> (candidates.size());
     const auto index = random.nextInt (count);

@@ -115,8 +115,14 @@ public:
     explicit TVKTopBarRandomPresetButton (TVKProcessorInterface* processorToUse);
 
     void clicked() override;
-    /** The random choice and load; false when there was no candidate. */
+    /** The random choice and load; false when there was no candidate, which
+        the user is told in a notice. */
     bool loadRandomPreset();
+
+    static constexpr const char* noOtherPresetTitle = "No Other Preset";
+    static constexpr const char* noOtherPresetMessage =
+        "There is no preset to pick at random: the library holds none besides the current one and \"Default\".";
+    static constexpr const char* noOtherPresetPrompt = "Save or install more presets, then try again.";
 
     /** Seeded from the clock; tests seed it themselves. */
     juce::Random random;

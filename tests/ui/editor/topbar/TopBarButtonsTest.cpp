@@ -247,7 +247,8 @@ protected:
             orvia::test::dispatchPendingMessages();
 
             for (const auto& issue : notices().getIssues())
-                picked.insert (issue->getMessage().upToFirstOccurrenceOf ("\" may", false, false).substring (1));
+                if (issue->getTitle() != TVKTopBarRandomPresetButton::noOtherPresetTitle)
+                    picked.insert (issue->getMessage().upToFirstOccurrenceOf ("\" may", false, false).substring (1));
 
             clearNotices();
         }
@@ -286,5 +287,29 @@ TEST_F (RandomPreset, NeverPicksDefaultOrTheCurrentNameInAnyPack)
         EXPECT_EQ (pickedFiles (button, 40), testCase.candidates);
         EXPECT_EQ (currentInfo().name, "Current");
     }
+}
+
+// With nothing to pick, a press is not silent: the notice popup tells why,
+// once however often the button is pressed.
+TEST_F (RandomPreset, WithNoOtherPresetAPressSaysSo)
+{
+    makePresets ({ "User/Default.xml", "Factory/Current.xml" });
+    orvia::test::MessageRecorder recorder (shell(), { TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP });
+    TVKTopBarRandomPresetButton button (shell());
+    button.setBounds (0, 0, 24, 24);
+
+    for (int press = 0; press < 2; ++press)
+    {
+        pressInWindow (button);
+        orvia::test::dispatchPendingMessages();
+    }
+
+    ASSERT_EQ (notices().getIssues().size(), 1u);
+    const auto& notice = *notices().getIssues().front();
+    EXPECT_EQ (notice.getTitle(), TVKTopBarRandomPresetButton::noOtherPresetTitle);
+    EXPECT_EQ (notice.getMessage(), TVKTopBarRandomPresetButton::noOtherPresetMessage);
+    EXPECT_FALSE (recorder.names.isEmpty()) << "the notice popup was not asked to open";
+    EXPECT_EQ (currentInfo().name, "Current");
+    clearNotices();
 }
 } // namespace

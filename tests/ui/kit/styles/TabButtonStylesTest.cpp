@@ -35,13 +35,14 @@ TEST (EngineTabsStyle, IconStaysLeftOfItsText)
     StyledButton styled (engineTabsStyle, w, h, "Engine");
     styled.button.getStyle()->icon = orvia::test::rows::makeSquareIcon();
     const auto image = styled.paint();
-    // The text shares the icon's colour: look for the icon left of the middle only.
-    const auto icon = findColour (image, juce::Colour (0xFFA6AEC0), { 2, 2, w / 2 - 16, h - 4 });
+    // The text shares the icon's colour: look for the icon well left of the middle only.
+    const auto icon = findColour (image, juce::Colour (0xFFA6AEC0), { 2, 2, w / 2 - 20, h - 4 });
     ASSERT_GT (icon.count, 80);
 
-    // Ten pixels from the icon's right edge to where the text starts, then the text.
+    // Ten pixels from the icon's right edge to where the text starts, then the
+    // text. The icon sits between pixels, its smoothed edge one column beyond.
     const auto iconRight = juce::roundToInt (icon.centre.x + 5.0);
-    EXPECT_EQ (countInked (image, { iconRight, 8, 8, h - 16 }), 0);
+    EXPECT_EQ (countInked (image, { iconRight + 1, 8, 7, h - 16 }), 0);
     EXPECT_GT (countInked (image, { iconRight + 8, 2, w / 2, h - 4 }), 0);
 }
 
