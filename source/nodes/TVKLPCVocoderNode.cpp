@@ -342,8 +342,47 @@ TVKLPCVocoderNode::BalanceGains TVKLPCVocoderNode::computeBalanceGains (int glob
     return { std::max (0.0f, level * (c - s)), std::max (0.0f, level * (c + s)) };
 }
 
+bool TVKLPCVocoderNode::SettingsInputs::operator== (const SettingsInputs& other) const noexcept
+{
+    return resolution == other.resolution && carrierChanges == other.carrierChanges &&
+           carrierPulls == other.carrierPulls && globalMode == other.globalMode && voiceEnabled == other.voiceEnabled &&
+           carrierPrepared == other.carrierPrepared && carrierPassthrough == other.carrierPassthrough &&
+           modulatorPassthrough == other.modulatorPassthrough;
+}
+
+TVKLPCVocoderNode::SettingsInputs TVKLPCVocoderNode::readSettingsInputs() const noexcept
+{
+    SettingsInputs inputs;
+    inputs.resolution = resolution;
+    inputs.globalMode = voiceChain != nullptr ? voiceChain->globalMode.get() : -1;
+
+    for (size_t k = 0; k < inputs.voiceEnabled.size(); ++k)
+        inputs.voiceEnabled[k] = carrierVoiceEnabled[k].get();
+
+    // The carrier's rows move only with a change it counts or a pull of its own.
+    if (carrierNode != nullptr)
+    {
+        inputs.carrierChanges = carrierNode->getParameterHandler().getChangeCount();
+        inputs.carrierPulls = carrierNode->getPullCount();
+        inputs.carrierPrepared = carrierNode->isPreparedNode();
+    }
+
+    inputs.carrierPassthrough = carrierPassthrough.load();
+    inputs.modulatorPassthrough = modulatorPassthrough.load();
+    return inputs;
+}
+
 void TVKLPCVocoderNode::updateVocoderSettings (bool immediate) noexcept
 {
+    // Every block: mostly nothing it reads has moved since the last.
+    const auto inputs = readSettingsInputs();
+
+    if (! immediate && ! preparing && appliedInputsValid && inputs == appliedInputs)
+        return;
+
+    appliedInputs = inputs;
+    appliedInputsValid = true;
+
     const auto r = resolution;
     const auto voiceOrder = voiceOrderFor (r);
     const auto carrierOrder = carrierOrderFor (r);

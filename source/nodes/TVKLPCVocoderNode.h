@@ -154,6 +154,24 @@ private:
     const TVKVoiceChainReadout* voiceChain = nullptr;
     std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>>, carrierVoices> carrierVoiceEnabled;
     float resolution = 1.0f;
+    // What updateVocoderSettings read when it last derived the settings: the
+    // same again would set every part as it is.
+    struct SettingsInputs
+    {
+        float resolution = 0.0f;
+        std::uint32_t carrierChanges = 0;
+        juce::uint64 carrierPulls = 0;
+        int globalMode = 0;
+        std::array<bool, carrierVoices> voiceEnabled {};
+        bool carrierPrepared = false;
+        bool carrierPassthrough = false;
+        bool modulatorPassthrough = false;
+
+        [[nodiscard]] bool operator== (const SettingsInputs& other) const noexcept;
+    };
+    [[nodiscard]] SettingsInputs readSettingsInputs() const noexcept;
+    SettingsInputs appliedInputs;
+    bool appliedInputsValid = false;
     double preparedRate = 0.0;
     int preparedBlockSize = 0;
     int decimatedBlockSize = 1;

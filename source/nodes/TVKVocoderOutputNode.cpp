@@ -53,6 +53,7 @@ void TVKVocoderOutputNode::prepareToPlay (double sampleRate, int maximumBlockSiz
 
     meterIndex = 0;
     meterLevels = {};
+    meterLevelsValid = false;
     metering = maximumBlockSize >= 1 && sampleRate > 0.0;
 
     if (metering)
@@ -182,10 +183,19 @@ void TVKVocoderOutputNode::updateMeters (const juce::AudioBuffer<float>& buffer)
                               ? 0.0f
                               : buffer.getMagnitude (channel, 0, buffer.getNumSamples());
         auto& history = *histories[channel];
+        auto& level = meterLevels[static_cast<size_t> (channel)];
+        const auto replaced = history[index];
         history[index] = peak;
-        meterLevels[static_cast<size_t> (channel)] = *std::max_element (history.begin(), history.end());
+
+        // The history's maximum moves only when the new peak passes it or the
+        // one it replaces was it.
+        if (meterLevelsValid && peak >= level)
+            level = peak;
+        else if (! (meterLevelsValid && replaced < level && peak < level))
+            level = *std::max_element (history.begin(), history.end());
     }
 
+    meterLevelsValid = true;
     meterIndex = (meterIndex + 1) % length;
     outputAmpLeft.set (meterLevels[0]);
     outputAmpRight.set (meterLevels[1]);

@@ -82,6 +82,8 @@ private:
     float meterHoldSeconds = meterHoldSecondsDefault;
     juce::int64 meterIndex = 0;
     std::array<float, 2> meterLevels {};
+    // meterLevels hold the histories' maxima (not yet after a prepare).
+    bool meterLevelsValid = false;
     std::vector<float> meterHistoryLeft, meterHistoryRight;
     TVKLevelReadout readout;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> outputLimiterMode;

@@ -1,6 +1,7 @@
 #include "processor/TVKProcessorBase.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "graph/TVKProcessorNodeBase.h"
@@ -61,6 +62,7 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
     oversampling = std::make_unique<TVKOversamplingState> (this);
     cpuLoadMeasurer = std::make_unique<TVKCpuLoadMeasurer>();
     busWorkBuffer = std::make_unique<TVKBusWorkBuffer> (this);
+    mapBusesForBlocks();
 
     sessionBpmScalar.referTo (sessionInfo->getValueTree(), TVKServiceKeys::GLOBAL_BPM_SCALAR, 1.0);
 
@@ -144,6 +146,7 @@ void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock, bool fro
     if (fromHost && wrapperType == wrapperType_Standalone)
         testAudio->prepare (sampleRate);
     busWorkBuffer->workBuffer.setSize (TVKBusWorkBuffer::numWorkChannels, preparedBlockSize, false, false, false);
+    mapBusesForBlocks();
     prepareDryDelay();
 }
 
@@ -242,15 +245,34 @@ TVKProcessorBase::BusChannelMap TVKProcessorBase::mapBuses (int numBufferChannel
     return map;
 }
 
+void TVKProcessorBase::mapBusesForBlocks() noexcept
+{
+    if (busWorkBuffer == nullptr)
+        return;
+
+    const auto map = mapBuses (std::numeric_limits<int>::max());
+    const int channels[] { map.mainLeft, map.mainRight, map.sideLeft, map.sideRight };
+
+    for (size_t channel = 0; channel < blockBusChannels.size(); ++channel)
+        blockBusChannels[channel].store (channels[channel], std::memory_order_relaxed);
+}
+
+void TVKProcessorBase::processorLayoutsChanged()
+{
+    mapBusesForBlocks();
+}
+
 void TVKProcessorBase::fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const auto map = mapBuses (buffer.getNumChannels());
-    const int sources[] { map.mainLeft, map.mainRight, map.sideLeft, map.sideRight };
     auto& work = busWorkBuffer->workBuffer;
+    static_assert (TVKBusWorkBuffer::numWorkChannels <= 4);
 
     for (int channel = 0; channel < TVKBusWorkBuffer::numWorkChannels; ++channel)
     {
-        const auto source = sources[channel];
+        // Channels beyond the host buffer are ignored.
+        auto source = blockBusChannels[static_cast<size_t> (channel)].load (std::memory_order_relaxed);
+        if (source >= buffer.getNumChannels())
+            source = -1;
 
         if (source < 0 || buffer.hasBeenCleared())
             juce::FloatVectorOperations::clear (work.getWritePointer (channel), numSamples);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -85,6 +86,8 @@ public:
     };
 
     BusChannelMap mapBuses (int numBufferChannels) const;
+    /** Maps the buses again for the blocks to come (message thread). */
+    void processorLayoutsChanged() override;
 
     /** The graph the processor runs (the graph manager). */
     TVKAudioGraphManager& getGraph() noexcept { return *audioGraphManager; }
@@ -130,6 +133,11 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void countGeneratedAudio (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples);
+    // mapBuses walks every bus and compares layouts and names: the blocks read
+    // its answer as it was when the layout last changed (or at prepare),
+    // before the host buffer's width is applied.
+    void mapBusesForBlocks() noexcept;
+    std::array<std::atomic<int>, 4> blockBusChannels { -1, -1, -1, -1 };
     void prepareDryDelay();
     void resetDryDelay (int delaySamples) noexcept;
     void clearDryDelay() noexcept;

@@ -170,6 +170,13 @@ TEST (VocoderOutputNode, TheMeterHoldsTheHighestBlockPeakOfAbout25Milliseconds)
     EXPECT_NEAR (g.node.getMeterValue ("OUTPUT_AMP_LEFT"), 0.5f, 1.0e-5f);
     run (0.0f, 10);
     EXPECT_EQ (g.node.getMeterValue ("OUTPUT_AMP_LEFT"), 0.0f);
+
+    // After a peak, a lower level shows once the peak has left the window.
+    run (0.5f, 1);
+    run (0.25f, 10);
+    EXPECT_NEAR (g.node.getMeterValue ("OUTPUT_AMP_LEFT"), 0.5f, 1.0e-5f);
+    run (0.25f, 10);
+    EXPECT_NEAR (g.node.getMeterValue ("OUTPUT_AMP_LEFT"), 0.25f, 1.0e-5f);
 }
 
 TEST (VocoderOutputNode, ProcessingAfterPrepareAllocatesNothing)

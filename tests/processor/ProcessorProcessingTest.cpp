@@ -90,6 +90,32 @@ TEST (ProcessorProcessing, BusMapFollowsTheLayout)
     EXPECT_EQ (map.sideRight, 2);
 }
 
+// Blocks read the bus map kept from the last layout change: a change between
+// blocks, with no prepare after it, reaches the next block.
+TEST (ProcessorProcessing, ALayoutChangeBetweenBlocksReachesTheNextBlock)
+{
+    OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };
+    orvia::test::wireStraightThrough (processor);
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto stereo = noise (4, blockSize, 3);
+    auto buffer = stereo;
+    processor.processBlock (buffer, midi);
+    expectChannelEquals (buffer, 1, stereo, 1);
+
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+
+    const auto mono = noise (2, blockSize, 4);
+    buffer = mono;
+    processor.processBlock (buffer, midi);
+    expectChannelEquals (buffer, 0, mono, 0);
+    expectChannelEquals (buffer, 1, mono, 0);
+}
+
 TEST (ProcessorProcessing, BypassedPathWithoutLatencyPassesAudio)
 {
     OrviaAudioProcessor processor { TVKGraphAssembly::inputsAndOutputsOnly };

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -302,7 +303,62 @@ struct InstructionCount
 {
     double total = 0.0;
     double inProcessBlock = 0.0;
+    // Last-level misses (instruction fetches, data reads and writes), every
+    // thread's, with the machine's L2 as the last level; negative when the
+    // cache simulation gave none.
+    double lastLevelMisses = -1.0;
 };
+
+/** callgrind's cache options for this machine's level 1 and level 2 caches
+    (the last level it simulates is the L2, which is what one core works
+    in), read from sysfs; empty where sysfs does not tell. */
+std::vector<std::string> cacheSimulationOptions()
+{
+    std::map<std::string, std::string> geometry;
+
+    for (int index = 0; index < 8; ++index)
+    {
+        const auto folder = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string (index) + "/";
+        const auto read = [&folder] (const char* name)
+        {
+            std::ifstream file (folder + name);
+            std::string value;
+            file >> value;
+            return value;
+        };
+
+        auto size = read ("size");
+        const auto level = read ("level"), type = read ("type"), ways = read ("ways_of_associativity"),
+                   line = read ("coherency_line_size");
+
+        if (size.empty() || ways.empty() || line.empty())
+            continue;
+
+        // "32K", "512K", "32768K", "1M".
+        auto bytes = std::stol (size);
+        if (size.back() == 'K')
+            bytes *= 1024;
+        else if (size.back() == 'M')
+            bytes *= 1024 * 1024;
+
+        const auto option = std::to_string (bytes) + "," + ways + "," + line;
+
+        if (level == "1" && type == "Instruction")
+            geometry["--I1="] = option;
+        else if (level == "1" && type == "Data")
+            geometry["--D1="] = option;
+        else if (level == "2")
+            geometry["--LL="] = option;
+    }
+
+    if (geometry.count ("--LL=") == 0)
+        return {};
+
+    std::vector<std::string> options { "--cache-sim=yes" };
+    for (const auto& [option, value] : geometry)
+        options.push_back (option + value);
+    return options;
+}
 
 /** The instructions of a function and of everything it calls, read from the
     records of a callgrind dump: the first event of each cost line in the
@@ -368,26 +424,46 @@ std::optional<InstructionCount> countInstructionsPerSample (const PatchCase& pat
     if (! writeVoiceFile (voicePath.path))
         return {};
 
-    const std::vector<std::string> arguments {
-        "valgrind",           "--tool=callgrind",
-        "--instr-atstart=no", "--callgrind-out-file=" + output.path,
-        ownProgram(),         std::string ("--benchmark_filter=^patchInstructions/") + patch.name + "/"
-    };
+    std::vector<std::string> arguments { "valgrind", "--tool=callgrind", "--instr-atstart=no",
+                                         "--callgrind-out-file=" + output.path };
+    for (const auto& option : cacheSimulationOptions())
+        arguments.push_back (option);
+    arguments.push_back (ownProgram());
+    arguments.push_back (std::string ("--benchmark_filter=^patchInstructions/") + patch.name + "/");
 
     if (! runQuietly (arguments, std::string (callgrindChildVariable) + "=" + voicePath.path))
         return {};
 
-    // The dump's "totals:" (or "summary:") line holds the instructions counted.
+    // The dump's "events:" line names the columns; its "totals:" (or
+    // "summary:") line holds them, the instructions first.
     std::ifstream dump (output.path);
     std::string line;
-    std::optional<double> instructions;
+    std::vector<std::string> events;
+    std::vector<double> totals;
 
     while (std::getline (dump, line))
-        if (line.rfind ("totals:", 0) == 0 || (! instructions && line.rfind ("summary:", 0) == 0))
-            instructions = std::stod (line.substr (line.find (':') + 1));
+    {
+        if (line.rfind ("events:", 0) == 0)
+        {
+            std::istringstream names (line.substr (7));
+            events.assign (std::istream_iterator<std::string> (names), std::istream_iterator<std::string>());
+        }
+        else if (line.rfind ("totals:", 0) == 0 || (totals.empty() && line.rfind ("summary:", 0) == 0))
+        {
+            std::istringstream values (line.substr (line.find (':') + 1));
+            totals.assign (std::istream_iterator<double> (values), std::istream_iterator<double>());
+        }
+    }
 
-    if (! instructions || *instructions <= 0.0)
+    if (totals.empty() || totals.front() <= 0.0)
         return {};
+
+    const std::optional<double> instructions = totals.front();
+    auto lastLevelMisses = -1.0;
+
+    for (size_t column = 0; column < events.size() && column < totals.size(); ++column)
+        if (events[column] == "ILmr" || events[column] == "DLmr" || events[column] == "DLmw")
+            lastLevelMisses = juce::jmax (0.0, lastLevelMisses) + totals[column];
 
     dump.clear();
     dump.seekg (0);
@@ -396,7 +472,8 @@ std::optional<InstructionCount> countInstructionsPerSample (const PatchCase& pat
 
     const auto samples =
         static_cast<double> (static_cast<int> (countedSeconds * benchRate) / patch.block) * patch.block;
-    return InstructionCount { *instructions / samples, inProcessBlock.value_or (0.0) / samples };
+    return InstructionCount { *instructions / samples, inProcessBlock.value_or (0.0) / samples,
+                              lastLevelMisses < 0.0 ? -1.0 : lastLevelMisses / samples };
 }
 
 /** The count of a patch, counted once per run of this program. */
@@ -424,6 +501,8 @@ void runPatch (benchmark::State& state, const PatchCase& patch)
     {
         state.counters["instr_per_sample"] = perSample->total;
         state.counters["in_processBlock"] = perSample->inProcessBlock;
+        if (perSample->lastLevelMisses >= 0.0)
+            state.counters["ll_miss_per_sample"] = perSample->lastLevelMisses;
     }
     else
         state.SetLabel ("no instruction count");

@@ -187,7 +187,7 @@ public:
 
 private:
     void applyScaleToHarmonizer() noexcept;
-    void handleMidiEvent (const juce::MidiMessageMetadata& event) noexcept;
+    [[gnu::cold]] void handleMidiEvent (const juce::MidiMessageMetadata& event) noexcept;
     void setNoteFlag (int pitchClass, bool on) noexcept;
 
     std::array<bool, numPitchClasses> heldPitchClasses {};

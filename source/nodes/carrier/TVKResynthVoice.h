@@ -101,7 +101,7 @@ public:
 private:
     void configureMode (const Parameters& record, float f, bool jumpAll) noexcept;
     void configureSampleOscillator (const Parameters& record, float f, bool jumpAll) noexcept;
-    void restartForNewMode (float baseFrequency) noexcept;
+    [[gnu::cold]] void restartForNewMode (float baseFrequency) noexcept;
     void applyNoise (float& left, float& right, float voicing) noexcept;
     void wavetableSample (float& left, float& right, float f) noexcept;
     void sampleSample (float& left, float& right, float f) noexcept;
