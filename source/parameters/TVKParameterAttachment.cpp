@@ -71,6 +71,13 @@ void TVKParameterAttachment::setValueAsCompleteGesture (float normalisedValue)
     if (! std::isfinite (normalisedValue) || parameter.getValue() == juce::jlimit (0.0f, 1.0f, normalisedValue))
         return;
 
+    // Inside an open drag (a wheel turn while dragging) it is one more value of the drag.
+    if (gestureInProgress)
+    {
+        setValue (normalisedValue);
+        return;
+    }
+
     beginGesture();
     setValue (normalisedValue);
     endGesture();
@@ -80,6 +87,11 @@ void TVKParameterAttachment::setPlainValueAsCompleteGesture (float plainValue)
 {
     if (std::isfinite (plainValue))
         setValueAsCompleteGesture (parameter.convertToNormalised (plainValue));
+}
+
+void TVKParameterAttachment::setValueWithoutGesture (float normalisedValue)
+{
+    setValue (normalisedValue);
 }
 
 void TVKParameterAttachment::beginGesture()
@@ -115,7 +127,7 @@ void TVKParameterAttachment::endGesture()
 
     // Another source moved the value during the drag: the control shows where
     // the parameter ended, not where the drag left it.
-    if (valueArrivedDuringGesture && parameter.getValue() != shownValue)
+    if (valueArrivedDuringGesture && ! isShown())
         deliverValue();
 }
 
@@ -130,10 +142,14 @@ void TVKParameterAttachment::setValue (float normalisedValue)
     shownValue = value;
 
     if (parameter.getValue() == value)
+    {
+        shownPlainValue = parameter.getPlainValue();
         return;
+    }
 
     // The parameter tells its other listeners at once, skipping this one.
     parameter.setValueIgnoringListener (value, listener.get());
+    shownPlainValue = parameter.getPlainValue();
     parameter.sendValueChangedMessageToListeners (value);
 }
 
@@ -141,13 +157,19 @@ void TVKParameterAttachment::valueChanged()
 {
     if (gestureInProgress)
         valueArrivedDuringGesture = true;
-    else if (parameter.getValue() != shownValue)
+    else if (! isShown())
         deliverValue();
+}
+
+bool TVKParameterAttachment::isShown() const noexcept
+{
+    return parameter.getValue() == shownValue && parameter.getPlainValue() == shownPlainValue;
 }
 
 void TVKParameterAttachment::deliverValue()
 {
     shownValue = parameter.getValue();
+    shownPlainValue = parameter.getPlainValue();
 
     if (onValueChanged)
         onValueChanged (parameter.getValue(), parameter.getPlainValue());

@@ -43,12 +43,17 @@ public:
     void sendInitialUpdate();
 
     /** One edit as a whole gesture (a click, a menu choice, a typed value):
-        begin, value, end. Nothing reaches the host when the value is the one
-        the parameter holds. */
+        begin, value, end; while a drag is open, one more value of the drag.
+        Nothing reaches the host when the value is the one the parameter holds. */
     void setValueAsCompleteGesture (float normalisedValue);
 
     /** As setValueAsCompleteGesture, with a value in the current mapping's units. */
     void setPlainValueAsCompleteGesture (float plainValue);
+
+    /** A value told to the host without a gesture of its own, as some edits
+        are (a typed value, a reset, a value carried along by another
+        control's drag); while a drag is open, one more value of the drag. */
+    void setValueWithoutGesture (float normalisedValue);
 
     /** A drag: one begin, values, one end. A second begin while a gesture is
         open and an end without one are ignored. */
@@ -78,9 +83,13 @@ private:
     std::unique_ptr<ParameterListener> listener;
     bool gestureInProgress = false;
     bool valueArrivedDuringGesture = false;
-    // The normalised value the control shows: the last it set or was given
-    // (not a number before the first).
+    // The value the control shows, normalised and plain: the last it set or
+    // was given (not a number before the first). Both count: a new mapping
+    // can move the plain value under the same normalised one.
     float shownValue = std::numeric_limits<float>::quiet_NaN();
+    float shownPlainValue = std::numeric_limits<float>::quiet_NaN();
+
+    [[nodiscard]] bool isShown() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKParameterAttachment)
 };

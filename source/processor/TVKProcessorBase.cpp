@@ -142,6 +142,10 @@ void TVKProcessorBase::prepare (double sampleRate, int samplesPerBlock, bool fro
     reportLatency();
     cpuLoadMeasurer->reset (sampleRate, samplesPerBlock);
 
+    auto& engineReadout = readoutProvider.getEngineReadout();
+    engineReadout.hostSampleRate.set (sampleRate);
+    engineReadout.hostBlockSize.set (samplesPerBlock);
+
     // The player may read a file; a re-prepare inside a block keeps its sample.
     if (fromHost && wrapperType == wrapperType_Standalone)
         testAudio->prepare (sampleRate);
@@ -156,6 +160,7 @@ void TVKProcessorBase::prepareGraph()
         TVKProcessingSettings::graphBlockSizeFor (processingSettings->getInternalBlockSizeIndex(),
                                                   oversampling->oversampledRate, oversampling->oversampledBlockSize);
     audioGraphManager->prepareToPlay (oversampling->oversampledRate, graphBlockSize);
+    readoutProvider.getEngineReadout().graphSampleRate.set (oversampling->oversampledRate);
 }
 
 int TVKProcessorBase::hostLatencyFor (int graphLatencySamples) const
@@ -166,7 +171,9 @@ int TVKProcessorBase::hostLatencyFor (int graphLatencySamples) const
 
 void TVKProcessorBase::reportLatency()
 {
-    setLatencySamples (hostLatencyFor (audioGraphManager->getLatencySamples()));
+    const auto latency = hostLatencyFor (audioGraphManager->getLatencySamples());
+    setLatencySamples (latency);
+    readoutProvider.getEngineReadout().latencySamples.set (latency);
 }
 
 void TVKProcessorBase::releaseResources() {}
@@ -477,10 +484,15 @@ void TVKProcessorBase::processChunk (juce::AudioBuffer<float>& buffer, juce::Mid
     playheadJumped.store (false, std::memory_order_relaxed);
     dryBufferClearRequest = true;
 
+    auto& engineReadout = readoutProvider.getEngineReadout();
+
     if (auto* hostPlayHead = getPlayHead())
         if (const auto position = hostPlayHead->getPosition())
             if (const auto bpm = position->getBpm())
-                readoutProvider.getEngineReadout().hostBpm.set (static_cast<float> (*bpm));
+                engineReadout.hostBpm.set (static_cast<float> (*bpm));
+
+    engineReadout.effectiveBpm.set (
+        static_cast<float> (sessionBpmScalar.get() * static_cast<double> (engineReadout.hostBpm.get())));
 
     // Read once: a switch between the start and the end would leave a timer running.
     const auto measuring = cpuLoadMeasurer->isEnabled();

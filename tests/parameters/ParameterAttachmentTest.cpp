@@ -173,6 +173,18 @@ TEST_F (ParameterAttachment, EditsReachTheHostAsGestures)
           [] (Control& c) { c.attachment->setValueAsCompleteGesture (std::numeric_limits<float>::quiet_NaN()); },
           {} },
         { "an end without a begin does nothing", [] (Control& c) { c.attachment->endGesture(); }, {} },
+        { "a value without a gesture is told as it is",
+          [] (Control& c) { c.attachment->setValueWithoutGesture (0.3f); },
+          { "0.30" } },
+        { "a whole gesture inside a drag (a wheel turn while dragging) is a value of the drag",
+          [] (Control& c)
+          {
+              c.attachment->beginGesture();
+              c.attachment->setValueAsPartOfGesture (0.25f);
+              c.attachment->setValueAsCompleteGesture (0.5f);
+              c.attachment->endGesture();
+          },
+          { "begin", "0.25", "0.50", "end" } },
         { "a control that goes mid-drag ends the gesture",
           [] (Control& c)
           {

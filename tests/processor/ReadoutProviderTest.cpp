@@ -20,6 +20,8 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
+#include "services/TVKSessionInfo.h"
+#include "services/base/TVKServiceKeys.h"
 #include "support/TestEnvironment.h"
 
 // What the editor reads of the engine, and from which thread: the readouts by
@@ -139,7 +141,8 @@ TEST (ReadoutProvider, FindsEachNodesReadoutByNumberAndKind)
 }
 
 // The processor's own readout: the CPU meter's load while measuring (0 when
-// off) and the host tempo, as the audio thread last wrote them.
+// off), the host tempo and the tempo the nodes follow, as the audio thread
+// last wrote them, and the rates, block size and latency it was prepared with.
 TEST (ReadoutProvider, TheEngineReadoutFollowsTheAudioThread)
 {
     struct TempoHead final : juce::AudioPlayHead
@@ -159,6 +162,7 @@ TEST (ReadoutProvider, TheEngineReadoutFollowsTheAudioThread)
     auto& engine = processor.getReadoutProvider()->getEngineReadout();
     juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), 256);
     juce::MidiBuffer midi;
+    processor.getSessionInfo()->getValueTree().setProperty (TVKServiceKeys::GLOBAL_BPM_SCALAR, 2.0, nullptr);
 
     processor.setCpuLoadMeasuring (true);
     for (int block = 0; block < 8; ++block)
@@ -172,6 +176,11 @@ TEST (ReadoutProvider, TheEngineReadoutFollowsTheAudioThread)
     EXPECT_EQ (processor.getCpuLoad(), engine.cpuLoad.get());
     EXPECT_EQ (engine.hostBpm.get(), 97.5f);
     EXPECT_EQ (processor.getHostBpm(), 97.5f);
+    EXPECT_EQ (engine.effectiveBpm.get(), 195.0f);
+    EXPECT_EQ (engine.hostSampleRate.get(), 44100.0);
+    EXPECT_EQ (engine.hostBlockSize.get(), 256);
+    EXPECT_EQ (engine.graphSampleRate.get(), 44100.0);
+    EXPECT_EQ (engine.latencySamples.get(), processor.getLatencySamples());
 
     processor.setCpuLoadMeasuring (false);
     EXPECT_EQ (processor.getCpuLoad(), 0.0f);

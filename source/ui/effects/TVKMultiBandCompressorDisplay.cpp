@@ -123,9 +123,7 @@ void TVKMultiBandCompressorDisplayCrossover::setFrequency (float hz)
     if (TVKMultiBandCompressorDisplay::nearlyEqual (snapped, parameter->getPlainValue()))
         return;
 
-    parameter->beginChangeGesture();
-    parameter->setPlainValueNotifyingHost (snapped);
-    parameter->endChangeGesture();
+    setPlainValueAsCompleteGesture (snapped);
 
     resized();
     display->layoutBands();

@@ -347,17 +347,27 @@ void TVKMultiBandCompressorDisplayBand::setThresholdKeepingOrder (Control& contr
     auto* upward = upwardThresholdControl->parameter;
     auto* downward = downwardThresholdControl->parameter;
 
+    // The other threshold is carried along without a gesture of its own.
+    const auto carry = [] (Control& carried, float plainValue)
+    {
+        carried.setPlainValueFromControl (plainValue);
+        carried.showParameterValue();
+    };
+
     if (&control == upwardThresholdControl.get() && value > downward->getPlainValue())
-        downward->setPlainValueNotifyingHost (value);
+        carry (*downwardThresholdControl, value);
     else if (&control == downwardThresholdControl.get() && upward->getPlainValue() > value)
-        upward->setPlainValueNotifyingHost (value);
+        carry (*upwardThresholdControl, value);
 
     if (! TVKMultiBandCompressorDisplay::nearlyEqual (value, control.parameter->getPlainValue()))
-    {
-        control.parameter->beginChangeGesture();
-        control.parameter->setPlainValueNotifyingHost (value);
-        control.parameter->endChangeGesture();
-    }
+        setControlValue (control, value);
+}
+
+void TVKMultiBandCompressorDisplayBand::setControlValue (Control& control, float plainValue)
+{
+    control.setPlainValueAsCompleteGesture (plainValue);
+    // The attachment does not hand a control its own edit back.
+    control.showParameterValue();
 }
 
 void TVKMultiBandCompressorDisplayBand::mouseDrag (const juce::MouseEvent& e)
@@ -379,11 +389,7 @@ void TVKMultiBandCompressorDisplayBand::mouseDrag (const juce::MouseEvent& e)
         const auto v = computeDragValue (control, y, dragOrigin, invert);
 
         if (! TVKMultiBandCompressorDisplay::nearlyEqual (v, control.parameter->getPlainValue()))
-        {
-            control.parameter->beginChangeGesture();
-            control.parameter->setPlainValueNotifyingHost (v);
-            control.parameter->endChangeGesture();
-        }
+            setControlValue (control, v);
     };
 
     if (downwardDragTarget == downwardThresholdControl.get())
@@ -439,11 +445,7 @@ void TVKMultiBandCompressorDisplayBand::mouseDoubleClick (const juce::MouseEvent
             const auto v = toDefault (*ratio);
 
             if (! TVKMultiBandCompressorDisplay::nearlyEqual (v, ratio->parameter->getPlainValue()))
-            {
-                ratio->parameter->beginChangeGesture();
-                ratio->parameter->setPlainValueNotifyingHost (v);
-                ratio->parameter->endChangeGesture();
-            }
+                setControlValue (*ratio, v);
         }
     }
 }

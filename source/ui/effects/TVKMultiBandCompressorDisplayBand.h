@@ -82,6 +82,7 @@ public:
     [[nodiscard]] float computeDragValue (const Control& control, float y, float mouseDownY, bool invert) const;
     /** Writes a threshold, carrying the other one along so that upward <= downward. */
     void setThresholdKeepingOrder (Control& control, float value);
+    void setControlValue (Control& control, float plainValue);
 
     /** The reading of this band from the node, zeros without one. */
     [[nodiscard]] Meter::Band readMeterLevels() const;

@@ -40,7 +40,8 @@ TVKSimpleEQDisplay::TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, T
     for (auto& band : bands)
         for (auto* parameter : { band.frequencyParameter, band.qParameter, band.gainParameter })
             if (parameter != nullptr)
-                parameter->addListener (this);
+                attachments.push_back (std::make_unique<TVKParameterAttachment> (*parameter, [this] (float, float)
+                                                                                 { updateNodePositions(); }));
 
     nodeState = node.getState();
     nodeState.addListener (this);
@@ -50,17 +51,18 @@ TVKSimpleEQDisplay::TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, T
 
 TVKSimpleEQDisplay::~TVKSimpleEQDisplay()
 {
-    // A drag cut short still closes its gestures.
-    for (auto* parameter : { gestureParameters.frequency, gestureParameters.vertical })
-        if (parameter != nullptr)
-            parameter->endChangeGesture();
-
-    for (auto& band : bands)
-        for (auto* parameter : { band.frequencyParameter, band.qParameter, band.gainParameter })
-            if (parameter != nullptr)
-                parameter->removeListener (this);
-
+    // A drag cut short still closes its gestures: the attachments end them.
+    attachments.clear();
     nodeState.removeListener (this);
+}
+
+TVKParameterAttachment* TVKSimpleEQDisplay::attachmentFor (const TVKParameter* parameter) const
+{
+    for (const auto& attachment : attachments)
+        if (&attachment->getParameter() == parameter)
+            return attachment.get();
+
+    return nullptr;
 }
 
 bool TVKSimpleEQDisplay::isGainType (int type) noexcept
@@ -196,8 +198,8 @@ void TVKSimpleEQDisplay::mouseDown (const juce::MouseEvent& e)
     gestureParameters = dragParameters (draggedBand);
 
     for (auto* parameter : { gestureParameters.frequency, gestureParameters.vertical })
-        if (parameter != nullptr)
-            parameter->beginChangeGesture();
+        if (auto* attachment = attachmentFor (parameter); attachment != nullptr && ! attachment->isGestureInProgress())
+            attachment->beginGesture();
 
     node.setSoloRequest ({ draggedBand, true });
     updateResponsePaths();
@@ -227,14 +229,18 @@ void TVKSimpleEQDisplay::writeDraggedBand()
     if (w <= 0.0f || h <= 0.0f || i >= nodePositions.size())
         return;
 
-    // Read before writing: each write moves every handle back to the parameters.
+    // Read before writing: the handles go back to the parameters afterwards.
     const auto position = nodePositions[i];
+    const auto write = [this] (TVKParameter* parameter, float plainValue)
+    {
+        if (auto* attachment = attachmentFor (parameter); attachment != nullptr && attachment->isGestureInProgress())
+            attachment->setValueAsPartOfGesture (parameter->convertToNormalised (plainValue));
+    };
 
-    if (auto* frequency = gestureParameters.frequency)
-        frequency->setPlainValueNotifyingHost (xToFrequency (position.x, w));
-
-    if (auto* vertical = gestureParameters.vertical)
-        vertical->setPlainValueNotifyingHost (yToValue (position.y, h));
+    write (gestureParameters.frequency, xToFrequency (position.x, w));
+    write (gestureParameters.vertical, yToValue (position.y, h));
+    // The attachments do not hand the display its own edits back.
+    updateNodePositions();
 }
 
 void TVKSimpleEQDisplay::mouseDrag (const juce::MouseEvent& e)
@@ -258,8 +264,8 @@ void TVKSimpleEQDisplay::mouseUp (const juce::MouseEvent& e)
     writeDraggedBand();
 
     for (auto* parameter : { gestureParameters.frequency, gestureParameters.vertical })
-        if (parameter != nullptr)
-            parameter->endChangeGesture();
+        if (auto* attachment = attachmentFor (parameter))
+            attachment->endGesture();
 
     gestureParameters = {};
     node.setSoloRequest ({ draggedBand, false });
@@ -269,19 +275,15 @@ void TVKSimpleEQDisplay::mouseUp (const juce::MouseEvent& e)
 void TVKSimpleEQDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     auto* q = hoveredBand.has_value() ? bands[static_cast<size_t> (*hoveredBand)].qParameter : nullptr;
+    auto* attachment = attachmentFor (q);
 
     // Off a handle the wheel scrolls the rack around the display.
-    if (q == nullptr)
+    if (q == nullptr || attachment == nullptr)
         return TVKComponent::mouseWheelMove (e, wheel);
 
     const auto d = wheel.isReversed ? wheel.deltaY : -wheel.deltaY;
-    q->beginChangeGesture();
-    q->setPlainValueNotifyingHost (std::clamp (q->getPlainValue() + valueRange * d, -valueRange, valueRange));
-    q->endChangeGesture();
-}
-
-void TVKSimpleEQDisplay::valueChanged (const juce::String&)
-{
+    attachment->setPlainValueAsCompleteGesture (
+        std::clamp (q->getPlainValue() + valueRange * d, -valueRange, valueRange));
     updateNodePositions();
 }
 

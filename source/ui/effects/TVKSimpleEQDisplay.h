@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "nodes/effects/TVKSimpleEQNode.h"
 #include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterAttachment.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The mini EQ's curve: the four bands' summed response, the selected band's
@@ -17,7 +19,8 @@
     per band. Dragging a handle moves its band's frequency (across) and gain
     (up and down; Q for the types without gain) inside one host gesture per
     parameter; the wheel over a handle changes its Q; pressing a handle selects
-    its band and tells the panel.
+    its band and tells the panel. Every edit goes through the parameter's
+    attachment, one for each band parameter.
 
     Handles always come back from the parameters and the node state, so edits
     from anywhere move them. The curves are rebuilt from the coefficients the
@@ -25,7 +28,7 @@
 
     Threads: message thread only; the node's change flags are atomics the
     audio thread sets and this display clears. */
-class TVKSimpleEQDisplay : public TVKComponent, public TVKParameter::Listener, public juce::ValueTree::Listener
+class TVKSimpleEQDisplay : public TVKComponent, public juce::ValueTree::Listener
 {
 public:
     using Band = std::uint64_t;
@@ -45,7 +48,6 @@ public:
     void resized() override;
     void vBlankCallback() override;
 
-    void valueChanged (const juce::String& parameterID) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     /** Handle centres from the bands' parameters and types (with a positive size). */
@@ -110,8 +112,11 @@ private:
     void updateResponsePaths();
     void buildPath (juce::Path& path, std::optional<Band> band);
     void drawHandles (juce::Graphics& g);
+    [[nodiscard]] TVKParameterAttachment* attachmentFor (const TVKParameter* parameter) const;
 
     DragParameters gestureParameters;
+    // Declared after the bands: each ends a gesture still open when it goes.
+    std::vector<std::unique_ptr<TVKParameterAttachment>> attachments;
     std::vector<float> frequencies, left, right;
     juce::ValueTree nodeState;
 

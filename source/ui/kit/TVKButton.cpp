@@ -96,11 +96,9 @@ void TVKButton::clicked()
 
     if (parameter != nullptr)
     {
-        const auto normalised = value ? 1.0f : 0.0f;
-        parameter->beginChangeGesture();
-        parameter->setValue (normalised);
-        parameter->sendValueChangedMessageToListeners (normalised);
-        parameter->endChangeGesture();
+        setValueAsCompleteGesture (value ? 1.0f : 0.0f);
+        // The panels that follow this button hear its own clicks too.
+        showParameterValue();
     }
     else if (! propertyId.isNull())
     {

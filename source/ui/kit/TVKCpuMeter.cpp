@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants/TVKMessageNames.h"
+#include "nodes/readouts/TVKReadoutProvider.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/kit/TVKFonts.h"
@@ -113,14 +114,16 @@ void TVKCPUMeter::paint (juce::Graphics& g)
 
 juce::PopupMenu TVKCPUMeter::createInfoMenu() const
 {
-    auto& audioProcessor = *processor->getAudioProcessor();
-    const auto sampleRate = audioProcessor.getSampleRate();
-    const auto latency = audioProcessor.getLatencySamples();
+    // From the readout: the processor's own fields may change inside a block.
+    const auto* readouts = processor->getReadoutProvider();
+    const auto sampleRate = readouts != nullptr ? readouts->getEngineReadout().hostSampleRate.get() : 0.0;
+    const auto blockSize = readouts != nullptr ? readouts->getEngineReadout().hostBlockSize.get() : 0;
+    const auto latency = readouts != nullptr ? readouts->getEngineReadout().latencySamples.get() : 0;
     const auto latencyMs = sampleRate > 0.0 ? latency / sampleRate * 1000.0 : 0.0;
 
     juce::PopupMenu menu;
     menu.addItem (1, "Sample rate: " + juce::String (juce::roundToInt (sampleRate)) + " Hz", false);
-    menu.addItem (2, "Block size: " + juce::String (audioProcessor.getBlockSize()) + " samples", false);
+    menu.addItem (2, "Block size: " + juce::String (blockSize) + " samples", false);
     menu.addItem (3, "Latency: " + juce::String (latency) + " samples (" + juce::String (latencyMs, 1) + " ms)", false);
     return menu;
 }

@@ -59,11 +59,9 @@ void TVKDropdownBase::comboBoxChanged (juce::ComboBox*)
 
     if (attached)
     {
-        const auto normalised =
-            static_cast<float> (parameter->getCurrentMapping().range.convertTo0to1 (static_cast<double> (value)));
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
+        setValueAsCompleteGesture (
+            static_cast<float> (parameter->getCurrentMapping().range.convertTo0to1 (static_cast<double> (value))));
+        showParameterValue();
     }
 
     if (hasProperty)
@@ -146,7 +144,8 @@ void TVKDropdownBase::performParameterMenuResult (int result)
 
     if (result == resetItemId)
     {
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        setValueFromControl (parameter->getDefaultValue());
+        showParameterValue();
     }
     else if (result == lockParameterItemId)
     {

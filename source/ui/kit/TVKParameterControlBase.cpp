@@ -1,6 +1,7 @@
 #include "ui/kit/TVKParameterControlBase.h"
 
-#include "constants/TVKParameterIdentifiers.h"
+#include <cmath>
+
 #include "parameters/TVKParameterManager.h"
 
 TVKParameterControlBase::TVKParameterControlBase (TVKProcessorInterface* processorInterface)
@@ -8,17 +9,11 @@ TVKParameterControlBase::TVKParameterControlBase (TVKProcessorInterface* process
 {
 }
 
-TVKParameterControlBase::~TVKParameterControlBase()
-{
-    if (isListening && parameter != nullptr)
-        parameter->removeListener (this);
-}
+TVKParameterControlBase::~TVKParameterControlBase() = default;
 
 void TVKParameterControlBase::setParameter (int index)
 {
-    if (isListening && parameter != nullptr)
-        parameter->removeListener (this);
-
+    attachment.reset();
     parameterIndex = index;
     parameter = parameterProcessor->getParameterManager()->getParameter (index);
     // An index that names no parameter leaves the control unbound rather than
@@ -28,37 +23,59 @@ void TVKParameterControlBase::setParameter (int index)
     if (parameter == nullptr)
         return;
 
-    parameter->addListener (this);
+    attachment = std::make_unique<TVKParameterAttachment> (*parameter, [this] (float normalisedValue, float plainValue)
+                                                           { parameterValueChanged (normalisedValue, plainValue); });
+    attachment->onMappingChanged = [this] { parameterMappingChanged(); };
+    attachment->onModulatorConnectionChanged = [this] (int) { parameterModulatorConnectionChanged(); };
+    attachment->onLockStateChanged = [this] { parameterLockStateChanged(); };
+
     parameterTextChanged();
-    parameterValueChanged (parameter->getValue(), parameter->getPlainValue());
+    attachment->sendInitialUpdate();
 }
 
-bool TVKParameterControlBase::isBoundParameter (const juce::String& parameterID) const
+void TVKParameterControlBase::beginGesture()
 {
-    const auto boundID = TVKConstants::getParameterID (parameterIndex);
-    return boundID.isNotEmpty() && (boundID.getCharPointer() == parameterID.getCharPointer() || boundID == parameterID);
+    if (attachment != nullptr && ! attachment->isGestureInProgress())
+        attachment->beginGesture();
 }
 
-void TVKParameterControlBase::valueChanged (const juce::String& parameterID)
+void TVKParameterControlBase::setValueFromControl (float normalisedValue)
 {
-    if (isBoundParameter (parameterID) && parameter != nullptr)
+    if (attachment != nullptr)
+        attachment->setValueWithoutGesture (normalisedValue);
+}
+
+void TVKParameterControlBase::setPlainValueFromControl (float plainValue)
+{
+    if (attachment != nullptr && std::isfinite (plainValue))
+        attachment->setValueWithoutGesture (parameter->convertToNormalised (plainValue));
+}
+
+void TVKParameterControlBase::endGesture()
+{
+    if (attachment != nullptr)
+        attachment->endGesture();
+}
+
+void TVKParameterControlBase::setValueAsCompleteGesture (float normalisedValue)
+{
+    if (attachment != nullptr)
+        attachment->setValueAsCompleteGesture (normalisedValue);
+}
+
+void TVKParameterControlBase::setPlainValueAsCompleteGesture (float plainValue)
+{
+    if (attachment != nullptr)
+        attachment->setPlainValueAsCompleteGesture (plainValue);
+}
+
+bool TVKParameterControlBase::isGestureInProgress() const noexcept
+{
+    return attachment != nullptr && attachment->isGestureInProgress();
+}
+
+void TVKParameterControlBase::showParameterValue()
+{
+    if (parameter != nullptr)
         parameterValueChanged (parameter->getValue(), parameter->getPlainValue());
-}
-
-void TVKParameterControlBase::mappingChanged (const juce::String& parameterID)
-{
-    if (isBoundParameter (parameterID))
-        parameterMappingChanged();
-}
-
-void TVKParameterControlBase::modulatorConnectionChanged (const juce::String& parameterID, int)
-{
-    if (isBoundParameter (parameterID))
-        parameterModulatorConnectionChanged();
-}
-
-void TVKParameterControlBase::lockStateChanged (const juce::String& parameterID)
-{
-    if (isBoundParameter (parameterID))
-        parameterLockStateChanged();
 }

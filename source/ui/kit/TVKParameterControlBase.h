@@ -1,34 +1,53 @@
 #pragma once
 
+#include <memory>
+
 #include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterAttachment.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
-/** Binds a control to one host parameter by catalogue index and passes that
-    parameter's listener callbacks on to the parameter... hooks. A callback
-    about any other parameter is dropped, so a control listening to several
-    parameters still hears only its own.
+/** Binds a control to one host parameter by catalogue index through one
+    TVKParameterAttachment, which the base owns. The parameter's notifications
+    reach the parameter... hooks; the control's edits go out through the
+    gesture calls below, so every control has the same begin / set / end and
+    the same echo guard: a value the control set itself is not handed back to
+    it, and while its gesture runs a value from elsewhere waits for the end.
 
     Threads: message thread (the parameter delivers its callbacks there). */
-class TVKParameterControlBase : public TVKParameter::Listener
+class TVKParameterControlBase
 {
 public:
     explicit TVKParameterControlBase (TVKProcessorInterface* processorInterface);
-    ~TVKParameterControlBase() override;
+    virtual ~TVKParameterControlBase();
 
     /** Moves the binding to the parameter of catalogue index `index` and shows
         its text and value at once. */
     virtual void setParameter (int index);
-
-    void valueChanged (const juce::String& parameterID) override;
-    void mappingChanged (const juce::String& parameterID) override;
-    void modulatorConnectionChanged (const juce::String& parameterID, int modulator) override;
-    void lockStateChanged (const juce::String& parameterID) override;
 
     virtual void parameterValueChanged (float normalisedValue, float plainValue) = 0;
     virtual void parameterTextChanged() {}
     virtual void parameterMappingChanged() {}
     virtual void parameterModulatorConnectionChanged() {}
     virtual void parameterLockStateChanged() {}
+
+    /** The control's edits of its parameter; each does nothing while unbound,
+        and none reaches the host when the value is the one held. A drag is
+        beginGesture, setValueFromControl, endGesture; a click or a menu choice
+        is a whole gesture (setValueAsCompleteGesture). setValueFromControl
+        outside a drag is told to the host without a gesture, as typed values
+        and resets of some controls are. */
+    void beginGesture();
+    void setValueFromControl (float normalisedValue);
+    void setPlainValueFromControl (float plainValue);
+    void endGesture();
+    void setValueAsCompleteGesture (float normalisedValue);
+    void setPlainValueAsCompleteGesture (float plainValue);
+    [[nodiscard]] bool isGestureInProgress() const noexcept;
+
+    /** Shows what the parameter holds now, for a control whose own edit may
+        leave it showing something else (a snapped value, a panel that follows
+        it). */
+    void showParameterValue();
 
     int parameterIndex = -1;
     bool isListening = false;
@@ -38,8 +57,7 @@ public:
     TVKProcessorInterface* parameterProcessor;
 
 private:
-    // Whether a callback's identifier is that of the bound catalogue index.
-    bool isBoundParameter (const juce::String& parameterID) const;
+    std::unique_ptr<TVKParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE (TVKParameterControlBase)
 };

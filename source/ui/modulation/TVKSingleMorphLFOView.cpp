@@ -248,12 +248,20 @@ float TVKSingleMorphLFOView::computeFadeCycles() const
     if (rate == nullptr)
         return 0.0f;
 
-    const auto period = syncValueToSeconds (static_cast<double> (rate->getPlainValue()), rate->getCurrentMapping().kind,
-                                            static_cast<double> (node->getEffectiveBpm()));
-    const auto sampleRate = node->getSampleRate() > 0.0 ? node->getSampleRate() : 1.0;
-    const auto fade = syncDivisionToSecondsBipolar (sampleRate, juce::roundToInt (fadeSlider.slider.getValue()),
-                                                    static_cast<double> (processor->getHostBpm())) /
-                      sampleRate;
+    // The tempo and rate the node runs at, as the audio thread last published them.
+    auto* readouts = processor->getReadoutProvider();
+
+    if (readouts == nullptr)
+        return 0.0f;
+
+    const auto& engine = readouts->getEngineReadout();
+    const auto bpm = static_cast<double> (engine.effectiveBpm.get());
+    const auto period =
+        syncValueToSeconds (static_cast<double> (rate->getPlainValue()), rate->getCurrentMapping().kind, bpm);
+    const auto graphRate = engine.graphSampleRate.get();
+    const auto sampleRate = graphRate > 0.0 ? graphRate : 1.0;
+    const auto fade =
+        syncDivisionToSecondsBipolar (sampleRate, juce::roundToInt (fadeSlider.slider.getValue()), bpm) / sampleRate;
 
     if (! std::isfinite (period) || period == 0.0 || ! std::isfinite (1.0 / period) || 1.0 / period == 0.0 ||
         ! std::isfinite (fade) || fade == 0.0)

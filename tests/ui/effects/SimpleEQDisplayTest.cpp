@@ -88,13 +88,14 @@ TEST_F (SimpleEQDisplay, AQuarterHeightDragRaisesGainOrQByEighteenInOneGesture)
         {
             EXPECT_EQ (host.count (*p, HostLog::begin), 1);
             EXPECT_EQ (host.count (*p, HostLog::end), 1);
-            EXPECT_GE (host.count (*p, HostLog::value), 1);
             const auto& heard = host.events[p->getParameterIndex()];
             ASSERT_FALSE (heard.empty());
             EXPECT_EQ (heard.front(), HostLog::begin);
             EXPECT_EQ (heard.back(), HostLog::end);
         }
 
+        // The frequency, which stayed, is told no value it already held.
+        EXPECT_GE (host.count (moved, HostLog::value), 1);
         EXPECT_FALSE (host.heardAnything (still));
 
         for (size_t other : { 0u, 2u, 3u })

@@ -333,69 +333,49 @@ TEST_F (ParameterBindingTest, BindingShowsTheValueAndTextAtOnce)
     EXPECT_FLOAT_EQ (heard.plain, parameterAt (12).getPlainValue());
 }
 
-TEST_F (ParameterBindingTest, IgnoresOtherParametersEvenWhenListeningToThem)
-{
-    ParameterProbe probe (&processor, heard);
-    probe.setParameter (12);
-    parameterAt (13).addListener (&probe);
-
-    parameterAt (13).setValue (0.5f);
-    parameterAt (13).sendLockStateChangedMessage();
-    parameterAt (13).sendModulatorConnectionChangedMessage (3);
-    EXPECT_EQ (heard.values, 1);
-    EXPECT_EQ (heard.lockStates, 0);
-    EXPECT_EQ (heard.modulatorConnections, 0);
-
-    parameterAt (12).setValue (0.5f);
-    parameterAt (12).sendLockStateChangedMessage();
-    parameterAt (12).sendModulatorConnectionChangedMessage (3);
-    EXPECT_EQ (heard.values, 2);
-    EXPECT_FLOAT_EQ (heard.normalised, 0.5f);
-    EXPECT_EQ (heard.lockStates, 1);
-    EXPECT_EQ (heard.modulatorConnections, 1);
-    parameterAt (13).removeListener (&probe);
-}
-
-// Each listener callback reaches its hook only with the bound identifier.
-struct FilterCase
+struct NoticeCase
 {
     const char* name;
-    std::function<void (TVKParameter::Listener&, const juce::String&)> call;
+    std::function<void (TVKParameter&)> send;
     int ParameterHeard::*counter;
 };
 
-class ParameterFilterTest : public ParameterBindingTest, public ::testing::WithParamInterface<FilterCase>
+class ParameterNoticeTest : public ParameterBindingTest, public ::testing::WithParamInterface<NoticeCase>
 {
 };
 
-TEST_P (ParameterFilterTest, ForwardsOnlyTheBoundIdentifier)
+// Each notice of the bound parameter reaches its hook once; the same notice
+// of another parameter reaches nothing.
+TEST_P (ParameterNoticeTest, ReachesItsHookForTheBoundParameterOnly)
 {
     const auto& param = GetParam();
     ParameterProbe probe (&processor, heard);
     probe.setParameter (12);
     const auto before = heard.*param.counter;
 
-    param.call (probe, TVKConstants::getParameterID (13));
-    param.call (probe, {});
+    param.send (parameterAt (13));
     EXPECT_EQ (heard.*param.counter, before);
 
-    // The same text in another string object still matches.
-    param.call (probe, juce::String (TVKConstants::getParameterID (12).toRawUTF8()));
+    param.send (parameterAt (12));
     EXPECT_EQ (heard.*param.counter, before + 1);
+
+    // Once more on each, so a mapping switched goes back for the next case.
+    param.send (parameterAt (12));
+    param.send (parameterAt (13));
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Callbacks, ParameterFilterTest,
-    ::testing::Values (
-        FilterCase { "value", [] (TVKParameter::Listener& l, const juce::String& id) { l.valueChanged (id); },
-                     &ParameterHeard::values },
-        FilterCase { "mapping", [] (TVKParameter::Listener& l, const juce::String& id) { l.mappingChanged (id); },
-                     &ParameterHeard::mappings },
-        FilterCase { "modulatorConnection",
-                     [] (TVKParameter::Listener& l, const juce::String& id) { l.modulatorConnectionChanged (id, 4); },
-                     &ParameterHeard::modulatorConnections },
-        FilterCase { "lockState", [] (TVKParameter::Listener& l, const juce::String& id) { l.lockStateChanged (id); },
-                     &ParameterHeard::lockStates }),
+    Callbacks, ParameterNoticeTest,
+    ::testing::Values (NoticeCase { "value", [] (TVKParameter& p) { p.setValue (0.5f); }, &ParameterHeard::values },
+                       NoticeCase { "mapping",
+                                    [] (TVKParameter& p)
+                                    { p.setCurrentMappingSkipModel (p.getCurrentMappingIndex() == 0 ? 1 : 0); },
+                                    &ParameterHeard::mappings },
+                       NoticeCase { "modulatorConnection",
+                                    [] (TVKParameter& p) { p.sendModulatorConnectionChangedMessage (3); },
+                                    &ParameterHeard::modulatorConnections },
+                       NoticeCase { "lockState", [] (TVKParameter& p) { p.sendLockStateChangedMessage(); },
+                                    &ParameterHeard::lockStates }),
     [] (const auto& row) { return std::string (row.param.name); });
 
 TEST_F (ParameterBindingTest, RebindingLeavesTheOldParameterAndShowsTheNewOne)

@@ -158,9 +158,15 @@ TEST_F (CpuMeterTest, SmallChangesDoNotRepaint)
 
 TEST_F (CpuMeterTest, ClicksShowTheAudioSettingsOnlyWithTheFeatureOn)
 {
-    processor().setRateAndBufferSizeDetails (48000.0, 256);
-    const auto latency = processor().getLatencySamples();
-    processor().setLatencySamples (480);
+    // What the processor published when it was prepared: the processor's own
+    // fields are not read, since a block may be changing them.
+    auto& engine = processor().getReadoutProvider()->getEngineReadout();
+    const auto rate = engine.hostSampleRate.get();
+    const auto blockSize = engine.hostBlockSize.get();
+    const auto latency = engine.latencySamples.get();
+    engine.hostSampleRate.set (48000.0);
+    engine.hostBlockSize.set (256);
+    engine.latencySamples.set (480);
 
     orvia::test::QuietWindow window ({ meterWidth, meterHeight });
     setProfiling (false);
@@ -188,7 +194,9 @@ TEST_F (CpuMeterTest, ClicksShowTheAudioSettingsOnlyWithTheFeatureOn)
 
     EXPECT_EQ (texts, juce::StringArray ({ "1 Sample rate: 48000 Hz", "2 Block size: 256 samples",
                                            "3 Latency: 480 samples (10.0 ms)" }));
-    processor().setLatencySamples (latency);
+    engine.hostSampleRate.set (rate);
+    engine.hostBlockSize.set (blockSize);
+    engine.latencySamples.set (latency);
 }
 
 TEST_F (CpuMeterTest, PaintsNothingWithTheFeatureOff)

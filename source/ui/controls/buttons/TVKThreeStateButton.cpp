@@ -101,11 +101,8 @@ void TVKThreeStateButton::mouseDown (const juce::MouseEvent&)
     if (isListening && parameter != nullptr)
     {
         const auto& range = parameter->getCurrentMapping().range;
-        const auto normalised = static_cast<float> (juce::jlimit (0.0, 1.0, range.convertTo0to1 (next)));
-        parameter->beginChangeGesture();
-        parameter->setValue (normalised);
-        parameter->sendValueChangedMessageToListeners (normalised);
-        parameter->endChangeGesture();
+        setValueAsCompleteGesture (static_cast<float> (juce::jlimit (0.0, 1.0, range.convertTo0to1 (next))));
+        showParameterValue();
     }
     else if (! propertyId.isNull())
     {

@@ -262,11 +262,8 @@ void TVKTwoOptionRadioButton::buttonClicked (juce::Button*)
 
     if (isListening && parameter != nullptr)
     {
-        const auto value = on ? 1.0f : 0.0f;
-        parameter->beginChangeGesture();
-        parameter->setValue (value);
-        parameter->sendValueChangedMessageToListeners (value);
-        parameter->endChangeGesture();
+        setValueAsCompleteGesture (on ? 1.0f : 0.0f);
+        showParameterValue();
     }
     else if (! propertyId.isNull())
     {

@@ -461,7 +461,8 @@ void TVKKnobContainer::containerMouseDoubleClick (const juce::MouseEvent& event)
         mods.isAltDown() || mods.isRightButtonDown())
         return;
 
-    parameter->setPlainValueNotifyingHost (parameter->getCurrentMapping().defaultValue);
+    setPlainValueFromControl (parameter->getCurrentMapping().defaultValue);
+    showParameterValue();
 }
 
 bool TVKKnobContainer::isModulated() const

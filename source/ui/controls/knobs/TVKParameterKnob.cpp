@@ -52,9 +52,7 @@ void TVKParameterKnob::sliderValueChanged (juce::Slider*)
         const auto& range = parameter->getCurrentMapping().range;
         // A mapping's own conversion need not stay inside 0..1; the host only
         // ever sees a normalised value.
-        const auto normalised = (float) juce::jlimit (0.0, 1.0, range.convertTo0to1 (getValue()));
-        parameter->setValue (normalised);
-        parameter->sendValueChangedMessageToListeners (normalised);
+        setValueFromControl ((float) juce::jlimit (0.0, 1.0, range.convertTo0to1 (getValue())));
     }
 
     if (layerGroup != nullptr)
@@ -64,7 +62,7 @@ void TVKParameterKnob::sliderValueChanged (juce::Slider*)
 void TVKParameterKnob::sliderDragStarted (juce::Slider*)
 {
     if (isListening && parameter != nullptr)
-        parameter->beginChangeGesture();
+        beginGesture();
 }
 
 void TVKParameterKnob::sliderDragEnded (juce::Slider*)
@@ -72,9 +70,9 @@ void TVKParameterKnob::sliderDragEnded (juce::Slider*)
     if (! isListening || parameter == nullptr)
         return;
 
-    parameter->endChangeGesture();
+    endGesture();
     // Show what the parameter holds, including automation ignored while held.
-    parameterValueChanged (parameter->getValue(), parameter->getPlainValue());
+    showParameterValue();
 }
 
 void TVKParameterKnob::parameterValueChanged (float, float plainValue)

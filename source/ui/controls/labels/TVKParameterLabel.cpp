@@ -93,11 +93,8 @@ void TVKParameterLabel::textWasChanged()
 
     if (isListening && parameter != nullptr)
     {
-        const auto value = parameter->getValueForText (openEditor->getText());
-        parameter->beginChangeGesture();
-        parameter->setValue (value);
-        parameter->sendValueChangedMessageToListeners (value);
-        parameter->endChangeGesture();
+        setValueAsCompleteGesture (parameter->getValueForText (openEditor->getText()));
+        showParameterValue();
     }
 
     // The new text closes the editor.

@@ -31,68 +31,61 @@ constexpr float readoutCorner = 8.0f;
 constexpr float readoutTextIndent = 8.0f;
 } // namespace
 
-void setPlainValueAsGesture (TVKParameter& parameter, float plainValue)
-{
-    const auto& range = parameter.getCurrentMapping().range;
-    const auto snapped = range.snapToLegalValue (static_cast<double> (plainValue));
-    const auto normalised = static_cast<float> (juce::jlimit (0.0, 1.0, range.convertTo0to1 (snapped)));
-
-    if (isSameNormalisedValue (normalised, parameter.getValue()))
-        return;
-
-    parameter.beginChangeGesture();
-    parameter.setValue (normalised);
-    parameter.sendValueChangedMessageToListeners (normalised);
-    parameter.endChangeGesture();
-}
-
-void setNormalisedValueAsGesture (TVKParameter& parameter, float value)
-{
-    const auto& range = parameter.getCurrentMapping().range;
-    const auto limited = juce::jlimit (0.0f, 1.0f, value);
-    setPlainValueAsGesture (parameter, static_cast<float> (range.convertFrom0to1 (static_cast<double> (limited))));
-}
-
 //==============================================================================
 TVKXYPad::TVKXYPad (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     resized();
 }
 
-TVKXYPad::~TVKXYPad()
-{
-    setListening (false);
-}
-
-void TVKXYPad::setListening (bool shouldListen)
-{
-    for (auto* bound : { xParameter, yParameter, thirdParameter })
-    {
-        if (bound == nullptr)
-            continue;
-
-        // A second add and the removal of an absent listener are ignored, so
-        // one parameter in two roles is safe.
-        if (shouldListen)
-            bound->addListener (this);
-        else
-            bound->removeListener (this);
-    }
-}
+TVKXYPad::~TVKXYPad() = default;
 
 void TVKXYPad::setParameters (TVKParameter* x, TVKParameter* y, TVKParameter* third)
 {
-    setListening (false);
     xParameter = x;
     yParameter = y;
     thirdParameter = third;
-    setListening (true);
+    const std::array<TVKParameter*, 3> roles { x, y, third };
+
+    for (size_t role = 0; role < roles.size(); ++role)
+    {
+        attachments[role].reset();
+
+        if (roles[role] != nullptr)
+            attachments[role] =
+                std::make_unique<TVKParameterAttachment> (*roles[role], [this] (float, float) { placeThumb(); });
+    }
+
     placeThumb();
 }
 
-void TVKXYPad::valueChanged (const juce::String&)
+void TVKXYPad::setPlainValueAsGesture (TVKParameter& target, float plainValue)
 {
-    placeThumb();
+    const auto& range = target.getCurrentMapping().range;
+    const auto snapped = range.snapToLegalValue (static_cast<double> (plainValue));
+    const auto normalised = static_cast<float> (juce::jlimit (0.0, 1.0, range.convertTo0to1 (snapped)));
+
+    if (isSameNormalisedValue (normalised, target.getValue()))
+        return;
+
+    const std::array<TVKParameter*, 3> roles { xParameter, yParameter, thirdParameter };
+
+    for (size_t role = 0; role < roles.size(); ++role)
+    {
+        if (roles[role] == &target && attachments[role] != nullptr)
+        {
+            attachments[role]->setValueAsCompleteGesture (normalised);
+            // The attachment does not hand the pad its own edit back.
+            placeThumb();
+            return;
+        }
+    }
+}
+
+void TVKXYPad::setNormalisedValueAsGesture (TVKParameter& target, float value)
+{
+    const auto& range = target.getCurrentMapping().range;
+    const auto limited = juce::jlimit (0.0f, 1.0f, value);
+    setPlainValueAsGesture (target, static_cast<float> (range.convertFrom0to1 (static_cast<double> (limited))));
 }
 
 //==============================================================================

@@ -1,17 +1,13 @@
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "parameters/TVKParameter.h"
+#include "parameters/TVKParameterAttachment.h"
 #include "ui/kit/TVKComponent.h"
-
-/** Changes a parameter's value to `plainValue` (snapped to a legal value of
-    its current mapping) as one complete host gesture; a value that leaves the
-    normalised value where it is makes no gesture and tells nobody. */
-void setPlainValueAsGesture (TVKParameter& parameter, float plainValue);
-
-/** The same for a normalised value (limited to 0..1). */
-void setNormalisedValueAsGesture (TVKParameter& parameter, float value);
 
 /** Edits two parameters at once by dragging a round thumb over the pad:
     horizontally the x parameter, vertically the y parameter (larger values
@@ -26,11 +22,12 @@ void setNormalisedValueAsGesture (TVKParameter& parameter, float value);
     and takes the mouse only on its thumb.
 
     Each step of a drag, a jump, a wheel turn or a reset is one complete host
-    gesture; the pad follows its parameters through their listeners. The
-    parameters are not owned: the owner keeps them alive longer than the pad.
+    gesture through the role's attachment; the pad follows its parameters
+    through the same attachments. The parameters are not owned: the owner
+    keeps them alive longer than the pad.
 
     Threads: message thread only (the parameters' listeners deliver there). */
-class TVKXYPad : public TVKComponent, public TVKParameter::Listener
+class TVKXYPad : public TVKComponent
 {
 public:
     explicit TVKXYPad (TVKProcessorInterface* processorToUse);
@@ -66,8 +63,6 @@ public:
     virtual juce::Point<float> circlePointToValues (float x, float y);
     virtual void drawValueReadout (juce::Graphics& g);
     virtual void drawThumb (juce::Graphics& g, bool hovered, bool dragging);
-
-    void valueChanged (const juce::String& parameterID) override;
 
     /** The thumb's hit area: its bounds grown by one pixel. */
     [[nodiscard]] juce::Rectangle<float> getThumbHitArea() const;
@@ -106,13 +101,24 @@ public:
     juce::MouseCursor thumbCursor;
 
 protected:
-    /** Puts the thumb where the values are and repaints. */
-    void placeThumb();
+    /** Puts the thumb where the values are and repaints; the pad's answer
+        to a value that reaches it. */
+    virtual void placeThumb();
 
 private:
     bool isOnThumb (const juce::MouseEvent& e);
     void beginDrag (const juce::MouseEvent& e, bool thirdDrag);
-    void setListening (bool shouldListen);
+
+    /** Changes `target`'s value to `plainValue` (snapped to a legal value of
+        its current mapping) as one complete host gesture; a value that leaves
+        the normalised value where it is makes no gesture and tells nobody. */
+    void setPlainValueAsGesture (TVKParameter& target, float plainValue);
+    /** The same for a normalised value (limited to 0..1). */
+    void setNormalisedValueAsGesture (TVKParameter& target, float value);
+
+    // One per role (x, y, third), for the role's parameter; a parameter in two
+    // roles has two, and each hears the other's edits.
+    std::array<std::unique_ptr<TVKParameterAttachment>, 3> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKXYPad)
 };

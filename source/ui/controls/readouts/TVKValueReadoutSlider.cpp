@@ -265,9 +265,8 @@ void TVKValueReadoutSlider::resetParameter()
         for (auto modulator : modulation->getConnectedModulators (parameterIndex))
             (void) modulation->disconnectModulator (parameterIndex, modulator);
 
-    const auto value = parameter->getDefaultValue();
-    parameter->setValue (value);
-    parameter->sendValueChangedMessageToListeners (value);
+    setValueFromControl (parameter->getDefaultValue());
+    showParameterValue();
 }
 
 void TVKValueReadoutSlider::resetProperty()
@@ -384,21 +383,19 @@ void TVKValueReadoutSlider::sliderValueChanged (juce::Slider*)
 
     const auto& range = parameter->getCurrentMapping().range;
     // A mapping's own conversion need not stay inside 0..1.
-    const auto normalised = (float) juce::jlimit (0.0, 1.0, range.convertTo0to1 (slider.getValue()));
-    parameter->setValue (normalised);
-    parameter->sendValueChangedMessageToListeners (normalised);
+    setValueFromControl ((float) juce::jlimit (0.0, 1.0, range.convertTo0to1 (slider.getValue())));
 }
 
 void TVKValueReadoutSlider::sliderDragStarted (juce::Slider*)
 {
     if (isParameterBound())
-        parameter->beginChangeGesture();
+        beginGesture();
 }
 
 void TVKValueReadoutSlider::sliderDragEnded (juce::Slider*)
 {
     if (isParameterBound())
-        parameter->endChangeGesture();
+        endGesture();
 }
 
 void TVKValueReadoutSlider::parameterValueChanged (float, float plainValue)

@@ -59,10 +59,10 @@ class ListeningPad final : public TVKXYPad
 public:
     using TVKXYPad::TVKXYPad;
 
-    void valueChanged (const juce::String& parameterID) override
+    void placeThumb() override
     {
         ++heard;
-        TVKXYPad::valueChanged (parameterID);
+        TVKXYPad::placeThumb();
     }
 
     int heard = 0;
