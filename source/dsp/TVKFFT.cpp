@@ -35,19 +35,47 @@ struct TVKFFT::Setup
     fftwf_plan inverse = nullptr;
 };
 
+struct TVKDoubleFFT::Setup
+{
+    explicit Setup (int sizeToPlan)
+    {
+        auto* real = static_cast<double*> (fftw_malloc (sizeof (double) * static_cast<size_t> (sizeToPlan)));
+        auto* spectrum =
+            static_cast<fftw_complex*> (fftw_malloc (sizeof (fftw_complex) * static_cast<size_t> (sizeToPlan / 2 + 1)));
+        forward = fftw_plan_dft_r2c_1d (sizeToPlan, real, spectrum, FFTW_ESTIMATE);
+        inverse = fftw_plan_dft_c2r_1d (sizeToPlan, spectrum, real, FFTW_ESTIMATE);
+        fftw_free (spectrum);
+        fftw_free (real);
+    }
+
+    ~Setup()
+    {
+        fftw_destroy_plan (forward);
+        fftw_destroy_plan (inverse);
+    }
+
+    Setup (const Setup&) = delete;
+    Setup& operator= (const Setup&) = delete;
+
+    fftw_plan forward = nullptr;
+    fftw_plan inverse = nullptr;
+};
+
 namespace
 {
-// FFTW's planner is not thread-safe: every plan of the process is made here.
-std::shared_ptr<const TVKFFT::Setup> getSharedSetup (int order)
+// FFTW's planners are not thread-safe: every plan of the process is made under this lock.
+std::mutex plannerLock;
+
+template <typename Setup>
+std::shared_ptr<const Setup> getSharedSetup (int order)
 {
-    static std::mutex plannerLock;
-    static std::array<std::shared_ptr<const TVKFFT::Setup>, TVKFFT::maxOrder + 1> setups;
+    static std::array<std::shared_ptr<const Setup>, TVKFFT::maxOrder + 1> setups;
 
     const std::lock_guard<std::mutex> lock (plannerLock);
     auto& setup = setups[static_cast<size_t> (order)];
 
     if (setup == nullptr)
-        setup = std::make_shared<const TVKFFT::Setup> (1 << order);
+        setup = std::make_shared<const Setup> (1 << order);
 
     return setup;
 }
@@ -58,7 +86,7 @@ TVKFFT::TVKFFT (int requestedOrder)
     assert (requestedOrder >= minOrder && requestedOrder <= maxOrder);
     order = std::clamp (requestedOrder, minOrder, maxOrder);
     size = 1 << order;
-    setup = getSharedSetup (order);
+    setup = getSharedSetup<Setup> (order);
     realBuffer = static_cast<float*> (fftwf_malloc (sizeof (float) * static_cast<size_t> (size)));
     complexBuffer = static_cast<float*> (fftwf_malloc (sizeof (fftwf_complex) * static_cast<size_t> (size / 2 + 1)));
 }
@@ -104,4 +132,30 @@ void TVKFFT::performForwardOnBuffers() noexcept
 void TVKFFT::performInverseOnBuffers() noexcept
 {
     fftwf_execute_dft_c2r (setup->inverse, reinterpret_cast<fftwf_complex*> (complexBuffer), realBuffer);
+}
+
+TVKDoubleFFT::TVKDoubleFFT (int requestedOrder)
+{
+    assert (requestedOrder >= TVKFFT::minOrder && requestedOrder <= TVKFFT::maxOrder);
+    order = std::clamp (requestedOrder, TVKFFT::minOrder, TVKFFT::maxOrder);
+    size = 1 << order;
+    setup = getSharedSetup<Setup> (order);
+    realBuffer = static_cast<double*> (fftw_malloc (sizeof (double) * static_cast<size_t> (size)));
+    complexBuffer = static_cast<double*> (fftw_malloc (sizeof (fftw_complex) * static_cast<size_t> (size / 2 + 1)));
+}
+
+TVKDoubleFFT::~TVKDoubleFFT()
+{
+    fftw_free (complexBuffer);
+    fftw_free (realBuffer);
+}
+
+void TVKDoubleFFT::performForwardOnBuffers() noexcept
+{
+    fftw_execute_dft_r2c (setup->forward, realBuffer, reinterpret_cast<fftw_complex*> (complexBuffer));
+}
+
+void TVKDoubleFFT::performInverseOnBuffers() noexcept
+{
+    fftw_execute_dft_c2r (setup->inverse, reinterpret_cast<fftw_complex*> (complexBuffer), realBuffer);
 }

@@ -66,3 +66,41 @@ private:
     float* realBuffer = nullptr;
     float* complexBuffer = nullptr; // size / 2 + 1 interleaved re/im pairs
 };
+
+/** Real FFT of size 2^order in double precision (FFTW double underneath), for
+    sums that single precision would round too coarsely (autocorrelations
+    of long frames). Works in place on its own aligned buffers: `size` real
+    samples, and size / 2 + 1 interleaved re/im pairs of bins 0 .. size / 2.
+    The inverse is unscaled (size times the input).
+
+    Threads: as TVKFFT (plans shared per order, made under the same mutex). */
+class TVKDoubleFFT
+{
+public:
+    /** An order outside TVKFFT::minOrder .. TVKFFT::maxOrder is clamped (and asserted). */
+    explicit TVKDoubleFFT (int order);
+    ~TVKDoubleFFT();
+
+    TVKDoubleFFT (const TVKDoubleFFT&) = delete;
+    TVKDoubleFFT& operator= (const TVKDoubleFFT&) = delete;
+
+    [[nodiscard]] int getOrder() const noexcept { return order; }
+    [[nodiscard]] int getSize() const noexcept { return size; }
+    [[nodiscard]] double* getRealBuffer() noexcept { return realBuffer; }
+    [[nodiscard]] double* getComplexBuffer() noexcept { return complexBuffer; }
+
+    /** The real buffer's samples into the complex buffer's bins. */
+    void performForwardOnBuffers() noexcept;
+
+    /** The complex buffer's bins (overwritten) into the real buffer's samples, unscaled. */
+    void performInverseOnBuffers() noexcept;
+
+    struct Setup;
+
+private:
+    int order = 0;
+    int size = 0;
+    std::shared_ptr<const Setup> setup;
+    double* realBuffer = nullptr;
+    double* complexBuffer = nullptr;
+};
