@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <map>
 #include <mutex>
 
 #include <fftw3.h>
@@ -66,16 +67,28 @@ namespace
 // FFTW's planners are not thread-safe: every plan of the process is made under this lock.
 std::mutex plannerLock;
 
-template <typename Setup>
-std::shared_ptr<const Setup> getSharedSetup (int order)
+std::shared_ptr<const TVKFFT::Setup> getSharedSetup (int order)
 {
-    static std::array<std::shared_ptr<const Setup>, TVKFFT::maxOrder + 1> setups;
+    static std::array<std::shared_ptr<const TVKFFT::Setup>, TVKFFT::maxOrder + 1> setups;
 
     const std::lock_guard<std::mutex> lock (plannerLock);
     auto& setup = setups[static_cast<size_t> (order)];
 
     if (setup == nullptr)
-        setup = std::make_shared<const Setup> (1 << order);
+        setup = std::make_shared<const TVKFFT::Setup> (1 << order);
+
+    return setup;
+}
+
+std::shared_ptr<const TVKDoubleFFT::Setup> getSharedDoubleSetup (int size)
+{
+    static std::map<int, std::shared_ptr<const TVKDoubleFFT::Setup>> setups;
+
+    const std::lock_guard<std::mutex> lock (plannerLock);
+    auto& setup = setups[size];
+
+    if (setup == nullptr)
+        setup = std::make_shared<const TVKDoubleFFT::Setup> (size);
 
     return setup;
 }
@@ -86,7 +99,7 @@ TVKFFT::TVKFFT (int requestedOrder)
     assert (requestedOrder >= minOrder && requestedOrder <= maxOrder);
     order = std::clamp (requestedOrder, minOrder, maxOrder);
     size = 1 << order;
-    setup = getSharedSetup<Setup> (order);
+    setup = getSharedSetup (order);
     realBuffer = static_cast<float*> (fftwf_malloc (sizeof (float) * static_cast<size_t> (size)));
     complexBuffer = static_cast<float*> (fftwf_malloc (sizeof (fftwf_complex) * static_cast<size_t> (size / 2 + 1)));
 }
@@ -134,12 +147,29 @@ void TVKFFT::performInverseOnBuffers() noexcept
     fftwf_execute_dft_c2r (setup->inverse, reinterpret_cast<fftwf_complex*> (complexBuffer), realBuffer);
 }
 
-TVKDoubleFFT::TVKDoubleFFT (int requestedOrder)
+int TVKDoubleFFT::sizeFor (int minimumSize) noexcept
 {
-    assert (requestedOrder >= TVKFFT::minOrder && requestedOrder <= TVKFFT::maxOrder);
-    order = std::clamp (requestedOrder, TVKFFT::minOrder, TVKFFT::maxOrder);
-    size = 1 << order;
-    setup = getSharedSetup<Setup> (order);
+    // FFTW's radix-2 and radix-3 codelets keep these as cheap per sample as the powers of two.
+    int best = 2;
+    while (best < minimumSize)
+        best *= 2;
+
+    for (int threes = 3; 2 * threes <= best; threes *= 3)
+    {
+        auto candidate = 2 * threes;
+        while (candidate < minimumSize)
+            candidate *= 2;
+        best = std::min (best, candidate);
+    }
+
+    return best;
+}
+
+TVKDoubleFFT::TVKDoubleFFT (int requestedSize)
+{
+    assert (requestedSize >= 2 && requestedSize % 2 == 0);
+    size = std::max (2, requestedSize + (requestedSize % 2));
+    setup = getSharedDoubleSetup (size);
     realBuffer = static_cast<double*> (fftw_malloc (sizeof (double) * static_cast<size_t> (size)));
     complexBuffer = static_cast<double*> (fftw_malloc (sizeof (fftw_complex) * static_cast<size_t> (size / 2 + 1)));
 }

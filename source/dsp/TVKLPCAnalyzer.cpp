@@ -500,10 +500,10 @@ void TVKLPCAnalyzer::setFrameLength (int32_t newFrameLength)
     }
 
     // Room for every lag up to the highest order keeps the correlation linear.
-    const auto order = TVKFFT::orderFor (static_cast<int> (n + maxOrder));
+    const auto size = TVKDoubleFFT::sizeFor (static_cast<int> (n + maxOrder));
 
-    if (transform == nullptr || transform->getOrder() != order)
-        transform = std::make_unique<TVKDoubleFFT> (order);
+    if (transform == nullptr || transform->getSize() != size)
+        transform = std::make_unique<TVKDoubleFFT> (size);
 }
 
 bool TVKLPCAnalyzer::transformCovers (size_t p) const noexcept
