@@ -6,7 +6,7 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(ORVIA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    flac vorbis vorbisenc vorbisfile ogg sndfile libmpg123 libpng libjpeg zlib libcurl fftw3f soxr
+    flac vorbis vorbisenc vorbisfile ogg sndfile libmpg123 libpng libjpeg zlib libcurl fftw3f fftw3 soxr
     alsa freetype2 fontconfig pugixml)
 
 # Debian installs the VST2 interface (fst) under pluginterfaces/vst2.x.

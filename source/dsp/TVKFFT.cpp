@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <map>
 #include <mutex>
 
 #include <fftw3.h>
@@ -35,12 +36,39 @@ struct TVKFFT::Setup
     fftwf_plan inverse = nullptr;
 };
 
+struct TVKDoubleFFT::Setup
+{
+    explicit Setup (int sizeToPlan)
+    {
+        auto* real = static_cast<double*> (fftw_malloc (sizeof (double) * static_cast<size_t> (sizeToPlan)));
+        auto* spectrum =
+            static_cast<fftw_complex*> (fftw_malloc (sizeof (fftw_complex) * static_cast<size_t> (sizeToPlan / 2 + 1)));
+        forward = fftw_plan_dft_r2c_1d (sizeToPlan, real, spectrum, FFTW_ESTIMATE);
+        inverse = fftw_plan_dft_c2r_1d (sizeToPlan, spectrum, real, FFTW_ESTIMATE);
+        fftw_free (spectrum);
+        fftw_free (real);
+    }
+
+    ~Setup()
+    {
+        fftw_destroy_plan (forward);
+        fftw_destroy_plan (inverse);
+    }
+
+    Setup (const Setup&) = delete;
+    Setup& operator= (const Setup&) = delete;
+
+    fftw_plan forward = nullptr;
+    fftw_plan inverse = nullptr;
+};
+
 namespace
 {
-// FFTW's planner is not thread-safe: every plan of the process is made here.
+// FFTW's planners are not thread-safe: every plan of the process is made under this lock.
+std::mutex plannerLock;
+
 std::shared_ptr<const TVKFFT::Setup> getSharedSetup (int order)
 {
-    static std::mutex plannerLock;
     static std::array<std::shared_ptr<const TVKFFT::Setup>, TVKFFT::maxOrder + 1> setups;
 
     const std::lock_guard<std::mutex> lock (plannerLock);
@@ -48,6 +76,19 @@ std::shared_ptr<const TVKFFT::Setup> getSharedSetup (int order)
 
     if (setup == nullptr)
         setup = std::make_shared<const TVKFFT::Setup> (1 << order);
+
+    return setup;
+}
+
+std::shared_ptr<const TVKDoubleFFT::Setup> getSharedDoubleSetup (int size)
+{
+    static std::map<int, std::shared_ptr<const TVKDoubleFFT::Setup>> setups;
+
+    const std::lock_guard<std::mutex> lock (plannerLock);
+    auto& setup = setups[size];
+
+    if (setup == nullptr)
+        setup = std::make_shared<const TVKDoubleFFT::Setup> (size);
 
     return setup;
 }
@@ -104,4 +145,47 @@ void TVKFFT::performForwardOnBuffers() noexcept
 void TVKFFT::performInverseOnBuffers() noexcept
 {
     fftwf_execute_dft_c2r (setup->inverse, reinterpret_cast<fftwf_complex*> (complexBuffer), realBuffer);
+}
+
+int TVKDoubleFFT::sizeFor (int minimumSize) noexcept
+{
+    // FFTW's radix-2 and radix-3 codelets keep these as cheap per sample as the powers of two.
+    int best = 2;
+    while (best < minimumSize)
+        best *= 2;
+
+    for (int threes = 3; 2 * threes <= best; threes *= 3)
+    {
+        auto candidate = 2 * threes;
+        while (candidate < minimumSize)
+            candidate *= 2;
+        best = std::min (best, candidate);
+    }
+
+    return best;
+}
+
+TVKDoubleFFT::TVKDoubleFFT (int requestedSize)
+{
+    assert (requestedSize >= 2 && requestedSize % 2 == 0);
+    size = std::max (2, requestedSize + (requestedSize % 2));
+    setup = getSharedDoubleSetup (size);
+    realBuffer = static_cast<double*> (fftw_malloc (sizeof (double) * static_cast<size_t> (size)));
+    complexBuffer = static_cast<double*> (fftw_malloc (sizeof (fftw_complex) * static_cast<size_t> (size / 2 + 1)));
+}
+
+TVKDoubleFFT::~TVKDoubleFFT()
+{
+    fftw_free (complexBuffer);
+    fftw_free (realBuffer);
+}
+
+void TVKDoubleFFT::performForwardOnBuffers() noexcept
+{
+    fftw_execute_dft_r2c (setup->forward, realBuffer, reinterpret_cast<fftw_complex*> (complexBuffer));
+}
+
+void TVKDoubleFFT::performInverseOnBuffers() noexcept
+{
+    fftw_execute_dft_c2r (setup->inverse, reinterpret_cast<fftw_complex*> (complexBuffer), realBuffer);
 }

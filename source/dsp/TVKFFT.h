@@ -66,3 +66,43 @@ private:
     float* realBuffer = nullptr;
     float* complexBuffer = nullptr; // size / 2 + 1 interleaved re/im pairs
 };
+
+/** Real FFT in double precision (FFTW double underneath), for sums that
+    single precision would round too coarsely (autocorrelations of long
+    frames). Any even size; sizeFor gives the cheap ones. Works in place on its
+    own aligned buffers: `size` real samples, and size / 2 + 1 interleaved
+    re/im pairs of bins 0 .. size / 2. The inverse is unscaled (size times the
+    input).
+
+    Threads: as TVKFFT (plans shared per size, made under the same mutex). */
+class TVKDoubleFFT
+{
+public:
+    /** The smallest size of the form 2^a 3^b (a >= 1) that holds `minimumSize` samples. */
+    [[nodiscard]] static int sizeFor (int minimumSize) noexcept;
+
+    /** A size below 2 or odd is raised to the next even one (and asserted). */
+    explicit TVKDoubleFFT (int size);
+    ~TVKDoubleFFT();
+
+    TVKDoubleFFT (const TVKDoubleFFT&) = delete;
+    TVKDoubleFFT& operator= (const TVKDoubleFFT&) = delete;
+
+    [[nodiscard]] int getSize() const noexcept { return size; }
+    [[nodiscard]] double* getRealBuffer() noexcept { return realBuffer; }
+    [[nodiscard]] double* getComplexBuffer() noexcept { return complexBuffer; }
+
+    /** The real buffer's samples into the complex buffer's bins. */
+    void performForwardOnBuffers() noexcept;
+
+    /** The complex buffer's bins (overwritten) into the real buffer's samples, unscaled. */
+    void performInverseOnBuffers() noexcept;
+
+    struct Setup;
+
+private:
+    int size = 0;
+    std::shared_ptr<const Setup> setup;
+    double* realBuffer = nullptr;
+    double* complexBuffer = nullptr;
+};

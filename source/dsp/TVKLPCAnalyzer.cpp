@@ -496,24 +496,20 @@ void TVKLPCAnalyzer::setFrameLength (int32_t newFrameLength)
     if (maxOrder < transformOrder || n <= maxOrder)
     {
         transform.reset();
-        spectrum.clear();
         return;
     }
 
     // Room for every lag up to the highest order keeps the correlation linear.
-    const auto order = TVKFFT::orderFor (static_cast<int> (n + maxOrder));
+    const auto size = TVKDoubleFFT::sizeFor (static_cast<int> (n + maxOrder));
 
-    if (transform == nullptr || transform->getOrder() != order)
-        transform = std::make_unique<TVKFFT> (order);
-
-    spectrum.assign (static_cast<size_t> (transform->getSize()), 0.0f);
+    if (transform == nullptr || transform->getSize() != size)
+        transform = std::make_unique<TVKDoubleFFT> (size);
 }
 
 bool TVKLPCAnalyzer::transformCovers (size_t p) const noexcept
 {
     const auto n = static_cast<size_t> (std::max (frameLength, 0));
-    return p >= transformOrder && transform != nullptr &&
-           spectrum.size() == static_cast<size_t> (transform->getSize()) && spectrum.size() >= n + p;
+    return p >= transformOrder && transform != nullptr && static_cast<size_t> (transform->getSize()) >= n + p;
 }
 
 size_t TVKLPCAnalyzer::usableOrder (size_t requested) const noexcept
@@ -534,24 +530,26 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
 
     if (transformCovers (p))
     {
-        // The inverse transform of the power spectrum (the inverse scales by 1 / size).
-        auto* s = spectrum.data();
-        std::copy (x, x + n, s);
-        std::fill (s + n, s + spectrum.size(), 0.0f);
-        transform->performForward (s);
-        s[0] *= s[0];
-        s[1] *= s[1];
+        // The inverse transform of the power spectrum, unscaled (size times the sums).
+        const auto size = static_cast<size_t> (transform->getSize());
+        auto* samples = transform->getRealBuffer();
+        std::copy (x, x + n, samples);
+        std::fill (samples + n, samples + size, 0.0);
+        transform->performForwardOnBuffers();
 
-        for (size_t i = 2; i < spectrum.size(); i += 2)
+        auto* bins = transform->getComplexBuffer();
+
+        for (size_t i = 0; i <= size; i += 2)
         {
-            s[i] = s[i] * s[i] + s[i + 1] * s[i + 1];
-            s[i + 1] = 0.0f;
+            bins[i] = bins[i] * bins[i] + bins[i + 1] * bins[i + 1];
+            bins[i + 1] = 0.0;
         }
 
-        transform->performInverse (s);
+        transform->performInverseOnBuffers();
+        const auto scale = reciprocal / static_cast<double> (size);
 
         for (size_t k = 0; k <= p; ++k)
-            autocorrelation[k] = static_cast<double> (s[k]) * reciprocal;
+            autocorrelation[k] = samples[k] * scale;
 
         return;
     }

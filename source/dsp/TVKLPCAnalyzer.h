@@ -115,15 +115,16 @@ public:
     std::vector<float> responseCoefficients;
     /** Written by publishModel; read by the one response display. */
     TVKTripleBuffer<TVKAllPoleModel> publishedModel;
-    /** From this order on the autocorrelation goes through the power spectrum;
-        below it, at frames of about a thousand samples, the direct lag sums in
-        vectors cost less than the two transforms. */
-    static constexpr size_t transformOrder = 384;
+    /** From this order on the autocorrelation goes through the power spectrum
+        in double precision (exact to double rounding, where the direct sums
+        round every product to single precision); below it, at frames of about
+        a thousand samples, the direct lag sums in vectors cost less than the
+        two transforms. */
+    static constexpr size_t transformOrder = 64;
     /** The direct lag sums, and the frame's last samples with zeros behind them. */
     std::vector<double> lagSums;
     std::vector<float> lagTail;
-    std::unique_ptr<TVKFFT> transform;
-    std::vector<float> spectrum;
+    std::unique_ptr<TVKDoubleFFT> transform;
 
 private:
     void computeAutocorrelation (const float* x, size_t p) noexcept;

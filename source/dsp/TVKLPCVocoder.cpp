@@ -15,8 +15,6 @@ namespace
 constexpr int numStreamChannels = 2;
 constexpr int carrierFrameBuffer = 0;
 constexpr int residualBuffer = 1;
-constexpr int voiceFrameBuffer = 2;
-constexpr int synthesisBuffer = 3;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
@@ -509,9 +507,6 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
     const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
     synthesisCoefficients.assign (roundUpTo (voiceMaxOrder, pastSums), 0.0f);
 
-    for (auto& channel : paddedSynthesis)
-        channel.assign (padding + blocksLength + blockWidth, 0.0f);
-
     window.resize (static_cast<size_t> (frameLength));
     const auto length = static_cast<double> (frameLength);
 
@@ -534,10 +529,9 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
     frames.resize (static_cast<size_t> (overlap));
 
     for (auto& frame : frames)
-    {
-        frame.numChannels = numStreamChannels;
-        frame.buffer.setSize (numStreamChannels, frameLength);
-    }
+        sizeFrame (frame, padding, blocksLength);
+
+    sizeFrame (spareFrame, padding, blocksLength);
 
     configurationPrepared = true;
     reset();
@@ -560,11 +554,16 @@ void TVKLPCVocoder::reset() noexcept
         fifo->numReady.store (start);
     }
 
+    for (auto& channel : spareFrame.padded)
+        std::fill (channel.begin(), channel.end(), 0.0f);
+
     for (auto& frame : frames)
     {
         frame.ready = false;
         frame.position = 0;
-        frame.buffer.clear();
+
+        for (auto& channel : frame.padded)
+            std::fill (channel.begin(), channel.end(), 0.0f);
     }
 
     for (auto& analyzer : carrierAnalyzers)
@@ -732,8 +731,8 @@ void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexce
 
         const auto length = std::min (count, frameLength - frame.position);
         const auto run = static_cast<size_t> (std::max (length, 0));
-        addRun (left, frame.buffer.getReadPointer (0, frame.position), run);
-        addRun (right, frame.buffer.getReadPointer (1, frame.position), run);
+        addRun (left, frame.samples[0] + frame.position, run);
+        addRun (right, frame.samples[1] + frame.position, run);
         frame.position += length;
 
         if (frame.position >= frameLength)
@@ -747,28 +746,34 @@ void TVKLPCVocoder::overlapAdd (float* left, float* right, int32_t count) noexce
     scaleRun (right, windowNormalisation, static_cast<size_t> (count));
 }
 
-float* TVKLPCVocoder::synthesisStart (size_t channel, size_t padding) noexcept
+void TVKLPCVocoder::sizeFrame (OverlapAddFrame& frame, size_t padding, size_t blocksLength)
 {
     // The blocks start on whole vectors: their stores and the aligned past reads never split.
     constexpr auto alignment = blockWidth * sizeof (float);
-    auto* start = paddedSynthesis[channel].data() + padding;
-    const auto misalignment = reinterpret_cast<uintptr_t> (start) % alignment;
-    return misalignment == 0 ? start : start + (alignment - misalignment) / sizeof (float);
+    frame.numChannels = numStreamChannels;
+
+    for (size_t channel = 0; channel < frame.padded.size(); ++channel)
+    {
+        auto& storage = frame.padded[channel];
+        storage.assign (padding + blocksLength + 2 * blockWidth, 0.0f);
+        auto* start = storage.data() + padding;
+        const auto misalignment = reinterpret_cast<uintptr_t> (start) % alignment;
+        frame.samples[channel] = misalignment == 0 ? start : start + (alignment - misalignment) / sizeof (float);
+    }
 }
 
 void TVKLPCVocoder::processFrame() noexcept
 {
     auto& carrierFrame = workBuffers[carrierFrameBuffer];
     auto& residual = workBuffers[residualBuffer];
-    auto& voiceFrame = workBuffers[voiceFrameBuffer];
-    auto& synthesis = workBuffers[synthesisBuffer];
     const auto n = static_cast<size_t> (frameLength);
 
     // The newest frame of each ring, oldest sample first, windowed on the way
     // out: the run from the write position to the ring's end, then the rest.
     // Stereo mode 1: the voice is analysed mono, the carrier per channel.
     const auto* w = window.data();
-    auto* voice = voiceFrame.getWritePointer (0);
+    // The voice's frame is analysed before the carrier is whitened over it.
+    auto* voice = residual.getWritePointer (0);
     auto* carrierLeft = carrierFrame.getWritePointer (0);
     auto* carrierRight = carrierFrame.getWritePointer (1);
     const auto* voiceRing = voiceFifo.buffer.getReadPointer (0);
@@ -847,7 +852,6 @@ void TVKLPCVocoder::processFrame() noexcept
         for (size_t t = 0; t < blockWidth; ++t)
             synthesisColumns[j * blockWidth + t] = t >= j ? impulse[t - j] : 0.0f;
 
-    const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
     const auto numBlocks = roundUpTo (n, blockWidth) / blockWidth;
 
     bool active[2] {};
@@ -883,7 +887,7 @@ void TVKLPCVocoder::processFrame() noexcept
 
     voiceAnalyzers[0].publishModel (channelGains[0].voiceLevel);
 
-    // The frame is written straight into the first free overlap-add slot.
+    // The frame is synthesised straight into the first free overlap-add slot.
     OverlapAddFrame* target = nullptr;
 
     for (auto& frame : frames)
@@ -895,7 +899,7 @@ void TVKLPCVocoder::processFrame() noexcept
         }
     }
 
-    auto& destination = target != nullptr ? target->buffer : synthesis;
+    auto& destination = target != nullptr ? *target : spareFrame;
 
     // The two channels share the voice model: filtered together when both sound.
     float* filtered[2] {};
@@ -904,9 +908,9 @@ void TVKLPCVocoder::processFrame() noexcept
     for (size_t channel = 0; channel < 2; ++channel)
     {
         if (active[channel])
-            filtered[numActive++] = synthesisStart (channel, padding);
+            filtered[numActive++] = destination.samples[channel];
         else
-            destination.clear (static_cast<int> (channel), 0, frameLength);
+            std::fill (destination.samples[channel], destination.samples[channel] + n, 0.0f);
     }
 
     if (numActive == 2)
@@ -922,18 +926,18 @@ void TVKLPCVocoder::processFrame() noexcept
                        channelGains[static_cast<size_t> (channel)].ratio, filtered[0], numBlocks);
     }
 
+    // Windowed in place; what the blocks made past the frame is never read.
     for (size_t channel = 0; channel < 2; ++channel)
     {
         if (! active[channel])
             continue;
 
-        auto* y = destination.getWritePointer (static_cast<int> (channel));
-        const auto* filteredFrame = synthesisStart (channel, padding);
+        auto* y = destination.samples[channel];
 
         if (orderGain != 1.0f)
-            windowScaleRun (y, filteredFrame, w, orderGain, n);
+            windowScaleRun (y, y, w, orderGain, n);
         else
-            windowRun (y, filteredFrame, w, n);
+            windowRun (y, y, w, n);
     }
 
     if (target != nullptr)

@@ -73,13 +73,16 @@ public:
         juce::AudioBuffer<float> buffer;
     };
 
-    /** One synthesised frame on its way out. */
+    /** One synthesised frame on its way out. The synthesis filter runs in
+        place: per channel, zeros (the filter's empty past) run in front of
+        the frame, which starts at a whole vector. */
     struct OverlapAddFrame
     {
         int32_t numChannels = 0;
         int32_t position = 0;
         bool ready = false;
-        juce::AudioBuffer<float> buffer;
+        std::array<std::vector<float>, 2> padded;
+        std::array<float*, 2> samples {};
     };
 
     /** One channel's gain state between frames. */
@@ -139,8 +142,9 @@ public:
     float voiceSmoothing = 1.0f;
     float voiceLagWindowHz = 0.0f;
     float voiceBandwidthHz = 0.0f;
-    /** 0 latest carrier frame, 1 whitened carrier, 2 latest voice frame, 3 synthesis. */
-    std::array<juce::AudioBuffer<float>, 4> workBuffers;
+    /** 0 latest carrier frame, 1 whitened carrier (channel 0 holds the latest
+        voice frame until the carrier is whitened). */
+    std::array<juce::AudioBuffer<float>, 2> workBuffers;
     std::vector<float> window;
     /** The voice model's taps a[1 ..] for the synthesis filter, zero-padded. */
     std::vector<float> synthesisCoefficients;
@@ -148,20 +152,20 @@ public:
     static constexpr size_t synthesisBlockLength = 16;
     /** Column j holds the filter's impulse response delayed by j over one block. */
     alignas (64) std::array<float, synthesisBlockLength * synthesisBlockLength> synthesisColumns {};
-    /** Per channel: zeros (the filter's empty past), then the synthesised frame. */
-    std::array<std::vector<float>, 2> paddedSynthesis;
     SampleFifo carrierFifo;
     SampleFifo voiceFifo;
     std::array<ChannelGain, 2> channelGains {};
     std::array<TVKLPCAnalyzer, 2> carrierAnalyzers;
     std::array<TVKLPCAnalyzer, 2> voiceAnalyzers;
     std::vector<OverlapAddFrame> frames;
+    /** Where a frame is made when every slot still sounds (it is then dropped). */
+    OverlapAddFrame spareFrame;
     float windowNormalisation = 1.0f;
 
 private:
     void processFrame() noexcept;
-    /** Where a channel's synthesised frame starts in paddedSynthesis, aligned to a whole block of lanes. */
-    [[nodiscard]] float* synthesisStart (size_t channel, size_t padding) noexcept;
+    /** Sizes a frame's channels: the padding, then whole blocks of lanes from an aligned start. */
+    void sizeFrame (OverlapAddFrame& frame, size_t padding, size_t blocksLength);
     static void push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept;
     /** Moves the smoothers on by count samples and takes their values for the next frame. */
     void advanceSmoothers (int32_t count) noexcept;

@@ -37,6 +37,10 @@ bool TVKPVDRSpectralEq::leavesSpectrumUnchanged (int channel, int numBinsToProce
         curve.computeBinGains (numBinsToProcess);
 
     const auto count = std::min (numBinsToProcess, curve.numBins);
+
+    if (count == curve.getComputedBins())
+        return count == 0 || curve.computedGainsAreUnity();
+
     const auto* gains = curve.perBinGain.data();
     return std::all_of (gains, gains + count, [] (float g) { return g == 1.0f; });
 }

@@ -10,6 +10,9 @@ namespace
 {
 constexpr double baseRate = 48000.0;
 constexpr int minFrame = 8;
+// The input buffer holds this many windows: the window is copied back to the
+// buffer's start about once every (fifoWindows - 1) frames of shifting.
+constexpr int fifoWindows = 4;
 
 int roundDownTo (int value, int multiple) noexcept
 {
@@ -73,12 +76,15 @@ void TVKPhaseVocoderBase::prepare (double newSampleRate, int /*blockSize*/, int 
         window[static_cast<size_t> (i)] =
             static_cast<float> (0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * i / frame));
 
-    inputFifo.setSize (numChannels, frame);
+    inputFifo.setSize (numChannels, fifoWindows * frame);
     hopOutput.setSize (numChannels, hop);
     frames.resize (static_cast<size_t> (overlap));
 
     for (auto& queued : frames)
+    {
         queued.samples.setSize (numChannels, frame);
+        queued.direct.assign (static_cast<size_t> (numChannels), 0);
+    }
 
     prepared = true;
     reset();
@@ -96,7 +102,11 @@ void TVKPhaseVocoderBase::reset() noexcept
         queued.samples.isClear = false;
         queued.samples.clear();
         queued.position = frame; // finished
+        std::fill (queued.direct.begin(), queued.direct.end(), 0);
     }
+
+    fifoStart = 0;
+    previousStart = 0;
 
     newestFrame = 0;
     skippedSinceFrame = 0;
@@ -159,19 +169,67 @@ TVKPhaseVocoderBase::InputRequirement TVKPhaseVocoderBase::getInputRequirement (
     return { pendingPush, pendingSkip };
 }
 
+void TVKPhaseVocoderBase::writeOutDirectFrames() noexcept
+{
+    const auto* w = window.data();
+
+    for (auto& queued : frames)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& direct = queued.direct[static_cast<size_t> (c)];
+
+            if (direct == 0)
+                continue;
+
+            // Made `position` samples (whole hops) ago, before the window's
+            // last position - hop moves of one hop each.
+            direct = 0;
+
+            if (queued.position >= frame)
+                continue;
+
+            queued.samples.isClear = false;
+            const auto* in = inputFifo.channelPointers[c] + fifoStart + hop - queued.position;
+            auto* out = queued.samples.channelPointers[c];
+
+            for (int j = queued.position; j < frame; ++j)
+                out[j] = in[j] * w[j] * w[j] * outputGain;
+        }
+    }
+}
+
 void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance,
                                      int skipped) noexcept
 {
-    // Advance the FIFO; missing input (a caller that pushed too little) reads as silence.
-    const auto fresh = std::min (advance - skipped, std::max (0, available));
-    const auto shift = std::min (advance - skipped, frame);
-    const auto dropped = (advance - skipped) - shift; // consumed but older than the window
+    // Advance the window; missing input (a caller that pushed too little) reads as silence.
+    const auto consumed = advance - skipped;
+    const auto fresh = std::min (consumed, std::max (0, available));
+    const auto shift = std::min (consumed, frame);
+    const auto dropped = consumed - shift; // consumed but older than the window
+
+    if (consumed != hop)
+        writeOutDirectFrames();
+
     inputFifo.isClear = false;
+
+    if (fifoStart + frame + shift > inputFifo.samplesPerChannel)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* fifo = inputFifo.channelPointers[c];
+            std::copy (fifo + fifoStart, fifo + fifoStart + frame, fifo);
+        }
+
+        fifoStart = 0;
+    }
+
+    previousStart = fifoStart;
+    fifoStart += shift;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* fifo = inputFifo.channelPointers[c];
-        std::copy (fifo + shift, fifo + frame, fifo);
+        auto* fifo = inputFifo.channelPointers[c] + fifoStart;
         const auto* source = c < input.numChannels ? input.channelPointers[c] : nullptr;
 
         const auto start = readPosition + dropped;
@@ -181,33 +239,31 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
         std::fill (fifo + frame - shift + valid, fifo + frame, 0.0f);
     }
 
-    readPosition += advance - skipped;
-    available -= advance - skipped;
+    readPosition += consumed;
+    available -= consumed;
 
     beginFrame (advance);
 
     // The oldest queued frame is finished; it takes the new one.
     newestFrame = (newestFrame + 1) % static_cast<int> (frames.size());
     auto& target = frames[static_cast<size_t> (newestFrame)];
-    target.samples.isClear = false;
     target.position = 0;
     const auto half = frame / 2;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        if (passesFrameThrough (c, inputFifo.channelPointers[c]))
-        {
-            // The transforms' round trip is the identity: both windows and the gain.
-            const auto* in = inputFifo.channelPointers[c];
-            auto* out = target.samples.channelPointers[c];
-            const auto* w = window.data();
+        const auto* in = inputFifo.channelPointers[c] + fifoStart;
+        auto& direct = target.direct[static_cast<size_t> (c)];
 
-            for (int j = 0; j < frame; ++j)
-                out[j] = in[j] * w[j] * w[j] * outputGain;
+        // The transforms' round trip is the identity: both windows and the
+        // gain, applied where the hop is summed.
+        direct = passesFrameThrough (c, in) ? 1 : 0;
+
+        if (direct != 0)
             continue;
-        }
 
-        applyWindowToFrame (inputFifo.channelPointers[c], window.data(), fftBuffer.data(), frame, fftSize);
+        target.samples.isClear = false;
+        applyWindowToFrame (in, window.data(), fftBuffer.data(), frame, fftSize);
         fft->performForward (fftBuffer.data());
         processFrame (c, fftBuffer.data());
         fft->performInverse (fftBuffer.data());
@@ -231,10 +287,22 @@ void TVKPhaseVocoderBase::makeFrame (const TVKChannelBuffer& input, int& readPos
     {
         auto* sum = hopOutput.channelPointers[c];
         std::fill (sum, sum + hop, 0.0f);
+        const auto* in = inputFifo.channelPointers[c] + fifoStart;
 
         for (const auto& queued : frames)
         {
             const auto length = std::min (hop, frame - queued.position);
+
+            if (queued.direct[static_cast<size_t> (c)] != 0)
+            {
+                // Its samples from `position` are the window's first hop, windowed twice.
+                const auto* w = window.data() + queued.position;
+
+                for (int i = 0; i < length; ++i)
+                    sum[i] += in[i] * w[i] * w[i] * outputGain;
+                continue;
+            }
+
             const auto* source = queued.samples.channelPointers[c] + queued.position;
 
             for (int i = 0; i < length; ++i)

@@ -118,12 +118,20 @@ protected:
     virtual void beginFrame (int analysisAdvance) noexcept { (void) analysisAdvance; }
     /** Whether channel's new frame (its `frame` input samples) would come out of
         processFrame unchanged: the frame is then made without the transforms,
-        the same up to rounding. */
+        the same up to rounding. Its samples stay readable through
+        getPreviousFrameInput while the next frame is made. */
     virtual bool passesFrameThrough (int channel, const float* frameSamples) noexcept
     {
         (void) channel;
         (void) frameSamples;
         return false;
+    }
+
+    /** Channel's input samples of the frame made before the one being made
+        (valid from the next frame's beginFrame until that frame is made). */
+    [[nodiscard]] const float* getPreviousFrameInput (int channel) const noexcept
+    {
+        return inputFifo.channelPointers[channel] + previousStart;
     }
 
     [[nodiscard]] const float* getWindow() const noexcept { return window.data(); }
@@ -135,15 +143,25 @@ private:
     struct QueuedFrame
     {
         TVKChannelBuffer samples;
+        // Per channel: a frame passed through is not written out; while the
+        // input window moves by one hop per frame its samples are the window's.
+        std::vector<unsigned char> direct;
         int position = 0;
     };
 
     [[nodiscard]] int nextAdvance (double& fraction, double stretchToUse) const noexcept;
     void applySkipped() noexcept;
+    /** Writes out the samples still due of every frame passed through. */
+    void writeOutDirectFrames() noexcept;
     void makeFrame (const TVKChannelBuffer& input, int& readPosition, int& available, int advance,
                     int skipped) noexcept;
 
+    // The input window is the `frame` samples from fifoStart; it moves along
+    // a longer buffer (copied back to the start when it reaches the end), so
+    // the previous window stays where it was.
     TVKChannelBuffer inputFifo;
+    int fifoStart = 0;
+    int previousStart = 0;
     TVKChannelBuffer hopOutput; // the queued frames' sum until the next frame
     std::vector<QueuedFrame> frames;
     int newestFrame = 0;

@@ -123,7 +123,6 @@ void TVKPhaseVocoderDoneRight::prepare (double newSampleRate, int blockSize, int
         state.previousAnalysisPhase.assign (bins, 0.0f);
         state.previousSynthesisPhase.assign (bins, 0.0f);
         state.previousMagnitude.assign (bins, 0.0f);
-        state.deferredSamples.assign (static_cast<size_t> (frame), 0.0f);
     }
 
     deferredSpectrum.assign (static_cast<size_t> (fftSize), 0.0f);
@@ -190,7 +189,7 @@ bool TVKPhaseVocoderDoneRight::isLocked (const ChannelState& state, int bins) co
            (state.phaseLocked && analysisAdvance == hop && state.previousBins == bins);
 }
 
-bool TVKPhaseVocoderDoneRight::passesFrameThrough (int channel, const float* frameSamples) noexcept
+bool TVKPhaseVocoderDoneRight::passesFrameThrough (int channel, const float*) noexcept
 {
     // Every bin processed, phases kept and magnitudes left: the spectrum comes
     // back as it went (the envelope analyser must see every frame).
@@ -201,7 +200,6 @@ bool TVKPhaseVocoderDoneRight::passesFrameThrough (int channel, const float* fra
         ! leavesSpectrumUnchanged (channel, bins))
         return false;
 
-    std::copy_n (frameSamples, frame, state.deferredSamples.data());
     state.deferred = true;
     state.hasPrevious = true;
     state.phaseLocked = true;
@@ -209,10 +207,10 @@ bool TVKPhaseVocoderDoneRight::passesFrameThrough (int channel, const float* fra
     return true;
 }
 
-void TVKPhaseVocoderDoneRight::analyseDeferred (ChannelState& state) noexcept
+void TVKPhaseVocoderDoneRight::analyseDeferred (int channel, ChannelState& state) noexcept
 {
     auto* const spectrum = deferredSpectrum.data();
-    applyWindowToFrame (state.deferredSamples.data(), getWindow(), spectrum, frame, fftSize);
+    applyWindowToFrame (getPreviousFrameInput (channel), getWindow(), spectrum, frame, fftSize);
     getFFT().performForward (spectrum);
 
     // As processFrame analyses a frame of every bin whose spectrum stays.
@@ -390,7 +388,7 @@ void TVKPhaseVocoderDoneRight::processFrame (int channel, float* spectrum) noexc
         if (isLocked (state, bins))
             state.deferred = false;
         else
-            analyseDeferred (state);
+            analyseDeferred (channel, state);
     }
 
     analyseSpectrum (spectrum, bins, last, mag, ph);

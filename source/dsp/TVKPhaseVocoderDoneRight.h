@@ -57,10 +57,9 @@ private:
         bool hasPrevious = false;
         bool phaseLocked = false; // the previous synthesis phases are its analysis phases
         int previousBins = 0;
-        // A frame passed through unchanged keeps its input here; its analysis
-        // (the previous phases and magnitudes) is worked out only if a frame
-        // that integrates phases follows it.
-        std::vector<float> deferredSamples;
+        // A frame passed through unchanged: its analysis (the previous phases
+        // and magnitudes) is worked out from its input, which the base keeps,
+        // only if a frame that integrates phases follows it.
         bool deferred = false;
     };
 
@@ -84,7 +83,7 @@ private:
 
     [[nodiscard]] bool isLocked (const ChannelState& state, int bins) const noexcept;
     /** The previous phases and magnitudes of a channel from its deferred frame. */
-    void analyseDeferred (ChannelState& state) noexcept;
+    void analyseDeferred (int channel, ChannelState& state) noexcept;
 
     std::unique_ptr<TVKLPCEnvelopeAnalyzer> envelopeAnalyser;
     std::vector<float> deferredSpectrum;

@@ -523,10 +523,17 @@ void TVKPitchEstimator::writeRun (const float* lowPassed, const float* quarterFi
 
 void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int numSamples) noexcept
 {
+    processBlock (input, pitchHz, numSamples, nullptr);
+}
+
+int TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int numSamples, int* analysedAt) noexcept
+{
+    int numAnalysed = 0;
+
     if (! prepared)
     {
         fillOutput (pitchHz, numSamples);
-        return;
+        return numAnalysed;
     }
 
     for (int start = 0; start < numSamples; start += blockChunk)
@@ -594,6 +601,10 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
             // The hop ends at this analysis sample: outputs before the input
             // sample that made it hold the earlier estimate.
             const auto at = index[j - 1];
+
+            if (analysedAt != nullptr)
+                analysedAt[numAnalysed++] = start + at;
+
             fillOutput (out + written, at - written);
             written = at;
             hopCounter = hopSamples;
@@ -604,6 +615,8 @@ void TVKPitchEstimator::processBlock (const float* input, float* pitchHz, int nu
 
         fillOutput (out + written, length - written);
     }
+
+    return numAnalysed;
 }
 
 TVKFFT* TVKPitchEstimator::fftFor (int size) const noexcept

@@ -82,6 +82,12 @@ public:
         getConfidence()). input and pitchHz may be the same buffer. */
     void processBlock (const float* input, float* pitchHz, int numSamples) noexcept;
 
+    /** processBlock that also writes, in order, the indices of the input
+        samples whose analysis made a new estimate (where processSample would
+        see getAnalysisCount() move); analysedAt has room for numSamples.
+        Returns how many it wrote. */
+    int processBlock (const float* input, float* pitchHz, int numSamples, int* analysedAt) noexcept;
+
     /** The confidence processSample would give for the latest sample. */
     [[nodiscard]] float getConfidence() const noexcept
     {

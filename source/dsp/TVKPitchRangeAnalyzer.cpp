@@ -158,8 +158,11 @@ bool TVKPitchRangeAnalyzer::analyseQueuedBlock()
 
     auto voicedInBlock = false;
     auto gap = nextGapOffset (blockStart, blockStart);
+    auto* pitches = pitchBuffer.data();
+    auto* analysedAt = analysisPositions.data();
 
-    for (int i = 0; i < blockSize; ++i)
+    // The block in runs between the gaps, the estimator starting afresh at each.
+    for (int i = 0; i < blockSize;)
     {
         if (i == gap)
         {
@@ -168,15 +171,19 @@ bool TVKPitchRangeAnalyzer::analyseQueuedBlock()
             gap = nextGapOffset (blockStart, blockStart + static_cast<std::size_t> (i) + 1);
         }
 
-        const auto before = estimator.getAnalysisCount();
-        float pitch = 0.0f, confidence = 0.0f;
-        estimator.processSample (block[i], pitch, confidence);
+        const auto end = gap > i ? std::min (gap, blockSize) : blockSize;
+        const auto numAnalysed = estimator.processBlock (block + i, pitches, end - i, analysedAt);
 
-        if (estimator.getAnalysisCount() != before && pitch > 0.0f)
+        for (int k = 0; k < numAnalysed; ++k)
         {
-            classify (pitch);
-            voicedInBlock = true;
+            if (const auto pitch = pitches[analysedAt[k]]; pitch > 0.0f)
+            {
+                classify (pitch);
+                voicedInBlock = true;
+            }
         }
+
+        i = end;
     }
 
     // A phrase ends after the hold time without voice; its estimates are dropped,

@@ -92,6 +92,9 @@ private:
     static constexpr std::size_t noGap = ~std::size_t {};
 
     TVKPitchEstimator estimator;
+    // The estimator's output of a run and where its analyses fell (consumer side).
+    std::array<float, blockSize> pitchBuffer {};
+    std::array<int, blockSize> analysisPositions {};
     std::atomic<int> suggestedRange { -1 };
     double lastRate = 48000.0;
     double samplePeriod = 1.0 / 48000.0;

@@ -144,4 +144,8 @@ void TVKSpectralEqCurve::computeBinGains (int numBinsToProcess) noexcept
         const auto c = perBinPositions[static_cast<size_t> (k)] + offset;
         perBinGain[static_cast<size_t> (k)] = linearGainFor (gainDbAt (c, band));
     }
+
+    // Asked of every frame: a flat curve lets it pass through.
+    computedUnity =
+        bins > 0 && std::all_of (perBinGain.begin(), perBinGain.begin() + bins, [] (float g) { return g == 1.0f; });
 }

@@ -33,6 +33,11 @@ public:
         count are those of the last call. */
     void computeBinGains (int numBinsToProcess) noexcept;
 
+    /** Whether every gain the last computeBinGains filled is 1 (nothing
+        filled: false), and how many bins it filled (-1 before the first). */
+    [[nodiscard]] bool computedGainsAreUnity() const noexcept { return computedUnity; }
+    [[nodiscard]] int getComputedBins() const noexcept { return computedBins; }
+
     [[nodiscard]] float gainDbAt (float position, int& bandHint) const noexcept;
     [[nodiscard]] float linearGainFor (float db) const noexcept;
 
@@ -59,4 +64,5 @@ private:
     float computedRatio = 0.0f;
     float computedFloorDb = 0.0f;
     float computedFadeWidthDb = 0.0f;
+    bool computedUnity = false;
 };

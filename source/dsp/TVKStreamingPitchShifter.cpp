@@ -392,9 +392,13 @@ void TVKStreamingPitchShifter::processBlock (const float* const* input, float* c
         vocoder.skipQueued (count, vocoder.stretch);
         stretchedAvailable -= count;
 
+        // Steady at unity the step is 0, and adding 0 once is adding it count times.
         const auto driftStep = lastStretch - 1.0;
-        for (int j = 0; j < count; ++j)
+        if (driftStep == 0.0)
             drift += driftStep;
+        else
+            for (int j = 0; j < count; ++j)
+                drift += driftStep;
 
         return count;
     };

@@ -143,3 +143,46 @@ TEST (FFT, ObjectsOfOneOrderShareAPlanAcrossThreads)
     for (auto error : errors)
         EXPECT_LT (error, 1.0e-5f);
 }
+
+// The double-precision transform at the sizes sizeFor picks: the smallest
+// 2^a 3^b holding the samples, and a forward and inverse pass giving the
+// input back (times the size) within double rounding, with a known tone in
+// its bin.
+TEST (DoubleFFT, SizeForPicksTheSmallestTwoThreeSizeAndTheTransformsRoundTrip)
+{
+    struct Case
+    {
+        int minimum;
+        int size;
+    };
+
+    for (const auto& c : { Case { 3, 4 }, Case { 1024, 1024 }, Case { 1025, 1152 }, Case { 1151, 1152 },
+                           Case { 1537, 1728 }, Case { 2049, 2304 } })
+    {
+        ASSERT_EQ (TVKDoubleFFT::sizeFor (c.minimum), c.size) << c.minimum;
+
+        TVKDoubleFFT fft (c.size);
+        ASSERT_EQ (fft.getSize(), c.size);
+        std::mt19937 generator (5);
+        std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+        std::vector<double> input (static_cast<size_t> (c.size));
+        const auto bin = c.size / 4;
+
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = std::cos (TVKDspMath::twoPi<double> * bin * static_cast<double> (i) / c.size);
+
+        std::copy (input.begin(), input.end(), fft.getRealBuffer());
+        fft.performForwardOnBuffers();
+        EXPECT_NEAR (fft.getComplexBuffer()[2 * bin], 0.5 * c.size, 1.0e-9 * c.size) << c.size;
+
+        for (auto& x : input)
+            x = uniform (generator);
+
+        std::copy (input.begin(), input.end(), fft.getRealBuffer());
+        fft.performForwardOnBuffers();
+        fft.performInverseOnBuffers();
+
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_NEAR (fft.getRealBuffer()[i] / c.size, input[i], 1.0e-14) << c.size << " " << i;
+    }
+}

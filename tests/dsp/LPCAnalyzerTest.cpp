@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -7,6 +8,7 @@
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCAnalyzer.h"
+#include "orvia_test/SungVowels.h"
 
 namespace
 {
@@ -107,6 +109,73 @@ TEST (LPCAnalyzer, EachLagOfTheAutocorrelationSumsAlikeAtEveryOrder)
         last.assign (r.begin(), r.begin() + static_cast<std::ptrdiff_t> (p + 1));
         lastOrder = p;
     }
+}
+
+// The voice's orders take the autocorrelation through a double-precision
+// power spectrum (the frame length set through setFrameLength); on sung
+// frames it lies closer to the exact sums than the direct single-precision
+// lag sums do, and within double rounding of them.
+TEST (LPCAnalyzer, TheTransformedAutocorrelationOfVoiceFramesIsCloserToTheExactSums)
+{
+    constexpr int length = 1023;
+    constexpr int hop = 341;
+    constexpr size_t p = 128;
+    std::vector<double> window (length);
+    for (int i = 0; i < length; ++i)
+        window[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * i / length);
+
+    Prepared direct (p, length);
+    Prepared transformed (p, length);
+    transformed.analyzer.setFrameLength (length);
+    ASSERT_NE (transformed.analyzer.transform, nullptr);
+    ASSERT_EQ (direct.analyzer.transform, nullptr);
+
+    int frames = 0, closer = 0;
+    double worstDirect = 0.0, worstTransformed = 0.0;
+
+    for (const auto& clip : orvia::test::makeSungVowelSet (true))
+    {
+        const auto voice = orvia::test::renderSungClip (clip, rate, 20.0, 7);
+
+        for (size_t start = 0; start + length <= voice.size() && frames < 400; start += 7 * hop)
+        {
+            std::vector<float> x (length);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = static_cast<float> (voice[start + i] * window[i]);
+
+            std::vector<long double> exact (p + 1, 0.0L);
+            for (size_t k = 0; k <= p; ++k)
+                for (size_t i = 0; i + k < x.size(); ++i)
+                    exact[k] += static_cast<long double> (x[i]) * x[i + k];
+
+            if (exact[0] < 1.0e-6L)
+                continue;
+
+            direct.run (x, order (p));
+            transformed.run (x, order (p));
+
+            // Lag 0 is regularised in place by the recursion: lags 1 .. p, against the frame's power.
+            const auto errorOf = [&] (const std::vector<double>& r)
+            {
+                long double worst = 0.0L;
+                for (size_t k = 1; k <= p; ++k)
+                    worst = std::max (worst, std::abs (r[k] * length - exact[k]) / exact[0]);
+                return static_cast<double> (worst);
+            };
+
+            const auto d = errorOf (direct.analyzer.autocorrelation);
+            const auto t = errorOf (transformed.analyzer.autocorrelation);
+            worstDirect = std::max (worstDirect, d);
+            worstTransformed = std::max (worstTransformed, t);
+            closer += t < d ? 1 : 0;
+            ++frames;
+        }
+    }
+
+    ASSERT_GT (frames, 100);
+    EXPECT_EQ (closer, frames) << "direct worst " << worstDirect << ", transformed worst " << worstTransformed;
+    EXPECT_LT (worstTransformed, 1.0e-13);
+    EXPECT_LT (worstTransformed * 1000.0, worstDirect);
 }
 
 TEST (LPCAnalyzer, TheRecursionMatchesThePlainLevinsonDurbinAtEveryOrder)

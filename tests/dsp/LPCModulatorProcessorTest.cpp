@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -114,6 +115,49 @@ TEST (LPCModulatorProcessor, FormantShiftMovesTheSpectrumByTheRatio)
 
         EXPECT_NEAR (toneDb (output, 0, shifted, rate), toneDb (input, 0, 600.0, rate), 1.0) << semitones;
         EXPECT_LT (toneDb (output, 0, 600.0, rate), toneDb (input, 0, 600.0, rate) - 30.0) << semitones;
+    }
+}
+
+// The formant stage is a plain delay while unshifted: a steady tone through
+// shifts switched on and off mid-stream comes out without a click, its level
+// held at every switch.
+TEST (LPCModulatorProcessor, SwitchingTheShiftOnAndOffMidStreamStaysContinuous)
+{
+    constexpr double rate = 48000.0;
+    constexpr double hz = 220.0;
+    constexpr float amplitude = 0.5f;
+    TVKLPCModulatorProcessor processor;
+    processor.prepare (static_cast<float> (rate), blockSize);
+    const auto latency = static_cast<size_t> (processor.getLatencySamples());
+    auto signal = renderSine ([] (double) { return hz; }, rate, 120000, amplitude);
+    const std::array<float, 6> shifts { 0.0f, 4.0f, 0.0f, -3.0f, 0.0f, 7.0f };
+    constexpr size_t span = 20000;
+    std::vector<float> right (blockSize), events (blockSize, 0.0f);
+
+    for (size_t start = 0; start < signal.size(); start += blockSize)
+    {
+        const auto n = static_cast<int> (std::min<size_t> (blockSize, signal.size() - start));
+        processor.setParameters (0.0f, shifts[std::min (start / span, shifts.size() - 1)], false, nullptr, nullptr, 0,
+                                 start == 0);
+        processor.processFormant (signal.data() + start, signal.data() + start, right.data(), n);
+    }
+
+    // No step beyond what the highest tone (7 semitones up) moves in a
+    // sample, with room for the vocoder's crossfades.
+    const auto slope = twoPi * hz * std::pow (2.0, 7.0 / 12.0) / rate * amplitude;
+    double largestStep = 0.0;
+    for (auto n = latency + 1; n < signal.size(); ++n)
+        largestStep = std::max (largestStep, static_cast<double> (std::abs (signal[n] - signal[n - 1])));
+
+    EXPECT_LT (largestStep, 1.5 * slope);
+
+    // Every span, unshifted or shifted, at the tone's level once its first frames are in.
+    for (size_t s = 0; s < shifts.size(); ++s)
+    {
+        const auto from = s * span + latency + 4000;
+        const std::vector<float> part (signal.begin() + static_cast<long> (from),
+                                       signal.begin() + static_cast<long> (std::min (signal.size(), (s + 1) * span)));
+        EXPECT_NEAR (rms (part), amplitude / std::sqrt (2.0), 0.05 * amplitude) << "span " << s;
     }
 }
 

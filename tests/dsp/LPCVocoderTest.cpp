@@ -277,7 +277,7 @@ TEST (LPCVocoder, EachFrameIsTheVoiceModelsAllPoleFilterOfTheScaledExcitationFro
                 y[i] = sum;
 
                 const auto expected = static_cast<double> (vocoder.window[i]) * sum;
-                const auto difference = newest->buffer.getSample (channel, static_cast<int> (i)) - expected;
+                const auto difference = newest->samples[static_cast<size_t> (channel)][i] - expected;
                 error[i < head ? 0 : 1] += difference * difference;
                 reference[i < head ? 0 : 1] += expected * expected;
             }

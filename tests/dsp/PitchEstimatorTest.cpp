@@ -451,37 +451,60 @@ TEST (PitchEstimator, BlocksGiveTheSamePitchAsSingleSamples)
     {
         double rate;
         int block;
+        bool noteGrid = true;
+        float hopSeconds = TVKPitchEstimator::defaultHopSeconds;
     };
 
-    for (const auto& c : { Case { rate, 512 }, Case { rate, 1 }, Case { rate, 37 }, Case { rate, 1000 },
-                           Case { 96000.0, 300 }, Case { 22050.0, 129 } })
+    // The last two as the pitch-range analyser runs it: no note grid, long hops.
+    for (const auto& c :
+         { Case { rate, 512 }, Case { rate, 1 }, Case { rate, 37 }, Case { rate, 1000 }, Case { 96000.0, 300 },
+           Case { 22050.0, 129 }, Case { 48000.0, 1024, false, 0.03f }, Case { rate, 333, false, 0.03f } })
     {
-        TVKPitchEstimator single (nullptr, true);
-        TVKPitchEstimator blocks (nullptr, true);
+        TVKPitchEstimator single (nullptr, c.noteGrid);
+        TVKPitchEstimator blocks (nullptr, c.noteGrid);
 
         for (auto* e : { &single, &blocks })
         {
+            e->setHopSeconds (c.hopSeconds);
             e->prepare (c.rate, targetRate);
-            e->getNoteGrid()->setHistoryLength (2);
+            if (c.noteGrid)
+                e->getNoteGrid()->setHistoryLength (2);
         }
 
-        const auto expected = run (single, signal);
-        ASSERT_GT (std::count_if (expected.pitch.begin(), expected.pitch.end(), [] (float p) { return p > 0.0f; }),
+        // Where each estimate arrives, as a caller of processSample sees it.
+        std::vector<float> expected (signal.size());
+        std::vector<int> expectedAnalyses;
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            const auto before = single.getAnalysisCount();
+            float confidence = 0.0f;
+            single.processSample (signal[i], expected[i], confidence);
+            if (single.getAnalysisCount() != before)
+                expectedAnalyses.push_back (static_cast<int> (i));
+        }
+
+        ASSERT_GT (std::count_if (expected.begin(), expected.end(), [] (float p) { return p > 0.0f; }),
                    static_cast<long> (signal.size() / 4));
         std::vector<float> pitch (signal.size());
+        std::vector<int> analyses, analysedAt (static_cast<size_t> (c.block));
 
         for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (c.block))
         {
             const auto n = std::min (static_cast<size_t> (c.block), signal.size() - start);
             // In place, as the node runs it.
             std::copy_n (signal.data() + start, n, pitch.data() + start);
-            blocks.processBlock (pitch.data() + start, pitch.data() + start, static_cast<int> (n));
+            const auto count = blocks.processBlock (pitch.data() + start, pitch.data() + start, static_cast<int> (n),
+                                                    analysedAt.data());
+            for (int k = 0; k < count; ++k)
+                analyses.push_back (static_cast<int> (start) + analysedAt[static_cast<size_t> (k)]);
         }
 
         ASSERT_EQ (blocks.getAnalysisCount(), single.getAnalysisCount()) << c.rate << " Hz, block " << c.block;
+        EXPECT_EQ (analyses, expectedAnalyses) << c.rate << " Hz, block " << c.block;
         EXPECT_EQ (blocks.getConfidence(), single.getConfidence());
 
         for (size_t i = 0; i < signal.size(); ++i)
-            ASSERT_EQ (pitch[i], expected.pitch[i]) << c.rate << " Hz, block " << c.block << ", sample " << i;
+            ASSERT_EQ (pitch[i], expected[i]) << c.rate << " Hz, block " << c.block << ", sample " << i;
     }
 }

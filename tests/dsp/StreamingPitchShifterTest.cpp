@@ -307,14 +307,15 @@ TEST (StreamingPitchShifter, BlocksGiveTheSameOutputAsSingleSamples)
 
 TEST (StreamingPitchShifter, FramesPassedThroughUnchangedMatchTheTransformsWithinRounding)
 {
-    // Unity, a shift (whose first frames integrate phases from the frames
-    // passed through), unity again; the voice itself and a curve of 0 dB.
-    auto input = renderSine ([] (double) { return 233.0; }, 44100.0, 30000);
-    const auto noise = renderWhiteNoise (30000, 0.1f, 4);
+    // Unity, a shift up (whose first frames integrate phases from the frames
+    // passed through), unity, a shift down, unity again; the voice itself and
+    // a curve of 0 dB.
+    auto input = renderSine ([] (double) { return 233.0; }, 44100.0, 50000);
+    const auto noise = renderWhiteNoise (50000, 0.1f, 4);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] += noise[i];
 
-    const auto ratioAt = [] (size_t i) { return i >= 10000 && i < 20000 ? 1.3 : 1.0; };
+    const auto ratioAt = [] (size_t i) { return i >= 10000 && i < 20000 ? 1.3 : i >= 30000 && i < 40000 ? 0.8 : 1.0; };
     const std::array<float, 3> frequencies { 100.0f, 1000.0f, 10000.0f };
     const std::array<float, 3> flat { 0.0f, 0.0f, 0.0f };
 
