@@ -10,6 +10,7 @@
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "nodes/TVKPresetLoadVersion.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetManager.h"
@@ -58,11 +59,7 @@ TVKPresetManagerInterface* getManager (TVKProcessorInterface* processor)
     return processor != nullptr ? processor->getPresetManager() : nullptr;
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& name, const juce::var& argument = {})
-{
-    if (processor != nullptr)
-        processor->getMessageManager()->postMessage (name, argument);
-}
+using TVKMessaging::post;
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {

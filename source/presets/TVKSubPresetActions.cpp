@@ -7,6 +7,7 @@
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "platform/TVKPlatformFiles.h"
@@ -41,11 +42,7 @@ TVKProcessorNodeBase* findNode (TVKProcessorInterface* processor, int nodeId)
     return graph != nullptr && nodeId >= 0 ? graph->getNodeProcessor (nodeId) : nullptr;
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& name, const juce::String& tag)
-{
-    if (processor != nullptr)
-        processor->getMessageManager()->postMessage (name, tag);
-}
+using TVKMessaging::post;
 
 void countEdit (TVKProcessorInterface* processor, int kind)
 {

@@ -4,6 +4,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
@@ -60,11 +61,7 @@ bool isStandalone (TVKProcessorInterface* processor)
     return audioProcessor != nullptr && audioProcessor->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& message)
-{
-    if (processor != nullptr)
-        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
-}
+using TVKMessaging::post;
 
 void queueQuietly (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue)
 {

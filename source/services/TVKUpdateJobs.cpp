@@ -6,6 +6,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "platform/TVKPlatformFiles.h"
 #include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
@@ -34,11 +35,7 @@ void warn (TVKProcessorInterface* processor, const juce::String& text)
     logFor (processor) << TVKLogLevel::warn << "Update Job: " << text;
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& message)
-{
-    if (processor != nullptr)
-        processor->getMessageManager()->postMessage (message, {}, {}, {}, {});
-}
+using TVKMessaging::post;
 
 void queue (TVKProcessorInterface* processor, std::shared_ptr<TVKIssues::IssueBase> issue, bool showPopup)
 {

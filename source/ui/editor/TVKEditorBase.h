@@ -9,6 +9,7 @@
 #include "messaging/TVKMessageListener.h"
 #include "processor/interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKEditorInterface.h"
+#include "ui/kit/TVKFrameClock.h"
 #include "ui/kit/TVKLookAndFeel.h"
 #include "ui/kit/TVKTooltipWindow.h"
 
@@ -41,6 +42,8 @@ public:
     /** EDITOR_SCALE_FACTOR; when none is stored, first stores the allowed
         factor nearest 1.0 that fits the display. */
     [[nodiscard]] double getEditorScaleFactor() override;
+    /** The clock every animating component inside the editor runs on. */
+    [[nodiscard]] TVKFrameClock* getFrameClock() override { return &frameClock; }
 
     /** The allowed factor nearest wantedFactor at which the editor fits its
         display (the smaller one of two as near); 0.5 when none fits, any
@@ -118,6 +121,7 @@ private:
     TVKTooltipWindow tooltipWindow;
     juce::DropShadower tooltipShadow;
     juce::OpenGLContext openGLContext;
+    TVKFrameClock frameClock { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKEditorBase)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/readouts/TVKEffectReadout.h"
@@ -23,20 +24,44 @@ void TVKSimpleChorusResponse::resized()
     plotArea = { 8, 8, std::max (getWidth() - 16, 0), std::max (getHeight() - 16, 0) };
 }
 
+std::optional<TVKChorusVoices> TVKSimpleChorusResponse::readVoices() const
+{
+    auto* readout = node != nullptr ? readoutCast<TVKEffectReadout> (node->getReadout()) : nullptr;
+
+    if (readout == nullptr || ! readout->prepared.get() || readout->readChorusVoices == nullptr)
+        return std::nullopt;
+
+    return readout->readChorusVoices();
+}
+
+bool TVKSimpleChorusResponse::sameVoices (const std::optional<TVKChorusVoices>& a,
+                                          const std::optional<TVKChorusVoices>& b) noexcept
+{
+    if (a.has_value() != b.has_value())
+        return false;
+
+    return ! a.has_value() || (a->feedback == b->feedback && a->voiceCount == b->voiceCount &&
+                               a->delayLeft == b->delayLeft && a->delayRight == b->delayRight);
+}
+
 void TVKSimpleChorusResponse::vBlankCallback()
 {
-    if (isShowing())
+    // The voices move while the chorus runs; a stopped or unprepared one
+    // leaves them where they were drawn.
+    if (isShowing() && (! hasDrawn || ! sameVoices (readVoices(), drawnVoices)))
         repaint();
 }
 
 void TVKSimpleChorusResponse::paint (juce::Graphics& g)
 {
-    auto* readout = node != nullptr ? readoutCast<TVKEffectReadout> (node->getReadout()) : nullptr;
+    const auto read = readVoices();
+    drawnVoices = read;
+    hasDrawn = true;
 
-    if (readout == nullptr || ! readout->prepared.get() || readout->readChorusVoices == nullptr)
+    if (! read.has_value())
         return;
 
-    const auto voices = readout->readChorusVoices();
+    const auto& voices = *read;
     voiceWeight = weightForVoices (voices.voiceCount);
     const auto count = std::min<std::uint64_t> (voices.voiceCount, TVKChorusVoices::maximumVoices);
 

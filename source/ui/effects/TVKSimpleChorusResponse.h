@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKEffectDisplayValues.h"
@@ -9,8 +11,8 @@ class TVKProcessorNodeBase;
 
 /** The chorus voices on a 5 to 70 ms axis: a bar per voice at its present
     delay, the left channel above, the right below, each trailing a fading
-    tail to the right while the feedback is positive. Repaints every frame
-    while showing, since the voices move all the time.
+    tail to the right while the feedback is positive. Each frame compares the
+    voices with those last drawn and repaints when they moved.
 
     Threads: message thread; the voices are read from the node's readout,
     without a lock. */
@@ -41,5 +43,13 @@ public:
     static constexpr juce::uint32 rightColour = 0xFFE69EFF;
 
 private:
+    /** The node's voices; none while it is missing or unprepared. */
+    [[nodiscard]] std::optional<TVKChorusVoices> readVoices() const;
+    [[nodiscard]] static bool sameVoices (const std::optional<TVKChorusVoices>& a,
+                                          const std::optional<TVKChorusVoices>& b) noexcept;
+
+    std::optional<TVKChorusVoices> drawnVoices;
+    bool hasDrawn = false;
+
     JUCE_DECLARE_NON_COPYABLE (TVKSimpleChorusResponse)
 };

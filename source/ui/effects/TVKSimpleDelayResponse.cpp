@@ -52,6 +52,18 @@ void TVKSimpleDelayResponse::vBlankCallback()
     if (node == nullptr)
         return;
 
+    // Unprepared, the display draws only its grid, whatever the values say.
+    const auto prepared = node->prepared.get();
+
+    if (prepared != drawnPrepared)
+    {
+        repaint();
+        return;
+    }
+
+    if (! prepared)
+        return;
+
     if (node->echoLeftSeconds.get() != drawnLeftTime || node->echoRightSeconds.get() != drawnRightTime ||
         node->echoFeedback.get() != drawnFeedback || node->delaySeconds.get() != drawnDelaySeconds ||
         node->wetMix.get() != drawnMix || currentTimeKind() != drawnTimeKind)
@@ -83,7 +95,9 @@ void TVKSimpleDelayResponse::paint (juce::Graphics& g)
         g.fillRect (x, midY, 1, bottom - midY);
     }
 
-    if (node == nullptr || ! node->prepared.get())
+    drawnPrepared = node != nullptr && node->prepared.get();
+
+    if (! drawnPrepared)
         return;
 
     drawnTimeKind = currentTimeKind();

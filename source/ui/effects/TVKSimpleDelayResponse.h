@@ -43,6 +43,7 @@ public:
     [[nodiscard]] static std::array<float, 2> weightsFor (float wet) noexcept;
 
     juce::Rectangle<int> plotArea;
+    bool drawnPrepared = false;
     juce::Identifier drawnTimeKind;
     float drawnDelaySeconds = 0.0f;
     float drawnMix = 0.5f;

@@ -414,7 +414,8 @@ void TVKSimpleEQDisplay::vBlankCallback()
 
     const auto prepared = node.isPreparedNode();
 
-    if (! changed && isDrawable (responsePath) && isNodePrepared == prepared)
+    // An unprepared node has no curve to draw: nothing is redone until it is prepared.
+    if (! changed && isNodePrepared == prepared && (! prepared || isDrawable (responsePath)))
         return;
 
     node.eq.settingsChanged.store (false, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include "services/TVKGlobalInfo.h"
 #include "ui/kit/TVKEditorInterface.h"
+#include "ui/kit/TVKFrameClock.h"
 
 TVKComponent::TVKComponent (TVKProcessorInterface* processorToUse)
     : TVKProcessorAccess (processorToUse), TVKMessageListener (processorToUse),
@@ -14,7 +15,7 @@ TVKComponent::~TVKComponent()
 {
     // In this order: no refresh may reach a half-destroyed component, and the
     // shadow leaves the parent before this component does.
-    vBlankAttachment.reset();
+    frameHook.reset();
     shadow.reset();
 }
 
@@ -24,10 +25,9 @@ void TVKComponent::setCallVBlankCallback (bool shouldCall)
         return;
 
     if (shouldCall)
-        vBlankAttachment = std::make_unique<juce::VBlankAttachment> (
-            this, [this] { handleDisplayRefresh (juce::Time::getMillisecondCounterHiRes()); });
+        frameHook = std::make_unique<TVKFrameHook> (*this, [this] (double nowMs) { handleDisplayRefresh (nowMs); });
     else
-        vBlankAttachment.reset();
+        frameHook.reset();
 
     callVBlankCallback = shouldCall;
 }

@@ -7,6 +7,7 @@
 #include "messaging/TVKMessageListener.h"
 #include "processor/interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKComponentShadow.h"
+#include "ui/kit/TVKFrameClock.h"
 
 /** The base of every editor component that is not a framework control: a
     component that reaches the processor's managers, hears named messages of
@@ -16,8 +17,11 @@
 
     The hook follows the editor's frame-rate setting, not the display's
     refresh rate: at every display refresh it runs only when more than the
-    setting's frame interval less 2 ms has passed since it last ran. A
-    component that does not animate keeps no display-refresh attachment.
+    setting's frame interval less 2 ms has passed since it last ran. Inside
+    an editor the refreshes come from the editor's one frame clock, which
+    skips the component while it is not showing; a component outside any
+    editor (a window of its own) keeps its own display-refresh attachment.
+    A component that does not animate subscribes to nothing.
 
     Destruction ends the hook first, then removes the shadow, then leaves the
     bus, then the component goes.
@@ -61,7 +65,7 @@ protected:
     std::unique_ptr<TVKComponentShadow> shadow;
 
 private:
-    std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
+    std::unique_ptr<TVKFrameHook> frameHook;
     bool callVBlankCallback = false;
     double lastVBlankTimeMs = 0.0;
 

@@ -3,6 +3,7 @@
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKMusicalSymbols.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/styles/TVKButtonStylesFlat.h"
@@ -54,10 +55,7 @@ bool isSimpleScale (int scaleIndex) noexcept
     return scaleIndex == -1 || scaleIndex == 9 || scaleIndex == 10 || scaleIndex == 14 || scaleIndex == 15;
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& name, juce::var argument = {})
-{
-    processor->getMessageManager()->postMessage (name, std::move (argument));
-}
+using TVKMessaging::post;
 } // namespace
 
 TVKScaleControlsComponentBase::TVKScaleControlsComponentBase (TVKProcessorInterface* processorToUse)

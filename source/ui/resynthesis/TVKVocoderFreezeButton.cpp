@@ -57,7 +57,7 @@ TVKVocoderFreezeButton::TVKVocoderFreezeButton (TVKProcessorInterface* processor
       snowflake (TVKResynthesisIcons::snowflake, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::snowflake))
 {
     snowflake.recolourMode = TVKSVGIcon::strokeOnly;
-    vBlank = std::make_unique<juce::VBlankAttachment> (this, [this] { animateGlow(); });
+    vBlank = std::make_unique<TVKFrameHook> (*this, [this] (double) { animateGlow(); });
 
     setStyle (11);
     getStyle()->icon =

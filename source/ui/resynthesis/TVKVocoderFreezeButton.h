@@ -7,6 +7,7 @@
 
 #include "ui/controls/modulation/TVKModulationRenderer.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKFrameClock.h"
 #include "ui/kit/TVKSVGIcon.h"
 
 /** Blurs all four channels of an ARGB image in place with the kit's Stack
@@ -58,7 +59,7 @@ public:
     std::function<bool()> isPointerOver = [this] { return isMouseOver (true); };
 
 private:
-    std::unique_ptr<juce::VBlankAttachment> vBlank;
+    std::unique_ptr<TVKFrameHook> vBlank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKVocoderFreezeButton)
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "constants/TVKNodePropertyKeys.h"
 #include "dsp/pitch/TVKScale.h"
 #include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
@@ -178,7 +179,8 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
 {
     auto* readouts = processor->getReadoutProvider();
     const auto* carrier = readouts != nullptr ? readouts->getReadout<TVKCarrierReadout> (carrierNode) : nullptr;
-    const auto mode = (int) processor->getParameterManager()->getNodeValueTree (pitchDetectionNode)["GlobalSynthMode"];
+    const auto mode = (int) processor->getParameterManager()->getNodeValueTree (
+        pitchDetectionNode)[TVKConstants::PitchDetectionKeys::globalSynthMode];
 
     if (carrier == nullptr || ! TVKVoiceChainReadout::isTrackingMode (mode))
     {
@@ -216,7 +218,9 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
             noteDisplay->fading = true;
         }
 
-        noteDisplay->repaint();
+        // Once the name has faded out there is nothing left to animate.
+        if (! noteDisplay->fadedOut)
+            noteDisplay->repaint();
     }
 
     const auto deviation =

@@ -10,6 +10,7 @@
 #include "support/AllocationCounter.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/TVKDropdown.h"
 #include "ui/kit/TVKDropdownBase.h"
@@ -191,37 +192,39 @@ TEST_F (ChorusCompressorPanels, TheChorusDisplayWeighsTailsByVoicesAndLeavesTheP
     readout.readChorusVoices = saved;
 }
 
-TEST_F (ChorusCompressorPanels, ABypassedChorusDrawsNothingButRepaintsEveryFrame)
+TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyWhenItsVoicesMove)
 {
     activate (chorusIndex);
     auto panel = makeBound<TVKMiniChorusPanel> (chorusNode);
     showInEditor (*panel);
+    EXPECT_TRUE (panel->response->isCallingVBlankCallback());
+
+    // Over the transparent display and beside it: what its repaints reach, and the sentinel.
+    orvia::test::PaintCounter over, sentinel;
+    over.setBounds (panel->response->getLocalBounds());
+    panel->response->addAndMakeVisible (over);
+    sentinel.setBounds (0, 0, 4, 4);
+    panel->addAndMakeVisible (sentinel);
+    const auto frame = [&] { panel->response->vBlankCallback(); };
+    (void) orvia::test::frameAsksPaint (over, sentinel, frame);
+
+    // Running: blocks move the voices, a frame without blocks finds them where they were drawn.
+    runBlocks (8);
+    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame));
+    EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame));
+
+    // Bypassed: nothing is drawn, and once that is shown no frame asks for more.
     setSlotBypassed (true);
     settleGraph();
     ASSERT_FALSE (readoutOf (chorusNode).prepared.get());
+    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "the voices went";
     EXPECT_EQ (countInked (paintOf (*panel->response)), 0);
-    EXPECT_TRUE (panel->response->isCallingVBlankCallback());
 
-    // No change test: every frame asks for a paint, drawn or not. What lies
-    // behind the transparent display is painted again with it.
-    struct PaintCounter final : juce::Component
-    {
-        void paint (juce::Graphics&) override { ++paints; }
-        int paints = 0;
-    } behind;
-    behind.setBounds (panel->response->getBounds());
-    panel->addChildComponent (behind, 0);
-    behind.setVisible (true);
-    orvia::test::pumpUntil ([&] { return behind.paints > 0; }, 2000);
+    for (int f = 0; f < 3; ++f)
+        EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame)) << f;
 
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        const auto before = behind.paints;
-        panel->response->vBlankCallback();
-        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return behind.paints > before; }, 2000)) << frame;
-    }
-    panel->removeChildComponent (&behind);
-    EXPECT_TRUE (panel->response->isShowing());
+    panel->response->removeChildComponent (&over);
+    panel->removeChildComponent (&sentinel);
     setSlotBypassed (false);
     settleGraph();
 }

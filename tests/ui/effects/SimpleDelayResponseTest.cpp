@@ -7,6 +7,7 @@
 #include "nodes/effects/TVKSimpleDelayNode.h"
 #include "ui/effects/TVKMiniDelayPanel.h"
 #include "ui/effects/TVKSimpleDelayResponse.h"
+#include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
 
 namespace
@@ -200,5 +201,32 @@ TEST_F (SimpleDelayResponse, UnboundOnlyTheGridShows)
     }
 
     panel->removeChildComponent (&unbound);
+}
+
+TEST_F (SimpleDelayResponse, UnpreparedItShowsTheGridOnceAndFramesAskNoMore)
+{
+    orvia::test::PaintCounter over, sentinel;
+    over.setBounds (response().getLocalBounds());
+    response().addAndMakeVisible (over);
+    sentinel.setBounds (0, 0, 4, 4);
+    panel->addAndMakeVisible (sentinel);
+    const auto frame = [&] { response().vBlankCallback(); };
+    (void) orvia::test::frameAsksPaint (over, sentinel, frame);
+
+    setSlotBypassed (true);
+    settleGraph();
+    ASSERT_FALSE (readout (delay).prepared.get());
+    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "the echoes go";
+    EXPECT_TRUE (response().drawnEchoes[0].empty());
+
+    for (int f = 0; f < 3; ++f)
+        EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame)) << f;
+
+    setSlotBypassed (false);
+    settleGraph();
+    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "prepared again";
+
+    response().removeChildComponent (&over);
+    panel->removeChildComponent (&sentinel);
 }
 } // namespace

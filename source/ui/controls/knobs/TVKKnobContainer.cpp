@@ -135,6 +135,9 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
         for (juce::Label* label : labels())
             label->setColour (juce::Label::textColourId, knob.layerGroup->getLabelColour());
 
+    if (auto* graph = processorToUse->getAudioGraphManager())
+        graph->addGraphListener (this);
+
     setCallVBlankCallback (true);
 }
 
@@ -142,6 +145,9 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
 // taken off first so that no event reaches a half-destroyed container.
 TVKKnobContainer::~TVKKnobContainer()
 {
+    if (auto* graph = processor->getAudioGraphManager())
+        graph->removeGraphListener (this);
+
     removeMouseListener (&mouseWatcher);
     modulationSlider->removeListener (this);
     modulationDropdown.reset();
@@ -465,20 +471,26 @@ void TVKKnobContainer::containerMouseDoubleClick (const juce::MouseEvent& event)
     showParameterValue();
 }
 
-bool TVKKnobContainer::isModulated() const
+bool TVKKnobContainer::isModulated()
 {
+    // Asked once per topology: connection notices and graph rebuilds forget the answer.
+    if (modulatedAnswerFor == parameter)
+        return modulatedAnswer;
+
     const auto& spec = parameter->getSpec();
-
-    if (! spec.isModulatable)
-        return false;
-
     auto* graph = processor->getAudioGraphManager();
+    modulatedAnswer = false;
 
-    for (int m = 0; m < numModulators; ++m)
-        if (graph->isInputConnected (spec.nodeID, spec.firstModulationChannel + m))
-            return true;
+    for (int m = 0; m < numModulators && spec.isModulatable && ! modulatedAnswer; ++m)
+        modulatedAnswer = graph->isInputConnected (spec.nodeID, spec.firstModulationChannel + m);
 
-    return false;
+    modulatedAnswerFor = parameter;
+    return modulatedAnswer;
+}
+
+void TVKKnobContainer::audioGraphRebuilt()
+{
+    modulatedAnswerFor = nullptr;
 }
 
 void TVKKnobContainer::startAnimating()
@@ -592,9 +604,10 @@ void TVKKnobContainer::vBlankCallback()
 
         if (knob.layerGroup != nullptr)
             knob.layerGroup->repaintModulationLayer();
-    }
 
-    modulationSlider->repaint();
+        // It draws the amounts, which the snapshot holds.
+        modulationSlider->repaint();
+    }
 
     if (! modulationPreviewActive && isMouseOverOrDragging (true) && ! isLivePointerOver (*modulationSlider) &&
         ! modulationDropdown->isMouseOver() && ! parameterLabel->isBeingEdited() &&
@@ -632,6 +645,8 @@ void TVKKnobContainer::parameterTextChanged()
 
 void TVKKnobContainer::parameterModulatorConnectionChanged()
 {
+    modulatedAnswerFor = nullptr;
+
     if (! isListening)
         return;
 

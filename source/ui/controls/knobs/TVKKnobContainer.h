@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "ui/controls/knobs/TVKModulationSnapshot.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
@@ -43,7 +44,8 @@ class TVKKnobContainer : public TVKComponent,
                          public TVKParameterControlBase,
                          public juce::DragAndDropTarget,
                          public juce::Slider::Listener,
-                         public TVKModulationHighlightState::Listener
+                         public TVKModulationHighlightState::Listener,
+                         private TVKAudioGraphManagerInterface::GraphListener
 {
 public:
     /** Built with style 3 and unbound. */
@@ -120,13 +122,18 @@ public:
 private:
     std::array<juce::Label*, 2> labels() const;
     bool isMacroPart (const juce::Component* source) const;
-    bool isModulated() const;
+    /** Whether a modulator reaches the parameter, kept until the topology changes. */
+    bool isModulated();
+    void audioGraphRebuilt() override;
     void startAnimating();
     void restoreImageCache();
     void fillSnapshot (TVKModulationSnapshot& snapshot);
     /** Tells the rings or lines of the knob's group which modulator to draw. */
     void showModulatorOnLayers();
     void layOutLabels();
+
+    const TVKParameter* modulatedAnswerFor = nullptr;
+    bool modulatedAnswer = false;
 
     /** Hears the container's and its descendants' mouse events, once each. */
     struct MouseWatcher final : public juce::MouseListener

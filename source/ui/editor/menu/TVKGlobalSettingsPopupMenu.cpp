@@ -8,6 +8,7 @@
 #include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
@@ -31,10 +32,7 @@ juce::ValueTree getNodeState (TVKProcessorInterface* processor, int nodeID)
     return {};
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& name, const juce::var& first = {})
-{
-    processor->getMessageManager()->postMessage (name, first);
-}
+using TVKMessaging::post;
 
 bool isUpperCaseIdentifier (const juce::String& text)
 {

@@ -2,6 +2,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "messaging/TVKPost.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
@@ -26,10 +27,7 @@ void setIcon (TVKButton& button, int styleNumber, TVKShellIcons::SvgData svg)
         style->icon = TVKSVGIcon (svg.data, svg.size);
 }
 
-void post (TVKProcessorInterface* processor, const juce::String& name)
-{
-    processor->getMessageManager()->postMessage (name);
-}
+using TVKMessaging::post;
 
 bool readTooltipState (TVKProcessorInterface* processor)
 {

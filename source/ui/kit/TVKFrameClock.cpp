@@ -1,0 +1,158 @@
+#include "ui/kit/TVKFrameClock.h"
+
+#include <algorithm>
+
+#include "ui/kit/TVKEditorInterface.h"
+
+namespace
+{
+// Animating components of a full editor; reserved so subscribing while the
+// editor opens does not regrow the list.
+constexpr size_t expectedSubscribers = 64;
+} // namespace
+
+TVKFrameClock::TVKFrameClock (juce::Component& shellToUse) : shell (shellToUse)
+{
+    subscribers.reserve (expectedSubscribers);
+}
+
+TVKFrameClock::~TVKFrameClock()
+{
+    attachment.reset();
+}
+
+void TVKFrameClock::subscribe (Subscriber& subscriber)
+{
+    if (std::find (subscribers.begin(), subscribers.end(), &subscriber) == subscribers.end())
+        subscribers.push_back (&subscriber);
+
+    updateAttachment();
+}
+
+void TVKFrameClock::unsubscribe (Subscriber& subscriber)
+{
+    const auto found = std::find (subscribers.begin(), subscribers.end(), &subscriber);
+
+    if (found == subscribers.end())
+        return;
+
+    // While ticking the list is being walked: the slot is emptied now and
+    // compacted after the walk.
+    if (ticking)
+    {
+        *found = nullptr;
+        hasRemovals = true;
+    }
+    else
+    {
+        subscribers.erase (found);
+    }
+
+    updateAttachment();
+}
+
+int TVKFrameClock::getNumSubscribers() const noexcept
+{
+    return static_cast<int> (
+        std::count_if (subscribers.begin(), subscribers.end(), [] (const auto* s) { return s != nullptr; }));
+}
+
+void TVKFrameClock::tick (double nowMs)
+{
+    runLastTick = 0;
+
+    if (! shell.isVisible())
+        return;
+
+    if (auto* peer = shell.getPeer(); peer != nullptr && peer->isMinimised())
+        return;
+
+    const juce::WeakReference<TVKFrameClock> self (this);
+    ticking = true;
+
+    // By index: a hook may add subscribers (they start with the next tick)
+    // or delete itself and others (their slots read null).
+    const auto count = subscribers.size();
+
+    for (size_t i = 0; i < count && self != nullptr; ++i)
+        if (auto* subscriber = subscribers[i]; subscriber != nullptr && subscriber->isShowingForFrameClock())
+        {
+            ++runLastTick;
+            subscriber->frameClockTick (nowMs);
+        }
+
+    if (self == nullptr)
+        return;
+
+    ticking = false;
+
+    if (hasRemovals)
+    {
+        subscribers.erase (std::remove (subscribers.begin(), subscribers.end(), nullptr), subscribers.end());
+        hasRemovals = false;
+    }
+
+    updateAttachment();
+}
+
+void TVKFrameClock::updateAttachment()
+{
+    // Not torn down from inside its own callback; the tick's end settles it.
+    if (ticking)
+        return;
+
+    if (subscribers.empty())
+        attachment.reset();
+    else if (attachment == nullptr)
+        attachment = std::make_unique<juce::VBlankAttachment> (&shell, [this]
+                                                               { tick (juce::Time::getMillisecondCounterHiRes()); });
+}
+
+//==============================================================================
+TVKFrameHook::TVKFrameHook (juce::Component& ownerToUse, std::function<void (double)> onFrameToUse)
+    : owner (ownerToUse), onFrame (std::move (onFrameToUse))
+{
+    owner.addComponentListener (this);
+    follow();
+}
+
+TVKFrameHook::~TVKFrameHook()
+{
+    owner.removeComponentListener (this);
+
+    if (clock != nullptr)
+        clock->unsubscribe (*this);
+}
+
+void TVKFrameHook::follow()
+{
+    const auto enclosing = TVKEditorInterface::findEnclosing (owner);
+    auto* found = enclosing.editor != nullptr ? enclosing.editor->getFrameClock() : nullptr;
+
+    if (clock != nullptr && found != clock.get())
+        clock->unsubscribe (*this);
+
+    clock = found;
+
+    if (found != nullptr)
+    {
+        ownAttachment.reset();
+        found->subscribe (*this);
+    }
+    else if (ownAttachment == nullptr)
+    {
+        ownAttachment = std::make_unique<juce::VBlankAttachment> (
+            &owner, [this] { onFrame (juce::Time::getMillisecondCounterHiRes()); });
+    }
+}
+
+bool TVKFrameHook::isShowingForFrameClock() const
+{
+    // Not Component::isShowing: that asks the window system whether the
+    // window is minimised, once per component; the clock asks once per tick.
+    for (const auto* c = &owner; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** One editor's frame clock: a single display-refresh attachment on the
+    editor's own component, shared by every component of that editor that
+    animates. Components subscribe while their per-frame hook is on; at each
+    display refresh the clock runs the subscribers that are showing, so a
+    hidden page or a minimised window runs no hook at all, and with no
+    subscriber the clock keeps no attachment.
+
+    `tick` is the refresh itself, public so tests can pump frames without
+    waiting on the display.
+
+    Threads: message thread only. */
+class TVKFrameClock final
+{
+public:
+    class Subscriber
+    {
+    public:
+        virtual ~Subscriber() = default;
+        /** One refresh at `nowMs` (the framework's high-resolution
+            millisecond counter), given only while the subscriber is showing. */
+        virtual void frameClockTick (double nowMs) = 0;
+        /** Whether the subscriber's component and all its parents are
+            visible; the clock itself checks the window once per refresh. */
+        [[nodiscard]] virtual bool isShowingForFrameClock() const = 0;
+    };
+
+    /** `shell` is the editor's component; it must outlive the clock. */
+    explicit TVKFrameClock (juce::Component& shell);
+    ~TVKFrameClock();
+
+    /** Adding one twice keeps one subscription. */
+    void subscribe (Subscriber& subscriber);
+    void unsubscribe (Subscriber& subscriber);
+
+    /** One display refresh: runs every showing subscriber once, nothing while
+        the shell's window is minimised. Subscribers may subscribe, unsubscribe
+        or delete themselves from inside. */
+    void tick (double nowMs);
+
+    [[nodiscard]] int getNumSubscribers() const noexcept;
+    [[nodiscard]] bool isAttached() const noexcept { return attachment != nullptr; }
+    /** How many hooks the last tick ran. */
+    [[nodiscard]] int getNumRunLastTick() const noexcept { return runLastTick; }
+
+private:
+    void updateAttachment();
+
+    juce::Component& shell;
+    std::unique_ptr<juce::VBlankAttachment> attachment;
+    std::vector<Subscriber*> subscribers;
+    bool ticking = false;
+    bool hasRemovals = false;
+    int runLastTick = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TVKFrameClock)
+    JUCE_DECLARE_NON_COPYABLE (TVKFrameClock)
+};
+
+/** A component's subscription to the frame clock of the editor that encloses
+    it, followed as the component moves between parents; with no editor
+    around it, the component refreshes on a display-refresh attachment of its
+    own. `onFrame` gets the refresh time (the framework's high-resolution
+    millisecond counter).
+
+    Threads: message thread only. */
+class TVKFrameHook final : private juce::ComponentListener, private TVKFrameClock::Subscriber
+{
+public:
+    TVKFrameHook (juce::Component& owner, std::function<void (double)> onFrame);
+    ~TVKFrameHook() override;
+
+    /** Whether the hook runs on an editor's clock (not on its own attachment). */
+    [[nodiscard]] bool isOnFrameClock() const noexcept { return clock != nullptr; }
+
+private:
+    void follow();
+    void componentParentHierarchyChanged (juce::Component&) override { follow(); }
+    void frameClockTick (double nowMs) override { onFrame (nowMs); }
+    [[nodiscard]] bool isShowingForFrameClock() const override;
+
+    juce::Component& owner;
+    std::function<void (double)> onFrame;
+    juce::WeakReference<TVKFrameClock> clock;
+    std::unique_ptr<juce::VBlankAttachment> ownAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE (TVKFrameHook)
+};

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "X11Screen.h"
+#include "ui/editor/OrviaAudioProcessorEditor.h"
+#include "ui/kit/TVKFrameClock.h"
+
+// The whole editor on its one frame clock: every animating component is on
+// it, and only the page on screen runs.
+namespace
+{
+class EditorFrameClock : public orvia::test::EditorSuite
+{
+protected:
+    void SetUp() override
+    {
+        EditorSuite::SetUp();
+        orvia::test::storeScaleFactor (processor(), 1.0);
+        editor = orvia::test::openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
+        clock = editor->getFrameClock();
+        ASSERT_NE (clock, nullptr);
+    }
+
+    void TearDown() override { editor.reset(); }
+
+    int runOnPage (int view)
+    {
+        editor->getMainView().viewHandler->setCurrentView (view);
+        orvia::test::dispatchPendingMessages();
+        clock->tick (now += tickStepMs);
+        return clock->getNumRunLastTick();
+    }
+
+    static constexpr double tickStepMs = 100.0;
+    double now = 1.0e6;
+    orvia::test::X11Screen screen;
+    std::unique_ptr<OrviaAudioProcessorEditor> editor;
+    TVKFrameClock* clock = nullptr;
+};
+
+TEST_F (EditorFrameClock, AHiddenPageAndAHiddenWindowRunNoHook)
+{
+    EXPECT_TRUE (clock->isAttached());
+    const auto subscribed = clock->getNumSubscribers();
+    const auto onResynthesis = runOnPage (TVKOrviaMainView::resynthesisViewId);
+    const auto onEffects = runOnPage (TVKOrviaMainView::effectsViewId);
+
+    EXPECT_GT (onResynthesis, 0);
+    EXPECT_GT (onEffects, 0);
+    // Each page leaves the other's hooks out.
+    EXPECT_LT (onResynthesis, subscribed);
+    EXPECT_LT (onEffects, subscribed);
+    EXPECT_EQ (clock->getNumSubscribers(), subscribed) << "switching pages subscribes nothing";
+
+    editor->setVisible (false);
+    clock->tick (now += tickStepMs);
+    EXPECT_EQ (clock->getNumRunLastTick(), 0);
+}
+} // namespace

@@ -1,0 +1,192 @@
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DisplayForTests.h"
+#include "StubProcessorInterface.h"
+#include "TestEnvironment.h"
+#include "services/TVKGlobalInfo.h"
+#include "services/base/TVKServiceKeys.h"
+#include "ui/kit/TVKComponent.h"
+#include "ui/kit/TVKEditorInterface.h"
+#include "ui/kit/TVKFrameClock.h"
+
+namespace
+{
+constexpr int fastestFrameRateIndex = 2;
+// Far enough apart that every tick is a due frame at any frame rate.
+constexpr double tickStepMs = 100.0;
+
+class Hooked final : public TVKComponent
+{
+public:
+    using TVKComponent::TVKComponent;
+    void vBlankCallback() override
+    {
+        ++hooks;
+
+        // A copy: the hook may delete this component.
+        if (auto hook = onHook)
+            hook();
+    }
+
+    int hooks = 0;
+    std::function<void()> onHook;
+};
+
+// An editor stand-in with a clock of its own, on the desktop.
+class ClockEditor final : public juce::Component, public TVKEditorInterface
+{
+public:
+    double getEditorScaleFactor() override { return 1.0; }
+    TVKFrameClock* getFrameClock() override { return &clock; }
+    TVKFrameClock clock { *this };
+};
+
+class FrameClockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ORVIA_SKIP_WITHOUT_DISPLAY();
+        processor.globalInfo->setProperty (TVKServiceKeys::FRAME_RATE_INDEX, fastestFrameRateIndex);
+        editor.setBounds (0, 0, 200, 100);
+        page.setBounds (0, 0, 200, 100);
+        editor.addAndMakeVisible (page);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+    }
+
+    Hooked& addHooked (juce::Component& parent)
+    {
+        auto& hooked = *hookeds.emplace_back (std::make_unique<Hooked> (&processor));
+        hooked.setBounds (0, 0, 10, 10);
+        parent.addAndMakeVisible (hooked);
+        hooked.setCallVBlankCallback (true);
+        return hooked;
+    }
+
+    void tick() { editor.clock.tick (now += tickStepMs); }
+
+    orvia::test::StubProcessorInterface processor;
+    ClockEditor editor;
+    juce::Component page;
+    std::vector<std::unique_ptr<Hooked>> hookeds;
+    double now = 100000.0;
+};
+
+TEST_F (FrameClockTest, OneAttachmentWhileAnyoneAnimatesAndNoneAfter)
+{
+    EXPECT_FALSE (editor.clock.isAttached());
+    auto& a = addHooked (page);
+    auto& b = addHooked (page);
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 2);
+    EXPECT_TRUE (editor.clock.isAttached());
+
+    tick();
+    EXPECT_EQ (a.hooks, 1);
+    EXPECT_EQ (b.hooks, 1);
+
+    a.setCallVBlankCallback (false);
+    b.setCallVBlankCallback (false);
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 0);
+    EXPECT_FALSE (editor.clock.isAttached());
+}
+
+// What a hook costs by where it sits: nothing unless it is on screen.
+TEST_F (FrameClockTest, OnlyShowingSubscribersRun)
+{
+    auto& shown = addHooked (page);
+    juce::Component hiddenPage;
+    hiddenPage.setBounds (page.getBounds());
+    editor.addChildComponent (hiddenPage);
+    auto& onHiddenPage = addHooked (hiddenPage);
+    auto& hiddenItself = addHooked (page);
+    hiddenItself.setVisible (false);
+
+    tick();
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 3);
+    EXPECT_EQ (editor.clock.getNumRunLastTick(), 1);
+    EXPECT_EQ (shown.hooks, 1);
+    EXPECT_EQ (onHiddenPage.hooks, 0);
+    EXPECT_EQ (hiddenItself.hooks, 0);
+
+    // Switching pages swaps who runs, with nothing to re-subscribe.
+    page.setVisible (false);
+    hiddenPage.setVisible (true);
+    tick();
+    EXPECT_EQ (shown.hooks, 1);
+    EXPECT_EQ (onHiddenPage.hooks, 1);
+
+    editor.setVisible (false);
+    tick();
+    EXPECT_EQ (editor.clock.getNumRunLastTick(), 0);
+    editor.removeChildComponent (&hiddenPage);
+}
+
+// A component follows its editor: on the enclosing clock inside one, on its
+// own refresh outside any, and onto the other clock when it moves.
+TEST_F (FrameClockTest, SubscriptionFollowsTheComponentBetweenEditors)
+{
+    juce::Component loose;
+    auto& hooked = addHooked (loose);
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 0);
+
+    page.addAndMakeVisible (hooked);
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 1);
+
+    ClockEditor other;
+    other.setBounds (editor.getBounds());
+    other.addToDesktop (0);
+    other.setVisible (true);
+    other.addAndMakeVisible (hooked);
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 0);
+    EXPECT_EQ (other.clock.getNumSubscribers(), 1);
+
+    other.clock.tick (now += tickStepMs);
+    EXPECT_EQ (hooked.hooks, 1);
+    hookeds.clear();
+    EXPECT_EQ (other.clock.getNumSubscribers(), 0);
+}
+
+TEST_F (FrameClockTest, HooksMayDeleteThemselvesAndOthersAndSubscribeNewOnes)
+{
+    auto& first = addHooked (page);
+    auto& second = addHooked (page);
+    auto& third = addHooked (page);
+    Hooked* added = nullptr;
+
+    // The first deletes the second before its turn and adds a newcomer.
+    first.onHook = [&]
+    {
+        hookeds[1].reset();
+        added = &addHooked (page);
+    };
+    third.onHook = [&] { hookeds[2].reset(); };
+    (void) second;
+
+    tick();
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (first.hooks, 1);
+    EXPECT_EQ (added->hooks, 0) << "a newcomer starts with the next frame";
+    EXPECT_EQ (editor.clock.getNumSubscribers(), 2);
+
+    first.onHook = nullptr;
+    tick();
+    EXPECT_EQ (first.hooks, 2);
+    EXPECT_EQ (added->hooks, 1);
+}
+
+TEST_F (FrameClockTest, TheFrameIntervalStillThrottlesEachHook)
+{
+    auto& hooked = addHooked (page);
+    const auto interval = processor.globalInfo->getMsPerFrame();
+    editor.clock.tick (now);
+    editor.clock.tick (now + interval / 2.0);
+    EXPECT_EQ (hooked.hooks, 1);
+    editor.clock.tick (now + interval);
+    EXPECT_EQ (hooked.hooks, 2);
+}
+} // namespace
