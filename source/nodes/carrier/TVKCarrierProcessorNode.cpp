@@ -6,7 +6,7 @@
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
 #include "nodes/TVKVoiceChainSettings.h"
 #include "parameters/TVKParameter.h"

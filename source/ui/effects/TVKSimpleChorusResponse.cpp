@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 
 TVKSimpleChorusResponse::TVKSimpleChorusResponse (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
