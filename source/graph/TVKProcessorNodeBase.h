@@ -244,6 +244,7 @@ public:
     /** The drawn curve the editor edits (its lock guards it); null for a node
         without one. Message thread. */
     [[nodiscard]] TVKClickableWavetable* getEditableCurve() noexcept override { return nullptr; }
+    [[nodiscard]] TVKEQFace* getEQFace() noexcept override { return nullptr; }
     /** Writes that curve's preset keys into `tree`; false (and nothing written)
         for a node without one. Message thread. */
     bool writeEditableCurveToTree (juce::ValueTree&) override { return false; }
@@ -297,7 +298,10 @@ public:
     [[nodiscard]] juce::ValueTree& getState() noexcept override { return state; }
     [[nodiscard]] TVKNodeHandler_Parameters& getParameterHandler() noexcept { return *parameterHandler; }
     [[nodiscard]] TVKNodeHandler_VoicedMods& getVoicedModsHandler() noexcept { return *voicedModsHandler; }
-    [[nodiscard]] bool isPreparedNode() const noexcept { return isNodePrepared.load (std::memory_order_acquire); }
+    [[nodiscard]] bool isPreparedNode() const noexcept override
+    {
+        return isNodePrepared.load (std::memory_order_acquire);
+    }
 
     [[nodiscard]] int getProcessorGroupIndex() const noexcept override { return processorGroupIndex; }
 

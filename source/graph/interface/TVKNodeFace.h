@@ -8,6 +8,7 @@
 class TVKParameter;
 struct TVKReadout;
 class TVKClickableWavetable;
+class TVKEQFace;
 
 /** A graph node as the editor sees and edits it: what it is, its state tree,
     its parameter rows, what it shows (the readout, the drawn curve) and the
@@ -40,6 +41,10 @@ public:
     [[nodiscard]] virtual TVKReadout* getReadout() noexcept = 0;
     /** The drawn curve the editor edits (its lock guards it); null for a node without one. */
     [[nodiscard]] virtual TVKClickableWavetable* getEditableCurve() noexcept = 0;
+    /** The EQ node's own face; null for every other kind. */
+    [[nodiscard]] virtual TVKEQFace* getEQFace() noexcept = 0;
+    /** Whether the node has been prepared to play (any thread). */
+    [[nodiscard]] virtual bool isPreparedNode() const noexcept = 0;
     /** Writes that curve's preset keys into `tree`; false (and nothing written) without one. */
     virtual bool writeEditableCurveToTree (juce::ValueTree& tree) = 0;
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
