@@ -15,7 +15,7 @@ class TVKEQFace;
     changes a view may ask of it. A view holds this, never the node.
 
     Threads: message thread, except getReadout's values (atomics the node
-    writes as it processes). */
+    writes as it processes) and isPreparedNode. */
 class TVKNodeFace
 {
 public:
@@ -41,12 +41,12 @@ public:
     [[nodiscard]] virtual TVKReadout* getReadout() noexcept = 0;
     /** The drawn curve the editor edits (its lock guards it); null for a node without one. */
     [[nodiscard]] virtual TVKClickableWavetable* getEditableCurve() noexcept = 0;
+    /** Writes that curve's preset keys into `tree`; false (and nothing written) without one. */
+    virtual bool writeEditableCurveToTree (juce::ValueTree& tree) = 0;
     /** The EQ node's own face; null for every other kind. */
     [[nodiscard]] virtual TVKEQFace* getEQFace() noexcept = 0;
     /** Whether the node has been prepared to play (any thread). */
     [[nodiscard]] virtual bool isPreparedNode() const noexcept = 0;
-    /** Writes that curve's preset keys into `tree`; false (and nothing written) without one. */
-    virtual bool writeEditableCurveToTree (juce::ValueTree& tree) = 0;
 
     virtual void resetToDefaults() = 0;
     virtual void resetParameter (TVKParameter* parameter, bool restoreDefaultMapping) = 0;
