@@ -5,7 +5,7 @@
 #include "constants/TVKParameterIdentifiers.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
-#include "nodes/TVKVoiceChainSettings.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "services/TVKSessionInfo.h"
 
 namespace

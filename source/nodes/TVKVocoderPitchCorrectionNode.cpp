@@ -5,7 +5,7 @@
 
 #include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKVoiceChainSettings.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 
 namespace
 {

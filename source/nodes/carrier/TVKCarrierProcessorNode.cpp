@@ -8,7 +8,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
-#include "nodes/TVKVoiceChainSettings.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "parameters/TVKParameter.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "nodes/TVKVoiceChainSettings.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
 

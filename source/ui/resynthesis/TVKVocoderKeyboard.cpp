@@ -6,10 +6,10 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
-#include "nodes/TVKVoiceChainSettings.h"
 #include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 
 TVKVocoderKeyboard::TVKVocoderKeyboard (TVKProcessorInterface* processorToUse)
     : TVKComponent (processorToUse), TVKValueTreeControlBase (processorToUse)

@@ -4,8 +4,8 @@
 #include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
-#include "nodes/TVKVoiceChainSettings.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 
 namespace
