@@ -47,6 +47,18 @@ void performWithNodeHeld (TVKProcessorInterface* processorInterface, int node, c
     change();
 }
 
+void applyNodeLatencyChange (TVKProcessorInterface* processorInterface, int node)
+{
+    auto* graph = processorInterface != nullptr ? processorInterface->getAudioGraphManager() : nullptr;
+    auto* face = graph != nullptr ? graph->getNodeFace (node) : nullptr;
+
+    if (face == nullptr)
+        return;
+
+    face->updateReportedLatency();
+    graph->rebuildNow();
+}
+
 TVKAudioGraphManager::TVKAudioGraphManager (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface)
 {
@@ -77,6 +89,11 @@ TVKProcessorNodeBase* TVKAudioGraphManager::getNodeProcessor (int node)
     return graphNode != nullptr ? dynamic_cast<TVKProcessorNodeBase*> (graphNode->getProcessor()) : nullptr;
 }
 
+TVKNodeFace* TVKAudioGraphManager::getNodeFace (int node)
+{
+    return getNodeProcessor (node);
+}
+
 juce::Array<TVKProcessorNodeBase*> TVKAudioGraphManager::getAllNodeProcessors()
 {
     juce::Array<TVKProcessorNodeBase*> result;
@@ -84,6 +101,16 @@ juce::Array<TVKProcessorNodeBase*> TVKAudioGraphManager::getAllNodeProcessors()
     for (auto* graphNode : getNodes())
         if (auto* processorNode = dynamic_cast<TVKProcessorNodeBase*> (graphNode->getProcessor()))
             result.add (processorNode);
+
+    return result;
+}
+
+juce::Array<TVKNodeFace*> TVKAudioGraphManager::getAllNodeFaces()
+{
+    juce::Array<TVKNodeFace*> result;
+
+    for (auto* node : getAllNodeProcessors())
+        result.add (node);
 
     return result;
 }

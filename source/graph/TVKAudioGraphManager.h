@@ -3,8 +3,8 @@
 #include <atomic>
 #include <vector>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TolvaneAudioProcessorGraph.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "messaging/TVKSafeListenerList.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
@@ -42,7 +42,9 @@ public:
 
     //==============================================================================
     TVKProcessorNodeBase* getNodeProcessor (int node) override;
+    TVKNodeFace* getNodeFace (int node) override;
     juce::Array<TVKProcessorNodeBase*> getAllNodeProcessors() override;
+    juce::Array<TVKNodeFace*> getAllNodeFaces() override;
     void addConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
                         bool stereo) override;
     void removeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,

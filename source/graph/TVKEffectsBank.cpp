@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "services/base/TVKLogFile.h"
 
 namespace

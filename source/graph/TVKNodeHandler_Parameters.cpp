@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKModulationCurves.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "parameters/TVKParameter.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "graph/TVKProcessorGroup.h"
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/base/TVKLogFile.h"
@@ -177,6 +177,29 @@ bool TVKProcessorGroup::pasteProcessorSettings (TVKProcessorNodeBase* sourceNode
 
     auto* active = getActiveProcessor();
     return active != nullptr && active->copySettingsFrom (*sourceNode);
+}
+
+bool TVKProcessorGroup::pasteProcessorSettings (TVKNodeFace* sourceNode, bool checkOnly)
+{
+    auto* source = sourceNode != nullptr && graphManager != nullptr
+                       ? graphManager->getNodeProcessor (sourceNode->getNodeId())
+                       : nullptr;
+    return pasteProcessorSettings (source, checkOnly);
+}
+
+TVKNodeFace* TVKProcessorGroup::getActiveNodeFace() const
+{
+    return getActiveProcessor();
+}
+
+juce::Array<TVKNodeFace*> TVKProcessorGroup::getNodeFaces() const
+{
+    juce::Array<TVKNodeFace*> faces;
+
+    for (auto* node : nodes)
+        faces.add (node);
+
+    return faces;
 }
 
 bool pasteProcessorGroupSettings (TVKProcessorAccess& access, TVKProcessorGroup& destination, TVKProcessorGroup& source,

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class TVKAudioGraphManagerInterface;
+class TVKNodeFace;
 class TVKProcessorNodeBase;
 class TVKProcessorAccess;
 
@@ -41,15 +42,21 @@ public:
     [[nodiscard]] bool isBypassed() const;
     [[nodiscard]] int getActiveSlot() const;
     [[nodiscard]] TVKProcessorNodeBase* getActiveProcessor() const;
+    /** The active node as the editor sees it; null when the active slot names no node. */
+    [[nodiscard]] TVKNodeFace* getActiveNodeFace() const;
     /** -1 when the active slot names no node. */
     [[nodiscard]] int getActiveNodeId() const;
     [[nodiscard]] int getActiveNodeKind() const;
 
     bool pasteProcessorSettings (TVKProcessorNodeBase* sourceNode, bool checkOnly);
+    /** The same for a node the editor holds by its face. */
+    bool pasteProcessorSettings (TVKNodeFace* sourceNode, bool checkOnly);
 
     [[nodiscard]] int getGroupIndex() const noexcept { return groupIndex; }
     [[nodiscard]] juce::ValueTree& getState() noexcept { return state; }
     [[nodiscard]] const juce::Array<TVKProcessorNodeBase*>& getNodes() const noexcept { return nodes; }
+    /** The alternatives in slot order, as the editor sees them. */
+    [[nodiscard]] juce::Array<TVKNodeFace*> getNodeFaces() const;
     [[nodiscard]] TVKProcessorNodeBase* getInputNode() const noexcept { return inputNode; }
     [[nodiscard]] TVKProcessorNodeBase* getOutputNode() const noexcept { return outputNode; }
 

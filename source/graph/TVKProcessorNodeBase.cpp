@@ -6,7 +6,7 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/TVKSessionInfo.h"

@@ -15,6 +15,7 @@
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKReadOnlyCachedValue.h"
 #include "graph/TVKRenderGate.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
 class TVKParameter;
@@ -136,10 +137,13 @@ private:
     std::atomic<float>* value = nullptr;
 };
 
-class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase, public TVKProcessorAccess, public TVKRenderGated
+class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase,
+                             public TVKProcessorAccess,
+                             public TVKRenderGated,
+                             public TVKNodeFace
 {
 public:
-    static constexpr int noProcessorGroup = 18;
+    using TVKNodeFace::noProcessorGroup;
     static constexpr float noOutputValue = -2342351273984.0f;
     static constexpr float defaultBpm = 120.0f;
     static constexpr int numNodeKinds = 20;
@@ -214,7 +218,7 @@ public:
     /** How many blocks have pulled the rows. Audio thread (tests read it between blocks). */
     [[nodiscard]] juce::uint64 getPullCount() const noexcept { return pullCount; }
     virtual void bindStateValues() = 0;
-    virtual juce::String getDisplayName();
+    juce::String getDisplayName() override;
     virtual void stateValuesUpdated() = 0;
 
     /** The most latency the node can ever report while it runs at this rate,
@@ -235,14 +239,15 @@ public:
         writes as it processes; null for a node without a display. The editor
         reaches it through the processor's readout provider, other nodes
         through the graph (readoutCast checks the kind). */
-    [[nodiscard]] virtual TVKReadout* getReadout() noexcept { return nullptr; }
+    [[nodiscard]] TVKReadout* getReadout() noexcept override { return nullptr; }
 
     /** The drawn curve the editor edits (its lock guards it); null for a node
         without one. Message thread. */
-    [[nodiscard]] virtual TVKClickableWavetable* getEditableCurve() noexcept { return nullptr; }
+    [[nodiscard]] TVKClickableWavetable* getEditableCurve() noexcept override { return nullptr; }
+    [[nodiscard]] TVKEQFace* getEQFace() noexcept override { return nullptr; }
     /** Writes that curve's preset keys into `tree`; false (and nothing written)
         for a node without one. Message thread. */
-    virtual bool writeEditableCurveToTree (juce::ValueTree&) { return false; }
+    bool writeEditableCurveToTree (juce::ValueTree&) override { return false; }
 
     /** The row's value of the last pull, in the parameter's own units; 0 for
         a row the node kind does not have. */
@@ -272,8 +277,12 @@ public:
 
     //==============================================================================
     // State operations (message thread).
-    void resetToDefaults();
-    void resetParameter (TVKParameter* parameter, bool restoreDefaultMapping);
+    void resetToDefaults() override;
+    void resetParameter (TVKParameter* parameter, bool restoreDefaultMapping) override;
+    /** Suspends the node, runs `change`, validates the state it left and resumes. */
+    void applyStateChange (const std::function<void()>& change) override;
+    void setKeptSettingsLocked (bool) override {}
+    void updateReportedLatency() override {}
     void loadStateKeepingLockedProperties (juce::ValueTree newState, bool ignoreLocks);
     /** Copies another node of the same kind; a node copied onto itself is left
         as it is. False, changing nothing, when the kinds differ. */
@@ -284,14 +293,21 @@ public:
     void refreshCurrentMappings();
 
     //==============================================================================
-    [[nodiscard]] int getNodeId() const noexcept { return nodeId; }
-    [[nodiscard]] int getNodeKind() const noexcept { return nodeKind; }
-    [[nodiscard]] juce::ValueTree& getState() noexcept { return state; }
+    [[nodiscard]] int getNodeId() const noexcept override { return nodeId; }
+    [[nodiscard]] int getNodeKind() const noexcept override { return nodeKind; }
+    [[nodiscard]] juce::ValueTree& getState() noexcept override { return state; }
     [[nodiscard]] TVKNodeHandler_Parameters& getParameterHandler() noexcept { return *parameterHandler; }
     [[nodiscard]] TVKNodeHandler_VoicedMods& getVoicedModsHandler() noexcept { return *voicedModsHandler; }
-    [[nodiscard]] bool isPreparedNode() const noexcept { return isNodePrepared.load (std::memory_order_acquire); }
+    [[nodiscard]] bool isPreparedNode() const noexcept override
+    {
+        return isNodePrepared.load (std::memory_order_acquire);
+    }
 
-    [[nodiscard]] int getProcessorGroupIndex() const noexcept { return processorGroupIndex; }
+    [[nodiscard]] int getProcessorGroupIndex() const noexcept override { return processorGroupIndex; }
+
+    [[nodiscard]] TVKParameter* getRowParameter (int row) const noexcept override;
+    [[nodiscard]] const std::vector<TVKParameter*>& getRowParameters() const noexcept override;
+    [[nodiscard]] float getSlotAmount (int row, int slot) const noexcept override;
     void setProcessorGroupIndex (int index) noexcept { processorGroupIndex = index; }
 
     [[nodiscard]] float getOutputValue() const noexcept { return outputValue.load (std::memory_order_relaxed); }

@@ -1,6 +1,6 @@
 #include "graph/TVKProcessorNodeBase.h"
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameter.h"
@@ -32,6 +32,17 @@ void TVKProcessorNodeBase::resetToDefaults()
             resetParameter (parameter, true);
 
     validateLoadedState (false);
+}
+
+void TVKProcessorNodeBase::applyStateChange (const std::function<void()>& change)
+{
+    suspendProcessing (true);
+
+    if (change)
+        change();
+
+    validateLoadedState (false);
+    suspendProcessing (false);
 }
 
 void TVKProcessorNodeBase::resetParameter (TVKParameter* parameter, bool restoreDefaultMapping)
@@ -207,4 +218,19 @@ void TVKProcessorNodeBase::refreshCurrentMappings()
         const auto index = key.isValid() ? static_cast<int> (state.getProperty (key, 0)) : 0;
         parameter->setCurrentMappingSkipModel (index);
     }
+}
+
+TVKParameter* TVKProcessorNodeBase::getRowParameter (int row) const noexcept
+{
+    return parameterHandler->getParameter (row);
+}
+
+const std::vector<TVKParameter*>& TVKProcessorNodeBase::getRowParameters() const noexcept
+{
+    return parameterHandler->getParameters();
+}
+
+float TVKProcessorNodeBase::getSlotAmount (int row, int slot) const noexcept
+{
+    return parameterHandler->getSlotAmount (row, slot);
 }

@@ -9,7 +9,7 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "dsp/TVKDspMath.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "services/TVKGlobalInfo.h"
 

@@ -7,8 +7,8 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "dsp/TVKTempoSync.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TolvaneAudioProcessorGraph.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
 #include "parameters/TVKParameter.h"
 

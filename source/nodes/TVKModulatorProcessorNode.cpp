@@ -9,7 +9,7 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "constants/TVKPresetStateKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 
 namespace
 {

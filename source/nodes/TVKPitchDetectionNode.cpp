@@ -3,9 +3,9 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
-#include "nodes/TVKVoiceChainSettings.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "services/TVKSessionInfo.h"
 
 namespace
@@ -146,6 +146,20 @@ void TVKPitchDetectionNode::seedSessionLocks (TVKSessionInfo& session) const
     for (const auto& id : lockableParameterIDs)
         if (! tree.hasProperty (TVKSessionInfo::parameterLockPrefix + id))
             session.setParameterLocked (id, true);
+}
+
+void TVKPitchDetectionNode::setKeptSettingsLocked (bool locked)
+{
+    auto* session = processor != nullptr ? processor->getSessionInfo() : nullptr;
+
+    if (session == nullptr)
+        return;
+
+    for (const auto& entry : lockablePropertyKeys)
+        session->setPropertyLocked (entry.node, entry.property, locked);
+
+    for (const auto& id : lockableParameterIDs)
+        session->setParameterLocked (id, locked);
 }
 
 //==============================================================================

@@ -108,6 +108,8 @@ public:
         return lockablePropertyKeys;
     }
     [[nodiscard]] const juce::StringArray& getLockableParameterIDs() const noexcept { return lockableParameterIDs; }
+    /** Locks or unlocks all of them in the session: the keyboard panel's lock. */
+    void setKeptSettingsLocked (bool locked) override;
 
     /** The steps of validateLoadedState before the mappings are refreshed, by
         the loaded preset's version: the older numbering of the global mode, and

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "constants/TVKNodeNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKVoiceChainSettings.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 
 namespace
 {
@@ -130,6 +130,15 @@ void TVKVocoderPitchCorrectionNode::prepareToPlay (double newSampleRate, int max
 int TVKVocoderPitchCorrectionNode::getMaximumLatencySamples (double rate) const
 {
     return rate == preparedRate ? preparedLatency : getLatencySamples();
+}
+
+void TVKVocoderPitchCorrectionNode::updateReportedLatency()
+{
+    auto* graph = processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+    auto* settings = graph != nullptr ? graph->getNodeFace (TVKConstants::pitchDetectionNode) : nullptr;
+    const auto correcting =
+        settings != nullptr && TVKVoiceChainSettings::readDryCorrectionActive (settings->getState());
+    setLatencySamples (correcting ? pitchShifter.getLatencySamples() : 0);
 }
 
 void TVKVocoderPitchCorrectionNode::reportLatency() noexcept

@@ -61,6 +61,8 @@ public:
     void bindStateValues() override {}
     void stateValuesUpdated() override {}
     [[nodiscard]] int getMaximumLatencySamples (double sampleRate) const override;
+    /** The shifter's latency while node 24's state asks for the dry voice's correction, else 0. */
+    void updateReportedLatency() override;
 
     /** The retuner's settings from node 24 (and the held notes in "MIDI
         Track"); a change of the global mode starts the correction afresh. */

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetActions.h"

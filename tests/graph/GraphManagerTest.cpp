@@ -55,6 +55,21 @@ public:
 };
 } // namespace
 
+TEST_F (GraphManagerTest, EveryNodeHasOneFaceFoundByItsNumber)
+{
+    const auto faces = manager.getAllNodeFaces();
+    ASSERT_EQ (faces.size(), manager.getAllNodeProcessors().size());
+
+    for (auto* face : faces)
+    {
+        EXPECT_EQ (manager.getNodeFace (face->getNodeId()), face);
+        EXPECT_EQ (face, static_cast<TVKNodeFace*> (manager.getNodeProcessor (face->getNodeId())));
+    }
+
+    EXPECT_EQ (manager.getNodeFace (0), nullptr);
+    EXPECT_EQ (manager.getNodeFace (100000), nullptr);
+}
+
 TEST_F (GraphManagerTest, StereoConnectionsAddBothChannelsAndRemoveBoth)
 {
     manager.addConnection (1, 0, 23, 0, true);

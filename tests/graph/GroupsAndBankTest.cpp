@@ -277,6 +277,25 @@ TEST_F (GroupsAndBankTest, PasteCopiesTheActiveEffectAndPostsTheMessage)
     EXPECT_EQ (bus.posted.size(), 1u);
 }
 
+TEST_F (GroupsAndBankTest, ANodeHeldByItsFacePastesAsTheNodeItself)
+{
+    group (slotB).setActiveSlot (delaySlot);
+    graph.node (slotNode (slotA, reverbSlot)).getState().setProperty ("Colour", 6, nullptr);
+
+    EXPECT_TRUE (group (slotB).pasteProcessorSettings (manager.getNodeFace (slotNode (slotA, reverbSlot)), false));
+    EXPECT_EQ (group (slotB).getActiveSlot(), reverbSlot);
+    EXPECT_EQ (graph.node (slotNode (slotB, reverbSlot)).getState()["Colour"], juce::var (6));
+    EXPECT_EQ (group (slotB).getActiveNodeFace(), manager.getNodeFace (slotNode (slotB, reverbSlot)));
+    EXPECT_FALSE (group (slotB).pasteProcessorSettings (static_cast<TVKNodeFace*> (nullptr), true));
+
+    const auto faces = group (slotB).getNodeFaces();
+    const auto& nodes = group (slotB).getNodes();
+    ASSERT_EQ (faces.size(), nodes.size());
+
+    for (int i = 0; i < faces.size(); ++i)
+        EXPECT_EQ (faces[i], manager.getNodeFace (nodes[i]->getNodeId())) << "slot " << i;
+}
+
 TEST (ProcessorGroupNamesTest, NamesAndCategories)
 {
     EXPECT_EQ (TVKProcessorGroup::getGroupName (0), "Mod_Slot_1");

@@ -113,6 +113,28 @@ TEST_F (NodeStateTest, ResetToDefaultsRestoresStateParametersAndMappings)
     EXPECT_EQ (node->validateCount, validations + 1);
 }
 
+TEST_F (NodeStateTest, AStateChangeRunsWhileTheNodeIsSuspendedAndIsValidatedAfter)
+{
+    const auto validations = node->validateCount;
+    bool suspendedDuringChange = false;
+    int validationsDuringChange = -1;
+    TVKNodeFace& face = *node;
+
+    face.applyStateChange (
+        [&]
+        {
+            suspendedDuringChange = node->isSuspended();
+            validationsDuringChange = node->validateCount;
+            face.getState().setProperty ("TriggerMode", 1, nullptr);
+        });
+
+    EXPECT_TRUE (suspendedDuringChange);
+    EXPECT_EQ (validationsDuringChange, validations);
+    EXPECT_FALSE (node->isSuspended());
+    EXPECT_EQ (node->validateCount, validations + 1);
+    EXPECT_EQ (node->getState()["TriggerMode"], juce::var (1));
+}
+
 TEST_F (NodeStateTest, CopySettingsTakesTheOtherNodesStateAndValues)
 {
     other->getState().setProperty ("TriggerMode", 3, nullptr);

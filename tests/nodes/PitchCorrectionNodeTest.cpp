@@ -5,6 +5,7 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "orvia_test/NodeTestGraph.h"
@@ -175,6 +176,30 @@ TEST (PitchCorrectionNode, ReportsTheShiftersLatencyOnlyWhileCorrecting)
     p.detector.getState().setProperty (Keys::dryPitchCorrectionActive, false, nullptr);
     (void) p.render (std::vector<float> (1024, 0.0f));
     EXPECT_EQ (p.corrector.getLatencySamples(), 0);
+}
+
+// The editor's latency action: the new latency before any block sees the
+// change, from node 24's state, in one rebuild; the next block agrees.
+TEST (PitchCorrectionNode, TheLatencyActionReportsTheStatesLatencyAtOnce)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    PitchCorrection p;
+    (void) p.render (std::vector<float> (1024, 0.0f));
+    const auto lookAhead = p.corrector.getLatencySamples();
+    ASSERT_GT (lookAhead, 0);
+
+    for (const bool on : { false, true })
+    {
+        p.detector.getState().setProperty (Keys::dryPitchCorrectionActive, on, nullptr);
+        applyNodeLatencyChange (p.graph.interface(), correctorNode);
+        EXPECT_EQ (p.corrector.getLatencySamples(), on ? lookAhead : 0) << on;
+        (void) p.render (std::vector<float> (1024, 0.0f));
+        EXPECT_EQ (p.corrector.getLatencySamples(), on ? lookAhead : 0) << on;
+    }
+
+    applyNodeLatencyChange (p.graph.interface(), 9999); // no such node: nothing happens
+    applyNodeLatencyChange (nullptr, correctorNode);
+    EXPECT_EQ (p.corrector.getLatencySamples(), lookAhead);
 }
 
 // Without correction every output is exactly the voice input: 0, 1 and the

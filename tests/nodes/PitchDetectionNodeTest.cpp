@@ -409,6 +409,20 @@ TEST (PitchDetectionNode, LockableListsAreTheSeededKeys)
     EXPECT_EQ (detector.getLockableParameterIDs(),
                juce::StringArray ({ "TVKModulatorInputNode_Main_InputGain", "TVKModulatorInputNode_Main_GateAmount",
                                     "TVKPitchDetectionNode_Main_ReferenceNoteShift" }));
+
+    // The face's lock command switches exactly these, both ways.
+    for (const bool locked : { false, true })
+    {
+        static_cast<TVKNodeFace&> (detector).setKeptSettingsLocked (locked);
+
+        for (const auto& entry : properties)
+            EXPECT_EQ (session.isPropertyLocked (entry.node, entry.property), locked) << entry.property.toString();
+
+        for (const auto& id : detector.getLockableParameterIDs())
+            EXPECT_EQ (session.isParameterLocked (id), locked) << id;
+
+        EXPECT_FALSE (session.isPropertyLocked (TVKConstants::pitchDetectionNode, Keys::globalSynthMode));
+    }
 }
 
 // Tracking, switching modes and ranges between blocks, notes starting and

@@ -8,8 +8,8 @@
 
 #include "TVKFuzzHost.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "presets/TVKPresetManager.h"
 #include "presets/TVKSubPresetActions.h"
 #include "services/base/TVKAppFolders.h"

@@ -15,8 +15,8 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
 #include "presets/TVKSubPresetActions.h"

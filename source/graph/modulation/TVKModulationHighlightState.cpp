@@ -1,7 +1,7 @@
 #include "graph/modulation/TVKModulationHighlightState.h"
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 
 TVKModulationHighlightState::Listener::Listener (TVKProcessorInterface* processorInterfaceToUse)

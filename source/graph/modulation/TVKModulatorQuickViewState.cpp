@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameter.h"

@@ -6,9 +6,9 @@
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/TVKPresetLoadVersion.h"
-#include "nodes/TVKVoiceChainSettings.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "parameters/TVKParameter.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 
 namespace
 {

@@ -127,13 +127,23 @@ void TVKSimpleEQNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 }
 
 //==============================================================================
-void TVKSimpleEQNode::BandControls::getSettings (TVKSimpleEQ::BandSettings& settings) const
+void TVKEQFace::BandControls::getSettings (TVKSimpleEQ::BandSettings& settings) const
 {
     settings.enabled = static_cast<bool> (enabledValue.getValue());
     settings.type = static_cast<int> (typeValue.getValue());
     settings.frequencyHz = frequencyParameter != nullptr ? frequencyParameter->getPlainValue() : 0.0f;
-    settings.q = qForRowValue (qParameter != nullptr ? qParameter->getPlainValue() : 0.0f);
+    settings.q = TVKSimpleEQNode::qForRowValue (qParameter != nullptr ? qParameter->getPlainValue() : 0.0f);
     settings.gainDb = gainParameter != nullptr ? gainParameter->getPlainValue() : 0.0f;
+}
+
+bool TVKSimpleEQNode::takeResponseChanged() noexcept
+{
+    auto changed = eq.settingsChanged.exchange (false, std::memory_order_relaxed);
+
+    for (size_t band = 0; band < static_cast<size_t> (numBands); ++band)
+        changed = eq.getBandFilter (band).coefficientsUpdated.exchange (false, std::memory_order_relaxed) || changed;
+
+    return changed;
 }
 
 void TVKSimpleEQNode::getBandControls (std::array<BandControls, numBands>& controls)

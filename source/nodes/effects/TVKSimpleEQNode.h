@@ -6,6 +6,7 @@
 
 #include "dsp/filters/TVKSimpleEQ.h"
 #include "nodes/effects/TVKEffectNodeBase.h"
+#include "nodes/readouts/TVKEQFace.h"
 
 class TVKParameter;
 
@@ -20,13 +21,13 @@ class TVKParameter;
     atomic word) and calls getBandControls and getMagnitudeResponse on the
     message thread; the response is computed from the coefficients the audio
     thread publishes, so the live filters are never touched. */
-class TVKSimpleEQNode final : public TVKEffectNodeBase
+class TVKSimpleEQNode final : public TVKEffectNodeBase, public TVKEQFace
 {
 public:
     static constexpr int effectKind = 7;
     static constexpr int nodeKindNumber = 12;
     static constexpr int numModulatableRows = 15;
-    static constexpr int numBands = 4;
+    static constexpr int numBands = TVKEQFace::numBands;
     static constexpr int firstBandRow = 3;
     static constexpr int rowsPerBand = 3;
     static constexpr std::array<int, numBands> defaultTypes { TVKIIRFilter::lowShelf, TVKIIRFilter::peak,
@@ -34,24 +35,8 @@ public:
     /** Adaptive Q reaches the set Q at this gain and grows in proportion above it. */
     static constexpr float adaptiveQReferenceDb = 6.0f;
 
-    struct SoloRequest
-    {
-        std::uint64_t band = 0;
-        bool active = false;
-    };
-
-    /** What the EQ panels bind to for one band. */
-    struct BandControls
-    {
-        TVKParameter* frequencyParameter = nullptr;
-        TVKParameter* qParameter = nullptr;
-        TVKParameter* gainParameter = nullptr;
-        juce::String enabledKey, typeKey;
-        juce::Value enabledValue, typeValue;
-
-        /** The band as set: the parameters' own values, without modulation or adaptive Q. */
-        void getSettings (TVKSimpleEQ::BandSettings& settings) const;
-    };
+    using SoloRequest = TVKEQFace::SoloRequest;
+    using BandControls = TVKEQFace::BandControls;
 
     /** Node 39 + 11 x for slot x (A = 0 to L = 11). */
     TVKSimpleEQNode (int nodeNumber, TVKProcessorInterface* processorInterface);
@@ -61,6 +46,7 @@ public:
     void applyParametersImmediately() override { applyParameters (true); }
     void bindStateValues() override;
     [[nodiscard]] TVKReadout* getReadout() noexcept override { return &readout; }
+    [[nodiscard]] TVKEQFace* getEQFace() noexcept override { return this; }
     /** States stored before adaptive Q and solo existed load with adaptive Q on and solo off. */
     void validateLoadedState (bool fromHostSession) override;
 
@@ -70,15 +56,21 @@ public:
     [[nodiscard]] static float adaptedQ (int type, float q, float gainDb, bool adaptive) noexcept;
 
     /** The display's solo record, whole (any thread). */
-    void setSoloRequest (SoloRequest request) noexcept;
+    void setSoloRequest (SoloRequest request) noexcept override;
     [[nodiscard]] SoloRequest getSoloRequest() const noexcept;
 
     /** Message thread. */
-    void getBandControls (std::array<BandControls, numBands>& controls);
+    void getBandControls (std::array<BandControls, numBands>& controls) override;
 
     /** |H| of the four bands together (the soloed one alone when solo.active)
         at each frequency, per channel; 1 everywhere before the first prepare. */
-    void getMagnitudeResponse (const float* frequencies, float* outLeft, float* outRight, int count, SoloRequest solo);
+    void getMagnitudeResponse (const float* frequencies, float* outLeft, float* outRight, int count,
+                               SoloRequest solo) override;
+    [[nodiscard]] TVKSimpleEQ::DisplaySettings getDisplaySettings() noexcept override
+    {
+        return eq.getDisplaySettings();
+    }
+    [[nodiscard]] bool takeResponseChanged() noexcept override;
 
     TVKSimpleEQ eq { static_cast<std::uint64_t> (numBands) };
     /** The input and output spectra of the effect's display. */

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessage.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
@@ -68,7 +68,7 @@ bool TVKCrushDistortionResponse::nearlyEqual (float a, float b) noexcept
            difference <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
 }
 
-void TVKCrushDistortionResponse::bind (TVKProcessorNodeBase* distortionNode)
+void TVKCrushDistortionResponse::bind (TVKNodeFace* distortionNode)
 {
     node = distortionNode;
     refreshResponse (true);
@@ -80,7 +80,7 @@ bool TVKCrushDistortionResponse::readValues (TVKCrushDistortion::Parameters& val
         return false;
 
     auto* manager = processor->getParameterManager();
-    const auto& rows = node->getParameterHandler().getParameters();
+    const auto& rows = node->getRowParameters();
     std::array<float*, 4> fields { &values.driveDb, &values.crush, &values.bias, &values.tone };
 
     for (size_t i = 0; i < fields.size(); ++i)

@@ -8,7 +8,7 @@
 #include "dsp/effects/TVKCrushDistortion.h"
 #include "ui/kit/TVKComponent.h"
 
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** What the distortion does to a signal: a private crush distortion, set to
     the node's current drive, crush, bias and tone (modulation included),
@@ -35,7 +35,7 @@ public:
     void handleMessage (const TVKMessage* message) override;
 
     /** Binds the distortion node (null for none), then redraws. */
-    void bind (TVKProcessorNodeBase* distortionNode);
+    void bind (TVKNodeFace* distortionNode);
     /** Repaints when forced or when a value moved; nothing while unbound. */
     void refreshResponse (bool force);
 
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] static bool nearlyEqual (float a, float b) noexcept;
 
     /** Not owned: the distortion node, whose rows 3 to 6 are drive, crush, bias and tone. */
-    TVKProcessorNodeBase* node = nullptr;
+    TVKNodeFace* node = nullptr;
     TVKCrushDistortion crushDistortion;
     /** The values last drawn. */
     TVKCrushDistortion::Parameters shapeValues;

@@ -1,7 +1,7 @@
 #include "ui/effects/TVKMiniChorusPanel.h"
 
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
 #include "ui/effects/TVKSimpleChorusResponse.h"

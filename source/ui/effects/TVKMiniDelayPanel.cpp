@@ -1,7 +1,7 @@
 #include "ui/effects/TVKMiniDelayPanel.h"
 
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameter.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"

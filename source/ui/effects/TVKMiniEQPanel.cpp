@@ -4,7 +4,9 @@
 #include <map>
 
 #include "constants/TVKNodePropertyKeys.h"
-#include "nodes/effects/TVKSimpleEQNode.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKEQFace.h"
+#include "nodes/readouts/TVKEffectReadout.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEQFilterSelector.h"
@@ -129,10 +131,14 @@ juce::Identifier TVKMiniEQPanel::selectedFilterKeyFor (int node)
 
 void TVKMiniEQPanel::connectToNode()
 {
-    node = dynamic_cast<TVKSimpleEQNode*> (getNode());
+    node = getNode();
+    eq = node != nullptr ? node->getEQFace() : nullptr;
 
-    if (node == nullptr)
+    if (eq == nullptr)
+    {
+        node = nullptr;
         return;
+    }
 
     connectCommonControls();
     selectedFilterPropertyID = selectedFilterKeyFor (node->getNodeId());
@@ -148,7 +154,7 @@ void TVKMiniEQPanel::connectToNode()
                                                     { updateActiveFilter (static_cast<int> (band)); });
     addAndMakeVisible (*display, 0);
 
-    analyzers = std::make_unique<TVKEffectAnalyzers> (processor, node->readout);
+    analyzers = std::make_unique<TVKEffectAnalyzers> (processor, *readoutCast<TVKEffectReadout> (node->getReadout()));
     analyzers->setFrequencyRange (20.0f, 20000.0f);
     analyser = std::make_unique<TVKMiniEffectAnalyzerDisplay> (
         processor, analyzers->get (TVKEffectReadout::inputSpectrum), analyzers->get (TVKEffectReadout::outputSpectrum));
@@ -162,7 +168,7 @@ void TVKMiniEQPanel::connectToNode()
 
 void TVKMiniEQPanel::updateActiveFilter (int index)
 {
-    if (node == nullptr || ! juce::isPositiveAndBelow (index, TVKSimpleEQNode::numBands))
+    if (node == nullptr || ! juce::isPositiveAndBelow (index, TVKEQFace::numBands))
         return;
 
     activeFilter = static_cast<unsigned int> (index);
@@ -170,8 +176,8 @@ void TVKMiniEQPanel::updateActiveFilter (int index)
     if (auto* session = processor->getSessionInfo())
         session->getValueTree().setProperty (selectedFilterPropertyID, index, nullptr);
 
-    std::array<TVKSimpleEQNode::BandControls, TVKSimpleEQNode::numBands> bands;
-    node->getBandControls (bands);
+    std::array<TVKEQFace::BandControls, TVKEQFace::numBands> bands;
+    eq->getBandControls (bands);
     const auto& band = bands[activeFilter];
 
     for (const auto& [knob, parameter] :

@@ -8,7 +8,8 @@ class TVKEffectAnalyzers;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKMiniEQFilterSelector;
 class TVKSimpleEQDisplay;
-class TVKSimpleEQNode;
+class TVKEQFace;
+class TVKNodeFace;
 
 /** The rack panel of the four-band EQ: the EQ curve over the node's input and
     output spectra, and the controls of one band at a time (the active filter:
@@ -56,7 +57,8 @@ public:
     std::unique_ptr<TVKKnobContainer> qKnob;
     std::unique_ptr<TVKButton> soloButton;
     std::unique_ptr<TVKButton> adaptiveQButton;
-    TVKSimpleEQNode* node = nullptr;
+    TVKNodeFace* node = nullptr;
+    TVKEQFace* eq = nullptr;
     juce::Identifier selectedFilterPropertyID;
     unsigned int activeFilter = 0;
 

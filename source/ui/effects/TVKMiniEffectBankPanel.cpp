@@ -5,7 +5,7 @@
 
 #include "graph/TVKEffectsBank.h"
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/effects/TVKMiniEffectGroupPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
@@ -110,7 +110,7 @@ void TVKMiniEffectBankPanel::releaseChangedRow (TVKMiniEffectGroupPanel& row)
         return;
 
     if (auto* graph = processor->getAudioGraphManager())
-        if (auto* node = graph->getNodeProcessor (panel->nodeID))
+        if (auto* node = graph->getNodeFace (panel->nodeID))
             node->resetToDefaults();
 
     if (! panel->displayTabPropertyID.isNull())
@@ -301,7 +301,7 @@ void TVKMiniEffectBankPanel::addEffect (int nodeKind)
     processor->beginChangeWithFadeOut();
     graph->setRebuildsEnabled (false);
 
-    const auto& nodes = (*target)->getNodes();
+    const auto& nodes = (*target)->getNodeFaces();
     const auto index =
         std::find_if (nodes.begin(), nodes.end(), [nodeKind] (auto* n) { return n->getNodeKind() == nodeKind; }) -
         nodes.begin();

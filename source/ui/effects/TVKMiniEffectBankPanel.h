@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
 #include "ui/kit/TVKScrollBar_LookAndFeel.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKSubPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
@@ -88,7 +88,7 @@ void TVKMiniEffectDropdown::buildMenu()
 
     auto* group = row->getGroup();
     auto* panel = row->getEffectPanel();
-    auto* active = group->getActiveProcessor();
+    auto* active = group->getActiveNodeFace();
     const auto currentName =
         active != nullptr ? active->getState().getProperty ("SubPresetName").toString() : juce::String();
     const auto typeName = panel->getEffectName();
@@ -122,10 +122,10 @@ void TVKMiniEffectDropdown::buildMenu()
     menu.addItem (showId, "Show presets");
     menu.addSeparator();
 
-    std::vector<TVKProcessorNodeBase*> effects;
+    std::vector<TVKNodeFace*> effects;
     int nextEffectId = firstEffectId;
 
-    for (auto* node : group->getNodes())
+    for (auto* node : group->getNodeFaces())
     {
         if (node->getNodeKind() == emptySlotKind)
         {
@@ -184,7 +184,7 @@ void TVKMiniEffectDropdown::handleMenuResult (int itemId)
     if (itemId < 0)
     {
         const auto* path = fileTable.findByA (itemId);
-        auto* active = group->getActiveProcessor();
+        auto* active = group->getActiveNodeFace();
         auto* actions = subPresetActions (processor);
 
         if (path == nullptr || path->isEmpty() || active == nullptr || actions == nullptr)
@@ -224,7 +224,7 @@ void TVKMiniEffectDropdown::handleMenuResult (int itemId)
     if (node == nullptr)
         return;
 
-    const auto index = group->getNodes().indexOf (*node);
+    const auto index = group->getNodeFaces().indexOf (*node);
 
     if (index < 0 || index == group->getActiveSlot())
         return;

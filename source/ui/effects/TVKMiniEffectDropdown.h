@@ -8,7 +8,7 @@
 #include "ui/kit/TVKSVGIcon.h"
 
 class TVKMiniEffectGroupPanel;
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** Two keys that name each other: each side looks up the other. An insert
     whose either key is already present is ignored. */
@@ -90,7 +90,7 @@ public:
     juce::PopupMenu menu;
     TVKMiniEffectGroupPanel* row = nullptr;
     TVKBiMap<int, juce::String, std::hash<int>, TVKStringHash> fileTable;
-    TVKBiMap<int, TVKProcessorNodeBase*> effectTable;
+    TVKBiMap<int, TVKNodeFace*> effectTable;
     TVKSVGIcon chevron;
 
     static constexpr int saveId = 1;

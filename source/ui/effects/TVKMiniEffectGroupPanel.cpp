@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "ui/effects/TVKEffectIcons.h"
 #include "ui/effects/TVKMiniEffectDropdown.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
@@ -117,7 +117,7 @@ void TVKMiniEffectGroupPanel::updateFromGroup()
     if (group == nullptr)
         return;
 
-    auto* active = group->getActiveProcessor();
+    auto* active = group->getActiveNodeFace();
     const auto kind = active != nullptr ? active->getNodeKind() : -1;
     const auto activeId = active != nullptr ? active->getNodeId() : -1;
     auto* graph = processor->getAudioGraphManager();
@@ -126,7 +126,7 @@ void TVKMiniEffectGroupPanel::updateFromGroup()
 
     if (effectPanel != nullptr)
     {
-        auto* shown = graph != nullptr ? graph->getNodeProcessor (effectPanel->nodeID) : nullptr;
+        auto* shown = graph != nullptr ? graph->getNodeFace (effectPanel->nodeID) : nullptr;
         needsNewPanel = shown == nullptr || shown->getNodeKind() != kind;
     }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKSVGIcon.h"

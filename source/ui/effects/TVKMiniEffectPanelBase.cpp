@@ -4,7 +4,7 @@
 
 #include "graph/TVKEffectsBank.h"
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
@@ -89,10 +89,10 @@ juce::Identifier TVKMiniEffectPanelBase::displayTabKeyFor (int node)
     return juce::Identifier ("EFFECT_PANEL_" + juce::String (node) + "_DISPLAY_TAB");
 }
 
-TVKProcessorNodeBase* TVKMiniEffectPanelBase::getNode() const
+TVKNodeFace* TVKMiniEffectPanelBase::getNode() const
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+    return graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 }
 
 TVKParameter* TVKMiniEffectPanelBase::getNodeParameter (int row) const
@@ -102,7 +102,7 @@ TVKParameter* TVKMiniEffectPanelBase::getNodeParameter (int row) const
     if (node == nullptr)
         return nullptr;
 
-    const auto& rows = node->getParameterHandler().getParameters();
+    const auto& rows = node->getRowParameters();
     return juce::isPositiveAndBelow (row, static_cast<int> (rows.size())) ? rows[static_cast<size_t> (row)] : nullptr;
 }
 
@@ -124,7 +124,7 @@ void TVKMiniEffectPanelBase::audioGraphRebuilt()
     auto* graph = processor->getAudioGraphManager();
     auto* node = getNode();
 
-    if (graph == nullptr || node == nullptr || node->getProcessorGroupIndex() == TVKProcessorNodeBase::noProcessorGroup)
+    if (graph == nullptr || node == nullptr || node->getProcessorGroupIndex() == TVKNodeFace::noProcessorGroup)
         return;
 
     auto* group = graph->getProcessorGroup (node->getProcessorGroupIndex());

@@ -9,14 +9,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKButton;
 class TVKKnobContainer;
 class TVKParameter;
 class TVKParameterControlBase;
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** The base of the rack's per-effect panels: the input and output gain
     sliders and the mix knob at the right edge, up to two titled text sections,
@@ -78,7 +78,7 @@ public:
     [[nodiscard]] TVKParameter* getNodeParameter (int row) const;
     /** Binds each control to the node's parameter of its row (a missing row leaves it unbound). */
     void bindControlsToRows (std::initializer_list<std::pair<TVKParameterControlBase*, int>> bindings) const;
-    [[nodiscard]] TVKProcessorNodeBase* getNode() const;
+    [[nodiscard]] TVKNodeFace* getNode() const;
 
     std::unique_ptr<TVKKnobContainer> mixKnob;
     std::unique_ptr<TVKKnobContainer> inputGainSlider;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/kit/TVKButton.h"
 
 class TVKEffectsBank;

@@ -1,6 +1,6 @@
 #include "ui/effects/TVKMiniReverbPanel.h"
 
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameter.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "parameters/TVKParameter.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"

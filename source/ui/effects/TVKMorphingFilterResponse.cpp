@@ -1,7 +1,7 @@
 #include "ui/effects/TVKMorphingFilterResponse.h"
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
 
@@ -17,7 +17,7 @@ bool TVKMorphingFilterResponse::bindToNode (int nodeID)
 {
     node = nullptr;
     auto* graph = processor->getAudioGraphManager();
-    auto* found = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+    auto* found = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 
     if (found != nullptr && found->getNodeKind() == TVKEffectNodeKinds::filter)
         node = readoutCast<TVKEffectReadout> (found->getReadout());

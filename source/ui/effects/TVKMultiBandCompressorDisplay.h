@@ -12,7 +12,7 @@
 
 class TVKMultiBandCompressorDisplay;
 class TVKMultiBandCompressorDisplayBand;
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** One crossover handle of the multiband display: a 12 px strip around the
     crossover frequency on the display's 20 Hz to 20 kHz axis, covering the
@@ -135,7 +135,7 @@ public:
     std::array<std::unique_ptr<TVKMultiBandCompressorDisplayBand>, 3> bands;
     std::array<std::unique_ptr<TVKMultiBandCompressorDisplayCrossover>, 2> crossovers;
     /** Not owned; set by the panel when it binds the display. */
-    TVKProcessorNodeBase* node = nullptr;
+    TVKNodeFace* node = nullptr;
     InteractionState interaction;
     /** Runs after the band count from the node's state was taken over. */
     std::function<void (int bandCount)> onBandCountChanged;

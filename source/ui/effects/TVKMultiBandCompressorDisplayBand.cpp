@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "parameters/TVKParameterManager.h"
 #include "ui/effects/TVKMultiBandCompressorDisplay.h"
@@ -130,7 +130,7 @@ float TVKMultiBandCompressorDisplayBand::yForThreshold (float decibels, float he
 TVKMultiBandCompressorDisplayBand::Meter::Band TVKMultiBandCompressorDisplayBand::readMeterLevels() const
 {
     auto* graph = processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
     auto* readout = node != nullptr ? readoutCast<TVKEffectReadout> (node->getReadout()) : nullptr;
 
     if (readout == nullptr || ! readout->prepared.get() || readout->readBandMeters == nullptr)

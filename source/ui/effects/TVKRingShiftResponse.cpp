@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
 
@@ -35,7 +35,7 @@ void TVKRingShiftResponse::resized()
 void TVKRingShiftResponse::vBlankCallback()
 {
     auto* graph = processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 
     if (node == nullptr || node->getNodeKind() != TVKEffectNodeKinds::shifter)
         return;

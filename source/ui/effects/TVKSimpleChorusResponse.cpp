@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 
 TVKSimpleChorusResponse::TVKSimpleChorusResponse (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)

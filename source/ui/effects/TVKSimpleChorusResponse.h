@@ -7,7 +7,7 @@
 #include "nodes/readouts/TVKEffectDisplayValues.h"
 #include "ui/kit/TVKComponent.h"
 
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** The chorus voices on a 5 to 70 ms axis: a bar per voice at its present
     delay, the left channel above, the right below, each trailing a fading
@@ -34,7 +34,7 @@ public:
 
     float voiceWeight = 0.0f;
     /** Not owned; the chorus node, set by the panel. */
-    TVKProcessorNodeBase* node = nullptr;
+    TVKNodeFace* node = nullptr;
     juce::Rectangle<int> plotArea;
 
     static constexpr float shortestDelay = 0.005f;

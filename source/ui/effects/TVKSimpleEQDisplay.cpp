@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int numBands = TVKSimpleEQNode::numBands;
+constexpr int numBands = TVKEQFace::numBands;
 
 // The proportion of the rack's 1000:1 frequency axis.
 float proportionOf (float frequencyHz) noexcept
@@ -29,13 +29,13 @@ bool isDrawable (const juce::Path& path)
 }
 } // namespace
 
-TVKSimpleEQDisplay::TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, TVKSimpleEQNode& nodeToShow,
+TVKSimpleEQDisplay::TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, TVKNodeFace& nodeToShow,
                                         Band initialSelection, std::function<void (Band)> bandSelected)
-    : TVKComponent (processorToUse), node (nodeToShow), selectedBand (initialSelection),
+    : TVKComponent (processorToUse), node (nodeToShow), eq (*nodeToShow.getEQFace()), selectedBand (initialSelection),
       onBandSelected (std::move (bandSelected))
 {
     setCallVBlankCallback (true);
-    node.getBandControls (bands);
+    eq.getBandControls (bands);
 
     for (auto& band : bands)
         for (auto* parameter : { band.frequencyParameter, band.qParameter, band.gainParameter })
@@ -201,7 +201,7 @@ void TVKSimpleEQDisplay::mouseDown (const juce::MouseEvent& e)
         if (auto* attachment = attachmentFor (parameter); attachment != nullptr && ! attachment->isGestureInProgress())
             attachment->beginGesture();
 
-    node.setSoloRequest ({ draggedBand, true });
+    eq.setSoloRequest ({ draggedBand, true });
     updateResponsePaths();
 
     if (onBandSelected)
@@ -250,7 +250,7 @@ void TVKSimpleEQDisplay::mouseDrag (const juce::MouseEvent& e)
 
     moveDraggedHandle (e);
     writeDraggedBand();
-    node.setSoloRequest ({ draggedBand, true });
+    eq.setSoloRequest ({ draggedBand, true });
 }
 
 void TVKSimpleEQDisplay::mouseUp (const juce::MouseEvent& e)
@@ -268,7 +268,7 @@ void TVKSimpleEQDisplay::mouseUp (const juce::MouseEvent& e)
             attachment->endGesture();
 
     gestureParameters = {};
-    node.setSoloRequest ({ draggedBand, false });
+    eq.setSoloRequest ({ draggedBand, false });
     updateNodePositions();
 }
 
@@ -324,7 +324,7 @@ void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
     if (n < 1)
         return;
 
-    const TVKSimpleEQNode::SoloRequest selection { band.value_or (0), band.has_value() };
+    const TVKEQFace::SoloRequest selection { band.value_or (0), band.has_value() };
     frequencies.resize (static_cast<size_t> (n));
     left.resize (static_cast<size_t> (n));
     right.resize (static_cast<size_t> (n));
@@ -332,7 +332,7 @@ void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
     for (int i = 0; i < n; ++i)
         frequencies[static_cast<size_t> (i)] = frequencyOf (static_cast<float> (i) / static_cast<float> (n));
 
-    node.getMagnitudeResponse (frequencies.data(), left.data(), right.data(), n, selection);
+    eq.getMagnitudeResponse (frequencies.data(), left.data(), right.data(), n, selection);
 
     // Each band's own centre, so a narrow peak or notch between two pixels still shows.
     struct Centre
@@ -341,7 +341,7 @@ void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
     };
 
     std::vector<Centre> centres;
-    const auto settings = node.eq.getDisplaySettings();
+    const auto settings = eq.getDisplaySettings();
 
     for (Band b = 0; b < numBands; ++b)
     {
@@ -350,7 +350,7 @@ void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
 
         auto fc = settings[static_cast<size_t> (b)].frequencyHz;
         float l = 1.0f, r = 1.0f;
-        node.getMagnitudeResponse (&fc, &l, &r, 1, selection);
+        eq.getMagnitudeResponse (&fc, &l, &r, 1, selection);
         centres.push_back ({ fc, magnitudeToY (l, h) });
     }
 
@@ -407,21 +407,12 @@ void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
 
 void TVKSimpleEQDisplay::vBlankCallback()
 {
-    auto changed = node.eq.settingsChanged.load (std::memory_order_relaxed);
-
-    for (size_t band = 0; band < numBands; ++band)
-        changed = node.eq.getBandFilter (band).coefficientsUpdated.load (std::memory_order_relaxed) || changed;
-
+    const auto changed = eq.takeResponseChanged();
     const auto prepared = node.isPreparedNode();
 
     // An unprepared node has no curve to draw: nothing is redone until it is prepared.
     if (! changed && isNodePrepared == prepared && (! prepared || isDrawable (responsePath)))
         return;
-
-    node.eq.settingsChanged.store (false, std::memory_order_relaxed);
-
-    for (size_t band = 0; band < numBands; ++band)
-        node.eq.getBandFilter (band).coefficientsUpdated.store (false, std::memory_order_relaxed);
 
     isNodePrepared = prepared;
     updateResponsePaths();

@@ -9,7 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "nodes/effects/TVKSimpleEQNode.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKEQFace.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterAttachment.h"
 #include "ui/kit/TVKComponent.h"
@@ -33,8 +34,8 @@ class TVKSimpleEQDisplay : public TVKComponent, public juce::ValueTree::Listener
 public:
     using Band = std::uint64_t;
 
-    /** The node must outlive the display. */
-    TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, TVKSimpleEQNode& nodeToShow, Band initialSelection,
+    /** The node, an EQ, must outlive the display. */
+    TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, TVKNodeFace& nodeToShow, Band initialSelection,
                         std::function<void (Band)> bandSelected);
     ~TVKSimpleEQDisplay() override;
 
@@ -67,8 +68,9 @@ public:
     /** y of a magnitude: H + 100 at or below -36 dB, -100 at or above +36 dB. */
     [[nodiscard]] static float magnitudeToY (float magnitude, float height) noexcept;
 
-    TVKSimpleEQNode& node;
-    std::array<TVKSimpleEQNode::BandControls, TVKSimpleEQNode::numBands> bands;
+    TVKNodeFace& node;
+    TVKEQFace& eq;
+    std::array<TVKEQFace::BandControls, TVKEQFace::numBands> bands;
     std::vector<juce::Point<float>> nodePositions;
     juce::Path responsePath, selectedBandPath, hoveredBandPath;
     std::uint64_t responsePointCount = 0;

@@ -4,8 +4,8 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
@@ -454,7 +454,7 @@ void TVKModResponse::handleMenuResult (int result)
     else if (result == resetId)
     {
         auto* graph = processor->getAudioGraphManager();
-        auto* node = graph != nullptr ? graph->getNodeProcessor (m + 3) : nullptr;
+        auto* node = graph != nullptr ? graph->getNodeFace (m + 3) : nullptr;
 
         if (node == nullptr)
             return;

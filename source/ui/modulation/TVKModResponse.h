@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
 

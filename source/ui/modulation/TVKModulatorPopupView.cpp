@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -65,7 +65,7 @@ void TVKModulatorPopupView::showModulator (int m)
 
     const auto node = m >= 0 && m < noModulator ? TVKModulation::nodeForModulator (m) : -1;
     auto* graph = processor->getAudioGraphManager();
-    auto* nodeProcessor = graph != nullptr && node != -1 ? graph->getNodeProcessor (node) : nullptr;
+    auto* nodeProcessor = graph != nullptr && node != -1 ? graph->getNodeFace (node) : nullptr;
     const auto kind = nodeProcessor != nullptr ? nodeProcessor->getNodeKind() : -1;
 
     // The old view goes whether or not there is a new one.
@@ -139,10 +139,10 @@ int TVKModulatorPopupView::activeNodeOfSlotShown() const
     if (graph == nullptr)
         return -1;
 
-    auto* node = graph->getNodeProcessor (TVKModulation::nodeForModulator (shownModulator));
+    auto* node = graph->getNodeFace (TVKModulation::nodeForModulator (shownModulator));
 
     for (int g = 0; g < TVKProcessorGroup::numGroups && node != nullptr; ++g)
-        if (auto* group = graph->getProcessorGroup (g); group != nullptr && group->getNodes().contains (node))
+        if (auto* group = graph->getProcessorGroup (g); group != nullptr && group->getNodeFaces().contains (node))
             return group->getActiveNodeId();
 
     return -1;

@@ -2,9 +2,9 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "messaging/TVKMessage.h"
@@ -149,7 +149,7 @@ void TVKSingleModDisplay::setGroup (int newGroup)
 
     if (auto* g = group())
     {
-        const auto& nodes = g->getNodes();
+        const auto& nodes = g->getNodeFaces();
 
         for (int i = 0; i < nodes.size(); ++i)
         {
@@ -246,7 +246,7 @@ void TVKSingleModDisplay::swapModulatorNode (int a, int b, int k)
 
     graph->setRebuildsEnabled (true);
 
-    if (auto* oldNode = graph->getNodeProcessor (a))
+    if (auto* oldNode = graph->getNodeFace (a))
         oldNode->resetToDefaults();
 
     manager->matrixState->migrateModulator (h, m);
@@ -273,7 +273,7 @@ void TVKSingleModDisplay::refreshFromActiveNode()
     dragSource->setSourceIndex (m);
     response->setModulator (m, groupIndex);
 
-    if (auto* node = processor->getAudioGraphManager()->getNodeProcessor (nodeId))
+    if (auto* node = processor->getAudioGraphManager()->getNodeFace (nodeId))
     {
         const auto kind = node->getNodeKind();
 
@@ -332,7 +332,7 @@ juce::Path TVKSingleModDisplay::getSelectionShape() const
 //==============================================================================
 void TVKSingleModDisplay::updateMouseCursor()
 {
-    auto* node = processor->getAudioGraphManager()->getNodeProcessor (TVKModulation::nodeForModulator (modulatorIndex));
+    auto* node = processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (modulatorIndex));
 
     if (node == nullptr || node->getProcessorGroupIndex() < 0)
         return;
@@ -401,7 +401,7 @@ void TVKSingleModDisplay::mouseDown (const juce::MouseEvent& e)
     if (! altAlone (e.mods) || dragUnderWay (*this))
         return;
 
-    auto* node = processor->getAudioGraphManager()->getNodeProcessor (TVKModulation::nodeForModulator (modulatorIndex));
+    auto* node = processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (modulatorIndex));
 
     if (node == nullptr || node->getProcessorGroupIndex() < 0)
         return;
@@ -502,16 +502,16 @@ void TVKSingleModDisplay::handleMessage (const TVKMessage* message)
 }
 
 //==============================================================================
-TVKProcessorNodeBase* TVKSingleModDisplay::copySourceNode (const juce::var& description) const
+TVKNodeFace* TVKSingleModDisplay::copySourceNode (const juce::var& description) const
 {
     if (! description.isArray() || description.size() < 2 || description[0].toString() != copySourceName)
         return nullptr;
 
     const auto s = static_cast<int> (description[1]);
-    return processor->getAudioGraphManager()->getNodeProcessor (TVKModulation::nodeForModulator (s));
+    return processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (s));
 }
 
-bool TVKSingleModDisplay::paste (TVKProcessorNodeBase& source, bool checkOnly)
+bool TVKSingleModDisplay::paste (TVKNodeFace& source, bool checkOnly)
 {
     auto* graph = processor->getAudioGraphManager();
     auto* target = group();

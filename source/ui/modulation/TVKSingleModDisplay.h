@@ -10,7 +10,7 @@
 #include "ui/modulation/TVKModulationDragSource.h"
 
 class TVKProcessorGroup;
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** One modulator slot of the toolbar: a handle, a type chooser and the slot
     number over the slot's response. Choosing another type makes that node
@@ -94,8 +94,8 @@ private:
     void setPopupOpen (bool open);
     void updateMouseCursor();
     /** The source node of a copy drag; null for any other description. */
-    TVKProcessorNodeBase* copySourceNode (const juce::var& description) const;
-    bool paste (TVKProcessorNodeBase& source, bool checkOnly);
+    TVKNodeFace* copySourceNode (const juce::var& description) const;
+    bool paste (TVKNodeFace& source, bool checkOnly);
 
     int groupIndex = -1;
     int modulatorIndex = -1;

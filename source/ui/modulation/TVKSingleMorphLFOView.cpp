@@ -4,9 +4,9 @@
 
 #include "constants/TVKMessageNames.h"
 #include "dsp/TVKTempoSync.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKTextToValue.h"
@@ -31,18 +31,18 @@ constexpr char chevronSvg[] =
 constexpr char lfoIconSvg[] =
     R"(<svg width="22" height="14" viewBox="0 0 22 14" fill="none" xmlns="http://www.w3.org/2000/svg"><path d="M1 7C3.5 -1 8.5 -1 11 7C13.5 15 18.5 15 21 7" stroke="white" stroke-width="1.5" stroke-linecap="round"/></svg>)";
 
-void bindKnob (TVKKnobContainer& knob, TVKProcessorNodeBase* node, int row)
+void bindKnob (TVKKnobContainer& knob, TVKNodeFace* node, int row)
 {
     if (node == nullptr)
         return;
 
-    if (auto* parameter = node->getParameterHandler().getParameter (row))
+    if (auto* parameter = node->getRowParameter (row))
         knob.setParameter (parameter->getCatalogueIndex());
 }
 
-TVKParameter* parameterOf (TVKProcessorNodeBase* node, int row)
+TVKParameter* parameterOf (TVKNodeFace* node, int row)
 {
-    return node != nullptr ? node->getParameterHandler().getParameter (row) : nullptr;
+    return node != nullptr ? node->getRowParameter (row) : nullptr;
 }
 } // namespace
 
@@ -225,10 +225,10 @@ TVKSingleMorphLFOView::TVKSingleMorphLFOView (TVKProcessorInterface* processorTo
 
 TVKSingleMorphLFOView::~TVKSingleMorphLFOView() = default;
 
-TVKProcessorNodeBase* TVKSingleMorphLFOView::getNode() const
+TVKNodeFace* TVKSingleMorphLFOView::getNode() const
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr ? graph->getNodeProcessor (nodeNumber) : nullptr;
+    return graph != nullptr ? graph->getNodeFace (nodeNumber) : nullptr;
 }
 
 void TVKSingleMorphLFOView::updateFadeLabel()
@@ -242,7 +242,8 @@ void TVKSingleMorphLFOView::updateFadeLabel()
 
 float TVKSingleMorphLFOView::computeFadeCycles() const
 {
-    auto* node = getNode();
+    auto* graph = processor->getAudioGraphManager();
+    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeNumber) : nullptr;
     auto* rate = parameterOf (node, rateRow);
 
     if (rate == nullptr)

@@ -11,7 +11,7 @@
 #include "ui/modulation/TVKModulatorViewBackground.h"
 #include "ui/modulation/TVKWaveformDisplay.h"
 
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** The modulator popup's view of a morphing LFO, bound to node `nodeID`: rate
     with its rate mode, shape with snap, randomize, level, trigger mode, phase
@@ -61,7 +61,7 @@ public:
     static inline const juce::Colour captionColour { 0xFFA6AEC0 };
 
 private:
-    [[nodiscard]] TVKProcessorNodeBase* getNode() const;
+    [[nodiscard]] TVKNodeFace* getNode() const;
     void refreshFadePreview();
     void refreshDisplaySettings();
 

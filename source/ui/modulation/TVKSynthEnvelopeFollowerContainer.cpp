@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKNodeHandler_Parameters.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/kit/TVKFonts.h"
@@ -44,9 +43,9 @@ void fillSourceItems (juce::ComboBox& box)
     root->addItem (13, "Sidechain");
 }
 
-void bindKnob (TVKKnobContainer& knob, TVKProcessorNodeBase& node, int row, bool convertOnMappingChange)
+void bindKnob (TVKKnobContainer& knob, TVKNodeFace& node, int row, bool convertOnMappingChange)
 {
-    if (auto* parameter = node.getParameterHandler().getParameter (row))
+    if (auto* parameter = node.getRowParameter (row))
     {
         if (convertOnMappingChange)
             parameter->setConvertValueOnMappingChange (true);
@@ -247,7 +246,7 @@ void TVKSynthEnvelopeFollowerContainer::setNodeID (int nodeID)
 {
     nodeNumber = nodeID;
     auto* graph = processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 
     if (node == nullptr)
         return;
@@ -270,7 +269,7 @@ juce::ValueTree TVKSynthEnvelopeFollowerContainer::nodeState()
 {
     auto* graph = processor->getAudioGraphManager();
 
-    if (auto* node = graph != nullptr ? graph->getNodeProcessor (nodeNumber) : nullptr)
+    if (auto* node = graph != nullptr ? graph->getNodeFace (nodeNumber) : nullptr)
         return node->getState();
 
     return {};

@@ -2,8 +2,10 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
@@ -25,10 +27,10 @@ const juce::Colour captionColour { 0xFFA6AEC0 };
 const juce::Colour headerColour { 0xFF282C33 };
 const juce::Colour lineColour { 0xFF4E5765 };
 
-TVKPitchDetectionNode* findPitchDetectionNode (TVKProcessorInterface* processor)
+TVKNodeFace* findPitchDetectionNode (TVKProcessorInterface* processor)
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr ? dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (24)) : nullptr;
+    return graph != nullptr ? graph->getNodeFace (24) : nullptr;
 }
 } // namespace
 
@@ -43,7 +45,9 @@ TVKPitchRangeRadioButtons::TVKRangeIndicators::TVKRangeIndicators (TVKProcessorI
 
 void TVKPitchRangeRadioButtons::TVKRangeIndicators::vBlankCallback()
 {
-    const auto suggestion = pitchDetectionNode != nullptr ? pitchDetectionNode->getSuggestedRange() : -1;
+    const auto* voiceChain =
+        pitchDetectionNode != nullptr ? readoutCast<TVKVoiceChainReadout> (pitchDetectionNode->getReadout()) : nullptr;
+    const auto suggestion = voiceChain != nullptr ? voiceChain->suggestedRange.get() : -1;
 
     if (suggestion != suggestedRange)
     {
@@ -230,8 +234,8 @@ void TVKInputControlsPanel::updateGateSpeedText()
 void TVKInputControlsPanel::updateEnabledStates()
 {
     if (pitchDetectionNode != nullptr)
-        pitchRangeButtons->setEnabled (
-            TVKPitchDetectionNode::isTrackingMode (pitchDetectionNode->getGlobalSynthMode (false)));
+        pitchRangeButtons->setEnabled (TVKVoiceChainReadout::isTrackingMode (
+            TVKVoiceChainSettings::readGlobalMode (pitchDetectionNode->getState())));
 }
 
 void TVKInputControlsPanel::handleMessage (const TVKMessage*)

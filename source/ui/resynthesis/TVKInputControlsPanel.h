@@ -8,7 +8,7 @@
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
 
-class TVKPitchDetectionNode;
+class TVKNodeFace;
 
 /** The pitch detector's four ranges (node 24's "PitchDetectorRange": Full,
     High, Mid, Low), with the range the analyser suggests marked in purple.
@@ -32,7 +32,7 @@ public:
         void vBlankCallback() override;
 
         int suggestedRange = -1;
-        TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+        TVKNodeFace* pitchDetectionNode = nullptr;
         std::array<juce::Rectangle<int>, 4> indicatorSquares;
     };
 
@@ -86,7 +86,7 @@ public:
     std::unique_ptr<TVKValueReadoutSlider> gateReadout;
     std::unique_ptr<TVKButton> gateSpeedButton;
     std::unique_ptr<TVKPitchRangeRadioButtons> pitchRangeButtons;
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    TVKNodeFace* pitchDetectionNode = nullptr;
 
 private:
     void updateGateSpeedText();

@@ -3,7 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
@@ -111,7 +111,7 @@ void TVKKeyboardPanel::LockAnimation::vBlankCallback()
 TVKKeyboardPanel::TVKKeyboardPanel (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     if (auto* graph = processorToUse->getAudioGraphManager())
-        pitchDetectionNode = graph->getNodeProcessor (24);
+        pitchDetectionNode = graph->getNodeFace (24);
 
     inputControls = std::make_unique<TVKInputControlsPanel> (processorToUse);
     addAndMakeVisible (*inputControls);

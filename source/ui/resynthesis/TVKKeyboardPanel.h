@@ -8,7 +8,7 @@
 #include "ui/resynthesis/TVKScaleControlsPanel.h"
 #include "ui/resynthesis/TVKVocoderKeyboard.h"
 
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** The bottom strip of the editor: input controls, the one-octave keyboard
     and the scale controls, with an overlay that plays a half-second ripple
@@ -65,7 +65,7 @@ public:
     static constexpr int gap = 4;
     static constexpr float outlineCorner = 7.5f;
 
-    TVKProcessorNodeBase* pitchDetectionNode = nullptr;
+    TVKNodeFace* pitchDetectionNode = nullptr;
     std::unique_ptr<TVKInputControlsPanel> inputControls;
     std::unique_ptr<TVKVocoderKeyboard> vocoderKeyboard;
     std::unique_ptr<TVKScaleControlsPanel> scaleControls;

@@ -2,8 +2,10 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKTextToValue.h"
 #include "services/TVKSessionInfo.h"
@@ -37,7 +39,7 @@ TVKScaleControlsPanel::TVKScaleControlsPanel (TVKProcessorInterface* processorTo
     : TVKScaleControlsComponentBase (processorToUse)
 {
     if (auto* graph = processorToUse->getAudioGraphManager())
-        pitchDetectionNode = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (nodeId));
+        pitchDetectionNode = graph->getNodeFace (nodeId);
 
     rootDropdown->comboBox->attachToValueTree (nodeId, scaleRootProperty);
     updateLockButton();
@@ -109,11 +111,11 @@ void TVKScaleControlsPanel::updateLockButtonSafely()
 
 void TVKScaleControlsPanel::updateEnabledStates()
 {
-    const auto mode = pitchDetectionNode->getGlobalSynthMode (false);
-    const auto retunes = TVKPitchDetectionNode::isTrackingMode (mode);
+    const auto mode = TVKVoiceChainSettings::readGlobalMode (pitchDetectionNode->getState());
+    const auto retunes = TVKVoiceChainReadout::isTrackingMode (mode);
     rootDropdown->setEnabled (retunes);
     scaleTypeButton->setEnabled (retunes);
-    referenceReadout->setEnabled (mode != TVKPitchDetectionNode::external);
+    referenceReadout->setEnabled (mode != TVKVoiceChainReadout::external);
     lockButton->setEnabled (true);
 }
 
@@ -145,13 +147,7 @@ void TVKScaleControlsPanel::applyLockState (bool locked)
     if (pitchDetectionNode == nullptr)
         return;
 
-    auto* session = TVKComponent::processor->getSessionInfo();
-
-    for (const auto& entry : pitchDetectionNode->getLockableProperties())
-        session->setPropertyLocked (entry.node, entry.property, locked);
-
-    for (const auto& id : pitchDetectionNode->getLockableParameterIDs())
-        session->setParameterLocked (id, locked);
+    pitchDetectionNode->setKeptSettingsLocked (locked);
 }
 
 TVKScaleControlsComponentBase::NoteMask TVKScaleControlsPanel::getNoteMask (int index) const
@@ -159,8 +155,7 @@ TVKScaleControlsComponentBase::NoteMask TVKScaleControlsPanel::getNoteMask (int 
     if (pitchDetectionNode == nullptr)
         return TVKScaleControlsComponentBase::getNoteMask (index);
 
-    TVKScale::Settings settings;
-    pitchDetectionNode->getScaleSettings (settings, false);
+    const auto settings = TVKVoiceChainSettings::readScale (pitchDetectionNode->getState());
     return settings.noteActive;
 }
 

@@ -5,7 +5,7 @@
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/resynthesis/TVKScaleControlsComponentBase.h"
 
-class TVKPitchDetectionNode;
+class TVKNodeFace;
 
 /** The right part of the keyboard panel: root, scale and tuning reference of
     the pitch detection node (24), and the panel's preset lock, which locks
@@ -40,7 +40,7 @@ public:
     static inline const juce::Colour separatorColour { 0xFF434C5A };
     static inline const juce::Colour captionColour { 0xFFA6AEC0 };
 
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    TVKNodeFace* pitchDetectionNode = nullptr;
     std::unique_ptr<TVKValueReadoutSlider> referenceReadout;
 
 private:

@@ -2,9 +2,8 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
-#include "nodes/TVKVocoderPitchCorrectionNode.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
@@ -85,7 +84,7 @@ TVKVocoderDryWetArea::TVKVocoderDryWetArea (TVKProcessorInterface* processorToUs
     addAndMakeVisible (*dryRetuneButton);
 
     if (auto* graph = processor->getAudioGraphManager())
-        if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
+        if (auto* node = graph->getNodeFace (TVKConstants::pitchDetectionNode))
             pitchTree = node->getState();
 
     pitchTree.addListener (this);
@@ -98,23 +97,9 @@ TVKVocoderDryWetArea::~TVKVocoderDryWetArea()
 
 void TVKVocoderDryWetArea::updateDryLatency()
 {
-    auto* graph = processor->getAudioGraphManager();
-
-    if (graph == nullptr)
-        return;
-
-    auto* correction =
-        dynamic_cast<TVKVocoderPitchCorrectionNode*> (graph->getNodeProcessor (TVKConstants::pitchCorrectionNode));
-    auto* detection = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode));
-
-    if (correction == nullptr)
-        return;
-
-    const auto active = detection != nullptr && detection->isDryPitchCorrectionActive (false);
-    // Set here rather than at the node's next block, so that the one rebuild
-    // below already reports the new latency to the host.
-    correction->setLatencySamples (active ? correction->getPitchShifter().getLatencySamples() : 0);
-    graph->rebuildNow();
+    // Now rather than at the dry voice's next block, so that the one rebuild
+    // already reports the new latency to the host.
+    applyNodeLatencyChange (processor, TVKConstants::pitchCorrectionNode);
 }
 
 bool TVKVocoderDryWetArea::isDryRetuningOn()

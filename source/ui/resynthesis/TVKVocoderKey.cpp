@@ -4,9 +4,11 @@
 
 #include "constants/TVKMessageNames.h"
 #include "dsp/pitch/TVKScale.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
 
@@ -215,7 +217,7 @@ TVKVocoderKey::TVKVocoderKey (TVKProcessorInterface* processorToUse, int note) :
     addAndMakeVisible (*detectedStrip);
 
     if (auto* graph = processorToUse->getAudioGraphManager())
-        pitchDetectionNode = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (pitchDetectionNodeId));
+        pitchDetectionNode = graph->getNodeFace (pitchDetectionNodeId);
 
     onClick = [processorToUse] { processorToUse->getMessageManager()->postMessage (TVKMessageNames::SCALE_CHANGED); };
 }
@@ -334,8 +336,8 @@ void TVKVocoderKey::resized()
 
 bool TVKVocoderKey::showsScaleBar() const
 {
-    return pitchDetectionNode != nullptr &&
-           TVKPitchDetectionNode::isTrackingMode (pitchDetectionNode->getGlobalSynthMode (false));
+    return pitchDetectionNode != nullptr && TVKVoiceChainReadout::isTrackingMode (
+                                                TVKVoiceChainSettings::readGlobalMode (pitchDetectionNode->getState()));
 }
 
 void TVKVocoderKey::paint (juce::Graphics& g)

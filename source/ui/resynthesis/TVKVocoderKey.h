@@ -5,7 +5,7 @@
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKComponent.h"
 
-class TVKPitchDetectionNode;
+class TVKNodeFace;
 class TVKVocoderKey;
 
 /** The hover overlay of a key: the note name and three bars fading in over
@@ -94,7 +94,7 @@ public:
     static inline const juce::Colour purple { 0xFF8D7AFF };
 
     int noteIndex = 0;
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    TVKNodeFace* pitchDetectionNode = nullptr;
     bool isBlack = false;
     bool isLit = false;
     juce::Path outline;

@@ -4,10 +4,12 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 
 TVKVocoderKeyboard::TVKVocoderKeyboard (TVKProcessorInterface* processorToUse)
     : TVKComponent (processorToUse), TVKValueTreeControlBase (processorToUse)
@@ -16,7 +18,7 @@ TVKVocoderKeyboard::TVKVocoderKeyboard (TVKProcessorInterface* processorToUse)
         notePropertyNames[k] = TVKConstants::PitchDetectionKeys::noteActive[k];
 
     if (auto* graph = processorToUse->getAudioGraphManager())
-        pitchDetectionNode = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (nodeId));
+        pitchDetectionNode = graph->getNodeFace (nodeId);
 
     if (auto* readouts = processorToUse->getReadoutProvider())
         carrierReadout = readouts->getReadout<TVKCarrierReadout> (carrierNodeId);
@@ -46,8 +48,8 @@ TVKVocoderKeyboard::~TVKVocoderKeyboard() = default;
 
 int TVKVocoderKeyboard::getGlobalMode() const
 {
-    return pitchDetectionNode != nullptr ? pitchDetectionNode->getGlobalSynthMode (false)
-                                         : static_cast<int> (TVKPitchDetectionNode::external);
+    return pitchDetectionNode != nullptr ? TVKVoiceChainSettings::readGlobalMode (pitchDetectionNode->getState())
+                                         : static_cast<int> (TVKVoiceChainReadout::external);
 }
 
 void TVKVocoderKeyboard::bindKeysToScale()
@@ -62,7 +64,7 @@ void TVKVocoderKeyboard::bindKeysToScale()
     for (auto& key : keys)
         key->detachFromValueTrees();
 
-    if (mode == TVKPitchDetectionNode::pitchTrack)
+    if (mode == TVKVoiceChainReadout::pitchTrack)
     {
         const auto base = root < 0 ? numKeys * 2 : numKeys * 2 - juce::jmin (root, numKeys - 1);
 
@@ -79,7 +81,7 @@ void TVKVocoderKeyboard::refreshKeyStates()
 {
     const auto mode = getGlobalMode();
 
-    if (mode != TVKPitchDetectionNode::pitchTrack)
+    if (mode != TVKVoiceChainReadout::pitchTrack)
     {
         for (size_t k = 0; k < keys.size(); ++k)
         {
@@ -139,13 +141,13 @@ void TVKVocoderKeyboard::vBlankCallback()
 
     const auto& carrier = *carrierReadout;
 
-    if (TVKPitchDetectionNode::isTrackingMode (mode))
+    if (TVKVoiceChainReadout::isTrackingMode (mode))
     {
         const auto input = carrier.inputNote.get();
         const auto e = input < 0.0f ? -1.0f : std::fmod (input, static_cast<float> (numKeys));
         const auto target = carrier.targetNote.get();
         const auto d = target % numKeys;
-        const auto carrierTracksMidi = carrier.synthMode.get() == TVKPitchDetectionNode::midiTrack;
+        const auto carrierTracksMidi = carrier.synthMode.get() == TVKVoiceChainReadout::midiTrack;
 
         for (int k = 0; k < numKeys; ++k)
         {
@@ -155,7 +157,7 @@ void TVKVocoderKeyboard::vBlankCallback()
             key.detectedStrip->setPitchDistance (
                 juce::jmin (std::abs (pitchClass + static_cast<float> (numKeys) - e), std::abs (pitchClass - e)));
 
-            if (mode == TVKPitchDetectionNode::midiTrack)
+            if (mode == TVKVoiceChainReadout::midiTrack)
                 key.setToggleState (carrierTracksMidi && carrier.isHeldPitchClass (k), juce::dontSendNotification);
         }
 
@@ -163,7 +165,7 @@ void TVKVocoderKeyboard::vBlankCallback()
     }
 
     for (int k = 0; k < numKeys; ++k)
-        keys[static_cast<size_t> (k)]->setLit (mode == TVKPitchDetectionNode::midiInstrument &&
+        keys[static_cast<size_t> (k)]->setLit (mode == TVKVoiceChainReadout::midiInstrument &&
                                                carrier.isSoundingPitchClass (k));
 }
 

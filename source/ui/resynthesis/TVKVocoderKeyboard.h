@@ -7,7 +7,7 @@
 #include "ui/kit/TVKValueTreeControlBase.h"
 #include "ui/resynthesis/TVKVocoderKey.h"
 
-class TVKPitchDetectionNode;
+class TVKNodeFace;
 struct TVKCarrierReadout;
 
 /** The keyboard panel's one octave, C to B. In Pitch Track key p toggles the
@@ -50,7 +50,7 @@ public:
 
     std::array<juce::Identifier, numKeys> notePropertyNames;
     juce::Identifier rootProperty { "ScaleRoot" };
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    TVKNodeFace* pitchDetectionNode = nullptr;
     TVKCarrierReadout* carrierReadout = nullptr;
     std::array<std::unique_ptr<TVKVocoderKey>, numKeys> keys;
 

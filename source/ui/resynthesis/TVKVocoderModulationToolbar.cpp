@@ -2,8 +2,10 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 
 namespace
@@ -76,12 +78,11 @@ void TVKVocoderModulationToolbar::refreshDryRetuning()
 {
     if (auto* graph = processor->getAudioGraphManager())
     {
-        if (auto* node =
-                dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (TVKConstants::pitchDetectionNode)))
+        if (auto* node = graph->getNodeFace (TVKConstants::pitchDetectionNode))
         {
-            const auto mode = node->getGlobalSynthMode (false);
-            dryWetArea->dryRetuneButton->setEnabled (mode == TVKPitchDetectionNode::pitchTrack ||
-                                                     mode == TVKPitchDetectionNode::midiTrack);
+            const auto mode = TVKVoiceChainSettings::readGlobalMode (node->getState());
+            dryWetArea->dryRetuneButton->setEnabled (mode == TVKVoiceChainReadout::pitchTrack ||
+                                                     mode == TVKVoiceChainReadout::midiTrack);
             dryWetArea->repaint();
         }
     }

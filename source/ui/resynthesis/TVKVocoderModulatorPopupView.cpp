@@ -1,7 +1,7 @@
 #include "ui/resynthesis/TVKVocoderModulatorPopupView.h"
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/modulation/TVKSingleCurveView.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
 #include "ui/modulation/TVKSingleMorphLFOView.h"

@@ -2,9 +2,11 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/controls/modulation/TVKModulationContainer.h"
@@ -340,8 +342,8 @@ void TVKVocoderView::resized()
 int TVKVocoderView::readGlobalSynthMode() const
 {
     if (auto* graph = processor->getAudioGraphManager())
-        if (auto* node = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (pitchDetectionNode)))
-            return node->getGlobalSynthMode (false);
+        if (auto* node = graph->getNodeFace (pitchDetectionNode))
+            return TVKVoiceChainSettings::readGlobalMode (node->getState());
 
     return 0;
 }
@@ -357,7 +359,7 @@ int TVKVocoderView::readSelectedVoice() const
 void TVKVocoderView::refreshControlStates()
 {
     const auto mode = readGlobalSynthMode();
-    const auto retuning = TVKPitchDetectionNode::isTrackingMode (mode);
+    const auto retuning = TVKVoiceChainReadout::isTrackingMode (mode);
 
     for (auto* c : retuningControls)
     {

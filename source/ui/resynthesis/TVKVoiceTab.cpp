@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "nodes/TVKPitchDetectionNode.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKScaleDegreeNames.h"
 #include "services/TVKSessionInfo.h"
@@ -57,7 +59,7 @@ TVKVoiceTab::TVKVoiceTab (TVKProcessorInterface* processorToUse, int voiceIndex)
             parameter->addListener (static_cast<TVKParameter::Listener*> (this));
 
     if (auto* graph = processorToUse->getAudioGraphManager())
-        pitchDetectionNode = dynamic_cast<TVKPitchDetectionNode*> (graph->getNodeProcessor (pitchDetectionNodeId));
+        pitchDetectionNode = graph->getNodeFace (pitchDetectionNodeId);
 
     addWatchedValueTree (carrierNode);
     addWatchedValueTree (pitchDetectionNodeId);
@@ -93,8 +95,7 @@ void TVKVoiceTab::readScale()
     if (pitchDetectionNode == nullptr)
         return;
 
-    TVKScale::Settings settings;
-    pitchDetectionNode->getScaleSettings (settings, false);
+    auto settings = TVKVoiceChainSettings::readScale (pitchDetectionNode->getState());
     settings.root = wrapRoot (settings.root);
     scale.setSettings (settings);
 }

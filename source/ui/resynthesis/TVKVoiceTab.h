@@ -10,7 +10,7 @@
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
 
-class TVKPitchDetectionNode;
+class TVKNodeFace;
 
 /** The tab of one harmoniser voice: its on/off switch and its tuning as text
     (a semitone count, a scale interval or, with fixed tuning, a note name).
@@ -60,7 +60,7 @@ private:
 
     TVKParameter* octaveParameter = nullptr;
     TVKParameter* intervalParameter = nullptr;
-    TVKPitchDetectionNode* pitchDetectionNode = nullptr;
+    TVKNodeFace* pitchDetectionNode = nullptr;
     juce::Identifier fixedTuningProperty;
     bool fixedTuning = false;
     bool selected = false;

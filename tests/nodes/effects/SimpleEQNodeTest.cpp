@@ -267,6 +267,26 @@ TEST (SimpleEQNode, MagnitudeResponseComesFromTheBandsInUse)
         EXPECT_FLOAT_EQ (x, 1.0f);
 }
 
+// What the display asks before it redraws: a block with new settings says
+// so once; a block with the same settings says nothing.
+TEST (SimpleEQNode, TheFaceTellsOnceThatTheResponseChanged)
+{
+    auto effect = secondBandAlone (9.0f, 3.0f);
+    TVKEQFace& face = *effect->node;
+    ASSERT_EQ (static_cast<TVKNodeFace&> (*effect->node).getEQFace(), &face);
+
+    (void) responseOf (*effect);
+    (void) face.takeResponseChanged();
+    (void) responseOf (*effect);
+    EXPECT_FALSE (face.takeResponseChanged()) << "nothing moved";
+
+    effect->set (gainRow (1), -6.0f);
+    (void) responseOf (*effect);
+    EXPECT_TRUE (face.takeResponseChanged());
+    EXPECT_FALSE (face.takeResponseChanged()) << "the flags were cleared";
+    EXPECT_NEAR (face.getDisplaySettings()[1].gainDb, -6.0f, 0.01f);
+}
+
 TEST (SimpleEQNode, BandControlsBindTheBandsParametersAndState)
 {
     EffectGraph<Node> effect (rate, 256, 2);

@@ -4,8 +4,8 @@
 
 #include "EditorTestSupport.h"
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/effects/TVKMiniEffectBankPanel.h"
 #include "ui/effects/TVKMiniEffectGroupPanel.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKEffectsBank.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "services/TVKSessionInfo.h"

@@ -5,8 +5,8 @@
 
 #include "KitTestSupport.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/TVKDropdown.h"

@@ -6,8 +6,8 @@
 
 #include "DisplayForTests.h"
 #include "TestEnvironment.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/kit/KitProcessorForTests.h"
 
 namespace orvia::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "constants/TVKNodePropertyKeys.h"
+#include "graph/interface/TVKNodeFace.h"
+#include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
@@ -157,6 +159,24 @@ TEST_F (InputControlsPanelTest, SuggestionDrawsTheDotAndNoneDrawsOnlyRings)
     const auto dot = orvia::test::areaOfColour (orvia::test::freshSnapshot (indicators), purple);
     ASSERT_FALSE (dot.isEmpty());
     EXPECT_TRUE (juce::Rectangle<int> (6, 54, 10, 10).contains (dot)) << dot.toString();
+}
+
+// The dot follows the suggestion node 24's blocks publish in its readout.
+TEST_F (InputControlsPanelTest, TheDotFollowsTheSuggestionInTheVoiceChainsReadout)
+{
+    build();
+    auto& indicators = ranges().rangeIndicators;
+    auto* face = processor().getAudioGraphManager()->getNodeFace (24);
+    ASSERT_NE (face, nullptr);
+    auto* voiceChain = readoutCast<TVKVoiceChainReadout> (face->getReadout());
+    ASSERT_NE (voiceChain, nullptr);
+
+    for (const int suggestion : { 3, -1, 1 })
+    {
+        voiceChain->suggestedRange.set (suggestion);
+        indicators.vBlankCallback();
+        EXPECT_EQ (indicators.suggestedRange, suggestion);
+    }
 }
 
 TEST_F (InputControlsPanelTest, ChildrenSitWhereThePictureLeavesRoom)

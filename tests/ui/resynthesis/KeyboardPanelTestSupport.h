@@ -8,7 +8,7 @@
 #include "DisplayForTests.h"
 #include "StubProcessorInterface.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "messaging/TVKMessageListener.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "processor/OrviaAudioProcessor.h"

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -530,12 +530,12 @@ void TVKKnobContainer::fillSnapshot (TVKModulationSnapshot& snapshot)
     std::fill (snapshot.depthRanges.begin(), snapshot.depthRanges.end(), 0.0f);
     std::fill (snapshot.depthSources.begin(), snapshot.depthSources.end(), 0.0f);
 
-    auto* node = graph->getNodeProcessor (spec.nodeID);
+    auto* node = graph->getNodeFace (spec.nodeID);
     int row = -1;
 
     if (node != nullptr)
     {
-        const auto& rows = node->getParameterHandler().getParameters();
+        const auto& rows = node->getRowParameters();
         const auto found = std::find (rows.begin(), rows.end(), parameter);
         row = found != rows.end() ? (int) (found - rows.begin()) : -1;
     }
@@ -544,7 +544,7 @@ void TVKKnobContainer::fillSnapshot (TVKModulationSnapshot& snapshot)
     {
         const auto slot = (size_t) m;
         snapshot.amounts[slot] = manager->getModulationAmount (parameterIndex, m);
-        snapshot.liveValues[slot] = row >= 0 ? node->getParameterHandler().getSlotAmount (row, m) : 0.0f;
+        snapshot.liveValues[slot] = row >= 0 ? node->getSlotAmount (row, m) : 0.0f;
         auto depthSource = -1;
 
         const auto depthChannel = spec.firstModulationChannel + numModulators + m;

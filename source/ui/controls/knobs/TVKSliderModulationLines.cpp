@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKNodeHandler_Parameters.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
@@ -60,11 +59,11 @@ bool TVKSliderModulationLines::isDepthModulated (int m) const
 float TVKSliderModulationLines::liveAmount (int m) const
 {
     auto* graph = processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (knob->parameter->getSpec().nodeID) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (knob->parameter->getSpec().nodeID) : nullptr;
     if (node == nullptr)
         return 0.0f;
-    auto& handler = node->getParameterHandler();
-    const auto& rows = handler.getParameters();
+    auto& handler = *node;
+    const auto& rows = handler.getRowParameters();
     const auto found = std::find (rows.begin(), rows.end(), knob->parameter);
     return found != rows.end() ? handler.getSlotAmount ((int) (found - rows.begin()), m) : 0.0f;
 }

@@ -2,7 +2,7 @@
 
 #include "constants/TVKMusicalSymbols.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"
 

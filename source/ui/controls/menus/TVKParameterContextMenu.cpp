@@ -4,8 +4,8 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -84,7 +84,7 @@ void TVKParameterContextMenu::buildItems (bool withModulationItems)
 
         for (int m = 0; m < TVKModulation::numModulators; ++m)
         {
-            auto* node = graph->getNodeProcessor (TVKModulation::nodeForModulator (m));
+            auto* node = graph->getNodeFace (TVKModulation::nodeForModulator (m));
             const auto name = node != nullptr ? node->getDisplayName() : juce::String();
             const auto connected = isConnected (m);
 
@@ -197,7 +197,7 @@ void TVKParameterContextMenu::resetParameter()
     if (parameter == nullptr)
         return;
 
-    if (auto* node = processor->getAudioGraphManager()->getNodeProcessor (parameter->getSpec().nodeID))
+    if (auto* node = processor->getAudioGraphManager()->getNodeFace (parameter->getSpec().nodeID))
         node->resetParameter (parameter, false);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -42,7 +42,7 @@ juce::PopupMenu TVKModulationAssignmentDropdown::createMenu()
     {
         for (const auto m : manager->getConnectedModulators (parameterIndex))
         {
-            auto* node = graph->getNodeProcessor (TVKModulation::nodeForModulator (m));
+            auto* node = graph->getNodeFace (TVKModulation::nodeForModulator (m));
             const auto name = node != nullptr ? node->getDisplayName() : juce::String ("ERROR");
             menu.addItem (m + 1, name, true, m == selected);
         }

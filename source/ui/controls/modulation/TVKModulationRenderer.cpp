@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKNodeHandler_Parameters.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
@@ -34,13 +33,13 @@ juce::Path fullyRounded (juce::Rectangle<float> r)
 // block; 0 when the node or the parameter's row cannot be found.
 float effectiveAmountOf (TVKAudioGraphManagerInterface& graph, TVKParameter& parameter, int m)
 {
-    auto* node = graph.getNodeProcessor (parameter.getSpec().nodeID);
+    auto* node = graph.getNodeFace (parameter.getSpec().nodeID);
 
     if (node == nullptr)
         return 0.0f;
 
-    auto& handler = node->getParameterHandler();
-    const auto& rows = handler.getParameters();
+    auto& handler = *node;
+    const auto& rows = handler.getRowParameters();
     const auto found = std::find (rows.begin(), rows.end(), &parameter);
     return found != rows.end() ? handler.getSlotAmount (static_cast<int> (found - rows.begin()), m) : 0.0f;
 }

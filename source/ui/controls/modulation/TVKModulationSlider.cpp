@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "messaging/TVKMessageManagerInterface.h"
@@ -31,7 +31,7 @@ constexpr auto depthRangeKind = (int) TVKModulationPropertyKind::depthRange;
 
 juce::String nodeName (TVKAudioGraphManagerInterface& graph, int modulator)
 {
-    if (auto* node = graph.getNodeProcessor (TVKModulation::nodeForModulator (modulator)))
+    if (auto* node = graph.getNodeFace (TVKModulation::nodeForModulator (modulator)))
         return node->getDisplayName();
 
     return "ERROR";
@@ -153,7 +153,7 @@ bool TVKModulationSlider::canAddDepthSource (int i)
     auto* graph = processor->getAudioGraphManager();
     const auto parameterNode = shown.parameter->getSpec().nodeID;
     const auto sourceNode = TVKModulation::nodeForModulator (i);
-    auto* source = graph->getNodeProcessor (sourceNode);
+    auto* source = graph->getNodeFace (sourceNode);
 
     // A source fed by the parameter's own node would close a loop in the graph.
     if (source == nullptr || sourceNode == parameterNode || graph->feedsDirectly (parameterNode, sourceNode))
@@ -389,7 +389,7 @@ juce::PopupMenu TVKModulationSlider::createMenu()
 
 void TVKModulationSlider::showModulatorPanel (int c)
 {
-    if (processor->getAudioGraphManager()->getNodeProcessor (TVKModulation::nodeForModulator (c)) == nullptr)
+    if (processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (c)) == nullptr)
         return;
 
     manager().highlightState->setHighlightedModulator (c);

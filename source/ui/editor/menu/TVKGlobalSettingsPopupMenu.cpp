@@ -5,8 +5,8 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "platform/TVKPlatformLauncher.h"
@@ -26,7 +26,7 @@ namespace
 juce::ValueTree getNodeState (TVKProcessorInterface* processor, int nodeID)
 {
     if (auto* graph = processor->getAudioGraphManager())
-        if (auto* node = graph->getNodeProcessor (nodeID))
+        if (auto* node = graph->getNodeFace (nodeID))
             return node->getState();
 
     return {};

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKNodeHandler_Parameters.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "parameters/TVKTextToValue.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/TVKFonts.h"
@@ -67,9 +66,9 @@ const std::array<const char*, numCursorModes> iconSvgs {
 
 #undef TVK_STROKE_ICON
 
-void bindKnobToRow (TVKKnobContainer& knob, TVKProcessorNodeBase& node, int row, bool convertOnMappingChange)
+void bindKnobToRow (TVKKnobContainer& knob, TVKNodeFace& node, int row, bool convertOnMappingChange)
 {
-    if (auto* parameter = node.getParameterHandler().getParameter (row))
+    if (auto* parameter = node.getRowParameter (row))
     {
         knob.setParameter (parameter->getCatalogueIndex());
 
@@ -230,7 +229,7 @@ void TVKClickableWavetableContainer_Synth::setModulatorID (int modulatorIndex)
 {
     nodeNumber = static_cast<unsigned int> (modulatorIndex) < 20u ? modulatorIndex + 3 : -1;
     auto* graph = processor->getAudioGraphManager();
-    node = graph != nullptr && nodeNumber >= 0 ? graph->getNodeProcessor (nodeNumber) : nullptr;
+    node = graph != nullptr && nodeNumber >= 0 ? graph->getNodeFace (nodeNumber) : nullptr;
     auto* curve = node != nullptr ? node->getEditableCurve() : nullptr;
 
     if (curve != nullptr)

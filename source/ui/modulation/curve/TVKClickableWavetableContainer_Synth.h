@@ -17,7 +17,7 @@
 #include "ui/modulation/curve/TVKClickableWavetablePresetBar_Synth.h"
 #include "ui/modulation/curve/TVKClickableWavetableSingleStepDisplay.h"
 
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** Shape-tool modes of the curve editor's cursor: 0 the arrow, the others
     draw a shape into the grid cells a drag crosses; 2k and 2k + 1 mirror
@@ -78,7 +78,7 @@ public:
     static inline const juce::String slopeKey { "CURVE_SLOPE_AMOUNT" };
     static inline const juce::String invertKey { "CURVE_INVERT_SHAPE" };
 
-    TVKProcessorNodeBase* node = nullptr;
+    TVKNodeFace* node = nullptr;
     std::unique_ptr<TVKClickableWavetablePresetBar_Synth> presetBar;
     std::unique_ptr<TVKClickableWavetableControlArea_Synth> controlArea;
     TVKKnobContainer rateKnob;

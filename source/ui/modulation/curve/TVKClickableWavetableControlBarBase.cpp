@@ -1,7 +1,7 @@
 #include "ui/modulation/curve/TVKClickableWavetableControlBarBase.h"
 
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "services/TVKLogger.h"
 #include "ui/modulation/curve/TVKCurvePresetLoad.h"
 
@@ -15,7 +15,7 @@ bool TVKClickableWavetableControlBarBase::applyCurvePreset (const juce::ValueTre
     juce::String problem;
     const auto curve = TVKCurvePresetLoad::readCurveTree (loaded, editor->getGeometry(), problem);
     auto* graph = barProcessor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr;
 
     if (curve.has_value() && node == nullptr)
         problem = "no node " + juce::String (nodeId) + " takes the curve preset";
@@ -27,9 +27,6 @@ bool TVKClickableWavetableControlBarBase::applyCurvePreset (const juce::ValueTre
     }
 
     // The node re-reads its drawing from its state; it sits out the renders meanwhile.
-    node->suspendProcessing (true);
-    TVKCurvePresetLoad::writeCurveKeys (*curve, node->getState());
-    node->validateLoadedState (false);
-    node->suspendProcessing (false);
+    node->applyStateChange ([&] { TVKCurvePresetLoad::writeCurveKeys (*curve, node->getState()); });
     return true;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "presets/TVKSubPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKTextCase.h"
@@ -85,7 +85,7 @@ void TVKClickableWavetablePresetBar_Synth::modulatorChanged (int, int)
 void TVKClickableWavetablePresetBar_Synth::refreshName()
 {
     auto* graph = TVKComponent::processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr;
 
     if (node == nullptr)
         return;
@@ -106,7 +106,7 @@ void TVKClickableWavetablePresetBar_Synth::handleMessage (const TVKMessage* mess
     {
         auto* graph = TVKComponent::processor->getAudioGraphManager();
 
-        if (auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr)
+        if (auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr)
             node->getState().setProperty (nameProperty, nameAwaitingSave, nullptr);
 
         nameAwaitingSave.clear();
@@ -131,7 +131,7 @@ void TVKClickableWavetablePresetBar_Synth::loadAdjacent (int step)
 bool TVKClickableWavetablePresetBar_Synth::saveToFile (const juce::File& file)
 {
     auto* graph = TVKComponent::processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr;
     auto* actions = TVKComponent::processor->getPresetManager()->getSubPresetActions();
 
     if (node == nullptr || actions == nullptr)

@@ -4,9 +4,9 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorGroup.h"
-#include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
@@ -108,13 +108,13 @@ void TVKModMatrixListBox::resized()
     listBox.setBounds (getLocalBounds());
 }
 
-bool TVKModMatrixListBox::isNodeTakingPart (TVKProcessorNodeBase* node)
+bool TVKModMatrixListBox::isNodeTakingPart (TVKNodeFace* node)
 {
     if (node == nullptr)
         return false;
 
     const auto group = node->getProcessorGroupIndex();
-    if (group == TVKProcessorNodeBase::noProcessorGroup)
+    if (group == TVKNodeFace::noProcessorGroup)
         return true;
 
     auto* processorGroup = processor->getAudioGraphManager()->getProcessorGroup (group);
@@ -124,7 +124,7 @@ bool TVKModMatrixListBox::isNodeTakingPart (TVKProcessorNodeBase* node)
 bool TVKModMatrixListBox::isModulatorTakingPart (int m)
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr && isNodeTakingPart (graph->getNodeProcessor (TVKModulation::nodeForModulator (m)));
+    return graph != nullptr && isNodeTakingPart (graph->getNodeFace (TVKModulation::nodeForModulator (m)));
 }
 
 bool TVKModMatrixListBox::isConnectionInGraph (int p, int m)
@@ -141,7 +141,7 @@ bool TVKModMatrixListBox::isParameterOffered (int p) const
                                  p);
 }
 
-juce::String TVKModMatrixListBox::getDestinationItemText (TVKProcessorNodeBase* node, int p) const
+juce::String TVKModMatrixListBox::getDestinationItemText (TVKNodeFace* node, int p) const
 {
     if (node != nullptr && TVKConstants::getNodeKindName (node->getNodeKind()) == "TVKMacroNode")
         return node->getDisplayName();
@@ -252,7 +252,7 @@ void TVKModMatrixListBox::rebuildSourceMenu()
     auto* graph = processor->getAudioGraphManager();
     for (int m = 0; m < TVKModulation::numModulators; ++m)
     {
-        if (auto* node = graph->getNodeProcessor (TVKModulation::nodeForModulator (m)); isNodeTakingPart (node))
+        if (auto* node = graph->getNodeFace (TVKModulation::nodeForModulator (m)); isNodeTakingPart (node))
             menu.addItem (m + idOffset, node->getDisplayName());
 
         if (sourceMenu->separatorAfter.contains (m))
@@ -284,7 +284,7 @@ void TVKModMatrixListBox::rebuildDestinationMenu()
             std::vector<Item> items;
             for (const auto nodeId : section.nodeIds)
             {
-                auto* node = graph->getNodeProcessor (nodeId);
+                auto* node = graph->getNodeFace (nodeId);
                 if (! isNodeTakingPart (node))
                     continue;
 
@@ -305,7 +305,7 @@ void TVKModMatrixListBox::rebuildDestinationMenu()
         return;
     }
 
-    for (auto* node : graph->getAllNodeProcessors())
+    for (auto* node : graph->getAllNodeFaces())
     {
         if (! isNodeTakingPart (node))
             continue;

@@ -13,7 +13,7 @@
 #include "ui/modulation/matrix/TVKModMatrixLookAndFeel.h"
 #include "ui/modulation/matrix/TVKModMatrixSection.h"
 
-class TVKProcessorNodeBase;
+class TVKNodeFace;
 
 /** The modulation sources menu every row and the source filter offer. */
 struct TVKModMatrixSourceMenu
@@ -60,14 +60,14 @@ public:
     void refreshRows();
 
     [[nodiscard]] bool isParameterOffered (int p) const;
-    [[nodiscard]] juce::String getDestinationItemText (TVKProcessorNodeBase* node, int p) const;
+    [[nodiscard]] juce::String getDestinationItemText (TVKNodeFace* node, int p) const;
     /** Ticks, enables and names the items of a copy of one of the menus. */
     static void prepareModMatrixMenu (juce::PopupMenu& menu, int tickedItemId,
                                       const std::function<bool (int)>& itemFilter, const juce::String& firstItemText);
 
     /** Whether a modulator's node runs: outside every slot, or its slot's active node. */
     [[nodiscard]] bool isModulatorTakingPart (int m);
-    [[nodiscard]] bool isNodeTakingPart (TVKProcessorNodeBase* node);
+    [[nodiscard]] bool isNodeTakingPart (TVKNodeFace* node);
     /** Whether the graph holds modulator m's connection to parameter p. */
     [[nodiscard]] bool isConnectionInGraph (int p, int m);
 

@@ -1,7 +1,7 @@
 #include "ui/modulation/matrix/TVKModMatrixRow.h"
 
 #include "constants/TVKNodeNames.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"

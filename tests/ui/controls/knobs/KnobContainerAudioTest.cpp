@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "KnobContainerTestSupport.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "support/AllocationCounter.h"
 #include "ui/controls/knobs/TVKRotaryLayerGroups.h"
 #include "ui/controls/knobs/TVKRotaryModulationRings.h"

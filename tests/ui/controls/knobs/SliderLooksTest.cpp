@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "KnobTestSupport.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "nodes/readouts/TVKLevelReadout.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"

@@ -6,7 +6,7 @@
 
 #include "CurveTestSupport.h"
 #include "TestEnvironment.h"
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "messaging/TVKMessageListener.h"
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "ui/editor/EditorTestSupport.h"

@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class TVKProcessorNodeBase;
+class TVKNodeFace;
 class TVKProcessorGroup;
 class TVKEffectsBank;
 class TVKProcessorInterface;
@@ -14,8 +15,8 @@ class TVKProcessorInterface;
 
     Threads: everything runs on the message thread except prepareNode and
     releaseNode (also called by a node on the audio thread, under its own node
-    lock), getNodeProcessor (a plain lookup, any thread) and the latency flag
-    (atomic, any thread). The order of the operations is part of the interface. */
+    lock), getNodeProcessor and getNodeFace (plain lookups, any thread) and
+    the latency flag (atomic, any thread). The order of the operations is part of the interface. */
 class TVKAudioGraphManagerInterface
 {
 public:
@@ -30,7 +31,11 @@ public:
     virtual ~TVKAudioGraphManagerInterface() = default;
 
     virtual TVKProcessorNodeBase* getNodeProcessor (int node) = 0;
+    /** The node as the editor sees it; null for no such node. Message thread. */
+    virtual TVKNodeFace* getNodeFace (int node) = 0;
     virtual juce::Array<TVKProcessorNodeBase*> getAllNodeProcessors() = 0;
+    /** Every node as the editor sees it, in node order. Message thread. */
+    virtual juce::Array<TVKNodeFace*> getAllNodeFaces() = 0;
     virtual void addConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
                                 bool stereo) = 0;
     virtual void removeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
@@ -67,3 +72,8 @@ void resumeGraphRebuilds (TVKProcessorInterface* processorInterface);
     it without a hold when there is no graph or no such node. Message thread;
     waits at most for one block of that node. */
 void performWithNodeHeld (TVKProcessorInterface* processorInterface, int node, const std::function<void()>& change);
+
+/** Has node `node` report the latency of its current state and rebuilds the
+    graph once, so that the host hears the new latency with the change that
+    caused it. Message thread; nothing without a graph or such a node. */
+void applyNodeLatencyChange (TVKProcessorInterface* processorInterface, int node);

@@ -1,4 +1,4 @@
-#include "nodes/TVKVoiceChainSettings.h"
+#include "nodes/readouts/TVKVoiceChainSettings.h"
 
 #include "constants/TVKNodePropertyKeys.h"
 

@@ -8,7 +8,8 @@
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 
 /** The pitch detection node's (24) settings of the whole voice chain, for
-    the nodes that follow them without reaching into node 24: from its state
+    the nodes and the views that follow them without reaching into node 24
+    (beside its readout, as the editor may include it): from its state
     tree (what presets and the editor set; message thread) or from its
     readout (what its last block applied; audio thread). Presets and sessions
     may hold anything, so no stored value indexes a table: the root wraps
