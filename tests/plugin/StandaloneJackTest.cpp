@@ -36,9 +36,11 @@ juce::File findOnPath (const juce::String& program)
 
 // A dummy JACK server under a name of its own, which this process's JACK
 // clients (and the processes it starts) reach through JACK_DEFAULT_SERVER.
-// It is ended with SIGTERM, on which jackd leaves its entry in the system's
-// server registry: killed outright it would leave it, and after a few such
-// runs no JACK server could start on the machine any more.
+// It is ended with SIGTERM, on which jackd clears its entry in the system's
+// server registry. A jackd that was killed outright (a test run cut short)
+// leaves its entry, and the registry holds eight: such an entry is reclaimed
+// only by a server of the same name, so the names come from a small fixed set,
+// tried in turn until one is free.
 class DummyJackServer
 {
 public:
@@ -48,34 +50,14 @@ public:
         if (! jackd.existsAsFile())
             return;
 
-        name = "orvia-test-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30));
-        ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+        installed = true;
         ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-        // A loaded machine must not time its clients out (the default allows them 500 ms).
-        const juce::StringArray arguments { jackd.getFullPathName(),
-                                            "--no-realtime",
-                                            "--timeout",
-                                            "10000",
-                                            "-n",
-                                            name,
-                                            "-d",
-                                            "dummy",
-                                            "-r",
-                                            juce::String (static_cast<int> (serverRate)),
-                                            "-p",
-                                            "256" };
-        std::vector<char*> argv;
-        for (const auto& argument : arguments)
-            argv.push_back (const_cast<char*> (argument.toRawUTF8()));
-        argv.push_back (nullptr);
+        for (int slot = 0; slot < 6 && ! started; ++slot)
+            start (jackd, "orvia-test-" + juce::String (slot));
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        started = ::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy (&actions);
+        if (started)
+            ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
     }
 
     ~DummyJackServer()
@@ -97,7 +79,7 @@ public:
         ::unsetenv ("JACK_DEFAULT_SERVER");
     }
 
-    [[nodiscard]] bool isInstalled() const { return name.isNotEmpty(); }
+    [[nodiscard]] bool isInstalled() const { return installed; }
     [[nodiscard]] bool isRunning() const { return started && ::waitpid (pid, nullptr, WNOHANG) == 0; }
 
     // The clients the server lists by their ports, after a fresh scan (JUCE's
@@ -120,9 +102,59 @@ public:
     }
 
 private:
+    // Starts jackd under the name; false (and nothing left running) when the
+    // name is taken by a live server or jackd gives up at once.
+    void start (const juce::File& jackd, const juce::String& serverName)
+    {
+        // A loaded machine must not time its clients out (the default allows them 500 ms).
+        const juce::StringArray arguments { jackd.getFullPathName(),
+                                            "--no-realtime",
+                                            "--timeout",
+                                            "10000",
+                                            "-n",
+                                            serverName,
+                                            "-d",
+                                            "dummy",
+                                            "-r",
+                                            juce::String (static_cast<int> (serverRate)),
+                                            "-p",
+                                            "256" };
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back (const_cast<char*> (argument.toRawUTF8()));
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const auto spawned = ::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (! spawned)
+            return;
+
+        // Up when its socket appears; refused when it exits first.
+        const auto socket = juce::File ("/dev/shm/jack_" + serverName + "_" + juce::String ((int) ::getuid()) + "_0");
+
+        for (int waited = 0; waited < serverTimeoutMs; waited += 10)
+        {
+            if (::waitpid (pid, nullptr, WNOHANG) != 0)
+                return;
+
+            if (socket.exists())
+                break;
+
+            juce::Thread::sleep (10);
+        }
+
+        name = serverName;
+        started = true;
+    }
+
     juce::String name;
     pid_t pid = 0;
-    bool started = false;
+    bool installed = false, started = false;
 };
 
 std::unique_ptr<juce::AudioIODeviceType> takeType (juce::OwnedArray<juce::AudioIODeviceType>& types,

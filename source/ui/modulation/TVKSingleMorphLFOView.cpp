@@ -4,7 +4,6 @@
 
 #include "constants/TVKMessageNames.h"
 #include "dsp/TVKTempoSync.h"
-#include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
@@ -242,9 +241,7 @@ void TVKSingleMorphLFOView::updateFadeLabel()
 
 float TVKSingleMorphLFOView::computeFadeCycles() const
 {
-    auto* graph = processor->getAudioGraphManager();
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeNumber) : nullptr;
-    auto* rate = parameterOf (node, rateRow);
+    auto* rate = parameterOf (getNode(), rateRow);
 
     if (rate == nullptr)
         return 0.0f;

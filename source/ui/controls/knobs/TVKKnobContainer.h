@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "graph/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "ui/controls/knobs/TVKModulationSnapshot.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
