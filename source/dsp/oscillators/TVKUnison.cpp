@@ -36,7 +36,7 @@ void TVKUnison::prepare (float newSampleRate, float newMaxBlockSize)
 }
 
 void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool immediate, float timeOffsetScale,
-                               double maxTimeOffsetSeconds) noexcept
+                               double maxTimeOffsetSeconds, float minimumDecorrelation) noexcept
 {
     const auto newCount = std::clamp<size_t> (count, 1, maxVoices);
 
@@ -67,8 +67,9 @@ void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool im
     }
 
     const auto differs = voiceCount > 1 && (detuneSemitones > 0.0f || timeSpan > 0.0f);
-    setDecorrelation (differs ? std::max (detuneSemitones / fullDecorrelationDetune, timeSpan > 0.0f ? 1.0f : 0.0f)
-                              : 0.0f);
+    const auto own =
+        differs ? std::max (detuneSemitones / fullDecorrelationDetune, timeSpan > 0.0f ? 1.0f : 0.0f) : 0.0f;
+    setDecorrelation (std::max (own, finiteOr (minimumDecorrelation, 0.0f)));
 
     setSmoothed (0, std::clamp (finiteOr (spread, smoothers[0].getTargetValue()), 0.0f, 1.0f), immediate);
 }

@@ -103,9 +103,9 @@ void TVKWavetableOscillator::setParameters (const Parameters& newParameters, boo
     setSmoothed (modulationAmountSmoother, p.modulationAmount, immediate);
     setSmoothed (phaseOffsetSmoother, p.phaseOffset, immediate);
 
-    unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f, 0.0);
     // Random start phases decorrelate voices as detune does.
-    unison.setDecorrelation (std::max (unison.decorrelation, std::min (1.0f, 2.0f * p.phaseRandomness)));
+    unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f, 0.0,
+                          std::min (1.0f, 2.0f * p.phaseRandomness));
     incrementsDirty = true;
 
     parameters = p;

@@ -156,4 +156,25 @@ TEST (Unison, SpreadGlidesUnlessImmediate)
     EXPECT_NEAR (left[1], 0.0f, 1.0e-6f);
     EXPECT_NEAR (left[0], 1.0f, 1.0e-5f);
 }
+TEST (Unison, AFloorOnTheDecorrelationTakesEffectAndTheSameLayoutAgainKeepsTheGainsSteady)
+{
+    // Owners set the same layout every block; gains computed again each time cost a block's start.
+    auto floored = makeUnison();
+    auto plain = makeUnison();
+    floored.setVoiceCount (7, 0.01f, 0.5f, true, 0.0f, 0.0, 1.0f);
+    plain.setVoiceCount (7, 0.01f, 0.5f, true, 0.0f, 0.0);
+    EXPECT_FLOAT_EQ (floored.decorrelation, 1.0f);
+    EXPECT_FLOAT_EQ (plain.decorrelation, 0.2f);
+
+    float left[7], right[7], plainLeft[7], plainRight[7];
+    floored.mixToStereo (left, right);
+    plain.mixToStereo (plainLeft, plainRight);
+    EXPECT_GT (left[0], plainLeft[0]) << "independent voices sum by power, so each is louder";
+    ASSERT_TRUE (floored.isSteady());
+
+    floored.setVoiceCount (7, 0.01f, 0.5f, false, 0.0f, 0.0, 1.0f);
+    EXPECT_TRUE (floored.isSteady());
+    floored.setVoiceCount (7, 0.01f, 0.5f, false, 0.0f, 0.0, 0.5f);
+    EXPECT_FALSE (floored.isSteady()) << "a lower floor changes the gains";
+}
 } // namespace
