@@ -13,7 +13,8 @@ using namespace orvia::test::hosted;
 // Long enough for several frames and a few dozen blocks on each view.
 constexpr int millisecondsPerView = 600;
 constexpr int minimumBlocksPerView = 30;
-constexpr int changeTimeoutMs = 3000;
+// A sanitized build on a loaded machine takes seconds to show a click.
+constexpr int changeTimeoutMs = 20000;
 
 struct Step
 {

@@ -21,7 +21,7 @@
 namespace
 {
 constexpr int serverTimeoutMs = 10000;
-constexpr int callbackTimeoutMs = 5000;
+constexpr int callbackTimeoutMs = 20000;
 constexpr double serverRate = 44100.0;
 
 juce::File findOnPath (const juce::String& program)

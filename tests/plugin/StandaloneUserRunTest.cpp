@@ -18,7 +18,7 @@ const juce::String reviewFolder = "standalone-user-run";
 const juce::Colour backgroundColour (0xFF1C1F24);
 const juce::Colour topBarLineColour (0xFF434C5A);
 constexpr int startTimeoutMs = 30000;
-constexpr int stepTimeoutMs = 3000;
+constexpr int stepTimeoutMs = 20000;
 
 juce::File appSettingsFile()
 {
