@@ -125,6 +125,16 @@ TVKEffectsBank* TVKAudioGraphManager::getEffectsBank (int index)
     return juce::isPositiveAndBelow (index, effectsBanks.size()) ? effectsBanks[index] : nullptr;
 }
 
+TVKProcessorGroupFace* TVKAudioGraphManager::getProcessorGroupFace (int index)
+{
+    return getProcessorGroup (index);
+}
+
+TVKEffectsBankFace* TVKAudioGraphManager::getEffectsBankFace (int index)
+{
+    return getEffectsBank (index);
+}
+
 void TVKAudioGraphManager::addProcessorGroup (std::unique_ptr<TVKProcessorGroup> group)
 {
     if (group != nullptr)

@@ -58,6 +58,8 @@ public:
     bool isNodeBypassed (int node) override;
     TVKProcessorGroup* getProcessorGroup (int index) override;
     TVKEffectsBank* getEffectsBank (int index) override;
+    TVKProcessorGroupFace* getProcessorGroupFace (int index) override;
+    TVKEffectsBankFace* getEffectsBankFace (int index) override;
     juce::ValueTree saveConnections (const juce::String& treeTypeName) override;
     void loadConnections (juce::ValueTree tree) override;
     void setRebuildsEnabled (bool enabled) override;

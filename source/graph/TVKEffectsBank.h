@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "graph/interface/TVKEffectsBankFace.h"
 #include "processor/interface/TVKProcessorInterface.h"
 
 class TVKAudioGraphManagerInterface;
@@ -18,7 +19,7 @@ class TVKProcessorNodeBase;
 
     Threads: message thread only; graph changes go through the graph manager,
     each routing update inside one rebuild hold. */
-class TVKEffectsBank : public TVKProcessorAccess
+class TVKEffectsBank : public TVKProcessorAccess, public TVKEffectsBankFace
 {
 public:
     TVKEffectsBank (TVKProcessorInterface* processorInterface, int bankIndex = 0);
@@ -28,19 +29,20 @@ public:
 
     void setSendNodes (TVKProcessorNodeBase* input, TVKProcessorNodeBase* output) noexcept;
     void addSlotGroup (TVKProcessorGroup* group);
-    void updateRouting();
+    void updateRouting() override;
 
     /** Takes the order when each entry is one of the bank's slots, at most
         once; the slots it leaves out follow in their present order. */
-    void setSlotOrder (const juce::Array<int>& newOrder);
+    void setSlotOrder (const juce::Array<int>& newOrder) override;
 
-    [[nodiscard]] const juce::Array<int>& getSlotOrder() const noexcept { return slotOrder; }
+    [[nodiscard]] const juce::Array<int>& getSlotOrder() const noexcept override { return slotOrder; }
+    [[nodiscard]] bool holdsSlotGroup (int groupIndex) const override { return findGroup (groupIndex) != nullptr; }
     [[nodiscard]] const juce::Array<TVKProcessorGroup*>& getSlotGroups() const noexcept { return slotGroups; }
 
     /** For the preset system and the rack bypass button; updateRouting applies them. */
     void setStoredSlotOrder (const juce::Array<int>& order) { slotOrder = order; }
-    void setGloballyBypassed (bool bypassed) noexcept { globallyBypassed = bypassed; }
-    [[nodiscard]] bool isGloballyBypassed() const noexcept { return globallyBypassed; }
+    void setGloballyBypassed (bool bypassed) noexcept override { globallyBypassed = bypassed; }
+    [[nodiscard]] bool isGloballyBypassed() const noexcept override { return globallyBypassed; }
     void setSubPresetName (const juce::String& name) { subPresetName = name; }
     [[nodiscard]] const juce::String& getSubPresetName() const noexcept { return subPresetName; }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "graph/TVKModulationCurves.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/modulation/TVKModulationCurves.h"
 #include "parameters/TVKParameter.h"
 
 namespace

@@ -202,6 +202,13 @@ juce::Array<TVKNodeFace*> TVKProcessorGroup::getNodeFaces() const
     return faces;
 }
 
+bool TVKProcessorGroup::pasteGroupSettings (TVKProcessorAccess& access, TVKProcessorGroupFace& source, bool checkOnly)
+{
+    // Every group face the graph hands out is a group.
+    auto* sourceGroup = dynamic_cast<TVKProcessorGroup*> (&source);
+    return sourceGroup != nullptr && pasteProcessorGroupSettings (access, *this, *sourceGroup, checkOnly);
+}
+
 bool pasteProcessorGroupSettings (TVKProcessorAccess& access, TVKProcessorGroup& destination, TVKProcessorGroup& source,
                                   bool checkOnly)
 {

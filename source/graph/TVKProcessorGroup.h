@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "graph/interface/TVKProcessorGroupFace.h"
+
 class TVKAudioGraphManagerInterface;
 class TVKNodeFace;
 class TVKProcessorNodeBase;
@@ -19,12 +21,9 @@ class TVKProcessorAccess;
 
     Threads: message thread only; graph changes go through the graph manager,
     each routing update inside one rebuild hold. */
-class TVKProcessorGroup
+class TVKProcessorGroup : public TVKProcessorGroupFace
 {
 public:
-    static constexpr int numModulatorSlotGroups = 6;
-    static constexpr int numGroups = 18;
-
     TVKProcessorGroup (int groupIndex, TVKAudioGraphManagerInterface* graphManager);
 
     /** Name (type of `state`) and paste category of a group index; "ERROR" above 17. */
@@ -35,28 +34,29 @@ public:
     void addNode (TVKProcessorNodeBase* node);
     void setSendNodes (TVKProcessorNodeBase* input, TVKProcessorNodeBase* output) noexcept;
 
-    void setActiveSlot (int slot);
-    void setBypassed (bool bypassed);
+    void setActiveSlot (int slot) override;
+    void setBypassed (bool bypassed) override;
     void updateRouting();
 
-    [[nodiscard]] bool isBypassed() const;
-    [[nodiscard]] int getActiveSlot() const;
+    [[nodiscard]] bool isBypassed() const override;
+    [[nodiscard]] int getActiveSlot() const override;
     [[nodiscard]] TVKProcessorNodeBase* getActiveProcessor() const;
     /** The active node as the editor sees it; null when the active slot names no node. */
-    [[nodiscard]] TVKNodeFace* getActiveNodeFace() const;
+    [[nodiscard]] TVKNodeFace* getActiveNodeFace() const override;
     /** -1 when the active slot names no node. */
-    [[nodiscard]] int getActiveNodeId() const;
-    [[nodiscard]] int getActiveNodeKind() const;
+    [[nodiscard]] int getActiveNodeId() const override;
+    [[nodiscard]] int getActiveNodeKind() const override;
 
     bool pasteProcessorSettings (TVKProcessorNodeBase* sourceNode, bool checkOnly);
     /** The same for a node the editor holds by its face. */
-    bool pasteProcessorSettings (TVKNodeFace* sourceNode, bool checkOnly);
+    bool pasteProcessorSettings (TVKNodeFace* sourceNode, bool checkOnly) override;
+    bool pasteGroupSettings (TVKProcessorAccess& access, TVKProcessorGroupFace& source, bool checkOnly) override;
 
-    [[nodiscard]] int getGroupIndex() const noexcept { return groupIndex; }
+    [[nodiscard]] int getGroupIndex() const noexcept override { return groupIndex; }
     [[nodiscard]] juce::ValueTree& getState() noexcept { return state; }
     [[nodiscard]] const juce::Array<TVKProcessorNodeBase*>& getNodes() const noexcept { return nodes; }
     /** The alternatives in slot order, as the editor sees them. */
-    [[nodiscard]] juce::Array<TVKNodeFace*> getNodeFaces() const;
+    [[nodiscard]] juce::Array<TVKNodeFace*> getNodeFaces() const override;
     [[nodiscard]] TVKProcessorNodeBase* getInputNode() const noexcept { return inputNode; }
     [[nodiscard]] TVKProcessorNodeBase* getOutputNode() const noexcept { return outputNode; }
 

@@ -296,6 +296,39 @@ TEST_F (GroupsAndBankTest, ANodeHeldByItsFacePastesAsTheNodeItself)
         EXPECT_EQ (faces[i], manager.getNodeFace (nodes[i]->getNodeId())) << "slot " << i;
 }
 
+TEST_F (GroupsAndBankTest, TheEditorsFacesEditTheGroupsAndTheBank)
+{
+    TVKProcessorAccess access (&graph.processor);
+    TVKProcessorGroupFace& from = group (slotA);
+    TVKProcessorGroupFace& to = group (slotB);
+    from.setActiveSlot (reverbSlot);
+    from.setBypassed (true);
+
+    EXPECT_TRUE (to.pasteGroupSettings (access, from, true));
+    EXPECT_TRUE (bus.posted.empty());
+    EXPECT_TRUE (to.pasteGroupSettings (access, from, false));
+    EXPECT_EQ (group (slotB).getActiveSlot(), reverbSlot);
+    EXPECT_TRUE (group (slotB).isBypassed());
+    ASSERT_EQ (bus.posted.size(), 1u);
+    EXPECT_EQ (bus.posted[0].arg1, juce::var (7));
+
+    TVKProcessorGroup modulators (1, &manager);
+    modulators.addNode (manager.getNodeProcessor (8));
+    EXPECT_FALSE (to.pasteGroupSettings (access, modulators, false)) << "another category";
+
+    TVKEffectsBankFace& rack = bank();
+    EXPECT_EQ (manager.getEffectsBankFace (0), &rack);
+    EXPECT_EQ (manager.getEffectsBankFace (1), nullptr);
+    EXPECT_TRUE (rack.holdsSlotGroup (group (slotA).getGroupIndex()));
+    EXPECT_FALSE (rack.holdsSlotGroup (1)) << "a modulator slot";
+
+    rack.setSlotOrder ({ 7, 6 });
+    expectChain ({ 7, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 });
+    rack.setGloballyBypassed (true);
+    rack.updateRouting();
+    EXPECT_TRUE (manager.isConnected (TVKConstants::effectsBankInputNode, 0, TVKConstants::effectsBankOutputNode, 0));
+}
+
 TEST (ProcessorGroupNamesTest, NamesAndCategories)
 {
     EXPECT_EQ (TVKProcessorGroup::getGroupName (0), "Mod_Slot_1");

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "NodeTestSupport.h"
-#include "graph/TVKModulationCurves.h"
+#include "graph/modulation/TVKModulationCurves.h"
 #include "support/AllocationCounter.h"
 
 using namespace orvia::test;

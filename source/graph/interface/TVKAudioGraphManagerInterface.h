@@ -8,6 +8,8 @@ class TVKProcessorNodeBase;
 class TVKNodeFace;
 class TVKProcessorGroup;
 class TVKEffectsBank;
+class TVKProcessorGroupFace;
+class TVKEffectsBankFace;
 class TVKProcessorInterface;
 
 /** The audio graph as the rest of the system sees it. Node numbers are the
@@ -49,6 +51,9 @@ public:
     virtual bool isNodeBypassed (int node) = 0;
     virtual TVKProcessorGroup* getProcessorGroup (int index) = 0;
     virtual TVKEffectsBank* getEffectsBank (int index) = 0;
+    /** Group and bank as the editor sees them; null for no such index. Message thread. */
+    virtual TVKProcessorGroupFace* getProcessorGroupFace (int index) = 0;
+    virtual TVKEffectsBankFace* getEffectsBankFace (int index) = 0;
     virtual juce::ValueTree saveConnections (const juce::String& treeTypeName) = 0;
     virtual void loadConnections (juce::ValueTree tree) = 0;
     virtual void setRebuildsEnabled (bool enabled) = 0;

@@ -12,29 +12,11 @@
 namespace
 {
 constexpr float margin = 2.5f;
-
-TVKCrushDistortion::Parameters defaultShape()
-{
-    TVKCrushDistortion::Parameters p;
-    p.driveDb = 0.0f;
-    p.crush = 0.0f;
-    p.bias = 0.0f;
-    p.tone = 0.5f;
-    p.filterFrequency = 650.0f;
-    p.filterBandWidth = 0.5f;
-    // No band filter in the drawn path, no gain compensation.
-    p.filterMode = TVKCrushDistortion::fullBand;
-    p.autoGain = false;
-    return p;
-}
 } // namespace
 
 TVKCrushDistortionResponse::TVKCrushDistortionResponse (TVKProcessorInterface* processorToUse)
-    : TVKComponent (processorToUse), shapeValues (defaultShape())
+    : TVKComponent (processorToUse)
 {
-    crushDistortion.prepare (sweepRate, static_cast<float> (sweepBlock));
-    crushDistortion.smoothParameters = false;
-    crushDistortion.setParameters (shapeValues, true);
     setCallVBlankCallback (true);
     subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
     subscribe (TVKMessageNames::SUB_PRESET_LOAD_FINISHED);
@@ -74,7 +56,7 @@ void TVKCrushDistortionResponse::bind (TVKNodeFace* distortionNode)
     refreshResponse (true);
 }
 
-bool TVKCrushDistortionResponse::readValues (TVKCrushDistortion::Parameters& values) const
+bool TVKCrushDistortionResponse::readValues (TVKCrushDistortionPreview::Shape& values) const
 {
     if (node == nullptr)
         return false;
@@ -143,17 +125,15 @@ void TVKCrushDistortionResponse::paint (juce::Graphics& g)
     if (! readValues (shapeValues) || sweep.empty())
         return;
 
-    crushDistortion.setParameters (shapeValues, true);
     // Filters, DC blocker and bias feedback start from nothing every time.
-    crushDistortion.reset();
+    crushDistortion.restart (shapeValues);
 
     const auto width = getWidth();
     const auto height = static_cast<float> (getHeight());
 
     for (int i = juce::roundToInt (static_cast<float> (width) * 3.0f / 4.0f); i < width; ++i)
     {
-        auto left = sweep[static_cast<size_t> (i)], right = 0.0f;
-        crushDistortion.processSample (left, right);
+        (void) crushDistortion.process (sweep[static_cast<size_t> (i)]);
     }
 
     juce::Path curve;
@@ -161,8 +141,7 @@ void TVKCrushDistortionResponse::paint (juce::Graphics& g)
 
     for (int i = 0; i <= width; ++i)
     {
-        auto left = sweep[static_cast<size_t> (i)], right = 0.0f;
-        crushDistortion.processSample (left, right);
+        const auto left = crushDistortion.process (sweep[static_cast<size_t> (i)]);
         const auto y = low + (left + 1.0f) * (margin - low) / 2.0f;
 
         if (i == 0)

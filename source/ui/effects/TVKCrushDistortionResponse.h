@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "dsp/effects/TVKCrushDistortion.h"
+#include "nodes/readouts/TVKCrushDistortionPreview.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKNodeFace;
@@ -46,9 +46,9 @@ public:
 
     /** Not owned: the distortion node, whose rows 3 to 6 are drive, crush, bias and tone. */
     TVKNodeFace* node = nullptr;
-    TVKCrushDistortion crushDistortion;
+    TVKCrushDistortionPreview crushDistortion { sweepRate, sweepBlock };
     /** The values last drawn. */
-    TVKCrushDistortion::Parameters shapeValues;
+    TVKCrushDistortionPreview::Shape shapeValues;
     std::vector<float> sweep;
     juce::ColourGradient fillGradient;
 
@@ -61,7 +61,7 @@ public:
 
 private:
     /** The node's four values now; false without a node. */
-    bool readValues (TVKCrushDistortion::Parameters& values) const;
+    bool readValues (TVKCrushDistortionPreview::Shape& values) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKCrushDistortionResponse)
 };

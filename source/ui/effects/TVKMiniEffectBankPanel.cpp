@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "graph/TVKEffectsBank.h"
-#include "graph/TVKProcessorGroup.h"
+#include "graph/interface/TVKEffectsBankFace.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/effects/TVKMiniEffectGroupPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
@@ -15,13 +15,13 @@ namespace
 {
 constexpr int emptySlotKind = 7;
 
-bool isFree (const TVKProcessorGroup* group)
+bool isFree (const TVKProcessorGroupFace* group)
 {
     return group->getActiveNodeKind() == emptySlotKind;
 }
 } // namespace
 
-TVKMiniEffectBankPanel::TVKMiniEffectBankPanel (TVKProcessorInterface* processorToUse, TVKEffectsBank* bankToShow)
+TVKMiniEffectBankPanel::TVKMiniEffectBankPanel (TVKProcessorInterface* processorToUse, TVKEffectsBankFace* bankToShow)
     : TVKDraggableSlotContainer (processorToUse), effectsBank (bankToShow)
 {
     auto& bar = viewport.getVerticalScrollBar();
@@ -52,16 +52,16 @@ TVKMiniEffectBankPanel::~TVKMiniEffectBankPanel()
     slotRows.clear();
 }
 
-juce::Array<TVKProcessorGroup*> TVKMiniEffectBankPanel::groupsInBankOrder() const
+juce::Array<TVKProcessorGroupFace*> TVKMiniEffectBankPanel::groupsInBankOrder() const
 {
-    juce::Array<TVKProcessorGroup*> groups;
+    juce::Array<TVKProcessorGroupFace*> groups;
     auto* graph = processor->getAudioGraphManager();
 
     if (effectsBank == nullptr || graph == nullptr)
         return groups;
 
     for (const auto index : effectsBank->getSlotOrder())
-        if (auto* group = graph->getProcessorGroup (index))
+        if (auto* group = graph->getProcessorGroupFace (index))
             groups.add (group);
 
     return groups;
@@ -125,7 +125,7 @@ void TVKMiniEffectBankPanel::rebuildRows()
     // The container never refers to a row about to go.
     slots.clear();
 
-    std::map<TVKProcessorGroup*, std::unique_ptr<TVKDraggableSlot>> kept;
+    std::map<TVKProcessorGroupFace*, std::unique_ptr<TVKDraggableSlot>> kept;
 
     for (auto& row : slotRows)
     {
@@ -273,7 +273,10 @@ void TVKMiniEffectBankPanel::slotCopied (TVKDraggableSlot* target, TVKDraggableS
     // Makes the target the source's kind, copies the settings and the bypass
     // and posts "PROCESSOR_GROUP_COPIED_SETTINGS" with the target's index.
     if (to != nullptr && from != nullptr && to != from)
-        (void) pasteProcessorGroupSettings (*effectsBank, *to, *from, false);
+    {
+        TVKProcessorAccess access (processor);
+        (void) to->pasteGroupSettings (access, *from, false);
+    }
 
     processor->endChangeAndFadeIn();
 }

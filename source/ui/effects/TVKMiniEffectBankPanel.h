@@ -8,9 +8,9 @@
 #include "ui/controls/slots/TVKDraggableSlot.h"
 #include "ui/kit/TVKScrollBar_LookAndFeel.h"
 
-class TVKEffectsBank;
+class TVKEffectsBankFace;
 class TVKMiniEffectGroupPanel;
-class TVKProcessorGroup;
+class TVKProcessorGroupFace;
 
 /** The rack's list: one row per occupied slot in the bank's order, then the
     selector row while a slot is free. It keeps no copy of the rack's state:
@@ -29,7 +29,7 @@ class TVKMiniEffectBankPanel : public TVKDraggableSlotContainer,
                                private juce::AsyncUpdater
 {
 public:
-    TVKMiniEffectBankPanel (TVKProcessorInterface* processorToUse, TVKEffectsBank* bankToShow);
+    TVKMiniEffectBankPanel (TVKProcessorInterface* processorToUse, TVKEffectsBankFace* bankToShow);
     ~TVKMiniEffectBankPanel() override;
 
     void paintOverChildren (juce::Graphics& g) override;
@@ -44,7 +44,7 @@ public:
 
     const std::vector<std::unique_ptr<TVKDraggableSlot>>& getRows() const noexcept { return slotRows; }
 
-    TVKEffectsBank* effectsBank = nullptr;
+    TVKEffectsBankFace* effectsBank = nullptr;
 
     static constexpr int rowWidth = 994;
     static constexpr int rowHeight = 76;
@@ -61,7 +61,7 @@ private:
     /** Resets the node a changed row showed and forgets its view keys. */
     void releaseChangedRow (TVKMiniEffectGroupPanel& row);
     void showRows (const std::vector<TVKDraggableSlot*>& rows);
-    juce::Array<TVKProcessorGroup*> groupsInBankOrder() const;
+    juce::Array<TVKProcessorGroupFace*> groupsInBankOrder() const;
 
     // Draws the viewport's bar only; the rows keep the editor's look.
     TVKScrollBar_LookAndFeel scrollBarLook;

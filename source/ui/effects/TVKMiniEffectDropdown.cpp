@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKSubPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "ui/effects/TVKEffectIcons.h"
 #include "ui/effects/TVKMiniEffectDropdown.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
@@ -47,7 +47,7 @@ void blurAllChannels (juce::Image& image, int radius)
 } // namespace
 
 TVKMiniEffectGroupPanel::TVKMiniEffectGroupPanel (TVKProcessorInterface* processorToUse,
-                                                  TVKDraggableSlotContainer& owner, TVKProcessorGroup* groupToShow)
+                                                  TVKDraggableSlotContainer& owner, TVKProcessorGroupFace* groupToShow)
     : TVKDraggableSlot (processorToUse, owner), group (groupToShow)
 {
     const auto background = TVKEffectIcons::slotRowBackground();

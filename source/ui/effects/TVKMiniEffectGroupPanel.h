@@ -10,7 +10,7 @@
 class TVKButton;
 class TVKMiniEffectDropdown;
 class TVKMiniEffectPanelBase;
-class TVKProcessorGroup;
+class TVKProcessorGroupFace;
 
 /** One row of the effects rack: an occupied slot's on/off switch, its effect
     dropdown, the effect's mini panel over the row, the effect icon with its
@@ -25,7 +25,7 @@ class TVKMiniEffectGroupPanel : public TVKDraggableSlot, public TVKAudioGraphMan
 {
 public:
     TVKMiniEffectGroupPanel (TVKProcessorInterface* processorToUse, TVKDraggableSlotContainer& owner,
-                             TVKProcessorGroup* groupToShow);
+                             TVKProcessorGroupFace* groupToShow);
     ~TVKMiniEffectGroupPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -40,10 +40,10 @@ public:
 
     /** The node the row was last brought up to date with (-1 before). */
     int getShownNodeId() const noexcept { return shownNodeId; }
-    TVKProcessorGroup* getGroup() const noexcept { return group; }
+    TVKProcessorGroupFace* getGroup() const noexcept { return group; }
     TVKMiniEffectPanelBase* getEffectPanel() const noexcept { return effectPanel.get(); }
 
-    TVKProcessorGroup* group = nullptr;
+    TVKProcessorGroupFace* group = nullptr;
     std::unique_ptr<TVKButton> onOffButton;
     std::unique_ptr<TVKMiniEffectDropdown> effectDropdown;
     std::unique_ptr<TVKMiniEffectPanelBase> effectPanel;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "graph/TVKEffectsBank.h"
-#include "graph/TVKProcessorGroup.h"
+#include "graph/interface/TVKEffectsBankFace.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
@@ -127,10 +127,10 @@ void TVKMiniEffectPanelBase::audioGraphRebuilt()
     if (graph == nullptr || node == nullptr || node->getProcessorGroupIndex() == TVKNodeFace::noProcessorGroup)
         return;
 
-    auto* group = graph->getProcessorGroup (node->getProcessorGroupIndex());
-    auto* bank = graph->getEffectsBank (0);
+    auto* group = graph->getProcessorGroupFace (node->getProcessorGroupIndex());
+    auto* bank = graph->getEffectsBankFace (0);
 
-    if (group == nullptr || bank == nullptr || ! bank->getSlotGroups().contains (group))
+    if (group == nullptr || bank == nullptr || ! bank->holdsSlotGroup (group->getGroupIndex()))
         return;
 
     isBypassed = group->isBypassed() || bank->isGloballyBypassed();

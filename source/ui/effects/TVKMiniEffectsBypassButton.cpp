@@ -1,6 +1,6 @@
 #include "ui/effects/TVKMiniEffectsBypassButton.h"
 
-#include "graph/TVKEffectsBank.h"
+#include "graph/interface/TVKEffectsBankFace.h"
 #include "ui/effects/TVKEffectIcons.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -14,7 +14,7 @@ TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* p
 {
     if (auto* graph = processor->getAudioGraphManager())
     {
-        effectsBank = graph->getEffectsBank (bankIndex);
+        effectsBank = graph->getEffectsBankFace (bankIndex);
         graph->addGraphListener (this);
     }
 

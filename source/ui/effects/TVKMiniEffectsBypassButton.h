@@ -3,7 +3,7 @@
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/kit/TVKButton.h"
 
-class TVKEffectsBank;
+class TVKEffectsBankFace;
 
 /** The power button that switches the whole effects rack on and off. The
     bank's flag is the only state: the button shows it at construction and
@@ -21,7 +21,7 @@ public:
 
     void audioGraphRebuilt() override;
 
-    TVKEffectsBank* effectsBank = nullptr;
+    TVKEffectsBankFace* effectsBank = nullptr;
 
 private:
     void toggleRackBypass();

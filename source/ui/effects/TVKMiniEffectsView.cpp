@@ -5,8 +5,8 @@
 TVKMiniEffectsView::TVKMiniEffectsView (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     auto* graph = processor != nullptr ? processor->getAudioGraphManager() : nullptr;
-    bankPanel =
-        std::make_unique<TVKMiniEffectBankPanel> (processor, graph != nullptr ? graph->getEffectsBank (0) : nullptr);
+    bankPanel = std::make_unique<TVKMiniEffectBankPanel> (processor,
+                                                          graph != nullptr ? graph->getEffectsBankFace (0) : nullptr);
     addAndMakeVisible (*bankPanel);
 }
 

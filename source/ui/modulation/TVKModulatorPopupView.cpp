@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -141,8 +141,8 @@ int TVKModulatorPopupView::activeNodeOfSlotShown() const
 
     auto* node = graph->getNodeFace (TVKModulation::nodeForModulator (shownModulator));
 
-    for (int g = 0; g < TVKProcessorGroup::numGroups && node != nullptr; ++g)
-        if (auto* group = graph->getProcessorGroup (g); group != nullptr && group->getNodeFaces().contains (node))
+    for (int g = 0; g < TVKProcessorGroupFace::numGroups && node != nullptr; ++g)
+        if (auto* group = graph->getProcessorGroupFace (g); group != nullptr && group->getNodeFaces().contains (node))
             return group->getActiveNodeId();
 
     return -1;

@@ -2,9 +2,9 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "messaging/TVKMessage.h"
@@ -132,10 +132,10 @@ TVKSingleModDisplay::~TVKSingleModDisplay()
         child->removeMouseListener (this);
 }
 
-TVKProcessorGroup* TVKSingleModDisplay::group() const
+TVKProcessorGroupFace* TVKSingleModDisplay::group() const
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr && groupIndex >= 0 ? graph->getProcessorGroup (groupIndex) : nullptr;
+    return graph != nullptr && groupIndex >= 0 ? graph->getProcessorGroupFace (groupIndex) : nullptr;
 }
 
 void TVKSingleModDisplay::setGroup (int newGroup)
@@ -519,9 +519,9 @@ bool TVKSingleModDisplay::paste (TVKNodeFace& source, bool checkOnly)
     if (target == nullptr)
         return false;
 
-    if (auto* sourceGroup = graph->getProcessorGroup (source.getProcessorGroupIndex());
+    if (auto* sourceGroup = graph->getProcessorGroupFace (source.getProcessorGroupIndex());
         sourceGroup != nullptr && source.getProcessorGroupIndex() >= 0)
-        return pasteProcessorGroupSettings (*this, *target, *sourceGroup, checkOnly);
+        return target->pasteGroupSettings (*this, *sourceGroup, checkOnly);
 
     return target->pasteProcessorSettings (&source, checkOnly);
 }

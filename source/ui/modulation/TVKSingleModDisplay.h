@@ -9,7 +9,7 @@
 #include "ui/modulation/TVKModResponse.h"
 #include "ui/modulation/TVKModulationDragSource.h"
 
-class TVKProcessorGroup;
+class TVKProcessorGroupFace;
 class TVKNodeFace;
 
 /** One modulator slot of the toolbar: a handle, a type chooser and the slot
@@ -90,7 +90,7 @@ public:
     static constexpr juce::uint32 openChooserColour = 0xFFE4E4EB;
 
 private:
-    TVKProcessorGroup* group() const;
+    TVKProcessorGroupFace* group() const;
     void setPopupOpen (bool open);
     void updateMouseCursor();
     /** The source node of a copy drag; null for any other description. */

@@ -1,7 +1,7 @@
 #include "ui/resynthesis/TVKVocoderModulatorPopupView.h"
 
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "ui/modulation/TVKSingleCurveView.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
 #include "ui/modulation/TVKSingleMorphLFOView.h"
@@ -14,7 +14,7 @@ TVKVocoderModulatorPopupView::TVKVocoderModulatorPopupView (TVKProcessorInterfac
 int TVKVocoderModulatorPopupView::getDefaultNodeID()
 {
     auto* graph = processor->getAudioGraphManager();
-    auto* slotOne = graph != nullptr ? graph->getProcessorGroup (0) : nullptr;
+    auto* slotOne = graph != nullptr ? graph->getProcessorGroupFace (0) : nullptr;
     return slotOne != nullptr ? slotOne->getActiveNodeId() : -1;
 }
 

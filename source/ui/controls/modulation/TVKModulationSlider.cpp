@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "messaging/TVKMessageManagerInterface.h"
@@ -161,8 +161,8 @@ bool TVKModulationSlider::canAddDepthSource (int i)
 
     const auto groupIndex = source->getProcessorGroupIndex();
 
-    if (groupIndex >= 0 && groupIndex < TVKProcessorGroup::numModulatorSlotGroups)
-        if (auto* group = graph->getProcessorGroup (groupIndex))
+    if (groupIndex >= 0 && groupIndex < TVKProcessorGroupFace::numModulatorSlotGroups)
+        if (auto* group = graph->getProcessorGroupFace (groupIndex))
             return group->getActiveNodeId() == sourceNode;
 
     return true;

@@ -4,9 +4,9 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/TVKProcessorGroup.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
@@ -117,7 +117,7 @@ bool TVKModMatrixListBox::isNodeTakingPart (TVKNodeFace* node)
     if (group == TVKNodeFace::noProcessorGroup)
         return true;
 
-    auto* processorGroup = processor->getAudioGraphManager()->getProcessorGroup (group);
+    auto* processorGroup = processor->getAudioGraphManager()->getProcessorGroupFace (group);
     return processorGroup == nullptr || processorGroup->getActiveNodeId() == node->getNodeId();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graph/TVKModulationCurves.h"
+#include "graph/modulation/TVKModulationCurves.h"
 
 namespace
 {
