@@ -170,6 +170,55 @@ void TVKLPCFilterResponse::buildLivePath()
     livePath = path.createPathWithRoundedCorners (4.0f);
 }
 
+void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy)
+{
+    // The framework's alpha multiply and section move, in one pass over
+    // whole rows of bytes (which the compiler vectorises) instead of two
+    // passes of one pixel at a time; the arithmetic is the framework's, so
+    // the pixels come out the same.
+    const auto iw = image.getWidth();
+    const auto ih = image.getHeight();
+
+    if (iw <= 0 || ih <= 0)
+        return;
+
+    dx = std::clamp (dx, 0, iw);
+    dy = std::clamp (dy, 0, ih);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto bytesPerPixel = data.pixelStride;
+    const auto multiplier = (unsigned) (int) (amount * 255.0f) + 1u;
+    const auto fade = [multiplier] (juce::uint8 c) noexcept { return (juce::uint8) ((multiplier * c) >> 8); };
+    const auto keptBytes = (size_t) (iw - dx) * (size_t) bytesPerPixel;
+    const auto clearedBytes = (size_t) dx * (size_t) bytesPerPixel;
+
+    for (int y = 0; y < ih - dy; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        const auto* source = data.getLinePointer (y + dy);
+        auto* target = row + clearedBytes;
+
+        if (dy > 0)
+        {
+            for (size_t i = 0; i < keptBytes; ++i)
+                target[i] = fade (source[i]);
+        }
+        else
+        {
+            // Within one row: backwards, so nothing is read after it is written.
+            for (auto i = keptBytes; i > 0; --i)
+                target[i - 1] = fade (source[i - 1]);
+        }
+
+        std::fill (row, row + clearedBytes, (juce::uint8) 0);
+    }
+
+    for (int y = std::max (0, ih - dy); y < ih; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        std::fill (row, row + (size_t) iw * (size_t) bytesPerPixel, (juce::uint8) 0);
+    }
+}
+
 void TVKLPCFilterResponse::vBlankCallback()
 {
     if (snapshots.empty())
@@ -180,21 +229,8 @@ void TVKLPCFilterResponse::vBlankCallback()
     if (waterfall.isValid())
     {
         const auto s = displayScale;
-        const auto iw = waterfall.getWidth();
-        const auto ih = waterfall.getHeight();
-        waterfall.multiplyAllAlphas (std::pow (decay, (float) n));
-
-        const auto dx = std::min (iw, juce::roundToInt (stepRight * (float) n * s));
-        const auto dy = std::min (ih, juce::roundToInt (stepUp * (float) n * s));
-
-        if (dx > 0 || dy > 0)
-        {
-            if (dx < iw && dy < ih)
-                waterfall.moveImageSection (dx, 0, 0, dy, iw - dx, ih - dy);
-
-            waterfall.clear ({ 0, 0, dx, ih });
-            waterfall.clear ({ 0, ih - dy, iw, dy });
-        }
+        fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s),
+                     juce::roundToInt (stepUp * (float) n * s));
 
         juce::Graphics g (waterfall);
 
@@ -210,7 +246,7 @@ void TVKLPCFilterResponse::vBlankCallback()
             g.fillPath (path, transform);
             g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF6F788A).withAlpha (alpha), 0.0f,
                                                                juce::Colour (0xFF353D47).withAlpha (alpha),
-                                                               (float) ih));
+                                                               (float) waterfall.getHeight()));
             g.strokePath (path, juce::PathStrokeType (s), transform);
         }
     }

@@ -31,6 +31,12 @@ public:
     /** Takes a new model, when there is one, into the live curve and the queue. */
     void timerCallback() override;
 
+    /** Multiplies every alpha of `image` by `amount` and moves its content
+        `dx` px right and `dy` px up, clearing what is uncovered on the left
+        and at the bottom: the same pixels as the framework's alpha multiply
+        followed by its section move, in one pass. */
+    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy);
+
     /** The spectrum area's axis, extended below 0 for the points left of the area. */
     [[nodiscard]] static float frequencyAt (float p) noexcept;
 

@@ -206,6 +206,57 @@ TEST_F (LPCFilterResponseTest, QueuedUpdatesGetTheirOwnAgeOffsets)
                  10.0f);
 }
 
+// The one-pass fade and move gives the framework's pixels exactly, for
+// moves across rows, within one row, and past the edges.
+TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
+{
+    struct MoveCase
+    {
+        int frames;
+        int dx;
+        int dy;
+    };
+    const MoveCase cases[] { { 1, 13, 3 }, { 3, 39, 9 }, { 1, 26, 6 }, { 1, 13, 0 }, { 1, 0, 0 },
+                             { 1, 0, 5 },  { 9, 64, 2 }, { 2, 5, 40 }, { 1, 80, 80 } };
+    juce::Random random (72);
+    juce::Image pattern (juce::Image::ARGB, 61, 37, true);
+
+    for (int y = 0; y < pattern.getHeight(); ++y)
+        for (int x = 0; x < pattern.getWidth(); ++x)
+            pattern.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy);
+        const auto amount = std::pow (TVKLPCFilterResponse::decay, (float) c.frames);
+        auto expected = pattern.createCopy();
+        const auto w = expected.getWidth();
+        const auto h = expected.getHeight();
+        expected.multiplyAllAlphas (amount);
+        const auto dx = std::min (w, c.dx);
+        const auto dy = std::min (h, c.dy);
+
+        if (dx > 0 || dy > 0)
+        {
+            if (dx < w && dy < h)
+                expected.moveImageSection (dx, 0, 0, dy, w - dx, h - dy);
+
+            expected.clear ({ 0, 0, dx, h });
+            expected.clear ({ 0, h - dy, w, dy });
+        }
+
+        auto actual = pattern.createCopy();
+        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy);
+        int differing = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += actual.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (LPCFilterResponseTest, NoNewModelNoNewCurve)
 {
     settleAt (0.0f);
