@@ -52,6 +52,8 @@ void TVKLPCFilterResponse::resized()
         waterfall = imageWidth > 0 && imageHeight > 0 ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true)
                                                       : juce::Image();
 
+    shade = {};
+    compositeIsCurrent = false;
     frequencies.clear();
     pointX.clear();
 
@@ -252,7 +254,73 @@ void TVKLPCFilterResponse::vBlankCallback()
     }
 
     snapshots.clear();
+    compositeIsCurrent = false;
     repaint();
+}
+
+juce::ColourGradient TVKLPCFilterResponse::shadeGradient() const
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    return juce::ColourGradient (background.withAlpha ((juce::uint8) 0), 0.0f, h,
+                                 background.withAlpha ((juce::uint8) 0x80), w, h - w, false);
+}
+
+bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
+{
+    // The visible part of the waterfall with the shade already over it, so a
+    // paint is one blit where it was a blit and a gradient over the whole
+    // area; rebuilt only when the waterfall has moved. The blend is the
+    // framework's; only a whole-pixel offset keeps the blit exact.
+    const auto s = displayScale;
+    const auto offset = (float) xMargin * s;
+    const auto fw = juce::roundToInt ((float) getWidth() * s);
+    const auto fh = juce::roundToInt ((float) getHeight() * s);
+
+    if (! waterfall.isValid() || fw <= 0 || fh <= 0 || offset != std::floor (offset) ||
+        (float) fw != (float) getWidth() * s || (float) fh != (float) getHeight() * s)
+        return false;
+
+    if (! shade.isValid() || shade.getWidth() != fw || shade.getHeight() != fh)
+    {
+        shade = juce::Image (juce::Image::ARGB, fw, fh, true);
+        juce::Graphics sg (shade);
+        sg.addTransform (juce::AffineTransform::scale (s));
+        sg.setGradientFill (shadeGradient());
+        sg.fillAll();
+        composite = juce::Image (juce::Image::ARGB, fw, fh, false);
+        compositeIsCurrent = false;
+    }
+
+    if (! compositeIsCurrent)
+    {
+        const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
+        const auto ox = (int) offset;
+        const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
+        const auto rows = std::min (fh, waterfall.getHeight());
+
+        for (int y = 0; y < fh; ++y)
+        {
+            const auto* o = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+            auto* d = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+            const auto kept = y < rows ? columns : 0;
+
+            if (kept > 0)
+                std::copy_n (reinterpret_cast<const juce::PixelARGB*> (under.getLinePointer (y)) + ox, kept, d);
+
+            for (int x = 0; x < kept; ++x)
+                d[x].blend (o[x]);
+
+            std::copy (o + kept, o + fw, d + kept);
+        }
+
+        compositeIsCurrent = true;
+    }
+
+    g.drawImageTransformed (composite, juce::AffineTransform::scale (1.0f / s));
+    return true;
 }
 
 void TVKLPCFilterResponse::paint (juce::Graphics& g)
@@ -265,18 +333,18 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
         resized();
     }
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (clipPath);
 
-    if (waterfall.isValid())
-        g.drawImageTransformed (waterfall,
-                                juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
+    if (! paintComposite (g))
+    {
+        if (waterfall.isValid())
+            g.drawImageTransformed (
+                waterfall, juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
 
-    g.setGradientFill (juce::ColourGradient (background.withAlpha ((juce::uint8) 0), 0.0f, h,
-                                             background.withAlpha ((juce::uint8) 0x80), w, h - w, false));
-    g.fillAll();
+        g.setGradientFill (shadeGradient());
+        g.fillAll();
+    }
 
     g.setColour (background);
     g.fillPath (livePath);

@@ -65,12 +65,20 @@ public:
     std::deque<juce::Path> snapshots;
     juce::ColourGradient fillGradient;
     juce::Image waterfall;
+    /** The darkening shade over the area, and the visible waterfall under it. */
+    juce::Image shade;
+    juce::Image composite;
+    bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
     juce::Random random;
 
 private:
     void buildLivePath();
+    [[nodiscard]] juce::ColourGradient shadeGradient() const;
+    /** Draws the shaded waterfall from the cached composite; false when the
+        scale leaves no whole-pixel blit, for the caller to draw it directly. */
+    bool paintComposite (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKLPCFilterResponse)
 };
