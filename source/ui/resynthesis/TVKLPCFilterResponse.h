@@ -68,6 +68,8 @@ public:
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;
+    /** Per byte of the shade: how much of what lies under it stays (256 - alpha). */
+    std::vector<juce::uint16> shadeKeep;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
