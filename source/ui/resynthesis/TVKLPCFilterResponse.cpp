@@ -52,6 +52,8 @@ void TVKLPCFilterResponse::resized()
         waterfall = imageWidth > 0 && imageHeight > 0 ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true)
                                                       : juce::Image();
 
+    shade = {};
+    compositeIsCurrent = false;
     frequencies.clear();
     pointX.clear();
 
@@ -170,6 +172,55 @@ void TVKLPCFilterResponse::buildLivePath()
     livePath = path.createPathWithRoundedCorners (4.0f);
 }
 
+void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy)
+{
+    // The framework's alpha multiply and section move, in one pass over
+    // whole rows of bytes (which the compiler vectorises) instead of two
+    // passes of one pixel at a time; the arithmetic is the framework's, so
+    // the pixels come out the same.
+    const auto iw = image.getWidth();
+    const auto ih = image.getHeight();
+
+    if (iw <= 0 || ih <= 0)
+        return;
+
+    dx = std::clamp (dx, 0, iw);
+    dy = std::clamp (dy, 0, ih);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto bytesPerPixel = data.pixelStride;
+    const auto multiplier = (unsigned) (int) (amount * 255.0f) + 1u;
+    const auto fade = [multiplier] (juce::uint8 c) noexcept { return (juce::uint8) ((multiplier * c) >> 8); };
+    const auto keptBytes = (size_t) (iw - dx) * (size_t) bytesPerPixel;
+    const auto clearedBytes = (size_t) dx * (size_t) bytesPerPixel;
+
+    for (int y = 0; y < ih - dy; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        const auto* source = data.getLinePointer (y + dy);
+        auto* target = row + clearedBytes;
+
+        if (dy > 0)
+        {
+            for (size_t i = 0; i < keptBytes; ++i)
+                target[i] = fade (source[i]);
+        }
+        else
+        {
+            // Within one row: backwards, so nothing is read after it is written.
+            for (auto i = keptBytes; i > 0; --i)
+                target[i - 1] = fade (source[i - 1]);
+        }
+
+        std::fill (row, row + clearedBytes, (juce::uint8) 0);
+    }
+
+    for (int y = std::max (0, ih - dy); y < ih; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        std::fill (row, row + (size_t) iw * (size_t) bytesPerPixel, (juce::uint8) 0);
+    }
+}
+
 void TVKLPCFilterResponse::vBlankCallback()
 {
     if (snapshots.empty())
@@ -180,21 +231,8 @@ void TVKLPCFilterResponse::vBlankCallback()
     if (waterfall.isValid())
     {
         const auto s = displayScale;
-        const auto iw = waterfall.getWidth();
-        const auto ih = waterfall.getHeight();
-        waterfall.multiplyAllAlphas (std::pow (decay, (float) n));
-
-        const auto dx = std::min (iw, juce::roundToInt (stepRight * (float) n * s));
-        const auto dy = std::min (ih, juce::roundToInt (stepUp * (float) n * s));
-
-        if (dx > 0 || dy > 0)
-        {
-            if (dx < iw && dy < ih)
-                waterfall.moveImageSection (dx, 0, 0, dy, iw - dx, ih - dy);
-
-            waterfall.clear ({ 0, 0, dx, ih });
-            waterfall.clear ({ 0, ih - dy, iw, dy });
-        }
+        fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s),
+                     juce::roundToInt (stepUp * (float) n * s));
 
         juce::Graphics g (waterfall);
 
@@ -210,13 +248,87 @@ void TVKLPCFilterResponse::vBlankCallback()
             g.fillPath (path, transform);
             g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF6F788A).withAlpha (alpha), 0.0f,
                                                                juce::Colour (0xFF353D47).withAlpha (alpha),
-                                                               (float) ih));
+                                                               (float) waterfall.getHeight()));
             g.strokePath (path, juce::PathStrokeType (s), transform);
         }
     }
 
     snapshots.clear();
+    compositeIsCurrent = false;
     repaint();
+}
+
+juce::ColourGradient TVKLPCFilterResponse::shadeGradient() const
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    return juce::ColourGradient (background.withAlpha ((juce::uint8) 0), 0.0f, h,
+                                 background.withAlpha ((juce::uint8) 0x80), w, h - w, false);
+}
+
+bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
+{
+    // The visible part of the waterfall with the shade already over it, so a
+    // paint is one blit where it was a blit and a gradient over the whole
+    // area; rebuilt only when the waterfall has moved. The blend is the
+    // framework's; only a whole-pixel offset keeps the blit exact.
+    const auto s = displayScale;
+    const auto offset = (float) xMargin * s;
+    const auto fw = juce::roundToInt ((float) getWidth() * s);
+    const auto fh = juce::roundToInt ((float) getHeight() * s);
+
+    if (! waterfall.isValid() || fw <= 0 || fh <= 0 || offset != std::floor (offset) ||
+        (float) fw != (float) getWidth() * s || (float) fh != (float) getHeight() * s)
+        return false;
+
+    if (! shade.isValid() || shade.getWidth() != fw || shade.getHeight() != fh)
+    {
+        shade = juce::Image (juce::Image::ARGB, fw, fh, true);
+        juce::Graphics sg (shade);
+        sg.addTransform (juce::AffineTransform::scale (s));
+        sg.setGradientFill (shadeGradient());
+        sg.fillAll();
+        composite = juce::Image (juce::Image::ARGB, fw, fh, false);
+        shadeKeep.resize ((size_t) fw * (size_t) fh * 4u);
+        const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x)
+                std::fill_n (shadeKeep.data() + ((size_t) y * (size_t) fw + (size_t) x) * 4u, 4,
+                             (juce::uint16) (256 - pixels.getPixelColour (x, y).getAlpha()));
+        compositeIsCurrent = false;
+    }
+
+    if (! compositeIsCurrent)
+    {
+        const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
+        const auto ox = (int) offset;
+        const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
+        const auto rows = std::min (fh, waterfall.getHeight());
+
+        for (int y = 0; y < fh; ++y)
+        {
+            const auto* o = over.getLinePointer (y);
+            const auto* k = shadeKeep.data() + (size_t) y * (size_t) fw * 4u;
+            auto* d = out.getLinePointer (y);
+            const auto kept = (size_t) (y < rows ? columns : 0) * 4u;
+            const auto* u = kept > 0 ? under.getLinePointer (y) + (size_t) ox * 4u : nullptr;
+
+            // The framework's blend of the shade over the waterfall, byte by
+            // byte so that it vectorises.
+            for (size_t i = 0; i < kept; ++i)
+                d[i] = (juce::uint8) std::min (255u, (unsigned) o[i] + (((unsigned) u[i] * k[i]) >> 8));
+
+            std::copy (o + kept, o + (size_t) fw * 4u, d + kept);
+        }
+
+        compositeIsCurrent = true;
+    }
+
+    g.drawImageTransformed (composite, juce::AffineTransform::scale (1.0f / s));
+    return true;
 }
 
 void TVKLPCFilterResponse::paint (juce::Graphics& g)
@@ -229,18 +341,18 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
         resized();
     }
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (clipPath);
 
-    if (waterfall.isValid())
-        g.drawImageTransformed (waterfall,
-                                juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
+    if (! paintComposite (g))
+    {
+        if (waterfall.isValid())
+            g.drawImageTransformed (
+                waterfall, juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
 
-    g.setGradientFill (juce::ColourGradient (background.withAlpha ((juce::uint8) 0), 0.0f, h,
-                                             background.withAlpha ((juce::uint8) 0x80), w, h - w, false));
-    g.fillAll();
+        g.setGradientFill (shadeGradient());
+        g.fillAll();
+    }
 
     g.setColour (background);
     g.fillPath (livePath);

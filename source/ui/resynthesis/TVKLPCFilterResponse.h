@@ -31,6 +31,12 @@ public:
     /** Takes a new model, when there is one, into the live curve and the queue. */
     void timerCallback() override;
 
+    /** Multiplies every alpha of `image` by `amount` and moves its content
+        `dx` px right and `dy` px up, clearing what is uncovered on the left
+        and at the bottom: the same pixels as the framework's alpha multiply
+        followed by its section move, in one pass. */
+    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy);
+
     /** The spectrum area's axis, extended below 0 for the points left of the area. */
     [[nodiscard]] static float frequencyAt (float p) noexcept;
 
@@ -59,12 +65,22 @@ public:
     std::deque<juce::Path> snapshots;
     juce::ColourGradient fillGradient;
     juce::Image waterfall;
+    /** The darkening shade over the area, and the visible waterfall under it. */
+    juce::Image shade;
+    juce::Image composite;
+    /** Per byte of the shade: how much of what lies under it stays (256 - alpha). */
+    std::vector<juce::uint16> shadeKeep;
+    bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
     juce::Random random;
 
 private:
     void buildLivePath();
+    [[nodiscard]] juce::ColourGradient shadeGradient() const;
+    /** Draws the shaded waterfall from the cached composite; false when the
+        scale leaves no whole-pixel blit, for the caller to draw it directly. */
+    bool paintComposite (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKLPCFilterResponse)
 };

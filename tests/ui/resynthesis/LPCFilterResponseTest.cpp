@@ -206,6 +206,136 @@ TEST_F (LPCFilterResponseTest, QueuedUpdatesGetTheirOwnAgeOffsets)
                  10.0f);
 }
 
+// The one-pass fade and move gives the framework's pixels exactly, for
+// moves across rows, within one row, and past the edges.
+TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
+{
+    struct MoveCase
+    {
+        int frames;
+        int dx;
+        int dy;
+    };
+    const MoveCase cases[] { { 1, 13, 3 }, { 3, 39, 9 }, { 1, 26, 6 }, { 1, 13, 0 }, { 1, 0, 0 },
+                             { 1, 0, 5 },  { 9, 64, 2 }, { 2, 5, 40 }, { 1, 80, 80 } };
+    juce::Random random (72);
+    juce::Image pattern (juce::Image::ARGB, 61, 37, true);
+
+    for (int y = 0; y < pattern.getHeight(); ++y)
+        for (int x = 0; x < pattern.getWidth(); ++x)
+            pattern.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy);
+        const auto amount = std::pow (TVKLPCFilterResponse::decay, (float) c.frames);
+        auto expected = pattern.createCopy();
+        const auto w = expected.getWidth();
+        const auto h = expected.getHeight();
+        expected.multiplyAllAlphas (amount);
+        const auto dx = std::min (w, c.dx);
+        const auto dy = std::min (h, c.dy);
+
+        if (dx > 0 || dy > 0)
+        {
+            if (dx < w && dy < h)
+                expected.moveImageSection (dx, 0, 0, dy, w - dx, h - dy);
+
+            expected.clear ({ 0, 0, dx, h });
+            expected.clear ({ 0, h - dy, w, dy });
+        }
+
+        auto actual = pattern.createCopy();
+        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy);
+        int differing = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += actual.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
+// The cached shaded composite paints what the waterfall, the shade over it
+// and the live curve paint drawn one after the other, at rest and while the
+// curve moves, at both editor scales.
+TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
+{
+    response().tiltAmount = 0.0f;
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto paintAt = [this, scale]
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (areaWidth * scale),
+                               juce::roundToInt (areaHeight * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            response().paintEntireComponent (g, true);
+            return image;
+        };
+        (void) paintAt();
+        ASSERT_EQ (response().displayScale, scale);
+
+        for (int i = 0; i < 24; ++i)
+        {
+            publishFlat (-30.0f + 4.0f * (float) (i % 7));
+            response().timerCallback();
+            response().vBlankCallback();
+        }
+
+        const auto painted = paintAt();
+        juce::Image layers (juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true);
+        {
+            const auto& r = response();
+            const auto w = (float) areaWidth;
+            const auto h = (float) areaHeight;
+            const juce::Colour fill (0xFF1C1F24), accent (0xFF8D7AFF);
+            juce::Graphics g (layers);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (r.clipPath);
+            g.drawImageTransformed (r.waterfall,
+                                    juce::AffineTransform::scale (1.0f / scale).translated (-(float) r.xMargin, 0.0f));
+            g.setGradientFill (juce::ColourGradient (fill.withAlpha ((juce::uint8) 0), 0.0f, h,
+                                                     fill.withAlpha ((juce::uint8) 0x80), w, h - w, false));
+            g.fillAll();
+            g.setColour (fill);
+            g.fillPath (r.livePath);
+            g.setGradientFill (r.fillGradient);
+            g.fillPath (r.livePath);
+            g.setColour (accent);
+            g.strokePath (r.livePath,
+                          juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        // Away from the rounded corners the two orders of blending differ by
+        // rounding only; in the corners' partly covered pixels the shade and
+        // the waterfall share one coverage instead of taking it twice.
+        int largest = 0, largestInCorners = 0;
+        const auto corner = juce::roundToInt (8.0f * scale);
+
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+            {
+                const auto a = painted.getPixelAt (x, y);
+                const auto b = layers.getPixelAt (x, y);
+                const auto difference =
+                    std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                const auto inCorner = (x < corner || x >= painted.getWidth() - corner) &&
+                                      (y < corner || y >= painted.getHeight() - corner);
+                auto& worst = inCorner ? largestInCorners : largest;
+                worst = std::max (worst, difference);
+            }
+
+        EXPECT_LE (largest, 1);
+        EXPECT_LE (largestInCorners, 16);
+        EXPECT_GT (orvia::test::countInked (response().waterfall), 0);
+    }
+}
+
 TEST_F (LPCFilterResponseTest, NoNewModelNoNewCurve)
 {
     settleAt (0.0f);
