@@ -158,3 +158,12 @@ extern const TVKSvgData miniLeftArrow;
 extern const TVKSvgData miniRightArrow;
 extern const TVKSvgData solidDownArrow;
 } // namespace TVKDropdownIcons
+
+/** The numbers TVKDropdown::setStyle takes. */
+namespace TVKDropdownStyles
+{
+inline constexpr int flatTextWithLabel = 3;
+inline constexpr int flatTextCentered = 4;
+inline constexpr int darkMini = 5;
+inline constexpr int flatTextWithSolidDownArrow = 6;
+} // namespace TVKDropdownStyles

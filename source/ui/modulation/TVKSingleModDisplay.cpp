@@ -90,7 +90,7 @@ TVKSingleModDisplay::TVKSingleModDisplay (TVKProcessorInterface* processorToUse,
     : TVKComponent (processorToUse), TVKModulationHighlightState::Listener (processorToUse), chooserX (chooserXToUse)
 {
     chooser = std::make_unique<TVKDropdown> (processor);
-    chooser->setStyle (3);
+    chooser->setStyle (TVKDropdownStyles::flatTextWithLabel);
     chooser->style->justification = juce::Justification (33);
     chooser->style->textColour = juce::Colour (chooserColour);
     chooser->applyStyle();

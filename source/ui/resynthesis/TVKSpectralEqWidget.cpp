@@ -37,7 +37,7 @@ juce::PathStrokeType curveStroke()
 
 void styleButton (TVKButton& button, const char* svg, size_t size)
 {
-    button.setStyle (5);
+    button.setStyle (TVKButtonStyles::flatSvg);
     auto* style = button.getStyle();
     style->icon = TVKSVGIcon (svg, size);
     style->icon.recolourMode = TVKSVGIcon::strokeOnly;

@@ -23,7 +23,7 @@ const juce::StringArray groupNames { "Natural", "Synthetic", "Texture" };
 std::unique_ptr<TVKButton> makeArrow (TVKProcessorInterface* processor, const char* svg, size_t size)
 {
     auto button = std::make_unique<TVKButton> (processor);
-    button->setStyle (5);
+    button->setStyle (TVKButtonStyles::flatSvg);
     button->getStyle()->icon = TVKSVGIcon (svg, size);
     button->getStyle()->icon.recolourMode = TVKSVGIcon::fillOnly;
     button->setClickingTogglesState (false);
@@ -80,7 +80,7 @@ TVKSynthModeDropdown::TVKSynthModeDropdown (TVKProcessorInterface* processorToUs
     }
 
     dropdown = std::make_unique<TVKDropdown> (processorToUse);
-    dropdown->setStyle (4);
+    dropdown->setStyle (TVKDropdownStyles::flatTextCentered);
     dropdown->style->showArrows = false;
     dropdown->applyStyle();
     dropdown->style->font = TVKFonts::inter12();

@@ -60,7 +60,7 @@ TVKVocoderDryWetArea::TVKVocoderDryWetArea (TVKProcessorInterface* processorToUs
     wetSlider->parameterLabel->setFixedText ("Wet");
 
     dryRetuneButton = std::make_unique<TVKButton> (processor);
-    dryRetuneButton->setStyle (15);
+    dryRetuneButton->setStyle (TVKButtonStyles::textOne);
 
     if (auto* style = dynamic_cast<TVKBS_TextOne*> (dryRetuneButton->getStyle()))
     {

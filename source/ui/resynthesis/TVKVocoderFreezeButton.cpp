@@ -59,7 +59,7 @@ TVKVocoderFreezeButton::TVKVocoderFreezeButton (TVKProcessorInterface* processor
     snowflake.recolourMode = TVKSVGIcon::strokeOnly;
     vBlank = std::make_unique<TVKFrameHook> (*this, [this] (double) { animateGlow(); });
 
-    setStyle (11);
+    setStyle (TVKButtonStyles::flatSvgText);
     getStyle()->icon =
         TVKSVGIcon (TVKResynthesisIcons::freeze, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::freeze));
     getStyle()->icon.recolourMode = TVKSVGIcon::strokeOnly;

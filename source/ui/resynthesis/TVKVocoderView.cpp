@@ -49,7 +49,7 @@ std::unique_ptr<TVKButton> makeOnOffSwitch (TVKProcessorInterface* processor, co
 {
     auto button = std::make_unique<TVKButton> (processor);
     button->attachToValueTree (TVKVocoderView::modulatorInputNode, property);
-    button->setStyle (15);
+    button->setStyle (TVKButtonStyles::textOne);
     button->setTooltip (tooltip);
 
     // A plain text switch: on and off differ only by their words.
@@ -109,7 +109,7 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
 
     glideButton = std::make_unique<TVKButton> (processorToUse);
     glideButton->attachToValueTree (pitchDetectionNode, PitchKeys::pitchGlideActive);
-    glideButton->setStyle (4);
+    glideButton->setStyle (TVKButtonStyles::neumorphicV2);
     glideButton->setTooltip (TVKHelpText::retuneGlide);
     if (auto* style = glideButton->getStyle())
         style->icon = TVKSVGIcon (TVKResynthesisIcons::glide, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::glide));
@@ -177,7 +177,7 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
 
     pitchHoldButton = std::make_unique<TVKButton> (processorToUse);
     pitchHoldButton->attachToValueTree (carrierNode, CarrierKeys::intervalHoldActive);
-    pitchHoldButton->setStyle (5);
+    pitchHoldButton->setStyle (TVKButtonStyles::flatSvg);
     pitchHoldButton->setTooltip (TVKHelpText::pitchHold);
     if (auto* style = pitchHoldButton->getStyle())
     {

@@ -1,6 +1,7 @@
 #include "ui/editor/topbar/TVKTopBar.h"
 
 #include "services/TVKGlobalInfo.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 
 namespace
 {
@@ -243,7 +244,7 @@ TVKOrviaTopBar::TVKOrviaTopBar (TVKProcessorInterface* processorToUse, TVKPreset
     : TVKLocalTopBar (processorToUse, viewModel, orviaWordmarkSvg, sizeof (orviaWordmarkSvg) - 1)
 {
     outputGainControl = std::make_unique<TVKKnobContainer> (processorToUse);
-    outputGainControl->setStyle (10);
+    outputGainControl->setStyle (TVKKnobStyles::sliderHorizontalMeterLarge);
     outputGainControl->setParameter (outputGainParameter);
     outputGainControl->knob.setTooltip (outputGainTooltip);
     addAndMakeVisible (*outputGainControl);

@@ -152,7 +152,7 @@ TVKModMatrixPanel::TVKModMatrixPanel (TVKProcessorInterface* processorToUse)
 
     for (auto* chooser : { &sourceFilterButton, &destinationFilterButton })
     {
-        chooser->setStyle (15);
+        chooser->setStyle (TVKButtonStyles::textOne);
         chooser->setClickingTogglesState (false);
         chooser->getStyle()->font = TVKFonts::inter10();
         chooser->getStyle()->justification = juce::Justification::centredLeft;
@@ -160,13 +160,13 @@ TVKModMatrixPanel::TVKModMatrixPanel (TVKProcessorInterface* processorToUse)
         addAndMakeVisible (*chooser);
     }
 
-    filterBypassButton.setStyle (5);
+    filterBypassButton.setStyle (TVKButtonStyles::flatSvg);
     filterBypassButton.getStyle()->icon = makeIcon (TVKModMatrixIcons::bypass);
     filterBypassButton.getStyle()->icon.rotation = 1.5707964f;
     setStyleColours (filterBypassButton, 0xFF8D7AFF, 0xFFA68BFA, 0xFF6F788A, 0xFF434C5A);
     addAndMakeVisible (filterBypassButton);
 
-    closeButton.setStyle (5);
+    closeButton.setStyle (TVKButtonStyles::flatSvg);
     closeButton.setClickingTogglesState (false);
     closeButton.getStyle()->icon = makeIcon (TVKModMatrixIcons::close);
     addAndMakeVisible (closeButton);

@@ -25,7 +25,7 @@ void setColours (TVKButton& button, juce::uint32 off, juce::uint32 offHover, juc
 std::unique_ptr<TVKButton> makeTextButton (TVKProcessorInterface* processorToUse)
 {
     auto button = std::make_unique<TVKButton> (processorToUse);
-    button->setStyle (15);
+    button->setStyle (TVKButtonStyles::textOne);
     button->setClickingTogglesState (false);
     setColours (*button, 0xFFE4E4EB, 0xFFA6AEC0, 0xFFE4E4EB, 0xFFA6AEC0);
     button->setButtonText ("---");
@@ -113,7 +113,7 @@ TVKModMatrixRow::TVKModMatrixRow (TVKProcessorInterface* processorToUse, TVKModM
     backplate = std::make_unique<Backplate> (processorToUse);
 
     bypassButton = std::make_unique<TVKButton> (processorToUse);
-    bypassButton->setStyle (5);
+    bypassButton->setStyle (TVKButtonStyles::flatSvg);
     bypassButton->getStyle()->icon =
         TVKSVGIcon (TVKModMatrixIcons::bypass, TVKModMatrixIcons::sizeOf (TVKModMatrixIcons::bypass));
     bypassButton->onIconAngle = bypassOnAngle;
@@ -122,7 +122,7 @@ TVKModMatrixRow::TVKModMatrixRow (TVKProcessorInterface* processorToUse, TVKModM
     sourceButton = makeTextButton (processorToUse);
 
     bipolarButton = std::make_unique<TVKButton> (processorToUse);
-    bipolarButton->setStyle (10);
+    bipolarButton->setStyle (TVKButtonStyles::flatDualSvg);
     bipolarButton->getStyle()->icon =
         TVKSVGIcon (TVKModMatrixIcons::unipolar, TVKModMatrixIcons::sizeOf (TVKModMatrixIcons::unipolar));
     bipolarButton->getStyle()->secondIcon =
