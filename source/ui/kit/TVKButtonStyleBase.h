@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponentShadow.h"
 #include "ui/kit/TVKSVGIcon.h"
 
@@ -32,10 +33,10 @@ public:
         disabled; shown or not, with the given preset. */
     void attachShadowToOwner (bool show, int shadowType);
 
-    juce::Colour colourOff { 0xFFE4E4EB };
-    juce::Colour colourOffHover { 0xFFA6AEC0 };
-    juce::Colour colourOn { 0xFF8D7AFF };
-    juce::Colour colourOnHover { 0xFFA68BFA };
+    juce::Colour colourOff { TVKColours::grey2 };
+    juce::Colour colourOffHover { TVKColours::grey4 };
+    juce::Colour colourOn { TVKColours::violet2 };
+    juce::Colour colourOnHover { TVKColours::violet1 };
     TVKSVGIcon icon;
     TVKSVGIcon secondIcon;
     TVKButton* ownerButton;

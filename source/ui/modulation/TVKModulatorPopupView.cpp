@@ -14,6 +14,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKColours.h"
 
 namespace
 {
@@ -43,8 +44,8 @@ TVKModulatorPopupView::TVKModulatorPopupView (TVKProcessorInterface* processorTo
     if (auto* style = closeButton.getStyle())
     {
         style->icon = TVKSVGIcon (closeCrossSvg, sizeof (closeCrossSvg) - 1);
-        style->colourOff = juce::Colour (0xFFF2F2F5);
-        style->colourOffHover = juce::Colour (0xFFC9C9D2);
+        style->colourOff = TVKColours::grey1;
+        style->colourOffHover = TVKColours::grey3;
     }
 
     closeButton.setBufferedToImage (false);

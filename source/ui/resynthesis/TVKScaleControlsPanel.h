@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKScaleControlsComponentBase.h"
 
 class TVKNodeFace;
@@ -35,10 +36,10 @@ public:
 
     static constexpr int nodeId = 24;
     static constexpr int referenceParameterIndex = 62;
-    static inline const juce::Colour panelColour { 0xFF353D47 };
-    static inline const juce::Colour dotColour { 0xFF4E5765 };
-    static inline const juce::Colour separatorColour { 0xFF434C5A };
-    static inline const juce::Colour captionColour { 0xFFA6AEC0 };
+    static inline const juce::Colour panelColour { TVKColours::grey8 };
+    static inline const juce::Colour dotColour { TVKColours::grey6 };
+    static inline const juce::Colour separatorColour { TVKColours::grey7 };
+    static inline const juce::Colour captionColour { TVKColours::grey4 };
 
     TVKNodeFace* pitchDetectionNode = nullptr;
     std::unique_ptr<TVKValueReadoutSlider> referenceReadout;

@@ -2,6 +2,7 @@
 
 #include "services/TVKGlobalInfo.h"
 #include "ui/controls/knobs/TVKKnobStyleLayouts.h"
+#include "ui/kit/TVKColours.h"
 
 namespace
 {
@@ -24,8 +25,8 @@ constexpr char limiterIconSvg[] =
     R"(<path d="M9.4 0.6H6.6V4H3.4V7.4H0.6" fill="none" stroke="#FFFFFF" stroke-width="1.25"/>)"
     R"(</svg>)";
 
-const juce::Colour barGrey { 0xFFA6AEC0 };
-const juce::Colour lineColour { 0xFF434C5A };
+const juce::Colour barGrey { TVKColours::grey4 };
+const juce::Colour lineColour { TVKColours::grey7 };
 
 constexpr int groupButtonSize = 24;
 constexpr int groupButtonGap = 5;
@@ -83,9 +84,9 @@ void TVKTopBarBase::colourGroupButtons()
                 if (auto* style = button->getStyle())
                 {
                     style->colourOff = barGrey;
-                    style->colourOffHover = juce::Colour (0xFFE4E4EB);
-                    style->colourOn = juce::Colour (0xFFFBCB15);
-                    style->colourOnHover = juce::Colour (0xFFA78500);
+                    style->colourOffHover = TVKColours::grey2;
+                    style->colourOn = TVKColours::yellow1;
+                    style->colourOnHover = TVKColours::yellow2;
                 }
 
                 button->repaint();
