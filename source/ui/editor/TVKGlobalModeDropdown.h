@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
@@ -50,7 +51,7 @@ public:
     [[nodiscard]] const juce::String& getShownText() const noexcept { return shownText; }
     [[nodiscard]] bool isLocked();
 
-    static constexpr int nodeId = 24;
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
     static constexpr int lockItemId = 1;
     static constexpr float cornerSize = 8.0f;
     static constexpr float iconCentreX = 173.0f;

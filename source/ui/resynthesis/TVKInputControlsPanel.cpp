@@ -1,6 +1,7 @@
 #include "ui/resynthesis/TVKInputControlsPanel.h"
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
@@ -31,7 +32,7 @@ const juce::Colour lineColour { TVKColours::grey6 };
 TVKNodeFace* findPitchDetectionNode (TVKProcessorInterface* processor)
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr ? graph->getNodeFace (24) : nullptr;
+    return graph != nullptr ? graph->getNodeFace (TVKConstants::pitchDetectionNode) : nullptr;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKColours.h"
@@ -48,7 +49,7 @@ public:
     void selectRange (int range);
 
     static constexpr int numRanges = 4;
-    static constexpr int nodeId = 24;
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
     static inline const juce::Colour selectedFill { TVKColours::grey9 };
     static inline const juce::Colour hoverFill { TVKColours::grey8 };
     static inline const juce::Colour ringColour { TVKColours::grey4 };
@@ -81,7 +82,7 @@ public:
 
     static constexpr int inputGainParameter = 56;
     static constexpr int gateAmountParameter = 57;
-    static constexpr int modulatorInputNodeId = 23;
+    static constexpr int modulatorInputNodeId = TVKConstants::modulatorInputNode;
 
     std::unique_ptr<TVKValueReadoutSlider> gainReadout;
     std::unique_ptr<TVKValueReadoutSlider> gateReadout;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKScaleControlsComponentBase.h"
@@ -34,7 +35,7 @@ public:
     /** Enables the controls for the node's global mode. */
     void updateEnabledStates();
 
-    static constexpr int nodeId = 24;
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
     static constexpr int referenceParameterIndex = 62;
     static inline const juce::Colour panelColour { TVKColours::grey8 };
     static inline const juce::Colour dotColour { TVKColours::grey6 };

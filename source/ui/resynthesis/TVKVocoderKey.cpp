@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "dsp/pitch/TVKScale.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-constexpr int pitchDetectionNodeId = 24;
+constexpr int pitchDetectionNodeId = TVKConstants::pitchDetectionNode;
 constexpr double hoverFadeSeconds = 0.125;
 constexpr float stripHeight = 8.0f;
 constexpr int textAreaHeight = 36;

@@ -12,7 +12,7 @@
 namespace
 {
 constexpr int macroKnobStyle = 5;
-constexpr int firstMacroNode = 3;
+constexpr int firstMacroNode = TVKConstants::firstMacroNode;
 
 std::unique_ptr<TVKKnobContainer> makeMacroKnob (TVKProcessorInterface* processor, int k)
 {

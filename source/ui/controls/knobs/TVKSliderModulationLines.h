@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/knobs/TVKKnobLayerBase.h"
 #include "ui/kit/TVKColours.h"
 
@@ -41,7 +42,7 @@ public:
         modulation slider edits, which the container writes; -1 draws none. */
     int shownModulator = -1;
 
-    static constexpr int firstModulatorNode = 3;
+    static constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
 
 private:
     float axisPosition (float proportion) const noexcept;

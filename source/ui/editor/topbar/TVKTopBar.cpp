@@ -1,5 +1,6 @@
 #include "ui/editor/topbar/TVKTopBar.h"
 
+#include "constants/TVKNodeNames.h"
 #include "services/TVKGlobalInfo.h"
 #include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/kit/TVKColours.h"
@@ -31,7 +32,7 @@ const juce::Colour lineColour { TVKColours::grey7 };
 constexpr int groupButtonSize = 24;
 constexpr int groupButtonGap = 5;
 constexpr int outputGainParameter = 1146;
-constexpr int vocoderOutputNode = 163;
+constexpr int vocoderOutputNode = TVKConstants::vocoderOutputNode;
 
 const char* const outputGainTooltip =
     "Output Gain\n\nAdjust the gain at the very end of the effect's processing "
