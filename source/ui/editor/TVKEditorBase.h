@@ -8,6 +8,7 @@
 
 #include "messaging/TVKMessageListener.h"
 #include "processor/interface/TVKProcessorInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKFrameClock.h"
 #include "ui/kit/TVKLookAndFeel.h"
@@ -82,7 +83,7 @@ public:
 
     static constexpr std::array<double, 11> allowedScaleFactors { 0.5, 0.6,  0.7, 0.8,  0.9, 1.0,
                                                                   1.1, 1.25, 1.5, 1.75, 2.0 };
-    static constexpr juce::uint32 backgroundColour = 0xFF1C1F24;
+    static inline const juce::Colour backgroundColour { TVKColours::grey10 };
     static constexpr int tooltipDelayMs = 750;
     // The editor fits a display within these parts of its user area.
     static constexpr double displayWidthMargin = 0.99;

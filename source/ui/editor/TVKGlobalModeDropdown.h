@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
@@ -49,14 +51,14 @@ public:
     [[nodiscard]] const juce::String& getShownText() const noexcept { return shownText; }
     [[nodiscard]] bool isLocked();
 
-    static constexpr int nodeId = 24;
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
     static constexpr int lockItemId = 1;
     static constexpr float cornerSize = 8.0f;
     static constexpr float iconCentreX = 173.0f;
-    static inline const juce::Colour outlineColour { 0xFF434C5A };
-    static inline const juce::Colour outlineHoverTopColour { 0xFF6F788A };
-    static inline const juce::Colour captionColour { 0xFFA6AEC0 };
-    static inline const juce::Colour textColour { 0xFFE4E4EB };
+    static inline const juce::Colour outlineColour { TVKColours::grey7 };
+    static inline const juce::Colour outlineHoverTopColour { TVKColours::grey5 };
+    static inline const juce::Colour captionColour { TVKColours::grey4 };
+    static inline const juce::Colour textColour { TVKColours::grey2 };
 
     juce::Array<Item> items;
     juce::String shownText;

@@ -1,6 +1,7 @@
 #include "ui/editor/TVKOrviaMainView.h"
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "presets/TVKPresetViewDataProvider.h"
@@ -30,8 +31,8 @@ constexpr int toolbarHeight = 70;
 constexpr int modeDropdownX = 816;
 constexpr int bottomStripY = 570;
 constexpr int bottomStripHeight = 142;
-constexpr int firstModulatorNode = 3;
-constexpr int lastModulatorNode = 22;
+constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
+constexpr int lastModulatorNode = TVKConstants::firstMacroNode + TVKConstants::numModulationSources - 1;
 constexpr int noPopupNode = -1;
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "ui/effects/TVKMiniEffectsBypassButton.h"
 #include "ui/effects/TVKMiniEffectsView.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/modulation/matrix/TVKModMatrixView.h"
 #include "ui/resynthesis/TVKKeyboardPanel.h"
 #include "ui/resynthesis/TVKVocoderModulationToolbar.h"
@@ -54,7 +55,7 @@ public:
 
     static constexpr int width = 1010;
     static constexpr int height = 720;
-    static constexpr juce::uint32 backgroundColour = 0xFF1C1F24;
+    static inline const juce::Colour backgroundColour { TVKColours::grey10 };
 
     static constexpr int resynthesisViewId = 0;
     static constexpr int effectsViewId = 1;

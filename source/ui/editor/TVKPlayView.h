@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/controls/pads/TVKXYPad.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The developer play page: one large circular XY pad that moves the two
@@ -25,7 +26,7 @@ public:
     static constexpr int padSize = 392;
     static constexpr int padCentreY = 270;
     static constexpr int padThumbStyle = 2;
-    static constexpr juce::uint32 outlineColour = 0xFF282C33;
+    static inline const juce::Colour outlineColour { TVKColours::grey9 };
 
 private:
     std::unique_ptr<TVKXYPad> pad;

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKCrushDistortionPreview.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKNodeFace;
@@ -54,7 +55,7 @@ public:
 
     static constexpr float sweepRate = 22050.0f;
     static constexpr int sweepBlock = 256;
-    static constexpr juce::uint32 curveColour = 0xFF8D7AFF;
+    static inline const juce::Colour curveColour { TVKColours::violet2 };
     static constexpr juce::uint8 disabledStrokeAlpha = 0xBF;
     static constexpr float disabledFillScale = 0.75f;
     static constexpr int driveRow = 3;

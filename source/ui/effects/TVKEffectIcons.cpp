@@ -1,4 +1,5 @@
 #include "ui/effects/TVKEffectIcons.h"
+#include "ui/kit/TVKColours.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -72,12 +73,12 @@ juce::MemoryBlock drawPlate (bool selector)
         // A shade lighter than the page, so the bypass shade shows on it.
         g.setColour (juce::Colour (0xFF23272E));
         g.fillRoundedRectangle (row, 8.0f);
-        g.setColour (juce::Colour (0xFF282C33));
+        g.setColour (TVKColours::grey9);
         g.drawRoundedRectangle (row.reduced (0.5f), 8.0f, 1.0f);
 
         if (selector)
         {
-            g.setColour (juce::Colour (0xFFE4E4EB));
+            g.setColour (TVKColours::grey2);
             g.setFont (juce::Font (13.0f, juce::Font::bold));
             g.drawText ("Add effect", juce::Rectangle<float> (32.0f, 0.0f, 180.0f, 76.0f),
                         juce::Justification::centredLeft);
@@ -85,9 +86,9 @@ juce::MemoryBlock drawPlate (bool selector)
         else
         {
             // The left strip behind the switch, the name and the icon.
-            g.setColour (juce::Colour (0xFF282C33));
+            g.setColour (TVKColours::grey9);
             g.fillRoundedRectangle (juce::Rectangle<float> (1.0f, 1.0f, 132.0f, 74.0f), 7.0f);
-            g.setColour (juce::Colour (0xFF353D47));
+            g.setColour (TVKColours::grey8);
             g.fillRect (juce::Rectangle<float> (133.0f, 1.0f, 1.0f, 74.0f));
         }
     }

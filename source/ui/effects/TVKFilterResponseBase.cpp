@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "ui/effects/TVKVariableBandpassDisplay.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace
 {
-constexpr juce::uint32 labelFill = 0xFFE4E4EB;
-constexpr juce::uint32 labelInk = 0xFF1C1F24;
+const juce::Colour labelFill { TVKColours::grey2 };
+const juce::Colour labelInk { TVKColours::grey10 };
 } // namespace
 
 float TVKFilterResponseBase::XYPad::valueToX (float value)

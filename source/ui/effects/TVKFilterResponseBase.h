@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/controls/pads/TVKXYPad.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** A filter's magnitude response for both stereo channels as two filled
@@ -62,7 +63,7 @@ public:
     bool drawsRightChannel = true;
     bool wasActive = true;
 
-    static constexpr juce::uint32 curveColour = 0xFFA68BFA;
+    static inline const juce::Colour curveColour { TVKColours::violet1 };
     static constexpr float curveThickness = 2.0f;
     /** Levels under the plot's floor are held this far below it. */
     static constexpr float floorMarginDb = 10.0f;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/kit/TVKColours.h"
 
 class TVKDropdown;
 class TVKMultiBandCompressorDisplay;
@@ -55,7 +56,7 @@ public:
     };
 
     static constexpr int compressorNodeKind = 14;
-    static constexpr juce::uint32 numberColour = 0xFFE4E4EB;
+    static inline const juce::Colour numberColour { TVKColours::grey2 };
     static constexpr juce::uint8 disabledNumberAlpha = 0xBF;
 
 private:

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
@@ -47,8 +48,8 @@ public:
 
     static constexpr int numTypes = 7;
     static constexpr int peakType = 4;
-    static constexpr juce::uint32 iconColour = 0xFFE4E4EB;
-    static constexpr juce::uint32 hoverColour = 0xFFA6AEC0;
+    static inline const juce::Colour iconColour { TVKColours::grey2 };
+    static inline const juce::Colour hoverColour { TVKColours::grey4 };
 
     /** The icon of a type (the Peak icon outside 0 to 6) and the arrow. */
     static TVKSVGIcon makeTypeIcon (int type);

@@ -14,6 +14,7 @@
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
 #include "ui/effects/TVKSimpleEQDisplay.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -63,10 +64,10 @@ TVKMiniEQPanel::TVKMiniEQPanel (TVKProcessorInterface* processorToUse) : TVKMini
 
     if (auto* style = filterBypassButton->getStyle())
     {
-        style->colourOff = juce::Colour (0xFFE4E4EB);
-        style->colourOffHover = juce::Colour (0xFFA6AEC0);
-        style->colourOn = juce::Colour (0xFFE4E4EB);
-        style->colourOnHover = juce::Colour (0xFFA6AEC0);
+        style->colourOff = TVKColours::grey2;
+        style->colourOffHover = TVKColours::grey4;
+        style->colourOn = TVKColours::grey2;
+        style->colourOnHover = TVKColours::grey4;
     }
 
     filterBypassButton->onExternalChange = [this]

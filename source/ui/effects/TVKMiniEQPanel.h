@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/kit/TVKColours.h"
 
 class TVKEffectAnalyzers;
 class TVKMiniEffectAnalyzerDisplay;
@@ -63,7 +64,7 @@ public:
     unsigned int activeFilter = 0;
 
     static constexpr int buttonStyle = 15;
-    static constexpr juce::uint32 headerTextColour = 0xFFE4E4EB;
+    static inline const juce::Colour headerTextColour { TVKColours::grey2 };
 
 private:
     void updateActiveFilter (int index);

@@ -6,6 +6,7 @@
 
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKScrollBar_LookAndFeel.h"
 
 class TVKEffectsBankFace;
@@ -50,10 +51,10 @@ public:
     static constexpr int rowHeight = 76;
     static constexpr int rowGap = 4;
     static constexpr float fadeHeight = 10.0f;
-    static constexpr juce::uint32 fadeColour = 0xFF1C1F24;
+    static inline const juce::Colour fadeColour { TVKColours::grey10 };
     static constexpr int scrollBarThickness = 4;
-    static constexpr juce::uint32 scrollTrackColour = 0xFF353D47;
-    static constexpr juce::uint32 scrollThumbColour = 0xFFA6AEC0;
+    static inline const juce::Colour scrollTrackColour { TVKColours::grey8 };
+    static inline const juce::Colour scrollThumbColour { TVKColours::grey4 };
 
 private:
     void handleAsyncUpdate() override;

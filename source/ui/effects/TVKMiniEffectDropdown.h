@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 
 class TVKMiniEffectGroupPanel;
@@ -98,8 +99,8 @@ public:
     static constexpr int removeId = 3;
     static constexpr int firstEffectId = 4;
     static constexpr int textStyle = 15;
-    static constexpr juce::uint32 chevronColour = 0xFFE4E4EB;
-    static constexpr juce::uint32 chevronHoverColour = 0xFFA6AEC0;
+    static inline const juce::Colour chevronColour { TVKColours::grey2 };
+    static inline const juce::Colour chevronHoverColour { TVKColours::grey4 };
 
 private:
     void buildMenu();

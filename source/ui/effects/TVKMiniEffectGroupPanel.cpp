@@ -9,6 +9,7 @@
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/TVKStackBlur.h"
 
@@ -66,10 +67,10 @@ TVKMiniEffectGroupPanel::TVKMiniEffectGroupPanel (TVKProcessorInterface* process
     {
         const auto svg = TVKEffectIcons::power();
         style->icon = TVKSVGIcon (svg.data, svg.size);
-        style->colourOff = juce::Colour (0xFF6F788A);
-        style->colourOffHover = juce::Colour (0xFFA6AEC0);
-        style->colourOn = juce::Colour (0xFF8D7AFF);
-        style->colourOnHover = juce::Colour (0xFFA68BFA);
+        style->colourOff = TVKColours::grey5;
+        style->colourOffHover = TVKColours::grey4;
+        style->colourOn = TVKColours::violet2;
+        style->colourOnHover = TVKColours::violet1;
     }
 
     onOffButton->onIconAngle = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKSVGIcon.h"
 
@@ -55,11 +56,11 @@ public:
     /** The radius of the last glow's blur. */
     int glowBlurRadius = 0;
 
-    static constexpr juce::uint32 iconColour = 0xFF8D7AFF;
-    static constexpr juce::uint32 handleColour = 0xFF6F788A;
-    static constexpr juce::uint32 handleHoverColour = 0xFFA6AEC0;
-    static constexpr juce::uint32 copyTargetColour = 0xFFE4E4EB;
-    static constexpr juce::uint32 shadeColour = 0xFF1C1F24;
+    static inline const juce::Colour iconColour { TVKColours::violet2 };
+    static inline const juce::Colour handleColour { TVKColours::grey5 };
+    static inline const juce::Colour handleHoverColour { TVKColours::grey4 };
+    static inline const juce::Colour copyTargetColour { TVKColours::grey2 };
+    static inline const juce::Colour shadeColour { TVKColours::grey10 };
     static constexpr int shadeLeft = 134;
 
 private:

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKButton;
@@ -97,12 +98,12 @@ public:
     static constexpr int mixKnobStyle = 4;
     static constexpr int gainSliderStyle = 8;
     static constexpr int tabButtonStyle = 8;
-    static constexpr juce::uint32 boxColour = 0xFF282C33;
+    static inline const juce::Colour boxColour { TVKColours::grey9 };
     static constexpr juce::uint8 bypassedBoxAlpha = 0xBF;
-    static constexpr juce::uint32 separatorColour = 0xFF353D47;
-    static constexpr juce::uint32 screwColour = 0xFF1C1F24;
-    static constexpr juce::uint32 underlineColour = 0xFF6F788A;
-    static constexpr juce::uint32 textColour = 0xFFE4E4EB;
+    static inline const juce::Colour separatorColour { TVKColours::grey8 };
+    static inline const juce::Colour screwColour { TVKColours::grey10 };
+    static inline const juce::Colour underlineColour { TVKColours::grey5 };
+    static inline const juce::Colour textColour { TVKColours::grey2 };
     static constexpr float leftScrewX = 526.5f;
     static constexpr float rightScrewX = 834.5f;
 

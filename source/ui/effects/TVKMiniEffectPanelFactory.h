@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/interface/TVKProcessorInterface.h"
+#include "ui/kit/TVKColours.h"
 
 class TVKButton;
 class TVKDropdown;
@@ -63,7 +64,7 @@ constexpr int effectKnobStyle = 5;
 constexpr int dropdownStyle = 6;
 constexpr int syncButtonStyle = 7;
 constexpr int bandpassThumbStyle = 4;
-constexpr juce::uint32 bandpassCurveColour = 0xFFA68BFA;
+const juce::Colour bandpassCurveColour { TVKColours::violet1 };
 constexpr float bandpassCurveThickness = 2.0f;
 /** The sync button's icon: 15 x 15, two circular arrows. */
 extern const char* const syncIconData;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/controls/slots/TVKDraggableSlot.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 
 /** The rack's last row while a slot is free: the eight effects as buttons
@@ -50,10 +51,10 @@ public:
 
     std::vector<std::unique_ptr<Button>> effectButtons;
 
-    static constexpr juce::uint32 faceColour = 0xFF282C33;
-    static constexpr juce::uint32 hoverFaceColour = 0xFF353D47;
-    static constexpr juce::uint32 pressedFaceColour = 0xFF434C5A;
-    static constexpr juce::uint32 contentColour = 0xFFC9C9D2;
+    static inline const juce::Colour faceColour { TVKColours::grey9 };
+    static inline const juce::Colour hoverFaceColour { TVKColours::grey8 };
+    static inline const juce::Colour pressedFaceColour { TVKColours::grey7 };
+    static inline const juce::Colour contentColour { TVKColours::grey3 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKMiniEffectSelectorRow)

@@ -2,6 +2,7 @@
 
 #include "graph/interface/TVKEffectsBankFace.h"
 #include "ui/effects/TVKEffectIcons.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 
 namespace
@@ -24,10 +25,10 @@ TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* p
     {
         const auto svg = TVKEffectIcons::power();
         buttonStyle->icon = TVKSVGIcon (svg.data, svg.size);
-        buttonStyle->colourOff = juce::Colour (0xFF6F788A);
-        buttonStyle->colourOffHover = juce::Colour (0xFFA6AEC0);
-        buttonStyle->colourOn = juce::Colour (0xFF8D7AFF);
-        buttonStyle->colourOnHover = juce::Colour (0xFFA68BFA);
+        buttonStyle->colourOff = TVKColours::grey5;
+        buttonStyle->colourOffHover = TVKColours::grey4;
+        buttonStyle->colourOn = TVKColours::violet2;
+        buttonStyle->colourOnHover = TVKColours::violet1;
     }
 
     onIconAngle = 0.0f;

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKParameterControlBase.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
@@ -58,7 +59,7 @@ public:
     TVKMultiBandCompressorDisplayCrossover* upperNeighbour = nullptr;
 
     static constexpr float handleWidth = 12.0f;
-    static constexpr juce::uint32 handleColour = 0xFFF2F2F5;
+    static inline const juce::Colour handleColour { TVKColours::grey1 };
     static constexpr juce::uint8 disabledHandleAlpha = 0xBF;
 
 private:
@@ -142,8 +143,8 @@ public:
 
     static constexpr float lowestFrequency = 20.0f;
     static constexpr float highestFrequency = 20000.0f;
-    static constexpr juce::uint32 labelBackgroundColour = 0xFFE4E4EB;
-    static constexpr juce::uint32 labelTextColour = 0xFF1C1F24;
+    static inline const juce::Colour labelBackgroundColour { TVKColours::grey2 };
+    static inline const juce::Colour labelTextColour { TVKColours::grey10 };
     static constexpr float labelEdgeMargin = 4.0f;
 
 private:

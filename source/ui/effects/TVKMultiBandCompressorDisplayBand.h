@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKEffectDisplayValues.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKParameterControlBase.h"
 
@@ -56,9 +57,9 @@ public:
         std::function<Band()> levelSource;
         Band smoothed;
 
-        static constexpr juce::uint32 barColour = 0xFF6F788A;
-        static constexpr juce::uint32 markerColour = 0xFFE4E4EB;
-        static constexpr juce::uint32 clipColour = 0xFFFF4647;
+        static inline const juce::Colour barColour { TVKColours::grey5 };
+        static inline const juce::Colour markerColour { TVKColours::grey2 };
+        static inline const juce::Colour clipColour { TVKColours::red1 };
     };
 
     TVKMultiBandCompressorDisplayBand (TVKProcessorInterface* processorToUse, TVKMultiBandCompressorDisplay& owner);
@@ -110,9 +111,9 @@ public:
     static constexpr std::uint64_t unboundBand = 4;
     static constexpr float strip = 12.0f;
     static constexpr int meterWidth = 10;
-    static constexpr juce::uint32 activeColour = 0xFF8D7AFF;
-    static constexpr juce::uint32 bypassedFillColour = 0xFF353D47;
-    static constexpr juce::uint32 bypassedLineColour = 0xFF434C5A;
+    static inline const juce::Colour activeColour { TVKColours::violet2 };
+    static inline const juce::Colour bypassedFillColour { TVKColours::grey8 };
+    static inline const juce::Colour bypassedLineColour { TVKColours::grey7 };
 
 private:
     [[nodiscard]] bool areControlsAttached() const noexcept;

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKFilterShifterRecords.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The shifter's sketch of its output: a faint centre line for 0 Hz and
@@ -44,8 +45,8 @@ public:
 
     static constexpr int maximumBars = 64;
     static constexpr float gapHeight = 4.0f;
-    static constexpr juce::uint32 barColour = 0xFF8D7AFF;
-    static constexpr juce::uint32 centreColour = 0xFF6F788A;
+    static inline const juce::Colour barColour { TVKColours::violet2 };
+    static inline const juce::Colour centreColour { TVKColours::grey5 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKRingShiftResponse)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKEffectDisplayValues.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKNodeFace;
@@ -39,8 +40,8 @@ public:
 
     static constexpr float shortestDelay = 0.005f;
     static constexpr float delaySpan = 0.065f;
-    static constexpr juce::uint32 leftColour = 0xFF57A7E1;
-    static constexpr juce::uint32 rightColour = 0xFFE69EFF;
+    static inline const juce::Colour leftColour { TVKColours::blue1 };
+    static inline const juce::Colour rightColour { TVKColours::purple1 };
 
 private:
     /** The node's voices; none while it is missing or unprepared. */

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKEffectReadout.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKParameter;
@@ -60,9 +61,9 @@ public:
     std::array<float, 2> drawnDryHeights {};
     std::array<std::vector<juce::Point<float>>, 2> drawnEchoes;
 
-    static constexpr juce::uint32 gridColour = 0xFF6F788A;
-    static constexpr juce::uint32 dryColour = 0xFFE4E4EB;
-    static constexpr juce::uint32 echoColour = 0xFFE69EFF;
+    static inline const juce::Colour gridColour { TVKColours::grey5 };
+    static inline const juce::Colour dryColour { TVKColours::grey2 };
+    static inline const juce::Colour echoColour { TVKColours::purple1 };
     static constexpr int maxEchoes = 4096;
 
 private:

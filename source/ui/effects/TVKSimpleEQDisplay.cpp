@@ -458,7 +458,7 @@ void TVKSimpleEQDisplay::drawHandles (juce::Graphics& g)
         const auto band = static_cast<Band> (i);
         const auto c = nodePositions[i];
         const auto hovered = hoveredBand == band;
-        juce::uint32 outer, inner, number;
+        juce::Colour outer, inner, number;
 
         if (! bandEnabled (band))
         {
@@ -483,11 +483,11 @@ void TVKSimpleEQDisplay::drawHandles (juce::Graphics& g)
             number = lightGrey;
         }
 
-        g.setColour (juce::Colour (outer));
+        g.setColour (outer);
         g.fillEllipse (c.x - handleRadius, c.y - handleRadius, 2.0f * handleRadius, 2.0f * handleRadius);
-        g.setColour (juce::Colour (inner));
+        g.setColour (inner);
         g.fillEllipse (c.x - 5.0f, c.y - 5.0f, 10.0f, 10.0f);
-        g.setColour (juce::Colour (number));
+        g.setColour (number);
         g.drawText (juce::String (i + 1), juce::Rectangle<float> (c.x - 8.0f, c.y - 8.0f, 16.0f, 16.0f),
                     juce::Justification::centred, true);
     }

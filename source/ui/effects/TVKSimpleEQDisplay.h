@@ -13,6 +13,7 @@
 #include "nodes/readouts/TVKEQFace.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterAttachment.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The mini EQ's curve: the four bands' summed response, the selected band's
@@ -87,13 +88,13 @@ public:
     static constexpr float valueRange = 36.0f;
     static constexpr float handleRadius = 7.0f;
     static constexpr float offscreen = 100.0f;
-    static constexpr juce::uint32 curveColour = 0xFFF2F2F5;
-    static constexpr juce::uint32 violet = 0xFF8D7AFF;
-    static constexpr juce::uint32 lavender = 0xFFA68BFA;
-    static constexpr juce::uint32 darkViolet = 0xFF6D29D9;
-    static constexpr juce::uint32 lightGrey = 0xFFE4E4EB;
-    static constexpr juce::uint32 hoverGrey = 0xFFA6AEC0;
-    static constexpr juce::uint32 slateGrey = 0xFF6F788A;
+    static inline const juce::Colour curveColour { TVKColours::grey1 };
+    static inline const juce::Colour violet { TVKColours::violet2 };
+    static inline const juce::Colour lavender { TVKColours::violet1 };
+    static inline const juce::Colour darkViolet { TVKColours::violet3 };
+    static inline const juce::Colour lightGrey { TVKColours::grey2 };
+    static inline const juce::Colour hoverGrey { TVKColours::grey4 };
+    static inline const juce::Colour slateGrey { TVKColours::grey5 };
     static constexpr juce::uint8 selectedFillAlpha = 0x55;
     static constexpr juce::uint8 hoveredFillAlpha = 0x2A;
 

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKEffectReadout.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The reverb's early diffusion as sixteen taps: a short bar where the sound
@@ -62,11 +63,11 @@ public:
     std::vector<DrawnTap> drawnTaps;
 
     static constexpr float axisSeconds = 0.75f;
-    static constexpr juce::uint32 firstBarColour = 0xFFA68BFA;
-    static constexpr juce::uint32 lastBarColour = 0xFFE69EFF;
+    static inline const juce::Colour firstBarColour { TVKColours::violet1 };
+    static inline const juce::Colour lastBarColour { TVKColours::purple1 };
     static constexpr juce::uint8 barAlpha = 0xE6;
-    static constexpr juce::uint32 tailStartColour = 0xFF8D7AFF;
-    static constexpr juce::uint32 tailEndColour = 0xFF3676D4;
+    static inline const juce::Colour tailStartColour { TVKColours::violet2 };
+    static inline const juce::Colour tailEndColour { TVKColours::blue2 };
 
 private:
     void drawTap (juce::Graphics& g, int stage, int line, bool above);

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/controls/pads/TVKXYPad.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 struct TVKEffectReadout;
@@ -59,7 +60,7 @@ public:
     /** -36 dB: magnitudes below it are drawn under the bottom edge. */
     float floorGain = 0.015848929f;
     std::unique_ptr<XYPad> xyPad;
-    juce::Colour curveColour { 0xFF8D7AFF };
+    juce::Colour curveColour { TVKColours::violet2 };
     float curveThickness = 1.0f;
     juce::Colour fillTopColour { 0x808D7AFF };
     juce::Colour fillBottomColour { 0x008D7AFF };

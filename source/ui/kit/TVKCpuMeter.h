@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** A small bar meter of the processor's CPU load, for developers. Every
@@ -44,11 +45,11 @@ public:
     static constexpr float repaintThreshold = 0.01f;
     static constexpr float cornerSize = 4.0f;
 
-    static inline const juce::Colour backgroundColour { 0xFF282C33 };
-    static inline const juce::Colour barColour { 0xFF8D7AFF };
-    static inline const juce::Colour overloadColour { 0xFFFF4647 };
+    static inline const juce::Colour backgroundColour { TVKColours::grey9 };
+    static inline const juce::Colour barColour { TVKColours::violet2 };
+    static inline const juce::Colour overloadColour { TVKColours::red1 };
     static inline const juce::Colour hoverColour { 0x1AE4E4EB };
-    static inline const juce::Colour textColour { 0xFFE4E4EB };
+    static inline const juce::Colour textColour { TVKColours::grey2 };
 
 private:
     bool profilingOn = false;

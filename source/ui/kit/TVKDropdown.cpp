@@ -1,13 +1,5 @@
 #include "ui/kit/TVKDropdown.h"
 
-namespace
-{
-constexpr int flatTextWithLabel = 3;
-constexpr int flatTextCentered = 4;
-constexpr int darkMini = 5;
-constexpr int flatTextWithSolidDownArrow = 6;
-} // namespace
-
 TVKDropdown::TVKDropdown (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     comboBox = std::make_unique<TVKDropdownBase> (processorToUse);
@@ -105,16 +97,16 @@ void TVKDropdown::setStyle (int number)
 
     switch (number)
     {
-        case flatTextWithLabel:
+        case TVKDropdownStyles::flatTextWithLabel:
             numbered = std::make_unique<TVKDD_FlatTextWithLabel>();
             break;
-        case flatTextCentered:
+        case TVKDropdownStyles::flatTextCentered:
             numbered = std::make_unique<TVKDD_FlatTextCentered>();
             break;
-        case darkMini:
+        case TVKDropdownStyles::darkMini:
             numbered = std::make_unique<TVKDD_DarkMini>();
             break;
-        case flatTextWithSolidDownArrow:
+        case TVKDropdownStyles::flatTextWithSolidDownArrow:
             numbered = std::make_unique<TVKDD_FlatTextWithSolidDownArrow>();
             break;
         default:
@@ -124,7 +116,7 @@ void TVKDropdown::setStyle (int number)
 
     style = std::move (numbered);
 
-    if (number != darkMini)
+    if (number != TVKDropdownStyles::darkMini)
         comboBox->darkenTextOnHover = true;
 
     applyStyle();

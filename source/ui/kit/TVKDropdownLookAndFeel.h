@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/interface/TVKProcessorInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKLookAndFeel.h"
 
 class TVKDropdownStyleBase;
@@ -35,5 +36,5 @@ public:
     int popupDirection = 1;
     juce::Font font;
     juce::Justification justification { juce::Justification::centred };
-    juce::Colour textColour { 0xFFF2F2F5 };
+    juce::Colour textColour { TVKColours::grey1 };
 };

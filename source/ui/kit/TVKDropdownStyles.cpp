@@ -1,5 +1,6 @@
 #include "ui/kit/TVKDropdownStyles.h"
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace
@@ -51,10 +52,10 @@ constexpr char solidDownArrowText[] =
 // A rectangle this large centred on a point makes drawAtScale centre the icon on it.
 constexpr float centringAreaSize = 20000.0f;
 
-const juce::Colour faceTop { 0xFF434C5A };
-const juce::Colour faceBottom { 0xFF353D47 };
-const juce::Colour rimTop { 0xFF6F788A };
-const juce::Colour rimBottom { 0xFF434C5A };
+const juce::Colour faceTop { TVKColours::grey7 };
+const juce::Colour faceBottom { TVKColours::grey8 };
+const juce::Colour rimTop { TVKColours::grey5 };
+const juce::Colour rimBottom { TVKColours::grey7 };
 
 void drawDarkFace (juce::Graphics& g, int w, int h, const juce::Path& outline)
 {
@@ -175,8 +176,8 @@ void TVKDD_FlatTextWithLabel::drawDropdown (juce::Graphics& g, juce::Rectangle<i
 TVKDD_FlatTextCentered::TVKDD_FlatTextCentered()
 {
     arrowInset = 0;
-    arrowColour = juce::Colour (0xFF6F788A);
-    arrowHoverColour = juce::Colour (0xFFF2F2F5);
+    arrowColour = TVKColours::grey5;
+    arrowHoverColour = TVKColours::grey1;
     showSeparators = false;
     showDownArrow = false;
     showShadow = false;
@@ -194,8 +195,8 @@ void TVKDD_FlatTextCentered::drawDropdown (juce::Graphics& g, juce::Rectangle<in
 TVKDD_DarkMini::TVKDD_DarkMini()
 {
     arrowInset = 2;
-    arrowColour = juce::Colour (0xFF6F788A);
-    arrowHoverColour = juce::Colour (0xFFF2F2F5);
+    arrowColour = TVKColours::grey5;
+    arrowHoverColour = TVKColours::grey1;
     showSeparators = false;
     showDownArrow = false;
     shadowType = 19;

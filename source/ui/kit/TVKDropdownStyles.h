@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 
 /** Raw SVG text in the program's constant data: a pointer and a byte count. */
@@ -52,17 +53,17 @@ public:
     juce::Point<int> popupOffset;
     /** As juce::PopupMenu::Options::PopupDirection: 0 upwards, 1 downwards. */
     int popupDirection = 1;
-    juce::Colour arrowColour { 0xFFE4E4EB };
-    juce::Colour arrowHoverColour { 0xFFA6AEC0 };
-    juce::Colour arrowOnColour { 0xFF8D7AFF };
-    juce::Colour arrowOnHoverColour { 0xFFA68BFA };
-    juce::Colour separatorColour { 0xFF6F788A };
+    juce::Colour arrowColour { TVKColours::grey2 };
+    juce::Colour arrowHoverColour { TVKColours::grey4 };
+    juce::Colour arrowOnColour { TVKColours::violet2 };
+    juce::Colour arrowOnHoverColour { TVKColours::violet1 };
+    juce::Colour separatorColour { TVKColours::grey5 };
     juce::String labelText;
     juce::Colour labelColour { 0x00000000 };
     int textInset = 0;
     juce::Font font;
     juce::Justification justification { juce::Justification::centred };
-    juce::Colour textColour { 0xFFF2F2F5 };
+    juce::Colour textColour { TVKColours::grey1 };
     bool showSeparators = true;
     bool showDownArrow = true;
     int downArrowWidth = 9;
@@ -158,3 +159,12 @@ extern const TVKSvgData miniLeftArrow;
 extern const TVKSvgData miniRightArrow;
 extern const TVKSvgData solidDownArrow;
 } // namespace TVKDropdownIcons
+
+/** The numbers TVKDropdown::setStyle takes. */
+namespace TVKDropdownStyles
+{
+inline constexpr int flatTextWithLabel = 3;
+inline constexpr int flatTextCentered = 4;
+inline constexpr int darkMini = 5;
+inline constexpr int flatTextWithSolidDownArrow = 6;
+} // namespace TVKDropdownStyles

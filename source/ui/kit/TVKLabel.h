@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/interface/TVKProcessorInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKShadowRenderer.h"
 
 /** The kit's text label: draws its own text so that sharp and flat signs are
@@ -28,8 +29,8 @@ public:
         juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
         static constexpr int fieldShadowType = 16;
-        static inline const juce::Colour fieldColour { 0xFF282C33 };
-        static inline const juce::Colour caretColour { 0xFFC9C9D2 };
+        static inline const juce::Colour fieldColour { TVKColours::grey9 };
+        static inline const juce::Colour caretColour { TVKColours::grey3 };
 
         TVKShadowRenderer shadowRenderer;
         int customCornerSize = 0;
@@ -50,8 +51,8 @@ public:
     /** textColour, darkened while hovered when that applies. */
     juce::Colour getShownTextColour() const;
 
-    static inline const juce::Colour defaultTextColour { 0xFF6F788A };
-    static inline const juce::Colour editorTextColour { 0xFFF2F2F5 };
+    static inline const juce::Colour defaultTextColour { TVKColours::grey5 };
+    static inline const juce::Colour editorTextColour { TVKColours::grey1 };
     /** How much the text darkens under the mouse (the framework's darker). */
     static constexpr float hoverDarkening = 0.4f;
 

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The kit's busy spinner: eight dots on a circle, one lit at a time, the
@@ -38,6 +39,6 @@ public:
     /** Position in the cycle, 0 <= phaseMs < cycleMs. */
     float phaseMs = 0.0f;
 
-    static inline const juce::Colour baseColour { 0xFF6F788A };
-    static inline const juce::Colour litColour { 0xFFE4E4EB };
+    static inline const juce::Colour baseColour { TVKColours::grey5 };
+    static inline const juce::Colour litColour { TVKColours::grey2 };
 };

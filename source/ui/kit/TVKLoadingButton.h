@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKLoadingAnimation.h"
 
@@ -39,7 +40,7 @@ public:
     /** The spinner sits this much left of the centred group; the text this much right of the spinner. */
     static constexpr int spinnerShift = 4;
     static constexpr int textGap = 8;
-    static inline const juce::Colour loadingTextColour { 0xFFE4E4EB };
+    static inline const juce::Colour loadingTextColour { TVKColours::grey2 };
 
     std::unique_ptr<TVKButton> button;
     std::unique_ptr<TVKLoadingAnimation> spinner;

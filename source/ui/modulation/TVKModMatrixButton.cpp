@@ -4,6 +4,7 @@
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessage.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 void TVKModMatrixButton::setShadowShown (bool show)
@@ -114,10 +115,10 @@ void TVKModMatrixButton::mouseDown (const juce::MouseEvent&)
 
 void TVKModMatrixButton::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillPath (outline);
 
-    g.setColour (juce::Colour (0xFFE4E4EB));
+    g.setColour (TVKColours::grey2);
     g.setFont (TVKFonts::inter10());
     if (vertical)
     {
@@ -136,13 +137,13 @@ void TVKModMatrixButton::paint (juce::Graphics& g)
 
     const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     if (isMouseOver())
-        g.setColour (juce::Colour (0xFF8D7AFF));
+        g.setColour (TVKColours::violet2);
     else if (open)
-        g.setColour (juce::Colour (0xFF4E5765));
+        g.setColour (TVKColours::grey6);
     else if (customOutlineColourSet)
         g.setColour (customOutlineColour);
     else
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF6F788A), 0.0f, 0.0f, juce::Colour (0xFF434C5A), 0.0f,
+        g.setGradientFill (juce::ColourGradient (TVKColours::grey5, 0.0f, 0.0f, TVKColours::grey7, 0.0f,
                                                  static_cast<float> (getHeight()), false));
     g.strokePath (outline, stroke);
 }

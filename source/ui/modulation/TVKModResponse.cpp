@@ -14,6 +14,7 @@
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameterSpec.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/modulation/TVKModulationDragSource.h"
 
@@ -203,7 +204,7 @@ void TVKModResponse::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (outline);
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillPath (outline);
     const auto colour = traceColour();
 
@@ -242,7 +243,7 @@ void TVKModResponse::paint (juce::Graphics& g)
         g.fillPath (outline);
     }
 
-    icon.setColour (juce::Colour (lit ? 0xFFA6AEC0 : 0xFF434C5A));
+    icon.setColour ((lit ? TVKColours::grey4 : TVKColours::grey7));
     icon.drawAtScale (g, getLocalBounds().toFloat(), juce::Justification::centred, 1.0f);
 }
 

@@ -3,6 +3,7 @@
 #include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessage.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -142,13 +143,11 @@ void TVKModulationDragSource::paint (juce::Graphics& g)
         if (selected && active)
             g.setColour (colour);
         else
-            g.setGradientFill (
-                juce::ColourGradient (juce::Colour (0xFF6F788A), 0.0f, 0.0f, juce::Colour (0xFF434C5A), w, h, false));
+            g.setGradientFill (juce::ColourGradient (TVKColours::grey5, 0.0f, 0.0f, TVKColours::grey7, w, h, false));
         if (! outline.isEmpty())
             g.fillPath (outline);
 
-        g.setGradientFill (
-            juce::ColourGradient (juce::Colour (0xFF434C5A), 0.0f, 0.0f, juce::Colour (0xFF353D47), w, h, false));
+        g.setGradientFill (juce::ColourGradient (TVKColours::grey7, 0.0f, 0.0f, TVKColours::grey8, w, h, false));
         g.fillEllipse (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
 
         const auto q = w * 0.125f;

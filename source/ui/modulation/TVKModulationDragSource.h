@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/modulation/TVKModulationHighlightState.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The round handle of one modulation source (modulator 0 to 19): pressing it
@@ -40,7 +41,7 @@ public:
     void handleMessage (const TVKMessage* message) override;
     void modulationHighlightChanged() override;
 
-    juce::Colour arrowColour { 0xFF1C1F24 };
+    juce::Colour arrowColour { TVKColours::grey10 };
     juce::Path outline;
 
 private:

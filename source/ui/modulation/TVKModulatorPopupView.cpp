@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
@@ -14,6 +15,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKColours.h"
 
 namespace
 {
@@ -21,8 +23,8 @@ constexpr char closeCrossSvg[] =
     R"(<svg width="20" height="20" viewBox="0 0 20 20" fill="none" xmlns="http://www.w3.org/2000/svg"><path d="M5 5L10 9.99914L15 5L5 15L10.0004 10L15 15" stroke="white" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
 
 constexpr int flatSvgButtonStyle = 5;
-constexpr int firstModulatorNode = 3;
-constexpr int lastModulatorNode = 22;
+constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
+constexpr int lastModulatorNode = TVKConstants::firstMacroNode + TVKConstants::numModulationSources - 1;
 
 bool isModulatorNode (int node) noexcept
 {
@@ -43,8 +45,8 @@ TVKModulatorPopupView::TVKModulatorPopupView (TVKProcessorInterface* processorTo
     if (auto* style = closeButton.getStyle())
     {
         style->icon = TVKSVGIcon (closeCrossSvg, sizeof (closeCrossSvg) - 1);
-        style->colourOff = juce::Colour (0xFFF2F2F5);
-        style->colourOffHover = juce::Colour (0xFFC9C9D2);
+        style->colourOff = TVKColours::grey1;
+        style->colourOffHover = TVKColours::grey3;
     }
 
     closeButton.setBufferedToImage (false);

@@ -1,4 +1,5 @@
 #include "ui/modulation/TVKModulatorViewBackground.h"
+#include "ui/kit/TVKColours.h"
 
 juce::Image TVKModulatorViewBackground::makePicture (Kind kind)
 {
@@ -7,13 +8,13 @@ juce::Image TVKModulatorViewBackground::makePicture (Kind kind)
     // Drawn in panel units, twice over.
     g.addTransform (juce::AffineTransform::scale (2.0f));
 
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillRoundedRectangle (0.0f, 0.0f, 994.0f, 142.0f, 9.0f);
 
     const auto displayLeft = kind == lfo ? 544.0f : 427.0f;
-    g.setColour (juce::Colour (0xFF282C33));
+    g.setColour (TVKColours::grey9);
     g.fillRoundedRectangle (4.0f, 22.0f, displayLeft - 12.0f, 116.0f, 6.0f);
-    g.setColour (juce::Colour (0xFF353D47));
+    g.setColour (TVKColours::grey8);
     g.drawRoundedRectangle (4.5f, 22.5f, displayLeft - 13.0f, 115.0f, 6.0f, 1.0f);
 
     g.setColour (juce::Colour (0xFF16181C));

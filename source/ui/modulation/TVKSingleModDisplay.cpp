@@ -11,6 +11,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameterSpec.h"
 #include "services/TVKLogger.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKFonts.h"
@@ -90,7 +91,7 @@ TVKSingleModDisplay::TVKSingleModDisplay (TVKProcessorInterface* processorToUse,
     : TVKComponent (processorToUse), TVKModulationHighlightState::Listener (processorToUse), chooserX (chooserXToUse)
 {
     chooser = std::make_unique<TVKDropdown> (processor);
-    chooser->setStyle (3);
+    chooser->setStyle (TVKDropdownStyles::flatTextWithLabel);
     chooser->style->justification = juce::Justification (33);
     chooser->style->textColour = juce::Colour (chooserColour);
     chooser->applyStyle();
@@ -434,16 +435,16 @@ void TVKSingleModDisplay::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (outline);
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillPath (outline);
 }
 
 void TVKSingleModDisplay::paintOverChildren (juce::Graphics& g)
 {
     if (popupOpen)
-        g.setColour (juce::Colour (0xFFA6AEC0));
+        g.setColour (TVKColours::grey4);
     else
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF6F788A), 0.0f, 0.0f, juce::Colour (0xFF434C5A), 0.0f,
+        g.setGradientFill (juce::ColourGradient (TVKColours::grey5, 0.0f, 0.0f, TVKColours::grey7, 0.0f,
                                                  static_cast<float> (getHeight()), false));
 
     if (drawBorder)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graph/modulation/TVKModulationHighlightState.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKDropdown.h"
 #include "ui/modulation/TVKModResponse.h"
@@ -86,8 +87,8 @@ public:
     bool drawBorder = true;
     bool topLeft = true, bottomLeft = true, topRight = true, bottomRight = true;
 
-    static constexpr juce::uint32 chooserColour = 0xFFA6AEC0;
-    static constexpr juce::uint32 openChooserColour = 0xFFE4E4EB;
+    static inline const juce::Colour chooserColour { TVKColours::grey4 };
+    static inline const juce::Colour openChooserColour { TVKColours::grey2 };
 
 private:
     TVKProcessorGroupFace* group() const;

@@ -9,6 +9,7 @@
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKTextToValue.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -53,7 +54,7 @@ TVKSingleMorphLFOView::TVKSingleMorphLFOView (TVKProcessorInterface* processorTo
       nodeNumber (nodeID)
 {
     for (auto* knob : { &rateKnob, &shapeKnob, &randomizeKnob, &levelKnob })
-        knob->setStyle (3);
+        knob->setStyle (TVKKnobStyles::rotaryGear);
 
     rateKnob.knob.setTooltip (TVKHelpText::lfoRate);
     addAndMakeVisible (rateKnob);
@@ -67,7 +68,7 @@ TVKSingleMorphLFOView::TVKSingleMorphLFOView (TVKProcessorInterface* processorTo
     rateBox.addItem ("Normal", 3);
     rateBox.addItem ("Triplet", 4);
     rateBox.addItem ("Dotted", 5);
-    rateModeDropdown.setStyle (3);
+    rateModeDropdown.setStyle (TVKDropdownStyles::flatTextWithLabel);
     rateModeDropdown.style->justification = juce::Justification (36);
     rateModeDropdown.style->font = TVKFonts::inter10();
     rateModeDropdown.style->takeDownArrowData ({ chevronSvg, sizeof (chevronSvg) - 1 });
@@ -76,7 +77,7 @@ TVKSingleMorphLFOView::TVKSingleMorphLFOView (TVKProcessorInterface* processorTo
     addAndMakeVisible (rateModeDropdown);
 
     auto& triggerBox = *triggerDropdown.comboBox;
-    triggerDropdown.setStyle (5);
+    triggerDropdown.setStyle (TVKDropdownStyles::darkMini);
     triggerBox.addItem ("Free", 1);
     triggerBox.addItem ("Trigger", 2);
     triggerBox.addItem ("One-Shot", 3);
@@ -84,7 +85,7 @@ TVKSingleMorphLFOView::TVKSingleMorphLFOView (TVKProcessorInterface* processorTo
     triggerBox.setTooltip (TVKHelpText::triggerMode);
     addAndMakeVisible (triggerDropdown);
 
-    snapButton.setStyle (15);
+    snapButton.setStyle (TVKButtonStyles::textOne);
     snapButton.setButtonText ("Snap");
     snapButton.setTooltip (TVKHelpText::shapeSnap);
     addAndMakeVisible (snapButton);

@@ -5,6 +5,7 @@
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKDropdown.h"
 #include "ui/kit/TVKSVGIcon.h"
@@ -58,7 +59,7 @@ public:
     static inline const juce::Identifier triggerProperty { "TriggerMode" };
     static constexpr int fadeMiddle = 31;
     static constexpr int freeTriggerItem = 1;
-    static inline const juce::Colour captionColour { 0xFFA6AEC0 };
+    static inline const juce::Colour captionColour { TVKColours::grey4 };
 
 private:
     [[nodiscard]] TVKNodeFace* getNode() const;

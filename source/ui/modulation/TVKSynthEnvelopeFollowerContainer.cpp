@@ -8,6 +8,7 @@
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -217,7 +218,7 @@ TVKSynthEnvelopeFollowerContainer::TVKSynthEnvelopeFollowerContainer (TVKProcess
     addAndMakeVisible (sourceDropdown);
 
     for (auto* knob : { &attackKnob, &releaseKnob, &levelKnob })
-        knob->setStyle (3);
+        knob->setStyle (TVKKnobStyles::rotaryGear);
 
     addAndMakeVisible (attackKnob);
     addAndMakeVisible (releaseKnob);

@@ -8,6 +8,7 @@
 #include "services/base/TVKSpscRing.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKDropdown.h"
 
@@ -42,9 +43,9 @@ public:
         /** Recomputes the marks for the present width. */
         void setGridDivisions (int divisions);
 
-        static inline const juce::Colour guideColour { 0xFF353D47 };
-        static inline const juce::Colour markColour { 0xFF434C5A };
-        static inline const juce::Colour lineColour { 0xFF8D7AFF };
+        static inline const juce::Colour guideColour { TVKColours::grey8 };
+        static inline const juce::Colour markColour { TVKColours::grey7 };
+        static inline const juce::Colour lineColour { TVKColours::violet2 };
 
     private:
         void computeGridMarks();

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "dsp/oscillators/TVKMorphingLFO.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 struct TVKModulationSourceReadout;
@@ -49,10 +50,10 @@ public:
     float phasePreview = 0.0f;
     float fadeCycles = 0.0f;
 
-    static inline const juce::Colour strokeColour { 0xFF8D7AFF };
-    static inline const juce::Colour referenceColour { 0xFF434C5A };
-    static inline const juce::Colour positionColour { 0xFFE69EFF };
-    static inline const juce::Colour previewColour { 0xFF0DCBE0 };
+    static inline const juce::Colour strokeColour { TVKColours::violet2 };
+    static inline const juce::Colour referenceColour { TVKColours::grey7 };
+    static inline const juce::Colour positionColour { TVKColours::purple1 };
+    static inline const juce::Colour previewColour { TVKColours::cyan2 };
     static constexpr int topMargin = 24;
 
 private:

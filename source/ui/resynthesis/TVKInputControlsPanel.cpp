@@ -1,11 +1,13 @@
 #include "ui/resynthesis/TVKInputControlsPanel.h"
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
@@ -20,17 +22,17 @@ constexpr int buttonHeight = 22;
 constexpr int textInset = 22;
 constexpr float selectionCorner = 6.0f;
 
-const juce::Colour brightText { 0xFFF2F2F5 };
-const juce::Colour softText { 0xFFC9C9D2 };
-const juce::Colour lightText { 0xFFE4E4EB };
-const juce::Colour captionColour { 0xFFA6AEC0 };
-const juce::Colour headerColour { 0xFF282C33 };
-const juce::Colour lineColour { 0xFF4E5765 };
+const juce::Colour brightText { TVKColours::grey1 };
+const juce::Colour softText { TVKColours::grey3 };
+const juce::Colour lightText { TVKColours::grey2 };
+const juce::Colour captionColour { TVKColours::grey4 };
+const juce::Colour headerColour { TVKColours::grey9 };
+const juce::Colour lineColour { TVKColours::grey6 };
 
 TVKNodeFace* findPitchDetectionNode (TVKProcessorInterface* processor)
 {
     auto* graph = processor->getAudioGraphManager();
-    return graph != nullptr ? graph->getNodeFace (24) : nullptr;
+    return graph != nullptr ? graph->getNodeFace (TVKConstants::pitchDetectionNode) : nullptr;
 }
 } // namespace
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
 
@@ -47,12 +49,12 @@ public:
     void selectRange (int range);
 
     static constexpr int numRanges = 4;
-    static constexpr int nodeId = 24;
-    static inline const juce::Colour selectedFill { 0xFF282C33 };
-    static inline const juce::Colour hoverFill { 0xFF353D47 };
-    static inline const juce::Colour ringColour { 0xFFA6AEC0 };
-    static inline const juce::Colour dotColour { 0xFF8D7AFF };
-    static inline const juce::Colour dotRingColour { 0xFFE4E4EB };
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
+    static inline const juce::Colour selectedFill { TVKColours::grey9 };
+    static inline const juce::Colour hoverFill { TVKColours::grey8 };
+    static inline const juce::Colour ringColour { TVKColours::grey4 };
+    static inline const juce::Colour dotColour { TVKColours::violet2 };
+    static inline const juce::Colour dotRingColour { TVKColours::grey2 };
 
     std::array<std::unique_ptr<TVKButton>, numRanges> rangeButtons;
     TVKRangeIndicators rangeIndicators;
@@ -80,7 +82,7 @@ public:
 
     static constexpr int inputGainParameter = 56;
     static constexpr int gateAmountParameter = 57;
-    static constexpr int modulatorInputNodeId = 23;
+    static constexpr int modulatorInputNodeId = TVKConstants::modulatorInputNode;
 
     std::unique_ptr<TVKValueReadoutSlider> gainReadout;
     std::unique_ptr<TVKValueReadoutSlider> gateReadout;

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -111,7 +112,7 @@ void TVKKeyboardPanel::LockAnimation::vBlankCallback()
 TVKKeyboardPanel::TVKKeyboardPanel (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     if (auto* graph = processorToUse->getAudioGraphManager())
-        pitchDetectionNode = graph->getNodeFace (24);
+        pitchDetectionNode = graph->getNodeFace (TVKConstants::pitchDetectionNode);
 
     inputControls = std::make_unique<TVKInputControlsPanel> (processorToUse);
     addAndMakeVisible (*inputControls);

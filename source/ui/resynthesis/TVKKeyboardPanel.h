@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/resynthesis/TVKInputControlsPanel.h"
 #include "ui/resynthesis/TVKScaleControlsPanel.h"
@@ -40,7 +41,7 @@ public:
         void stop();
 
         static constexpr double durationSeconds = 0.5;
-        static inline const juce::Colour purple { 0xFF8D7AFF };
+        static inline const juce::Colour purple { TVKColours::violet2 };
 
         juce::Array<Outline> outlines;
         juce::int64 startTimeMs = 0;

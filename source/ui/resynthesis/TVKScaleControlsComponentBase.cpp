@@ -5,6 +5,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/styles/TVKButtonStylesFlat.h"
 
@@ -15,8 +16,8 @@ const juce::Identifier scaleTypeProperty { "ScaleType" };
 
 constexpr int textOneStyle = 15;
 constexpr int flatDualSvgStyle = 10;
-const juce::Colour lightText { 0xFFE4E4EB };
-const juce::Colour dimText { 0xFFA6AEC0 };
+const juce::Colour lightText { TVKColours::grey2 };
+const juce::Colour dimText { TVKColours::grey4 };
 
 // 24 x 24 padlocks, open (off) and closed (on).
 constexpr char openPadlockSvg[] =

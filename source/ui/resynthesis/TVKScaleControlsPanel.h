@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKScaleControlsComponentBase.h"
 
 class TVKNodeFace;
@@ -33,12 +35,12 @@ public:
     /** Enables the controls for the node's global mode. */
     void updateEnabledStates();
 
-    static constexpr int nodeId = 24;
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
     static constexpr int referenceParameterIndex = 62;
-    static inline const juce::Colour panelColour { 0xFF353D47 };
-    static inline const juce::Colour dotColour { 0xFF4E5765 };
-    static inline const juce::Colour separatorColour { 0xFF434C5A };
-    static inline const juce::Colour captionColour { 0xFFA6AEC0 };
+    static inline const juce::Colour panelColour { TVKColours::grey8 };
+    static inline const juce::Colour dotColour { TVKColours::grey6 };
+    static inline const juce::Colour separatorColour { TVKColours::grey7 };
+    static inline const juce::Colour captionColour { TVKColours::grey4 };
 
     TVKNodeFace* pitchDetectionNode = nullptr;
     std::unique_ptr<TVKValueReadoutSlider> referenceReadout;

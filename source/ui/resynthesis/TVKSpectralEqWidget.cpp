@@ -18,8 +18,8 @@ constexpr int barHeight = 28;
 constexpr int barInset = 8;
 constexpr float cornerSize = 8.0f;
 constexpr float edgeInset = 1.5f;
-const juce::Colour lineColour { 0xFF6F788A };
-const juce::Colour curveColour { 0xFFA6AEC0 };
+const juce::Colour lineColour { TVKColours::grey5 };
+const juce::Colour curveColour { TVKColours::grey4 };
 
 juce::uint8 alphaByte (float v)
 {
@@ -37,14 +37,14 @@ juce::PathStrokeType curveStroke()
 
 void styleButton (TVKButton& button, const char* svg, size_t size)
 {
-    button.setStyle (5);
+    button.setStyle (TVKButtonStyles::flatSvg);
     auto* style = button.getStyle();
     style->icon = TVKSVGIcon (svg, size);
     style->icon.recolourMode = TVKSVGIcon::strokeOnly;
-    style->colourOff = juce::Colour (0xFFC9C9D2);
-    style->colourOffHover = juce::Colour (0xFFA6AEC0);
-    style->colourOn = juce::Colour (0xFF8D7AFF);
-    style->colourOnHover = juce::Colour (0xFFA68BFA);
+    style->colourOff = TVKColours::grey3;
+    style->colourOffHover = TVKColours::grey4;
+    style->colourOn = TVKColours::violet2;
+    style->colourOnHover = TVKColours::violet1;
 }
 } // namespace
 
@@ -85,10 +85,9 @@ void TVKSpectralEqControlBar::paint (juce::Graphics& g)
     const auto w = (float) std::max (0, getWidth() - 1);
     const auto h = (float) std::max (0, getHeight() - 1);
     const juce::Rectangle<float> area { 0.5f, 0.5f, w, h };
-    g.setGradientFill (
-        juce::ColourGradient::vertical (juce::Colour (0xFF282C33), 0.5f, juce::Colour (0xFF1C1F24), 0.5f + h));
+    g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey9, 0.5f, TVKColours::grey10, 0.5f + h));
     g.fillRoundedRectangle (area, cornerSize);
-    g.setColour (juce::Colour (0xFF4E5765));
+    g.setColour (TVKColours::grey6);
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
     g.fillRoundedRectangle (45.0f, 5.0f, 1.0f, (float) getHeight() - 10.0f, 0.5f);
 }

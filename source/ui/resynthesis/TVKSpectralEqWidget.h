@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/spectrum/TVKSpectrumWidgetBase.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKComponent.h"
@@ -121,7 +122,7 @@ public:
     static constexpr float maxDb = 12.0f;
     static constexpr float restingCurve = 0.25f;
     static constexpr float transitionsPerSecond = 8.0f;
-    static constexpr int eqNode = 27;
+    static constexpr int eqNode = TVKConstants::modulatorProcessorNode;
     static inline const juce::Identifier activeProperty { "VocoderEqActive" };
     static juce::Identifier bandProperty (int band) { return "EqBand" + juce::String (band); }
     static constexpr int resolutionParameter = 89;

@@ -27,7 +27,7 @@ TVKSpectrumPanel::TVKSpectrumPanel (TVKProcessorInterface* processorToUse) : TVK
     bypassButton = std::make_unique<TVKButton> (processorToUse);
     bypassButton->attachToValueTree (TVKSpectralEqWidget::eqNode, TVKSpectralEqWidget::activeProperty);
     bypassButton->setTooltip (TVKHelpText::spectrumBypass);
-    bypassButton->setStyle (5);
+    bypassButton->setStyle (TVKButtonStyles::flatSvg);
     auto* style = bypassButton->getStyle();
     style->icon = TVKSVGIcon (TVKResynthesisIcons::power, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::power));
     style->icon.recolourMode = TVKSVGIcon::strokeOnly;

@@ -4,6 +4,7 @@
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKMessageNames.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDropdownBase.h"
 #include "ui/kit/TVKDropdownStyles.h"
 #include "ui/kit/TVKFonts.h"
@@ -23,7 +24,7 @@ const juce::StringArray groupNames { "Natural", "Synthetic", "Texture" };
 std::unique_ptr<TVKButton> makeArrow (TVKProcessorInterface* processor, const char* svg, size_t size)
 {
     auto button = std::make_unique<TVKButton> (processor);
-    button->setStyle (5);
+    button->setStyle (TVKButtonStyles::flatSvg);
     button->getStyle()->icon = TVKSVGIcon (svg, size);
     button->getStyle()->icon.recolourMode = TVKSVGIcon::fillOnly;
     button->setClickingTogglesState (false);
@@ -75,12 +76,12 @@ TVKSynthModeDropdown::TVKSynthModeDropdown (TVKProcessorInterface* processorToUs
         icon.startTime = now;
         icon.icon = TVKSVGIcon (svg.toRawUTF8(), svg.getNumBytesAsUTF8());
         icon.icon.recolourMode = TVKSVGIcon::strokeOnly;
-        icon.icon.setColour (juce::Colour (0xFF8D7AFF), true);
+        icon.icon.setColour (TVKColours::violet2, true);
         icons.emplace (entry.id, icon);
     }
 
     dropdown = std::make_unique<TVKDropdown> (processorToUse);
-    dropdown->setStyle (4);
+    dropdown->setStyle (TVKDropdownStyles::flatTextCentered);
     dropdown->style->showArrows = false;
     dropdown->applyStyle();
     dropdown->style->font = TVKFonts::inter12();
@@ -314,8 +315,7 @@ void TVKSynthModeDropdown::resized()
     overlayPath.addRoundedRectangle (1.0f, 1.0f, (float) std::max (0, w - 2), (float) std::max (0, h - 2), 8.0f);
 
     const auto p = h > 0 ? (double) top / (double) h : 0.0;
-    overlayGradient =
-        juce::ColourGradient::vertical (juce::Colour (0xFF282C33), 0.0f, juce::Colour (0xFF1C1F24), (float) h);
+    overlayGradient = juce::ColourGradient::vertical (TVKColours::grey9, 0.0f, TVKColours::grey10, (float) h);
     overlayGradient.addColour (p, overlayGradient.getColourAtPosition (p).withAlpha (1.0f));
     overlayGradient.addColour (p + 0.15, overlayGradient.getColourAtPosition (p + 0.15).withAlpha ((juce::uint8) 0));
     overlayGradient.addColour (0.85, overlayGradient.getColourAtPosition (0.85).withAlpha ((juce::uint8) 0));

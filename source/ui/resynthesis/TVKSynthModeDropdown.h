@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKDropdown.h"
@@ -66,7 +67,7 @@ public:
     [[nodiscard]] static int positionOf (int id);
     [[nodiscard]] int currentMode();
 
-    static constexpr int carrierNode = 26;
+    static constexpr int carrierNode = TVKConstants::carrierProcessorNode;
     static inline const juce::Identifier modeProperty { "OscillatorMode" };
     static constexpr float restY = 66.0f;
     static constexpr int barHeight = 36;

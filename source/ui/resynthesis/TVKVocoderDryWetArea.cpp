@@ -5,6 +5,7 @@
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
@@ -60,16 +61,16 @@ TVKVocoderDryWetArea::TVKVocoderDryWetArea (TVKProcessorInterface* processorToUs
     wetSlider->parameterLabel->setFixedText ("Wet");
 
     dryRetuneButton = std::make_unique<TVKButton> (processor);
-    dryRetuneButton->setStyle (15);
+    dryRetuneButton->setStyle (TVKButtonStyles::textOne);
 
     if (auto* style = dynamic_cast<TVKBS_TextOne*> (dryRetuneButton->getStyle()))
     {
-        style->colourOff = juce::Colour (0xFFE4E4EB);
-        style->colourOffHover = juce::Colour (0xFFA6AEC0);
-        style->colourOn = juce::Colour (0xFFE4E4EB);
-        style->colourOnHover = juce::Colour (0xFFA6AEC0);
+        style->colourOff = TVKColours::grey2;
+        style->colourOffHover = TVKColours::grey4;
+        style->colourOn = TVKColours::grey2;
+        style->colourOnHover = TVKColours::grey4;
         style->drawBackground = true;
-        style->backgroundColour = juce::Colour (0xFF353D47);
+        style->backgroundColour = TVKColours::grey8;
     }
 
     dryRetuneButton->setTooltip (TVKHelpText::dryRetuning);
@@ -135,24 +136,24 @@ void TVKVocoderDryWetArea::resized()
     corner.lineTo (24.0f, 39.0f);
     connector = corner.createPathWithRoundedCorners (4.0f);
 
-    activeGradient = makeConnectorGradient (juce::Colour (0xFF8D7AFF), juce::Colour (0xFF8D7AFF));
-    inactiveGradient = makeConnectorGradient (juce::Colour (0xFF6F788A), juce::Colour (0xBF4E5765));
+    activeGradient = makeConnectorGradient (TVKColours::violet2, TVKColours::violet2);
+    inactiveGradient = makeConnectorGradient (TVKColours::grey5, juce::Colour (0xBF4E5765));
 }
 
 void TVKVocoderDryWetArea::paint (juce::Graphics& g)
 {
     if (! g.getClipBounds().isEmpty() && ! outline.isEmpty())
     {
-        g.setColour (juce::Colour (0xFF1C1F24));
+        g.setColour (TVKColours::grey10);
         g.fillPath (outline);
-        g.setColour (juce::Colour (0xFF4E5765));
+        g.setColour (TVKColours::grey6);
         g.strokePath (outline, juce::PathStrokeType (1.0f));
     }
 
     const auto disabled = isDrawnDisabled();
     const auto on = isDryRetuningOn();
 
-    g.setColour (juce::Colour (0xFFE4E4EB).withAlpha (disabled ? dimmed : 1.0f));
+    g.setColour (TVKColours::grey2.withAlpha (disabled ? dimmed : 1.0f));
     g.setFont (TVKFonts::inter10().withExtraKerningFactor (0.02f));
     g.drawText ("Retune", juce::Rectangle<int> (62, 44, 36, 12), juce::Justification::centred, true);
 

@@ -8,6 +8,7 @@
 #include "parameters/TVKParameterManager.h"
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/TVKStackBlur.h"
@@ -59,7 +60,7 @@ TVKVocoderFreezeButton::TVKVocoderFreezeButton (TVKProcessorInterface* processor
     snowflake.recolourMode = TVKSVGIcon::strokeOnly;
     vBlank = std::make_unique<TVKFrameHook> (*this, [this] (double) { animateGlow(); });
 
-    setStyle (11);
+    setStyle (TVKButtonStyles::flatSvgText);
     getStyle()->icon =
         TVKSVGIcon (TVKResynthesisIcons::freeze, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::freeze));
     getStyle()->icon.recolourMode = TVKSVGIcon::strokeOnly;
@@ -129,10 +130,8 @@ void TVKVocoderFreezeButton::renderFreezeImages (juce::Point<int> size, juce::Co
 void TVKVocoderFreezeButton::resized()
 {
     TVKButton::resized();
-    renderFreezeImages ({ getWidth(), getHeight() }, juce::Colour (0xFF353D47), juce::Colour (0xFF8D7AFF),
-                        normalImages);
-    renderFreezeImages ({ getWidth(), getHeight() }, juce::Colour (0xFF434C5A), juce::Colour (0xFFA68BFA),
-                        hoveredImages);
+    renderFreezeImages ({ getWidth(), getHeight() }, TVKColours::grey8, TVKColours::violet2, normalImages);
+    renderFreezeImages ({ getWidth(), getHeight() }, TVKColours::grey7, TVKColours::violet1, hoveredImages);
 }
 
 void TVKVocoderFreezeButton::paint (juce::Graphics& g)
@@ -159,7 +158,7 @@ void TVKVocoderFreezeButton::paint (juce::Graphics& g)
 
     const auto on = getToggleState();
     const auto colour =
-        on ? juce::Colour (hovered ? 0xFFA68BFA : 0xFF8D7AFF) : juce::Colour (hovered ? 0xFFA6AEC0 : 0xFFE4E4EB);
+        on ? (hovered ? TVKColours::violet1 : TVKColours::violet2) : (hovered ? TVKColours::grey4 : TVKColours::grey2);
     auto& icon = getStyle()->icon;
     icon.setColour (colour);
     icon.drawWithin (g, juce::Rectangle<float> (20.0f, 20.0f).withCentre ({ 58.0f, 19.0f }));
@@ -200,15 +199,15 @@ void TVKVocoderFreezeButtonModLines::drawModulatedValue (juce::Graphics& g, cons
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (pill);
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillPath (pill);
 
     if (! accent.isEmpty())
     {
-        g.setColour (juce::Colour (0xFF8D7AFF));
+        g.setColour (TVKColours::violet2);
         g.fillPath (accent);
     }
 
-    g.setColour (juce::Colour (0xFFF2F2F5));
+    g.setColour (TVKColours::grey1);
     g.fillRect (indicator);
 }

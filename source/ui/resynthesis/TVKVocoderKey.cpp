@@ -3,18 +3,20 @@
 #include <cmath>
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "dsp/pitch/TVKScale.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
 
 namespace
 {
-constexpr int pitchDetectionNodeId = 24;
+constexpr int pitchDetectionNodeId = TVKConstants::pitchDetectionNode;
 constexpr double hoverFadeSeconds = 0.125;
 constexpr float stripHeight = 8.0f;
 constexpr int textAreaHeight = 36;
@@ -27,12 +29,12 @@ constexpr float notchBottomInset = 14.0f;
 constexpr juce::uint8 pressedAlpha = 0x20;
 constexpr double heldFadeFactor = 64.0;
 
-const juce::Colour lightText { 0xFFE4E4EB };
-const juce::Colour glowColour { 0xFFF2F2F5 };
-const juce::Colour outlineTop { 0xFF434C5A };
-const juce::Colour outlineBottom { 0xFF6F788A };
-const juce::Colour blackBar { 0xFF4E5765 };
-const juce::Colour whiteBar { 0xFF6F788A };
+const juce::Colour lightText { TVKColours::grey2 };
+const juce::Colour glowColour { TVKColours::grey1 };
+const juce::Colour outlineTop { TVKColours::grey7 };
+const juce::Colour outlineBottom { TVKColours::grey5 };
+const juce::Colour blackBar { TVKColours::grey6 };
+const juce::Colour whiteBar { TVKColours::grey5 };
 
 double secondsSince (juce::int64 startMs)
 {
@@ -329,9 +331,9 @@ void TVKVocoderKey::resized()
     outline.closeSubPath();
     outline.setUsingNonZeroWinding (true);
 
-    normalFill = juce::ColourGradient::vertical (juce::Colour (isBlack ? 0xFF282C33 : 0xFF4E5765), 0.0f,
-                                                 juce::Colour (isBlack ? 0xFF1C1F24 : 0xFF353D47), h);
-    litFill = juce::ColourGradient::vertical (purple, 0.0f, juce::Colour (isBlack ? 0xFF131619 : 0xFF282C33), h);
+    normalFill = juce::ColourGradient::vertical ((isBlack ? TVKColours::grey9 : TVKColours::grey6), 0.0f,
+                                                 (isBlack ? TVKColours::grey10 : TVKColours::grey8), h);
+    litFill = juce::ColourGradient::vertical (purple, 0.0f, (isBlack ? TVKColours::grey11 : TVKColours::grey9), h);
 }
 
 bool TVKVocoderKey::showsScaleBar() const
@@ -362,5 +364,5 @@ void TVKVocoderKey::paint (juce::Graphics& g)
     }
 
     if (isMouseButtonDown (false))
-        g.fillAll (juce::Colour (isBlack ? 0xFF434C5A : 0xFF1C1F24).withAlpha (pressedAlpha));
+        g.fillAll ((isBlack ? TVKColours::grey7 : TVKColours::grey10).withAlpha (pressedAlpha));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKNodeFace;
@@ -91,7 +92,7 @@ public:
 
     static constexpr int notchWidth = 23;
     static constexpr float notchDepth = 97.0f;
-    static inline const juce::Colour purple { 0xFF8D7AFF };
+    static inline const juce::Colour purple { TVKColours::violet2 };
 
     int noteIndex = 0;
     TVKNodeFace* pitchDetectionNode = nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
 #include "ui/resynthesis/TVKVocoderKey.h"
@@ -40,8 +41,8 @@ public:
     [[nodiscard]] int getGlobalMode() const;
 
     static constexpr int numKeys = 12;
-    static constexpr int nodeId = 24;
-    static constexpr int carrierNodeId = 26;
+    static constexpr int nodeId = TVKConstants::pitchDetectionNode;
+    static constexpr int carrierNodeId = TVKConstants::carrierProcessorNode;
     static constexpr int whiteKeyWidth = 78;
     static constexpr int whiteKeyStep = 82;
     static constexpr int blackKeyOffset = 23;

@@ -6,12 +6,13 @@
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 
 namespace
 {
 constexpr int macroKnobStyle = 5;
-constexpr int firstMacroNode = 3;
+constexpr int firstMacroNode = TVKConstants::firstMacroNode;
 
 std::unique_ptr<TVKKnobContainer> makeMacroKnob (TVKProcessorInterface* processor, int k)
 {
@@ -38,7 +39,7 @@ TVKVocoderModulationToolbar::TVKVocoderModulationToolbar (TVKProcessorInterface*
 {
     matrixButton = std::make_unique<TVKModMatrixButton> (processor);
     matrixButton->setShadowShown (false);
-    matrixButton->setOutlineColour (juce::Colour (0xFF4E5765));
+    matrixButton->setOutlineColour (TVKColours::grey6);
     addAndMakeVisible (*matrixButton);
 
     macroKnob1 = makeMacroKnob (processor, 1);
@@ -113,6 +114,6 @@ void TVKVocoderModulationToolbar::resized()
 
 void TVKVocoderModulationToolbar::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xFF4E5765));
+    g.setColour (TVKColours::grey6);
     g.strokePath (macroOutline, juce::PathStrokeType (1.0f));
 }

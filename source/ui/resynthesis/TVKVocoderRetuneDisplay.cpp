@@ -9,15 +9,16 @@
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "parameters/TVKParameterManager.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
 namespace
 {
-const juce::Colour centreColour { 0xFFE4E4EB };
-const juce::Colour litColour { 0xFF8D7AFF };
-const juce::Colour idleColour { 0xFF4E5765 };
-const juce::Colour shade { 0xFF1C1F24 };
+const juce::Colour centreColour { TVKColours::grey2 };
+const juce::Colour litColour { TVKColours::violet2 };
+const juce::Colour idleColour { TVKColours::grey6 };
+const juce::Colour shade { TVKColours::grey10 };
 } // namespace
 
 //==============================================================================
@@ -87,13 +88,13 @@ void TVKVocoderRetuneNoteDisplay::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillRoundedRectangle (138.0f, 8.0f, std::max (0.0f, w - 276.0f), std::max (0.0f, h - 16.0f), 8.0f);
 
     if (fadedOut)
         return;
 
-    auto colour = juce::Colour (0xFFC9C9D2);
+    auto colour = TVKColours::grey3;
 
     if (fading)
     {

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The row of thin bars of the retune display: -100 to +100 cents, lit from
@@ -88,6 +89,6 @@ public:
     std::unique_ptr<CentBars> centBars;
     juce::Path clipPath;
 
-    static constexpr int carrierNode = 26;
-    static constexpr int pitchDetectionNode = 24;
+    static constexpr int carrierNode = TVKConstants::carrierProcessorNode;
+    static constexpr int pitchDetectionNode = TVKConstants::pitchDetectionNode;
 };

@@ -10,6 +10,7 @@
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/controls/modulation/TVKModulationContainer.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
@@ -49,14 +50,14 @@ std::unique_ptr<TVKButton> makeOnOffSwitch (TVKProcessorInterface* processor, co
 {
     auto button = std::make_unique<TVKButton> (processor);
     button->attachToValueTree (TVKVocoderView::modulatorInputNode, property);
-    button->setStyle (15);
+    button->setStyle (TVKButtonStyles::textOne);
     button->setTooltip (tooltip);
 
     // A plain text switch: on and off differ only by their words.
     if (auto* style = dynamic_cast<TVKBS_TextOne*> (button->getStyle()))
     {
         style->drawBackground = true;
-        style->backgroundColour = juce::Colour (0xFF282C33);
+        style->backgroundColour = TVKColours::grey9;
         style->colourOn = style->colourOff;
         style->colourOnHover = style->colourOffHover;
     }
@@ -109,7 +110,7 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
 
     glideButton = std::make_unique<TVKButton> (processorToUse);
     glideButton->attachToValueTree (pitchDetectionNode, PitchKeys::pitchGlideActive);
-    glideButton->setStyle (4);
+    glideButton->setStyle (TVKButtonStyles::neumorphicV2);
     glideButton->setTooltip (TVKHelpText::retuneGlide);
     if (auto* style = glideButton->getStyle())
         style->icon = TVKSVGIcon (TVKResynthesisIcons::glide, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::glide));
@@ -168,7 +169,7 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
     widthKnob = makeKnob (processorToUse, 5, 82, TVKHelpText::resynthWidth);
     pitchKnob = makeKnob (processorToUse, 0, 83, TVKHelpText::resynthPitch);
     // A plate behind the Pitch knob's modulation slider and arrow, in the Pitch Hold plate's colour.
-    pitchKnob->modulationBackplateColour = juce::Colour (0xFF434C5A);
+    pitchKnob->modulationBackplateColour = TVKColours::grey7;
 
     for (juce::Component* c :
          std::initializer_list<juce::Component*> { shapeKnob.get(), colorKnob.get(), detuneReadout.get(),
@@ -177,16 +178,16 @@ TVKVocoderView::TVKVocoderView (TVKProcessorInterface* processorToUse) : TVKComp
 
     pitchHoldButton = std::make_unique<TVKButton> (processorToUse);
     pitchHoldButton->attachToValueTree (carrierNode, CarrierKeys::intervalHoldActive);
-    pitchHoldButton->setStyle (5);
+    pitchHoldButton->setStyle (TVKButtonStyles::flatSvg);
     pitchHoldButton->setTooltip (TVKHelpText::pitchHold);
     if (auto* style = pitchHoldButton->getStyle())
     {
         style->icon =
             TVKSVGIcon (TVKResynthesisIcons::pitchHold, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::pitchHold));
-        style->colourOff = juce::Colour (0xFFE4E4EB);
-        style->colourOffHover = juce::Colour (0xFFC9C9D2);
-        style->colourOn = juce::Colour (0xFF8D7AFF);
-        style->colourOnHover = juce::Colour (0xFFA68BFA);
+        style->colourOff = TVKColours::grey2;
+        style->colourOffHover = TVKColours::grey3;
+        style->colourOn = TVKColours::violet2;
+        style->colourOnHover = TVKColours::violet1;
     }
     addAndMakeVisible (*pitchHoldButton);
 
@@ -269,12 +270,12 @@ void TVKVocoderView::paint (juce::Graphics& g)
 
     if (pitchHoldButton->isVisible())
     {
-        g.setColour (juce::Colour (0xFF434C5A));
+        g.setColour (TVKColours::grey7);
         g.fillRoundedRectangle (pitchHoldButton->getBounds().translated (2, 1).toFloat(), 6.0f);
     }
 
     const auto caption = [] (bool enabled)
-    { return juce::Colour (0xFFE4E4EB).withAlpha (enabled ? (juce::uint8) 0xFF : (juce::uint8) 0xBF); };
+    { return TVKColours::grey2.withAlpha (enabled ? (juce::uint8) 0xFF : (juce::uint8) 0xBF); };
     g.setFont (TVKFonts::inter10().withExtraKerningFactor (0.02f));
     g.setColour (caption (synthModeDropdown->isEnabled()));
     g.drawText ("Detune", juce::Rectangle<int> (9, 128, 40, 12), juce::Justification::centred, true);
@@ -285,7 +286,7 @@ void TVKVocoderView::paint (juce::Graphics& g)
 
     auto cents = retuneDisplay->getBounds().translated (0, 36);
     cents.setHeight (juce::jmax (0, cents.getHeight() - 36));
-    g.setColour (juce::Colour (0xFF6F788A));
+    g.setColour (TVKColours::grey5);
     g.setFont (TVKFonts::inter8().withExtraKerningFactor (0.025f));
     g.drawText ("-100", cents, juce::Justification::centredLeft, true);
     g.drawText ("+100", cents, juce::Justification::centredRight, true);

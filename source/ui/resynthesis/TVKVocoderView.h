@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKButton.h"
@@ -40,9 +41,9 @@ public:
     /** Shows the voice of the session's "SELECTED_VOICE_TAB". */
     void refreshVoiceTabs();
 
-    static constexpr int carrierNode = 26;
-    static constexpr int pitchDetectionNode = 24;
-    static constexpr int modulatorInputNode = 23;
+    static constexpr int carrierNode = TVKConstants::carrierProcessorNode;
+    static constexpr int pitchDetectionNode = TVKConstants::pitchDetectionNode;
+    static constexpr int modulatorInputNode = TVKConstants::modulatorInputNode;
 
     std::unique_ptr<TVKVocoderSpectrumAnalyzer> spectrumAnalyzer;
     std::unique_ptr<TVKSynthModeDropdown> synthModeDropdown;

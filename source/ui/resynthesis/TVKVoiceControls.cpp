@@ -1,6 +1,7 @@
 #include "ui/resynthesis/TVKVoiceControls.h"
 
 #include "constants/TVKNodePropertyKeys.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/styles/TVKButtonStylesText.h"
@@ -10,9 +11,9 @@ namespace
 {
 constexpr int knobStyle = 5;
 constexpr int textOneStyle = 15;
-const juce::Colour captionColour (0xFFF2F2F5);
-const juce::Colour softText (0xFFC9C9D2);
-const juce::Colour plateColour (0xFF282C33);
+const juce::Colour captionColour { TVKColours::grey1 };
+const juce::Colour softText { TVKColours::grey3 };
+const juce::Colour plateColour { TVKColours::grey9 };
 
 std::unique_ptr<TVKKnobContainer> makeKnob (TVKProcessorInterface* processor, int parameter,
                                             const juce::String& tooltip)

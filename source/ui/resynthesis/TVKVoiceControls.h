@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/TVKButton.h"
@@ -23,7 +24,7 @@ public:
     /** "Fixed" while the voice ignores the tracked pitch, else "Track". */
     void updateTuningText();
 
-    static constexpr int carrierNode = 26;
+    static constexpr int carrierNode = TVKConstants::carrierProcessorNode;
     static int intervalParameter (int v) noexcept { return 64 + 4 * v; }
     static int panParameter (int v) noexcept { return 65 + 4 * v; }
     static int octaveParameter (int v) noexcept { return 66 + 4 * v; }

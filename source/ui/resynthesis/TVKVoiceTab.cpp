@@ -12,6 +12,7 @@
 #include "parameters/TVKScaleDegreeNames.h"
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"
 
@@ -36,9 +37,9 @@ TVKVoiceTab::TVKVoiceTab (TVKProcessorInterface* processorToUse, int voiceIndex)
     auto* style = powerButton->getStyle();
     style->icon = TVKSVGIcon (TVKResynthesisIcons::power, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::power));
     style->icon.recolourMode = TVKSVGIcon::strokeOnly;
-    style->colourOff = juce::Colour (0xFF6F788A);
-    style->colourOn = juce::Colour (0xFF8D7AFF);
-    style->colourOnHover = juce::Colour (0xFFA68BFA);
+    style->colourOff = TVKColours::grey5;
+    style->colourOn = TVKColours::violet2;
+    style->colourOnHover = TVKColours::violet1;
     powerButton->offIconAngle = juce::MathConstants<float>::halfPi;
     powerButton->attachToValueTree (carrierNode, TVKConstants::CarrierProcessorKeys::oscEnabled[(size_t) voice]);
     style->icon.rotation = powerButton->getToggleState() ? powerButton->onIconAngle : powerButton->offIconAngle;
@@ -199,16 +200,16 @@ void TVKVoiceTab::paint (juce::Graphics& g)
 
     if (selected)
     {
-        g.setGradientFill ({ juce::Colour (0xFF4E5765), 0.0f, 0.0f, juce::Colour (0xFF353D47), 0.0f, h, false });
+        g.setGradientFill ({ TVKColours::grey6, 0.0f, 0.0f, TVKColours::grey8, 0.0f, h, false });
         g.fillRoundedRectangle (plate, 6.0f);
     }
     else if (isEnabled() && isMouseOver (true))
     {
-        g.setColour (juce::Colour (0xFF282C33));
+        g.setColour (TVKColours::grey9);
         g.fillRoundedRectangle (plate, 6.0f);
     }
 
-    g.setColour (juce::Colour (0xFFC9C9D2).withMultipliedAlpha (isEnabled() ? 1.0f : disabledOpacity));
+    g.setColour (TVKColours::grey3.withMultipliedAlpha (isEnabled() ? 1.0f : disabledOpacity));
     g.setFont (TVKFonts::inter10());
     const auto left = 0.5f * w - 12.0f;
     g.drawText (label, juce::Rectangle<float> (left, 0.0f, w - left, h), juce::Justification::centred, true);

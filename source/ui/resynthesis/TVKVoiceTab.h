@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "constants/TVKNodeNames.h"
 #include "dsp/pitch/TVKScale.h"
 #include "parameters/TVKParameter.h"
 #include "ui/kit/TVKButton.h"
@@ -47,8 +48,8 @@ public:
 
     /** How much of its ink a tab keeps while its mode takes no clicks. */
     static constexpr float disabledOpacity = 0.4f;
-    static constexpr int carrierNode = 26;
-    static constexpr int pitchDetectionNodeId = 24;
+    static constexpr int carrierNode = TVKConstants::carrierProcessorNode;
+    static constexpr int pitchDetectionNodeId = TVKConstants::pitchDetectionNode;
 
     const int voice;
     std::unique_ptr<TVKButton> powerButton;

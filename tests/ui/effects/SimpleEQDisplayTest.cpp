@@ -254,10 +254,10 @@ TEST_F (SimpleEQDisplay, DrawsTheSelectedShapeAndTheHandles)
     const auto image = orvia::test::freshSnapshot (*display);
     const auto selected = handle (0), other = handle (1);
 
-    const auto centreOf = [&] (juce::Point<int> c, juce::uint32 colour)
+    const auto centreOf = [&] (juce::Point<int> c, juce::Colour colour)
     {
         const auto square = juce::Rectangle<int> (c.x - 7, c.y - 7, 14, 14);
-        return orvia::test::areaOfColour (image.getClippedImage (square), juce::Colour (colour), 8).getWidth();
+        return orvia::test::areaOfColour (image.getClippedImage (square), colour, 8).getWidth();
     };
     EXPECT_GE (centreOf (selected, TVKSimpleEQDisplay::lightGrey), 6);
     EXPECT_EQ (centreOf (selected, TVKSimpleEQDisplay::darkViolet), 0);

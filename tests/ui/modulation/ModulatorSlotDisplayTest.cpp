@@ -354,10 +354,10 @@ TEST_F (ModulatorSlotDisplayTest, PopupMessagesMarkOnlyTheShownModulatorsCell)
     // The open cell's border and separator light up; its neighbour's stay in the dark gradient.
     const auto border = [this] (int i, int y)
     { return cell (i).createComponentSnapshot (cell (i).getLocalBounds()).getPixelAt (0, y); };
-    EXPECT_TRUE (near (border (2, 35), TVKSingleModDisplay::chooserColour));
-    EXPECT_FALSE (near (border (3, 35), TVKSingleModDisplay::chooserColour));
+    EXPECT_TRUE (near (border (2, 35), TVKSingleModDisplay::chooserColour.getARGB()));
+    EXPECT_FALSE (near (border (3, 35), TVKSingleModDisplay::chooserColour.getARGB()));
     EXPECT_TRUE (near (cell (2).createComponentSnapshot (cell (2).getLocalBounds()).getPixelAt (50, 20),
-                       TVKSingleModDisplay::chooserColour));
+                       TVKSingleModDisplay::chooserColour.getARGB()));
 
     bus->postMessage (TVKMessageNames::MODULATOR_POPUP_OPENED, cell (4).getModulatorIndex());
     dispatchPendingMessages();

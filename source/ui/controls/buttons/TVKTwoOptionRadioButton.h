@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKParameterControlBase.h"
 #include "ui/kit/TVKShadowRenderer.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
@@ -42,15 +43,15 @@ public:
 
     /** Not owned. */
     TVKTwoOptionRadioButton* owner;
-    juce::Colour backgroundColour { 0xFF1C1F24 };
+    juce::Colour backgroundColour { TVKColours::grey10 };
     /** Null: the thumb's outline takes thumbOutlineColour. */
     TVKThumbGradientFunction makeThumbOutlineGradient = nullptr;
     /** Null: the thumb's fill takes thumbFillColour. */
     TVKThumbGradientFunction makeThumbFillGradient = nullptr;
-    juce::Colour thumbOutlineColour { 0xFF6F788A };
-    juce::Colour thumbFillColour { 0xFF434C5A };
-    juce::Colour unselectedTextColour { 0xFFF2F2F5 };
-    juce::Colour selectedTextColour { 0xFFF2F2F5 };
+    juce::Colour thumbOutlineColour { TVKColours::grey5 };
+    juce::Colour thumbFillColour { TVKColours::grey7 };
+    juce::Colour unselectedTextColour { TVKColours::grey1 };
+    juce::Colour selectedTextColour { TVKColours::grey1 };
     juce::Font font;
     juce::Justification justification { juce::Justification::centred };
     /** The share of the height option A takes. */

@@ -1,13 +1,14 @@
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
 #include "ui/controls/knobs/TVKSliderGroupBuilding.h"
+#include "ui/kit/TVKColours.h"
 
 using namespace TVKSliderGroupBuilding;
 
 namespace
 {
-const juce::Colour darkFill { 0xff1c1f24 };
-const juce::Colour stripFill { 0xff282c33 };
-const juce::Colour lightFill { 0xffa6aec0 };
+const juce::Colour darkFill { TVKColours::grey10 };
+const juce::Colour stripFill { TVKColours::grey9 };
+const juce::Colour lightFill { TVKColours::grey4 };
 } // namespace
 
 std::unique_ptr<TVKKnobLayerGroupBase> createHorizontalGroup (TVKParameterKnob& knob, int style)
@@ -63,12 +64,12 @@ std::unique_ptr<TVKKnobLayerGroupBase> createHorizontalGroup (TVKParameterKnob& 
                 { { 40, 9, 122, 6 }, 3.0f, 1.5f, 3.0f, true, false, false, true, lightFill });
             auto* thumb =
                 static_cast<TVKSliderHorizontalMiniXYDryWetThumb*> (static_cast<TVKSliderLayerGroup&> (*group).thumb);
-            thumb->idleColourA = juce::Colour (0xff8d7aff);
-            thumb->idleColourB = juce::Colour (0xff3a4d97);
-            thumb->hoverColourA = juce::Colour (0xffa68bfa);
-            thumb->hoverColourB = juce::Colour (0xff3a4d97);
-            thumb->dragColourA = juce::Colour (0xff3a4d97);
-            thumb->dragColourB = juce::Colour (0xff8d7aff);
+            thumb->idleColourA = TVKColours::violet2;
+            thumb->idleColourB = TVKColours::blue4;
+            thumb->hoverColourA = TVKColours::violet1;
+            thumb->hoverColourB = TVKColours::blue4;
+            thumb->dragColourA = TVKColours::blue4;
+            thumb->dragColourB = TVKColours::violet2;
             return group;
         }
         case 16:

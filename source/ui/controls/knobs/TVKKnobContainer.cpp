@@ -4,6 +4,7 @@
 #include <array>
 
 #include "constants/TVKMessageNames.h"
+#include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -26,7 +27,7 @@
 namespace
 {
 constexpr int numModulators = TVKModulationSnapshot::numModulators;
-constexpr int firstModulatorNode = 3;
+constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
 constexpr int macroTextCase = 4;
 constexpr int previewDisplayMode = 3;
 const juce::String modulationSourceDescription { "modulation source" };

@@ -30,9 +30,26 @@ struct TVKKnobStyleLayout
 
 namespace TVKKnobStyles
 {
-inline constexpr int numStyles = 18;
+inline constexpr int rotaryMacroSmall = 0;
+inline constexpr int rotaryMacroLarge = 1;
+inline constexpr int rotaryMacroMini = 2;
+inline constexpr int rotaryGear = 3;
+inline constexpr int rotaryLightSteelMini = 4;
+inline constexpr int rotaryDarkSteelMini = 5;
+inline constexpr int sliderHorizontalSmall = 6;
+inline constexpr int sliderVerticalSmall = 7;
+inline constexpr int sliderVerticalMini = 8;
+inline constexpr int sliderHorizontalLarge = 9;
+inline constexpr int sliderHorizontalMeterLarge = 10;
+inline constexpr int sliderVerticalMeterLarge = 11;
+inline constexpr int sliderHorizontalTiny = 12;
+inline constexpr int sliderHorizontalDryWet = 13;
+inline constexpr int sliderHorizontalGlide = 14;
+inline constexpr int sliderHorizontalMiniXYDryWet = 15;
 /** The collaboration slider: a group that paints itself and has no layers. */
 inline constexpr int collabPrimaryStyle = 16;
+inline constexpr int sliderHorizontalDryWetOrvia = 17;
+inline constexpr int numStyles = 18;
 } // namespace TVKKnobStyles
 
 /** The layout of style 0 to 17; any other number is a caller's fault

@@ -1,6 +1,7 @@
 #include "ui/controls/knobs/TVKRotaryKnobFaces.h"
 
 #include "ui/controls/knobs/TVKParameterKnob.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 
 namespace
@@ -148,7 +149,7 @@ void TVKRotarySteelMiniKnob::paint (juce::Graphics& g)
 }
 
 TVKRotaryDarkSteelMiniKnob::TVKRotaryDarkSteelMiniKnob (TVKProcessorInterface* processorToUse)
-    : TVKRotarySteelMiniKnob (processorToUse, juce::Colour (0xFF434C5A), juce::Colour (0xFF282C33))
+    : TVKRotarySteelMiniKnob (processorToUse, TVKColours::grey7, TVKColours::grey9)
 {
 }
 
@@ -210,8 +211,8 @@ void TVKRotaryMacroKnobBase::paint (juce::Graphics& g)
         g.fillPath (createCrescentPath (centre.x, centre.y, inner, outer, 5.0f * pi / 4.0f));
     }
 
-    const auto dark = juce::Colour (0xFF282C33);
-    const auto light = juce::Colour (0xFF434C5A);
+    const auto dark = TVKColours::grey9;
+    const auto light = TVKColours::grey7;
     drawSheen (g, sizes.sheen, 2, alternatingStops (dark, light, { 0.0, 0.25, 0.5, 0.75, 1.0 }),
                (1.0f - valueProportion) * 0.9f);
     drawPointer (g, sizes.pointerFrom, sizes.pointerTo, sizes.pointerWidth);
@@ -294,10 +295,9 @@ void TVKRotaryGearKnob::paint (juce::Graphics& g)
     g.fillPath (base);
 
     const auto rotation = 1.0f - valueProportion;
-    drawSheen (
-        g, 40.0f, 0,
-        alternatingStops (juce::Colour (0xFF353D47), juce::Colour (0xFF282C33), { 0.0, 0.2, 0.4, 0.6, 0.8, 0.9, 1.0 }),
-        rotation);
+    drawSheen (g, 40.0f, 0,
+               alternatingStops (TVKColours::grey8, TVKColours::grey9, { 0.0, 0.2, 0.4, 0.6, 0.8, 0.9, 1.0 }),
+               rotation);
 
     auto turned = gearOutline;
     turned.applyTransform (juce::AffineTransform::rotation (valueAngle, centre.x, centre.y));
@@ -307,17 +307,16 @@ void TVKRotaryGearKnob::paint (juce::Graphics& g)
         gearShadow.cacheValid = false;
 
     drawShadowOf (g, gearShadow, turned);
-    g.setColour (juce::Colour (0xFF8D7AFF));
+    g.setColour (TVKColours::violet2);
     g.fillPath (turned, juce::AffineTransform::translation (0.5f, 0.5f));
-    g.setColour (juce::Colour (0xFFE4E4EB).withAlpha ((juce::uint8) 0xBF));
+    g.setColour (TVKColours::grey2.withAlpha ((juce::uint8) 0xBF));
     g.fillPath (turned, juce::AffineTransform::translation (-0.5f, -0.5f));
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF6C788C), centre.x - 16.0f, centre.y - 16.0f,
                                              juce::Colour (0xFF0B0C0E), centre.x + 16.0f, centre.y + 16.0f, false));
     g.fillPath (turned);
 
-    drawSheen (
-        g, 26.0f, 0,
-        alternatingStops (juce::Colour (0xFF434C5A), juce::Colour (0xFF282C33), { 0.0, 0.2, 0.4, 0.6, 0.8, 0.9, 1.0 }),
-        rotation);
+    drawSheen (g, 26.0f, 0,
+               alternatingStops (TVKColours::grey7, TVKColours::grey9, { 0.0, 0.2, 0.4, 0.6, 0.8, 0.9, 1.0 }),
+               rotation);
     drawPointer (g, 10.0f, 6.0f, 2.5f);
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/controls/knobs/TVKKnobLayerBase.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKShadowRenderer.h"
 
 /** What every rotary face shares: the value's proportion and angle, written
@@ -19,7 +20,7 @@ public:
     float valueAngle = 0.0f;
     float faceDiameter;
 
-    static constexpr juce::uint32 pointerColour = 0xFFC9C9D2;
+    static inline const juce::Colour pointerColour { TVKColours::grey3 };
 
     /** The face disc inset by half a percent of the knob's width on each
         side: the shape the face shadows are cast from. Needs the knob. */

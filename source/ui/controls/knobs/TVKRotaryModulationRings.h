@@ -7,6 +7,7 @@
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "ui/controls/knobs/TVKKnobLayerBase.h"
+#include "ui/kit/TVKColours.h"
 
 /** The upper layer of a rotary knob: the value track lit up to the
     parameter's modulated value, an indicator line at the knob's own value and
@@ -56,8 +57,8 @@ public:
     juce::Path trackPath;
     bool showsEmphasisedModulator = false;
 
-    static constexpr juce::uint32 trackColour = 0xFF6F788A;
-    static constexpr juce::uint32 lightColour = 0xFFC9C9D2;
+    static inline const juce::Colour trackColour { TVKColours::grey5 };
+    static inline const juce::Colour lightColour { TVKColours::grey3 };
     static constexpr juce::uint32 markColour = 0x801E1E1E;
 
 private:

@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "ui/controls/knobs/TVKParameterKnob.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace
 {
-const juce::Colour lightGrey { 0xffa6aec0 };
-const juce::Colour midGrey { 0xff6f788a };
-const juce::Colour darkStripe { 0xff353d47 };
-const juce::Colour captionColour { 0xffe4e4eb };
+const juce::Colour lightGrey { TVKColours::grey4 };
+const juce::Colour midGrey { TVKColours::grey5 };
+const juce::Colour darkStripe { TVKColours::grey8 };
+const juce::Colour captionColour { TVKColours::grey2 };
 const juce::Colour dimCaptionColour { 0x99e4e4eb };
-const juce::Colour darkTrack { 0xff434c5a };
+const juce::Colour darkTrack { TVKColours::grey7 };
 const juce::Colour capDark { 0xff616c80 };
 const juce::Colour capLight { 0xff909cb3 };
 const juce::Colour capOutline { 0xff2f353f };
@@ -213,7 +214,7 @@ void TVKSliderHorizontalGlideThumb::paint (juce::Graphics& g)
 void TVKSliderHorizontalDryWetThumb::paint (juce::Graphics& g)
 {
     const auto cx = getValueX();
-    g.setColour (juce::Colour (0xfff2f2f5));
+    g.setColour (TVKColours::grey1);
     g.fillRoundedRectangle ({ cx - 2.0f, trackBounds.getY() + trackBounds.getHeight() * 0.5f - 9.0f, 4.0f, 18.0f },
                             2.0f);
 }
@@ -327,7 +328,7 @@ void TVKSliderRVCollabPrimary::paint (juce::Graphics& g)
 
     const auto& font = TVKFonts::mono12();
     g.setFont (font);
-    g.setColour (v <= 0.55f ? juce::Colour (0xfff2f2f5) : juce::Colour (0xff383838));
+    g.setColour (v <= 0.55f ? TVKColours::grey1 : juce::Colour (0xff383838));
     const auto fontHeight = (int) std::ceil (font.getHeight());
     if (parameter == nullptr)
         return;

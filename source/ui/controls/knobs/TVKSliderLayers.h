@@ -6,6 +6,7 @@
 #include "ui/controls/knobs/TVKKnobLayerGroupBase.h"
 #include "ui/controls/knobs/TVKSliderMeter.h"
 #include "ui/controls/knobs/TVKSliderModulationLines.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKShadowRenderer.h"
 
 /** A track or thumb layer of a slider: it draws at `trackBounds` (layer
@@ -105,7 +106,7 @@ public:
     TVKSliderMeter meter;
     juce::Rectangle<float> meterBarA;
     juce::Rectangle<float> meterBarB;
-    juce::Colour meterBarColour { 0xff353d47 };
+    juce::Colour meterBarColour { TVKColours::grey8 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSliderMeterLargeTrack)

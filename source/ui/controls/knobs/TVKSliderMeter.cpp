@@ -9,12 +9,13 @@
 #include "services/TVKGlobalInfo.h"
 #include "ui/controls/knobs/TVKKnobLayerBase.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
+#include "ui/kit/TVKColours.h"
 
 namespace
 {
-const juce::Colour levelColour { 0xff8d7aff };
+const juce::Colour levelColour { TVKColours::violet2 };
 const juce::Colour holdColour { 0x998d7aff };
-const juce::Colour clipColour { 0xffff4647 };
+const juce::Colour clipColour { TVKColours::red1 };
 } // namespace
 
 TVKSliderMeter::TVKSliderMeter (TVKKnobLayerBase& ownerTrackToUse)

@@ -9,11 +9,12 @@
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
+#include "ui/kit/TVKColours.h"
 
 namespace
 {
 constexpr int numModulators = 20;
-const juce::Colour outlineColour { 0xff282c33 };
+const juce::Colour outlineColour { TVKColours::grey9 };
 const juce::Colour tickColour { 0x801e1e1e };
 
 juce::Path roundedRectangle (juce::Rectangle<float> r, float corner)

@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "constants/TVKNodeNames.h"
 #include "ui/controls/knobs/TVKKnobLayerBase.h"
+#include "ui/kit/TVKColours.h"
 
 /** The middle layer of a slider: the value fill (following the modulated
     value while modulators are connected), the bar of the shown modulator
@@ -35,12 +37,12 @@ public:
     bool isVertical = false;
     bool barCentredOnTrack = true;
     bool roundedValueFill = true;
-    juce::Colour valueFillColour { 0xff282c33 };
+    juce::Colour valueFillColour { TVKColours::grey9 };
     /** The modulator whose bar is drawn: the one the knob container's
         modulation slider edits, which the container writes; -1 draws none. */
     int shownModulator = -1;
 
-    static constexpr int firstModulatorNode = 3;
+    static constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
 
 private:
     float axisPosition (float proportion) const noexcept;

@@ -1,12 +1,13 @@
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
 #include "ui/controls/knobs/TVKSliderGroupBuilding.h"
+#include "ui/kit/TVKColours.h"
 
 using namespace TVKSliderGroupBuilding;
 
 namespace
 {
-const juce::Colour stripFill { 0xff282c33 };
-const juce::Colour lightFill { 0xffa6aec0 };
+const juce::Colour stripFill { TVKColours::grey9 };
+const juce::Colour lightFill { TVKColours::grey4 };
 } // namespace
 
 std::unique_ptr<TVKKnobLayerGroupBase> createVerticalGroup (TVKParameterKnob& knob, int style)

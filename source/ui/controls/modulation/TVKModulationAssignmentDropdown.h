@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** The small down-pointing arrow beside a knob's modulation slider. Its owner
@@ -43,8 +44,8 @@ public:
     juce::Path arrowPath;
     int parameterIndex = -1;
 
-    static constexpr juce::uint32 hoverColour = 0xFF4E5765;
-    static constexpr juce::uint32 arrowColour = 0xFFA6AEC0;
+    static inline const juce::Colour hoverColour { TVKColours::grey6 };
+    static inline const juce::Colour arrowColour { TVKColours::grey4 };
     static constexpr juce::uint8 disabledAlpha = 0xBF;
 
 private:

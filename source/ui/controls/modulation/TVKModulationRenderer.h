@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 class TVKModulationSlider;
@@ -130,10 +131,10 @@ public:
     TVKModulationArea valueArea;
     bool valueWithTrack = false;
 
-    static constexpr juce::uint32 trackColour = 0xFF6F788A;
-    static constexpr juce::uint32 markColour = 0xFF1C1F24;
-    static constexpr juce::uint32 pillColour = 0xFFA6AEC0;
-    static constexpr juce::uint32 lightColour = 0xFFE4E4EB;
+    static inline const juce::Colour trackColour { TVKColours::grey5 };
+    static inline const juce::Colour markColour { TVKColours::grey10 };
+    static inline const juce::Colour pillColour { TVKColours::grey4 };
+    static inline const juce::Colour lightColour { TVKColours::grey2 };
     /** Length of the light bar beyond the modulated value, in pixels along the bar. */
     static constexpr float notchLength = 3.0f;
 

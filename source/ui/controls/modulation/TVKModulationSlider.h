@@ -6,6 +6,7 @@
 
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "messaging/TVKMessageListener.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
 
 class TVKModulationManager;
@@ -112,8 +113,8 @@ public:
     /** The 300-degree track, clockwise from twelve o'clock. */
     static constexpr float trackStartAngle = juce::MathConstants<float>::pi * 7.0f / 6.0f;
     static constexpr float trackSweep = juce::MathConstants<float>::pi * 5.0f / 3.0f;
-    static constexpr juce::uint32 emphasisedTickColour = 0xFFF2F2F5;
-    static constexpr juce::uint32 tickColour = 0xFFA6AEC0;
+    static inline const juce::Colour emphasisedTickColour { TVKColours::grey1 };
+    static inline const juce::Colour tickColour { TVKColours::grey4 };
 
 private:
     struct Shown

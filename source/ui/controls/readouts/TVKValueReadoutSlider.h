@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/controls/modulation/TVKModulationContainer.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKLabel.h"
 #include "ui/kit/TVKParameterControlBase.h"
@@ -54,8 +55,8 @@ public:
 
         juce::Font font;
         /** The value's colour now (dimmed while hovered). */
-        juce::Colour textColour { 0xFFE4E4EB };
-        juce::Colour baseTextColour { 0xFFE4E4EB };
+        juce::Colour textColour { TVKColours::grey2 };
+        juce::Colour baseTextColour { TVKColours::grey2 };
         juce::String caption;
         /** Used when it differs from baseTextColour; else the caption dims with
             the value. */
@@ -117,7 +118,7 @@ public:
         lockItem = 2
     };
 
-    static inline const juce::Colour backgroundColour { 0xFF282C33 };
+    static inline const juce::Colour backgroundColour { TVKColours::grey9 };
     static constexpr juce::uint8 disabledBackgroundAlpha = 0xBF;
     static constexpr float backgroundCornerSize = 4.0f;
     /** Hovered text: red, green and blue times 5/7. */

@@ -6,6 +6,7 @@
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateIssues.h"
 #include "ui/editor/TVKShellIcons.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/styles/TVKButtonStylesFlat.h"
@@ -22,9 +23,9 @@ constexpr int buttonHeight = 39;
 constexpr int buttonRowOffset = 40;
 constexpr int buttonGap = 2;
 
-const juce::Colour textColour (0xFFE4E4EB);
-const juce::Colour dividerColour (0xFF6F788A);
-const juce::Colour dotsColour (0xFF1C1F24);
+const juce::Colour textColour { TVKColours::grey2 };
+const juce::Colour dividerColour { TVKColours::grey5 };
+const juce::Colour dotsColour { TVKColours::grey10 };
 
 void setIcon (TVKButton& button, int styleNumber, TVKShellIcons::SvgData svg)
 {

@@ -8,13 +8,14 @@
 #include "platform/TVKPlatformFiles.h"
 #include "services/TVKUpdateJobs.h"
 #include "services/base/TVKAppFolders.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace
 {
-const juce::Colour textColour (0xFFE4E4EB);
-const juce::Colour scrollTrackColour (0xFFE4E4EB);
-const juce::Colour scrollThumbColour (0xFF6F788A);
+const juce::Colour textColour { TVKColours::grey2 };
+const juce::Colour scrollTrackColour { TVKColours::grey2 };
+const juce::Colour scrollThumbColour { TVKColours::grey5 };
 
 bool isVersionHeading (std::string_view line)
 {

@@ -1,6 +1,7 @@
 #include "ui/editor/panels/TVKWalkthroughFlow.h"
 
 #include "ui/editor/TVKShellIcons.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/styles/TVKButtonStylesFlat.h"
@@ -389,8 +390,8 @@ void TVKWalkthroughFlow::paintOverChildren (juce::Graphics& g)
     if (boxPath.isEmpty())
         return;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF6F788A), 0.0f, boxY, juce::Colour (0xFF434C5A), 0.0f,
-                                             boxY + boxHeight, false));
+    g.setGradientFill (
+        juce::ColourGradient (TVKColours::grey5, 0.0f, boxY, TVKColours::grey7, 0.0f, boxY + boxHeight, false));
     g.strokePath (boxPath, juce::PathStrokeType (1.0f));
 }
 

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
 #include "ui/kit/TVKShadowRenderer.h"
@@ -102,10 +103,10 @@ public:
     static constexpr int textSideMargin = 40;
     static constexpr int boxShadowType = 21;
     static constexpr juce::uint32 dimColour = 0x801C1F24;
-    static constexpr juce::uint32 highlightColour = 0xFFFBCB15;
-    static constexpr juce::uint32 titleBarColour = 0xFF1C1F24;
-    static constexpr juce::uint32 textColour = 0xFFF2F2F5;
-    static constexpr juce::uint32 logoColour = 0xFFE4E4EB;
+    static inline const juce::Colour highlightColour { TVKColours::yellow1 };
+    static inline const juce::Colour titleBarColour { TVKColours::grey10 };
+    static inline const juce::Colour textColour { TVKColours::grey1 };
+    static inline const juce::Colour logoColour { TVKColours::grey2 };
 
 private:
     friend class TVKOnboardingViewBase;

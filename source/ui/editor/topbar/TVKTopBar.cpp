@@ -1,6 +1,9 @@
 #include "ui/editor/topbar/TVKTopBar.h"
 
+#include "constants/TVKNodeNames.h"
 #include "services/TVKGlobalInfo.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
+#include "ui/kit/TVKColours.h"
 
 namespace
 {
@@ -23,13 +26,13 @@ constexpr char limiterIconSvg[] =
     R"(<path d="M9.4 0.6H6.6V4H3.4V7.4H0.6" fill="none" stroke="#FFFFFF" stroke-width="1.25"/>)"
     R"(</svg>)";
 
-const juce::Colour barGrey { 0xFFA6AEC0 };
-const juce::Colour lineColour { 0xFF434C5A };
+const juce::Colour barGrey { TVKColours::grey4 };
+const juce::Colour lineColour { TVKColours::grey7 };
 
 constexpr int groupButtonSize = 24;
 constexpr int groupButtonGap = 5;
 constexpr int outputGainParameter = 1146;
-constexpr int vocoderOutputNode = 163;
+constexpr int vocoderOutputNode = TVKConstants::vocoderOutputNode;
 
 const char* const outputGainTooltip =
     "Output Gain\n\nAdjust the gain at the very end of the effect's processing "
@@ -82,9 +85,9 @@ void TVKTopBarBase::colourGroupButtons()
                 if (auto* style = button->getStyle())
                 {
                     style->colourOff = barGrey;
-                    style->colourOffHover = juce::Colour (0xFFE4E4EB);
-                    style->colourOn = juce::Colour (0xFFFBCB15);
-                    style->colourOnHover = juce::Colour (0xFFA78500);
+                    style->colourOffHover = TVKColours::grey2;
+                    style->colourOn = TVKColours::yellow1;
+                    style->colourOnHover = TVKColours::yellow2;
                 }
 
                 button->repaint();
@@ -243,7 +246,7 @@ TVKOrviaTopBar::TVKOrviaTopBar (TVKProcessorInterface* processorToUse, TVKPreset
     : TVKLocalTopBar (processorToUse, viewModel, orviaWordmarkSvg, sizeof (orviaWordmarkSvg) - 1)
 {
     outputGainControl = std::make_unique<TVKKnobContainer> (processorToUse);
-    outputGainControl->setStyle (10);
+    outputGainControl->setStyle (TVKKnobStyles::sliderHorizontalMeterLarge);
     outputGainControl->setParameter (outputGainParameter);
     outputGainControl->knob.setTooltip (outputGainTooltip);
     addAndMakeVisible (*outputGainControl);

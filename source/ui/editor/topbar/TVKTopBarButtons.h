@@ -7,6 +7,7 @@
 
 #include "messaging/TVKMessageListener.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKLoadingAnimation.h"
 
 /** The top bar's buttons: tooltip mode, notifications, save preset, settings
@@ -80,7 +81,7 @@ public:
     [[nodiscard]] juce::Rectangle<float> getDotBounds() const;
 
     static constexpr float dotSize = 6.0f;
-    static constexpr juce::uint32 dotColour = 0xFFFF4647;
+    static inline const juce::Colour dotColour { TVKColours::red1 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKTopBarNotificationButton)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/TVKButtonStyleBase.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 
 /** Placement and text routines of the flat and the neumorphic painters.
@@ -63,8 +64,8 @@ public:
     explicit TVKBS_FlatSVGFill (TVKButton* owner);
     void paint (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    juce::Colour fillOff { 0xFF282C33 };
-    juce::Colour fillOn { 0xFF1C1F24 };
+    juce::Colour fillOff { TVKColours::grey9 };
+    juce::Colour fillOn { TVKColours::grey10 };
 };
 
 /** The icon, in the colour its view gave it, on a rounded plate whose colour
@@ -127,7 +128,7 @@ public:
     void paint (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     /** Icon and text colour while off and not pressed. */
-    juce::Colour contentColourOff { 0xFFE4E4EB };
+    juce::Colour contentColourOff { TVKColours::grey2 };
     float iconOffsetX = 0.0f;
     float iconOffsetY = 0.0f;
 

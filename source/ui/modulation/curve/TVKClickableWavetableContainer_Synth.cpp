@@ -6,6 +6,7 @@
 #include "graph/interface/TVKNodeFace.h"
 #include "parameters/TVKTextToValue.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -16,8 +17,8 @@ constexpr int textButtonStyle = 15;
 constexpr int darkMiniDropdownStyle = 5;
 constexpr int cursorButtonStyle = 30;
 constexpr int numButtons = 10;
-const juce::Colour captionColour { 0xFFA6AEC0 };
-const juce::Colour accentColour { 0xFF8D7AFF };
+const juce::Colour captionColour { TVKColours::grey4 };
+const juce::Colour accentColour { TVKColours::violet2 };
 
 const std::array<int, numButtons> normalSet {
     ARROW,       STEP,          SAW_DOWN,    HALF_STEP_LEFT, HALF_STEP_SMOOTHED_LEFT, SINE, SMOOTH_STEP_DOWN,
@@ -160,8 +161,8 @@ TVKClickableWavetableContainer_Synth::TVKClickableWavetableContainer_Synth (TVKP
 
     if (auto* style = invertButton.getStyle())
     {
-        style->colourOff = juce::Colour (0xFFF2F2F5);
-        style->colourOffHover = juce::Colour (0xFFC9C9D2);
+        style->colourOff = TVKColours::grey1;
+        style->colourOffHover = TVKColours::grey3;
     }
 
     invertButton.onClick = [this]

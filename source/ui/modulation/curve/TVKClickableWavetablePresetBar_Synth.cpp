@@ -10,6 +10,7 @@
 #include "services/TVKTextCase.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/base/TVKAppFolders.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDropdownStyles.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -18,7 +19,7 @@ namespace
 constexpr int flatSvgAltStyle = 6;
 constexpr int textButtonStyle = 15;
 constexpr int nameWidth = 91;
-const juce::Colour separatorColour { 0xFF6F788A };
+const juce::Colour separatorColour { TVKColours::grey5 };
 
 constexpr char shuffleSvg[] =
     R"(<svg width="14" height="14" viewBox="0 0 14 14" fill="none" xmlns="http://www.w3.org/2000/svg"><path d="M1 3.5h2.5c3.5 0 3.5 7 7 7H13M1 10.5h2.5c1.4 0 2.2-1.1 2.8-2.4M13 3.5h-2.5c-1.4 0-2.2 1.1-2.8 2.4M11 1.5l2 2-2 2M11 8.5l2 2-2 2" stroke="white" stroke-width="1.2" stroke-linecap="round" stroke-linejoin="round"/></svg>)";

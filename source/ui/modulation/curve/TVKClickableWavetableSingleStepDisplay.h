@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 #include "ui/modulation/curve/TVKClickableWavetableComponent.h"
 
@@ -35,9 +36,9 @@ public:
     /** The rectangle the pointer arrow is drawn within. */
     juce::Rectangle<float> pointerArea() const;
 
-    static constexpr juce::uint32 tileColour = 0xff282c33;
-    static constexpr juce::uint32 outlineColour = 0xff353d47;
-    static constexpr juce::uint32 shapeColour = 0xff8d7aff;
+    static inline const juce::Colour tileColour { TVKColours::grey9 };
+    static inline const juce::Colour outlineColour { TVKColours::grey8 };
+    static inline const juce::Colour shapeColour { TVKColours::violet2 };
 
     juce::Path outlinePath;
     int displayedMode = 0;

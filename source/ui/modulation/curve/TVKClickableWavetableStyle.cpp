@@ -1,5 +1,6 @@
 #include "ui/modulation/curve/TVKClickableWavetableStyle.h"
 
+#include "ui/kit/TVKColours.h"
 #include "ui/modulation/curve/TVKClickableWavetableComponent.h"
 
 TVKClickableWavetableStyleBase::TVKClickableWavetableStyleBase (TVKClickableWavetableComponent* ownerComponent)
@@ -235,17 +236,17 @@ void TVKClickableWavetableStyleBase::paint (juce::Graphics& g)
 TVKClickableWavetableStyle_Synth::TVKClickableWavetableStyle_Synth (TVKClickableWavetableComponent* ownerComponent)
     : TVKClickableWavetableStyleBase (ownerComponent)
 {
-    pointColour = juce::Colour (0xff8d7aff);
-    hoveredPointColour = juce::Colour (0xff0dcbe0);
-    hoverHaloColour = juce::Colour (0xff8d7aff).withAlpha (static_cast<juce::uint8> (0x80));
-    selectedPointColour = juce::Colour (0xff0dcbe0);
-    markerColour = juce::Colour (0xffe69eff);
-    curveColour = juce::Colour (0xff8d7aff);
-    segmentHighlightColour = juce::Colour (0xff0dcbe0);
+    pointColour = TVKColours::violet2;
+    hoveredPointColour = TVKColours::cyan2;
+    hoverHaloColour = TVKColours::violet2.withAlpha (static_cast<juce::uint8> (0x80));
+    selectedPointColour = TVKColours::cyan2;
+    markerColour = TVKColours::purple1;
+    curveColour = TVKColours::violet2;
+    segmentHighlightColour = TVKColours::cyan2;
     makeFillGradient = fillGradient;
-    gridColour = juce::Colour (0xff353d47);
-    backgroundColour = juce::Colour (0xff1c1f24);
-    outlineColour = juce::Colour (0xff4e5765);
+    gridColour = TVKColours::grey8;
+    backgroundColour = TVKColours::grey10;
+    outlineColour = TVKColours::grey6;
     cornerSize = 0.0f;
     inset = ownerComponent->pointSize;
     strokeThickness = 2.0f;
@@ -256,7 +257,7 @@ TVKClickableWavetableStyle_Synth::TVKClickableWavetableStyle_Synth (TVKClickable
 
 juce::ColourGradient TVKClickableWavetableStyle_Synth::fillGradient (juce::Point<float> top, juce::Point<float> bottom)
 {
-    const juce::Colour colour (0xff8d7aff);
+    const juce::Colour colour { TVKColours::violet2 };
     juce::ColourGradient gradient (colour.withAlpha (static_cast<juce::uint8> (0x8c)), 0.0f, top.y,
                                    colour.withAlpha (static_cast<juce::uint8> (0x00)), 0.0f, bottom.y, false);
     gradient.addColour (0.33, colour.withAlpha (static_cast<juce::uint8> (0x26)));

@@ -10,6 +10,7 @@
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/modulation/matrix/TVKModMatrixRow.h"
 
 namespace
@@ -46,10 +47,10 @@ TVKModMatrixListBox::TVKModMatrixListBox (TVKProcessorInterface* processorToUse)
 
     auto& bar = viewport.getVerticalScrollBar();
     bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x00E4E4EB));
-    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xFFA6AEC0));
+    bar.setColour (juce::ScrollBar::thumbColourId, TVKColours::grey4);
     listBox.setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00FFFFFF));
     listBox.setColour (juce::ListBox::outlineColourId, juce::Colour (0x00FFFFFF));
-    listBox.setColour (juce::ListBox::textColourId, juce::Colour (0xFFF2F2F5));
+    listBox.setColour (juce::ListBox::textColourId, TVKColours::grey1);
     listBox.setLookAndFeel (&lookAndFeel);
 
     listenedParameters = modulatableParameters();

@@ -6,6 +6,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameterSpec.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/modulation/matrix/TVKModMatrixIcons.h"
 
@@ -16,13 +17,13 @@ TVKSVGIcon makeIcon (const char* svg)
     return TVKSVGIcon (svg, TVKModMatrixIcons::sizeOf (svg));
 }
 
-void setStyleColours (TVKButton& button, juce::uint32 a, juce::uint32 b, juce::uint32 c, juce::uint32 d)
+void setStyleColours (TVKButton& button, juce::Colour a, juce::Colour b, juce::Colour c, juce::Colour d)
 {
     auto* style = button.getStyle();
-    style->colourOff = juce::Colour (a);
-    style->colourOffHover = juce::Colour (b);
-    style->colourOn = juce::Colour (c);
-    style->colourOnHover = juce::Colour (d);
+    style->colourOff = a;
+    style->colourOffHover = b;
+    style->colourOn = c;
+    style->colourOnHover = d;
 }
 } // namespace
 
@@ -75,7 +76,7 @@ void TVKModMatrixPanel::Backplate::refreshSelection()
         selectionText = name;
     }
 
-    selectionIcon.setColour (juce::Colour (0xFFA6AEC0), true);
+    selectionIcon.setColour (TVKColours::grey4, true);
 }
 
 void TVKModMatrixPanel::Backplate::paint (juce::Graphics& g)
@@ -84,11 +85,11 @@ void TVKModMatrixPanel::Backplate::paint (juce::Graphics& g)
     const auto h = static_cast<float> (getHeight());
     g.reduceClipRegion (outline);
 
-    g.fillAll (juce::Colour (0xFF353D47));
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.fillAll (TVKColours::grey8);
+    g.setColour (TVKColours::grey10);
     g.fillRect (juce::Rectangle<float> (0.0f, 1.0f, w, 25.0f));
 
-    const auto dividers = juce::Colour (0xFF434C5A);
+    const auto dividers = TVKColours::grey7;
     if (selectionText.isEmpty())
     {
         g.setColour (dividers);
@@ -97,7 +98,7 @@ void TVKModMatrixPanel::Backplate::paint (juce::Graphics& g)
     }
 
     g.setFont (TVKFonts::inter10());
-    g.setColour (juce::Colour (0xFFA6AEC0));
+    g.setColour (TVKColours::grey4);
     if (panel.matrixState->globalMatrixSelected)
     {
         g.drawText ("Filter by:", 53, 1, 45, 25, juce::Justification::centredLeft);
@@ -114,9 +115,9 @@ void TVKModMatrixPanel::Backplate::paint (juce::Graphics& g)
 
     const auto card = static_cast<float> (tableCardHeight (panel.visibleRows));
     const juce::Rectangle<float> table (8.5f, 34.5f, 786.0f, card);
-    g.setColour (juce::Colour (0xFF1C1F24));
+    g.setColour (TVKColours::grey10);
     g.fillRoundedRectangle (table, 9.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF6F788A), 8.0f, 34.0f, juce::Colour (0xFF434C5A), 8.0f,
+    g.setGradientFill (juce::ColourGradient (TVKColours::grey5, 8.0f, 34.0f, TVKColours::grey7, 8.0f,
                                              std::floor (34.5f + card), false));
     g.drawRoundedRectangle (table, 9.0f, 1.0f);
 
@@ -124,7 +125,7 @@ void TVKModMatrixPanel::Backplate::paint (juce::Graphics& g)
     for (const auto x : { 49.5f, 232.5f, 387.5f, 535.5f, 641.5f })
         g.drawLine (x, 40.0f, x, 53.0f);
 
-    g.setColour (juce::Colour (0xFFE4E4EB));
+    g.setColour (TVKColours::grey2);
     g.drawText ("Source", 50, 34, 182, 25, juce::Justification::centred);
     g.drawText ("Destination", 232, 34, 155, 25, juce::Justification::centred);
     g.drawText ("Amount", 387, 34, 148, 25, juce::Justification::centred);
@@ -134,8 +135,7 @@ void TVKModMatrixPanel::Backplate::paint (juce::Graphics& g)
     if (g.isClipEmpty() || outline.isEmpty())
         return;
 
-    g.setGradientFill (
-        juce::ColourGradient (juce::Colour (0xFF4E5765), 0.0f, 0.0f, juce::Colour (0xFF353D47), 0.0f, h, false));
+    g.setGradientFill (juce::ColourGradient (TVKColours::grey6, 0.0f, 0.0f, TVKColours::grey8, 0.0f, h, false));
     g.strokePath (outline, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -152,21 +152,22 @@ TVKModMatrixPanel::TVKModMatrixPanel (TVKProcessorInterface* processorToUse)
 
     for (auto* chooser : { &sourceFilterButton, &destinationFilterButton })
     {
-        chooser->setStyle (15);
+        chooser->setStyle (TVKButtonStyles::textOne);
         chooser->setClickingTogglesState (false);
         chooser->getStyle()->font = TVKFonts::inter10();
         chooser->getStyle()->justification = juce::Justification::centredLeft;
-        setStyleColours (*chooser, 0xFFE4E4EB, 0xFFA6AEC0, 0xFFE4E4EB, 0xFFA6AEC0);
+        setStyleColours (*chooser, TVKColours::grey2, TVKColours::grey4, TVKColours::grey2, TVKColours::grey4);
         addAndMakeVisible (*chooser);
     }
 
-    filterBypassButton.setStyle (5);
+    filterBypassButton.setStyle (TVKButtonStyles::flatSvg);
     filterBypassButton.getStyle()->icon = makeIcon (TVKModMatrixIcons::bypass);
     filterBypassButton.getStyle()->icon.rotation = 1.5707964f;
-    setStyleColours (filterBypassButton, 0xFF8D7AFF, 0xFFA68BFA, 0xFF6F788A, 0xFF434C5A);
+    setStyleColours (filterBypassButton, TVKColours::violet2, TVKColours::violet1, TVKColours::grey5,
+                     TVKColours::grey7);
     addAndMakeVisible (filterBypassButton);
 
-    closeButton.setStyle (5);
+    closeButton.setStyle (TVKButtonStyles::flatSvg);
     closeButton.setClickingTogglesState (false);
     closeButton.getStyle()->icon = makeIcon (TVKModMatrixIcons::close);
     addAndMakeVisible (closeButton);

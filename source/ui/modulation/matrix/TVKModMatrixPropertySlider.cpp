@@ -5,6 +5,7 @@
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKTextToValue.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace
@@ -68,7 +69,7 @@ void TVKModMatrixPropertySlider::SliderLayer::paint (juce::Graphics& g)
 
     g.setColour (disabledFillColour);
     g.fillRoundedRectangle (thumb, 1.0f);
-    g.setColour (juce::Colour (0xFF353D47));
+    g.setColour (TVKColours::grey8);
     g.fillRect (thumb.withTrimmedLeft (1.0f).withWidth (4.0f));
     g.setColour (disabledFillColour);
     for (const auto dy : { 2.0f, 4.25f, 6.5f, 8.75f, 11.0f })
@@ -95,7 +96,7 @@ TVKModMatrixPropertySlider::TVKModMatrixPropertySlider (TVKProcessorInterface* p
     addAndMakeVisible (layer);
 
     valueLabel.setFont (TVKFonts::inter14());
-    valueLabel.textColour = juce::Colour (0xFFE4E4EB);
+    valueLabel.textColour = TVKColours::grey2;
     valueLabel.setJustificationType (juce::Justification::centred);
     valueLabel.setEditable (true, false, false);
     valueLabel.onTextChange = [this] { applyTypedText (valueLabel.getText()); };

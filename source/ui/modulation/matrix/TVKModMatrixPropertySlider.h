@@ -6,6 +6,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "parameters/TVKParameterSpec.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKLabel.h"
 #include "ui/kit/TVKShadowRenderer.h"
@@ -84,9 +85,9 @@ public:
     static constexpr int previewKind = 2;
     static constexpr int defaultWidth = 136;
     static constexpr int defaultHeight = 30;
-    static inline const juce::Colour trackColour { 0xFF1C1F24 };
-    static inline const juce::Colour fillColour { 0xFF8D7AFF };
-    static inline const juce::Colour disabledFillColour { 0xFF6F788A };
+    static inline const juce::Colour trackColour { TVKColours::grey10 };
+    static inline const juce::Colour fillColour { TVKColours::violet2 };
+    static inline const juce::Colour disabledFillColour { TVKColours::grey5 };
 
 private:
     void sliderValueChanged (juce::Slider*) override;

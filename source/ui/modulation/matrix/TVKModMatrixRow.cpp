@@ -6,6 +6,7 @@
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
 #include "services/TVKAnalyticsManager.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/modulation/matrix/TVKModMatrixIcons.h"
 #include "ui/modulation/matrix/TVKModMatrixListBox.h"
 
@@ -13,21 +14,21 @@ namespace
 {
 constexpr int depthSourceUsageEvent = 3;
 
-void setColours (TVKButton& button, juce::uint32 off, juce::uint32 offHover, juce::uint32 on, juce::uint32 onHover)
+void setColours (TVKButton& button, juce::Colour off, juce::Colour offHover, juce::Colour on, juce::Colour onHover)
 {
     auto* style = button.getStyle();
-    style->colourOff = juce::Colour (off);
-    style->colourOffHover = juce::Colour (offHover);
-    style->colourOn = juce::Colour (on);
-    style->colourOnHover = juce::Colour (onHover);
+    style->colourOff = off;
+    style->colourOffHover = offHover;
+    style->colourOn = on;
+    style->colourOnHover = onHover;
 }
 
 std::unique_ptr<TVKButton> makeTextButton (TVKProcessorInterface* processorToUse)
 {
     auto button = std::make_unique<TVKButton> (processorToUse);
-    button->setStyle (15);
+    button->setStyle (TVKButtonStyles::textOne);
     button->setClickingTogglesState (false);
-    setColours (*button, 0xFFE4E4EB, 0xFFA6AEC0, 0xFFE4E4EB, 0xFFA6AEC0);
+    setColours (*button, TVKColours::grey2, TVKColours::grey4, TVKColours::grey2, TVKColours::grey4);
     button->setButtonText ("---");
     return button;
 }
@@ -63,7 +64,7 @@ juce::Image TVKModMatrixRow::Backplate::getPlateImage (bool shouldBeLit)
     const auto bottom = shouldBeLit ? juce::Colour (0xFF2E353F) : juce::Colour (0xFF24282E);
     g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, static_cast<float> (imageHeight), false));
     g.fillRoundedRectangle (area, corner);
-    g.setColour (shouldBeLit ? juce::Colour (0xFF4E5765) : juce::Colour (0xFF353D47));
+    g.setColour (shouldBeLit ? TVKColours::grey6 : TVKColours::grey8);
     g.drawRoundedRectangle (area, corner, 2.0f);
     juce::ImageCache::addImageToCache (plate, key);
     return plate;
@@ -113,21 +114,21 @@ TVKModMatrixRow::TVKModMatrixRow (TVKProcessorInterface* processorToUse, TVKModM
     backplate = std::make_unique<Backplate> (processorToUse);
 
     bypassButton = std::make_unique<TVKButton> (processorToUse);
-    bypassButton->setStyle (5);
+    bypassButton->setStyle (TVKButtonStyles::flatSvg);
     bypassButton->getStyle()->icon =
         TVKSVGIcon (TVKModMatrixIcons::bypass, TVKModMatrixIcons::sizeOf (TVKModMatrixIcons::bypass));
     bypassButton->onIconAngle = bypassOnAngle;
-    setColours (*bypassButton, 0xFF8D7AFF, 0xFFA68BFA, 0xFF6F788A, 0xFF434C5A);
+    setColours (*bypassButton, TVKColours::violet2, TVKColours::violet1, TVKColours::grey5, TVKColours::grey7);
 
     sourceButton = makeTextButton (processorToUse);
 
     bipolarButton = std::make_unique<TVKButton> (processorToUse);
-    bipolarButton->setStyle (10);
+    bipolarButton->setStyle (TVKButtonStyles::flatDualSvg);
     bipolarButton->getStyle()->icon =
         TVKSVGIcon (TVKModMatrixIcons::unipolar, TVKModMatrixIcons::sizeOf (TVKModMatrixIcons::unipolar));
     bipolarButton->getStyle()->secondIcon =
         TVKSVGIcon (TVKModMatrixIcons::bipolar, TVKModMatrixIcons::sizeOf (TVKModMatrixIcons::bipolar));
-    setColours (*bipolarButton, 0xFFE4E4EB, 0xFFA6AEC0, 0xFFE4E4EB, 0xFFA6AEC0);
+    setColours (*bipolarButton, TVKColours::grey2, TVKColours::grey4, TVKColours::grey2, TVKColours::grey4);
 
     skewWidget = std::make_unique<TVKModMatrixSkewWidget> (processorToUse);
     destinationButton = makeTextButton (processorToUse);

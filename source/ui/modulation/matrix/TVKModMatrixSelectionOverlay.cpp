@@ -3,6 +3,7 @@
 #include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/modulation/matrix/TVKModMatrixPanel.h"
 
 TVKModMatrixAnimatedHighlight::TVKModMatrixAnimatedHighlight (TVKProcessorInterface* processorToUse,
@@ -125,7 +126,7 @@ TVKModMatrixLayout TVKModMatrixSelectionOverlay::computeLayout (float factor) co
     auto* manager = processor->getModulationManager();
     const auto m = state.selectedModulator;
     result.colour = m >= 0 && m == manager->highlightState->getEffectiveModulator() ? manager->shownColours.first
-                                                                                    : juce::Colour (0xFF8D7AFF);
+                                                                                    : TVKColours::violet2;
 
     const auto card = result.panelArea.toFloat();
     if (! shapeGiven)

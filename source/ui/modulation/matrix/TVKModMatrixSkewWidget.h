@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKValueTreeControlBase.h"
 
@@ -43,8 +44,8 @@ public:
     float localSkew = 0.0f;
 
     static constexpr float skewPerFullHeight = 0.25f;
-    static inline const juce::Colour accentColour { 0xFF8D7AFF };
-    static inline const juce::Colour disabledColour { 0xFF6F788A };
+    static inline const juce::Colour accentColour { TVKColours::violet2 };
+    static inline const juce::Colour disabledColour { TVKColours::grey5 };
 
 private:
     bool dragging = false;

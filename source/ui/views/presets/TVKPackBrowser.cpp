@@ -133,7 +133,7 @@ void TVKPackBrowser::updateRowComponent (juce::Component& row, int index)
 
 void TVKPackBrowser::updateRow (TVKButton& button, const TVKPresetViewModelPack& pack, bool selected)
 {
-    button.setStyle (23);
+    button.setStyle (TVKButtonStyles::packBrowserRow);
     button.getStyle()->icon = getPackIcon (pack);
     button.setButtonText (makePackDisplayName (pack.name));
     button.setToggleState (selected, juce::dontSendNotification);

@@ -37,14 +37,14 @@ TVKJsonWrap TVKPresetBrowser::makeLoadContentBody (const TVKPresetViewModelPrese
 TVKPresetBrowser::Row::Row (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     button = std::make_unique<TVKButton> (processorToUse);
-    button->setStyle (22);
+    button->setStyle (TVKButtonStyles::presetBrowserRow);
     button->setClickingTogglesState (false);
     button->addMouseListener (this, false);
     // The second press of a double-click must not load again.
     button->ignoreMultiClicks = true;
 
     favouriteButton = std::make_unique<TVKButton> (processorToUse);
-    favouriteButton->setStyle (10);
+    favouriteButton->setStyle (TVKButtonStyles::flatDualSvg);
     auto& style = *favouriteButton->getStyle();
     const juce::Colour grey (TVKPresetViewColours::greyText);
     const auto shade = getPaletteShade (grey, 1).withAlpha (grey.getFloatAlpha());

@@ -48,14 +48,14 @@ TVKPresetSaveView::TVKPresetSaveView (TVKProcessorInterface* processorToUse, TVK
     addAndMakeVisible (*tagEditor);
 
     saveButton = std::make_unique<TVKButton> (processorToUse);
-    saveButton->setStyle (0);
+    saveButton->setStyle (TVKButtonStyles::neumorphicText);
     saveButton->setClickingTogglesState (false);
     saveButton->setButtonText ("Save");
     saveButton->onClick = [this] { save(); };
     addAndMakeVisible (*saveButton);
 
     clearAllButton = std::make_unique<TVKButton> (processorToUse);
-    clearAllButton->setStyle (0);
+    clearAllButton->setStyle (TVKButtonStyles::neumorphicText);
     clearAllButton->setClickingTogglesState (false);
     clearAllButton->setButtonText ("Clear all");
     clearAllButton->onClick = [this] { viewModel->clearSaveTags(); };

@@ -22,7 +22,7 @@ std::unique_ptr<TVKButton> makeArrowButton (TVKProcessorInterface* processor, TV
                                             const juce::String& tooltip)
 {
     auto button = std::make_unique<TVKButton> (processor);
-    button->setStyle (5);
+    button->setStyle (TVKButtonStyles::flatSvg);
     button->setClickingTogglesState (false);
     setSelectorColours (*button->getStyle());
     button->getStyle()->icon = TVKSVGIcon (icon.data, icon.size);
@@ -35,7 +35,7 @@ TVKPresetSelector::TVKPresetSelector (TVKProcessorInterface* processorToUse, TVK
     : TVKComponent (processorToUse), viewModel (viewModelToUse)
 {
     presetNameButton = std::make_unique<TVKButton> (processorToUse);
-    presetNameButton->setStyle (15);
+    presetNameButton->setStyle (TVKButtonStyles::textOne);
     // Opening the browser is not a state of the name: it stays unlit.
     presetNameButton->setClickingTogglesState (false);
     presetNameButton->getStyle()->font = TVKFonts::inter12();

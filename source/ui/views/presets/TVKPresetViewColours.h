@@ -1,24 +1,24 @@
 #pragma once
 
-#include <cstdint>
+#include <juce_graphics/juce_graphics.h>
 
-/** The opaque colours the preset views draw with, as ARGB. */
+#include "ui/kit/TVKColours.h"
+
+/** The opaque colours the preset views draw with. */
 namespace TVKPresetViewColours
 {
-inline constexpr uint32_t headings = 0xFFF2F2F5;
-inline constexpr uint32_t lightText = 0xFFE4E4EB;
-inline constexpr uint32_t greyText = 0xFFA6AEC0;
-inline constexpr uint32_t fieldOutline = 0xFF6F788A;
-inline constexpr uint32_t fieldFill = 0xFF282C33;
-inline constexpr uint32_t darkPanel = 0xFF1C1F24;
-inline constexpr uint32_t accent = 0xFFFBCB15;
-inline constexpr uint32_t darkAccent = 0xFFA78500;
-inline constexpr uint32_t panelTop = 0xFF4E5765;
-inline constexpr uint32_t panelBottom = 0xFF353D47;
-inline constexpr uint32_t panelOutlineBottom = 0xFF434C5A;
+inline const juce::Colour headings { TVKColours::grey1 };
+inline const juce::Colour lightText { TVKColours::grey2 };
+inline const juce::Colour greyText { TVKColours::grey4 };
+inline const juce::Colour fieldOutline { TVKColours::grey5 };
+inline const juce::Colour fieldFill { TVKColours::grey9 };
+inline const juce::Colour darkPanel { TVKColours::grey10 };
+inline const juce::Colour accent { TVKColours::yellow1 };
+inline const juce::Colour darkAccent { TVKColours::yellow2 };
+inline const juce::Colour panelTop { TVKColours::grey6 };
+inline const juce::Colour panelBottom { TVKColours::grey8 };
+inline const juce::Colour panelOutlineBottom { TVKColours::grey7 };
 } // namespace TVKPresetViewColours
-
-#include <juce_graphics/juce_graphics.h>
 
 namespace TVKPresetViewColours
 {

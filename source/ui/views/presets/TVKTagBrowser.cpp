@@ -32,7 +32,7 @@ TVKTagBrowser::TVKTagBrowser (TVKProcessorInterface* processorToUse, TVKPresetVi
     addAndMakeVisible (selectedViewport);
 
     clearAllButton = std::make_unique<TVKButton> (processorToUse);
-    clearAllButton->setStyle (0);
+    clearAllButton->setStyle (TVKButtonStyles::neumorphicText);
     clearAllButton->setClickingTogglesState (false);
     clearAllButton->setButtonText ("Clear all");
     clearAllButton->onClick = [this] { viewModel->clearSelectedTags(); };

@@ -40,7 +40,7 @@ void placeChips (const std::vector<int>& widths, int rowLimit, int rowStep, int 
 std::unique_ptr<TVKButton> makeChip (TVKProcessorInterface* processor, const juce::String& label, bool selected)
 {
     auto chip = std::make_unique<TVKButton> (processor);
-    chip->setStyle (21);
+    chip->setStyle (TVKButtonStyles::presetBrowserTag);
     chip->setClickingTogglesState (false);
     chip->setToggleState (selected, juce::dontSendNotification);
     chip->setButtonText (label);

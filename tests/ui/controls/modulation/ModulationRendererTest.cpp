@@ -26,10 +26,10 @@ constexpr juce::uint32 emphasised = 0xFFFBCB15;
 constexpr juce::uint32 emphasisedDepth = 0xFFA78500;
 constexpr juce::uint32 bypassed = 0xFFA6AEC0;
 constexpr juce::uint32 bypassedDepth = 0xFF6F788A;
-constexpr juce::uint32 track = TVKModulationLines::trackColour;
-constexpr juce::uint32 mark = TVKModulationLines::markColour;
-constexpr juce::uint32 light = TVKModulationLines::lightColour;
-constexpr juce::uint32 pill = TVKModulationLines::pillColour;
+const juce::uint32 track = TVKModulationLines::trackColour.getARGB();
+const juce::uint32 mark = TVKModulationLines::markColour.getARGB();
+const juce::uint32 light = TVKModulationLines::lightColour.getARGB();
+const juce::uint32 pill = TVKModulationLines::pillColour.getARGB();
 constexpr float tolerance = 1.0e-5f;
 
 bool near (juce::Colour seen, juce::uint32 expected)
