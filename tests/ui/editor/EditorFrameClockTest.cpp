@@ -52,7 +52,8 @@ TEST_F (EditorFrameClock, AHiddenPageAndAHiddenWindowRunNoHook)
     // Each page leaves the other's hooks out.
     EXPECT_LT (onResynthesis, subscribed);
     EXPECT_LT (onEffects, subscribed);
-    EXPECT_EQ (clock->getNumSubscribers(), subscribed) << "switching pages subscribes nothing";
+    // Hooks whose animation ended meanwhile may have left; none joins.
+    EXPECT_LE (clock->getNumSubscribers(), subscribed) << "switching pages subscribes nothing";
 
     editor->setVisible (false);
     clock->tick (now += tickStepMs);
