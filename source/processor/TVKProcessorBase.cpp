@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/effects/TVKEffectAnalyzers.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
@@ -100,6 +101,8 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
             auto* processor = graph->getNodeProcessor (node);
             return processor != nullptr ? processor->getReadout() : nullptr;
         });
+    readoutProvider.setAnalyzersMaker ([this] (TVKEffectReadout& readout)
+                                       { return std::make_unique<TVKEffectAnalyzers> (this, readout); });
 
     chunkInputMidi.ensureSize (chunkMidiBytes);
     chunkOutputMidi.ensureSize (chunkMidiBytes);

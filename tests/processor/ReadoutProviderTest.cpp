@@ -131,7 +131,14 @@ TEST (ReadoutProvider, FindsEachNodesReadoutByNumberAndKind)
         if (auto* source = provider->getReadout<TVKModulationSourceReadout> (c.node))
             EXPECT_EQ (source->numHistories, c.feeds);
         if (auto* effect = provider->getReadout<TVKEffectReadout> (c.node))
+        {
             EXPECT_EQ (effect->numFeeds, c.feeds);
+            // A panel's analysers: one for each feed the effect keeps.
+            const auto analyzers = provider->createEffectAnalyzers (*effect);
+            ASSERT_NE (analyzers, nullptr);
+            EXPECT_EQ (analyzers->get (TVKEffectReadout::inputSpectrum) != nullptr, c.feeds > 0);
+            EXPECT_EQ (analyzers->get (TVKEffectReadout::outputSpectrum) != nullptr, c.feeds > 1);
+        }
     }
 
     // The checked cast answers only for the readout's own kind.

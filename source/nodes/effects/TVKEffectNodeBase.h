@@ -3,10 +3,10 @@
 #include <array>
 #include <memory>
 
-#include "dsp/TVKFrequencyAnalyzer.h"
 #include "dsp/effects/TVKEffectIOStage.h"
 #include "dsp/filters/TVKVariableBandpass.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/effects/TVKFrequencyAnalyzer.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 
 /** The frame of every rack effect node: one effect between the shared input

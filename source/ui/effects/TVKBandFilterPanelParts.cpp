@@ -1,5 +1,6 @@
 #include "ui/effects/TVKBandFilterPanelParts.h"
 
+#include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
@@ -13,11 +14,18 @@ void TVKBandFilterPanelParts::bindBandDisplay (TVKVariableBandpassDisplay& displ
 }
 
 void TVKBandFilterPanelParts::installInputSpectrum (TVKMiniEffectPanelBase& panel, TVKEffectReadout& readout,
-                                                    std::unique_ptr<TVKEffectAnalyzers>& analyzers,
+                                                    std::unique_ptr<TVKEffectAnalyzersFace>& analyzers,
                                                     std::unique_ptr<TVKMiniEffectAnalyzerDisplay>& display)
 {
     display.reset();
-    analyzers = std::make_unique<TVKEffectAnalyzers> (panel.getProcessorInterface(), readout);
+    analyzers.reset();
+    auto* processor = panel.getProcessorInterface();
+    auto* provider = processor != nullptr ? processor->getReadoutProvider() : nullptr;
+    analyzers = provider != nullptr ? provider->createEffectAnalyzers (readout) : nullptr;
+
+    if (analyzers == nullptr)
+        return;
+
     display = std::make_unique<TVKMiniEffectAnalyzerDisplay> (panel.getProcessorInterface(), nullptr,
                                                               analyzers->get (TVKEffectReadout::inputSpectrum));
     display->analyzerOwner = analyzers.get();

@@ -4,7 +4,7 @@
 
 #include "nodes/readouts/TVKEffectReadout.h"
 
-class TVKEffectAnalyzers;
+class TVKEffectAnalyzersFace;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKMiniEffectPanelBase;
 class TVKParameter;
@@ -24,7 +24,7 @@ void bindBandDisplay (TVKVariableBandpassDisplay& display, TVKEffectReadout& rea
     readout's input feed over 19 to 22050 Hz, visible at the back of the
     panel. The old display goes before its analyser does. */
 void installInputSpectrum (TVKMiniEffectPanelBase& panel, TVKEffectReadout& readout,
-                           std::unique_ptr<TVKEffectAnalyzers>& analyzers,
+                           std::unique_ptr<TVKEffectAnalyzersFace>& analyzers,
                            std::unique_ptr<TVKMiniEffectAnalyzerDisplay>& display);
 
 constexpr float spectrumLowestHz = 19.0f;

@@ -5,7 +5,7 @@
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 
 class TVKButton;
-class TVKEffectAnalyzers;
+class TVKEffectAnalyzersFace;
 class TVKKnobContainer;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKSimpleDelayResponse;
@@ -50,7 +50,7 @@ public:
 
     std::unique_ptr<TVKVariableBandpassDisplay> bandpassDisplay;
     /** The input spectrum's analyser, which the analyser display reads; made by connectToNode. */
-    std::unique_ptr<TVKEffectAnalyzers> analyzers;
+    std::unique_ptr<TVKEffectAnalyzersFace> analyzers;
     std::unique_ptr<TVKMiniEffectAnalyzerDisplay> analyser;
     std::unique_ptr<TVKSimpleDelayResponse> response;
     std::unique_ptr<TVKKnobContainer> timeKnob;

@@ -5,7 +5,7 @@
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 
 class TVKCrushDistortionResponse;
-class TVKEffectAnalyzers;
+class TVKEffectAnalyzersFace;
 class TVKKnobContainer;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKValueReadoutSlider;
@@ -47,7 +47,7 @@ public:
 
     std::unique_ptr<TVKCrushDistortionResponse> response;
     /** The input spectrum's analyser, which the analyser display reads; made by connectToNode. */
-    std::unique_ptr<TVKEffectAnalyzers> analyzers;
+    std::unique_ptr<TVKEffectAnalyzersFace> analyzers;
     std::unique_ptr<TVKMiniEffectAnalyzerDisplay> analyser;
     std::unique_ptr<TVKVariableBandpassDisplay> bandpassDisplay;
     std::unique_ptr<TVKKnobContainer> driveKnob;

@@ -7,6 +7,7 @@
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEQFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
+#include "nodes/readouts/TVKReadoutProvider.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEQFilterSelector.h"
@@ -155,15 +156,24 @@ void TVKMiniEQPanel::connectToNode()
                                                     { updateActiveFilter (static_cast<int> (band)); });
     addAndMakeVisible (*display, 0);
 
-    analyzers = std::make_unique<TVKEffectAnalyzers> (processor, *readoutCast<TVKEffectReadout> (node->getReadout()));
-    analyzers->setFrequencyRange (20.0f, 20000.0f);
-    analyser = std::make_unique<TVKMiniEffectAnalyzerDisplay> (
-        processor, analyzers->get (TVKEffectReadout::inputSpectrum), analyzers->get (TVKEffectReadout::outputSpectrum));
-    analyser->analyzerOwner = analyzers.get();
-    addAndMakeVisible (*analyser, 0);
+    // Each feed has one consumer: the old analysers go before the new ones come.
+    analyzers.reset();
+    auto* provider = processor->getReadoutProvider();
+    auto* readout = readoutCast<TVKEffectReadout> (node->getReadout());
+    analyzers = provider != nullptr && readout != nullptr ? provider->createEffectAnalyzers (*readout) : nullptr;
+
+    if (analyzers != nullptr)
+    {
+        analyzers->setFrequencyRange (20.0f, 20000.0f);
+        analyser =
+            std::make_unique<TVKMiniEffectAnalyzerDisplay> (processor, analyzers->get (TVKEffectReadout::inputSpectrum),
+                                                            analyzers->get (TVKEffectReadout::outputSpectrum));
+        analyser->analyzerOwner = analyzers.get();
+        addAndMakeVisible (*analyser, 0);
+        analyser->setEnabled (! isBypassed);
+    }
 
     display->setEnabled (! isBypassed);
-    analyser->setEnabled (! isBypassed);
     resized();
 }
 

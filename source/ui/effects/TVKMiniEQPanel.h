@@ -5,7 +5,7 @@
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/kit/TVKColours.h"
 
-class TVKEffectAnalyzers;
+class TVKEffectAnalyzersFace;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKMiniEQFilterSelector;
 class TVKSimpleEQDisplay;
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] static juce::Identifier selectedFilterKeyFor (int nodeID);
 
     // Declared before the displays that read them, so they go last.
-    std::unique_ptr<TVKEffectAnalyzers> analyzers;
+    std::unique_ptr<TVKEffectAnalyzersFace> analyzers;
     std::unique_ptr<TVKSimpleEQDisplay> display;
     std::unique_ptr<TVKMiniEffectAnalyzerDisplay> analyser;
     std::unique_ptr<TVKButton> filterBypassButton;

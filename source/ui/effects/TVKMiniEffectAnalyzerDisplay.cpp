@@ -1,43 +1,8 @@
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 
-#include "dsp/TVKFrequencyAnalyzer.h"
-
-TVKEffectAnalyzers::TVKEffectAnalyzers (TVKProcessorInterface* processorToUse, TVKEffectReadout& readoutToUse)
-    : readout (readoutToUse)
-{
-    for (int feed = 0; feed < TVKEffectReadout::maxFeeds; ++feed)
-        if (auto* ring = readout.getSpectrumFeed (static_cast<TVKEffectReadout::Feed> (feed)))
-            analyzers[static_cast<size_t> (feed)] = std::make_unique<TVKFrequencyAnalyzer> (processorToUse, *ring);
-}
-
-TVKEffectAnalyzers::~TVKEffectAnalyzers() = default;
-
-TVKFrequencyAnalyzer* TVKEffectAnalyzers::get (TVKEffectReadout::Feed feed) const noexcept
-{
-    return feed >= 0 && feed < TVKEffectReadout::maxFeeds ? analyzers[static_cast<size_t> (feed)].get() : nullptr;
-}
-
-void TVKEffectAnalyzers::prepareForNode()
-{
-    const auto rate = readout.sampleRate.get();
-
-    if (! readout.prepared.get() || ! (rate > 0.0f))
-        return;
-
-    for (auto& analyzer : analyzers)
-        if (analyzer != nullptr && (! analyzer->prepared || analyzer->getSampleRate() != rate))
-            analyzer->prepare (rate);
-}
-
-void TVKEffectAnalyzers::setFrequencyRange (float minimumHz, float maximumHz)
-{
-    for (auto& analyzer : analyzers)
-        if (analyzer != nullptr)
-            analyzer->setFrequencyRange (minimumHz, maximumHz);
-}
-
 TVKMiniEffectAnalyzerDisplay::TVKMiniEffectAnalyzerDisplay (TVKProcessorInterface* processorToUse,
-                                                            TVKFrequencyAnalyzer* underlay, TVKFrequencyAnalyzer* main)
+                                                            TVKSpectrumAnalyzerFace* underlay,
+                                                            TVKSpectrumAnalyzerFace* main)
     : TVKComponent (processorToUse), underlayAnalyzer (underlay), mainAnalyzer (main)
 {
     setCallVBlankCallback (true);
@@ -51,10 +16,10 @@ TVKMiniEffectAnalyzerDisplay::~TVKMiniEffectAnalyzerDisplay()
             analyzer->getConsumerFlag (this, getLocalBounds(), false);
 }
 
-bool TVKMiniEffectAnalyzerDisplay::reportTo (TVKFrequencyAnalyzer& analyzer)
+bool TVKMiniEffectAnalyzerDisplay::reportTo (TVKSpectrumAnalyzerFace& analyzer)
 {
     analyzer.getConsumerFlag (this, { 0, 0, getWidth(), getHeight() }, isShowing());
-    return analyzer.newPath.load();
+    return analyzer.hasNewPath();
 }
 
 void TVKMiniEffectAnalyzerDisplay::vBlankCallback()
@@ -65,11 +30,11 @@ void TVKMiniEffectAnalyzerDisplay::vBlankCallback()
     auto underlayHasNewPath = true;
 
     if (underlayAnalyzer != nullptr)
-        underlayHasNewPath = underlayAnalyzer->prepared.load() && reportTo (*underlayAnalyzer);
+        underlayHasNewPath = underlayAnalyzer->isPrepared() && reportTo (*underlayAnalyzer);
 
     if (mainAnalyzer != nullptr)
     {
-        if (! mainAnalyzer->prepared.load())
+        if (! mainAnalyzer->isPrepared())
             return;
 
         const auto mainHasNewPath = reportTo (*mainAnalyzer);

@@ -6,6 +6,7 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
+#include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameter.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
@@ -108,9 +109,11 @@ void TVKMiniFilterPanel::connectToNode()
     analyser.reset();
     analyzers.reset();
 
-    if (readout != nullptr)
+    auto* provider = processor->getReadoutProvider();
+    analyzers = provider != nullptr && readout != nullptr ? provider->createEffectAnalyzers (*readout) : nullptr;
+
+    if (analyzers != nullptr)
     {
-        analyzers = std::make_unique<TVKEffectAnalyzers> (processor, *readout);
         analyser =
             std::make_unique<TVKMiniEffectAnalyzerDisplay> (processor, analyzers->get (TVKEffectReadout::inputSpectrum),
                                                             analyzers->get (TVKEffectReadout::outputSpectrum));

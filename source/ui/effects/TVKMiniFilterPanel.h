@@ -5,7 +5,7 @@
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 
 class TVKDropdown;
-class TVKEffectAnalyzers;
+class TVKEffectAnalyzersFace;
 class TVKKnobContainer;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKMorphingFilterResponse;
@@ -36,7 +36,7 @@ public:
 
     std::unique_ptr<TVKMorphingFilterResponse> response;
     /** The analysers of the node's two spectrum feeds; they outlive the display that reads them. */
-    std::unique_ptr<TVKEffectAnalyzers> analyzers;
+    std::unique_ptr<TVKEffectAnalyzersFace> analyzers;
     std::unique_ptr<TVKMiniEffectAnalyzerDisplay> analyser;
     std::unique_ptr<TVKDropdown> orderDropdown;
     std::unique_ptr<TVKKnobContainer> cutoffKnob;

@@ -4,7 +4,7 @@
 
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 
-class TVKEffectAnalyzers;
+class TVKEffectAnalyzersFace;
 class TVKKnobContainer;
 class TVKMiniEffectAnalyzerDisplay;
 class TVKSimpleReverbResponse;
@@ -48,7 +48,7 @@ public:
     std::unique_ptr<TVKVariableBandpassDisplay> bandpassDisplay;
     std::unique_ptr<TVKSimpleReverbResponse> response;
     /** The input spectrum's analyser, which the analyser display reads; made by connectToNode. */
-    std::unique_ptr<TVKEffectAnalyzers> analyzers;
+    std::unique_ptr<TVKEffectAnalyzersFace> analyzers;
     std::unique_ptr<TVKMiniEffectAnalyzerDisplay> analyser;
     std::unique_ptr<TVKKnobContainer> sizeKnob;
     std::unique_ptr<TVKKnobContainer> decayKnob;

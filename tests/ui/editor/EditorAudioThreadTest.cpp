@@ -6,10 +6,10 @@
 
 #include "EditorTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "dsp/TVKFrequencyAnalyzer.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "nodes/effects/TVKEffectAnalyzers.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameter.h"

@@ -8,7 +8,7 @@
 
 #include "EQPanelTestSupport.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "dsp/TVKFrequencyAnalyzer.h"
+#include "nodes/effects/TVKFrequencyAnalyzer.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "support/AllocationCounter.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectPanelTestSupport.h"
-#include "dsp/TVKFrequencyAnalyzer.h"
+#include "nodes/effects/TVKEffectAnalyzers.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/kit/KitImageProbes.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterShifterTestSupport.h"
-#include "dsp/TVKFrequencyAnalyzer.h"
+#include "nodes/effects/TVKFrequencyAnalyzer.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKMiniFilterPanel.h"

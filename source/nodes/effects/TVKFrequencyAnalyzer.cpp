@@ -1,4 +1,4 @@
-#include "dsp/TVKFrequencyAnalyzer.h"
+#include "nodes/effects/TVKFrequencyAnalyzer.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 
 #include "dsp/TVKFFT.h"
 #include "dsp/TVKSpectralTiltTable.h"
+#include "nodes/readouts/TVKSpectrumAnalyzerFace.h"
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/base/TVKSpscRing.h"
 
@@ -24,7 +25,7 @@
     thread. The feed's consumer side, the analysis and the path swap run under
     the lock: on the analyser thread, or on the caller of analyseLatest. The
     feed outlives the analyser. */
-class TVKFrequencyAnalyzer : public TVKProcessorAccess, private juce::Thread
+class TVKFrequencyAnalyzer final : public TVKSpectrumAnalyzerFace, public TVKProcessorAccess, private juce::Thread
 {
 public:
     static constexpr int fftOrder = 11;
@@ -49,10 +50,10 @@ public:
 
     /** Records a display's visibility (and, when visible, its bounds); starts
         the thread for the first visible display and stops it after the last. */
-    bool getConsumerFlag (const void* consumer, juce::Rectangle<int> bounds, bool visible);
+    bool getConsumerFlag (const void* consumer, juce::Rectangle<int> bounds, bool visible) override;
 
     /** Copies the newest spectrum path and clears the new-path flag. */
-    void getSpectrumSnapshot (juce::Path& destination);
+    void getSpectrumSnapshot (juce::Path& destination) override;
 
     /** One analysis step (what the thread runs): takes what is queued and
         analyses the newest frame; false when too little has arrived since
@@ -66,7 +67,9 @@ public:
 
     [[nodiscard]] int getNumBinsShown() const noexcept { return numBinsShown; }
     [[nodiscard]] float getSampleRate() const noexcept { return sampleRate; }
-    [[nodiscard]] bool isRunning() const noexcept { return isThreadRunning(); }
+    [[nodiscard]] bool isRunning() const noexcept override { return isThreadRunning(); }
+    [[nodiscard]] bool isPrepared() const noexcept override { return prepared.load(); }
+    [[nodiscard]] bool hasNewPath() const noexcept override { return newPath.load(); }
 
 private:
     void run() override;
