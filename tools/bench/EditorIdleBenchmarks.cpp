@@ -14,10 +14,10 @@
 // overload alone on purpose.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-#include "BenchBlockThread.h"
 #include "BenchDisplay.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/modulation/TVKModulationManager.h"
+#include "orvia_test/BlockThread.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
@@ -118,7 +118,7 @@ void editorIdle (benchmark::State& state)
     orvia::bench::dispatchAllPending();
 
     const auto& voice = orvia::bench::getSungVoice (idleSampleRate);
-    orvia::bench::BlockThread audio (processor, idleBlockSize, &voice);
+    orvia::test::BlockThread audio (processor, idleBlockSize, orvia::test::BlockThread::voice (voice));
     runMessageLoopFor (settleSeconds);
 
     if (! shown)

@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchBlockThread.h"
 #include "graph/modulation/TVKModulationManager.h"
+#include "orvia_test/BlockThread.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
@@ -145,7 +145,7 @@ void knobContainerFrame (benchmark::State& state)
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    orvia::bench::BlockThread audio (processor, blockSize);
+    orvia::test::BlockThread audio (processor, blockSize);
 
     int frame = 0;
     window.paints = 0;

@@ -17,8 +17,8 @@
 // overload alone on purpose.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-#include "BenchBlockThread.h"
 #include "BenchDisplay.h"
+#include "orvia_test/BlockThread.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/base/TVKServiceKeys.h"
@@ -109,7 +109,7 @@ void editorFrame (benchmark::State& state)
     auto* peer = editor->getPeer();
 
     const auto& voice = orvia::bench::getSungVoice (viewSampleRate);
-    orvia::bench::BlockThread audio (processor, viewBlockSize, &voice);
+    orvia::test::BlockThread audio (processor, viewBlockSize, orvia::test::BlockThread::voice (voice));
 
     PaintProbe probe;
     probe.setBounds (0, 0, 1, 1);

@@ -18,8 +18,8 @@
 // framework's declaration, outside the editor's precompiled headers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-#include "BenchBlockThread.h"
 #include "BenchDisplay.h"
+#include "orvia_test/BlockThread.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 #pragma GCC diagnostic pop
@@ -67,7 +67,7 @@ void spectrumAreaPaint (benchmark::State& state)
     response.stopTimer();
 
     const auto& voice = orvia::bench::getSungVoice (areaSampleRate);
-    orvia::bench::BlockThread audio (processor, areaBlockSize, &voice);
+    orvia::test::BlockThread audio (processor, areaBlockSize, orvia::test::BlockThread::voice (voice));
 
     for (auto _ : state)
     {

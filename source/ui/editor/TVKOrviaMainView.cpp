@@ -9,11 +9,11 @@
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKShellIcons.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/modulation/matrix/TVKModMatrixSetUp.h"
 
 namespace
 {
-constexpr int engineTabsStyle = 24;
 constexpr int effectsBankIndex = 0;
 constexpr int tabY = 40;
 constexpr int tabWidth = 186;
@@ -141,7 +141,7 @@ TVKOrviaMainView::~TVKOrviaMainView()
 std::unique_ptr<TVKButton> TVKOrviaMainView::makeTab (const juce::String& text, const juce::String& tooltip)
 {
     auto tab = std::make_unique<TVKButton> (processor);
-    tab->setStyle (engineTabsStyle);
+    tab->setStyle (TVKButtonStyles::engineTabs);
     tab->setButtonText (text);
     tab->setTooltip (tooltip);
     auto* button = tab.get();

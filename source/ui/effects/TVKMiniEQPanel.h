@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/effects/TVKMiniEffectPanelBase.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 
 class TVKEffectAnalyzersFace;
@@ -63,7 +64,7 @@ public:
     juce::Identifier selectedFilterPropertyID;
     unsigned int activeFilter = 0;
 
-    static constexpr int buttonStyle = 15;
+    static constexpr int buttonStyle = TVKButtonStyles::textOne;
     static inline const juce::Colour headerTextColour { TVKColours::grey2 };
 
 private:

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 
@@ -98,7 +99,7 @@ public:
     static constexpr int showId = 2;
     static constexpr int removeId = 3;
     static constexpr int firstEffectId = 4;
-    static constexpr int textStyle = 15;
+    static constexpr int textStyle = TVKButtonStyles::textOne;
     static inline const juce::Colour chevronColour { TVKColours::grey2 };
     static inline const juce::Colour chevronHoverColour { TVKColours::grey4 };
 

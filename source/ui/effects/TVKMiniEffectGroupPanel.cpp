@@ -9,13 +9,13 @@
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/TVKStackBlur.h"
 
 namespace
 {
-constexpr int flatSvgStyle = 5;
 constexpr float iconArea = 20000.0f;
 
 // The stack blur runs per 8-bit channel, so each of the four is taken out,
@@ -61,7 +61,7 @@ TVKMiniEffectGroupPanel::TVKMiniEffectGroupPanel (TVKProcessorInterface* process
 
     onOffButton = std::make_unique<TVKButton> (processor);
     onOffButton->setTooltip (TVKHelpText::effectBypass);
-    onOffButton->setStyle (flatSvgStyle);
+    onOffButton->setStyle (TVKButtonStyles::flatSvg);
 
     if (auto* style = onOffButton->getStyle())
     {

@@ -10,6 +10,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
@@ -95,9 +97,9 @@ public:
     int nodeID = -1;
     bool isBypassed = false;
 
-    static constexpr int mixKnobStyle = 4;
-    static constexpr int gainSliderStyle = 8;
-    static constexpr int tabButtonStyle = 8;
+    static constexpr int mixKnobStyle = TVKKnobStyles::rotaryLightSteelMini;
+    static constexpr int gainSliderStyle = TVKKnobStyles::sliderVerticalMini;
+    static constexpr int tabButtonStyle = TVKButtonStyles::flatSvgBackplate;
     static inline const juce::Colour boxColour { TVKColours::grey9 };
     static constexpr juce::uint8 bypassedBoxAlpha = 0xBF;
     static inline const juce::Colour separatorColour { TVKColours::grey8 };

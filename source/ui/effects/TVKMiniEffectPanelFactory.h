@@ -5,7 +5,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "processor/interface/TVKProcessorInterface.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKDropdownStyles.h"
 
 class TVKButton;
 class TVKDropdown;
@@ -60,9 +63,9 @@ std::unique_ptr<TVKVariableBandpassDisplay> makeBandpassDisplay (TVKMiniEffectPa
 /** A sync button (style 7, the two-arrows icon) with its tooltip, a visible child. */
 std::unique_ptr<TVKButton> makeSyncButton (TVKMiniEffectPanelBase& panel, const juce::String& tooltip);
 
-constexpr int effectKnobStyle = 5;
-constexpr int dropdownStyle = 6;
-constexpr int syncButtonStyle = 7;
+constexpr int effectKnobStyle = TVKKnobStyles::rotaryDarkSteelMini;
+constexpr int dropdownStyle = TVKDropdownStyles::flatTextWithSolidDownArrow;
+constexpr int syncButtonStyle = TVKButtonStyles::flatSvgFill;
 constexpr int bandpassThumbStyle = 4;
 const juce::Colour bandpassCurveColour { TVKColours::violet1 };
 constexpr float bandpassCurveThickness = 2.0f;

@@ -2,12 +2,12 @@
 
 #include "graph/interface/TVKEffectsBankFace.h"
 #include "ui/effects/TVKEffectIcons.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 
 namespace
 {
-constexpr int flatSvgStyle = 5;
 } // namespace
 
 TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* processorInterface, int bankIndex)
@@ -19,7 +19,7 @@ TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* p
         graph->addGraphListener (this);
     }
 
-    setStyle (flatSvgStyle);
+    setStyle (TVKButtonStyles::flatSvg);
 
     if (auto* buttonStyle = getStyle())
     {

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKSVGIcon.h"
 
@@ -68,7 +69,7 @@ public:
     bool showDownArrow = true;
     int downArrowWidth = 9;
     /** TVKButton style number of both arrow buttons (5: the flat SVG style). */
-    int arrowButtonStyle = 5;
+    int arrowButtonStyle = TVKButtonStyles::flatSvg;
     TVKSvgData leftArrowSvg;
     TVKSvgData rightArrowSvg;
     TVKSvgData downArrowSvg;

@@ -15,6 +15,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 
 namespace
@@ -22,7 +23,6 @@ namespace
 constexpr char closeCrossSvg[] =
     R"(<svg width="20" height="20" viewBox="0 0 20 20" fill="none" xmlns="http://www.w3.org/2000/svg"><path d="M5 5L10 9.99914L15 5L5 15L10.0004 10L15 15" stroke="white" stroke-linecap="round" stroke-linejoin="round"/></svg>)";
 
-constexpr int flatSvgButtonStyle = 5;
 constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
 constexpr int lastModulatorNode = TVKConstants::firstMacroNode + TVKConstants::numModulationSources - 1;
 
@@ -40,7 +40,7 @@ TVKModulatorPopupView::TVKModulatorPopupView (TVKProcessorInterface* processorTo
     subscribe (TVKMessageNames::PRESET_LOAD_FINISHED);
     subscribe (TVKMessageNames::CLOSE_MODULATOR_POPUP);
 
-    closeButton.setStyle (flatSvgButtonStyle);
+    closeButton.setStyle (TVKButtonStyles::flatSvg);
 
     if (auto* style = closeButton.getStyle())
     {

@@ -9,6 +9,8 @@
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/controls/knobs/TVKKnobStyleLayouts.h"
+#include "ui/kit/TVKButtonStyleBase.h"
+#include "ui/kit/TVKDropdownStyles.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
@@ -17,8 +19,6 @@ namespace
 constexpr int topMargin = 4;
 constexpr int toggleWidth = 80;
 constexpr int toggleHeight = 15;
-constexpr int buttonTextStyle = 15;
-constexpr int centredTextDropdownStyle = 4;
 
 // Ids as the follower node reads "FollowerSource"; 12 is not used.
 void fillSourceItems (juce::ComboBox& box)
@@ -204,14 +204,14 @@ TVKSynthEnvelopeFollowerContainer::TVKSynthEnvelopeFollowerContainer (TVKProcess
       releaseKnob (processorToUse), levelKnob (processorToUse), invertButton (processorToUse),
       mappingToggle (processorToUse), sourceDropdown (processorToUse)
 {
-    mappingToggle.setStyle (buttonTextStyle);
+    mappingToggle.setStyle (TVKButtonStyles::textOne);
     mappingToggle.setButtonText ("Sync");
     mappingToggle.setTooltip (TVKHelpText::followerSync);
     mappingToggle.onClick = [this] { writeMappings (mappingToggle.getToggleState()); };
     addAndMakeVisible (mappingToggle);
 
     sourceDropdown.style->showArrows = false;
-    sourceDropdown.setStyle (centredTextDropdownStyle);
+    sourceDropdown.setStyle (TVKDropdownStyles::flatTextCentered);
     sourceDropdown.comboBox->valuesAreItemIds = true;
     fillSourceItems (*sourceDropdown.comboBox);
     sourceDropdown.comboBox->setTooltip (TVKHelpText::followerSource);
@@ -229,7 +229,7 @@ TVKSynthEnvelopeFollowerContainer::TVKSynthEnvelopeFollowerContainer (TVKProcess
 
     addAndMakeVisible (levelKnob);
 
-    invertButton.setStyle (buttonTextStyle);
+    invertButton.setStyle (TVKButtonStyles::textOne);
     invertButton.setButtonText ("Invert");
     invertButton.setTooltip (TVKHelpText::invertLevel);
     addAndMakeVisible (invertButton);

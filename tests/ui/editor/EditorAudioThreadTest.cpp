@@ -1,6 +1,4 @@
-#include <atomic>
 #include <iostream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +12,7 @@
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
-#include "support/AllocationCounter.h"
-#include "support/WaitCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/editor/topbar/TVKTopBar.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
@@ -119,41 +116,9 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     auto* macro = processor().getParameterManager()->getParameter (0);
     ASSERT_NE (macro, nullptr);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-    orvia::test::WaitCounter::Counts waited { -1, -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (3);
-            orvia::test::AllocationCounter counter;
-            orvia::test::WaitCounter waitCounter;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
-
-                if (block == warmUpBlocks)
-                {
-                    counter.start();
-                    waitCounter.start();
-                }
-
-                processor().processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            waited = waitCounter.stop();
-            allocations = counter.stop();
-        });
+    orvia::test::BlockCounts counts (true);
+    orvia::test::BlockThread audio (processor(), blockSize, orvia::test::BlockThread::noise (3),
+                                    { warmUpBlocks, &counts });
 
     // Each frame the editor has drawn, macro 1 moves (a whole gesture each
     // time, so its knobs follow), every fifth the page changes, and the
@@ -178,13 +143,12 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
                 editor->repaint();
             }
 
-            return probe.paints >= framesToDraw && blocks.load() >= blocksToRun;
+            return probe.paints >= framesToDraw && audio.getBlocks() >= blocksToRun;
         },
         30000);
 
     const auto measuredLoad = processor().getCpuLoad();
-    stop = true;
-    audioThread.join();
+    audio.stop();
     const auto spectrumRan = analyzers->get (TVKEffectReadout::inputSpectrum)->isRunning();
     editor->removeChildComponent (&probe);
     editor->removeChildComponent (&bandpassDisplay);
@@ -198,9 +162,9 @@ TEST_F (EditorAudioThread, BlocksAllocateNothingWhileTheEditorDrawsAndEdits)
     processor().releaseResources();
     settings->setDevFeature (TVKServiceKeys::PROCESSOR_PROFILING, false);
 
-    ASSERT_TRUE (ran) << probe.paints << " frames, " << blocks.load() << " blocks";
-    EXPECT_EQ (allocations.load(), 0);
-    expectNoLockOrWait (waited);
+    ASSERT_TRUE (ran) << probe.paints << " frames, " << audio.getBlocks() << " blocks";
+    EXPECT_EQ (counts.allocations, 0);
+    expectNoLockOrWait (counts.waited);
     EXPECT_GT (measuredLoad, 0.0f);
     EXPECT_EQ (loadWithoutMeter, 0.0f);
     EXPECT_TRUE (spectrumRan) << "the spectrum's analyser read the delay meanwhile";
@@ -227,52 +191,27 @@ TEST_F (EditorAudioThread, KeyboardFramesReadTheCarrierWhileBlocksRun)
     orvia::test::X11Screen screen;
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-    orvia::test::WaitCounter::Counts waited { -1, -1 };
-
-    std::thread audioThread (
-        [&]
+    // The note arrives with the last block before the counting starts.
+    orvia::test::BlockCounts counts (true);
+    orvia::test::BlockThread audio (
+        [&, block = 0] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) mutable
         {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer held;
-            held.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
-            juce::MidiBuffer none;
-            orvia::test::AllocationCounter counter;
-            orvia::test::WaitCounter waitCounter;
+            if (block++ == warmUpBlocks)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
 
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                buffer.clear();
-                auto midi = block == warmUpBlocks ? held : none;
-
-                if (block == warmUpBlocks + 1)
-                {
-                    counter.start();
-                    waitCounter.start();
-                }
-
-                processor().processBlock (buffer, midi);
-
-                if (block > warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            waited = waitCounter.stop();
-            allocations = counter.stop();
-        });
+            processor().processBlock (buffer, midi);
+        },
+        processor().getTotalNumInputChannels(), blockSize, { warmUpBlocks + 1, &counts });
 
     auto& keyE = *panel->vocoderKeyboard->keys[4];
     const auto shown =
-        orvia::test::pumpUntil ([&] { return keyE.getToggleState() && blocks.load() >= blocksToRun; }, 30000);
-    stop = true;
-    audioThread.join();
+        orvia::test::pumpUntil ([&] { return keyE.getToggleState() && audio.getBlocks() >= blocksToRun; }, 30000);
+    audio.stop();
 
     EXPECT_TRUE (shown);
     EXPECT_FALSE (panel->vocoderKeyboard->keys[0]->getToggleState());
-    EXPECT_EQ (allocations.load(), 0);
-    expectNoLockOrWait (waited);
+    EXPECT_EQ (counts.allocations, 0);
+    expectNoLockOrWait (counts.waited);
 
     panel.reset();
     editor.reset();

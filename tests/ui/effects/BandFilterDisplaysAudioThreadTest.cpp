@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BandFilterPanelTestSupport.h"
-#include "RackBlockThread.h"
+#include "support/BlockCounts.h"
 #include "ui/effects/TVKCrushDistortionResponse.h"
 #include "ui/effects/TVKMiniDelayPanel.h"
 #include "ui/effects/TVKMiniDistortionPanel.h"
@@ -78,7 +78,9 @@ TEST_F (BandFilterDisplaysAudioThread, BlocksAllocateNothingWhileTheDisplaysRead
     distortionPanel->setTopLeftPosition (0, 152);
     showInEditor (rack);
 
-    orvia::test::RackBlockThread audio (processor(), 7);
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (processor(), orvia::test::rackBlockSize, orvia::test::BlockThread::noise (7),
+                                    { orvia::test::rackWarmUpBlocks, &counts });
 
     // Each frame: the time, size and drive move, every display of the three
     // panels takes its frame, and the response tabs draw what they read.
@@ -103,14 +105,14 @@ TEST_F (BandFilterDisplaysAudioThread, BlocksAllocateNothingWhileTheDisplaysRead
                 shown->createComponentSnapshot (shown->getLocalBounds());
 
             ++frames;
-            return frames >= framesToDraw && audio.blocks.load() >= blocksToRun;
+            return frames >= framesToDraw && audio.getBlocks() >= blocksToRun;
         },
         30000);
 
     audio.stop();
 
-    ASSERT_TRUE (ran) << frames << " frames, " << audio.blocks.load() << " blocks";
-    EXPECT_EQ (audio.allocations.load(), 0);
+    ASSERT_TRUE (ran) << frames << " frames, " << audio.getBlocks() << " blocks";
+    EXPECT_EQ (counts.allocations, 0);
     EXPECT_FALSE (delayPanel->response->drawnEchoes[0].empty()) << "the echoes were read meanwhile";
     EXPECT_EQ (reverbPanel->response->drawnTaps.size(), 16u) << "and the taps";
 }

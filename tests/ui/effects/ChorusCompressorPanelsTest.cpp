@@ -1,13 +1,12 @@
 #include <cmath>
 #include <cstdint>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "CompressorChorusTestSupport.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "nodes/readouts/TVKEffectReadout.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/FramePaintProbe.h"
@@ -270,29 +269,9 @@ TEST_F (ChorusCompressorPanels, MeterAndVoiceReadsLeaveTheAudioThreadAlone)
     both.addAndMakeVisible (*compressor);
     compressor->setTopLeftPosition (0, 80);
     showInEditor (both);
-    std::atomic<bool> stop { false };
-    std::atomic<long> allocations { -1 };
-    std::atomic<int> blocks { 0 };
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), orvia::test::rackBlockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (7);
-            orvia::test::AllocationCounter counter;
-            for (int block = 0; ! stop.load(); ++block)
-            {
-                for (int c = 0; c < buffer.getNumChannels(); ++c)
-                    for (int i = 0; i < buffer.getNumSamples(); ++i)
-                        buffer.setSample (c, i, 0.5f * (random.nextFloat() - 0.5f));
-                if (block == 20)
-                    counter.start();
-                processor().processBlock (buffer, midi);
-                if (block >= 20)
-                    blocks.fetch_add (1);
-            }
-            allocations = counter.stop();
-        });
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (processor(), orvia::test::rackBlockSize, orvia::test::BlockThread::noise (7),
+                                    { 20, &counts });
 
     orvia::test::pumpUntil (
         [&]
@@ -301,12 +280,11 @@ TEST_F (ChorusCompressorPanels, MeterAndVoiceReadsLeaveTheAudioThreadAlone)
                 band->meter->vBlankCallback();
             paintOf (*chorus->response);
             compressor->repaint();
-            return blocks.load() > 200;
+            return audio.getBlocks() > 200;
         },
         20000);
-    stop = true;
-    audio.join();
-    EXPECT_EQ (allocations.load(), 0);
+    audio.stop();
+    EXPECT_EQ (counts.allocations, 0);
     EXPECT_GT (compressor->display->bands[0]->meter->smoothed.inputPeakLeft, 0.0f);
     EXPECT_GT (countInked (paintOf (*chorus->response)), 0);
 

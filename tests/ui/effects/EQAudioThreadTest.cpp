@@ -2,7 +2,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,7 @@
 #include "nodes/effects/TVKFrequencyAnalyzer.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/pads/PadMouse.h"
 #include "ui/effects/TVKMiniEQPanel.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
@@ -25,32 +24,28 @@ namespace eqpanel = orvia::test::eqpanel;
 
 constexpr int globalDryWetParameter = TVKConstants::firstAppendedParameter + 1;
 
-// Runs blocks of a sine (or noise) until stopped; the last block's output
-// level and the allocations of the blocks after the first few.
+// Runs blocks of a sine (or noise) until stopped; the output level of the
+// last blocks, and the allocations of the blocks after the first few.
 class AudioThread
 {
 public:
-    AudioThread (juce::AudioProcessor& processorToRun, float sineHz) : processor (processorToRun), frequency (sineHz)
+    AudioThread (juce::AudioProcessor& processor, float sineHz)
+        : frequency (sineHz),
+          thread (processor, orvia::test::rackBlockSize,
+                  sineHz > 0.0f ? orvia::test::BlockThread::sine (sineHz, orvia::test::rackSampleRate, 0.25f)
+                                : orvia::test::BlockThread::noise (7),
+                  { orvia::test::rackWarmUpBlocks, &counts, [this] (const auto& block) { hear (block); } })
     {
-        thread = std::thread ([this] { run(); });
     }
 
-    ~AudioThread() { stop(); }
+    void stop() { thread.stop(); }
 
-    void stop()
-    {
-        if (thread.joinable())
-        {
-            stopping = true;
-            thread.join();
-        }
-    }
+    [[nodiscard]] int getBlocks() const noexcept { return thread.getBlocks(); }
 
     // The output level, the mean of the last blocks, once this many further blocks have run.
     float levelAfter (int count)
     {
-        const auto target = blocks.load() + count;
-        orvia::test::pumpUntil ([&] { return blocks.load() >= target; }, 20000);
+        (void) thread.waitForBlocks (count, 20000);
         float sum = 0.0f;
 
         for (const auto& l : recentLevels)
@@ -59,47 +54,15 @@ public:
         return sum / static_cast<float> (recentLevels.size());
     }
 
-    std::atomic<int> blocks { 0 };
-    std::atomic<float> level { 0.0f };
-    std::array<std::atomic<float>, 16> recentLevels {};
-    std::atomic<long> allocations { -1 };
+    orvia::test::BlockCounts counts;
 
 private:
-    void run()
+    void hear (const juce::AudioBuffer<float>& block)
     {
-        constexpr int warmUp = 8;
-        const auto size = orvia::test::rackBlockSize;
-        juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), size);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-        orvia::test::AllocationCounter counter;
-        double phase = 0.0;
-        const auto step = juce::MathConstants<double>::twoPi * frequency / orvia::test::rackSampleRate;
-
-        for (int block = 0; ! stopping.load(); ++block)
-        {
-            for (int i = 0; i < size; ++i)
-            {
-                const auto sample = frequency > 0.0f ? static_cast<float> (0.25 * std::sin (phase))
-                                                     : 0.5f * (random.nextFloat() - 0.5f);
-                phase += step;
-
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    buffer.setSample (channel, i, sample);
-            }
-
-            if (block == warmUp)
-                counter.start();
-
-            processor.processBlock (buffer, midi);
-            level = frequency > 0.0f ? toneLevel (buffer.getReadPointer (0), size) : buffer.getRMSLevel (0, 0, size);
-            recentLevels[static_cast<size_t> (block) % recentLevels.size()] = level.load();
-
-            if (block >= warmUp)
-                blocks.fetch_add (1);
-        }
-
-        allocations = counter.stop();
+        const auto size = block.getNumSamples();
+        const auto level =
+            frequency > 0.0f ? toneLevel (block.getReadPointer (0), size) : block.getRMSLevel (0, 0, size);
+        recentLevels[heard++ % recentLevels.size()] = level;
     }
 
     // The output's level at the tone (a Hann-windowed Goertzel over the block):
@@ -121,10 +84,11 @@ private:
         return static_cast<float> (std::sqrt (std::max (0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2)) * 4.0 / size);
     }
 
-    juce::AudioProcessor& processor;
-    float frequency;
-    std::atomic<bool> stopping { false };
-    std::thread thread;
+    const float frequency;
+    std::array<std::atomic<float>, 16> recentLevels {};
+    // Touched by the block thread only.
+    size_t heard = 0;
+    orvia::test::BlockThread thread;
 };
 
 class EQAudioThread : public eqpanel::EQSuite
@@ -197,15 +161,15 @@ TEST_F (EQAudioThread, BlocksAllocateNothingWhileTheEQDisplaysReadAndEdit)
                 firstCurve = p.display->responsePath;
 
             juce::Thread::sleep (2);
-            return frames >= 60 && audio.blocks.load() >= 200;
+            return frames >= 60 && audio.getBlocks() >= 200;
         },
         30000);
 
     const auto analysing = p.analyzers->get (TVKEffectReadout::outputSpectrum)->isRunning();
     audio.stop();
 
-    ASSERT_TRUE (ran) << frames << " frames, " << audio.blocks.load() << " blocks";
-    EXPECT_EQ (audio.allocations.load(), 0);
+    ASSERT_TRUE (ran) << frames << " frames, " << audio.getBlocks() << " blocks";
+    EXPECT_EQ (audio.counts.allocations, 0);
     EXPECT_FALSE (p.display->responsePath.isEmpty());
     EXPECT_NE (p.display->responsePath.getBounds(), firstCurve.getBounds()) << "the curve followed the edits";
     EXPECT_TRUE (analysing) << "the output spectrum ran meanwhile";

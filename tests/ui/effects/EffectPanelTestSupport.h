@@ -30,6 +30,8 @@ constexpr int delayFilterFrequencyRow = 6;
 constexpr int delayFilterWidthRow = 7;
 constexpr double rackSampleRate = 48000.0;
 constexpr int rackBlockSize = 256;
+// Blocks a rack thread runs before it counts what they take.
+constexpr int rackWarmUpBlocks = 8;
 
 class TestEffectPanel final : public TVKMiniEffectPanelBase
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterShifterTestSupport.h"
-#include "RackBlockThread.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKMiniFilterPanel.h"
@@ -66,7 +66,9 @@ TEST_F (FilterShifterAudioThread, BlocksAllocateNothingWhileTheFilterAndShifterD
     shifterPanel->setTopLeftPosition (8, 160);
     ASSERT_TRUE (orvia::test::showOnDesktopAndWaitForPaint (*editor, screen, 1.0));
 
-    orvia::test::RackBlockThread audio (processor(), 11);
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (processor(), orvia::test::rackBlockSize, orvia::test::BlockThread::noise (11),
+                                    { orvia::test::rackWarmUpBlocks, &counts });
 
     // Each frame the cut-off and the shift move, and every display takes its frame.
     auto frames = 0;
@@ -80,7 +82,7 @@ TEST_F (FilterShifterAudioThread, BlocksAllocateNothingWhileTheFilterAndShifterD
             filterPanel->analyser->vBlankCallback();
             shifterPanel->response->vBlankCallback();
             editor->repaint();
-            return frames >= framesToDraw && audio.blocks.load() >= blocksToRun;
+            return frames >= framesToDraw && audio.getBlocks() >= blocksToRun;
         },
         30000);
 
@@ -93,8 +95,8 @@ TEST_F (FilterShifterAudioThread, BlocksAllocateNothingWhileTheFilterAndShifterD
     shifterPanel.reset();
     closeEditor();
 
-    ASSERT_TRUE (ran) << frames << " frames, " << audio.blocks.load() << " blocks";
-    EXPECT_EQ (audio.allocations.load(), 0);
+    ASSERT_TRUE (ran) << frames << " frames, " << audio.getBlocks() << " blocks";
+    EXPECT_EQ (counts.allocations, 0);
     EXPECT_TRUE (drewFilter) << "the filter's curves came from the running node";
     EXPECT_GE (shift, 100.0f) << "the shifter's record came from the running node";
 }

@@ -1,10 +1,9 @@
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "EffectPanelTestSupport.h"
+#include "orvia_test/BlockThread.h"
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/KitImageProbes.h"
 
@@ -210,21 +209,14 @@ TEST_F (VariableBandpassDisplay, WithAudioRunningTheCurveFollowsAChangeWithinAFr
     ASSERT_TRUE (orvia::test::pumpUntil ([&] { return display->curves > 0; }, 3000));
     const auto before = display->lastCurve.getBounds();
 
-    std::atomic<bool> stop { false };
-    std::thread audio (
-        [&]
-        {
-            while (! stop.load())
-                runBlocks (1);
-        });
+    orvia::test::BlockThread audio (processor(), orvia::test::rackBlockSize, orvia::test::BlockThread::noise (5));
 
     delayRow (orvia::test::delayFilterFrequencyRow).setPlainValueNotifyingHost (8000.0f);
     const auto published = orvia::test::pumpUntil ([&] { return delayReadout().bandpassChanged.get(); }, 3000);
     const auto curvesBefore = display->curves;
     display->vBlankCallback();
     const auto repainted = orvia::test::pumpUntil ([&] { return display->curves > curvesBefore; }, 3000);
-    stop = true;
-    audio.join();
+    audio.stop();
 
     ASSERT_TRUE (published);
     EXPECT_TRUE (repainted) << "one frame after the node published";

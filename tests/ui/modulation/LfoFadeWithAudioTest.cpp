@@ -1,11 +1,11 @@
-#include <atomic>
-#include <thread>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
 #include "dsp/TVKTempoSync.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "orvia_test/BlockThread.h"
 #include "services/TVKSessionInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/kit/KitProcessorForTests.h"
@@ -59,11 +59,7 @@ protected:
 
     void TearDown() override
     {
-        stop = true;
-
-        if (audioThread.joinable())
-            audioThread.join();
-
+        audio.reset();
         realProcessor().setPlayHead (nullptr);
         realProcessor().releaseResources();
         session().setProperty (TVKServiceKeys::GLOBAL_BPM_SCALAR, TVKSessionInfo::defaultBpmScalar, nullptr);
@@ -71,28 +67,9 @@ protected:
 
     static juce::ValueTree session() { return realProcessor().getSessionInfo()->getValueTree(); }
 
-    void startAudio()
-    {
-        audioThread = std::thread (
-            [this]
-            {
-                juce::AudioBuffer<float> buffer (realProcessor().getTotalNumInputChannels(), blockSize);
-                juce::MidiBuffer midi;
+    void startAudio() { audio.emplace (realProcessor(), blockSize); }
 
-                while (! stop.load())
-                {
-                    buffer.clear();
-                    realProcessor().processBlock (buffer, midi);
-                    blocks.fetch_add (1);
-                }
-            });
-    }
-
-    void runBlocks (int count)
-    {
-        const auto target = blocks.load() + count;
-        ASSERT_TRUE (orvia::test::pumpUntil ([&] { return blocks.load() >= target; }, 30000));
-    }
+    void runBlocks (int count) { ASSERT_TRUE (audio->waitForBlocks (count)); }
 
     // The cycles the node itself fits into the fade at this tempo and rate.
     static float enginesCycles (int fade)
@@ -105,9 +82,7 @@ protected:
     }
 
     TempoHead head;
-    std::thread audioThread;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
+    std::optional<orvia::test::BlockThread> audio;
 };
 
 TEST_F (LfoFadeWithAudio, DraggingTheFadePreviewsItAtTheTempoTheBlocksRunAt)

@@ -1,6 +1,5 @@
-#include <atomic>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include "graph/TVKProcessorGroup.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "orvia_test/BlockThread.h"
 #include "ui/modulation/ModulatorViewTestSupport.h"
 #include "ui/modulation/TVKModResponse.h"
 #include "ui/modulation/TVKSingleCurveView.h"
@@ -40,52 +40,22 @@ protected:
         ModulatorViewSuite::TearDown();
     }
 
+    // A loud 220 Hz tone at the input, so the engine has a voice to render.
     void startAudio()
     {
-        audioThread = std::thread (
-            [this]
-            {
-                juce::AudioBuffer<float> buffer (realProcessor().getTotalNumInputChannels(), blockSize);
-                juce::MidiBuffer midi;
-                auto phase = 0.0;
-
-                while (! stop.load())
-                {
-                    // A loud 220 Hz tone at the input, so the engine has a voice to render.
-                    for (int i = 0; i < blockSize; ++i, phase += 220.0 / sampleRate)
-                        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                            buffer.setSample (
-                                channel, i,
-                                0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * phase)));
-
-                    realProcessor().processBlock (buffer, midi);
-                    blocks.fetch_add (1);
-                }
-            });
+        audio.emplace (realProcessor(), blockSize, orvia::test::BlockThread::sine (220.0, sampleRate, 0.5f));
     }
 
-    void stopAudio()
-    {
-        stop = true;
+    void stopAudio() { audio.reset(); }
 
-        if (audioThread.joinable())
-            audioThread.join();
-    }
-
-    void runBlocks (int count)
-    {
-        const auto target = blocks.load() + count;
-        EXPECT_TRUE (orvia::test::pumpUntil ([&] { return blocks.load() >= target; }, 20000));
-    }
+    void runBlocks (int count) { EXPECT_TRUE (audio->waitForBlocks (count, 20000)); }
 
     TVKModulationSourceReadout& readoutOf (int node)
     {
         return *realProcessor().getReadoutProvider()->getReadout<TVKModulationSourceReadout> (node);
     }
 
-    std::thread audioThread;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
+    std::optional<orvia::test::BlockThread> audio;
 };
 
 TEST_F (ModulatorViewsWithAudio, LfoDisplayMovesAndFollowsRateAndShapeEdits)

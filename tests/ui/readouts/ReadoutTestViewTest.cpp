@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "orvia_test/BlockThread.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
@@ -36,52 +36,36 @@ const int follower = TVKConstants::getEnvelopeFollowerNode (6);
 class AudioThread
 {
 public:
-    explicit AudioThread (OrviaAudioProcessor& processorToRun) : processor (processorToRun), thread ([this] { run(); })
+    explicit AudioThread (OrviaAudioProcessor& processor)
+        : thread (processor, blockSize, [this] (juce::AudioBuffer<float>& block) { play (block); })
     {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
     }
 
     std::atomic<float> level { 0.0f };
-    std::atomic<int> blocks { 0 };
 
 private:
-    void run()
+    void play (juce::AudioBuffer<float>& block)
     {
-        juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), blockSize);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
         constexpr int harmonics = 12;
+        const auto gain = level.load();
 
-        while (! stop.load())
+        for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            const auto gain = level.load();
+            auto sample = 0.0;
+            for (int k = 1; k <= harmonics; ++k)
+                sample += std::sin (k * phase) / k;
 
-            for (int i = 0; i < blockSize; ++i)
-            {
-                auto sample = 0.0;
-                for (int k = 1; k <= harmonics; ++k)
-                    sample += std::sin (k * phase) / k;
+            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * 220.0 / sampleRate,
+                               juce::MathConstants<double>::twoPi);
 
-                phase = std::fmod (phase + juce::MathConstants<double>::twoPi * 220.0 / sampleRate,
-                                   juce::MathConstants<double>::twoPi);
-
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    buffer.setSample (channel, i, static_cast<float> (0.5 * gain * sample));
-            }
-
-            processor.processBlock (buffer, midi);
-            blocks.fetch_add (1);
+            for (int channel = 0; channel < block.getNumChannels(); ++channel)
+                block.setSample (channel, i, static_cast<float> (0.5 * gain * sample));
         }
     }
 
-    OrviaAudioProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::thread thread;
+    // Touched by the block thread only.
+    double phase = 0.0;
+    orvia::test::BlockThread thread;
 };
 
 // The bar's height in the picture: the run of its colour up from the bottom

@@ -9,14 +9,12 @@
 #include "nodes/TVKVocoderPitchCorrectionNode.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/modulation/ModulationControlTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 
-#include <atomic>
 #include <set>
-#include <thread>
 
 // The modulation toolbar inside the assembled plug-in's editor window, where
 // the main view places it: its children, the macros' handles and help, and
@@ -278,42 +276,17 @@ TEST_F (ModulationToolbarTest, TracesFollowTheBlocksWithoutTheAudioThreadAllocat
     proc.setRateAndBufferSizeDetails (48000.0, 256);
     proc.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (
-                std::max (proc.getTotalNumInputChannels(), proc.getTotalNumOutputChannels()), 256);
-            juce::MidiBuffer midi;
-            AllocationCounter counter;
-
-            for (int block = 0; ! stop.load(); ++block)
-            {
-                buffer.clear();
-
-                if (block == 8)
-                    counter.start();
-
-                proc.processBlock (buffer, midi);
-
-                if (block >= 8)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    BlockCounts counts;
+    BlockThread audio (proc, 256, {}, { 8, &counts });
 
     std::set<int> levels;
 
-    for (int frame = 0; frame < 60; ++frame)
+    constexpr int framesToRun = 60;
+    auto frame = 0;
+
+    // One frame every few blocks.
+    for (; frame < framesToRun && audio.waitForBlocks (4); ++frame)
     {
-        const auto seen = blocks.load();
-
-        while (blocks.load() < seen + 4)
-            std::this_thread::yield();
-
         for (int i = 0; i < 6; ++i)
             toolbar->modulatorSlots->getCell (i).response->vBlankCallback();
 
@@ -323,12 +296,12 @@ TEST_F (ModulationToolbarTest, TracesFollowTheBlocksWithoutTheAudioThreadAllocat
         dispatchPendingMessages();
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     proc.releaseResources();
     (void) manager.disconnectModulator (p, lfo);
 
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (frame, framesToRun) << "the blocks stopped coming";
+    EXPECT_EQ (counts.allocations, 0);
     EXPECT_TRUE (first.response->isActive());
     EXPECT_GT (levels.size(), 3u) << "the trace moves";
 }

@@ -1,6 +1,4 @@
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "orvia_test/SungVowels.h"
 #include "parameters/TVKParameterManager.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/resynthesis/TVKVocoderFreezeButton.h"
 #include "ui/resynthesis/TVKVocoderRetuneDisplay.h"
@@ -61,49 +59,18 @@ TEST_F (ResynthesisAudioThread, ViewsReadWhatTheBlocksPublishWithoutAllocating)
     clip.lowestHz = clip.highestHz = 220.0;
     const auto voice = orvia::test::renderSungClip (clip, sampleRate, 30.0, 11);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            orvia::test::AllocationCounter counter;
-            size_t position = 0;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (channel, i, voice[(position + (size_t) i) % voice.size()]);
-
-                position += blockSize;
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                processor().processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (processor(), blockSize, orvia::test::BlockThread::voice (voice),
+                                    { warmUpBlocks, &counts });
 
     // One frame every few blocks: every read these views make per frame.
     auto freshCurves = 0;
     auto noteSeen = false;
 
-    for (int frame = 0; frame < framesToRun; ++frame)
+    auto frame = 0;
+
+    for (; frame < framesToRun && audio.waitForBlocks (4); ++frame)
     {
-        const auto seen = blocks.load();
-
-        while (blocks.load() < seen + 4)
-            std::this_thread::yield();
-
         response.timerCallback();
         freshCurves += (int) response.snapshots.size();
         response.vBlankCallback();
@@ -115,11 +82,11 @@ TEST_F (ResynthesisAudioThread, ViewsReadWhatTheBlocksPublishWithoutAllocating)
         orvia::test::dispatchPendingMessages();
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     processor().releaseResources();
 
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (frame, framesToRun) << "the blocks stopped coming";
+    EXPECT_EQ (counts.allocations, 0);
     EXPECT_GT (freshCurves, framesToRun / 2) << "a new voice model most frames";
     EXPECT_TRUE (noteSeen) << "A, from the 220 Hz voice";
 }

@@ -7,6 +7,7 @@
 
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/controls/knobs/TVKModulationSnapshot.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
 #include "ui/kit/TVKComponent.h"
@@ -112,10 +113,10 @@ public:
     /** Drawn behind the modulation slider and arrow; nothing while transparent. */
     juce::Colour modulationBackplateColour { 0x00000000 };
 
-    static constexpr int defaultStyle = 3;
+    static constexpr int defaultStyle = TVKKnobStyles::rotaryGear;
     /** The dry/wet sliders, whose label is titled "Wet". */
-    static constexpr int dryWetStyle = 13;
-    static constexpr int miniXYDryWetStyle = 15;
+    static constexpr int dryWetStyle = TVKKnobStyles::sliderHorizontalDryWet;
+    static constexpr int miniXYDryWetStyle = TVKKnobStyles::sliderHorizontalMiniXYDryWet;
     /** The analytics kind of a macro edit. */
     static constexpr int macroEditEvent = 1;
 

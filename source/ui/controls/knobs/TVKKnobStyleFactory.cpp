@@ -1,12 +1,13 @@
 #include "ui/controls/knobs/TVKKnobStyleFactory.h"
 
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
 
 namespace
 {
 // The mini XY dry/wet thumb changes colour on hover and drag.
-constexpr int hoverDrawnStyle = 15;
+constexpr int hoverDrawnStyle = TVKKnobStyles::sliderHorizontalMiniXYDryWet;
 
 std::unique_ptr<TVKKnobLayerGroupBase> buildGroup (TVKParameterKnob& knob, int style)
 {

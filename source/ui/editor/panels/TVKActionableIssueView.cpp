@@ -6,6 +6,7 @@
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateIssues.h"
 #include "ui/editor/TVKShellIcons.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
@@ -14,9 +15,6 @@
 
 namespace
 {
-constexpr int flatSvgStyle = 5;
-constexpr int flatSvgAltStyle = 6;
-constexpr int issueButtonStyle = 19;
 constexpr int cardShadowType = 21;
 constexpr float cardCornerSize = 8.0f;
 constexpr int buttonHeight = 39;
@@ -47,7 +45,7 @@ std::unique_ptr<TVKButton> makeIconButton (TVKProcessorInterface* processor, int
 std::unique_ptr<TVKButton> makeIssueButton (TVKProcessorInterface* processor, const juce::String& text)
 {
     auto button = std::make_unique<TVKButton> (processor);
-    button->setStyle (issueButtonStyle);
+    button->setStyle (TVKButtonStyles::actionableIssuePanelButton);
     button->setClickingTogglesState (false);
     button->setButtonText (text);
     return button;
@@ -75,8 +73,8 @@ void drawOneLine (juce::Graphics& g, const juce::String& text, const juce::Font&
 //==============================================================================
 TVKActionableIssueView::Panel::IssueNavigator::IssueNavigator (TVKProcessorInterface* processorToUse)
     : TVKComponent (processorToUse),
-      previousButton (makeIconButton (processorToUse, flatSvgStyle, TVKShellIcons::chevronLeft())),
-      nextButton (makeIconButton (processorToUse, flatSvgStyle, TVKShellIcons::chevronRight()))
+      previousButton (makeIconButton (processorToUse, TVKButtonStyles::flatSvg, TVKShellIcons::chevronLeft())),
+      nextButton (makeIconButton (processorToUse, TVKButtonStyles::flatSvg, TVKShellIcons::chevronRight()))
 {
     previousButton->onClick = [this] { processor->getActionableIssueManager()->showAdjacentIssue (true); };
     nextButton->onClick = [this] { processor->getActionableIssueManager()->showAdjacentIssue (false); };
@@ -129,7 +127,7 @@ TVKActionableIssueView::Panel::Panel (TVKProcessorInterface* processorToUse,
 {
     setWantsKeyboardFocus (true);
 
-    closeButton = makeIconButton (processorToUse, flatSvgAltStyle, TVKShellIcons::cross());
+    closeButton = makeIconButton (processorToUse, TVKButtonStyles::flatSvgAlt, TVKShellIcons::cross());
     closeButton->onClick = [this]
     {
         if (auto* view = getView())

@@ -1,6 +1,7 @@
 #include "ui/editor/panels/TVKWalkthroughFlow.h"
 
 #include "ui/editor/TVKShellIcons.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr int issueButtonStyle = 19;
-constexpr int flatSvgStyle = 5;
 constexpr float bodyLineSpacing = 2.5f;
 constexpr float highlightStroke = 2.0f;
 constexpr int textWidthMargin = 80;
@@ -19,7 +18,7 @@ constexpr float boxTextPadding = 40.0f;
 std::unique_ptr<TVKButton> makeBoxButton (TVKProcessorInterface* processor)
 {
     auto button = std::make_unique<TVKButton> (processor);
-    button->setStyle (issueButtonStyle);
+    button->setStyle (TVKButtonStyles::actionableIssuePanelButton);
 
     if (auto* style = dynamic_cast<TVKBS_ActionableIssuePanelButton*> (button->getStyle()))
     {
@@ -54,7 +53,7 @@ TVKWalkthroughFlow::TVKWalkthroughFlow (TVKProcessorInterface* processorToUse)
     primaryButton->onClick = [this] { goToNextStep(); };
     secondaryButton->onClick = [this] { goToNextStep(); };
 
-    closeButton->setStyle (flatSvgStyle);
+    closeButton->setStyle (TVKButtonStyles::flatSvg);
     closeButton->setClickingTogglesState (false);
 
     if (auto* style = closeButton->getStyle())

@@ -12,13 +12,11 @@
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKShellIcons.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKHelpText.h"
 
 namespace
 {
-constexpr int flatSvgAltStyle = 6;
-constexpr int flatSvgStyle = 5;
-
 void setIcon (TVKButton& button, int styleNumber, TVKShellIcons::SvgData svg)
 {
     button.setStyle (styleNumber);
@@ -39,7 +37,7 @@ bool readTooltipState (TVKProcessorInterface* processor)
 TVKTopBarTooltipButton::TVKTopBarTooltipButton (TVKProcessorInterface* processorToUse)
     : TVKButton (processorToUse), TVKMessageListener (processorToUse)
 {
-    setIcon (*this, flatSvgAltStyle, TVKShellIcons::questionMark());
+    setIcon (*this, TVKButtonStyles::flatSvgAlt, TVKShellIcons::questionMark());
     setTooltip (TVKHelpText::tooltipMode);
     setToggleState (readTooltipState (processorToUse), juce::dontSendNotification);
     subscribe (TVKMessageNames::TOOLTIP_STATE_CHANGED);
@@ -116,7 +114,7 @@ void TVKTopBarAnimatedButton::resized()
 TVKTopBarNotificationButton::TVKTopBarNotificationButton (TVKProcessorInterface* processorToUse)
     : TVKTopBarAnimatedButton (processorToUse), TVKMessageListener (processorToUse)
 {
-    setIcon (*this, flatSvgStyle, TVKShellIcons::bell());
+    setIcon (*this, TVKButtonStyles::flatSvg, TVKShellIcons::bell());
     setTooltip ("Notifications");
     subscribe (TVKMessageNames::ACTIONABLE_ISSUE_QUEUE_CHANGED);
     subscribe (TVKMessageNames::SHOW_ACTIONABLE_ISSUE_POPUP);
@@ -166,7 +164,7 @@ void TVKTopBarNotificationButton::handleMessage (const TVKMessage* message)
 //==============================================================================
 TVKTopBarSaveButton::TVKTopBarSaveButton (TVKProcessorInterface* processorToUse) : TVKButton (processorToUse)
 {
-    setIcon (*this, flatSvgStyle, TVKShellIcons::floppyDisk());
+    setIcon (*this, TVKButtonStyles::flatSvg, TVKShellIcons::floppyDisk());
     setTooltip (TVKHelpText::savePreset);
     setClickingTogglesState (false);
 }
@@ -181,7 +179,7 @@ void TVKTopBarSaveButton::clicked()
 //==============================================================================
 TVKTopBarSettingsButton::TVKTopBarSettingsButton (TVKProcessorInterface* processorToUse) : TVKButton (processorToUse)
 {
-    setIcon (*this, flatSvgStyle, TVKShellIcons::settings());
+    setIcon (*this, TVKButtonStyles::flatSvg, TVKShellIcons::settings());
     setTooltip ("Settings");
     setClickingTogglesState (false);
 }
@@ -190,7 +188,7 @@ TVKTopBarSettingsButton::TVKTopBarSettingsButton (TVKProcessorInterface* process
 TVKTopBarRandomPresetButton::TVKTopBarRandomPresetButton (TVKProcessorInterface* processorToUse)
     : TVKButton (processorToUse)
 {
-    setIcon (*this, flatSvgStyle, TVKShellIcons::shuffle());
+    setIcon (*this, TVKButtonStyles::flatSvg, TVKShellIcons::shuffle());
     setTooltip (TVKHelpText::randomPreset);
     setClickingTogglesState (false);
 }

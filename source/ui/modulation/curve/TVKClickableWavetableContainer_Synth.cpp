@@ -6,16 +6,15 @@
 #include "graph/interface/TVKNodeFace.h"
 #include "parameters/TVKTextToValue.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/controls/knobs/TVKKnobStyleLayouts.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKDropdownStyles.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 
 namespace
 {
-constexpr int miniKnobStyle = 5;
-constexpr int textButtonStyle = 15;
-constexpr int darkMiniDropdownStyle = 5;
-constexpr int cursorButtonStyle = 30;
 constexpr int numButtons = 10;
 const juce::Colour captionColour { TVKColours::grey4 };
 const juce::Colour accentColour { TVKColours::violet2 };
@@ -116,20 +115,20 @@ TVKClickableWavetableContainer_Synth::TVKClickableWavetableContainer_Synth (TVKP
     : TVKComponent (processorToUse), rateKnob (processorToUse), levelKnob (processorToUse), syncButton (processorToUse),
       triggerModeDropdown (processorToUse), slopeReadout (processorToUse), invertButton (processorToUse)
 {
-    rateKnob.setStyle (miniKnobStyle);
+    rateKnob.setStyle (TVKKnobStyles::rotaryDarkSteelMini);
     rateKnob.knob.setTooltip (TVKHelpText::curveRate);
     addAndMakeVisible (rateKnob);
 
-    levelKnob.setStyle (miniKnobStyle);
+    levelKnob.setStyle (TVKKnobStyles::rotaryDarkSteelMini);
     levelKnob.knob.setTooltip (TVKHelpText::modulatorLevel);
     addAndMakeVisible (levelKnob);
 
-    syncButton.setStyle (textButtonStyle);
+    syncButton.setStyle (TVKButtonStyles::textOne);
     syncButton.setButtonText ("Sync");
     syncButton.setTooltip (TVKHelpText::rateSync);
     addAndMakeVisible (syncButton);
 
-    triggerModeDropdown.setStyle (darkMiniDropdownStyle);
+    triggerModeDropdown.setStyle (TVKDropdownStyles::darkMini);
     triggerModeDropdown.comboBox->addItem ("Free", 1);
     triggerModeDropdown.comboBox->addItem ("Trigger", 2);
     triggerModeDropdown.comboBox->addItem ("One-Shot", 3);
@@ -156,7 +155,7 @@ TVKClickableWavetableContainer_Synth::TVKClickableWavetableContainer_Synth (TVKP
     slopeReadout.slider.setTooltip (TVKHelpText::shapeToolSlope);
     addAndMakeVisible (slopeReadout);
 
-    invertButton.setStyle (textButtonStyle);
+    invertButton.setStyle (TVKButtonStyles::textOne);
     invertButton.setButtonText ("Invert");
 
     if (auto* style = invertButton.getStyle())
@@ -181,7 +180,7 @@ TVKClickableWavetableContainer_Synth::TVKClickableWavetableContainer_Synth (TVKP
     for (int i = 0; i < numButtons; ++i)
     {
         auto button = std::make_unique<TVKButton> (processorToUse);
-        button->setStyle (cursorButtonStyle);
+        button->setStyle (TVKButtonStyles::vantorCurveCursorMode);
 
         if (auto* style = button->getStyle())
             style->icon.recolourMode = i == 0 ? TVKSVGIcon::fillAndStroke : TVKSVGIcon::strokeOnly;

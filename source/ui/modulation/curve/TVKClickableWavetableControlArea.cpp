@@ -2,6 +2,8 @@
 
 #include "constants/TVKMessageNames.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKButtonStyleBase.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDropdownStyles.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/modulation/curve/TVKCurveRandomiser.h"
@@ -11,10 +13,6 @@ namespace
 const juce::StringArray historyResetMessages { TVKMessageNames::SUB_PRESET_LOAD_FINISHED,
                                                TVKMessageNames::SUB_PRESET_SAVED,
                                                TVKMessageNames::PRESET_LOAD_FINISHED };
-
-constexpr int flatTextCenteredStyle = 4;
-constexpr int flatSvgAltStyle = 6;
-constexpr int accent = static_cast<int> (0xFF8D7AFF);
 
 // The five icons, drawn for this column.
 const char undoSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">)"
@@ -80,8 +78,8 @@ TVKClickableWavetableControlArea_Synth::TVKClickableWavetableControlArea_Synth (
 {
     const auto setUpDropdown = [this] (TVKDropdown& dropdown, const juce::String& tooltip)
     {
-        dropdown.setStyle (flatTextCenteredStyle);
-        dropdown.style->arrowColour = juce::Colour (static_cast<juce::uint32> (accent));
+        dropdown.setStyle (TVKDropdownStyles::flatTextCentered);
+        dropdown.style->arrowColour = TVKColours::violet2;
         dropdown.applyStyle();
         dropdown.comboBox->setTooltip (tooltip);
         addAndMakeVisible (dropdown);
@@ -134,7 +132,7 @@ TVKClickableWavetableControlArea_Synth::TVKClickableWavetableControlArea_Synth (
 
     for (const auto& setup : buttons)
     {
-        setup.button.setStyle (flatSvgAltStyle);
+        setup.button.setStyle (TVKButtonStyles::flatSvgAlt);
         setup.button.setClickingTogglesState (setup.toggles);
         setup.button.setTooltip (setup.tooltip);
         setup.button.onClick = setup.action;

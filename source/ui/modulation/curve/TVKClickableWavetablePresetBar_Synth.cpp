@@ -10,14 +10,13 @@
 #include "services/TVKTextCase.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/base/TVKAppFolders.h"
+#include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDropdownStyles.h"
 #include "ui/kit/TVKHelpText.h"
 
 namespace
 {
-constexpr int flatSvgAltStyle = 6;
-constexpr int textButtonStyle = 15;
 constexpr int nameWidth = 91;
 const juce::Colour separatorColour { TVKColours::grey5 };
 
@@ -52,15 +51,15 @@ TVKClickableWavetablePresetBar_Synth::TVKClickableWavetablePresetBar_Synth (TVKP
       randomButton (processorToUse), previousButton (processorToUse), nextButton (processorToUse),
       saveButton (processorToUse), presetNameButton (processorToUse)
 {
-    configure (randomButton, flatSvgAltStyle, shuffleSvg, sizeof (shuffleSvg) - 1, TVKSVGIcon::fillAndStroke,
-               "Random Curve Preset");
-    configure (previousButton, flatSvgAltStyle, TVKDropdownIcons::leftArrow.data, TVKDropdownIcons::leftArrow.size,
-               TVKSVGIcon::strokeOnly, "Previous Preset");
-    configure (nextButton, flatSvgAltStyle, TVKDropdownIcons::rightArrow.data, TVKDropdownIcons::rightArrow.size,
-               TVKSVGIcon::strokeOnly, "Next Preset");
-    configure (saveButton, flatSvgAltStyle, saveSvg, sizeof (saveSvg) - 1, TVKSVGIcon::fillAndStroke,
+    configure (randomButton, TVKButtonStyles::flatSvgAlt, shuffleSvg, sizeof (shuffleSvg) - 1,
+               TVKSVGIcon::fillAndStroke, "Random Curve Preset");
+    configure (previousButton, TVKButtonStyles::flatSvgAlt, TVKDropdownIcons::leftArrow.data,
+               TVKDropdownIcons::leftArrow.size, TVKSVGIcon::strokeOnly, "Previous Preset");
+    configure (nextButton, TVKButtonStyles::flatSvgAlt, TVKDropdownIcons::rightArrow.data,
+               TVKDropdownIcons::rightArrow.size, TVKSVGIcon::strokeOnly, "Next Preset");
+    configure (saveButton, TVKButtonStyles::flatSvgAlt, saveSvg, sizeof (saveSvg) - 1, TVKSVGIcon::fillAndStroke,
                "Save Curve Preset");
-    configure (presetNameButton, textButtonStyle, nullptr, 0, 0, "Current Preset");
+    configure (presetNameButton, TVKButtonStyles::textOne, nullptr, 0, 0, "Current Preset");
 
     randomButton.onClick = [this] { loadRandom(); };
     previousButton.onClick = [this] { loadAdjacent (-1); };

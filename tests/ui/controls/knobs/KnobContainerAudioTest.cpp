@@ -1,14 +1,12 @@
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "KnobContainerTestSupport.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/knobs/TVKRotaryLayerGroups.h"
 #include "ui/controls/knobs/TVKRotaryModulationRings.h"
 #include "ui/controls/knobs/TVKSliderLayers.h"
@@ -67,32 +65,8 @@ TEST_F (KnobContainer, WithAudioRunningSnapshotsFollowTheLiveAmountFrameByFrameW
     real.setRateAndBufferSizeDetails (sampleRate, blockSize);
     real.prepareToPlay (sampleRate, blockSize);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (real.getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            orvia::test::AllocationCounter counter;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                buffer.clear();
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                real.processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (real, blockSize, {}, { warmUpBlocks, &counts });
 
     // Each frame moves the depth macro, waits for blocks to apply it, then
     // runs the containers' frame checks.
@@ -102,9 +76,7 @@ TEST_F (KnobContainer, WithAudioRunningSnapshotsFollowTheLiveAmountFrameByFrameW
     while (frames < framesToCheck)
     {
         parameterAt (depthParameter).setValue ((float) (frames % 5) / 4.0f);
-        const auto seen = blocks.load();
-
-        if (! orvia::test::pumpUntil ([&] { return blocks.load() >= seen + 4; }, 5000))
+        if (! audio.waitForBlocks (4))
             break;
 
         rotary.vBlankCallback();
@@ -121,8 +93,7 @@ TEST_F (KnobContainer, WithAudioRunningSnapshotsFollowTheLiveAmountFrameByFrameW
         ++frames;
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     real.releaseResources();
     parameterAt (depthParameter).setValue (0.0f);
     const auto& snapshot = rotary.knob.modulationSnapshot;
@@ -134,6 +105,6 @@ TEST_F (KnobContainer, WithAudioRunningSnapshotsFollowTheLiveAmountFrameByFrameW
     EXPECT_FLOAT_EQ (snapshot.amounts[(size_t) amountMacro], amount);
     EXPECT_FLOAT_EQ (snapshot.depthRanges[(size_t) amountMacro], depthRange);
     EXPECT_FLOAT_EQ (snapshot.depthSources[(size_t) amountMacro], (float) depthMacro);
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counts.allocations, 0);
 }
 } // namespace

@@ -1,6 +1,4 @@
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
 #include "ui/controls/knobs/TVKRotaryLayerGroups.h"
 #include "ui/kit/KitImageProbes.h"
@@ -57,32 +55,8 @@ TEST_F (RotaryRingsAudioThread, LitTrackFollowsTheModulatedValueWhileBlocksAlloc
     real.setRateAndBufferSizeDetails (sampleRate, blockSize);
     real.prepareToPlay (sampleRate, blockSize);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (real.getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            orvia::test::AllocationCounter counter;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                buffer.clear();
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                real.processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (real, blockSize, {}, { warmUpBlocks, &counts });
 
     // Each frame moves the macro, waits for blocks to apply it, then paints.
     const auto pi = juce::MathConstants<float>::pi;
@@ -92,10 +66,7 @@ TEST_F (RotaryRingsAudioThread, LitTrackFollowsTheModulatedValueWhileBlocksAlloc
     while (frames < framesToDraw)
     {
         parameterAt (macroParameter).setValue ((float) (frames % 5) / 4.0f);
-        const auto seen = blocks.load();
-        const auto applied = orvia::test::pumpUntil ([&] { return blocks.load() >= seen + 4; }, 5000);
-
-        if (! applied)
+        if (! audio.waitForBlocks (4))
             break;
 
         const auto modulated = parameters->getModulatedValue (target);
@@ -108,8 +79,7 @@ TEST_F (RotaryRingsAudioThread, LitTrackFollowsTheModulatedValueWhileBlocksAlloc
         ++frames;
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     real.releaseResources();
     (void) manager.disconnectModulator (target, macroModulator);
     parameterAt (macroParameter).setValue (0.0f);
@@ -117,6 +87,6 @@ TEST_F (RotaryRingsAudioThread, LitTrackFollowsTheModulatedValueWhileBlocksAlloc
     ASSERT_EQ (frames, framesToDraw);
     EXPECT_GE (followed, framesToDraw - 2);
     EXPECT_GT (highest - lowest, 0.3f) << "the macro did not move the modulated value";
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counts.allocations, 0);
 }
 } // namespace

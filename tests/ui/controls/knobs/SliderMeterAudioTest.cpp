@@ -1,11 +1,10 @@
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "DisplayForTests.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/knobs/TVKKnobStyleFactory.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
 #include "ui/controls/knobs/TVKSliderLayers.h"
@@ -42,36 +41,17 @@ TEST_F (SliderMeterWithAudio, MeterFollowsTheOutputWhileBlocksAllocateNothing)
     auto& meter = track.meter;
 
     std::atomic<bool> silent { true };
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (
+        processor(), blockSize,
+        [&, noise = orvia::test::BlockThread::noise (5)] (juce::AudioBuffer<float>& block) mutable
         {
-            juce::AudioBuffer<float> buffer (processor().getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (5);
-            orvia::test::AllocationCounter counter;
+            noise (block);
 
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                const auto level = silent.load() ? 0.0f : 0.5f;
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (channel, i, level * (random.nextFloat() - 0.5f));
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                processor().processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+            if (silent.load())
+                block.clear();
+        },
+        { warmUpBlocks, &counts });
 
     // Frames while silent: the meter rests at its floor.
     auto frames = 0;
@@ -79,32 +59,31 @@ TEST_F (SliderMeterWithAudio, MeterFollowsTheOutputWhileBlocksAllocateNothing)
         [&]
         {
             meter.vBlankCallback();
-            return ++frames >= 20 && blocks.load() >= 20;
+            return ++frames >= 20 && audio.getBlocks() >= 20;
         },
         10000);
     const auto floorLevel = meter.levelA;
 
     // Counted from here: a slow settle may already have used up the blocks.
     silent = false;
-    const auto loudFrom = blocks.load();
+    const auto loudFrom = audio.getBlocks();
     auto peak = meter.levelA;
     const auto ran = orvia::test::pumpUntil (
         [&]
         {
             meter.vBlankCallback();
             peak = std::max (peak, std::max (meter.levelA, meter.levelB));
-            return blocks.load() >= loudFrom + blocksToRun;
+            return audio.getBlocks() >= loudFrom + blocksToRun;
         },
         30000);
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     processor().releaseResources();
 
-    ASSERT_TRUE (settled && ran) << blocks.load() << " blocks";
+    ASSERT_TRUE (settled && ran) << audio.getBlocks() << " blocks";
     EXPECT_FLOAT_EQ (meter.minDb, -84.0f);
     EXPECT_LE (floorLevel, -80.0f);
     EXPECT_GT (peak, floorLevel + 20.0f) << "the meter did not follow the output";
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counts.allocations, 0);
 }
 } // namespace

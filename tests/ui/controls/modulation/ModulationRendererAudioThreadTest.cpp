@@ -1,11 +1,8 @@
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "ModulationTestSupport.h"
 #include "TestEnvironment.h"
-#include "support/AllocationCounter.h"
+#include "support/BlockCounts.h"
 #include "ui/controls/modulation/TVKModulationRenderer.h"
 #include "ui/kit/KitImageProbes.h"
 
@@ -64,32 +61,8 @@ void ModulationRendererAudioThread::runFrames (bool bipolar)
     real.setRateAndBufferSizeDetails (sampleRate, blockSize);
     real.prepareToPlay (sampleRate, blockSize);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<long> allocations { -1 };
-
-    std::thread audioThread (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (real.getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            orvia::test::AllocationCounter counter;
-
-            for (auto block = 0; ! stop.load(); ++block)
-            {
-                buffer.clear();
-
-                if (block == warmUpBlocks)
-                    counter.start();
-
-                real.processBlock (buffer, midi);
-
-                if (block >= warmUpBlocks)
-                    blocks.fetch_add (1);
-            }
-
-            allocations = counter.stop();
-        });
+    orvia::test::BlockCounts counts;
+    orvia::test::BlockThread audio (real, blockSize, {}, { warmUpBlocks, &counts });
 
     // Each frame moves the depth macro, waits for blocks to apply it, then paints.
     int frames = 0, followedReach = 0, followedLowerReach = 0, followedValue = 0;
@@ -99,9 +72,7 @@ void ModulationRendererAudioThread::runFrames (bool bipolar)
     {
         const auto depth = static_cast<float> (frames % 5) / 4.0f;
         macroParameter (otherModulator).setValue (depth);
-        const auto seen = blocks.load();
-
-        if (! orvia::test::pumpUntil ([&] { return blocks.load() >= seen + 4; }, 5000))
+        if (! audio.waitForBlocks (4))
             break;
 
         const auto state = lines.buildDisplayState();
@@ -123,8 +94,7 @@ void ModulationRendererAudioThread::runFrames (bool bipolar)
         ++frames;
     }
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     real.releaseResources();
     macroParameter (amountModulator).setValue (0.0f);
     macroParameter (otherModulator).setValue (0.0f);
@@ -134,6 +104,6 @@ void ModulationRendererAudioThread::runFrames (bool bipolar)
     EXPECT_GE (followedLowerReach, bipolar ? framesToDraw - 2 : 0);
     EXPECT_GE (followedValue, framesToDraw - 2);
     EXPECT_GT (highest - lowest, 0.15f) << "the depth macro did not move the live reach";
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counts.allocations, 0);
 }
 } // namespace

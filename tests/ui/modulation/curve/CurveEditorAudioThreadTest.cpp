@@ -1,4 +1,4 @@
-#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include "CurveEditorTestSupport.h"
 #include "graph/TVKProcessorGroup.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
+#include "orvia_test/BlockThread.h"
 
 using namespace orvia::test;
 
@@ -34,22 +35,14 @@ TEST_F (CurveEditorAudioThread, ANewDrawingChangesTheEnvelopesOutputAtTheNextBlo
     ASSERT_NE (history, nullptr);
 
     auto& curveEditor = openEditor();
-    std::atomic<bool> stop { false };
-    std::thread audioThread (
-        [&]
+    // Blocks a millisecond apart, nearer a host's pace than a free-running loop.
+    BlockThread audio (
+        [&] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
         {
-            juce::AudioBuffer<float> buffer (
-                juce::jmax (processor().getTotalNumInputChannels(), processor().getTotalNumOutputChannels()),
-                blockSize);
-            juce::MidiBuffer midi;
-
-            while (! stop.load())
-            {
-                buffer.clear();
-                processor().processBlock (buffer, midi);
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        });
+            processor().processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        },
+        juce::jmax (processor().getTotalNumInputChannels(), processor().getTotalNumOutputChannels()), blockSize);
 
     // The newest level the node measured, once its history has moved on.
     const auto settlesAt = [&] (float expected)
@@ -72,8 +65,7 @@ TEST_F (CurveEditorAudioThread, ANewDrawingChangesTheEnvelopesOutputAtTheNextBlo
     curveEditor.applyCurves();
     const auto top = settlesAt (1.0f);
 
-    stop = true;
-    audioThread.join();
+    audio.stop();
     processor().releaseResources();
     group->setActiveSlot (savedSlot);
 
