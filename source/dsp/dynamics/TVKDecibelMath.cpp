@@ -209,10 +209,18 @@ __attribute__ ((target ("avx2,fma"))) void factorsWide (const float* db, float* 
         factor[i] = TVKDecibelMath::decibelsToFactor (db[i]);
 }
 
+// Asked once as the library loads, so that no audio thread meets a first-use guard.
+bool detectWideMath() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
+}
+
+const bool wideMath = detectWideMath();
+
 bool hasWideMath() noexcept
 {
-    static const bool wide = __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
-    return wide;
+    return wideMath;
 }
 } // namespace
 
