@@ -76,6 +76,10 @@ void TVKGain::processBlock (float* left, float* right, int numSamples) noexcept
         return;
     }
 
+    // A settled unity gain leaves every sample as it is.
+    if (linearGain == 1.0f)
+        return;
+
     juce::FloatVectorOperations::multiply (left, linearGain, numSamples);
     juce::FloatVectorOperations::multiply (right, linearGain, numSamples);
 }

@@ -25,7 +25,10 @@ public:
 
     /** Rendering thread. True when no change holds the gate; then exitRender
         must follow. No lock, no wait. */
-    bool tryEnterRender() noexcept
+    bool tryEnterRender() noexcept { return tryEnterRender (juce::Thread::getCurrentThreadId()); }
+
+    /** The same, for a renderer that asked its thread's id once for many gates. */
+    bool tryEnterRender (juce::Thread::ThreadID renderingThread) noexcept
     {
         // Sequentially consistent: either this sees the holder's count or the
         // holder sees this flag, so the two never both go ahead.
@@ -37,7 +40,7 @@ public:
             return false;
         }
 
-        renderer.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        renderer.store (renderingThread, std::memory_order_relaxed);
         return true;
     }
 

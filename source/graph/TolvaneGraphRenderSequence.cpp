@@ -147,7 +147,7 @@ public:
 
         // A change to the node holds its gate: rather than wait, the node sits
         // out this block, silent unless bypassed (bypassing passes the slots on).
-        if (! gate.tryEnterRender())
+        if (! gate.tryEnterRender (context.renderingThread))
         {
             if (! bypassed)
                 clearSlots (buffer, context);
@@ -636,17 +636,19 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
                 break;
             case StepKind::copyMidi:
             {
+                // The buffers' bytes are read in place: the copies of empty
+                // buffers that fill most blocks then cost no calls.
                 auto& destination = c.midiBuffers[step.second];
                 const auto& source = c.midiBuffers[step.first];
-                destination.clear();
+                destination.data.clearQuick();
 
-                if (! source.isEmpty())
+                if (! source.data.isEmpty())
                     destination.addEvents (source, 0, -1, 0);
 
                 break;
             }
             case StepKind::addMidi:
-                if (const auto& source = c.midiBuffers[step.first]; ! source.isEmpty())
+                if (const auto& source = c.midiBuffers[step.first]; ! source.data.isEmpty())
                     c.midiBuffers[step.second].addEvents (source, 0, c.numSamples, 0);
                 break;
             case StepKind::process:
@@ -660,8 +662,10 @@ void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
                 break;
             }
             case StepKind::delayChannel:
+                static_cast<DelayChannelOp*> (step.op)->run (c);
+                break;
             case StepKind::delayMidi:
-                step.op->run (c);
+                static_cast<DelayMidiOp*> (step.op)->run (c);
                 break;
         }
     }
@@ -824,7 +828,8 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
                                   playHead,
                                   numSamples,
                                   &shortBlockView,
-                                  silentSamples.data() };
+                                  silentSamples.data(),
+                                  juce::Thread::getCurrentThreadId() };
 
     // The count is read before the nodes are asked, so that a change made
     // meanwhile is seen at the next block.

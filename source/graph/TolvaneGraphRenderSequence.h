@@ -44,6 +44,8 @@ public:
         // operation that may write a slot lowers it; clears and copies of
         // silence that would change nothing are skipped.
         int* silentSamples = nullptr;
+        // Asked once per block for every node's gate.
+        juce::Thread::ThreadID renderingThread = nullptr;
     };
 
     class RenderingOp

@@ -147,22 +147,22 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
     const auto active = spectrumFilterActive.get();
 
     // The bands follow these alone: the same ones again give the same bands.
+    // The drawn gains are read until one moved; only then are they all kept again.
     auto same = bandsValid && sameBits (offset, bandsOffset) && sameBits (scale, bandsScale) && active == bandsActive;
 
+    for (size_t i = 0; same && i < drawnGains.size(); ++i)
+        same = sameBits (drawnGains[i].get(), bandsDrawn[i]);
+
+    if (same)
+        return;
+
     for (size_t i = 0; i < drawnGains.size(); ++i)
-    {
-        const auto drawn = drawnGains[i].get();
-        same = same && sameBits (drawn, bandsDrawn[i]);
-        bandsDrawn[i] = drawn;
-    }
+        bandsDrawn[i] = drawnGains[i].get();
 
     bandsOffset = offset;
     bandsScale = scale;
     bandsActive = active;
     bandsValid = true;
-
-    if (same)
-        return;
 
     // The drawn bands' frequencies follow the shift alone: made again only when it moves.
     if (! (offset == drawnOffset))

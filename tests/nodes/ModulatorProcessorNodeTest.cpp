@@ -182,6 +182,28 @@ TEST (ModulatorProcessorNode, BuildsTheBandTableFromShiftScaleAndTheDrawnGains)
     EXPECT_TRUE (m.node.isSpectrumFilterActive());
 }
 
+TEST (ModulatorProcessorNode, ADrawnGainMovedAloneReachesItsBandAtTheNextBlock)
+{
+    // Shift, scale and the other gains stay: the first band, one between and
+    // the last, each moved on its own between two blocks, and moved back.
+    ModulatorProcessor m;
+    auto& state = m.node.getState();
+    m.pull();
+    m.pull();
+
+    for (const int band : { 0, 13, 29 })
+    {
+        const auto name = "EqBand" + juce::String (band);
+
+        for (const float gain : { 4.0f, -7.5f, 0.0f })
+        {
+            state.setProperty (name, gain, nullptr);
+            m.pull();
+            EXPECT_FLOAT_EQ (m.node.getBandGainDb (band), gain) << name;
+        }
+    }
+}
+
 TEST (ModulatorProcessorNode, SpectrumFilterOffForcesTheTiltToZeroAndKeepsTheFormantShift)
 {
     const auto input = renderSine ([] (double) { return 15000.0; }, 44100.0, 30000, 0.25f);

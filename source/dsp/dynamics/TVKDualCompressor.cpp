@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/dynamics/TVKDecibelMath.h"
 
 namespace
 {
 /** The factor of a gain in dB; no gain change (0 dB, the factor 1) costs no power. */
 float factorOf (float db) noexcept
 {
-    return db == 0.0f ? 1.0f : std::pow (10.0f, db * 0.05f);
+    return TVKDecibelMath::decibelsToFactor (db);
 }
 } // namespace
 
@@ -90,9 +91,7 @@ void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSa
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));
     const auto count = static_cast<int> (n);
 
-    for (size_t i = 0; i < n; ++i)
-        levelsDb[i] =
-            TVKDspMath::gainToDecibels (std::max (std::abs (left[i]), std::abs (right[i])), TVKDynamicsHQ::silenceDb);
+    TVKDecibelMath::peakDecibels (left, right, levelsDb.data(), count, TVKDynamicsHQ::silenceDb);
 
     for (auto [section, bypassed, gainLeft, gainRight] :
          { std::tuple { &upward, settings.bypassUpward, chunkUpLeft.data(), chunkUpRight.data() },
@@ -109,13 +108,26 @@ void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSa
         }
     }
 
+    // The sums in dB go into the up rows and their factors into the down rows.
+    bool sidesAlike = true;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        chunkUpLeft[i] = chunkUpLeft[i] + chunkDownLeft[i];
+        chunkUpRight[i] = chunkUpRight[i] + chunkDownRight[i];
+        sidesAlike = sidesAlike && chunkUpRight[i] == chunkUpLeft[i];
+    }
+
+    TVKDecibelMath::factors (chunkUpLeft.data(), chunkDownLeft.data(), count);
+
+    if (! sidesAlike)
+        TVKDecibelMath::factors (chunkUpRight.data(), chunkDownRight.data(), count);
+
     for (size_t i = 0; i < n; ++i)
     {
         const auto makeupGain = makeup.getNextGain();
-        const auto dbLeft = chunkUpLeft[i] + chunkDownLeft[i];
-        const auto dbRight = chunkUpRight[i] + chunkDownRight[i];
-        const auto factorLeft = factorOf (dbLeft) * makeupGain;
-        const auto factorRight = dbRight == dbLeft ? factorLeft : factorOf (dbRight) * makeupGain;
+        const auto factorLeft = chunkDownLeft[i] * makeupGain;
+        const auto factorRight = chunkUpRight[i] == chunkUpLeft[i] ? factorLeft : chunkDownRight[i] * makeupGain;
         left[i] *= factorLeft;
         right[i] *= factorRight;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
@@ -23,6 +24,7 @@ void TVKDynamicsAmp::reset() noexcept
     lastAttack = -1.0f;
     lastRelease = -1.0f;
     lastDetectorMode = -1;
+    lastSettingsValid = false;
 }
 
 void TVKDynamicsAmp::setOne (int index, float value, bool jump) noexcept
@@ -41,6 +43,24 @@ void TVKDynamicsAmp::setParameters (int newMode, float attackSeconds, float rele
     if (! std::isfinite (attackSeconds) || ! std::isfinite (releaseSeconds) || ! std::isfinite (thresholdDb) ||
         std::isnan (ratio) || ! std::isfinite (stereoLink))
         return; // keep the last settings
+
+    const auto bits = [] (float value)
+    {
+        std::uint32_t b = 0;
+        std::memcpy (&b, &value, sizeof b);
+        return b;
+    };
+    const SettingsMemo settings { newMode,      bits (attackSeconds), bits (releaseSeconds), bits (thresholdDb),
+                                  bits (ratio), bits (stereoLink),    detectorMode };
+    const auto jump = immediate || ! smoothParameters;
+
+    // A ramping set equal to the last one meets targets that are already
+    // set (a jump then finds the value already there): nothing would move.
+    if (! jump && lastSettingsValid && settings == lastSettings)
+        return;
+
+    lastSettings = settings;
+    lastSettingsValid = ! jump;
 
     const auto previousMode = mode;
     mode = std::clamp (newMode, 0, 4);
@@ -73,7 +93,6 @@ void TVKDynamicsAmp::setParameters (int newMode, float attackSeconds, float rele
         lastDetectorMode = detectorMode;
     }
 
-    const auto jump = immediate || ! smoothParameters;
     setOne (thresholdSmoother, TVKDspMath::decibelsToGain (thresholdDb), jump);
     // The exponent never ramps through huge values ("infinite" gating) nor
     // across a change of gain law.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <algorithm>
 #include <array>
 
@@ -214,4 +216,22 @@ private:
     float lastAttack = -1.0f;
     float lastRelease = -1.0f;
     int lastDetectorMode = -1;
+
+    // The last settings a ramping set took, as bits: the same again changes
+    // nothing (equal targets leave running ramps alone), so it is skipped.
+    struct SettingsMemo
+    {
+        int mode;
+        std::uint32_t attack, release, threshold, ratio, link;
+        int detectorMode;
+
+        bool operator== (const SettingsMemo& o) const noexcept
+        {
+            return mode == o.mode && attack == o.attack && release == o.release && threshold == o.threshold &&
+                   ratio == o.ratio && link == o.link && detectorMode == o.detectorMode;
+        }
+    };
+
+    SettingsMemo lastSettings {};
+    bool lastSettingsValid = false;
 };

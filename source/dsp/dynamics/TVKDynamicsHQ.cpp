@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/dynamics/TVKDecibelMath.h"
 
 TVKDynamicsHQ::TVKDynamicsHQ() noexcept
 {
@@ -124,12 +125,12 @@ namespace
 float decibelsOf (float level, TVKDynamicsHQ::DecibelMemo* memo) noexcept
 {
     if (memo == nullptr)
-        return TVKDspMath::gainToDecibels (level, TVKDynamicsHQ::silenceDb);
+        return TVKDecibelMath::levelToDecibels (level, TVKDynamicsHQ::silenceDb);
 
     if (level != memo->level)
     {
         memo->level = level;
-        memo->db = TVKDspMath::gainToDecibels (level, TVKDynamicsHQ::silenceDb);
+        memo->db = TVKDecibelMath::levelToDecibels (level, TVKDynamicsHQ::silenceDb);
     }
 
     return memo->db;

@@ -1,5 +1,7 @@
 #include "dsp/effects/TVKEffectIOStage.h"
 
+#include <algorithm>
+
 void TVKEffectIOStage::prepareWithGains (float sampleRate, float maximumBlockSize)
 {
     dryWet.prepare (sampleRate, maximumBlockSize);
@@ -68,12 +70,23 @@ void TVKEffectIOStage::mixWet (juce::AudioBuffer<float>& buffer) noexcept
         const auto law = dryWet.mixLaw;
         dryWet.currentMix = m;
 
-        if (! (m >= 1.0f))
+        if (m <= 0.0f)
+        {
+            std::copy (dryLeft, dryLeft + numSamples, left);
+            std::copy (dryRight, dryRight + numSamples, right);
+        }
+        else if (! (m >= 1.0f))
+        {
+            // TVKDryWet::mix's weights, taken once: the loop then goes wide.
+            const auto dryWeight = law == TVKDryWet::parabolicLaw ? 1.0f - m * m : 1.0f - m;
+            const auto wetWeight = law == TVKDryWet::parabolicLaw ? (2.0f - m) * m : m;
+
             for (int i = 0; i < numSamples; ++i)
             {
-                left[i] = TVKDryWet::mix (law, m, dryLeft[i], left[i]);
-                right[i] = TVKDryWet::mix (law, m, dryRight[i], right[i]);
+                left[i] = dryWeight * dryLeft[i] + wetWeight * left[i];
+                right[i] = dryWeight * dryRight[i] + wetWeight * right[i];
             }
+        }
     }
 
     outputGain.processBlock (left, right, numSamples);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
@@ -330,6 +331,97 @@ TEST (DynamicsAmp, AFilterAheadOfTheGateGivesWhatFilteringFirstGives)
         {
             ASSERT_EQ (left[i], expectedLeft[i]) << "mode " << mode << ", sample " << i;
             ASSERT_EQ (right[i], expectedRight[i]) << "mode " << mode << ", sample " << i;
+        }
+    }
+}
+
+TEST (DynamicsAmp, SettingsRepeatedEveryBlockActAsSettingsGivenOnChange)
+{
+    // A host block's settings come again every block. The amp given them
+    // every block must sound as one given them only when they change: a ramp
+    // towards B, back to A, a gate at the limiting ratio (its exponent jumps),
+    // and a new prepare, after which the same settings must take hold again
+    // (as they do in a new amp, which a prepared one then answers like).
+    struct Settings
+    {
+        int mode;
+        float thresholdDb, ratio, link;
+    };
+
+    struct Case
+    {
+        const char* name;
+        Settings first, second;
+        int prepareAgainAt;
+    };
+
+    const Case cases[] {
+        { "ramp and back",
+          { TVKDynamicsAmp::compress, -12.0f, 4.0f, 0.5f },
+          { TVKDynamicsAmp::compress, -30.0f, 2.0f, 1.0f },
+          -1 },
+        { "limiting gate",
+          { TVKDynamicsAmp::expand, -3.0f, 64.0f, 1.0f },
+          { TVKDynamicsAmp::expand, 0.0f, 64.0f, 1.0f },
+          -1 },
+        { "law change",
+          { TVKDynamicsAmp::compress, -20.0f, 3.0f, 1.0f },
+          { TVKDynamicsAmp::upwardCompress, -20.0f, 3.0f, 1.0f },
+          -1 },
+        { "prepared again",
+          { TVKDynamicsAmp::compress, -36.0f, 4.0f, 0.5f },
+          { TVKDynamicsAmp::compress, -30.0f, 2.0f, 1.0f },
+          26 },
+    };
+
+    constexpr int block = 64;
+    constexpr int numBlocks = 128;
+    const auto signal = sine (0.5f, 220.0f, block * numBlocks);
+
+    for (const auto& c : cases)
+    {
+        auto onChange = std::make_unique<TVKDynamicsAmp>();
+        TVKDynamicsAmp everyBlock;
+        std::vector<float> expectedLeft (signal), expectedRight (signal), left (signal), right (signal);
+        const auto apply = [] (TVKDynamicsAmp& amp, const Settings& s, bool immediate)
+        { amp.setParameters (s.mode, 0.001f, 0.05f, s.thresholdDb, s.ratio, s.link, 0, immediate); };
+
+        for (auto* amp : { onChange.get(), &everyBlock })
+        {
+            amp->prepare (rate, 512.0f);
+            apply (*amp, c.first, true);
+        }
+
+        const Settings* given = &c.first;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto* wanted = b >= 8 && b < 24 ? &c.second : &c.first;
+
+            if (b == c.prepareAgainAt)
+            {
+                onChange = std::make_unique<TVKDynamicsAmp>();
+                onChange->prepare (rate, 512.0f);
+                everyBlock.prepare (rate, 512.0f);
+                given = nullptr;
+            }
+
+            if (wanted != given)
+                apply (*onChange, *wanted, false);
+
+            given = wanted;
+            apply (everyBlock, *wanted, false);
+
+            const auto at = static_cast<size_t> (b * block);
+            onChange->processBlock (expectedLeft.data() + at, expectedRight.data() + at, expectedLeft.data() + at,
+                                    expectedRight.data() + at, block);
+            everyBlock.processBlock (left.data() + at, right.data() + at, left.data() + at, right.data() + at, block);
+        }
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            ASSERT_EQ (left[i], expectedLeft[i]) << c.name << ", sample " << i;
+            ASSERT_EQ (right[i], expectedRight[i]) << c.name << ", sample " << i;
         }
     }
 }

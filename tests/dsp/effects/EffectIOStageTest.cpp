@@ -97,6 +97,47 @@ TEST (EffectIOStage, MixLawsWeighDryAndWet)
     }
 }
 
+TEST (EffectIOStage, ASettledMixGivesTheMixLawsBits)
+{
+    // The settled path weighs a whole block at once; each sample must come
+    // out as the law gives it for that sample alone.
+    for (const int law : { TVKDryWet::linearLaw, TVKDryWet::parabolicLaw })
+    {
+        for (const float mix : { 0.0f, 0.13f, 0.3f, 0.77f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "law " << law << ", mix " << mix);
+            StageRun run (law);
+            run.stage.setParameters (plainParameters (mix), true);
+
+            constexpr int length = 37;
+            juce::AudioBuffer<float> buffer (2, length);
+            for (int i = 0; i < length; ++i)
+            {
+                buffer.setSample (0, i, std::sin (0.37f * static_cast<float> (i)));
+                buffer.setSample (1, i, std::cos (0.91f * static_cast<float> (i)));
+            }
+
+            run.stage.pushDry (buffer);
+            juce::AudioBuffer<float> dry (buffer);
+
+            for (int i = 0; i < length; ++i)
+            {
+                buffer.setSample (0, i, 0.5f - 0.03f * static_cast<float> (i));
+                buffer.setSample (1, i, -0.2f + 0.01f * static_cast<float> (i));
+            }
+
+            juce::AudioBuffer<float> wet (buffer);
+            run.stage.mixWet (buffer);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (buffer.getSample (channel, i),
+                               TVKDryWet::mix (law, mix, dry.getSample (channel, i), wet.getSample (channel, i)))
+                        << "channel " << channel << " sample " << i;
+        }
+    }
+}
+
 TEST (EffectIOStage, GainFadesLinearlyToSilenceBelowItsFloor)
 {
     struct Case
