@@ -44,8 +44,8 @@ void TVKWavetableOscillator::prepare (float newSampleRate, float newMaxBlockSize
     wavetable.prepare();
     wavetable.clear();
     unison.prepare (newSampleRate, newMaxBlockSize);
-    unison.setVoiceCount (static_cast<size_t> (parameters.unisonVoices), parameters.unisonDetune,
-                          parameters.unisonSpread, true, 0.0f, 0.0);
+    (void) unison.setVoiceCount (static_cast<size_t> (parameters.unisonVoices), parameters.unisonDetune,
+                                 parameters.unisonSpread, true, 0.0f, 0.0);
 
     randomiseStartPhases();
     clearOutputs();
@@ -104,9 +104,11 @@ void TVKWavetableOscillator::setParameters (const Parameters& newParameters, boo
     setSmoothed (phaseOffsetSmoother, p.phaseOffset, immediate);
 
     // Random start phases decorrelate voices as detune does.
-    unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f, 0.0,
-                          std::min (1.0f, 2.0f * p.phaseRandomness));
-    incrementsDirty = true;
+    // The steps follow the frequency, the pitch offset and the unison's pitches;
+    // the first two are checked where the steps are used.
+    if (unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f,
+                              0.0, std::min (1.0f, 2.0f * p.phaseRandomness)))
+        incrementsDirty = true;
 
     parameters = p;
 }

@@ -744,3 +744,58 @@ TEST (WavetableOscillator, RendersSilenceInBlocksWithoutATable)
     EXPECT_EQ (left, std::vector<float> (64, 0.0f));
     EXPECT_EQ (right, std::vector<float> (64, 0.0f));
 }
+
+// Settings handed over every block at a steady pitch: a new unison layout
+// still moves every voice to its new pitch from the next block on.
+TEST (WavetableOscillator, ANewUnisonLayoutRetunesTheVoicesAtASteadyPitch)
+{
+    struct Case
+    {
+        const char* name;
+        int voicesBefore, voicesAfter;
+        float detuneBefore, detuneAfter;
+    };
+
+    const Case cases[] = {
+        { "detune widens", 3, 3, 0.0f, 1.0f },
+        { "detune narrows", 5, 5, 2.0f, 0.5f },
+        { "voices added", 3, 7, 1.0f, 1.0f },
+    };
+
+    constexpr double rate = 44100.0;
+    constexpr float hz = 220.0f;
+    constexpr int block = 64;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Parameters parameters;
+        parameters.unisonVoices = c.voicesBefore;
+        parameters.unisonDetune = c.detuneBefore;
+        auto oscillator = makeOscillator (rate, sawTable(), hz, parameters);
+        std::vector<float> left (block), right (block), pitch (block, hz);
+
+        for (int b = 0; b < 10; ++b)
+        {
+            oscillator->setParameters (parameters, false);
+            oscillator->renderBlock (left.data(), right.data(), pitch.data(), block);
+        }
+
+        parameters.unisonVoices = c.voicesAfter;
+        parameters.unisonDetune = c.detuneAfter;
+        oscillator->setParameters (parameters, false);
+        oscillator->renderBlock (left.data(), right.data(), pitch.data(), block);
+        oscillator->setParameters (parameters, false);
+        const auto before = oscillator->unisonPhases;
+        oscillator->renderBlock (left.data(), right.data(), pitch.data(), block);
+
+        for (int i = 0; i < c.voicesAfter; ++i)
+        {
+            const auto position = 2.0 * i / (c.voicesAfter - 1) - 1.0;
+            const auto voiceHz = hz * std::exp2 (c.detuneAfter * position / 12.0);
+            auto moved = oscillator->unisonPhases[static_cast<size_t> (i)] - before[static_cast<size_t> (i)];
+            moved -= std::floor (moved);
+            EXPECT_NEAR (moved, std::fmod (voiceHz * block / rate, 1.0), 1.0e-6) << "voice " << i;
+        }
+    }
+}
