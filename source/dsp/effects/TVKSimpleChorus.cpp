@@ -853,7 +853,7 @@ void TVKSimpleChorus::advanceAllDelays (int numSamples) noexcept
     constexpr size_t lanes = 2 * maximumVoices;
     const auto count = 2 * static_cast<size_t> (voiceCount);
     std::array<Glide*, lanes> glides {};
-    std::array<float, lanes> current {}, step {};
+    alignas (16) std::array<float, lanes> current {}, step {};
     auto common = numSamples;
 
     for (size_t g = 0; g < count; ++g)
@@ -866,9 +866,25 @@ void TVKSimpleChorus::advanceAllDelays (int numSamples) noexcept
         common = std::min (common, std::clamp (glide->countdown - 1, 0, numSamples));
     }
 
+#if defined(__x86_64__)
+    auto low = _mm_load_ps (current.data());
+    auto high = _mm_load_ps (current.data() + 4);
+    const auto stepLow = _mm_load_ps (step.data());
+    const auto stepHigh = _mm_load_ps (step.data() + 4);
+
+    for (int j = 0; j < common; ++j)
+    {
+        low = _mm_add_ps (low, stepLow);
+        high = _mm_add_ps (high, stepHigh);
+    }
+
+    _mm_store_ps (current.data(), low);
+    _mm_store_ps (current.data() + 4, high);
+#else
     for (int j = 0; j < common; ++j)
         for (size_t g = 0; g < lanes; ++g)
             current[g] += step[g];
+#endif
 
     for (size_t g = 0; g < count; ++g)
     {
