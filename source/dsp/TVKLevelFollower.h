@@ -80,6 +80,24 @@ struct TVKLevelFollower
         return state;
     }
 
+    /** processSample over a block in place, the mode chosen once: the same
+        steps, so the same values. */
+    void processBlock (float* values, int numSamples) noexcept
+    {
+        switch (mode)
+        {
+            case 2:
+                run<2> (values, numSamples);
+                break;
+            case 3:
+                run<3> (values, numSamples);
+                break;
+            default:
+                run<0> (values, numSamples);
+                break;
+        }
+    }
+
     int mode = 0;
     float attackTime = 0.0f;
     float releaseTime = 0.0f;
@@ -92,6 +110,42 @@ struct TVKLevelFollower
     float coefficientConstant = -1.0f;
 
 private:
+    /** The states in locals, which the stores to values could otherwise alias. */
+    template <int kind>
+    void run (float* values, int numSamples) noexcept
+    {
+        auto first = state, second = secondState;
+        const auto attack = attackCoefficient, release = releaseCoefficient;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto magnitude = std::abs (values[i]);
+
+            if constexpr (kind == 2)
+            {
+                second = std::max (magnitude, release * second);
+                first = attack * first + (1.0f - attack) * second;
+            }
+            else if constexpr (kind == 3)
+            {
+                second = std::max (magnitude, release * second + (1.0f - release) * magnitude);
+                first = attack * first + (1.0f - attack) * second;
+            }
+            else
+            {
+                const auto c = magnitude > first ? attack : release;
+                first = (first - magnitude) * c + magnitude;
+            }
+
+            first = fade (first);
+            second = fade (second);
+            values[i] = first;
+        }
+
+        state = first;
+        secondState = second;
+    }
+
     static float fade (float value) noexcept
     {
         if (value < fadeThreshold)

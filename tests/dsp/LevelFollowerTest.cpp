@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dsp/TVKEnvelopeFollowerDetector.h"
 #include "dsp/TVKLevelFollower.h"
@@ -75,6 +77,36 @@ TEST (LevelFollower, TinyStatesEndAtZeroAndResetReturnsToStart)
     zeroTime.setAttackTime (0.0f);
     EXPECT_EQ (zeroTime.attackCoefficient, 0.0f);
     EXPECT_EQ (zeroTime.processSample (0.3f), 0.3f);
+}
+
+TEST (LevelFollower, BlocksGiveTheSameLevelsAsSamples)
+{
+    // A burst, then silence long enough for the fade toward zero.
+    std::vector<float> input (6000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = i < 700 ? std::sin (0.05f * static_cast<float> (i)) * (i % 3 == 0 ? -0.8f : 0.5f) : 0.0f;
+
+    for (const auto mode : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE (mode);
+        TVKLevelFollower bySample (-1.0f, mode), byBlock (-1.0f, mode);
+        for (auto* follower : { &bySample, &byBlock })
+        {
+            follower->setSampleRate (44100.0f);
+            follower->setAttackTime (mode == 2 ? 0.0f : 0.002f);
+            follower->setReleaseTime (0.03f);
+        }
+
+        std::vector<float> expected (input.size()), blocks = input;
+        for (size_t i = 0; i < input.size(); ++i)
+            expected[i] = bySample.processSample (input[i]);
+        for (size_t start = 0; start < blocks.size(); start += 128)
+            byBlock.processBlock (blocks.data() + start,
+                                  static_cast<int> (std::min<size_t> (128, blocks.size() - start)));
+
+        EXPECT_EQ (blocks, expected);
+        EXPECT_EQ (byBlock.secondState, bySample.secondState);
+    }
 }
 
 TEST (EnvelopeFollowerDetector, AmountScalesOrInvertsTheLevel)

@@ -591,15 +591,26 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             for (size_t u = 0; u < static_cast<size_t> (count); ++u)
                 levelOf[u] = std::max (levelOf[u], std::abs (modulatorRight[static_cast<size_t> (chunkStart) + u]));
 
-        auto follower = inputLevelFollower;
-        for (size_t u = 0; u < static_cast<size_t> (count); ++u)
-            levelOf[u] = follower.processSample (levelOf[u]);
-        inputLevelFollower = follower;
+        inputLevelFollower.processBlock (levelOf.data(), count);
         lastInputLevel = levelOf[static_cast<size_t> (count - 1)];
 
+        // An open gate stays at 1 while the pitch holds: each sample's level is then exactly 1.
         auto gate = voicedGate;
+        auto voicedAll = 1;
         for (size_t u = 0; u < static_cast<size_t> (count); ++u)
-            voicingOf[u] = unvoicedOf[u] * (gate.process (heldOf[u] > 0.0f) - 1.0f) + 1.0f;
+            voicedAll &= static_cast<int> (heldOf[u] > 0.0f);
+
+        if (voicedAll != 0 && gate.isOpen())
+        {
+            gate.counter = 0;
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                voicingOf[u] = unvoicedOf[u] * 0.0f + 1.0f;
+        }
+        else
+        {
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                voicingOf[u] = unvoicedOf[u] * (gate.process (heldOf[u] > 0.0f) - 1.0f) + 1.0f;
+        }
         voicedGate = gate;
 
         for (size_t u = 0; u < static_cast<size_t> (count); ++u)
