@@ -502,8 +502,37 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             // The retuner takes the chunk at once, then the harmoniser follows it.
             retuner.processBlock (heldOf.data(), ratioOf.data(), targetOf.data(), count);
 
-            for (int t = 0; t < count; ++t)
-                followTarget (t, heldOf[static_cast<size_t> (t)], targetOf[static_cast<size_t> (t)]);
+            // Between retargets followTarget only carries the last voiced pitch
+            // (with no notes, once there was a target): those stretches run in locals.
+            for (int t = 0; t < count;)
+            {
+                const auto lastTarget = harmonizer.lastTargetNote;
+                const auto anyTarget = harmonyHasNotes && ! harmonizer.dirty && ! harmonizer.forceUpdate;
+                const auto carries = harmonyHasNotes || lastTarget >= 0;
+                auto pitch = harmonizer.lastPitch;
+                auto end = t;
+
+                if (anyTarget || ! harmonyHasNotes)
+                {
+                    for (; end < count && (! harmonyHasNotes || targetOf[static_cast<size_t> (end)] == lastTarget);
+                         ++end)
+                    {
+                        const auto heldNow = heldOf[static_cast<size_t> (end)];
+                        pitch = carries && heldNow > 0.0f ? heldNow : pitch;
+                        pitchOf[static_cast<size_t> (end)] = pitch;
+                    }
+
+                    harmonizer.lastPitch = pitch;
+                }
+
+                if (end < count)
+                {
+                    followTarget (end, heldOf[static_cast<size_t> (end)], targetOf[static_cast<size_t> (end)]);
+                    ++end;
+                }
+
+                t = end;
+            }
 
             held = heldOf[static_cast<size_t> (count - 1)];
 
