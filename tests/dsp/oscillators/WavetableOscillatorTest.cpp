@@ -799,3 +799,61 @@ TEST (WavetableOscillator, ANewUnisonLayoutRetunesTheVoicesAtASteadyPitch)
         }
     }
 }
+
+// The same settings block after block are skipped: a change to any one of
+// them after such a run, or the same settings after a prepare, still lands.
+TEST (WavetableOscillator, SettingsRepeatedEveryBlockStillTakeEachChange)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (Parameters&);
+        bool prepareAgain;
+    };
+
+    const Case cases[] = {
+        { "position", [] (Parameters& p) { p.position = 0.7f; }, false },
+        { "wave effect amount", [] (Parameters& p) { p.waveEffectAmount = 0.4f; }, false },
+        { "detune", [] (Parameters& p) { p.unisonDetune = 0.9f; }, false },
+        { "spread", [] (Parameters& p) { p.unisonSpread = 0.1f; }, false },
+        { "voices", [] (Parameters& p) { p.unisonVoices = 5; }, false },
+        { "pitch offset", [] (Parameters& p) { p.pitchOffset = -3.0f; }, false },
+        { "nothing, after a prepare", [] (Parameters&) {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Parameters parameters;
+        parameters.position = 0.2f;
+        parameters.waveEffect = 11;
+        parameters.unisonVoices = 3;
+        parameters.unisonDetune = 0.3f;
+        parameters.unisonSpread = 0.8f;
+        const auto oscillator = makeOscillator (44100.0, sawTable(), 220.0f, parameters);
+        std::vector<float> left (64), right (64), pitch (64, 220.0f);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            oscillator->setParameters (parameters, false);
+            oscillator->renderBlock (left.data(), right.data(), pitch.data(), 64);
+        }
+
+        if (c.prepareAgain)
+            oscillator->prepare (44100.0f, 512.0f);
+
+        c.change (parameters);
+        oscillator->setParameters (parameters, false);
+        oscillator->setParameters (parameters, false);
+
+        const auto& held = oscillator->parameters;
+        EXPECT_EQ (held.position, parameters.position);
+        EXPECT_EQ (held.waveEffectAmount, parameters.waveEffectAmount);
+        EXPECT_EQ (held.unisonDetune, parameters.unisonDetune);
+        EXPECT_EQ (held.pitchOffset, parameters.pitchOffset);
+        EXPECT_EQ (oscillator->unison.voiceCount, static_cast<size_t> (parameters.unisonVoices));
+        EXPECT_EQ (oscillator->unison.smoothers[0].getTargetValue(), parameters.unisonSpread);
+        EXPECT_EQ (oscillator->smoothers[TVKWavetableOscillator::positionSmoother].getTargetValue(),
+                   parameters.position);
+    }
+}
