@@ -87,7 +87,10 @@ struct TVKLevelFollower
         switch (mode)
         {
             case 2:
-                run<2> (values, numSamples);
+                if (attackCoefficient == 0.0f && holdsOnlyFinite (values, numSamples))
+                    runInstantAttack (values, numSamples);
+                else
+                    run<2> (values, numSamples);
                 break;
             case 3:
                 run<3> (values, numSamples);
@@ -144,6 +147,34 @@ private:
 
         state = first;
         secondState = second;
+    }
+
+    /** The states and the block are finite: nothing can make a NaN of 0 x state. */
+    [[nodiscard]] bool holdsOnlyFinite (const float* values, int numSamples) const noexcept
+    {
+        // Comparisons, not a maximum: a NaN fails them (std::max would pass it over).
+        constexpr auto most = std::numeric_limits<float>::max();
+        auto finite = static_cast<int> (std::abs (state) <= most) & static_cast<int> (std::abs (secondState) <= most);
+        for (int i = 0; i < numSamples; ++i)
+            finite &= static_cast<int> (std::abs (values[i]) <= most);
+        return finite != 0;
+    }
+
+    /** Mode 2 with attack 0 on finite values: 0 x state + 1 x held is the held
+        peak itself, so the two states are one recurrence. */
+    void runInstantAttack (float* values, int numSamples) noexcept
+    {
+        auto second = secondState;
+        const auto release = releaseCoefficient;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            second = fade (std::max (std::abs (values[i]), release * second));
+            values[i] = second;
+        }
+
+        if (numSamples > 0)
+            state = secondState = second;
     }
 
     static float fade (float value) noexcept

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dsp/TVKEnvelopeFollowerDetector.h"
@@ -82,20 +84,44 @@ TEST (LevelFollower, TinyStatesEndAtZeroAndResetReturnsToStart)
 TEST (LevelFollower, BlocksGiveTheSameLevelsAsSamples)
 {
     // A burst, then silence long enough for the fade toward zero.
-    std::vector<float> input (6000);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = i < 700 ? std::sin (0.05f * static_cast<float> (i)) * (i % 3 == 0 ? -0.8f : 0.5f) : 0.0f;
+    std::vector<float> clean (6000);
+    for (size_t i = 0; i < clean.size(); ++i)
+        clean[i] = i < 700 ? std::sin (0.05f * static_cast<float> (i)) * (i % 3 == 0 ? -0.8f : 0.5f) : 0.0f;
 
-    for (const auto mode : { 0, 1, 2, 3 })
+    // Mode 2 also with an instant attack, and with a NaN and an infinity in the input.
+    struct Case
     {
-        SCOPED_TRACE (mode);
+        int mode;
+        float attack;
+        size_t poisonedAt;
+        float poison;
+    };
+    const Case cases[] = {
+        { 0, 0.002f, 0, 0.0f },
+        { 1, 0.002f, 0, 0.0f },
+        { 2, 0.002f, 0, 0.0f },
+        { 2, 0.0f, 0, 0.0f },
+        { 2, 0.0f, 300, std::numeric_limits<float>::quiet_NaN() },
+        { 2, 0.0f, 300, std::numeric_limits<float>::infinity() },
+        { 3, 0.002f, 0, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE (c.poison);
+        const auto mode = c.mode;
         TVKLevelFollower bySample (-1.0f, mode), byBlock (-1.0f, mode);
         for (auto* follower : { &bySample, &byBlock })
         {
             follower->setSampleRate (44100.0f);
-            follower->setAttackTime (mode == 2 ? 0.0f : 0.002f);
+            follower->setAttackTime (c.attack);
             follower->setReleaseTime (0.03f);
         }
+
+        auto input = clean;
+        if (c.poisonedAt > 0)
+            input[c.poisonedAt] = c.poison;
 
         std::vector<float> expected (input.size()), blocks = input;
         for (size_t i = 0; i < input.size(); ++i)
@@ -104,8 +130,10 @@ TEST (LevelFollower, BlocksGiveTheSameLevelsAsSamples)
             byBlock.processBlock (blocks.data() + start,
                                   static_cast<int> (std::min<size_t> (128, blocks.size() - start)));
 
-        EXPECT_EQ (blocks, expected);
-        EXPECT_EQ (byBlock.secondState, bySample.secondState);
+        // Bit for bit, NaNs included.
+        ASSERT_EQ (blocks.size(), expected.size());
+        EXPECT_EQ (std::memcmp (blocks.data(), expected.data(), blocks.size() * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (&byBlock.state, &bySample.state, sizeof (float)), 0);
     }
 }
 
