@@ -491,16 +491,6 @@ void TVKWavetableOscillator::renderBlock (float* left, float* right, const float
                     continue;
             }
         }
-        else if (renderCounter != 0 && canRunAhead())
-        {
-            // A block that starts inside a segment: only a segment's start checks the
-            // cycle, so its rest runs ahead at once (renderRun stops where a rebuild is due).
-            const auto run = renderRun (left + i, right + i, frequencyHz + i,
-                                        std::min (numSamples - i, segmentLength - renderCounter));
-            i += run;
-            if (run > 0)
-                continue;
-        }
 
         left[i] = right[i] = 0.0f;
         renderSample (left + i, right + i);
