@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "dsp/TVKEnvelopeFollowerDetector.h"
 #include "dsp/TVKLevelFollower.h"
@@ -75,6 +79,62 @@ TEST (LevelFollower, TinyStatesEndAtZeroAndResetReturnsToStart)
     zeroTime.setAttackTime (0.0f);
     EXPECT_EQ (zeroTime.attackCoefficient, 0.0f);
     EXPECT_EQ (zeroTime.processSample (0.3f), 0.3f);
+}
+
+TEST (LevelFollower, BlocksGiveTheSameLevelsAsSamples)
+{
+    // A burst, then silence long enough for the fade toward zero.
+    std::vector<float> clean (6000);
+    for (size_t i = 0; i < clean.size(); ++i)
+        clean[i] = i < 700 ? std::sin (0.05f * static_cast<float> (i)) * (i % 3 == 0 ? -0.8f : 0.5f) : 0.0f;
+
+    // Mode 2 also with an instant attack, and with a NaN and an infinity in the input.
+    struct Case
+    {
+        int mode;
+        float attack;
+        size_t poisonedAt;
+        float poison;
+    };
+    const Case cases[] = {
+        { 0, 0.002f, 0, 0.0f },
+        { 1, 0.002f, 0, 0.0f },
+        { 2, 0.002f, 0, 0.0f },
+        { 2, 0.0f, 0, 0.0f },
+        { 2, 0.0f, 300, std::numeric_limits<float>::quiet_NaN() },
+        { 2, 0.0f, 300, std::numeric_limits<float>::infinity() },
+        { 3, 0.002f, 0, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE (c.poison);
+        const auto mode = c.mode;
+        TVKLevelFollower bySample (-1.0f, mode), byBlock (-1.0f, mode);
+        for (auto* follower : { &bySample, &byBlock })
+        {
+            follower->setSampleRate (44100.0f);
+            follower->setAttackTime (c.attack);
+            follower->setReleaseTime (0.03f);
+        }
+
+        auto input = clean;
+        if (c.poisonedAt > 0)
+            input[c.poisonedAt] = c.poison;
+
+        std::vector<float> expected (input.size()), blocks = input;
+        for (size_t i = 0; i < input.size(); ++i)
+            expected[i] = bySample.processSample (input[i]);
+        for (size_t start = 0; start < blocks.size(); start += 128)
+            byBlock.processBlock (blocks.data() + start,
+                                  static_cast<int> (std::min<size_t> (128, blocks.size() - start)));
+
+        // Bit for bit, NaNs included.
+        ASSERT_EQ (blocks.size(), expected.size());
+        EXPECT_EQ (std::memcmp (blocks.data(), expected.data(), blocks.size() * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (&byBlock.state, &bySample.state, sizeof (float)), 0);
+    }
 }
 
 TEST (EnvelopeFollowerDetector, AmountScalesOrInvertsTheLevel)

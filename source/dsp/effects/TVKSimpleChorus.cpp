@@ -820,3 +820,155 @@ void TVKSimpleChorus::processBlock (float* left, float* right, int numSamples) n
     for (int start = 0; start < numSamples; start += safeChunkLength)
         processChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
 }
+
+void TVKSimpleChorus::advanceBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += safeChunkLength)
+        advanceChunk (left + start, right + start, std::min (safeChunkLength, numSamples - start));
+}
+
+float TVKSimpleChorus::readAt (const float* line, int j, float seconds) const noexcept
+{
+    // chorusIndices and chorusBlend for one sample, operation for operation.
+    const auto length = lineLength;
+    auto at = writePosition + j;
+
+    if (at >= length)
+        at -= length;
+
+    const auto p = static_cast<float> (at) - seconds * sampleRate + static_cast<float> (length);
+    const auto i = static_cast<int> (p);
+    const auto fraction = p - static_cast<float> (i);
+    auto a = i >= length ? i - length : i;
+
+    if (a >= length)
+        a %= length;
+
+    return TVKDspMath::flush ((1.0f - fraction) * line[a] + fraction * line[a + 1]);
+}
+
+void TVKSimpleChorus::advanceAllDelays (int numSamples) noexcept
+{
+    // glideAllDelays' lanes without the rows: the same additions in the same order.
+    constexpr size_t lanes = 2 * maximumVoices;
+    const auto count = 2 * static_cast<size_t> (voiceCount);
+    std::array<Glide*, lanes> glides {};
+    alignas (16) std::array<float, lanes> current {}, step {};
+    auto common = numSamples;
+
+    for (size_t g = 0; g < count; ++g)
+    {
+        auto& voice = voices[g / 2];
+        auto* glide = g % 2 == 0 ? &voice.delayLeft : &voice.delayRight;
+        glides[g] = glide;
+        current[g] = glide->current;
+        step[g] = glide->step;
+        common = std::min (common, std::clamp (glide->countdown - 1, 0, numSamples));
+    }
+
+#if defined(__x86_64__)
+    auto low = _mm_load_ps (current.data());
+    auto high = _mm_load_ps (current.data() + 4);
+    const auto stepLow = _mm_load_ps (step.data());
+    const auto stepHigh = _mm_load_ps (step.data() + 4);
+
+    for (int j = 0; j < common; ++j)
+    {
+        low = _mm_add_ps (low, stepLow);
+        high = _mm_add_ps (high, stepHigh);
+    }
+
+    _mm_store_ps (current.data(), low);
+    _mm_store_ps (current.data() + 4, high);
+#else
+    for (int j = 0; j < common; ++j)
+        for (size_t g = 0; g < lanes; ++g)
+            current[g] += step[g];
+#endif
+
+    for (size_t g = 0; g < count; ++g)
+    {
+        auto& glide = *glides[g];
+        glide.current = current[g];
+        glide.countdown -= common;
+        const auto adding = std::clamp (glide.countdown - 1, 0, numSamples - common);
+
+        for (int j = 0; j < adding; ++j)
+            glide.current += glide.step;
+
+        glide.countdown -= adding;
+
+        // The glide's last step lands on its target; after it every value is the target.
+        if (adding < numSamples - common)
+            (void) glide.getNextValue();
+    }
+}
+
+void TVKSimpleChorus::advanceChunk (const float* left, const float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    std::array<float, chunkLength> scratchLeft, scratchRight;
+
+    if (smoothers[0].isSmoothing() || smoothers[0].getTargetValue() != 0.0f)
+    {
+        std::copy (left, left + numSamples, scratchLeft.begin());
+        std::copy (right, right + numSamples, scratchRight.begin());
+        processChunk (scratchLeft.data(), scratchRight.data(), numSamples);
+        return;
+    }
+
+    const auto feedback = smoothers[0].getNextValue();
+    const auto active = static_cast<size_t> (voiceCount);
+    const auto length = lineLength;
+    auto loud = 0;
+
+    for (int j = 0; j < numSamples; ++j)
+        loud |= static_cast<int> (left[j] != 0.0f) | static_cast<int> (right[j] != 0.0f);
+
+    if (loud == 0 && silentWrites >= length)
+    {
+        processSilentChunk (scratchLeft.data(), scratchRight.data(), numSamples, false, feedback);
+        return;
+    }
+
+    // Without feedback each write is the input plus a flushed zero, whatever was read.
+    static constexpr std::array<float, chunkLength> noReads {};
+    const std::array<float, chunkLength> noFeedback {};
+    const auto share = sharedLines;
+    advanceAllDelays (numSamples);
+
+    for (size_t k = 0; k < active; ++k)
+    {
+        auto& voice = voices[k];
+        voice.holdsAudio = true;
+        const auto& source = share ? voices[0] : voice;
+        // Read before this chunk's writes, as processChunk reads: only the last one is kept.
+        const auto lastLeft = readAt (source.lineLeft.data(), numSamples - 1, voice.delayLeft.current);
+        const auto lastRight = readAt (source.lineRight.data(), numSamples - 1, voice.delayRight.current);
+
+        if (! share || k == 0)
+        {
+            writeVoiceSide (voice.lineLeft.data(), left, noReads.data(), voice.lastLeft, noFeedback.data(), numSamples);
+            writeVoiceSide (voice.lineRight.data(), right, noReads.data(), voice.lastRight, noFeedback.data(),
+                            numSamples);
+        }
+
+        voice.lastLeft = voiceOutLeft[k] = lastLeft;
+        voice.lastRight = voiceOutRight[k] = lastRight;
+        voiceDelayLeft[k].store (voice.delayLeft.current, std::memory_order_relaxed);
+        voiceDelayRight[k].store (voice.delayRight.current, std::memory_order_relaxed);
+    }
+
+    countFeedback (false, numSamples);
+    writePosition = writePosition + numSamples;
+    while (writePosition >= length)
+        writePosition -= length;
+
+    silentWrites = loud == 0 ? std::min (length, silentWrites + numSamples) : 0;
+    displayVoiceCount.store (voiceCount, std::memory_order_relaxed);
+    displayFeedback.store (feedback, std::memory_order_relaxed);
+    displayRate.store (rate, std::memory_order_relaxed);
+    displayWidth.store (width, std::memory_order_relaxed);
+}

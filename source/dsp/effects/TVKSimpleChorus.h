@@ -52,6 +52,13 @@ public:
         audio thread. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
+    /** processBlock for an owner that weighs the output by zero: the lines,
+        glides, positions and last reads move exactly as processBlock moves
+        them, and the reads that only make the output are left out while the
+        feedback rests at 0 (with feedback every read is written back, so the
+        whole chunk runs and its output is dropped). Audio thread. */
+    void advanceBlock (const float* left, const float* right, int numSamples) noexcept;
+
     /** Silences the voices, restarts the LFOs and the line position and ends
         every glide at its target: the next samples are those of a fresh block
         given the same settings. */
@@ -146,6 +153,12 @@ private:
     /** Up to this many samples of each voice run before the voices are combined. */
     static constexpr int chunkLength = 64;
     void processChunk (float* left, float* right, int numSamples) noexcept;
+    /** advanceBlock for one chunk of at most safeChunkLength samples. */
+    void advanceChunk (const float* left, const float* right, int numSamples) noexcept;
+    /** The glides of the active voices moved by numSamples steps, as glideAllDelays moves them. */
+    void advanceAllDelays (int numSamples) noexcept;
+    /** The read of processChunk's sample j from a line, for a delay in seconds. */
+    [[nodiscard]] float readAt (const float* line, int j, float seconds) const noexcept;
     /** The two delays in seconds for each sample of a chunk. */
     static void glideDelays (Voice& voice, float* left, float* right, int numSamples) noexcept;
     /** One glide's values for each sample of a chunk. */

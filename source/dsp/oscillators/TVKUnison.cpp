@@ -35,7 +35,7 @@ void TVKUnison::prepare (float newSampleRate, float newMaxBlockSize)
     setVoiceCount (voiceCount, detuneSemitones, 0.0f, true, 0.0f, 0.0);
 }
 
-void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool immediate, float timeOffsetScale,
+bool TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool immediate, float timeOffsetScale,
                                double maxTimeOffsetSeconds, float minimumDecorrelation) noexcept
 {
     const auto newCount = std::clamp<size_t> (count, 1, maxVoices);
@@ -51,7 +51,9 @@ void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool im
     const auto timeSpan = static_cast<float> (timeScale * maxSeconds);
 
     // Owners set the same layout every block: the factors only change with it.
-    if (voiceCount != layoutCount || detuneSemitones != layoutDetune || timeSpan != layoutTimeSpan)
+    const auto pitchesMoved = voiceCount != layoutCount || detuneSemitones != layoutDetune;
+
+    if (pitchesMoved || timeSpan != layoutTimeSpan)
     {
         for (size_t i = 0; i < maxVoices; ++i)
         {
@@ -72,6 +74,7 @@ void TVKUnison::setVoiceCount (size_t count, float detune, float spread, bool im
     setDecorrelation (std::max (own, finiteOr (minimumDecorrelation, 0.0f)));
 
     setSmoothed (0, std::clamp (finiteOr (spread, smoothers[0].getTargetValue()), 0.0f, 1.0f), immediate);
+    return pitchesMoved;
 }
 
 void TVKUnison::reset() noexcept

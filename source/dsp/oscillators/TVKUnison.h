@@ -35,8 +35,9 @@ public:
     /** count is held to 1 .. 16; non-finite values count as 0. The fifth value
         scales the time offsets (0 .. 1), the sixth is their maximum in seconds;
         the voices are at least as unlike as the last value says (owners that
-        decorrelate them themselves), so the same layout again leaves the gains. */
-    void setVoiceCount (size_t count, float detune, float spread, bool immediate, float timeOffsetScale,
+        decorrelate them themselves), so the same layout again leaves the gains.
+        True when the voice count or the pitch factors changed. */
+    bool setVoiceCount (size_t count, float detune, float spread, bool immediate, float timeOffsetScale,
                         double maxTimeOffsetSeconds, float minimumDecorrelation = 0.0f) noexcept;
 
     /** Overrides how alike the voices are (0 identical .. 1 independent), for

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -15,6 +17,29 @@ constexpr int harmonicSlack = 32;
 float finiteOr (float value, float fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
+}
+
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
+
+/** Field for field, floats by their bits (so -0 and 0 differ, a NaN equals itself). */
+bool sameInput (const TVKWavetableOscillator::Parameters& a, const TVKWavetableOscillator::Parameters& b) noexcept
+{
+    return sameBits (a.ownerValue0, b.ownerValue0) && sameBits (a.ownerValue1, b.ownerValue1) &&
+           sameBits (a.ownerValue2, b.ownerValue2) && sameBits (a.position, b.position) &&
+           a.waveEffect == b.waveEffect && sameBits (a.waveEffectAmount, b.waveEffectAmount) &&
+           a.spectralEffect == b.spectralEffect && sameBits (a.spectralAmount, b.spectralAmount) &&
+           sameBits (a.spectralAmount2, b.spectralAmount2) && sameBits (a.waveEffectParameter, b.waveEffectParameter) &&
+           a.modulationMode == b.modulationMode && sameBits (a.modulationAmount, b.modulationAmount) &&
+           a.unisonVoices == b.unisonVoices && a.ownerInt == b.ownerInt && sameBits (a.unisonDetune, b.unisonDetune) &&
+           sameBits (a.unisonSpread, b.unisonSpread) && sameBits (a.phaseOffset, b.phaseOffset) &&
+           sameBits (a.phaseRandomness, b.phaseRandomness) && sameBits (a.pitchOffset, b.pitchOffset) &&
+           a.interpolateFrames == b.interpolateFrames && a.spectralOption == b.spectralOption;
 }
 
 bool differs (float a, float b) noexcept
@@ -44,8 +69,8 @@ void TVKWavetableOscillator::prepare (float newSampleRate, float newMaxBlockSize
     wavetable.prepare();
     wavetable.clear();
     unison.prepare (newSampleRate, newMaxBlockSize);
-    unison.setVoiceCount (static_cast<size_t> (parameters.unisonVoices), parameters.unisonDetune,
-                          parameters.unisonSpread, true, 0.0f, 0.0);
+    (void) unison.setVoiceCount (static_cast<size_t> (parameters.unisonVoices), parameters.unisonDetune,
+                                 parameters.unisonSpread, true, 0.0f, 0.0);
 
     randomiseStartPhases();
     clearOutputs();
@@ -54,6 +79,7 @@ void TVKWavetableOscillator::prepare (float newSampleRate, float newMaxBlockSize
     incrementsDirty = true;
     effectKindsChanged = true;
     rebuildFrames = true;
+    lastInputValid = false;
 }
 
 void TVKWavetableOscillator::reset() noexcept
@@ -68,10 +94,19 @@ void TVKWavetableOscillator::reset() noexcept
     incrementsDirty = true;
     effectKindsChanged = true;
     rebuildFrames = true;
+    lastInputValid = false;
 }
 
 void TVKWavetableOscillator::setParameters (const Parameters& newParameters, bool immediate) noexcept
 {
+    // Owners hand in the same settings block after block. Only this, prepare
+    // and reset write the targets, the unison's layout and the held settings,
+    // and the same input again sets each to what it holds: nothing to do.
+    if (! immediate && smoothParameters && lastInputValid && sameInput (newParameters, lastInput))
+        return;
+
+    lastInput = newParameters;
+    lastInputValid = true;
     const auto& old = parameters;
     auto p = newParameters;
 
@@ -104,9 +139,11 @@ void TVKWavetableOscillator::setParameters (const Parameters& newParameters, boo
     setSmoothed (phaseOffsetSmoother, p.phaseOffset, immediate);
 
     // Random start phases decorrelate voices as detune does.
-    unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f, 0.0,
-                          std::min (1.0f, 2.0f * p.phaseRandomness));
-    incrementsDirty = true;
+    // The steps follow the frequency, the pitch offset and the unison's pitches;
+    // the first two are checked where the steps are used.
+    if (unison.setVoiceCount (static_cast<size_t> (p.unisonVoices), p.unisonDetune, p.unisonSpread, immediate, 0.0f,
+                              0.0, std::min (1.0f, 2.0f * p.phaseRandomness)))
+        incrementsDirty = true;
 
     parameters = p;
 }

@@ -193,6 +193,9 @@ private:
     int wantedHarmonics = TVKWavetable::maxHarmonic;
     bool incrementsDirty = true;
     bool effectKindsChanged = true;
+    // The settings last handed in, before they were held to their ranges.
+    Parameters lastInput;
+    bool lastInputValid = false;
 
     // This sample's smoothed values.
     float positionValue = 0.0f;

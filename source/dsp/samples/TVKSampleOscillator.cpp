@@ -45,9 +45,13 @@ float fraction (float value, float fallback) noexcept
     return std::clamp (finiteOr (value, fallback), 0.0f, 1.0f);
 }
 
+/** std::lround for the frame counts of a sample (finite, well inside int),
+    inline: halves round away from zero. */
 int roundToFrames (double value) noexcept
 {
-    return static_cast<int> (std::lround (value));
+    const auto whole = static_cast<long> (value);
+    const auto rest = value - static_cast<double> (whole);
+    return static_cast<int> (rest >= 0.5 ? whole + 1 : (rest <= -0.5 ? whole - 1 : whole));
 }
 
 /** The rational sine of the amplitude shaping, valid on -pi .. pi. */

@@ -502,8 +502,37 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             // The retuner takes the chunk at once, then the harmoniser follows it.
             retuner.processBlock (heldOf.data(), ratioOf.data(), targetOf.data(), count);
 
-            for (int t = 0; t < count; ++t)
-                followTarget (t, heldOf[static_cast<size_t> (t)], targetOf[static_cast<size_t> (t)]);
+            // Between retargets followTarget only carries the last voiced pitch
+            // (with no notes, once there was a target): those stretches run in locals.
+            for (int t = 0; t < count;)
+            {
+                const auto lastTarget = harmonizer.lastTargetNote;
+                const auto anyTarget = harmonyHasNotes && ! harmonizer.dirty && ! harmonizer.forceUpdate;
+                const auto carries = harmonyHasNotes || lastTarget >= 0;
+                auto pitch = harmonizer.lastPitch;
+                auto end = t;
+
+                if (anyTarget || ! harmonyHasNotes)
+                {
+                    for (; end < count && (! harmonyHasNotes || targetOf[static_cast<size_t> (end)] == lastTarget);
+                         ++end)
+                    {
+                        const auto heldNow = heldOf[static_cast<size_t> (end)];
+                        pitch = carries && heldNow > 0.0f ? heldNow : pitch;
+                        pitchOf[static_cast<size_t> (end)] = pitch;
+                    }
+
+                    harmonizer.lastPitch = pitch;
+                }
+
+                if (end < count)
+                {
+                    followTarget (end, heldOf[static_cast<size_t> (end)], targetOf[static_cast<size_t> (end)]);
+                    ++end;
+                }
+
+                t = end;
+            }
 
             held = heldOf[static_cast<size_t> (count - 1)];
 
@@ -591,15 +620,26 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             for (size_t u = 0; u < static_cast<size_t> (count); ++u)
                 levelOf[u] = std::max (levelOf[u], std::abs (modulatorRight[static_cast<size_t> (chunkStart) + u]));
 
-        auto follower = inputLevelFollower;
-        for (size_t u = 0; u < static_cast<size_t> (count); ++u)
-            levelOf[u] = follower.processSample (levelOf[u]);
-        inputLevelFollower = follower;
+        inputLevelFollower.processBlock (levelOf.data(), count);
         lastInputLevel = levelOf[static_cast<size_t> (count - 1)];
 
+        // An open gate stays at 1 while the pitch holds: each sample's level is then exactly 1.
         auto gate = voicedGate;
+        auto voicedAll = 1;
         for (size_t u = 0; u < static_cast<size_t> (count); ++u)
-            voicingOf[u] = unvoicedOf[u] * (gate.process (heldOf[u] > 0.0f) - 1.0f) + 1.0f;
+            voicedAll &= static_cast<int> (heldOf[u] > 0.0f);
+
+        if (voicedAll != 0 && gate.isOpen())
+        {
+            gate.counter = 0;
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                voicingOf[u] = unvoicedOf[u] * 0.0f + 1.0f;
+        }
+        else
+        {
+            for (size_t u = 0; u < static_cast<size_t> (count); ++u)
+                voicingOf[u] = unvoicedOf[u] * (gate.process (heldOf[u] > 0.0f) - 1.0f) + 1.0f;
+        }
         voicedGate = gate;
 
         for (size_t u = 0; u < static_cast<size_t> (count); ++u)

@@ -61,6 +61,9 @@ struct TVKHoldGate
         return level;
     }
 
+    /** Fully open and started: process (true) then keeps the level at 1. */
+    [[nodiscard]] bool isOpen() const noexcept { return ! startPending && level == 1.0f; }
+
     double sampleRate = 44100.0;
     float attackSeconds = 0.001f;
     float releaseSeconds = 0.05f;

@@ -1045,14 +1045,23 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
             }
         }
 
-        chorus.processBlock (mixLeft.data(), mixRight.data(), numSamples);
-
-        for (int t = 0; t < numSamples; ++t)
+        // At shape 0 (the default) the chorus is weighted by 0 all chunk: it moves on
+        // unheard, and the mix is the dry rows it already holds.
+        if (std::all_of (shape.begin(), shape.begin() + numSamples, [] (float x) { return x == 0.0f; }))
         {
-            const auto j = static_cast<size_t> (t);
-            const auto h = 0.5f * shape[j];
-            mixLeft[j] = left[t] * (1.0f - h) + 1.5f * h * mixLeft[j];
-            mixRight[j] = right[t] * (1.0f - h) + 1.5f * h * mixRight[j];
+            chorus.advanceBlock (mixLeft.data(), mixRight.data(), numSamples);
+        }
+        else
+        {
+            chorus.processBlock (mixLeft.data(), mixRight.data(), numSamples);
+
+            for (int t = 0; t < numSamples; ++t)
+            {
+                const auto j = static_cast<size_t> (t);
+                const auto h = 0.5f * shape[j];
+                mixLeft[j] = left[t] * (1.0f - h) + 1.5f * h * mixLeft[j];
+                mixRight[j] = right[t] * (1.0f - h) + 1.5f * h * mixRight[j];
+            }
         }
 
         finishBlock (mixLeft.data(), mixRight.data(), left, right, frequencyHz, numSamples);
@@ -1209,7 +1218,7 @@ void TVKResynthVoice::processTailBlock (int numSamples) noexcept
         switch (mode)
         {
             case 1:
-                chorus.processBlock (left.data(), right.data(), count);
+                chorus.advanceBlock (left.data(), right.data(), count);
                 break;
             case 2:
             case 3:
@@ -1235,7 +1244,7 @@ void TVKResynthVoice::processTailBlock (int numSamples) noexcept
                     left[static_cast<size_t> (t)] *= 0.85f;
                     right[static_cast<size_t> (t)] *= 0.85f;
                 }
-                chorus.processBlock (left.data(), right.data(), count);
+                chorus.advanceBlock (left.data(), right.data(), count);
                 break;
             default:
                 break;

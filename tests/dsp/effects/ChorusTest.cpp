@@ -236,3 +236,78 @@ TEST (SimpleChorus, SettingsThatAreNotFiniteKeepTheLastOnes)
     EXPECT_EQ (chorus.displayWidth.load(), 0.5f);
     EXPECT_TRUE (std::isfinite (chorus.voiceDelayLeft[0].load()));
 }
+
+// A chorus that moves on unheard for a stretch must then sound exactly as one
+// that was heard all along: every line, glide and last read moved with it.
+TEST (SimpleChorus, MovingOnUnheardLeavesTheSameChorusBehind)
+{
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        // The feedback in the unheard stretch (then back to the settings').
+        float unheardFeedback;
+        int block;
+        // Input silent from this sample on in the unheard stretch (never: -1).
+        int silentFrom;
+    };
+
+    const Case cases[] = {
+        { "shared lines, four voices", { 0.25f, 0.8f, 0.5f, 0.0f, 4, false }, 0.0f, 256, -1 },
+        { "two voices, rotation, odd block", { 1.0f, 3.0f, 1.0f, 0.0f, 2, true }, 0.0f, 37, -1 },
+        { "one voice, host block of 8", { 0.6f, 5.0f, 0.2f, 0.0f, 1, false }, 0.0f, 8, -1 },
+        { "feedback while unheard", { 0.5f, 2.0f, 0.7f, 0.0f, 3, false }, 0.6f, 100, -1 },
+        { "feedback before and after", { 0.5f, 2.0f, 0.7f, 0.4f, 4, false }, 0.0f, 128, -1 },
+        { "input falls silent", { 0.3f, 1.0f, 0.5f, 0.0f, 4, false }, 0.0f, 64, 2000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto heard = makePrepared (c.settings);
+        const auto unheard = makePrepared (c.settings);
+        auto unheardSettings = c.settings;
+        unheardSettings.feedback = c.unheardFeedback;
+        constexpr int unheardSamples = 9000, totalSamples = 16000;
+        std::vector<float> inLeft (static_cast<size_t> (c.block)), inRight (inLeft.size());
+        std::vector<float> heardLeft (inLeft.size()), heardRight (inLeft.size());
+        std::vector<float> otherLeft (inLeft.size()), otherRight (inLeft.size());
+        auto mismatches = 0;
+
+        for (int start = 0; start < totalSamples; start += c.block)
+        {
+            const auto quiet = start < unheardSamples;
+            const auto& s = quiet ? unheardSettings : c.settings;
+            apply (*heard, s, c.block, false);
+            apply (*unheard, s, c.block, false);
+
+            for (int t = 0; t < c.block; ++t)
+            {
+                const auto i = start + t;
+                const auto silent = c.silentFrom >= 0 && i >= c.silentFrom && i < unheardSamples;
+                inLeft[static_cast<size_t> (t)] = silent ? 0.0f : std::sin (0.031f * static_cast<float> (i));
+                inRight[static_cast<size_t> (t)] = silent ? 0.0f : std::cos (0.017f * static_cast<float> (i));
+            }
+
+            heardLeft = otherLeft = inLeft;
+            heardRight = otherRight = inRight;
+            heard->processBlock (heardLeft.data(), heardRight.data(), c.block);
+
+            if (quiet)
+            {
+                unheard->advanceBlock (otherLeft.data(), otherRight.data(), c.block);
+                continue;
+            }
+
+            unheard->processBlock (otherLeft.data(), otherRight.data(), c.block);
+            for (size_t t = 0; t < otherLeft.size(); ++t)
+                mismatches += static_cast<int> (heardLeft[t] != otherLeft[t] || heardRight[t] != otherRight[t]);
+        }
+
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (heard->getLfoPhase (0), unheard->getLfoPhase (0));
+        for (int k = 0; k < TVKSimpleChorus::maximumVoices; ++k)
+            EXPECT_EQ (heard->voiceDelayLeft[static_cast<size_t> (k)].load(),
+                       unheard->voiceDelayLeft[static_cast<size_t> (k)].load());
+    }
+}

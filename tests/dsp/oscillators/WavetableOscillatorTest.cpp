@@ -744,3 +744,116 @@ TEST (WavetableOscillator, RendersSilenceInBlocksWithoutATable)
     EXPECT_EQ (left, std::vector<float> (64, 0.0f));
     EXPECT_EQ (right, std::vector<float> (64, 0.0f));
 }
+
+// Settings handed over every block at a steady pitch: a new unison layout
+// still moves every voice to its new pitch from the next block on.
+TEST (WavetableOscillator, ANewUnisonLayoutRetunesTheVoicesAtASteadyPitch)
+{
+    struct Case
+    {
+        const char* name;
+        int voicesBefore, voicesAfter;
+        float detuneBefore, detuneAfter;
+    };
+
+    const Case cases[] = {
+        { "detune widens", 3, 3, 0.0f, 1.0f },
+        { "detune narrows", 5, 5, 2.0f, 0.5f },
+        { "voices added", 3, 7, 1.0f, 1.0f },
+    };
+
+    constexpr double rate = 44100.0;
+    constexpr float hz = 220.0f;
+    constexpr int block = 64;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Parameters parameters;
+        parameters.unisonVoices = c.voicesBefore;
+        parameters.unisonDetune = c.detuneBefore;
+        auto oscillator = makeOscillator (rate, sawTable(), hz, parameters);
+        std::vector<float> left (block), right (block), pitch (block, hz);
+
+        for (int b = 0; b < 10; ++b)
+        {
+            oscillator->setParameters (parameters, false);
+            oscillator->renderBlock (left.data(), right.data(), pitch.data(), block);
+        }
+
+        parameters.unisonVoices = c.voicesAfter;
+        parameters.unisonDetune = c.detuneAfter;
+        oscillator->setParameters (parameters, false);
+        oscillator->renderBlock (left.data(), right.data(), pitch.data(), block);
+        oscillator->setParameters (parameters, false);
+        const auto before = oscillator->unisonPhases;
+        oscillator->renderBlock (left.data(), right.data(), pitch.data(), block);
+
+        for (int i = 0; i < c.voicesAfter; ++i)
+        {
+            const auto position = 2.0 * i / (c.voicesAfter - 1) - 1.0;
+            const auto voiceHz = hz * std::exp2 (c.detuneAfter * position / 12.0);
+            auto moved = oscillator->unisonPhases[static_cast<size_t> (i)] - before[static_cast<size_t> (i)];
+            moved -= std::floor (moved);
+            EXPECT_NEAR (moved, std::fmod (voiceHz * block / rate, 1.0), 1.0e-6) << "voice " << i;
+        }
+    }
+}
+
+// The same settings block after block are skipped: a change to any one of
+// them after such a run, or the same settings after a prepare, still lands.
+TEST (WavetableOscillator, SettingsRepeatedEveryBlockStillTakeEachChange)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (Parameters&);
+        bool prepareAgain;
+    };
+
+    const Case cases[] = {
+        { "position", [] (Parameters& p) { p.position = 0.7f; }, false },
+        { "wave effect amount", [] (Parameters& p) { p.waveEffectAmount = 0.4f; }, false },
+        { "detune", [] (Parameters& p) { p.unisonDetune = 0.9f; }, false },
+        { "spread", [] (Parameters& p) { p.unisonSpread = 0.1f; }, false },
+        { "voices", [] (Parameters& p) { p.unisonVoices = 5; }, false },
+        { "pitch offset", [] (Parameters& p) { p.pitchOffset = -3.0f; }, false },
+        { "nothing, after a prepare", [] (Parameters&) {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Parameters parameters;
+        parameters.position = 0.2f;
+        parameters.waveEffect = 11;
+        parameters.unisonVoices = 3;
+        parameters.unisonDetune = 0.3f;
+        parameters.unisonSpread = 0.8f;
+        const auto oscillator = makeOscillator (44100.0, sawTable(), 220.0f, parameters);
+        std::vector<float> left (64), right (64), pitch (64, 220.0f);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            oscillator->setParameters (parameters, false);
+            oscillator->renderBlock (left.data(), right.data(), pitch.data(), 64);
+        }
+
+        if (c.prepareAgain)
+            oscillator->prepare (44100.0f, 512.0f);
+
+        c.change (parameters);
+        oscillator->setParameters (parameters, false);
+        oscillator->setParameters (parameters, false);
+
+        const auto& held = oscillator->parameters;
+        EXPECT_EQ (held.position, parameters.position);
+        EXPECT_EQ (held.waveEffectAmount, parameters.waveEffectAmount);
+        EXPECT_EQ (held.unisonDetune, parameters.unisonDetune);
+        EXPECT_EQ (held.pitchOffset, parameters.pitchOffset);
+        EXPECT_EQ (oscillator->unison.voiceCount, static_cast<size_t> (parameters.unisonVoices));
+        EXPECT_EQ (oscillator->unison.smoothers[0].getTargetValue(), parameters.unisonSpread);
+        EXPECT_EQ (oscillator->smoothers[TVKWavetableOscillator::positionSmoother].getTargetValue(),
+                   parameters.position);
+    }
+}
