@@ -116,30 +116,68 @@ TVK_LPC_BODY void addPast (PastSums<V>* past, const float* a, size_t begin, size
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
 
+    // The sums run in a copy the compiler may keep in registers.
+    V sums[numChannels][pastSums][parts];
+    std::memcpy (sums, past, sizeof (sums));
+
+    // From k on, the taps a[k + j] meet the reads newest[k] - j: one pointer
+    // each, stepped down the lags, keeps the addressing to a fixed offset.
     const auto add = [&] (size_t from, size_t to) noexcept
     {
-        for (size_t k = from; k < to; k += pastSums)
+        const auto* taps = a + from;
+        const float* reads[numChannels];
+
+        for (size_t channel = 0; channel < numChannels; ++channel)
+            reads[channel] = y[channel] + s - from - 1;
+
+        const auto step = [&] (size_t offset) noexcept
         {
 #pragma GCC unroll 4
             for (size_t j = 0; j < pastSums; ++j)
             {
-                const auto c = a[k + j];
+                const auto c = taps[offset + j];
 
                 for (size_t channel = 0; channel < numChannels; ++channel)
                 {
                     for (size_t q = 0; q < parts; ++q)
                     {
                         V v;
-                        std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
-                        past[channel][j][q] += c * v;
+                        std::memcpy (&v, reads[channel] + q * width - offset - j, sizeof (v));
+                        sums[channel][j][q] += c * v;
                     }
                 }
             }
+        };
+
+        // Two runs of sums to a turn share the loop's own counting (more
+        // would hold more taps than the registers keep beside the sums).
+        constexpr size_t turn = 2 * pastSums;
+
+        for (auto turns = (to - from) / turn; turns > 0; --turns)
+        {
+            for (size_t offset = 0; offset < turn; offset += pastSums)
+                step (offset);
+
+            taps += turn;
+
+            for (auto& read : reads)
+                read -= turn;
+        }
+
+        for (auto runs = (to - from) % turn / pastSums; runs > 0; --runs)
+        {
+            step (0);
+            taps += pastSums;
+
+            for (auto& read : reads)
+                read -= pastSums;
         }
     };
 
     add (begin, end);
     add (thenBegin, thenEnd);
+
+    std::memcpy (past, sums, sizeof (sums));
 }
 
 /** addPast for a block at s and, from the same reads, the next block's lags
@@ -203,18 +241,32 @@ TVK_LPC_BODY void solveBlock (PastSums<V>& sums, const float* columns, const flo
         g[q] = ratio * excitation - sums[0][q];
     }
 
-    V out[blockSums][parts] {};
+    // Each lane broadcast from memory is one instruction, from a register two.
+    alignas (64) float gains[blockWidth];
+    std::memcpy (gains, g, sizeof (gains));
+#if defined(__x86_64__)
+    if constexpr (width >= 8)
+        asm("" : "+m"(gains));
+#endif
+
+    // The sums start at their first products: a zero in front would change
+    // only the sign of a zero sum, which the flush below clears anyway.
+    V out[blockSums][parts];
 
 #pragma GCC unroll 16
     for (size_t j = 0; j < blockWidth; ++j)
     {
-        const auto gj = g[j / width][j % width];
+        const auto gj = gains[j];
 
         for (size_t q = 0; q < parts; ++q)
         {
             V column;
             std::memcpy (&column, columns + j * blockWidth + q * width, sizeof (column));
-            out[j % blockSums][q] += gj * column;
+
+            if (j < blockSums)
+                out[j][q] = gj * column;
+            else
+                out[j % blockSums][q] += gj * column;
         }
     }
 
