@@ -305,12 +305,14 @@ TVK_LPC_BODY double stepUpAndDotBody (double* out, const double* in, size_t m, d
 
             if constexpr (decltype (edge)::value)
             {
+                // Each lane's place in the run (a constant) against m's: one
+                // conversion a stage instead of one a lane.
                 D index {};
 
                 for (size_t l = 0; l < width; ++l)
-                    index[l] = static_cast<double> (j + l);
+                    index[l] = static_cast<double> (q * width + l);
 
-                const auto last = static_cast<double> (m);
+                const auto last = static_cast<double> (m - start);
                 const D top = index == last ? D {} + k : D {};
                 stage = index < last ? stage : top;
             }
