@@ -39,6 +39,8 @@ TVK_LPC_BODY void addLagProducts (LagSums<V>* sum, Floats4* quad, const float* x
 {
     constexpr auto width = widthOf<V, float>;
 
+    // Unrolled: at low orders the loop's own counting is as much as its products.
+#pragma GCC unroll 4
     for (size_t i = begin; i < end; ++i)
     {
         const auto xi = x[i];
