@@ -835,16 +835,18 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
         return;
 
     // Linear autocorrelation of the span through its zero-padded power
-    // spectrum, in the transform's own buffers.
+    // spectrum, in the largest transform's buffers: the bands' transforms
+    // share them, so a frame keeps one pair of buffers warm, not one a band.
     auto* fft = band.fft;
     const auto size = fft->getSize();
-    auto* real = fft->getRealBuffer();
+    auto& shared = *ffts[static_cast<size_t> (TVKFFT::orderFor (largestBandFft))];
+    auto* real = shared.getRealBuffer();
+    auto* bins = shared.getComplexBuffer();
     std::copy (x, x + span, real);
     std::fill (real + span, real + size, 0.0f);
-    fft->performForwardOnBuffers();
+    fft->performForwardOn (real, bins);
 
     // Bins 0 and size / 2 are real; the pairs of the others sit from index 2.
-    auto* bins = fft->getComplexBuffer();
     bins[0] *= bins[0];
     bins[1] = 0.0f;
     bins[size] *= bins[size];
@@ -875,7 +877,7 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
         bins[k + 1] = 0.0f;
     }
 
-    fft->performInverseOnBuffers();
+    fft->performInverseOn (bins, real);
 
     // Only the lags read below are scaled (by 1 / size, as the plain inverse scales).
     const auto correlations = real;
