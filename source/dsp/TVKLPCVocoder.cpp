@@ -398,11 +398,10 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
         for (size_t i = 0; i < n; ++i)                                                                                 \
             out[i] = x[i] * w[i];                                                                                      \
     }                                                                                                                  \
-    attributes void windowMixRun##suffix (float* out, const float* l, const float* r, const float* w,                  \
-                                          size_t n) noexcept                                                           \
+    attributes void mixRun##suffix (float* out, const float* l, const float* r, size_t n) noexcept                     \
     {                                                                                                                  \
         for (size_t i = 0; i < n; ++i)                                                                                 \
-            out[i] = (l[i] + r[i]) * 0.5f * w[i];                                                                      \
+            out[i] = (l[i] + r[i]) * 0.5f;                                                                             \
     }                                                                                                                  \
     attributes void windowScaleRun##suffix (float* out, const float* x, const float* w, float g, size_t n) noexcept    \
     {                                                                                                                  \
@@ -439,9 +438,9 @@ void windowRun (float* out, const float* x, const float* w, size_t n) noexcept
     TVK_LPC_CHOOSE (windowRun, out, x, w, n);
 }
 
-void windowMixRun (float* out, const float* l, const float* r, const float* w, size_t n) noexcept
+void mixRun (float* out, const float* l, const float* r, size_t n) noexcept
 {
-    TVK_LPC_CHOOSE (windowMixRun, out, l, r, w, n);
+    TVK_LPC_CHOOSE (mixRun, out, l, r, n);
 }
 
 void windowScaleRun (float* out, const float* x, const float* w, float g, size_t n) noexcept
@@ -529,10 +528,11 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
     for (auto* fifo : { &carrierFifo, &voiceFifo })
     {
         fifo->capacity = frameLength;
-        fifo->numChannels = numStreamChannels;
+        // The voice is analysed mono: its ring holds the mix, half the memory a frame reads.
+        fifo->numChannels = fifo == &voiceFifo ? 1 : numStreamChannels;
         fifo->numReady.store (0);
         fifo->writeIndex = fifo->readIndex = fifo->numPending = 0;
-        fifo->buffer.setSize (numStreamChannels, frameLength);
+        fifo->buffer.setSize (fifo->numChannels, frameLength);
         fifo->buffer.clear();
     }
 
@@ -665,11 +665,20 @@ void TVKLPCVocoder::push (SampleFifo& fifo, const float* left, const float* righ
     const auto start = fifo.writeIndex;
     const auto first = std::min (count, capacity - start);
 
-    for (const auto& [channel, source] : { std::pair { 0, left }, std::pair { 1, right } })
+    if (fifo.numChannels == 1)
     {
-        auto* ring = fifo.buffer.getWritePointer (channel);
-        std::copy (source, source + first, ring + start);
-        std::copy (source + first, source + count, ring);
+        auto* ring = fifo.buffer.getWritePointer (0);
+        mixRun (ring + start, left, right, static_cast<size_t> (first));
+        mixRun (ring, left + first, right + first, static_cast<size_t> (count - first));
+    }
+    else
+    {
+        for (const auto& [channel, source] : { std::pair { 0, left }, std::pair { 1, right } })
+        {
+            auto* ring = fifo.buffer.getWritePointer (channel);
+            std::copy (source, source + first, ring + start);
+            std::copy (source + first, source + count, ring);
+        }
     }
 
     // The oldest unread sample moves on once the writes reach it, and then with every write.
@@ -829,7 +838,6 @@ void TVKLPCVocoder::processFrame() noexcept
     auto* carrierLeft = carrierFrame.getWritePointer (0);
     auto* carrierRight = carrierFrame.getWritePointer (1);
     const auto* voiceRing = voiceFifo.buffer.getReadPointer (0);
-    const auto* voiceRingRight = voiceFifo.buffer.getReadPointer (1);
     const auto* carrierRing = carrierFifo.buffer.getReadPointer (0);
     const auto* carrierRingRight = carrierFifo.buffer.getReadPointer (1);
     const auto voiceStart = static_cast<size_t> (voiceFifo.writeIndex);
@@ -838,7 +846,7 @@ void TVKLPCVocoder::processFrame() noexcept
     // Each ring holds the frame from its write position on, then from its start.
     for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - voiceStart, voiceStart },
                                              std::tuple { n - voiceStart, voiceStart, size_t { 0 } } })
-        windowMixRun (voice + from, voiceRing + ring, voiceRingRight + ring, w + from, count);
+        windowRun (voice + from, voiceRing + ring, w + from, count);
 
     for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - carrierStart, carrierStart },
                                              std::tuple { n - carrierStart, carrierStart, size_t { 0 } } })

@@ -61,7 +61,9 @@ public:
         float orderGainHighDb = 0.0f;
     };
 
-    /** The stereo input rings. The newest frameLength samples are read from writeIndex around. */
+    /** The input rings: the carrier's two channels, the voice's mono mix
+        (all that the analysis reads of it). The newest frameLength samples
+        are read from writeIndex around. */
     struct SampleFifo
     {
         int32_t capacity = 0;
@@ -166,6 +168,7 @@ private:
     void processFrame() noexcept;
     /** Sizes a frame's channels: the padding, then whole blocks of lanes from an aligned start. */
     void sizeFrame (OverlapAddFrame& frame, size_t padding, size_t blocksLength);
+    /** Queues both channels, or with one channel in the ring their mix (l + r) / 2. */
     static void push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept;
     /** Moves the smoothers on by count samples and takes their values for the next frame. */
     void advanceSmoothers (int32_t count) noexcept;
