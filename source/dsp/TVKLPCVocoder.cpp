@@ -14,7 +14,7 @@ namespace
 {
 constexpr int numStreamChannels = 2;
 constexpr int carrierFrameBuffer = 0;
-constexpr int residualBuffer = 1;
+constexpr int voiceFrameBuffer = 1;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
@@ -34,45 +34,38 @@ constexpr size_t blockWidth = TVKLPCVocoder::synthesisBlockLength;
 constexpr size_t pastSums = 4;
 constexpr size_t blockSums = 4;
 
-/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0. */
+/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0.
+    e may be x: the runs go from the frame's end back to its start, and each
+    reads only samples at or before its own before it writes them. */
 template <typename V>
 TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
     const auto head = std::min (p, n);
-    size_t i = 0;
+    // Pairs of blocks from the head on, then single blocks, then single samples.
+    const auto pairsEnd = head + (n - head) / (2 * blockWidth) * (2 * blockWidth);
+    const auto blocksEnd = pairsEnd + (n - pairsEnd) / blockWidth * blockWidth;
 
-    for (; i < head; ++i)
+    const auto sample = [&] (size_t i, size_t reach) noexcept
     {
         auto sum = 0.0f;
 
-        for (size_t k = 0; k <= i; ++k)
+        for (size_t k = 0; k <= reach; ++k)
             sum += a[k] * x[i - k];
 
         e[i] = sum;
+    };
+
+    for (auto i = n; i > blocksEnd;)
+    {
+        --i;
+        sample (i, p);
     }
 
-    // Two blocks at a time share the coefficients' loads and keep two sums in flight.
-    for (; i + 2 * blockWidth <= n; i += 2 * blockWidth)
+    for (auto i = blocksEnd; i > pairsEnd;)
     {
-        V sum[2 * parts] {};
-
-        for (size_t k = 0; k <= p; ++k)
-        {
-            for (size_t q = 0; q < 2 * parts; ++q)
-            {
-                V v;
-                std::memcpy (&v, x + i + q * width - k, sizeof (v));
-                sum[q] += a[k] * v;
-            }
-        }
-
-        std::memcpy (e + i, sum, sizeof (sum));
-    }
-
-    for (; i + blockWidth <= n; i += blockWidth)
-    {
+        i -= blockWidth;
         V sum[parts] {};
 
         for (size_t k = 0; k <= p; ++k)
@@ -88,14 +81,29 @@ TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e
         std::memcpy (e + i, sum, sizeof (sum));
     }
 
-    for (; i < n; ++i)
+    // Two blocks at a time share the coefficients' loads and keep two sums in flight.
+    for (auto i = pairsEnd; i > head;)
     {
-        auto sum = 0.0f;
+        i -= 2 * blockWidth;
+        V sum[2 * parts] {};
 
         for (size_t k = 0; k <= p; ++k)
-            sum += a[k] * x[i - k];
+        {
+            for (size_t q = 0; q < 2 * parts; ++q)
+            {
+                V v;
+                std::memcpy (&v, x + i + q * width - k, sizeof (v));
+                sum[q] += a[k] * v;
+            }
+        }
 
-        e[i] = sum;
+        std::memcpy (e + i, sum, sizeof (sum));
+    }
+
+    for (auto i = head; i > 0;)
+    {
+        --i;
+        sample (i, i);
     }
 }
 
@@ -546,15 +554,14 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
         voiceAnalyzers[channel].setFrameLength (frameLength);
     }
 
-    // The synthesis runs in whole blocks: the residual is zero past the frame.
+    // The synthesis runs in whole blocks: the carrier frame, whitened into the
+    // residual, is zero past the frame.
     const auto blocksLength = roundUpTo (static_cast<size_t> (frameLength), blockWidth);
+    workBuffers[carrierFrameBuffer].setSize (numStreamChannels, static_cast<int> (blocksLength));
+    workBuffers[voiceFrameBuffer].setSize (1, frameLength);
 
     for (auto& buffer : workBuffers)
-    {
-        buffer.setSize (numStreamChannels,
-                        &buffer == &workBuffers[residualBuffer] ? static_cast<int> (blocksLength) : frameLength);
         buffer.clear();
-    }
 
     const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
     synthesisCoefficients.assign (roundUpTo (voiceMaxOrder, pastSums), 0.0f);
@@ -826,15 +833,14 @@ void TVKLPCVocoder::sizeFrame (OverlapAddFrame& frame, size_t padding, size_t bl
 void TVKLPCVocoder::processFrame() noexcept
 {
     auto& carrierFrame = workBuffers[carrierFrameBuffer];
-    auto& residual = workBuffers[residualBuffer];
+    auto& voiceFrame = workBuffers[voiceFrameBuffer];
     const auto n = static_cast<size_t> (frameLength);
 
     // The newest frame of each ring, oldest sample first, windowed on the way
     // out: the run from the write position to the ring's end, then the rest.
     // Stereo mode 1: the voice is analysed mono, the carrier per channel.
     const auto* w = window.data();
-    // The voice's frame is analysed before the carrier is whitened over it.
-    auto* voice = residual.getWritePointer (0);
+    auto* voice = voiceFrame.getWritePointer (0);
     auto* carrierLeft = carrierFrame.getWritePointer (0);
     auto* carrierRight = carrierFrame.getWritePointer (1);
     const auto* voiceRing = voiceFifo.buffer.getReadPointer (0);
@@ -921,8 +927,8 @@ void TVKLPCVocoder::processFrame() noexcept
         const auto c = static_cast<int> (channel);
         const auto& carrierResult = carrierResults[channel];
         const auto p = carrierAnalyzers[channel].getPublishedOrder();
-        const auto* x = carrierFrame.getReadPointer (c);
-        auto* e = residual.getWritePointer (c);
+        // The carrier is whitened in place: its frame is no longer needed.
+        auto* e = carrierFrame.getWritePointer (c);
 
         if (carrierResult.silent)
         {
@@ -930,7 +936,7 @@ void TVKLPCVocoder::processFrame() noexcept
         }
         else
         {
-            whiten (carrierResult.coefficients, p, x, e, n);
+            whiten (carrierResult.coefficients, p, e, e, n);
         }
 
         auto& state = channelGains[channel];
@@ -975,14 +981,14 @@ void TVKLPCVocoder::processFrame() noexcept
 
     if (numActive == 2)
     {
-        const float* excitation[2] { residual.getReadPointer (0), residual.getReadPointer (1) };
+        const float* excitation[2] { carrierFrame.getReadPointer (0), carrierFrame.getReadPointer (1) };
         const float ratios[2] { channelGains[0].ratio, channelGains[1].ratio };
         synthesiseTwo (a, taps, synthesisColumns.data(), excitation, ratios, filtered, numBlocks);
     }
     else if (numActive == 1)
     {
         const auto channel = active[0] ? 0 : 1;
-        synthesiseOne (a, taps, synthesisColumns.data(), residual.getReadPointer (channel),
+        synthesiseOne (a, taps, synthesisColumns.data(), carrierFrame.getReadPointer (channel),
                        channelGains[static_cast<size_t> (channel)].ratio, filtered[0], numBlocks);
     }
 

@@ -144,8 +144,8 @@ public:
     float voiceSmoothing = 1.0f;
     float voiceLagWindowHz = 0.0f;
     float voiceBandwidthHz = 0.0f;
-    /** 0 latest carrier frame, 1 whitened carrier (channel 0 holds the latest
-        voice frame until the carrier is whitened). */
+    /** 0 the latest carrier frame, whitened in place once analysed (zeros
+        past the frame, up to whole synthesis blocks); 1 the latest voice frame. */
     std::array<juce::AudioBuffer<float>, 2> workBuffers;
     std::vector<float> window;
     /** The voice model's taps a[1 ..] for the synthesis filter, zero-padded. */
