@@ -87,6 +87,8 @@ TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e
         i -= 2 * blockWidth;
         V sum[2 * parts] {};
 
+        // Unrolled: at the carrier's low orders the loop's counting weighs as much as a tap.
+#pragma GCC unroll 3
         for (size_t k = 0; k <= p; ++k)
         {
             for (size_t q = 0; q < 2 * parts; ++q)
