@@ -591,7 +591,11 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
         // The inverse transform of the power spectrum, unscaled (size times the sums).
         const auto size = static_cast<size_t> (transform->getSize());
         auto* samples = transform->getRealBuffer();
-        std::copy (x, x + n, samples);
+
+        // Without a frame, it was written there already.
+        if (x != nullptr)
+            std::copy (x, x + n, samples);
+
         std::fill (samples + n, samples + size, 0.0);
         transform->performForwardOnBuffers();
 
@@ -605,6 +609,13 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
         for (size_t k = 0; k <= p; ++k)
             autocorrelation[k] = samples[k] * scale;
 
+        return;
+    }
+
+    // A frame written to the transform's input is analysed only by the transform.
+    if (x == nullptr)
+    {
+        std::fill (autocorrelation.begin(), autocorrelation.end(), 0.0);
         return;
     }
 
@@ -773,6 +784,17 @@ void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
 
     for (size_t j = 1; j <= p; ++j)
         polynomial[j] = -current[j];
+}
+
+double* TVKLPCAnalyzer::getFrameInputFor (size_t order) noexcept
+{
+    return transformCovers (usableOrder (order)) ? transform->getRealBuffer() : nullptr;
+}
+
+void TVKLPCAnalyzer::analyzeWritten (const Settings& settings, Result& result) noexcept
+{
+    jassert (getFrameInputFor (settings.order) != nullptr);
+    analyze (nullptr, settings, result);
 }
 
 void TVKLPCAnalyzer::analyze (const float* frame, const Settings& settings, Result& result) noexcept

@@ -418,6 +418,11 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
         for (size_t i = 0; i < n; ++i)                                                                                 \
             out[i] = (x[i] * w[i]) * g;                                                                                \
     }                                                                                                                  \
+    attributes void windowToDoublesRun##suffix (double* out, const float* x, const float* w, size_t n) noexcept        \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] = static_cast<double> (x[i] * w[i]);                                                                \
+    }                                                                                                                  \
     attributes void addRun##suffix (float* out, const float* x, size_t n) noexcept                                     \
     {                                                                                                                  \
         for (size_t i = 0; i < n; ++i)                                                                                 \
@@ -456,6 +461,11 @@ void mixRun (float* out, const float* l, const float* r, size_t n) noexcept
 void windowScaleRun (float* out, const float* x, const float* w, float g, size_t n) noexcept
 {
     TVK_LPC_CHOOSE (windowScaleRun, out, x, w, g, n);
+}
+
+void windowToDoublesRun (double* out, const float* x, const float* w, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (windowToDoublesRun, out, x, w, n);
 }
 
 void addRun (float* out, const float* x, size_t n) noexcept
@@ -852,9 +862,17 @@ void TVKLPCVocoder::processFrame() noexcept
     const auto carrierStart = static_cast<size_t> (carrierFifo.writeIndex);
 
     // Each ring holds the frame from its write position on, then from its start.
+    // The voice's frame goes straight into its analysis transform's input where the order takes one.
+    auto* voiceInput = voiceAnalyzers[0].getFrameInputFor (voiceOrder);
+
     for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - voiceStart, voiceStart },
                                              std::tuple { n - voiceStart, voiceStart, size_t { 0 } } })
-        windowRun (voice + from, voiceRing + ring, w + from, count);
+    {
+        if (voiceInput != nullptr)
+            windowToDoublesRun (voiceInput + from, voiceRing + ring, w + from, count);
+        else
+            windowRun (voice + from, voiceRing + ring, w + from, count);
+    }
 
     for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - carrierStart, carrierStart },
                                              std::tuple { n - carrierStart, carrierStart, size_t { 0 } } })
@@ -878,7 +896,10 @@ void TVKLPCVocoder::processFrame() noexcept
     TVKLPCAnalyzer::Result voiceResult;
     const TVKLPCAnalyzer::Settings voiceSettings { voiceOrder, voiceLagWindowHz, voiceBandwidthHz,
                                                    voiceSilenceThreshold, voiceSmoothing };
-    voiceAnalyzers[0].analyze (voice, voiceSettings, voiceResult);
+    if (voiceInput != nullptr)
+        voiceAnalyzers[0].analyzeWritten (voiceSettings, voiceResult);
+    else
+        voiceAnalyzers[0].analyze (voice, voiceSettings, voiceResult);
     const auto voiceP = voiceAnalyzers[0].getPublishedOrder();
     const auto* av = voiceResult.coefficients;
 
