@@ -151,6 +151,8 @@ __attribute__ ((target ("avx"), optimize ("fp-contract=off"))) Vec4 crossSumsAvx
     using Vec8 = float __attribute__ ((vector_size (32)));
     Vec8 sum {};
 
+    // Unrolled: the loop's counting is as much as its product and sum.
+#pragma GCC unroll 4
     for (int k = 0, j = 0; k < runs; ++k, j += 8)
     {
         Vec8 x, y;
