@@ -1039,20 +1039,39 @@ float TVKPitchEstimator::differenceFrom (int start, int lag, int window, float* 
 double TVKPitchEstimator::energyBetween (int from, int to) const noexcept
 {
     // Running sums of squares from the centre, grown outwards as far as asked.
+    // Each run's last sum in a register: the members and the sums are not read back per sample.
     auto* sums = squareSums.data();
 
-    while (summedHi < to)
+    if (summedHi < to)
     {
-        const auto x = static_cast<double> (frameData[summedHi]);
-        sums[summedHi + 1] = sums[summedHi] + x * x;
-        ++summedHi;
+        auto hi = summedHi;
+        auto running = sums[hi];
+
+#pragma GCC unroll 4
+        for (; hi < to; ++hi)
+        {
+            const auto x = static_cast<double> (frameData[hi]);
+            running = running + x * x;
+            sums[hi + 1] = running;
+        }
+
+        summedHi = hi;
     }
 
-    while (summedLo > from)
+    if (summedLo > from)
     {
-        const auto x = static_cast<double> (frameData[summedLo - 1]);
-        sums[summedLo - 1] = sums[summedLo] - x * x;
-        --summedLo;
+        auto lo = summedLo;
+        auto running = sums[lo];
+
+#pragma GCC unroll 4
+        for (; lo > from; --lo)
+        {
+            const auto x = static_cast<double> (frameData[lo - 1]);
+            running = running - x * x;
+            sums[lo - 1] = running;
+        }
+
+        summedLo = lo;
     }
 
     return sums[to] - sums[from];
