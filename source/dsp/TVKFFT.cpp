@@ -147,6 +147,16 @@ void TVKFFT::performInverseOnBuffers() noexcept
     fftwf_execute_dft_c2r (setup->inverse, reinterpret_cast<fftwf_complex*> (complexBuffer), realBuffer);
 }
 
+void TVKFFT::performForwardOn (float* real, float* complex) noexcept
+{
+    fftwf_execute_dft_r2c (setup->forward, real, reinterpret_cast<fftwf_complex*> (complex));
+}
+
+void TVKFFT::performInverseOn (float* complex, float* real) noexcept
+{
+    fftwf_execute_dft_c2r (setup->inverse, reinterpret_cast<fftwf_complex*> (complex), real);
+}
+
 int TVKDoubleFFT::sizeFor (int minimumSize) noexcept
 {
     // FFTW's radix-2 and radix-3 codelets keep these as cheap per sample as the powers of two.

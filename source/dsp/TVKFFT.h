@@ -57,6 +57,13 @@ public:
         samples, unscaled: size times what performInverse gives. */
     void performInverseOnBuffers() noexcept;
 
+    /** performForwardOnBuffers and performInverseOnBuffers on another
+        object's buffers (of at least this size, and so of the same
+        alignment): transforms of several sizes may share one pair of
+        buffers, and the memory they keep warm, with the same results. */
+    void performForwardOn (float* real, float* complex) noexcept;
+    void performInverseOn (float* complex, float* real) noexcept;
+
     struct Setup;
 
 private:

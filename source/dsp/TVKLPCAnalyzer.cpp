@@ -39,6 +39,8 @@ TVK_LPC_BODY void addLagProducts (LagSums<V>* sum, Floats4* quad, const float* x
 {
     constexpr auto width = widthOf<V, float>;
 
+    // Unrolled: at low orders the loop's own counting is as much as its products.
+#pragma GCC unroll 4
     for (size_t i = begin; i < end; ++i)
     {
         const auto xi = x[i];
@@ -305,12 +307,14 @@ TVK_LPC_BODY double stepUpAndDotBody (double* out, const double* in, size_t m, d
 
             if constexpr (decltype (edge)::value)
             {
+                // Each lane's place in the run (a constant) against m's: one
+                // conversion a stage instead of one a lane.
                 D index {};
 
                 for (size_t l = 0; l < width; ++l)
-                    index[l] = static_cast<double> (j + l);
+                    index[l] = static_cast<double> (q * width + l);
 
-                const auto last = static_cast<double> (m);
+                const auto last = static_cast<double> (m - start);
                 const D top = index == last ? D {} + k : D {};
                 stage = index < last ? stage : top;
             }
@@ -368,6 +372,51 @@ TVK_LPC_BODY double* levinsonStagesBody (const double* r, const double* reversed
     return current;
 }
 
+/** bins[i] = re^2 + im^2 and bins[i + 1] = 0 for the count interleaved
+    pairs, each as the scalar form sums them. */
+template <typename D>
+TVK_LPC_BODY void powerSpectrumBody (double* bins, size_t count) noexcept
+{
+    constexpr auto width = widthOf<D, double>;
+    const auto end = 2 * count;
+    size_t i = 0;
+
+    for (; i + width <= end; i += width)
+    {
+        D v;
+        std::memcpy (&v, bins + i, sizeof (v));
+        const auto squares = v * v;
+        // re^2 + im^2 in the real lanes (im^2 + re^2, the same, in the
+        // imaginary ones, which are then cleared).
+        const D zero {};
+        D power;
+
+        if constexpr (width == 8)
+        {
+            const D sums = squares + __builtin_shufflevector (squares, squares, 1, 0, 3, 2, 5, 4, 7, 6);
+            power = __builtin_shufflevector (sums, zero, 0, 8, 2, 10, 4, 12, 6, 14);
+        }
+        else if constexpr (width == 4)
+        {
+            const D sums = squares + __builtin_shufflevector (squares, squares, 1, 0, 3, 2);
+            power = __builtin_shufflevector (sums, zero, 0, 4, 2, 6);
+        }
+        else
+        {
+            const D sums = squares + __builtin_shufflevector (squares, squares, 1, 0);
+            power = __builtin_shufflevector (sums, zero, 0, 2);
+        }
+
+        std::memcpy (bins + i, &power, sizeof (power));
+    }
+
+    for (; i < end; i += 2)
+    {
+        bins[i] = bins[i] * bins[i] + bins[i + 1] * bins[i + 1];
+        bins[i + 1] = 0.0;
+    }
+}
+
 /** out[j] = in[j] - k in[m - j] for 0 < j < m: one stage of the recursion. */
 TVK_LPC_BODY void stepUpBody (double* out, const double* in, size_t m, double k) noexcept
 {
@@ -397,6 +446,10 @@ TVK_LPC_BODY void stepDownBody (double* out, const double* in, size_t m, double 
     attributes void stepUp##suffix (double* out, const double* in, size_t m, double k) noexcept                        \
     {                                                                                                                  \
         stepUpBody (out, in, m, k);                                                                                    \
+    }                                                                                                                  \
+    attributes void powerSpectrum##suffix (double* bins, size_t count) noexcept                                        \
+    {                                                                                                                  \
+        powerSpectrumBody<DoubleVector> (bins, count);                                                                 \
     }                                                                                                                  \
     attributes void stepDown##suffix (double* out, const double* in, size_t m, double k, double reciprocal) noexcept   \
     {                                                                                                                  \
@@ -434,6 +487,11 @@ void stepUp (double* out, const double* in, size_t m, double k) noexcept
 void stepDown (double* out, const double* in, size_t m, double k, double reciprocal) noexcept
 {
     TVK_LPC_CHOOSE (stepDown, out, in, m, k, reciprocal);
+}
+
+void powerSpectrum (double* bins, size_t count) noexcept
+{
+    TVK_LPC_CHOOSE (powerSpectrum, bins, count);
 }
 
 void resizeTo (std::vector<double>& v, size_t size, double newValue)
@@ -533,17 +591,17 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
         // The inverse transform of the power spectrum, unscaled (size times the sums).
         const auto size = static_cast<size_t> (transform->getSize());
         auto* samples = transform->getRealBuffer();
-        std::copy (x, x + n, samples);
+
+        // Without a frame, it was written there already.
+        if (x != nullptr)
+            std::copy (x, x + n, samples);
+
         std::fill (samples + n, samples + size, 0.0);
         transform->performForwardOnBuffers();
 
         auto* bins = transform->getComplexBuffer();
 
-        for (size_t i = 0; i <= size; i += 2)
-        {
-            bins[i] = bins[i] * bins[i] + bins[i + 1] * bins[i + 1];
-            bins[i + 1] = 0.0;
-        }
+        powerSpectrum (bins, size / 2 + 1);
 
         transform->performInverseOnBuffers();
         const auto scale = reciprocal / static_cast<double> (size);
@@ -551,6 +609,13 @@ void TVKLPCAnalyzer::computeAutocorrelation (const float* x, size_t p) noexcept
         for (size_t k = 0; k <= p; ++k)
             autocorrelation[k] = samples[k] * scale;
 
+        return;
+    }
+
+    // A frame written to the transform's input is analysed only by the transform.
+    if (x == nullptr)
+    {
+        std::fill (autocorrelation.begin(), autocorrelation.end(), 0.0);
         return;
     }
 
@@ -719,6 +784,17 @@ void TVKLPCAnalyzer::smoothReflectionCoefficients (size_t p) noexcept
 
     for (size_t j = 1; j <= p; ++j)
         polynomial[j] = -current[j];
+}
+
+double* TVKLPCAnalyzer::getFrameInputFor (size_t order) noexcept
+{
+    return transformCovers (usableOrder (order)) ? transform->getRealBuffer() : nullptr;
+}
+
+void TVKLPCAnalyzer::analyzeWritten (const Settings& settings, Result& result) noexcept
+{
+    jassert (getFrameInputFor (settings.order) != nullptr);
+    analyze (nullptr, settings, result);
 }
 
 void TVKLPCAnalyzer::analyze (const float* frame, const Settings& settings, Result& result) noexcept

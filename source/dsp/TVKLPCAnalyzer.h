@@ -69,6 +69,15 @@ public:
         one that leaves fewer than five samples beyond it) is lowered to fit. */
     void analyze (const float* frame, const Settings& settings, Result& result) noexcept;
 
+    /** Where the frame of an analysis at `order` may be written instead, as
+        doubles, when that order takes the transform (its input, so the frame
+        is not copied there); nullptr when the order takes the direct sums. */
+    [[nodiscard]] double* getFrameInputFor (size_t order) noexcept;
+
+    /** analyze of the frameLength samples written where getFrameInputFor
+        (settings.order) said. */
+    void analyzeWritten (const Settings& settings, Result& result) noexcept;
+
     /** Forgets the model and the caches, keeping the sizes. */
     void reset() noexcept;
 

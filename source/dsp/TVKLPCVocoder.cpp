@@ -14,7 +14,7 @@ namespace
 {
 constexpr int numStreamChannels = 2;
 constexpr int carrierFrameBuffer = 0;
-constexpr int residualBuffer = 1;
+constexpr int voiceFrameBuffer = 1;
 // Hann windows at hops of a third (or less) of their length overlap-add to
 // 3 x overlap / 8 when squared; a sine window at half overlap adds to 1.
 constexpr float hannOverlapGain = 8.0f / 3.0f;
@@ -34,45 +34,38 @@ constexpr size_t blockWidth = TVKLPCVocoder::synthesisBlockLength;
 constexpr size_t pastSums = 4;
 constexpr size_t blockSums = 4;
 
-/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0. */
+/** e[i] = sum over k <= min (i, p) of a[k] x[i - k], added in k order from 0.
+    e may be x: the runs go from the frame's end back to its start, and each
+    reads only samples at or before its own before it writes them. */
 template <typename V>
 TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e, size_t n) noexcept
 {
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
     const auto head = std::min (p, n);
-    size_t i = 0;
+    // Pairs of blocks from the head on, then single blocks, then single samples.
+    const auto pairsEnd = head + (n - head) / (2 * blockWidth) * (2 * blockWidth);
+    const auto blocksEnd = pairsEnd + (n - pairsEnd) / blockWidth * blockWidth;
 
-    for (; i < head; ++i)
+    const auto sample = [&] (size_t i, size_t reach) noexcept
     {
         auto sum = 0.0f;
 
-        for (size_t k = 0; k <= i; ++k)
+        for (size_t k = 0; k <= reach; ++k)
             sum += a[k] * x[i - k];
 
         e[i] = sum;
+    };
+
+    for (auto i = n; i > blocksEnd;)
+    {
+        --i;
+        sample (i, p);
     }
 
-    // Two blocks at a time share the coefficients' loads and keep two sums in flight.
-    for (; i + 2 * blockWidth <= n; i += 2 * blockWidth)
+    for (auto i = blocksEnd; i > pairsEnd;)
     {
-        V sum[2 * parts] {};
-
-        for (size_t k = 0; k <= p; ++k)
-        {
-            for (size_t q = 0; q < 2 * parts; ++q)
-            {
-                V v;
-                std::memcpy (&v, x + i + q * width - k, sizeof (v));
-                sum[q] += a[k] * v;
-            }
-        }
-
-        std::memcpy (e + i, sum, sizeof (sum));
-    }
-
-    for (; i + blockWidth <= n; i += blockWidth)
-    {
+        i -= blockWidth;
         V sum[parts] {};
 
         for (size_t k = 0; k <= p; ++k)
@@ -88,14 +81,31 @@ TVK_LPC_BODY void whitenBody (const float* a, size_t p, const float* x, float* e
         std::memcpy (e + i, sum, sizeof (sum));
     }
 
-    for (; i < n; ++i)
+    // Two blocks at a time share the coefficients' loads and keep two sums in flight.
+    for (auto i = pairsEnd; i > head;)
     {
-        auto sum = 0.0f;
+        i -= 2 * blockWidth;
+        V sum[2 * parts] {};
 
+        // Unrolled: at the carrier's low orders the loop's counting weighs as much as a tap.
+#pragma GCC unroll 3
         for (size_t k = 0; k <= p; ++k)
-            sum += a[k] * x[i - k];
+        {
+            for (size_t q = 0; q < 2 * parts; ++q)
+            {
+                V v;
+                std::memcpy (&v, x + i + q * width - k, sizeof (v));
+                sum[q] += a[k] * v;
+            }
+        }
 
-        e[i] = sum;
+        std::memcpy (e + i, sum, sizeof (sum));
+    }
+
+    for (auto i = head; i > 0;)
+    {
+        --i;
+        sample (i, i);
     }
 }
 
@@ -116,30 +126,68 @@ TVK_LPC_BODY void addPast (PastSums<V>* past, const float* a, size_t begin, size
     constexpr auto width = widthOf<V, float>;
     constexpr auto parts = blockWidth / width;
 
+    // The sums run in a copy the compiler may keep in registers.
+    V sums[numChannels][pastSums][parts];
+    std::memcpy (sums, past, sizeof (sums));
+
+    // From k on, the taps a[k + j] meet the reads newest[k] - j: one pointer
+    // each, stepped down the lags, keeps the addressing to a fixed offset.
     const auto add = [&] (size_t from, size_t to) noexcept
     {
-        for (size_t k = from; k < to; k += pastSums)
+        const auto* taps = a + from;
+        const float* reads[numChannels];
+
+        for (size_t channel = 0; channel < numChannels; ++channel)
+            reads[channel] = y[channel] + s - from - 1;
+
+        const auto step = [&] (size_t offset) noexcept
         {
 #pragma GCC unroll 4
             for (size_t j = 0; j < pastSums; ++j)
             {
-                const auto c = a[k + j];
+                const auto c = taps[offset + j];
 
                 for (size_t channel = 0; channel < numChannels; ++channel)
                 {
                     for (size_t q = 0; q < parts; ++q)
                     {
                         V v;
-                        std::memcpy (&v, y[channel] + s + q * width - (k + j + 1), sizeof (v));
-                        past[channel][j][q] += c * v;
+                        std::memcpy (&v, reads[channel] + q * width - offset - j, sizeof (v));
+                        sums[channel][j][q] += c * v;
                     }
                 }
             }
+        };
+
+        // Two runs of sums to a turn share the loop's own counting (more
+        // would hold more taps than the registers keep beside the sums).
+        constexpr size_t turn = 2 * pastSums;
+
+        for (auto turns = (to - from) / turn; turns > 0; --turns)
+        {
+            for (size_t offset = 0; offset < turn; offset += pastSums)
+                step (offset);
+
+            taps += turn;
+
+            for (auto& read : reads)
+                read -= turn;
+        }
+
+        for (auto runs = (to - from) % turn / pastSums; runs > 0; --runs)
+        {
+            step (0);
+            taps += pastSums;
+
+            for (auto& read : reads)
+                read -= pastSums;
         }
     };
 
     add (begin, end);
     add (thenBegin, thenEnd);
+
+    std::memcpy (past, sums, sizeof (sums));
 }
 
 /** addPast for a block at s and, from the same reads, the next block's lags
@@ -203,18 +251,32 @@ TVK_LPC_BODY void solveBlock (PastSums<V>& sums, const float* columns, const flo
         g[q] = ratio * excitation - sums[0][q];
     }
 
-    V out[blockSums][parts] {};
+    // Each lane broadcast from memory is one instruction, from a register two.
+    alignas (64) float gains[blockWidth];
+    std::memcpy (gains, g, sizeof (gains));
+#if defined(__x86_64__)
+    if constexpr (width >= 8)
+        asm("" : "+m"(gains));
+#endif
+
+    // The sums start at their first products: a zero in front would change
+    // only the sign of a zero sum, which the flush below clears anyway.
+    V out[blockSums][parts];
 
 #pragma GCC unroll 16
     for (size_t j = 0; j < blockWidth; ++j)
     {
-        const auto gj = g[j / width][j % width];
+        const auto gj = gains[j];
 
         for (size_t q = 0; q < parts; ++q)
         {
             V column;
             std::memcpy (&column, columns + j * blockWidth + q * width, sizeof (column));
-            out[j % blockSums][q] += gj * column;
+
+            if (j < blockSums)
+                out[j][q] = gj * column;
+            else
+                out[j % blockSums][q] += gj * column;
         }
     }
 
@@ -346,16 +408,20 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
         for (size_t i = 0; i < n; ++i)                                                                                 \
             out[i] = x[i] * w[i];                                                                                      \
     }                                                                                                                  \
-    attributes void windowMixRun##suffix (float* out, const float* l, const float* r, const float* w,                  \
-                                          size_t n) noexcept                                                           \
+    attributes void mixRun##suffix (float* out, const float* l, const float* r, size_t n) noexcept                     \
     {                                                                                                                  \
         for (size_t i = 0; i < n; ++i)                                                                                 \
-            out[i] = (l[i] + r[i]) * 0.5f * w[i];                                                                      \
+            out[i] = (l[i] + r[i]) * 0.5f;                                                                             \
     }                                                                                                                  \
     attributes void windowScaleRun##suffix (float* out, const float* x, const float* w, float g, size_t n) noexcept    \
     {                                                                                                                  \
         for (size_t i = 0; i < n; ++i)                                                                                 \
             out[i] = (x[i] * w[i]) * g;                                                                                \
+    }                                                                                                                  \
+    attributes void windowToDoublesRun##suffix (double* out, const float* x, const float* w, size_t n) noexcept        \
+    {                                                                                                                  \
+        for (size_t i = 0; i < n; ++i)                                                                                 \
+            out[i] = static_cast<double> (x[i] * w[i]);                                                                \
     }                                                                                                                  \
     attributes void addRun##suffix (float* out, const float* x, size_t n) noexcept                                     \
     {                                                                                                                  \
@@ -387,14 +453,19 @@ void windowRun (float* out, const float* x, const float* w, size_t n) noexcept
     TVK_LPC_CHOOSE (windowRun, out, x, w, n);
 }
 
-void windowMixRun (float* out, const float* l, const float* r, const float* w, size_t n) noexcept
+void mixRun (float* out, const float* l, const float* r, size_t n) noexcept
 {
-    TVK_LPC_CHOOSE (windowMixRun, out, l, r, w, n);
+    TVK_LPC_CHOOSE (mixRun, out, l, r, n);
 }
 
 void windowScaleRun (float* out, const float* x, const float* w, float g, size_t n) noexcept
 {
     TVK_LPC_CHOOSE (windowScaleRun, out, x, w, g, n);
+}
+
+void windowToDoublesRun (double* out, const float* x, const float* w, size_t n) noexcept
+{
+    TVK_LPC_CHOOSE (windowToDoublesRun, out, x, w, n);
 }
 
 void addRun (float* out, const float* x, size_t n) noexcept
@@ -477,10 +548,11 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
     for (auto* fifo : { &carrierFifo, &voiceFifo })
     {
         fifo->capacity = frameLength;
-        fifo->numChannels = numStreamChannels;
+        // The voice is analysed mono: its ring holds the mix, half the memory a frame reads.
+        fifo->numChannels = fifo == &voiceFifo ? 1 : numStreamChannels;
         fifo->numReady.store (0);
         fifo->writeIndex = fifo->readIndex = fifo->numPending = 0;
-        fifo->buffer.setSize (numStreamChannels, frameLength);
+        fifo->buffer.setSize (fifo->numChannels, frameLength);
         fifo->buffer.clear();
     }
 
@@ -494,15 +566,14 @@ void TVKLPCVocoder::prepare (float newSampleRate, float maximumBlockSize)
         voiceAnalyzers[channel].setFrameLength (frameLength);
     }
 
-    // The synthesis runs in whole blocks: the residual is zero past the frame.
+    // The synthesis runs in whole blocks: the carrier frame, whitened into the
+    // residual, is zero past the frame.
     const auto blocksLength = roundUpTo (static_cast<size_t> (frameLength), blockWidth);
+    workBuffers[carrierFrameBuffer].setSize (numStreamChannels, static_cast<int> (blocksLength));
+    workBuffers[voiceFrameBuffer].setSize (1, frameLength);
 
     for (auto& buffer : workBuffers)
-    {
-        buffer.setSize (numStreamChannels,
-                        &buffer == &workBuffers[residualBuffer] ? static_cast<int> (blocksLength) : frameLength);
         buffer.clear();
-    }
 
     const auto padding = roundUpTo (voiceMaxOrder, synthesisPadding);
     synthesisCoefficients.assign (roundUpTo (voiceMaxOrder, pastSums), 0.0f);
@@ -613,11 +684,20 @@ void TVKLPCVocoder::push (SampleFifo& fifo, const float* left, const float* righ
     const auto start = fifo.writeIndex;
     const auto first = std::min (count, capacity - start);
 
-    for (const auto& [channel, source] : { std::pair { 0, left }, std::pair { 1, right } })
+    if (fifo.numChannels == 1)
     {
-        auto* ring = fifo.buffer.getWritePointer (channel);
-        std::copy (source, source + first, ring + start);
-        std::copy (source + first, source + count, ring);
+        auto* ring = fifo.buffer.getWritePointer (0);
+        mixRun (ring + start, left, right, static_cast<size_t> (first));
+        mixRun (ring, left + first, right + first, static_cast<size_t> (count - first));
+    }
+    else
+    {
+        for (const auto& [channel, source] : { std::pair { 0, left }, std::pair { 1, right } })
+        {
+            auto* ring = fifo.buffer.getWritePointer (channel);
+            std::copy (source, source + first, ring + start);
+            std::copy (source + first, source + count, ring);
+        }
     }
 
     // The oldest unread sample moves on once the writes reach it, and then with every write.
@@ -765,28 +845,34 @@ void TVKLPCVocoder::sizeFrame (OverlapAddFrame& frame, size_t padding, size_t bl
 void TVKLPCVocoder::processFrame() noexcept
 {
     auto& carrierFrame = workBuffers[carrierFrameBuffer];
-    auto& residual = workBuffers[residualBuffer];
+    auto& voiceFrame = workBuffers[voiceFrameBuffer];
     const auto n = static_cast<size_t> (frameLength);
 
     // The newest frame of each ring, oldest sample first, windowed on the way
     // out: the run from the write position to the ring's end, then the rest.
     // Stereo mode 1: the voice is analysed mono, the carrier per channel.
     const auto* w = window.data();
-    // The voice's frame is analysed before the carrier is whitened over it.
-    auto* voice = residual.getWritePointer (0);
+    auto* voice = voiceFrame.getWritePointer (0);
     auto* carrierLeft = carrierFrame.getWritePointer (0);
     auto* carrierRight = carrierFrame.getWritePointer (1);
     const auto* voiceRing = voiceFifo.buffer.getReadPointer (0);
-    const auto* voiceRingRight = voiceFifo.buffer.getReadPointer (1);
     const auto* carrierRing = carrierFifo.buffer.getReadPointer (0);
     const auto* carrierRingRight = carrierFifo.buffer.getReadPointer (1);
     const auto voiceStart = static_cast<size_t> (voiceFifo.writeIndex);
     const auto carrierStart = static_cast<size_t> (carrierFifo.writeIndex);
 
     // Each ring holds the frame from its write position on, then from its start.
+    // The voice's frame goes straight into its analysis transform's input where the order takes one.
+    auto* voiceInput = voiceAnalyzers[0].getFrameInputFor (voiceOrder);
+
     for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - voiceStart, voiceStart },
                                              std::tuple { n - voiceStart, voiceStart, size_t { 0 } } })
-        windowMixRun (voice + from, voiceRing + ring, voiceRingRight + ring, w + from, count);
+    {
+        if (voiceInput != nullptr)
+            windowToDoublesRun (voiceInput + from, voiceRing + ring, w + from, count);
+        else
+            windowRun (voice + from, voiceRing + ring, w + from, count);
+    }
 
     for (const auto& [from, count, ring] : { std::tuple { size_t { 0 }, n - carrierStart, carrierStart },
                                              std::tuple { n - carrierStart, carrierStart, size_t { 0 } } })
@@ -810,7 +896,10 @@ void TVKLPCVocoder::processFrame() noexcept
     TVKLPCAnalyzer::Result voiceResult;
     const TVKLPCAnalyzer::Settings voiceSettings { voiceOrder, voiceLagWindowHz, voiceBandwidthHz,
                                                    voiceSilenceThreshold, voiceSmoothing };
-    voiceAnalyzers[0].analyze (voice, voiceSettings, voiceResult);
+    if (voiceInput != nullptr)
+        voiceAnalyzers[0].analyzeWritten (voiceSettings, voiceResult);
+    else
+        voiceAnalyzers[0].analyze (voice, voiceSettings, voiceResult);
     const auto voiceP = voiceAnalyzers[0].getPublishedOrder();
     const auto* av = voiceResult.coefficients;
 
@@ -861,8 +950,8 @@ void TVKLPCVocoder::processFrame() noexcept
         const auto c = static_cast<int> (channel);
         const auto& carrierResult = carrierResults[channel];
         const auto p = carrierAnalyzers[channel].getPublishedOrder();
-        const auto* x = carrierFrame.getReadPointer (c);
-        auto* e = residual.getWritePointer (c);
+        // The carrier is whitened in place: its frame is no longer needed.
+        auto* e = carrierFrame.getWritePointer (c);
 
         if (carrierResult.silent)
         {
@@ -870,7 +959,7 @@ void TVKLPCVocoder::processFrame() noexcept
         }
         else
         {
-            whiten (carrierResult.coefficients, p, x, e, n);
+            whiten (carrierResult.coefficients, p, e, e, n);
         }
 
         auto& state = channelGains[channel];
@@ -915,14 +1004,14 @@ void TVKLPCVocoder::processFrame() noexcept
 
     if (numActive == 2)
     {
-        const float* excitation[2] { residual.getReadPointer (0), residual.getReadPointer (1) };
+        const float* excitation[2] { carrierFrame.getReadPointer (0), carrierFrame.getReadPointer (1) };
         const float ratios[2] { channelGains[0].ratio, channelGains[1].ratio };
         synthesiseTwo (a, taps, synthesisColumns.data(), excitation, ratios, filtered, numBlocks);
     }
     else if (numActive == 1)
     {
         const auto channel = active[0] ? 0 : 1;
-        synthesiseOne (a, taps, synthesisColumns.data(), residual.getReadPointer (channel),
+        synthesiseOne (a, taps, synthesisColumns.data(), carrierFrame.getReadPointer (channel),
                        channelGains[static_cast<size_t> (channel)].ratio, filtered[0], numBlocks);
     }
 

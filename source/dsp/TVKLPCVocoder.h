@@ -61,7 +61,9 @@ public:
         float orderGainHighDb = 0.0f;
     };
 
-    /** The stereo input rings. The newest frameLength samples are read from writeIndex around. */
+    /** The input rings: the carrier's two channels, the voice's mono mix
+        (all that the analysis reads of it). The newest frameLength samples
+        are read from writeIndex around. */
     struct SampleFifo
     {
         int32_t capacity = 0;
@@ -142,8 +144,8 @@ public:
     float voiceSmoothing = 1.0f;
     float voiceLagWindowHz = 0.0f;
     float voiceBandwidthHz = 0.0f;
-    /** 0 latest carrier frame, 1 whitened carrier (channel 0 holds the latest
-        voice frame until the carrier is whitened). */
+    /** 0 the latest carrier frame, whitened in place once analysed (zeros
+        past the frame, up to whole synthesis blocks); 1 the latest voice frame. */
     std::array<juce::AudioBuffer<float>, 2> workBuffers;
     std::vector<float> window;
     /** The voice model's taps a[1 ..] for the synthesis filter, zero-padded. */
@@ -166,6 +168,7 @@ private:
     void processFrame() noexcept;
     /** Sizes a frame's channels: the padding, then whole blocks of lanes from an aligned start. */
     void sizeFrame (OverlapAddFrame& frame, size_t padding, size_t blocksLength);
+    /** Queues both channels, or with one channel in the ring their mix (l + r) / 2. */
     static void push (SampleFifo& fifo, const float* left, const float* right, int32_t count) noexcept;
     /** Moves the smoothers on by count samples and takes their values for the next frame. */
     void advanceSmoothers (int32_t count) noexcept;

@@ -151,6 +151,8 @@ __attribute__ ((target ("avx"), optimize ("fp-contract=off"))) Vec4 crossSumsAvx
     using Vec8 = float __attribute__ ((vector_size (32)));
     Vec8 sum {};
 
+    // Unrolled: the loop's counting is as much as its product and sum.
+#pragma GCC unroll 4
     for (int k = 0, j = 0; k < runs; ++k, j += 8)
     {
         Vec8 x, y;
@@ -212,6 +214,92 @@ __attribute__ ((target ("avx"))) int bandValuesAvx (const double* energies, cons
     }
 
     return lag;
+}
+
+/** bins[k] = re^2 + im^2 and bins[k + 1] = 0 for the pairs from k while
+    k + 8 <= end, as the four-float loop computes them; returns the next k. */
+__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) int powerSpectrumAvx (float* bins, int k,
+                                                                                     int end) noexcept
+{
+    using Vec8 = float __attribute__ ((vector_size (32)));
+    using Vec8Int = int __attribute__ ((vector_size (32)));
+    const auto realSlots = Vec8Int { -1, 0, -1, 0, -1, 0, -1, 0 };
+
+    for (; k + 8 <= end; k += 8)
+    {
+        Vec8 v;
+        std::memcpy (&v, bins + k, sizeof (v));
+        const auto squares = v * v;
+        const auto swapped = __builtin_shufflevector (squares, squares, 1, 0, 3, 2, 5, 4, 7, 6);
+        const auto power = reinterpret_cast<Vec8> (reinterpret_cast<Vec8Int> (squares + swapped) & realSlots);
+        std::memcpy (bins + k, &power, sizeof (power));
+    }
+
+    return k;
+}
+
+/** sums[i] += lift for i from first to last. */
+__attribute__ ((target ("avx"))) void liftAvx (double* sums, int first, int last, double lift) noexcept
+{
+    const auto lifts = _mm256_set1_pd (lift);
+    auto i = first;
+
+    for (; i + 3 <= last; i += 4)
+        _mm256_storeu_pd (sums + i, _mm256_add_pd (_mm256_loadu_pd (sums + i), lifts));
+
+    for (; i <= last; ++i)
+        sums[i] += lift;
+}
+
+/** The running sums of squares of four stretches side by side, as the
+    scalar loop makes them: sums[r stretch + i + 1] = running[r] after
+    x[r stretch + i] for i from 0 while i + 4 <= stretch; four samples of
+    each stretch are read, turned and summed a lane per stretch. Returns
+    the next i. */
+__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) int
+runningSquaresAvx (const float* x, double* sums, int stretch, double* running) noexcept
+{
+    auto total = _mm256_loadu_pd (running);
+    int i = 0;
+
+    for (; i + 4 <= stretch; i += 4)
+    {
+        // Row r: stretch r's four samples; the transposes make column t: sample t of every stretch.
+        __m256d rows[4];
+
+        for (int r = 0; r < 4; ++r)
+        {
+            const auto v = _mm256_cvtps_pd (_mm_loadu_ps (x + r * stretch + i));
+            rows[r] = _mm256_mul_pd (v, v);
+        }
+
+        const auto low01 = _mm256_unpacklo_pd (rows[0], rows[1]), high01 = _mm256_unpackhi_pd (rows[0], rows[1]);
+        const auto low23 = _mm256_unpacklo_pd (rows[2], rows[3]), high23 = _mm256_unpackhi_pd (rows[2], rows[3]);
+        const __m256d columns[4] { _mm256_permute2f128_pd (low01, low23, 0x20),
+                                   _mm256_permute2f128_pd (high01, high23, 0x20),
+                                   _mm256_permute2f128_pd (low01, low23, 0x31),
+                                   _mm256_permute2f128_pd (high01, high23, 0x31) };
+        __m256d after[4];
+
+        for (int t = 0; t < 4; ++t)
+        {
+            total = _mm256_add_pd (total, columns[t]);
+            after[t] = total;
+        }
+
+        // Back to rows: stretch r's four running values.
+        const auto backLow01 = _mm256_unpacklo_pd (after[0], after[1]),
+                   backHigh01 = _mm256_unpackhi_pd (after[0], after[1]);
+        const auto backLow23 = _mm256_unpacklo_pd (after[2], after[3]),
+                   backHigh23 = _mm256_unpackhi_pd (after[2], after[3]);
+        _mm256_storeu_pd (sums + i + 1, _mm256_permute2f128_pd (backLow01, backLow23, 0x20));
+        _mm256_storeu_pd (sums + stretch + i + 1, _mm256_permute2f128_pd (backHigh01, backHigh23, 0x20));
+        _mm256_storeu_pd (sums + 2 * stretch + i + 1, _mm256_permute2f128_pd (backLow01, backLow23, 0x31));
+        _mm256_storeu_pd (sums + 3 * stretch + i + 1, _mm256_permute2f128_pd (backHigh01, backHigh23, 0x31));
+    }
+
+    _mm256_storeu_pd (running, total);
+    return i;
 }
 
 const bool hasAvx = []
@@ -702,7 +790,14 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     std::array<double, stretches> running {};
     sums[0] = 0.0;
 
-    for (int i = 0; i < stretch; ++i)
+    int from = 0;
+
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+    if (hasAvx)
+        from = runningSquaresAvx (x, sums, stretch, running.data());
+#endif
+
+    for (int i = from; i < stretch; ++i)
     {
         for (int r = 0; r < stretches; ++r)
         {
@@ -724,8 +819,17 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     {
         const auto lift = sums[r * stretch];
         const auto end = r + 1 < stretches ? (r + 1) * stretch : span;
+        auto i = r * stretch + 1;
 
-        for (int i = r * stretch + 1; i <= end; ++i)
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+        if (hasAvx)
+        {
+            liftAvx (sums, i, end, lift);
+            continue;
+        }
+#endif
+
+        for (; i <= end; ++i)
             sums[i] += lift;
     }
 
@@ -733,16 +837,18 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
         return;
 
     // Linear autocorrelation of the span through its zero-padded power
-    // spectrum, in the transform's own buffers.
+    // spectrum, in the largest transform's buffers: the bands' transforms
+    // share them, so a frame keeps one pair of buffers warm, not one a band.
     auto* fft = band.fft;
     const auto size = fft->getSize();
-    auto* real = fft->getRealBuffer();
+    auto& shared = *ffts[static_cast<size_t> (TVKFFT::orderFor (largestBandFft))];
+    auto* real = shared.getRealBuffer();
+    auto* bins = shared.getComplexBuffer();
     std::copy (x, x + span, real);
     std::fill (real + span, real + size, 0.0f);
-    fft->performForwardOnBuffers();
+    fft->performForwardOn (real, bins);
 
     // Bins 0 and size / 2 are real; the pairs of the others sit from index 2.
-    auto* bins = fft->getComplexBuffer();
     bins[0] *= bins[0];
     bins[1] = 0.0f;
     bins[size] *= bins[size];
@@ -752,6 +858,11 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
     // Two bins at a time: {re, im, re, im} squared, each pair's sum (im^2 + re^2
     // is re^2 + im^2 to the bit) into the real slots, the imaginary ones cleared.
     const auto realSlots = Vec4Int { -1, 0, -1, 0 };
+
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+    if (hasAvx)
+        k = powerSpectrumAvx (bins, k, size);
+#endif
 
     for (; k + 4 <= size; k += 4)
     {
@@ -768,7 +879,7 @@ void TVKPitchEstimator::searchBand (LagBand& band) noexcept
         bins[k + 1] = 0.0f;
     }
 
-    fft->performInverseOnBuffers();
+    fft->performInverseOn (bins, real);
 
     // Only the lags read below are scaled (by 1 / size, as the plain inverse scales).
     const auto correlations = real;
@@ -928,20 +1039,39 @@ float TVKPitchEstimator::differenceFrom (int start, int lag, int window, float* 
 double TVKPitchEstimator::energyBetween (int from, int to) const noexcept
 {
     // Running sums of squares from the centre, grown outwards as far as asked.
+    // Each run's last sum in a register: the members and the sums are not read back per sample.
     auto* sums = squareSums.data();
 
-    while (summedHi < to)
+    if (summedHi < to)
     {
-        const auto x = static_cast<double> (frameData[summedHi]);
-        sums[summedHi + 1] = sums[summedHi] + x * x;
-        ++summedHi;
+        auto hi = summedHi;
+        auto running = sums[hi];
+
+#pragma GCC unroll 4
+        for (; hi < to; ++hi)
+        {
+            const auto x = static_cast<double> (frameData[hi]);
+            running = running + x * x;
+            sums[hi + 1] = running;
+        }
+
+        summedHi = hi;
     }
 
-    while (summedLo > from)
+    if (summedLo > from)
     {
-        const auto x = static_cast<double> (frameData[summedLo - 1]);
-        sums[summedLo - 1] = sums[summedLo] - x * x;
-        --summedLo;
+        auto lo = summedLo;
+        auto running = sums[lo];
+
+#pragma GCC unroll 4
+        for (; lo > from; --lo)
+        {
+            const auto x = static_cast<double> (frameData[lo - 1]);
+            running = running - x * x;
+            sums[lo - 1] = running;
+        }
+
+        summedLo = lo;
     }
 
     return sums[to] - sums[from];

@@ -178,6 +178,34 @@ TEST (LPCAnalyzer, TheTransformedAutocorrelationOfVoiceFramesIsCloserToTheExactS
     EXPECT_LT (worstTransformed * 1000.0, worstDirect);
 }
 
+TEST (LPCAnalyzer, AFrameWrittenToTheTransformsInputAnalysesExactlyAsTheFrameGiven)
+{
+    // Orders that take the transform offer its input, and the frame written
+    // there as doubles gives the same model to the bit; the direct sums'
+    // orders offer none.
+    constexpr int length = 1023;
+    const auto x = autoregressive (1.2, -0.6, length);
+    Prepared given (128, length), written (128, length);
+    given.analyzer.setFrameLength (length);
+    written.analyzer.setFrameLength (length);
+    EXPECT_EQ (written.analyzer.getFrameInputFor (TVKLPCAnalyzer::transformOrder - 1), nullptr);
+
+    for (const size_t p : { size_t { 128 }, TVKLPCAnalyzer::transformOrder })
+    {
+        auto* input = written.analyzer.getFrameInputFor (p);
+        ASSERT_NE (input, nullptr) << p;
+        std::copy (x.begin(), x.end(), input);
+        TVKLPCAnalyzer::Result fromWritten;
+        written.analyzer.analyzeWritten (order (p), fromWritten);
+        const auto fromGiven = given.run (x, order (p));
+
+        EXPECT_EQ (fromWritten.gain, fromGiven.gain) << p;
+        EXPECT_EQ (fromWritten.silent, fromGiven.silent) << p;
+        EXPECT_EQ (written.analyzer.autocorrelation, given.analyzer.autocorrelation) << p;
+        EXPECT_EQ (written.analyzer.coefficients, given.analyzer.coefficients) << p;
+    }
+}
+
 TEST (LPCAnalyzer, TheRecursionMatchesThePlainLevinsonDurbinAtEveryOrder)
 {
     // A resonant signal, so the high orders are ill-conditioned: the model

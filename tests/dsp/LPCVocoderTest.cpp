@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -219,6 +220,48 @@ TEST (LPCVocoder, EachChannelIsSynthesisedAloneOrBesideTheOtherExactlyAlike)
             ASSERT_EQ (together.left[i], single.left[i]) << order << " " << i;
         }
     }
+}
+
+TEST (LPCVocoder, AStereoVoiceIsAnalysedAsItsMonoMix)
+{
+    // The voice's two channels count only through (left + right) / 2: a
+    // voice given as its mix on both channels vocodes exactly alike, in runs
+    // that wrap the ring anywhere.
+    constexpr float rate = 44100.0f;
+    constexpr int length = 5000;
+    int count = 0;
+    const auto& vowel = getVowels (count)[2];
+    const auto left = renderVowel ([] (double) { return 150.0; }, vowel, rate, length, [] (double) { return true; });
+    const auto right = renderWhiteNoise (length, 0.2f, 9);
+    const auto carrier = renderWhiteNoise (length, 0.3f, 10);
+    std::vector<float> mix (static_cast<size_t> (length));
+    for (size_t i = 0; i < mix.size(); ++i)
+        mix[i] = (left[i] + right[i]) * 0.5f;
+
+    TVKLPCVocoder stereo, mono;
+    Output outputs[2];
+
+    for (auto* vocoder : { &stereo, &mono })
+    {
+        vocoder->prepare (rate, 257.0f);
+        vocoder->setSettings (orders (40.0f, 8.0f, rate), true);
+        auto& out = outputs[vocoder == &mono ? 1 : 0];
+        out.left.resize (mix.size());
+        out.right.resize (mix.size());
+        const auto& voiceLeft = vocoder == &mono ? mix : left;
+        const auto& voiceRight = vocoder == &mono ? mix : right;
+
+        for (int done = 0, run = 1; done < length; done += run, run = run % 300 + 97)
+        {
+            run = std::min (run, length - done);
+            vocoder->processBlock (voiceLeft.data() + done, voiceRight.data() + done, carrier.data() + done,
+                                   carrier.data() + done, out.left.data() + done, out.right.data() + done, run);
+        }
+    }
+
+    ASSERT_GT (rmsOf (outputs[0].left, 2000, 5000), 1.0e-3);
+    EXPECT_EQ (outputs[0].left, outputs[1].left);
+    EXPECT_EQ (outputs[0].right, outputs[1].right);
 }
 
 TEST (LPCVocoder, EachFrameIsTheVoiceModelsAllPoleFilterOfTheScaledExcitationFromRest)
