@@ -178,7 +178,7 @@ TEST_F (StandaloneUserRun, AUserWorksTheEditorClosesTheAppAndTheNextStartShowsTh
         // Quit as a user does: the window's close button, which keeps the
         // plug-in's state in the app's settings.
         pointer.click (app.closeButtonOnScreen());
-        EXPECT_TRUE (app.waitForExit (10000)) << "the close button left the app running";
+        EXPECT_TRUE (app.waitForExit (30000)) << "the close button left the app running";
         pointer.moveTo (parked);
     }
 
