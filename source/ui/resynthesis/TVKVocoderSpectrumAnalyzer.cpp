@@ -31,14 +31,24 @@ void TVKVocoderSpectrumAnalyzer::paint (juce::Graphics& g)
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto whole = scale == std::floor (scale);
 
-    if (isOpaque() != whole)
-        setOpaque (whole);
-
     const auto width = juce::roundToInt ((float) getWidth() * scale);
     const auto height = juce::roundToInt ((float) getHeight() * scale);
 
     if (! whole || width <= 0 || height <= 0)
+    {
+        // The window left out what is beneath for this paint; from the next
+        // one it paints it itself.
+        if (isOpaque())
+        {
+            paintWhatLiesBeneath (*this, g);
+            setOpaque (false);
+        }
+
         return;
+    }
+
+    if (! isOpaque())
+        setOpaque (true);
 
     if (! backdropIsCurrent || backdrop.getWidth() != width || backdrop.getHeight() != height)
     {

@@ -376,6 +376,21 @@ TEST_F (LPCFilterResponseTest, AMovingWaterfallRepaintsNothingBeneathIt)
     EXPECT_EQ (analyzer->backdropRenders, renders + 1);
 }
 
+TEST_F (LPCFilterResponseTest, AtAFractionalScaleTheAreaStillShowsWhatLiesBeneath)
+{
+    // Opaque after a paint at a whole scale, then drawn at one between.
+    (void) window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (analyzer->isOpaque());
+
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        const auto picture = window->createComponentSnapshot (window->getLocalBounds(), true, 1.5f);
+        EXPECT_EQ (picture.getPixelAt (0, 0).getARGB(), juce::Colours::black.getARGB())
+            << "the window's black outside the rounded corner, paint " << paint;
+        EXPECT_FALSE (analyzer->isOpaque());
+    }
+}
+
 TEST_F (LPCFilterResponseTest, NoNewModelNoNewCurve)
 {
     settleAt (0.0f);
