@@ -1,6 +1,8 @@
 #include "ui/kit/TVKDrawingUtilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKEditorInterface.h"
@@ -244,4 +246,57 @@ void TVKScaledImage::rescale()
         return;
 
     scaledImage = sourceImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+
+void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g)
+{
+    std::vector<juce::Component*> chain;
+
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        chain.push_back (c);
+
+    std::reverse (chain.begin(), chain.end());
+
+    // The top level's coordinates: what each component's bounds and transform
+    // lead to, undone from the component up.
+    const auto toParent = [] (const juce::Component& c)
+    { return juce::AffineTransform::translation ((float) c.getX(), (float) c.getY()).followedBy (c.getTransform()); };
+    auto toTop = juce::AffineTransform();
+
+    for (size_t i = chain.size() - 1; i > 0; --i)
+        toTop = toTop.followedBy (toParent (*chain[i]));
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (toTop.inverted());
+
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+    {
+        auto& ancestor = *chain[i];
+        auto* next = chain[i + 1];
+
+        {
+            juce::Graphics::ScopedSaveState own (g);
+            ancestor.paint (g);
+        }
+
+        for (auto* sibling : ancestor.getChildren())
+        {
+            if (sibling == next)
+                break;
+
+            if (! sibling->isVisible())
+                continue;
+
+            juce::Graphics::ScopedSaveState behind (g);
+            g.addTransform (toParent (*sibling));
+
+            if (g.reduceClipRegion (sibling->getLocalBounds()))
+                sibling->paintEntireComponent (g, false);
+        }
+
+        g.addTransform (toParent (*next));
+
+        if (! g.reduceClipRegion (next->getLocalBounds()))
+            return;
+    }
 }

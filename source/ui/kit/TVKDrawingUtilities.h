@@ -53,6 +53,13 @@ juce::Rectangle<float> mapRangeOntoRectangle (juce::Range<float> range, juce::Re
     or drag callback of `source`. */
 void startDragWithSnapshot (juce::Component& source, const juce::var& description, const juce::MouseEvent& e);
 
+/** Paints, in `component`'s coordinates, what the window shows beneath it:
+    every ancestor's own paint and the siblings behind each step down, each
+    clipped as the framework clips it, but neither the component nor what lies
+    in front of it. An opaque component that keeps this as its background
+    spares the window repainting all of that under it. */
+void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g);
+
 /** Every descendant of `parent` once, each child after its own descendants. */
 std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent);
 

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKSpectrumAxis.h"
 
 namespace
 {
 constexpr float lowestHz = 0.020817878f;
 constexpr float belowSpanHz = 21.37996f;
-const juce::Colour background { 0xFF1C1F24 };
-const juce::Colour accent { 0xFF8D7AFF };
+const juce::Colour background { TVKColours::grey10 };
+const juce::Colour accent { TVKColours::violet2 };
 } // namespace
 
 TVKLPCFilterResponse::TVKLPCFilterResponse (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
@@ -246,8 +247,8 @@ void TVKLPCFilterResponse::vBlankCallback()
 
             g.setColour (background);
             g.fillPath (path, transform);
-            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF6F788A).withAlpha (alpha), 0.0f,
-                                                               juce::Colour (0xFF353D47).withAlpha (alpha),
+            g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
+                                                               TVKColours::grey8.withAlpha (alpha),
                                                                (float) waterfall.getHeight()));
             g.strokePath (path, juce::PathStrokeType (s), transform);
         }

@@ -2,6 +2,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/resynthesis/TVKDisabledPanelOverlay.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"
@@ -31,9 +32,9 @@ TVKSpectrumPanel::TVKSpectrumPanel (TVKProcessorInterface* processorToUse) : TVK
     auto* style = bypassButton->getStyle();
     style->icon = TVKSVGIcon (TVKResynthesisIcons::power, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::power));
     style->icon.recolourMode = TVKSVGIcon::strokeOnly;
-    style->colourOff = juce::Colour (0xFF6F788A);
-    style->colourOn = juce::Colour (0xFF8D7AFF);
-    style->colourOnHover = juce::Colour (0xFFA68BFA);
+    style->colourOff = TVKColours::grey5;
+    style->colourOn = TVKColours::violet2;
+    style->colourOnHover = TVKColours::violet1;
     bypassButton->offIconAngle = juce::MathConstants<float>::halfPi;
     style->icon.rotation = bypassButton->getToggleState() ? bypassButton->onIconAngle : bypassButton->offIconAngle;
     bypassButton->onExternalChange = [this] { updateEnablement(); };

@@ -11,6 +11,7 @@
 #include "orvia_test/SungVowels.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/base/TVKServiceKeys.h"
+#include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 
@@ -333,6 +334,60 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
         EXPECT_LE (largest, 1);
         EXPECT_LE (largestInCorners, 16);
         EXPECT_GT (orvia::test::countInked (response().waterfall), 0);
+    }
+}
+
+TEST_F (LPCFilterResponseTest, AMovingWaterfallRepaintsNothingBeneathIt)
+{
+    // A counter beneath the area and one over it, and a sentinel below it.
+    orvia::test::PaintCounter beneath, over, sentinel;
+    window->setSize (areaWidth, areaHeight + 8);
+    window->addAndMakeVisible (beneath);
+    beneath.toBack();
+    beneath.setBounds (analyzer->getBounds());
+    window->addAndMakeVisible (over);
+    over.setBounds (analyzer->getBounds());
+    window->addAndMakeVisible (sentinel);
+    sentinel.setBounds (0, areaHeight, 8, 8);
+
+    int level = 0;
+    const auto frame = [this, &level]
+    {
+        publishFlat (-30.0f + 4.0f * (float) (level++ % 7));
+        response().timerCallback();
+        response().vBlankCallback();
+    };
+
+    // The first paint draws what lies beneath into the backdrop, once.
+    ASSERT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame));
+    ASSERT_TRUE (analyzer->isOpaque());
+    const auto renders = analyzer->backdropRenders;
+    const auto paintsBeneath = beneath.paints;
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "the waterfall moved " << i;
+
+    EXPECT_EQ (beneath.paints, paintsBeneath) << "nothing beneath was painted again";
+    EXPECT_EQ (analyzer->backdropRenders, renders);
+
+    // A new size draws what lies beneath again.
+    analyzer->setSize (areaWidth - 8, areaHeight);
+    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame));
+    EXPECT_EQ (analyzer->backdropRenders, renders + 1);
+}
+
+TEST_F (LPCFilterResponseTest, AtAFractionalScaleTheAreaStillShowsWhatLiesBeneath)
+{
+    // Opaque after a paint at a whole scale, then drawn at one between.
+    (void) window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (analyzer->isOpaque());
+
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        const auto picture = window->createComponentSnapshot (window->getLocalBounds(), true, 1.5f);
+        EXPECT_EQ (picture.getPixelAt (0, 0).getARGB(), juce::Colours::black.getARGB())
+            << "the window's black outside the rounded corner, paint " << paint;
+        EXPECT_FALSE (analyzer->isOpaque());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/controls/spectrum/TVKSpectrumWidgetBand.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 
 /** Edits a row of band values by drawing across the bands with the mouse:
@@ -53,7 +54,7 @@ public:
     };
 
     static constexpr juce::Point<float> noPoint { -100.0f, -100.0f };
-    static inline const juce::Colour lineColour { 0xFF8D7AFF };
+    static inline const juce::Colour lineColour { TVKColours::violet2 };
     static constexpr float lineThickness = 2.0f;
 
     /** Left to right. */
