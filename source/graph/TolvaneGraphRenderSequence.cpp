@@ -346,6 +346,10 @@ public:
         const int numSamples = context.numSamples;
         auto& buffer = context.midiBuffers[midiSlot];
 
+        // Nothing in and nothing held: the block passes on empty, as it came.
+        if (buffer.isEmpty() && pending.isEmpty())
+            return;
+
         // Pending positions are relative to the start of the current block.
         for (const auto metadata : buffer)
             if (metadata.samplePosition >= 0 && metadata.samplePosition < numSamples)

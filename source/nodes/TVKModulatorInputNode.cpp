@@ -1,6 +1,7 @@
 #include "nodes/TVKModulatorInputNode.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKMessageNames.h"
@@ -99,6 +100,7 @@ void TVKModulatorInputNode::prepareToPlay (double sampleRate, int maximumBlockSi
     outputAmpLeft.set (0.0f);
     outputAmpRight.set (0.0f);
     freezeController.reset();
+    appliedInputsValid = false;
     finishPrepare();
 }
 
@@ -113,9 +115,19 @@ void TVKModulatorInputNode::renderBlock (juce::AudioBuffer<float>& buffer, juce:
         positionRefreshPending = false;
     }
 
-    inputGain.setGainDb (parameterValues[inputGainRow], false);
-    setGateParameters (false);
-    setFreezeParameters (false);
+    // The same inputs again would set the gain, gate and freeze to what they
+    // hold: each setter leaves a ramping set equal to its last one alone.
+    const auto inputs = readSettingsInputs();
+    const auto ramping = gate.smoothParameters && inputGain.smoothParameters && freezeController.smoothParameters;
+
+    if (! (ramping && appliedInputsValid && inputs == appliedInputs))
+    {
+        inputGain.setGainDb (parameterValues[inputGainRow], false);
+        setGateParameters (false);
+        setFreezeParameters (false);
+        appliedInputs = inputs;
+        appliedInputsValid = true;
+    }
 
     const auto numSamples = buffer.getNumSamples();
 
@@ -155,6 +167,24 @@ void TVKModulatorInputNode::setGateParameters (bool immediate) noexcept
                         immediate);
 }
 
+TVKModulatorInputNode::SettingsInputs TVKModulatorInputNode::readSettingsInputs() noexcept
+{
+    SettingsInputs inputs;
+    const std::array<int, 4> rows { inputGainRow, gateAmountRow, freezeRow, freezeRateRow };
+
+    for (size_t i = 0; i < rows.size(); ++i)
+        std::memcpy (&inputs.rows[i], &parameterValues[static_cast<size_t> (rows[i])], sizeof (std::uint32_t));
+
+    inputs.gateSpeed = gateSpeedMode.get();
+    inputs.freeze = freezeMode.get();
+    const auto* rate = getParameterHandler().getParameter (freezeRateRow);
+    inputs.freezeRateMapping = rate != nullptr ? rate->getCurrentMappingIndex() : 0;
+    // Read only where the period reads it.
+    inputs.bpm = inputs.freezeRateMapping != 0 ? getEffectiveBpm() : 0.0f;
+    inputs.freezeRate = static_cast<double> (freezeController.sampleRate);
+    return inputs;
+}
+
 double TVKModulatorInputNode::freezePeriodSamples() noexcept
 {
     const auto value = static_cast<double> (parameterValues[freezeRateRow]);
@@ -180,6 +210,7 @@ void TVKModulatorInputNode::applyParametersImmediately()
     gate.reset();
     dcFilter.reset();
     freezeController.reset();
+    appliedInputsValid = false;
     inputGain.setGainDb (parameterValues[inputGainRow], true);
     setGateParameters (true);
     setFreezeParameters (true);
@@ -195,6 +226,7 @@ void TVKModulatorInputNode::resetState (bool playheadJumped)
     gate.reset();
     dcFilter.reset();
     freezeController.reset();
+    appliedInputsValid = false;
 }
 
 void TVKModulatorInputNode::bindStateValues()

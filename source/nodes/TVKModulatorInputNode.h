@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "dsp/TVKGain.h"
 #include "dsp/dynamics/TVKDynamicsAmp.h"
@@ -86,12 +88,33 @@ private:
     void setGateParameters (bool immediate) noexcept;
     void setFreezeParameters (bool immediate) noexcept;
     [[nodiscard]] double freezePeriodSamples() noexcept;
+    /** Everything a block's gain, gate and freeze settings come from. */
+    struct SettingsInputs
+    {
+        std::array<std::uint32_t, 4> rows {};
+        int gateSpeed = 0;
+        int freeze = 0;
+        int freezeRateMapping = 0;
+        float bpm = 0.0f;
+        double freezeRate = 0.0;
+
+        [[nodiscard]] bool operator== (const SettingsInputs& other) const noexcept
+        {
+            return rows == other.rows && gateSpeed == other.gateSpeed && freeze == other.freeze &&
+                   freezeRateMapping == other.freezeRateMapping && std::memcmp (&bpm, &other.bpm, sizeof (bpm)) == 0 &&
+                   freezeRate == other.freezeRate;
+        }
+    };
+    [[nodiscard]] SettingsInputs readSettingsInputs() noexcept;
 
     TVKGain inputGain;
     TVKDCFilter dcFilter;
     TVKDynamicsAmp gate;
     TVKFreezeController freezeController;
     bool positionRefreshPending = false;
+    // What the last block's settings were made from; invalid after a jump or reset.
+    SettingsInputs appliedInputs;
+    bool appliedInputsValid = false;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> gateSpeedMode;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> freezeMode;
     TVKLevelReadout readout;

@@ -156,6 +156,8 @@ void TVKModulatorProcessorNode::updateSpectrumBands() noexcept
     if (same)
         return;
 
+    bandsApplied = false;
+
     for (size_t i = 0; i < drawnGains.size(); ++i)
         bandsDrawn[i] = drawnGains[i].get();
 
@@ -248,11 +250,15 @@ void TVKModulatorProcessorNode::applyParameters (bool immediate) noexcept
     const auto bandsEnd = static_cast<size_t> (std::clamp (numBands, 0, bandCapacity));
 
     // Every block gives the processor its settings; the same ones again change nothing there.
+    // A band table nobody wrote since it was handed over needs no comparing.
+    const auto sameBands = bandsApplied || (numBands == appliedBandCount &&
+                                            std::equal (bandFrequencies.begin(), bandFrequencies.begin() + bandsEnd,
+                                                        appliedBandFrequencies.begin(), sameBits) &&
+                                            std::equal (bandGainsDb.begin(), bandGainsDb.begin() + bandsEnd,
+                                                        appliedBandGains.begin(), sameBits));
+
     if (! immediate && appliedValid && sameBits (tilt, appliedTilt) && sameBits (formant, appliedFormant) &&
-        active == appliedActive && numBands == appliedBandCount &&
-        std::equal (bandFrequencies.begin(), bandFrequencies.begin() + bandsEnd, appliedBandFrequencies.begin(),
-                    sameBits) &&
-        std::equal (bandGainsDb.begin(), bandGainsDb.begin() + bandsEnd, appliedBandGains.begin(), sameBits))
+        active == appliedActive && sameBands)
         return;
 
     modulatorProcessor->setParameters (tilt, formant, active, bandFrequencies.data(), bandGainsDb.data(), numBands,
@@ -264,6 +270,7 @@ void TVKModulatorProcessorNode::applyParameters (bool immediate) noexcept
     appliedBandFrequencies = bandFrequencies;
     appliedBandGains = bandGainsDb;
     appliedValid = true;
+    bandsApplied = true;
 }
 
 void TVKModulatorProcessorNode::resetProcessing() noexcept

@@ -117,6 +117,8 @@ private:
     int appliedBandCount = 0;
     std::array<float, bandCapacity> appliedBandFrequencies {}, appliedBandGains {};
     bool appliedValid = false;
+    // The band table is the one last handed to the processor: nothing wrote it since.
+    bool bandsApplied = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKModulatorProcessorNode)
 };

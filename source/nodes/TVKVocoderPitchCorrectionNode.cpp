@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
@@ -43,6 +45,27 @@ TVKLPCEnvelopeAnalyzer::Settings envelopeSettings() noexcept
     settings.lowCutDb = -3.0f;
     settings.reserved = 0.0f;
     return settings;
+}
+
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
+
+bool sameEnvelopeSettings (const TVKLPCEnvelopeAnalyzer::Settings& a,
+                           const TVKLPCEnvelopeAnalyzer::Settings& b) noexcept
+{
+    return sameBits (a.preservation, b.preservation) && sameBits (a.correctionMix, b.correctionMix) &&
+           sameBits (a.smoothing, b.smoothing) && sameBits (a.tiltCompensation, b.tiltCompensation) &&
+           sameBits (a.dynamicRangeDb, b.dynamicRangeDb) && sameBits (a.gainLimitDb, b.gainLimitDb) &&
+           sameBits (a.attackBlend, b.attackBlend) && sameBits (a.orderScale, b.orderScale) &&
+           sameBits (a.noiseFloorDb, b.noiseFloorDb) && sameBits (a.binFloorDb, b.binFloorDb) &&
+           sameBits (a.maxOrder, b.maxOrder) && sameBits (a.orderAt44k, b.orderAt44k) && a.mode == b.mode &&
+           a.interpolate == b.interpolate && sameBits (a.binShift, b.binShift) && sameBits (a.lowCutDb, b.lowCutDb) &&
+           sameBits (a.reserved, b.reserved);
 }
 
 int pitchClassOf (int note) noexcept
@@ -173,8 +196,15 @@ void TVKVocoderPitchCorrectionNode::writeEnvelopeSettings() noexcept
 {
     if (auto* analyser = vocoder.getEnvelopeAnalyser())
     {
-        analyser->settings = envelopeSettings();
-        analyser->refreshDerivedValues();
+        // The analyser's derived values always follow its settings (its
+        // prepare refreshes them too): the same settings again change nothing.
+        const auto wanted = envelopeSettings();
+
+        if (! sameEnvelopeSettings (analyser->settings, wanted))
+        {
+            analyser->settings = wanted;
+            analyser->refreshDerivedValues();
+        }
     }
 }
 

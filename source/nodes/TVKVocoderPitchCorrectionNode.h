@@ -72,6 +72,8 @@ public:
 
     [[nodiscard]] const TVKPitchCorrectionRetuner& getRetuner() const noexcept { return retuner; }
     [[nodiscard]] const TVKStreamingPitchShifter& getPitchShifter() const noexcept { return pitchShifter; }
+    /** The voice's envelope analyser inside the shifter; null before it exists. */
+    [[nodiscard]] TVKLPCEnvelopeAnalyzer* getEnvelopeAnalyser() noexcept { return vocoder.getEnvelopeAnalyser(); }
     /** Node 24's readout; null while the graph holds no node 24. */
     [[nodiscard]] const TVKVoiceChainReadout* getVoiceChainReadout() const noexcept { return voiceChain; }
     [[nodiscard]] bool isPitchClassHeld (int pitchClass) const noexcept

@@ -146,23 +146,42 @@ TEST (GraphRenderSequenceOps, DelayMidiOpCarriesEventsIntoLaterBlocks)
 {
     constexpr int delay = 100;
     constexpr int midiBlock = 64;
+    using Events = std::vector<std::pair<int, int>>;
 
-    HandBuiltSequence s;
-    const auto [emitter, emitterNode] = s.add (std::make_unique<MidiEchoProcessor>());
-    const auto [recorder, recorderNode] = s.add (std::make_unique<MidiEchoProcessor>());
-    // 10 + 100 lands at 46 of block 1; 28 + 100 lands exactly on a block boundary.
-    emitter->emissions = { { 0, 10 }, { 0, 28 } };
+    struct Case
+    {
+        const char* name;
+        Events emissions;
+        int blocks;
+        Events expected;
+    };
 
-    s.sequence.addClearMidiBufferOp (1);
-    s.sequence.addProcessOp (emitterNode, {}, 0, 1);
-    s.sequence.addDelayMidiOp (1, delay);
-    s.sequence.addProcessOp (recorderNode, {}, 0, 1);
-    s.sequence.setBufferCounts (1, 2);
-    s.sequence.allocateBuffers (midiBlock);
+    // 10 + 100 lands at 46 of block 1; 28 + 100 lands exactly on a block
+    // boundary; an event after blocks with nothing in or held still arrives.
+    const Case cases[] {
+        { "from the first block", { { 0, 10 }, { 0, 28 } }, 3, { { 1, 46 }, { 2, 0 } } },
+        { "after empty blocks", { { 3, 5 } }, 6, { { 4, 41 } } },
+    };
 
-    s.render (3, midiBlock);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HandBuiltSequence s;
+        const auto [emitter, emitterNode] = s.add (std::make_unique<MidiEchoProcessor>());
+        const auto [recorder, recorderNode] = s.add (std::make_unique<MidiEchoProcessor>());
+        emitter->emissions = c.emissions;
 
-    EXPECT_EQ (recorder->midiEvents, (std::vector<std::pair<int, int>> { { 1, 46 }, { 2, 0 } }));
+        s.sequence.addClearMidiBufferOp (1);
+        s.sequence.addProcessOp (emitterNode, {}, 0, 1);
+        s.sequence.addDelayMidiOp (1, delay);
+        s.sequence.addProcessOp (recorderNode, {}, 0, 1);
+        s.sequence.setBufferCounts (1, 2);
+        s.sequence.allocateBuffers (midiBlock);
+
+        s.render (c.blocks, midiBlock);
+
+        EXPECT_EQ (recorder->midiEvents, c.expected);
+    }
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -306,4 +307,51 @@ TEST (ModulatorInputNode, ProcessingAfterPrepareAllocatesNothing)
             }
         });
     EXPECT_EQ (allocations, 0);
+}
+
+// Blocks whose settings come from the same inputs leave the gain, gate and
+// freeze as they are; after many of them one moved input still lands at the
+// next block: the conditioned voice parts from a twin's that kept it, and the
+// freeze takes its new period.
+TEST (ModulatorInputNode, SettingsHeldAcrossBlocksStillTakeEachChange)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        float normalised;
+    };
+
+    const auto in = tone (440.0, -40.0, 512);
+
+    for (const auto& c : { Case { "input gain", inputGainIndex, 0.9f }, Case { "gate amount", gateAmountIndex, 1.0f },
+                           Case { "freeze rate", freezeRateIndex, 0.2f } })
+    {
+        SCOPED_TRACE (c.name);
+        ModulatorInput moved, kept;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            (void) moved.render (in, in);
+            (void) kept.render (in, in);
+        }
+
+        const auto periodBefore = moved.input.getFreezeController().periodSamples;
+        moved.set (c.index, c.normalised);
+        auto largestDifference = 0.0f;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto a = moved.render (in, in);
+            const auto b = kept.render (in, in);
+
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largestDifference = std::max (largestDifference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+        }
+
+        if (c.index == freezeRateIndex)
+            EXPECT_NE (moved.input.getFreezeController().periodSamples, periodBefore);
+        else
+            EXPECT_GT (largestDifference, 1.0e-4f);
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -202,6 +203,30 @@ TEST (ModulatorProcessorNode, ADrawnGainMovedAloneReachesItsBandAtTheNextBlock)
             EXPECT_FLOAT_EQ (m.node.getBandGainDb (band), gain) << name;
         }
     }
+}
+
+// Blocks with nothing moved hand the processor nothing; a drawn gain moved
+// after many of them still reaches what it renders: its output parts from a
+// twin's that kept the gain.
+TEST (ModulatorProcessorNode, ADrawnGainMovedAfterQuietBlocksChangesTheOutput)
+{
+    ModulatorProcessor moved, kept;
+    const auto noise = renderWhiteNoise (512, 0.25f, 7);
+    auto largestDifference = 0.0f;
+
+    for (int block = 0; block < 24; ++block)
+    {
+        if (block == 8)
+            moved.node.getState().setProperty ("EqBand13", 12.0f, nullptr);
+
+        const auto a = moved.render (noise);
+        const auto b = kept.render (noise);
+
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largestDifference = std::max (largestDifference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+    }
+
+    EXPECT_GT (largestDifference, 1.0e-3f);
 }
 
 TEST (ModulatorProcessorNode, SpectrumFilterOffForcesTheTiltToZeroAndKeepsTheFormantShift)

@@ -326,3 +326,24 @@ TEST (PitchCorrectionNode, ProcessingAfterPrepareAllocatesNothing)
 
     EXPECT_EQ (allocations, 0);
 }
+
+// The envelope analyser's settings are written again only when they are not
+// already the node's: ones changed meanwhile (and their derived lengths) are
+// put back at the next block.
+TEST (PitchCorrectionNode, TheEnvelopeAnalysersSettingsAreRestoredWhenTheyMoved)
+{
+    PitchCorrection p;
+    (void) p.render (std::vector<float> (2048, 0.0f));
+    auto* analyser = p.corrector.getEnvelopeAnalyser();
+    ASSERT_NE (analyser, nullptr);
+    const auto settled = analyser->settings;
+    const auto settledLength = analyser->shortLength;
+
+    analyser->settings.smoothing = 0.9f;
+    analyser->refreshDerivedValues();
+    ASSERT_NE (analyser->shortLength, settledLength);
+    (void) p.render (std::vector<float> (512, 0.0f));
+
+    EXPECT_EQ (analyser->settings.smoothing, settled.smoothing);
+    EXPECT_EQ (analyser->shortLength, settledLength);
+}

@@ -32,7 +32,14 @@ public:
 
         bool operator== (const Settings& other) const noexcept
         {
-            return root == other.root && scaleType == other.scaleType && noteActive == other.noteActive;
+            // Flag by flag in line: owners compare settings every block, and the
+            // library's compare of twelve bytes is a call.
+            auto same = root == other.root && scaleType == other.scaleType;
+
+            for (size_t k = 0; k < noteActive.size(); ++k)
+                same = same && noteActive[k] == other.noteActive[k];
+
+            return same;
         }
 
         bool operator!= (const Settings& other) const noexcept { return ! operator== (other); }

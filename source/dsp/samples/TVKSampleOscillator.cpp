@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 
@@ -34,6 +36,30 @@ constexpr double unisonMaxTimeOffsetSeconds = 0.025;
 // frames at 44.1 kHz, scaled with the rate.
 constexpr float positionModulationFrames = 1024.0f;
 constexpr float positionModulationRate = 44100.0f;
+
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
+
+/** Field for field but the sample, floats by their bits. */
+bool sameSettings (const TVKSampleOscillator::Settings& a, const TVKSampleOscillator::Settings& b) noexcept
+{
+    return sameBits (a.sampleRateRatio, b.sampleRateRatio) && a.playMode == b.playMode && a.reverse == b.reverse &&
+           sameBits (a.fadeInFraction, b.fadeInFraction) && sameBits (a.fadeOutFraction, b.fadeOutFraction) &&
+           sameBits (a.crossfadeFraction, b.crossfadeFraction) && sameBits (a.startOffsetAmount, b.startOffsetAmount) &&
+           sameBits (a.startFraction, b.startFraction) && sameBits (a.endFraction, b.endFraction) &&
+           sameBits (a.loopStartFraction, b.loopStartFraction) && a.loopFromStart == b.loopFromStart &&
+           a.rootOffset == b.rootOffset && sameBits (a.levelDb, b.levelDb) && a.filterType == b.filterType &&
+           sameBits (a.filterCutoff, b.filterCutoff) && a.stretch == b.stretch &&
+           sameBits (a.modulationAmount, b.modulationAmount) && a.modulationKind == b.modulationKind &&
+           a.voiceCount == b.voiceCount && sameBits (a.unisonDetune, b.unisonDetune) &&
+           sameBits (a.unisonSpread, b.unisonSpread) && sameBits (a.speed, b.speed) &&
+           a.stretchQuality == b.stretchQuality;
+}
 
 float finiteOr (float value, float fallback) noexcept
 {
@@ -332,6 +358,7 @@ void TVKSampleOscillator::prepare (float newSampleRate, float newMaxBlockSize)
 
     stretchBuffer.setSize (numChannels, largestRequest);
     stretchBuffer.clear();
+    lastInputValid = false;
 }
 
 void TVKSampleOscillator::reset() noexcept
@@ -350,6 +377,7 @@ void TVKSampleOscillator::reset() noexcept
     voiceOutputLeft.fill (0.0f);
     voiceOutputRight.fill (0.0f);
     updatePlaybackRange (true);
+    lastInputValid = false;
 }
 
 bool TVKSampleOscillator::hasSample() const noexcept
@@ -406,8 +434,44 @@ void TVKSampleOscillator::sanitise (Settings& s) const noexcept
     s.levelDb = std::min (s.levelDb, maximumLevelDb);
 }
 
+bool TVKSampleOscillator::playModeHeldBy (const TVKSamplePlayhead& playhead) const noexcept
+{
+    if (playhead.playMode != settings.playMode)
+        return false;
+
+    if (settings.playMode == TVKSamplePlayhead::loop)
+        return playhead.crossfadeLength <= playhead.loopStart && playhead.direction == TVKSamplePlayhead::forward;
+
+    return settings.playMode != TVKSamplePlayhead::oneShot;
+}
+
+bool TVKSampleOscillator::repeatsLastApply (const Settings& newSettings) const noexcept
+{
+    // Owners copy the settings, change some and hand them back every block.
+    // The same input onto the same held settings sets the same targets, the
+    // same unison layout and filter: only the range is left to follow the
+    // sample, and each play mode already applied leaves its playheads alone.
+    if (! lastInputValid || mode != resampled || newSettings.sample != settings.sample || hasSample() != lastLoaded ||
+        ! sameSettings (newSettings, lastInput) || ! sameSettings (settings, lastHeld))
+        return false;
+
+    for (const auto& playhead : voicePlayheads)
+        if (! playModeHeldBy (playhead))
+            return false;
+
+    return true;
+}
+
 void TVKSampleOscillator::setParameters (Settings& newSettings, bool immediate) noexcept
 {
+    if (! immediate && smoothParameters && repeatsLastApply (newSettings))
+    {
+        updatePlaybackRange (false);
+        return;
+    }
+
+    lastInput = newSettings;
+    lastInput.sample = nullptr;
     const auto previousCutoff = settings.filterCutoff;
 
     // The previous sample is dropped here; the loader's release pool frees it.
@@ -459,6 +523,11 @@ void TVKSampleOscillator::setParameters (Settings& newSettings, bool immediate) 
     filter.setParameters (filterTypeCodes[static_cast<size_t> (settings.filterType)], settings.filterCutoff,
                           butterworthQ, 0.0f, 0.0f, immediate);
     gain.setGainDb (settings.levelDb, immediate);
+
+    lastHeld = settings;
+    lastHeld.sample = nullptr;
+    lastLoaded = loaded;
+    lastInputValid = true;
 }
 
 void TVKSampleOscillator::applyPlayMode (TVKSamplePlayhead& playhead) const noexcept

@@ -175,6 +175,8 @@ public:
 
 private:
     [[nodiscard]] bool hasSample() const noexcept;
+    [[nodiscard]] bool repeatsLastApply (const Settings& newSettings) const noexcept;
+    [[nodiscard]] bool playModeHeldBy (const TVKSamplePlayhead& playhead) const noexcept;
     void sanitise (Settings& s) const noexcept;
     void switchMode (std::int32_t newMode) noexcept;
     void applyPlayMode (TVKSamplePlayhead& playhead) const noexcept;
@@ -204,6 +206,12 @@ private:
         }
     };
     std::optional<RangeKey> appliedRange;
+    // The settings last handed to setParameters and what it held then, for
+    // owners that hand in the same ones every block.
+    Settings lastInput;
+    Settings lastHeld;
+    bool lastInputValid = false;
+    bool lastLoaded = false;
     [[nodiscard]] float envelopeOf (const TVKSamplePlayhead& playhead) const noexcept;
     void readWithCrossfade (const TVKSamplePlayhead& playhead, float leftPosition, float rightPosition, float& left,
                             float& right) const noexcept;

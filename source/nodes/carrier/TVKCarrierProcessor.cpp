@@ -1,6 +1,7 @@
 #include "nodes/carrier/TVKCarrierProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -44,6 +45,18 @@ float noteOfHz (float hz) noexcept
 }
 
 /** 2 to the x, where the settings mostly give exactly 0. */
+// Element by element in line: the library's compare of these few bytes is a call every block.
+template <typename T, size_t N>
+bool sameElements (const std::array<T, N>& a, const std::array<T, N>& b) noexcept
+{
+    auto same = true;
+
+    for (size_t i = 0; i < N; ++i)
+        same = same && a[i] == b[i];
+
+    return same;
+}
+
 float exp2OrOne (float x) noexcept
 {
     return x == 0.0f ? 1.0f : std::exp2 (x);
@@ -211,9 +224,9 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
             harmonizer.voiceRatio[k].jumpNext = true;
     }
 
-    if (cache.referenceShift != settings.referenceShift || cache.interval != settings.voiceInterval ||
-        cache.holdIntervals != settings.holdIntervals || cache.fixed != settings.voiceFixed ||
-        cache.chromatic != settings.chromatic || cache.enabled != settings.voiceEnabled)
+    if (cache.referenceShift != settings.referenceShift || ! sameElements (cache.interval, settings.voiceInterval) ||
+        cache.holdIntervals != settings.holdIntervals || ! sameElements (cache.fixed, settings.voiceFixed) ||
+        cache.chromatic != settings.chromatic || ! sameElements (cache.enabled, settings.voiceEnabled))
         harmonizer.dirty = true;
 
     cache.chromatic = settings.chromatic;
@@ -232,7 +245,7 @@ void TVKCarrierProcessor::setParameters (int numSamples, bool immediate) noexcep
     setSmoothed (0, settings.unvoicedAmount, immediate);
 
     // The levels and base frequencies are the same every block while their settings are.
-    if (! levelsValid || settings.voiceEnabled != levelsEnabled || settings.voiceWeight != levelsWeight)
+    if (! levelsValid || ! sameElements (settings.voiceEnabled, levelsEnabled) || settings.voiceWeight != levelsWeight)
     {
         levelOfVoice = voiceLevels (settings.voiceEnabled, settings.voiceWeight);
         levelsEnabled = settings.voiceEnabled;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -304,8 +305,23 @@ void TVKResynthVoice::setParameters (const Parameters& incoming, bool immediate)
 
     stereoizer.setParameters (record.width, 3.0f * f, jumpAll);
     pan.setPan (record.panPosition, jumpAll);
-    outputGain.setGainDb (3.0103f * (noteOf (f) - 60.0f) / 12.0f, jumpAll);
+    outputGain.setGainDb (3.0103f * (settingsNoteOf (f) - 60.0f) / 12.0f, jumpAll);
     parameters = record;
+}
+
+float TVKResynthVoice::settingsNoteOf (float hz) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &hz, sizeof (bits));
+
+    if (! noteKnown || bits != noteFrequencyBits)
+    {
+        noteFrequencyBits = bits;
+        noteOfFrequency = noteOf (hz);
+        noteKnown = true;
+    }
+
+    return noteOfFrequency;
 }
 
 void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jumpAll) noexcept
@@ -313,7 +329,7 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
     const auto mode = record.oscillatorMode;
     const auto s = record.shape, c = record.color, w = record.width, r = voiceRandom;
     const auto hz = f > 0.0f ? f : 440.0f;
-    const auto n = noteOf (hz);
+    const auto n = settingsNoteOf (hz);
 
     if (mode < 1 || mode > 15)
         return;

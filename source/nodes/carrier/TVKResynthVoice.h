@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -100,6 +101,8 @@ public:
 
 private:
     void configureMode (const Parameters& record, float f, bool jumpAll) noexcept;
+    /** The note of a frequency, kept for the last frequency asked: the settings ask for the same one twice a block. */
+    [[nodiscard]] float settingsNoteOf (float hz) noexcept;
     void configureSampleOscillator (const Parameters& record, float f, bool jumpAll) noexcept;
     [[gnu::cold]] void restartForNewMode (float baseFrequency) noexcept;
     void applyNoise (float& left, float& right, float voicing) noexcept;
@@ -131,6 +134,9 @@ private:
     Parameters parameters;
     float shapeValue = 0.0f, colorValue = 0.0f, widthValue = 0.5f;
     float lastFrequency = -1.0f;
+    std::uint32_t noteFrequencyBits = 0;
+    float noteOfFrequency = 0.0f;
+    bool noteKnown = false;
     float cachedSampleFrequency = -1.0f, cachedSampleNote = -1.0f;
     int voiceIndex = 0;
     bool swapChannels = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKNodePropertyKeys.h"
@@ -22,6 +24,14 @@ enum Row
 
 constexpr int firstBipolarDivision = 0;
 constexpr int lastBipolarDivision = 62;
+
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
 
 float levelled (float shapeValue, float level) noexcept
 {
@@ -47,6 +57,7 @@ void TVKSynthMorphingLFONode::prepareToPlay (double sampleRate, int maximumBlock
 {
     TVKModulationSourceNode::prepareToPlay (sampleRate, maximumBlockSize);
     lfo.prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+    appliedInputsValid = false;
     finishPrepare();
 }
 
@@ -85,9 +96,53 @@ float TVKSynthMorphingLFONode::getRateHz() noexcept
     return std::isfinite (rate) && rate > 0.0f ? rate : 0.0f;
 }
 
+bool TVKSynthMorphingLFONode::SettingsInputs::operator== (const SettingsInputs& other) const noexcept
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (! sameBits (rows[i], other.rows[i]))
+            return false;
+
+    return mode == other.mode && rateKind == other.rateKind && sameBits (bpm, other.bpm) &&
+           discreteShape == other.discreteShape && sameBits (fade, other.fade) &&
+           sameBits (phaseOffset, other.phaseOffset) && nodeRate == other.nodeRate && lfoRate == other.lfoRate;
+}
+
 void TVKSynthMorphingLFONode::applyLfoSettings() noexcept
 {
     const auto mode = triggerModeValue.get();
+    const auto numVoices =
+        std::min (static_cast<size_t> (std::max (0, getVoicedModsHandler().numVoices)), voiceLfos.size());
+
+    // Without voices the same inputs again hand the LFO the same settings,
+    // which leave it as it is but for a fade of zero: that one stops a fade.
+    SettingsInputs inputs;
+    inputs.mode = mode;
+    // Identifiers are pooled: one name, one address.
+    inputs.rateKind = getMappingKind (rateRow, TVKConstants::ConverterKinds::hz).getCharPointer().getAddress();
+    inputs.bpm = getEffectiveBpm();
+    inputs.discreteShape = getMappingIndex (shapeRow) > 0;
+    inputs.fade = triggerFadeValue.get();
+    inputs.phaseOffset = phaseOffsetValue.get();
+    inputs.rows = { parameterValues[rateRow], parameterValues[shapeRow], parameterValues[randomizeRow],
+                    parameterValues[levelRow] };
+    inputs.nodeRate = getSampleRate();
+    inputs.lfoRate = lfo.sampleRate;
+
+    if (numVoices == 0 && appliedInputsValid && inputs == appliedInputs)
+    {
+        if (std::isfinite (appliedFadeSeconds) && appliedFadeSeconds == 0.0f)
+        {
+            lfo.fadePosition = 0;
+            lfo.fadeGain = 1.0f;
+            lfo.fadeActive = false;
+            lfo.fadeLength = 0;
+        }
+
+        return;
+    }
+
+    appliedInputs = inputs;
+    appliedInputsValid = numVoices == 0;
     const auto rateHz = getRateHz();
     float fadeSeconds = 0.0f;
 
@@ -113,9 +168,7 @@ void TVKSynthMorphingLFONode::applyLfoSettings() noexcept
     };
 
     applyTo (lfo);
-
-    const auto numVoices =
-        std::min (static_cast<size_t> (std::max (0, getVoicedModsHandler().numVoices)), voiceLfos.size());
+    appliedFadeSeconds = fadeSeconds;
 
     for (size_t voice = 0; voice < numVoices; ++voice)
         applyTo (*voiceLfos[voice]);

@@ -52,7 +52,27 @@ private:
     [[nodiscard]] float getHeldValue() const noexcept;
     void installVoiceHooks();
 
+    /** Everything applyLfoSettings reads for the node's own LFO. */
+    struct SettingsInputs
+    {
+        int mode = 0;
+        const char* rateKind = nullptr;
+        float bpm = 0.0f;
+        bool discreteShape = false;
+        float fade = 0.0f;
+        float phaseOffset = 0.0f;
+        std::array<float, 4> rows {};
+        double nodeRate = 0.0;
+        float lfoRate = 0.0f;
+
+        [[nodiscard]] bool operator== (const SettingsInputs& other) const noexcept;
+    };
+
     TVKMorphingLFO lfo;
+    SettingsInputs appliedInputs;
+    bool appliedInputsValid = false;
+    // What the last applied settings handed the LFO as its fade.
+    float appliedFadeSeconds = 0.0f;
     std::vector<std::unique_ptr<TVKMorphingLFO>> voiceLfos;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<int>> triggerModeValue;
     TVKReadOnlyCachedValue<TVKAtomicWrapper<float>> phaseOffsetValue;

@@ -47,9 +47,11 @@ TVKScale::Settings readScale (const TVKVoiceChainReadout& readout) noexcept
     TVKScale::Settings settings;
     settings.root = readout.scaleRoot.get();
     settings.scaleType = readout.scaleType.get();
+    // One read of the flags: all twelve from the same moment.
+    const auto mask = readout.noteMask.get();
 
     for (int k = 0; k < TVKScale::numNotes; ++k)
-        settings.noteActive[static_cast<size_t> (k)] = readout.isNoteActive (k);
+        settings.noteActive[static_cast<size_t> (k)] = (mask & (1 << k)) != 0;
 
     return settings;
 }

@@ -648,3 +648,61 @@ TEST_F (SampleOscillatorTest, CutOffStaysInTheAudibleBand)
     EXPECT_LT (peak, 4.0f);
     EXPECT_EQ (oscillator.settings.filterCutoff, 20.0f);
 }
+
+// Settings handed in unchanged block after block are left as they are: a change
+// to one of them, a held setting written meanwhile or a new sample still lands
+// at the next block.
+TEST_F (SampleOscillatorTest, SettingsRepeatedEveryBlockStillTakeEachChange)
+{
+    using Oscillator = TVKSampleOscillator;
+    struct Case
+    {
+        const char* name;
+        std::function<void (Oscillator::Settings&, Oscillator&)> change;
+        std::function<bool (const Oscillator&)> landed;
+    };
+
+    const auto otherSample = makeSine (3000, 200.0);
+    const Case cases[] = {
+        { "level", [] (auto& s, auto&) { s.levelDb = -12.0f; },
+          [] (const auto& o)
+          { return o.settings.levelDb == -12.0f && o.gain.smoothers[0].getTargetValue() == -12.0f; } },
+        { "detune", [] (auto& s, auto&) { s.unisonDetune = 0.4f; },
+          [] (const auto& o) { return o.unison.detuneSemitones > 0.0f; } },
+        { "voices", [] (auto& s, auto&) { s.voiceCount = 3; },
+          [] (const auto& o) { return o.unison.voiceCount == 3; } },
+        { "end", [] (auto& s, auto&) { s.endFraction = 0.5f; },
+          [] (const auto& o) { return o.voicePlayheads[0].end == 2000; } },
+        { "held level written meanwhile", [] (auto&, auto& o) { o.settings.levelDb = 3.0f; },
+          [] (const auto& o) { return o.settings.levelDb == -6.0f; } },
+        { "new sample", [&otherSample] (auto& s, auto&) { s.sample = otherSample; },
+          [&otherSample] (const auto& o)
+          { return o.settings.sample == otherSample && o.voicePlayheads[0].end == 3000; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Oscillator o;
+        o.prepare (rate, 512.0f);
+        settings.sample = makeSine (4000, 300.0);
+        settings.playMode = Playhead::loop;
+        settings.voiceCount = 2;
+        settings.levelDb = -6.0f;
+        std::vector<float> left (64), right (64);
+
+        for (int block = 0; block < 6; ++block)
+        {
+            auto copy = settings;
+            o.setParameters (copy, block == 0);
+            if (block == 0)
+                o.startPlayback();
+            o.processBlock (left.data(), right.data(), 64);
+        }
+
+        auto next = settings;
+        c.change (next, o);
+        o.setParameters (next, false);
+        EXPECT_TRUE (c.landed (o));
+    }
+}

@@ -350,3 +350,20 @@ TEST (ResynthVoice, AModeChangeClearsTheOldModesTail)
     EXPECT_GT (tailAfter (14), 1.0e-4);
     EXPECT_EQ (tailAfter (15), 0.0);
 }
+
+// The output level follows the note the voice plays, block by block: after
+// blocks at one frequency, each new one (and the first again) sets its own.
+TEST (ResynthVoice, TheOutputLevelFollowsEachNewFrequency)
+{
+    const TestSample source (sineFrames (220.0, 8192, 0.5f));
+    SampleVoice v (source);
+
+    for (const float hz : { 220.0f, 440.0f, 330.0f, 220.0f })
+    {
+        (void) v.render (5, 0.5f, 0.5f, 0.5f, hz, 3);
+        // One more settings pass takes the frequency the last block rendered.
+        (void) v.render (5, 0.5f, 0.5f, 0.5f, hz, 1);
+        const auto note = 12.0f * std::log2 (hz / 440.0f) + 69.0f;
+        EXPECT_FLOAT_EQ (v.voice.getOutputGainDb(), 3.0103f * (note - 60.0f) / 12.0f) << hz;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include "ModulatorTestSupport.h"
@@ -279,4 +281,61 @@ TEST (MorphingLFONode, RenderingFillsTheLevelHistoryOfItsReadout)
 
     EXPECT_GE (entries.back(), output.back());
     EXPECT_GT (entries.back(), 0.75f);
+}
+
+// Settings whose inputs stay the same are not handed to the LFO again: after
+// such a run, a change to any one input reaches it at the next block, and a
+// restart's fade still ends at once while no fade is set.
+TEST (MorphingLFONode, SettingsHeldAcrossBlocksStillTakeEachChange)
+{
+    ORVIA_SKIP_UNDER_THREAD_SANITIZER();
+    struct Case
+    {
+        const char* name;
+        std::function<void (LFOGraph&)> change;
+        // Given the LFO and its shape before the change.
+        std::function<bool (const TVKMorphingLFO&, float)> landed;
+        bool division = false;
+    };
+
+    const Case cases[] {
+        { "rate", [] (LFOGraph& s) { s.graph.setParameterText (rateIndex, "2 Hz"); },
+          [] (const TVKMorphingLFO& l, float) { return std::abs (l.rate - 2.0) < 1.0e-4; } },
+        { "shape", [] (LFOGraph& s) { s.graph.setParameterText (shapeIndex, "Sine"); },
+          [] (const TVKMorphingLFO& l, float shapeBefore) { return l.shape != shapeBefore; } },
+        { "tempo of a division", [] (LFOGraph& s) { s.playHead.set (60.0, 0, 0.0); },
+          [] (const TVKMorphingLFO& l, float) { return std::abs (l.rate - 1.0) < 1.0e-4; }, true },
+        { "phase offset", [] (LFOGraph& s) { s.setProperty (Keys::phaseOffset, 0.25); },
+          [] (const TVKMorphingLFO& l, float) { return l.phaseOffset == 0.25f; } },
+        { "trigger mode", [] (LFOGraph& s) { s.setProperty (Keys::triggerMode, TVKSynthMorphingLFONode::oneShot); },
+          [] (const TVKMorphingLFO& l, float) { return l.playMode == TVKMorphingLFO::oneShot; } },
+        { "trigger fade",
+          [] (LFOGraph& s)
+          {
+              s.setProperty (Keys::triggerMode, TVKSynthMorphingLFONode::retriggered);
+              s.setProperty (Keys::triggerFade, 30.0);
+          },
+          [] (const TVKMorphingLFO& l, float) { return l.fadeSeconds > 0.0f && l.fadeLength > 0; } },
+        { "a restart's fade with none set", [] (LFOGraph& s) { s.node.getLfo().retrigger(); },
+          [] (const TVKMorphingLFO& l, float) { return ! l.fadeActive && l.fadeGain == 1.0f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LFOGraph source;
+        source.playHead.set (120.0, 0, 0.0);
+        source.prepare (sampleRate, hostBlock);
+        if (c.division)
+            source.graph.setParameterText (rateIndex, "1/4");
+        else
+            source.rampAtHz ("0.5 Hz");
+
+        source.render (4 * hostBlock);
+
+        const auto shapeBefore = source.node.getLfo().shape;
+        c.change (source);
+        source.render (hostBlock);
+        EXPECT_TRUE (c.landed (source.node.getLfo(), shapeBefore));
+    }
 }
