@@ -72,6 +72,11 @@ void TVKComponentShadow::setShadowType (int type)
     repaint();
 }
 
+void TVKComponentShadow::setCoveredArea (juce::RectangleList<int> area)
+{
+    coveredArea = std::move (area);
+}
+
 void TVKComponentShadow::paint (juce::Graphics& g)
 {
     auto* component = target.getComponent();
@@ -87,6 +92,12 @@ void TVKComponentShadow::paint (juce::Graphics& g)
         return;
 
     juce::Graphics::ScopedSaveState saved (g);
+
+    for (const auto& covered : coveredArea)
+        g.excludeClipRegion (covered - getPosition());
+
+    if (g.getClipBounds().isEmpty())
+        return;
 
     if (component->isTransformed())
         g.addTransform (component->getTransform());

@@ -39,11 +39,15 @@ public:
         or an ancestor is disabled. */
     void setShadowVisible (bool show, bool hideWhileTargetDisabled);
     void setShadowType (int type);
+    /** Parts of the parent (its coordinates) that siblings in front paint
+        opaquely: the shadow skips them, since nothing of it shows there. */
+    void setCoveredArea (juce::RectangleList<int> area);
 
     juce::Component* getTargetComponent() const noexcept { return target.getComponent(); }
     bool isShadowShown() const noexcept { return shown; }
     bool isHiddenWhenDisabled() const noexcept { return hideWhenDisabled; }
     int getShadowType() const noexcept { return shadowType; }
+    const juce::RectangleList<int>& getCoveredArea() const noexcept { return coveredArea; }
     TVKShadowRenderer& getRenderer() noexcept { return *renderer; }
 
     void paint (juce::Graphics& g) override;
@@ -61,6 +65,7 @@ private:
     juce::Component::SafePointer<juce::Component> target;
     std::unique_ptr<TVKShadowRenderer> renderer;
     juce::Path customPath;
+    juce::RectangleList<int> coveredArea;
     bool hasCustomPath = false;
     bool shown = false;
     bool hideWhenDisabled = false;

@@ -336,6 +336,29 @@ void TVKVocoderKey::resized()
     litFill = juce::ColourGradient::vertical (purple, 0.0f, (isBlack ? TVKColours::grey11 : TVKColours::grey9), h);
 }
 
+juce::RectangleList<int> TVKVocoderKey::getOpaqueArea() const
+{
+    // Two pixels inside the outline, clear of its rounded corners and notches,
+    // where the antialiased edge cannot reach.
+    constexpr int inset = 2;
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto r = static_cast<int> (std::ceil (isBlack ? blackCorner : whiteCorner));
+    const auto notch = static_cast<int> (std::ceil (notchDepth));
+    const auto left = leftNeighbour != nullptr && leftNeighbour->isBlack ? notchWidth : 0;
+    const auto right = rightNeighbour != nullptr && rightNeighbour->isBlack ? w - notchWidth : w;
+    const auto top = leftNeighbour != nullptr && rightNeighbour != nullptr ? inset : r + inset;
+
+    juce::RectangleList<int> area;
+    area.addWithoutMerging (juce::Rectangle<int>::leftTopRightBottom (left + inset, top, right - inset, h - r - inset));
+
+    if (left > 0 || right < w)
+        area.addWithoutMerging (
+            juce::Rectangle<int>::leftTopRightBottom (r + inset, notch + inset, w - r - inset, h - r - inset));
+
+    return area;
+}
+
 bool TVKVocoderKey::showsScaleBar() const
 {
     return pitchDetectionNode != nullptr && TVKVoiceChainReadout::isTrackingMode (

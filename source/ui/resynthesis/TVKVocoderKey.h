@@ -90,6 +90,9 @@ public:
 
     [[nodiscard]] static bool isBlackNote (int note) noexcept;
 
+    /** Where the key's opaque fill hides whatever lies beneath (key coordinates). */
+    [[nodiscard]] juce::RectangleList<int> getOpaqueArea() const;
+
     static constexpr int notchWidth = 23;
     static constexpr float notchDepth = 97.0f;
     static inline const juce::Colour purple { TVKColours::violet2 };

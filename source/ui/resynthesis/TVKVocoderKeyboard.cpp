@@ -10,6 +10,7 @@
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
+#include "ui/kit/TVKComponentShadow.h"
 
 TVKVocoderKeyboard::TVKVocoderKeyboard (TVKProcessorInterface* processorToUse)
     : TVKComponent (processorToUse), TVKValueTreeControlBase (processorToUse)
@@ -186,5 +187,32 @@ void TVKVocoderKeyboard::resized()
             key->setBounds (x, 0, whiteKeyWidth, h);
             x += whiteKeyStep;
         }
+    }
+
+    coverShadowsBehindKeys();
+}
+
+void TVKVocoderKeyboard::coverShadowsBehindKeys()
+{
+    // A key's fill is opaque, so the shadows behind it need not blend there:
+    // a repaint of a lit key or of its strip blits little of its neighbours'.
+    const auto& children = getChildren();
+
+    for (int i = 0; i < children.size(); ++i)
+    {
+        auto* keyShadow = dynamic_cast<TVKComponentShadow*> (children[i]);
+
+        if (keyShadow == nullptr)
+            continue;
+
+        juce::RectangleList<int> covered;
+
+        for (int j = i + 1; j < children.size(); ++j)
+            if (auto* key = dynamic_cast<TVKVocoderKey*> (children[j]); key != nullptr && key->isVisible())
+                for (const auto& part : key->getOpaqueArea())
+                    if (const auto placed = part + key->getPosition(); placed.intersects (keyShadow->getBounds()))
+                        covered.addWithoutMerging (placed);
+
+        keyShadow->setCoveredArea (std::move (covered));
     }
 }

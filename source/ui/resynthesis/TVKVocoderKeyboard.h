@@ -56,5 +56,6 @@ public:
     std::array<std::unique_ptr<TVKVocoderKey>, numKeys> keys;
 
 private:
+    void coverShadowsBehindKeys();
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKVocoderKeyboard)
 };

@@ -19,6 +19,9 @@ const juce::Colour centreColour { TVKColours::grey2 };
 const juce::Colour litColour { TVKColours::violet2 };
 const juce::Colour idleColour { TVKColours::grey6 };
 const juce::Colour shade { TVKColours::grey10 };
+constexpr int topFadeEnd = 12;
+constexpr int bottomFadeStart = 24;
+constexpr int bottomFadeEnd = 36;
 } // namespace
 
 //==============================================================================
@@ -168,12 +171,23 @@ void TVKVocoderRetuneDisplay::resized()
 
 void TVKVocoderRetuneDisplay::paintOverChildren (juce::Graphics& g)
 {
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (clipPath);
-    g.setGradientFill (juce::ColourGradient::vertical (shade, 0.0f, shade.withAlpha ((juce::uint8) 0), 12.0f));
-    g.fillAll();
-    g.setGradientFill (juce::ColourGradient::vertical (shade.withAlpha ((juce::uint8) 0), 24.0f, shade, 36.0f));
-    g.fillAll();
+    // Each gradient is clear beyond its band, so only the band is filled: the
+    // rest would blend transparent pixels over the whole display every frame.
+    const auto fillBand = [&] (int top, int bottom, juce::ColourGradient gradient)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (clipPath);
+        g.reduceClipRegion (0, top, getWidth(), bottom - top);
+        g.setGradientFill (std::move (gradient));
+        g.fillAll();
+    };
+
+    // A row of margin on the clear side of each band: the gradient is already clear there.
+    fillBand (0, topFadeEnd + 1,
+              juce::ColourGradient::vertical (shade, 0.0f, shade.withAlpha ((juce::uint8) 0), (float) topFadeEnd));
+    fillBand (bottomFadeStart - 1, getHeight(),
+              juce::ColourGradient::vertical (shade.withAlpha ((juce::uint8) 0), (float) bottomFadeStart, shade,
+                                              (float) bottomFadeEnd));
 }
 
 void TVKVocoderRetuneDisplay::vBlankCallback()

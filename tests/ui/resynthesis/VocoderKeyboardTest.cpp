@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TVKComponentShadow.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKVocoderKeyboard.h"
 
@@ -310,3 +312,63 @@ TEST_F (VocoderKeyboardTest, HoverFadesInTheNameAndNothingShowsOnADisabledKey)
     EXPECT_TRUE (orvia::test::areaOfColour (hidden, TVKVocoderKey::purple).isEmpty());
 }
 } // namespace
+
+// The shadows behind the keys skip what the keys in front fill opaquely: a lit
+// key's repaint blits none of its neighbours' shadows inside its fill, and the
+// keyboard looks exactly as with every shadow drawn in full.
+TEST_F (VocoderKeyboardTest, ShadowsSkipWhatOpaqueKeysCoverWithThePictureUnchanged)
+{
+    carrier().inputNote.set (64.2f);
+    carrier().targetNote.set (64);
+    keyboard->vBlankCallback();
+    ASSERT_TRUE (key (4).isLit);
+
+    std::vector<TVKComponentShadow*> shadows;
+    for (auto* child : keyboard->getChildren())
+        if (auto* shadow = dynamic_cast<TVKComponentShadow*> (child); shadow != nullptr && shadow->isShadowShown())
+            shadows.push_back (shadow);
+    ASSERT_EQ (shadows.size(), 12u);
+
+    // No shadow behind the lit key blends anything inside its fill when it
+    // repaints (its own and its neighbours'); shadows in front still do.
+    const auto litIndex = keyboard->getIndexOfChildComponent (&key (4));
+    auto behind = 0;
+    for (auto* shadow : shadows)
+    {
+        if (keyboard->getIndexOfChildComponent (shadow) > litIndex ||
+            ! shadow->getBounds().intersects (key (4).getBounds()))
+            continue;
+
+        ++behind;
+        juce::RectangleList<int> left;
+        for (const auto& part : key (4).getOpaqueArea())
+            left.add ((part + key (4).getPosition()).getIntersection (shadow->getBounds()));
+        for (const auto& part : shadow->getCoveredArea())
+            left.subtract (part);
+        EXPECT_TRUE (left.isEmpty()) << left.getBounds().toString();
+    }
+    EXPECT_GE (behind, 3);
+    EXPECT_FALSE (key (4).getOpaqueArea().isEmpty());
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto skipping = keyboard->createComponentSnapshot (keyboard->getLocalBounds(), true, scale);
+
+        std::vector<juce::RectangleList<int>> kept;
+        for (auto* shadow : shadows)
+        {
+            kept.push_back (shadow->getCoveredArea());
+            shadow->setCoveredArea ({});
+        }
+        const auto full = keyboard->createComponentSnapshot (keyboard->getLocalBounds(), true, scale);
+        for (size_t i = 0; i < shadows.size(); ++i)
+            shadows[i]->setCoveredArea (kept[i]);
+
+        auto differing = 0;
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
+                differing += skipping.getPixelAt (x, y) != full.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}

@@ -13,6 +13,7 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKVocoderRetuneDisplay.h"
 
 // The retune display on its own processor, reading the carrier's published
@@ -262,3 +263,47 @@ TEST_F (VocoderRetuneDisplayTest, RenderedVoiceShowsItsNote)
     parameters->getParameter (61)->setValueNotifyingHost (savedSpeed);
 }
 } // namespace
+
+// The edge shading fills only its two bands; the picture is the one a shade
+// over the whole display gives, at either scale.
+TEST_F (VocoderRetuneDisplayTest, EdgeShadingMatchesAFullOverlay)
+{
+    setMode (1);
+    publish (60.3f, 60.3f, 60);
+    display->vBlankCallback();
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto shown = display->createComponentSnapshot (display->getLocalBounds(), true, scale);
+
+        juce::Image expected (juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+
+            for (auto* child : display->getChildren())
+            {
+                const juce::Graphics::ScopedSaveState saved (g);
+                g.setOrigin (child->getPosition());
+                g.reduceClipRegion (child->getLocalBounds());
+                child->paintEntireComponent (g, true);
+            }
+
+            const auto shade = juce::Colour (TVKColours::grey10);
+            g.reduceClipRegion (display->clipPath);
+            g.setGradientFill (juce::ColourGradient::vertical (shade, 0.0f, shade.withAlpha ((juce::uint8) 0), 12.0f));
+            g.fillAll();
+            g.setGradientFill (juce::ColourGradient::vertical (shade.withAlpha ((juce::uint8) 0), 24.0f, shade, 36.0f));
+            g.fillAll();
+        }
+
+        auto differing = 0;
+
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
