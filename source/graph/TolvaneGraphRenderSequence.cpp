@@ -1,5 +1,7 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 
+#include "graph/TVKProcessorNodeBase.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -62,7 +64,9 @@ public:
           passesThrough (gated != nullptr && gated->passesChannelsThrough()),
           bypassParameter (processor.getBypassParameter()),
           leftOutWhileIdle (gated != nullptr && bypassParameter == nullptr && gated->announcesIdleChanges()),
-          channelSlots (slots), channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
+          channelSlots (slots), channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse),
+          // Processor nodes hand on the events they are given and never add any.
+          makesMidi (dynamic_cast<const TVKProcessorNodeBase*> (&processor) == nullptr)
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
@@ -87,6 +91,8 @@ public:
     int getChannelCount() const noexcept { return channelCount; }
     const juce::Array<int>& getDistinctSlots() const noexcept { return distinctSlots; }
     int getMidiSlot() const noexcept { return midiSlot; }
+    // False when an empty MIDI slot stays empty through the node.
+    bool mayMakeMidi() const noexcept { return makesMidi; }
 
     // Asked when the live steps are chosen: true when this node sits out
     // every block until the idle change count moves.
@@ -243,6 +249,7 @@ private:
     juce::AudioBuffer<FloatType> shortBuffer;
     const int channelCount;
     const int midiSlot;
+    const bool makesMidi;
     bool bound = false;
 };
 
@@ -493,7 +500,8 @@ void GraphRenderSequence<FloatType>::traceSteps (bool choose) noexcept
                     for (const auto slot : op.getDistinctSlots())
                         heard[(size_t) slot] = 1;
 
-                    held[(size_t) op.getMidiSlot()] = 1;
+                    if (op.mayMakeMidi())
+                        held[(size_t) op.getMidiSlot()] = 1;
                 }
 
                 break;

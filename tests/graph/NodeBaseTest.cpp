@@ -375,3 +375,44 @@ TEST_F (NodeBaseTest, WideNodesSplitTheirInputsIntoBusesTheFrameworkCanNameAndCo
     for (int i = 0; i < numSamples; ++i)
         EXPECT_EQ (output.getSample (0, i), input.getSample (0, i)) << "sample " << i;
 }
+
+// Processor nodes add no events, so the sequence leaves their empty MIDI slots
+// alone; whatever reaches a node's MIDI input must still come out of the graph.
+TEST_F (NodeBaseTest, MidiThroughAProcessorNodeReachesTheGraphOutput)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromHost;
+    };
+
+    for (const auto& c : { Case { "host MIDI", true }, Case { "a MIDI maker's events", false } })
+    {
+        SCOPED_TRACE (c.name);
+        IOGraph io;
+        auto& node = io.add (makeNode());
+        auto& maker = io.add (std::make_unique<MidiEchoProcessor>());
+        maker.emissions = { { 2, 7 } };
+
+        io.connect (c.fromHost ? IOGraph::midiIn : io.idOf (maker), midiChannel, io.idOf (node), midiChannel);
+        io.connect (io.idOf (node), midiChannel, IOGraph::midiOut, midiChannel);
+        io.graph.prepareToPlay (44100.0, 64);
+
+        std::vector<std::pair<int, int>> received;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::MidiBuffer midi;
+
+            if (c.fromHost && block == 2)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 7);
+
+            renderBlock (io.graph, juce::AudioBuffer<float> (2, 64), midi);
+
+            for (const auto metadata : midi)
+                received.emplace_back (block, metadata.samplePosition);
+        }
+
+        EXPECT_EQ (received, (std::vector<std::pair<int, int>> { { 2, 7 } }));
+    }
+}
