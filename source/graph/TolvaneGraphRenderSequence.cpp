@@ -1,5 +1,7 @@
 #include "graph/TolvaneGraphRenderSequence.h"
 
+#include "graph/TVKProcessorNodeBase.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -62,7 +64,8 @@ public:
           passesThrough (gated != nullptr && gated->passesChannelsThrough()),
           bypassParameter (processor.getBypassParameter()),
           leftOutWhileIdle (gated != nullptr && bypassParameter == nullptr && gated->announcesIdleChanges()),
-          channelSlots (slots), channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse)
+          channelSlots (slots), channelCount (juce::jmax (1, count)), midiSlot (midiSlotToUse),
+          midiRole (roleOf (processor))
     {
         // A node with no audio channels still gets one: the silent slot 0.
         while (channelSlots.size() < channelCount)
@@ -87,6 +90,12 @@ public:
     int getChannelCount() const noexcept { return channelCount; }
     const juce::Array<int>& getDistinctSlots() const noexcept { return distinctSlots; }
     int getMidiSlot() const noexcept { return midiSlot; }
+    // False when an empty MIDI slot stays empty through the node; the graph's
+    // MIDI input makes events only from a host block that has some.
+    bool mayMakeMidi (bool hostMidi) const noexcept
+    {
+        return midiRole == MidiRole::makes || (hostMidi && midiRole == MidiRole::hostInput);
+    }
 
     // Asked when the live steps are chosen: true when this node sits out
     // every block until the idle change count moves.
@@ -243,6 +252,29 @@ private:
     juce::AudioBuffer<FloatType> shortBuffer;
     const int channelCount;
     const int midiSlot;
+
+    enum class MidiRole
+    {
+        passes,
+        makes,
+        hostInput
+    };
+
+    static MidiRole roleOf (const juce::AudioProcessor& p) noexcept
+    {
+        // Processor nodes hand on the events they are given and never add any;
+        // of the graph's own ends only the MIDI input adds events.
+        if (dynamic_cast<const TVKProcessorNodeBase*> (&p) != nullptr)
+            return MidiRole::passes;
+
+        if (const auto* io = dynamic_cast<const AudioProcessorGraph::AudioGraphIOProcessor*> (&p))
+            return io->getType() == AudioProcessorGraph::AudioGraphIOProcessor::midiInputNode ? MidiRole::hostInput
+                                                                                              : MidiRole::passes;
+
+        return MidiRole::makes;
+    }
+
+    const MidiRole midiRole;
     bool bound = false;
 };
 
@@ -383,6 +415,7 @@ void GraphRenderSequence<FloatType>::addStep (StepKind kind, int first, int seco
     steps.push_back ({ kind, first, second, op });
     // Chosen on the audio thread, which must find the room there.
     liveSteps.reserve (steps.size());
+    quietSteps.reserve (steps.size());
     liveStepsCurrent = false;
 }
 
@@ -470,7 +503,7 @@ void GraphRenderSequence<FloatType>::addChannel (const RenderContext& c, int sou
 }
 
 template <typename FloatType>
-void GraphRenderSequence<FloatType>::traceSteps (bool choose) noexcept
+void GraphRenderSequence<FloatType>::traceSteps (std::vector<Step>* chosen, bool hostMidi) noexcept
 {
     auto& heard = audible;
     auto& held = eventful;
@@ -493,7 +526,8 @@ void GraphRenderSequence<FloatType>::traceSteps (bool choose) noexcept
                     for (const auto slot : op.getDistinctSlots())
                         heard[(size_t) slot] = 1;
 
-                    held[(size_t) op.getMidiSlot()] = 1;
+                    if (op.mayMakeMidi (hostMidi))
+                        held[(size_t) op.getMidiSlot()] = 1;
                 }
 
                 break;
@@ -540,15 +574,15 @@ void GraphRenderSequence<FloatType>::traceSteps (bool choose) noexcept
             }
         }
 
-        if (choose && live)
-            liveSteps.push_back (step);
+        if (chosen != nullptr && live)
+            chosen->push_back (step);
     }
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::chooseLiveSteps (const RenderContext& c) noexcept
 {
-    // Which nodes sit out; every other node may leave sound and events in all its slots.
+    // Which nodes sit out; every other node may leave sound in all its slots.
     for (const auto& step : steps)
         if (step.kind == StepKind::process)
         {
@@ -558,24 +592,39 @@ void GraphRenderSequence<FloatType>::chooseLiveSteps (const RenderContext& c) no
 
     // The slots that may hold sound (or events) as a block starts, while the
     // live nodes keep running: what the block leaves in them, block after block.
-    std::fill (audibleAtStart.begin(), audibleAtStart.end(), char { 0 });
-    std::fill (eventfulAtStart.begin(), eventfulAtStart.end(), char { 0 });
-
-    for (bool grew = true; grew;)
+    const auto traceFromStart = [this] (bool hostMidi)
     {
+        std::fill (audibleAtStart.begin(), audibleAtStart.end(), char { 0 });
+        std::fill (eventfulAtStart.begin(), eventfulAtStart.end(), char { 0 });
+
+        for (bool grew = true; grew;)
+        {
+            audible = audibleAtStart;
+            eventful = eventfulAtStart;
+            traceSteps (nullptr, hostMidi);
+            grew = false;
+
+            for (size_t slot = 0; slot < audible.size(); ++slot)
+                if (audible[slot] != 0 && audibleAtStart[slot] == 0)
+                    audibleAtStart[slot] = grew = true;
+
+            for (size_t slot = 0; slot < eventful.size(); ++slot)
+                if (eventful[slot] != 0 && eventfulAtStart[slot] == 0)
+                    eventfulAtStart[slot] = grew = true;
+        }
+
         audible = audibleAtStart;
         eventful = eventfulAtStart;
-        traceSteps (false);
-        grew = false;
+    };
 
-        for (size_t slot = 0; slot < audible.size(); ++slot)
-            if (audible[slot] != 0 && audibleAtStart[slot] == 0)
-                audibleAtStart[slot] = grew = true;
+    // Without host events: the slots only they reach are empty once a block
+    // with none has run the whole list, so their clears and copies can go.
+    traceFromStart (false);
+    quietSteps.clear();
+    traceSteps (&quietSteps, false);
+    quietBlocks = 0;
 
-        for (size_t slot = 0; slot < eventful.size(); ++slot)
-            if (eventful[slot] != 0 && eventfulAtStart[slot] == 0)
-                eventfulAtStart[slot] = grew = true;
-    }
+    traceFromStart (true);
 
     // The others may still hold what a node left there before it went idle:
     // cleared whole now, they are silent for any block length.
@@ -595,10 +644,8 @@ void GraphRenderSequence<FloatType>::chooseLiveSteps (const RenderContext& c) no
             c.midiBuffers[slot].clear();
 
     // From there, a step that can only meet silence changes nothing.
-    audible = audibleAtStart;
-    eventful = eventfulAtStart;
     liveSteps.clear();
-    traceSteps (true);
+    traceSteps (&liveSteps, true);
 }
 
 template <typename FloatType>
@@ -619,9 +666,9 @@ void GraphRenderSequence<FloatType>::keepQuietSlotsSilent (const RenderContext& 
 }
 
 template <typename FloatType>
-void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c) noexcept
+void GraphRenderSequence<FloatType>::runSteps (const RenderContext& c, const std::vector<Step>& chosen) noexcept
 {
-    for (const auto& step : liveSteps)
+    for (const auto& step : chosen)
     {
         switch (step.kind)
         {
@@ -684,7 +731,10 @@ void GraphRenderSequence<FloatType>::addDelayChannelOp (int slot, int delaySampl
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayMidiOp (int midiSlot, int delaySamples)
 {
-    addStep (StepKind::delayMidi, 0, 0, renderOps.add (new DelayMidiOp (midiSlot, delaySamples)));
+    auto* op = new DelayMidiOp (midiSlot, delaySamples);
+    renderOps.add (op);
+    midiDelays.add (op);
+    addStep (StepKind::delayMidi, 0, 0, op);
 }
 
 template <typename FloatType>
@@ -767,6 +817,7 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
     eventful.assign ((size_t) midiBufferCount, 0);
     eventfulAtStart.assign (eventful.size(), 0);
     liveSteps.reserve (steps.size());
+    quietSteps.reserve (steps.size());
     liveStepsCurrent = false;
     buffersAllocated = true;
 }
@@ -852,7 +903,14 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
 
     lastBlockLength = numSamples;
 
-    runSteps (context);
+    // Quiet: no host events, and no MIDI delay holding any that could come out.
+    bool quiet = midi.isEmpty();
+
+    for (const auto* delay : midiDelays)
+        quiet = quiet && ! delay->holdsEvents();
+
+    quietBlocks = quiet ? juce::jmin (quietBlocks + 1, 2) : 0;
+    runSteps (context, quietBlocks >= 2 ? quietSteps : liveSteps);
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         buffer.copyFrom (channel, 0, outputBuffer, channel, 0, numSamples);

@@ -125,12 +125,12 @@ private:
     // answer moves, with the slots that start every block silent cleared once.
     void chooseLiveSteps (const RenderContext& context) noexcept;
     // One pass over the steps from the slots flagged in audible and eventful,
-    // flagging what each step leaves; with choose, the steps that can change
-    // anything go into liveSteps.
-    void traceSteps (bool choose) noexcept;
+    // flagging what each step leaves; the steps that can change anything go
+    // into chosen, when given. hostMidi: the graph's MIDI input may add events.
+    void traceSteps (std::vector<Step>* chosen, bool hostMidi) noexcept;
     // Before a block longer than the last one.
     void keepQuietSlotsSilent (const RenderContext& context) noexcept;
-    void runSteps (const RenderContext& context) noexcept;
+    void runSteps (const RenderContext& context, const std::vector<Step>& chosen) noexcept;
     static void clearChannel (const RenderContext& context, int slot) noexcept;
     static void copyChannel (const RenderContext& context, int sourceSlot, int destinationSlot) noexcept;
     static void addChannel (const RenderContext& context, int sourceSlot, int destinationSlot) noexcept;
@@ -160,6 +160,11 @@ private:
     // idle change count and the play head stay as they were when chosen.
     // Most nodes sit idle in most patches, and most slots stay silent.
     std::vector<Step> liveSteps;
+    // The live steps for blocks after one that had no host events, and none
+    // held in a MIDI delay, as this one has none: what carries only host
+    // events left out. quietBlocks counts such blocks in a row, up to 2.
+    std::vector<Step> quietSteps;
+    int quietBlocks = 0;
     bool liveStepsCurrent = false;
     std::uint32_t liveStepsChanges = 0;
     juce::AudioPlayHead* liveStepsPlayHead = nullptr;
@@ -170,6 +175,7 @@ private:
     int lastBlockLength = 0;
     // Non-owning: the process operations, bound to the channel memory by allocateBuffers.
     juce::Array<ProcessOp*> processOps;
+    juce::Array<DelayMidiOp*> midiDelays;
     bool buffersAllocated = false;
 
     JUCE_DECLARE_NON_COPYABLE (GraphRenderSequence)

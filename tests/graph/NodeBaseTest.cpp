@@ -375,3 +375,63 @@ TEST_F (NodeBaseTest, WideNodesSplitTheirInputsIntoBusesTheFrameworkCanNameAndCo
     for (int i = 0; i < numSamples; ++i)
         EXPECT_EQ (output.getSample (0, i), input.getSample (0, i)) << "sample " << i;
 }
+
+// Processor nodes add no events, and without host events the sequence leaves
+// the slots only those reach alone; whatever reaches a node's MIDI input must
+// still come out of the graph once, at its time, also after quiet blocks and
+// through the delay that lines it up with a late audio input.
+TEST_F (NodeBaseTest, MidiThroughAProcessorNodeReachesTheGraphOutput)
+{
+    using Events = std::vector<std::pair<int, int>>;
+
+    struct Case
+    {
+        const char* name;
+        bool fromHost;
+        int audioLatency;
+        Events expected;
+    };
+
+    const Case cases[] = {
+        { "host MIDI", true, 0, { { 2, 7 }, { 5, 7 } } },
+        { "host MIDI behind a late audio input", true, 100, { { 3, 43 }, { 6, 43 } } },
+        { "a MIDI maker's events", false, 0, { { 2, 7 }, { 5, 7 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        IOGraph io;
+        auto& node = io.add (makeNode());
+        auto& maker = io.add (std::make_unique<MidiEchoProcessor>());
+        auto& late = io.add (std::make_unique<LatencyProcessor> (c.audioLatency));
+        maker.emissions = { { 2, 7 }, { 5, 7 } };
+
+        io.connect (c.fromHost ? IOGraph::midiIn : io.idOf (maker), midiChannel, io.idOf (node), midiChannel);
+        io.connect (io.idOf (node), midiChannel, IOGraph::midiOut, midiChannel);
+
+        if (c.audioLatency > 0)
+        {
+            io.connect (IOGraph::audioIn, 0, io.idOf (late), 0);
+            io.connect (io.idOf (late), 0, io.idOf (node), 0);
+        }
+
+        io.graph.prepareToPlay (44100.0, 64);
+        Events received;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi;
+
+            if (c.fromHost && (block == 2 || block == 5))
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 7);
+
+            renderBlock (io.graph, juce::AudioBuffer<float> (2, 64), midi);
+
+            for (const auto metadata : midi)
+                received.emplace_back (block, metadata.samplePosition);
+        }
+
+        EXPECT_EQ (received, c.expected);
+    }
+}
