@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 /** The numeric constants and conversions every DSP block shares: pi, decibel
@@ -64,6 +66,16 @@ template <typename T>
     const auto numerator = v * (11511339840.0f - v2 * (1640635920.0f - v2 * (52785432.0f - v2 * 479249.0f)));
     const auto denominator = 11511339840.0f + v2 * (277920720.0f + v2 * (3177720.0f + v2 * 18361.0f));
     return numerator / denominator;
+}
+
+/** Whether two floats hold the same bits (-0 and 0 differ, a NaN equals
+    itself): how settings handed in again are told from ones that moved. */
+[[nodiscard]] inline bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
 }
 
 /** Recursive states that decay below these magnitudes are set to zero, so a

@@ -9,6 +9,7 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "constants/TVKPresetStateKeys.h"
+#include "dsp/TVKDspMath.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 
 namespace
@@ -43,13 +44,7 @@ std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands> makeBandP
 }
 
 // Settings compared as bits, so that a NaN never passes for itself.
-bool sameBits (float a, float b) noexcept
-{
-    std::uint32_t x = 0, y = 0;
-    std::memcpy (&x, &a, sizeof (x));
-    std::memcpy (&y, &b, sizeof (y));
-    return x == y;
-}
+using TVKDspMath::sameBits;
 } // namespace
 
 const std::array<juce::Identifier, TVKModulatorProcessorNode::numDrawnBands>

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "constants/TVKNodeNames.h"
+#include "dsp/TVKDspMath.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
 
@@ -47,13 +48,7 @@ TVKLPCEnvelopeAnalyzer::Settings envelopeSettings() noexcept
     return settings;
 }
 
-bool sameBits (float a, float b) noexcept
-{
-    std::uint32_t x = 0, y = 0;
-    std::memcpy (&x, &a, sizeof (x));
-    std::memcpy (&y, &b, sizeof (y));
-    return x == y;
-}
+using TVKDspMath::sameBits;
 
 bool sameEnvelopeSettings (const TVKLPCEnvelopeAnalyzer::Settings& a,
                            const TVKLPCEnvelopeAnalyzer::Settings& b) noexcept

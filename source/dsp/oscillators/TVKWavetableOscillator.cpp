@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/TVKDspMath.h"
+
 namespace
 {
 constexpr float defaultTiltDbPerOctave = 6.0206003f;
@@ -19,13 +21,7 @@ float finiteOr (float value, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
-bool sameBits (float a, float b) noexcept
-{
-    std::uint32_t x = 0, y = 0;
-    std::memcpy (&x, &a, sizeof (x));
-    std::memcpy (&y, &b, sizeof (y));
-    return x == y;
-}
+using TVKDspMath::sameBits;
 
 /** Field for field, floats by their bits (so -0 and 0 differ, a NaN equals itself). */
 bool sameInput (const TVKWavetableOscillator::Parameters& a, const TVKWavetableOscillator::Parameters& b) noexcept

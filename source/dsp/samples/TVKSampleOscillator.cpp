@@ -37,13 +37,7 @@ constexpr double unisonMaxTimeOffsetSeconds = 0.025;
 constexpr float positionModulationFrames = 1024.0f;
 constexpr float positionModulationRate = 44100.0f;
 
-bool sameBits (float a, float b) noexcept
-{
-    std::uint32_t x = 0, y = 0;
-    std::memcpy (&x, &a, sizeof (x));
-    std::memcpy (&y, &b, sizeof (y));
-    return x == y;
-}
+using TVKDspMath::sameBits;
 
 /** Field for field but the sample, floats by their bits. */
 bool sameSettings (const TVKSampleOscillator::Settings& a, const TVKSampleOscillator::Settings& b) noexcept

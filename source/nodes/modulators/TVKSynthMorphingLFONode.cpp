@@ -7,6 +7,7 @@
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKNodePropertyKeys.h"
+#include "dsp/TVKDspMath.h"
 #include "dsp/TVKTempoSync.h"
 #include "nodes/modulators/TVKVoicedModulationInfo.h"
 
@@ -25,13 +26,7 @@ enum Row
 constexpr int firstBipolarDivision = 0;
 constexpr int lastBipolarDivision = 62;
 
-bool sameBits (float a, float b) noexcept
-{
-    std::uint32_t x = 0, y = 0;
-    std::memcpy (&x, &a, sizeof (x));
-    std::memcpy (&y, &b, sizeof (y));
-    return x == y;
-}
+using TVKDspMath::sameBits;
 
 float levelled (float shapeValue, float level) noexcept
 {
