@@ -328,15 +328,10 @@ void TVKSimpleChorus::glideDelays (Voice& voice, float* left, float* right, int 
     glideRun (voice.delayRight, right, numSamples);
 }
 
-void TVKSimpleChorus::glideAllDelays (DelayRows& rows, int numSamples) noexcept
+int TVKSimpleChorus::gatherGlides (std::array<Glide*, glideLanes>& glides, std::array<float, glideLanes>& current,
+                                   std::array<float, glideLanes>& step, int numSamples) noexcept
 {
-    // The glides of every active voice side by side (left, right, next
-    // voice...): each lane adds its own step as glideRun does, for as long as
-    // every glide still adds; each glide then finishes on its own.
-    constexpr size_t lanes = 2 * maximumVoices;
     const auto count = 2 * static_cast<size_t> (voiceCount);
-    std::array<Glide*, lanes> glides {};
-    alignas (16) std::array<float, lanes> current {}, step {};
     auto common = numSamples;
 
     for (size_t g = 0; g < count; ++g)
@@ -348,6 +343,20 @@ void TVKSimpleChorus::glideAllDelays (DelayRows& rows, int numSamples) noexcept
         step[g] = glide->step;
         common = std::min (common, std::clamp (glide->countdown - 1, 0, numSamples));
     }
+
+    return common;
+}
+
+void TVKSimpleChorus::glideAllDelays (DelayRows& rows, int numSamples) noexcept
+{
+    // The glides of every active voice side by side (left, right, next
+    // voice...): each lane adds its own step as glideRun does, for as long as
+    // every glide still adds; each glide then finishes on its own.
+    constexpr auto lanes = glideLanes;
+    const auto count = 2 * static_cast<size_t> (voiceCount);
+    std::array<Glide*, lanes> glides {};
+    alignas (16) std::array<float, lanes> current {}, step {};
+    const auto common = gatherGlides (glides, current, step, numSamples);
 
     auto done = 0;
 
@@ -850,21 +859,11 @@ float TVKSimpleChorus::readAt (const float* line, int j, float seconds) const no
 void TVKSimpleChorus::advanceAllDelays (int numSamples) noexcept
 {
     // glideAllDelays' lanes without the rows: the same additions in the same order.
-    constexpr size_t lanes = 2 * maximumVoices;
+    constexpr auto lanes = glideLanes;
     const auto count = 2 * static_cast<size_t> (voiceCount);
     std::array<Glide*, lanes> glides {};
     alignas (16) std::array<float, lanes> current {}, step {};
-    auto common = numSamples;
-
-    for (size_t g = 0; g < count; ++g)
-    {
-        auto& voice = voices[g / 2];
-        auto* glide = g % 2 == 0 ? &voice.delayLeft : &voice.delayRight;
-        glides[g] = glide;
-        current[g] = glide->current;
-        step[g] = glide->step;
-        common = std::min (common, std::clamp (glide->countdown - 1, 0, numSamples));
-    }
+    const auto common = gatherGlides (glides, current, step, numSamples);
 
 #if defined(__x86_64__)
     auto low = _mm_load_ps (current.data());

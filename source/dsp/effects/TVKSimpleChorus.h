@@ -166,6 +166,11 @@ private:
     /** Rows 2k and 2k + 1: voice k's left and right delays for each sample of a chunk (active voices). */
     using DelayRows = std::array<std::array<float, chunkLength>, 2 * maximumVoices>;
     void glideAllDelays (DelayRows& rows, int numSamples) noexcept;
+    /** The active voices' glides side by side (left, right, next voice...) with
+        their values and steps; returns for how many of numSamples every one still adds. */
+    static constexpr size_t glideLanes = 2 * maximumVoices;
+    int gatherGlides (std::array<Glide*, glideLanes>& glides, std::array<float, glideLanes>& current,
+                      std::array<float, glideLanes>& step, int numSamples) noexcept;
     /** One line's reads over a chunk from the delays in seconds (overwritten). */
     void runVoiceSide (const float* line, float* position, float* out, int numSamples) noexcept;
     /** One line's writes over a chunk: input plus the fed-back previous read. */
