@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -88,9 +89,15 @@ TEST_F (ThreadPoolManagerTest, PoolLivesWhileItHasJobsAndFinishedMessagesFollow)
     EXPECT_EQ (messages, juce::StringArray { "JOB_STARTED" });
 
     // Both finish before the next tick: handled from the last listed to the first.
+    // The wait leaves the message loop alone, so no tick can come between them.
     first->released = true;
     second->released = true;
-    ASSERT_TRUE (pumpUntil ([&] { return ! manager.containsJob (first) && ! manager.containsJob (second); }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+    while ((manager.containsJob (first) || manager.containsJob (second)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    ASSERT_FALSE (manager.containsJob (first) || manager.containsJob (second));
     ASSERT_TRUE (pumpUntil ([&] { return messages.size() == 3; }));
     EXPECT_EQ (messages, (juce::StringArray { "JOB_STARTED", "SECOND_DONE", "FIRST_DONE" }));
 
