@@ -317,7 +317,7 @@ void TVKModResponse::mouseDown (const juce::MouseEvent& e)
 
 void TVKModResponse::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragSource == nullptr || ! e.mouseWasDraggedSinceMouseDown() ||
+    if (dragSource == nullptr || ! e.source.hasMovedSignificantlySincePressed() ||
         processor->getModulationManager()->matrixState->selectedModulator != -1)
         return;
 
@@ -347,7 +347,9 @@ void TVKModResponse::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (e.mods.isPopupMenu() || e.mouseWasDraggedSinceMouseDown() || e.getNumberOfClicks() > 1)
+    // A press held still is a click however long it lasts; the framework's
+    // dragged flag also counts a press longer than 300 ms.
+    if (e.mods.isPopupMenu() || e.source.hasMovedSignificantlySincePressed() || e.getNumberOfClicks() > 1)
         return;
 
     auto* bus = processor->getMessageManager();

@@ -310,10 +310,13 @@ TEST_F (ModResponseTest, ClicksOpenTheQuickViewOrTheMatrix)
         juce::StringArray onPress, afterRelease;
         int quickViewArgument; // the last quick view's second argument; 0: void
         bool selectedAfter;
+        int heldMs = 0; // between press and release, the pointer still
     };
 
     const Case cases[] = {
         { "matrix closed", 0, -1, {}, { TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW }, 0, false },
+        // The framework counts a press over 300 ms as dragged; held still, it is a click.
+        { "matrix closed, press held", 0, -1, {}, { TVKMessageNames::SHOW_MODULATOR_QUICK_VIEW }, 0, false, 900 },
         { "ctrl",
           juce::ModifierKeys::ctrlModifier,
           -1,
@@ -341,6 +344,7 @@ TEST_F (ModResponseTest, ClicksOpenTheQuickViewOrTheMatrix)
         mouse.press (*response, centre, c.keys);
         dispatchPendingMessages();
         EXPECT_EQ (bus.names, c.onPress) << c.what;
+        mouse.wait (c.heldMs);
         mouse.release (*response, centre, c.keys);
         dispatchPendingMessages();
         EXPECT_EQ (bus.names, c.afterRelease) << c.what;

@@ -86,6 +86,9 @@ public:
         release (target, centre, keys);
     }
 
+    // Time passing between two events, in the events' own clock.
+    void wait (int milliseconds) { clock += milliseconds; }
+
     // A move without buttons, which enters (or leaves) components.
     void moveTo (juce::Component& target, juce::Point<int> local) { send (target, local, {}); }
 
