@@ -654,9 +654,9 @@ void GraphRenderSequence<FloatType>::chooseLiveSteps (const RenderContext& c) no
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::dropOverwrittenWrites (std::vector<Step>& chosen) noexcept
 {
-    // Read backwards: a slot is read ahead when a later step reads it before
-    // anything writes it whole. Everything counts as read after the last step,
-    // so no block relies on what the next one does first. Nodes and delays
+    // Read backwards: a slot is read ahead when a later operation reads it
+    // before anything writes it whole. Everything counts as read after the
+    // last one, so no block relies on what the next one does first. Nodes and delays
     // read their slots; clears and copies write theirs whole.
     std::fill (readAhead.begin(), readAhead.end(), char { 1 });
     auto kept = chosen.size();
