@@ -44,14 +44,6 @@ TVKNodeHandler_Parameters::~TVKNodeHandler_Parameters()
 }
 
 //==============================================================================
-TVKParameter* TVKNodeHandler_Parameters::getParameter (int row) const noexcept
-{
-    if (row < 0 || row >= getNumRows())
-        return nullptr;
-
-    return rows[static_cast<size_t> (row)];
-}
-
 bool TVKNodeHandler_Parameters::rowHasModulation (int row) const noexcept
 {
     if (row < 0 || row >= getNumRows())

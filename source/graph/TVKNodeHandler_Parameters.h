@@ -98,7 +98,11 @@ public:
     [[nodiscard]] bool isSettling() const noexcept;
 
     [[nodiscard]] int getNumRows() const noexcept { return static_cast<int> (rows.size()); }
-    [[nodiscard]] TVKParameter* getParameter (int row) const noexcept;
+    // In line: nodes ask for their rows' mappings every block.
+    [[nodiscard]] TVKParameter* getParameter (int row) const noexcept
+    {
+        return row >= 0 && row < getNumRows() ? rows[static_cast<size_t> (row)] : nullptr;
+    }
     [[nodiscard]] const std::vector<TVKParameter*>& getParameters() const noexcept { return rows; }
     [[nodiscard]] bool rowHasModulation (int row) const noexcept;
     [[nodiscard]] float getModulatedValue (int row) const noexcept;

@@ -646,6 +646,70 @@ void GraphRenderSequence<FloatType>::chooseLiveSteps (const RenderContext& c) no
     // From there, a step that can only meet silence changes nothing.
     liveSteps.clear();
     traceSteps (&liveSteps, true);
+
+    dropOverwrittenWrites (quietSteps);
+    dropOverwrittenWrites (liveSteps);
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::dropOverwrittenWrites (std::vector<Step>& chosen) noexcept
+{
+    // Read backwards: a slot is read ahead when a later operation reads it
+    // before anything writes it whole. Everything counts as read after the
+    // last one, so no block relies on what the next one does first. Nodes and delays
+    // read their slots; clears and copies write theirs whole.
+    std::fill (readAhead.begin(), readAhead.end(), char { 1 });
+    auto kept = chosen.size();
+
+    for (auto i = chosen.size(); i-- > 0;)
+    {
+        const auto& step = chosen[i];
+        const auto a = (size_t) step.first;
+        const auto b = (size_t) step.second;
+        bool unread = false;
+
+        switch (step.kind)
+        {
+            case StepKind::clearChannel:
+                unread = readAhead[a] == 0;
+                readAhead[a] = 0;
+                break;
+            case StepKind::copyChannel:
+                unread = readAhead[b] == 0;
+
+                if (! unread)
+                {
+                    readAhead[b] = 0;
+                    readAhead[a] = 1;
+                }
+
+                break;
+            case StepKind::addChannel:
+                unread = readAhead[b] == 0;
+
+                if (! unread)
+                    readAhead[a] = 1;
+
+                break;
+            case StepKind::process:
+                for (const auto slot : static_cast<const ProcessOp*> (step.op)->getDistinctSlots())
+                    readAhead[(size_t) slot] = 1;
+                break;
+            case StepKind::delayChannel:
+                readAhead[(size_t) static_cast<const DelayChannelOp*> (step.op)->getSlot()] = 1;
+                break;
+            case StepKind::clearMidi:
+            case StepKind::copyMidi:
+            case StepKind::addMidi:
+            case StepKind::delayMidi:
+                break;
+        }
+
+        if (! unread)
+            chosen[--kept] = step;
+    }
+
+    chosen.erase (chosen.begin(), chosen.begin() + (std::ptrdiff_t) kept);
 }
 
 template <typename FloatType>
@@ -814,6 +878,7 @@ void GraphRenderSequence<FloatType>::allocateBuffers (int blockSize, int minimum
 
     audible.assign ((size_t) channelBuffers.getNumChannels(), 0);
     audibleAtStart.assign (audible.size(), 0);
+    readAhead.assign (audible.size(), 0);
     eventful.assign ((size_t) midiBufferCount, 0);
     eventfulAtStart.assign (eventful.size(), 0);
     liveSteps.reserve (steps.size());

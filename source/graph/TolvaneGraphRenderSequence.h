@@ -21,7 +21,9 @@
 // whose processor does not announce its changes is asked every block.
 // Once chosen, the slots that start every block silent are cleared whole, so
 // a step left out never leaves what an idle node wrote last where a node
-// reads it: every node reads slots its own block's steps prepared.
+// reads it: every node reads slots its own block's steps prepared. Of those,
+// a clear, copy or add whose slot is written whole again before anything
+// reads it (what was prepared for a node that sits out) goes as well.
 namespace TolvaneAudio
 {
 template <typename FloatType>
@@ -128,6 +130,9 @@ private:
     // flagging what each step leaves; the steps that can change anything go
     // into chosen, when given. hostMidi: the graph's MIDI input may add events.
     void traceSteps (std::vector<Step>* chosen, bool hostMidi) noexcept;
+    // Leaves out the clears, copies and adds whose slot is written whole again
+    // before anything reads it (the copies made for a node that sits out).
+    void dropOverwrittenWrites (std::vector<Step>& chosen) noexcept;
     // Before a block longer than the last one.
     void keepQuietSlotsSilent (const RenderContext& context) noexcept;
     void runSteps (const RenderContext& context, const std::vector<Step>& chosen) noexcept;
@@ -172,6 +177,8 @@ private:
     // tracing has reached, and as every block starts.
     std::vector<char> audible, audibleAtStart;
     std::vector<char> eventful, eventfulAtStart;
+    // Per audio slot, while writes are dropped: something later reads it first.
+    std::vector<char> readAhead;
     int lastBlockLength = 0;
     // Non-owning: the process operations, bound to the channel memory by allocateBuffers.
     juce::Array<ProcessOp*> processOps;

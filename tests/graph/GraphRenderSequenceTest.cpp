@@ -710,6 +710,111 @@ private:
 };
 } // namespace
 
+// A clear, copy or add whose slot is written over before anything reads it is
+// left out only while the node that would read it sits out: woken after
+// steady blocks, the node must find its input prepared in that very block,
+// and the nodes after it what they always found.
+TEST (GraphRenderSequenceOps, WritesOverwrittenBeforeAnyReadComeBackForAWokenNode)
+{
+    struct Case
+    {
+        const char* name;
+        // The sleeper reads slot 2, the recorder slot 3.
+        std::function<void (Sequence&, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& sleeper,
+                            const Graph::Node::Ptr& recorder)>
+            build;
+        // The sleeper's input in its first block awake, and the recorder's in every block.
+        std::vector<float> sleeperInput, recorderInput;
+    };
+
+    const std::vector<float> pulseBlock { 0, 0, 0, 1 }, silentBlock { 0, 0, 0, 0 };
+
+    const std::vector<Case> cases {
+        { "a copy cleared over",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& sleeper,
+              const Graph::Node::Ptr& recorder)
+          {
+              q.addProcessOp (pulse, { 1 }, 1, 0);
+              q.addCopyChannelOp (1, 2);
+              q.addProcessOp (sleeper, { 2 }, 1, 0);
+              q.addClearChannelOp (2);
+              q.addCopyChannelOp (2, 3);
+              q.addProcessOp (recorder, { 3 }, 1, 0);
+          },
+          pulseBlock, silentBlock },
+        { "a clear copied over",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& sleeper,
+              const Graph::Node::Ptr& recorder)
+          {
+              q.addProcessOp (pulse, { 2 }, 1, 0);
+              q.addClearChannelOp (2);
+              q.addProcessOp (sleeper, { 2 }, 1, 0);
+              q.addCopyChannelOp (1, 2);
+              q.addCopyChannelOp (2, 3);
+              q.addProcessOp (recorder, { 3 }, 1, 0);
+          },
+          silentBlock, silentBlock },
+        { "a copy read before it is cleared over",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& sleeper,
+              const Graph::Node::Ptr& recorder)
+          {
+              q.addProcessOp (pulse, { 1 }, 1, 0);
+              q.addCopyChannelOp (1, 2);
+              q.addProcessOp (sleeper, { 2 }, 1, 0);
+              q.addCopyChannelOp (2, 3);
+              q.addClearChannelOp (2);
+              q.addProcessOp (recorder, { 3 }, 1, 0);
+          },
+          pulseBlock, pulseBlock },
+        { "a mix copied over",
+          [] (Sequence& q, const Graph::Node::Ptr& pulse, const Graph::Node::Ptr& sleeper,
+              const Graph::Node::Ptr& recorder)
+          {
+              q.addProcessOp (pulse, { 1 }, 1, 0);
+              q.addClearChannelOp (2);
+              q.addAddChannelOp (1, 2);
+              q.addAddChannelOp (1, 2);
+              q.addProcessOp (sleeper, { 2 }, 1, 0);
+              q.addCopyChannelOp (1, 2);
+              q.addCopyChannelOp (2, 3);
+              q.addProcessOp (recorder, { 3 }, 1, 0);
+          },
+          { 0, 0, 0, 2 },
+          pulseBlock },
+    };
+
+    constexpr int steadyBlocks = 3;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HandBuiltSequence s;
+        const auto [pulse, pulseNode] = s.add (std::make_unique<IdleWhenBypassedPulse>());
+        const auto [sleeper, sleeperNode] = s.add (std::make_unique<AnnouncingGain> (1.0f, 1));
+        const auto [recorder, recorderNode] = s.add (std::make_unique<TestProcessor> (1, 1));
+        juce::ignoreUnused (pulse);
+
+        c.build (s.sequence, pulseNode, sleeperNode, recorderNode);
+        s.sequence.setBufferCounts (4, 1);
+        s.sequence.allocateBuffers (4);
+
+        sleeperNode->bypassed = true;
+        s.render (steadyBlocks, 4);
+        sleeperNode->bypassed = false;
+        s.render (1, 4);
+
+        ASSERT_EQ (sleeper->recordedInput.size(), 1u);
+        EXPECT_EQ (sleeper->recordedInput[0], c.sleeperInput);
+
+        std::vector<float> expected;
+        for (int block = 0; block <= steadyBlocks; ++block)
+            expected.insert (expected.end(), c.recorderInput.begin(), c.recorderInput.end());
+
+        ASSERT_EQ (recorder->recordedInput.size(), 1u);
+        EXPECT_EQ (recorder->recordedInput[0], expected);
+    }
+}
+
 // The live steps are chosen again on the audio thread whenever a node is
 // bypassed or enabled: every block comes out as the nodes then running make
 // it, whatever the block lengths, and choosing allocates nothing.

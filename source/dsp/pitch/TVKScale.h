@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include <juce_core/juce_core.h>
 
@@ -32,17 +33,27 @@ public:
 
         bool operator== (const Settings& other) const noexcept
         {
-            // Flag by flag in line: owners compare settings every block, and the
-            // library's compare of twelve bytes is a call.
-            auto same = root == other.root && scaleType == other.scaleType;
-
-            for (size_t k = 0; k < noteActive.size(); ++k)
-                same = same && noteActive[k] == other.noteActive[k];
-
-            return same;
+            // Owners compare settings every block, and the library's compare of
+            // twelve bytes is a call: the flags go as two words, in line (a
+            // bool's bytes are 0 or 1, so the same bytes are the same flags).
+            return root == other.root && scaleType == other.scaleType &&
+                   flagWord<std::uint64_t> (0) == other.flagWord<std::uint64_t> (0) &&
+                   flagWord<std::uint32_t> (sizeof (std::uint64_t)) ==
+                       other.flagWord<std::uint32_t> (sizeof (std::uint64_t));
         }
 
         bool operator!= (const Settings& other) const noexcept { return ! operator== (other); }
+
+    private:
+        static_assert (sizeof (bool) == 1 && numNotes == sizeof (std::uint64_t) + sizeof (std::uint32_t));
+
+        template <typename Word>
+        [[nodiscard]] Word flagWord (size_t byteOffset) const noexcept
+        {
+            Word word;
+            std::memcpy (&word, noteActive.data() + byteOffset, sizeof (word));
+            return word;
+        }
     };
 
     /** Note flags of each built-in type (index = scale type). */

@@ -442,11 +442,11 @@ bool TVKSampleOscillator::playModeHeldBy (const TVKSamplePlayhead& playhead) con
 bool TVKSampleOscillator::repeatsLastApply (const Settings& newSettings) const noexcept
 {
     // Owners copy the settings, change some and hand them back every block.
-    // The same input onto the same held settings sets the same targets, the
+    // The same input onto held settings nobody wrote since sets the same targets, the
     // same unison layout and filter: only the range is left to follow the
     // sample, and each play mode already applied leaves its playheads alone.
     if (! lastInputValid || mode != resampled || newSettings.sample != settings.sample || hasSample() != lastLoaded ||
-        ! sameSettings (newSettings, lastInput) || ! sameSettings (settings, lastHeld))
+        settingsWrites != heldWrites || ! sameSettings (newSettings, lastInput))
         return false;
 
     for (const auto& playhead : voicePlayheads)
@@ -518,8 +518,7 @@ void TVKSampleOscillator::setParameters (Settings& newSettings, bool immediate) 
                           butterworthQ, 0.0f, 0.0f, immediate);
     gain.setGainDb (settings.levelDb, immediate);
 
-    lastHeld = settings;
-    lastHeld.sample = nullptr;
+    heldWrites = settingsWrites;
     lastLoaded = loaded;
     lastInputValid = true;
 }

@@ -158,7 +158,10 @@ public:
     double appliedSpeed = 1.0;
     bool isPlaying = false;
     bool stretchInputPlaying = false;
+    /** As setParameters last held them. An owner that writes them directly
+        calls settingsWritten(), so that the next setParameters applies in full. */
     Settings settings;
+    void settingsWritten() noexcept { ++settingsWrites; }
     std::int32_t mode = resampled;
     TVKUnison unison;
     std::array<TVKSamplePlayhead, maxVoices> voicePlayheads {};
@@ -206,10 +209,11 @@ private:
         }
     };
     std::optional<RangeKey> appliedRange;
-    // The settings last handed to setParameters and what it held then, for
-    // owners that hand in the same ones every block.
+    // The settings last handed to setParameters, and the count of direct
+    // writes to the held ones then, for owners that hand in the same ones every block.
     Settings lastInput;
-    Settings lastHeld;
+    std::uint32_t settingsWrites = 0;
+    std::uint32_t heldWrites = 0;
     bool lastInputValid = false;
     bool lastLoaded = false;
     [[nodiscard]] float envelopeOf (const TVKSamplePlayhead& playhead) const noexcept;

@@ -204,6 +204,7 @@ void TVKResynthVoice::setSources (const std::shared_ptr<const TVKInMemorySample>
 {
     wavetableOscillator.setWavetable (table);
     sampleOscillator.settings.sample = sample;
+    sampleOscillator.settingsWritten();
 
     // A voice that changed mode before its new sample arrived starts it now.
     if (sample != nullptr && sample->getLengthInSamples() > 0)

@@ -75,12 +75,6 @@ void TVKModulationSourceNode::renderBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 //==============================================================================
-int TVKModulationSourceNode::getMappingIndex (int row) const noexcept
-{
-    const auto* parameter = parameterHandler->getParameter (row);
-    return parameter != nullptr ? parameter->getCurrentMappingIndex() : 0;
-}
-
 const juce::Identifier& TVKModulationSourceNode::getMappingKind (int row,
                                                                  const juce::Identifier& fallback) const noexcept
 {

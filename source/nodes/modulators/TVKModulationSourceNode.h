@@ -6,6 +6,7 @@
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/modulators/TVKLevelHistoryWriter.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
+#include "parameters/TVKParameter.h"
 
 /** What the four modulation sources (macro, morphing LFO, drawn curve,
     envelope follower) share: one input bus of 40 modulation channels per
@@ -61,8 +62,13 @@ protected:
 
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
 
-    /** The row's current mapping (0 the first, and for an unbound row). */
-    [[nodiscard]] int getMappingIndex (int row) const noexcept;
+    /** The row's current mapping (0 the first, and for an unbound row). In
+        line: sources ask for it every block. */
+    [[nodiscard]] int getMappingIndex (int row) const noexcept
+    {
+        const auto* parameter = parameterHandler->getParameter (row);
+        return parameter != nullptr ? parameter->getCurrentMappingIndex() : 0;
+    }
     /** The converter kind of the row's current mapping; fallback for an unbound row. */
     [[nodiscard]] const juce::Identifier& getMappingKind (int row, const juce::Identifier& fallback) const noexcept;
 

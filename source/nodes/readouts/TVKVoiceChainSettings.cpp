@@ -2,11 +2,32 @@
 
 #include "constants/TVKNodePropertyKeys.h"
 
+#include <array>
+#include <cstring>
+
 namespace TVKVoiceChainSettings
 {
 namespace Keys = TVKConstants::PitchDetectionKeys;
 
 static_assert (TVKVoiceChainReadout::numNotes == TVKScale::numNotes);
+
+namespace
+{
+constexpr size_t flagsPerNibble = 4;
+static_assert (TVKScale::numNotes % flagsPerNibble == 0);
+
+// The four note flags of each nibble of a mask, lowest bit first.
+constexpr auto nibbleFlags = []
+{
+    std::array<std::array<bool, flagsPerNibble>, 16> table {};
+
+    for (size_t nibble = 0; nibble < table.size(); ++nibble)
+        for (size_t k = 0; k < flagsPerNibble; ++k)
+            table[nibble][k] = (nibble & (size_t { 1 } << k)) != 0;
+
+    return table;
+}();
+} // namespace
 
 int wrapRoot (int root) noexcept
 {
@@ -47,11 +68,12 @@ TVKScale::Settings readScale (const TVKVoiceChainReadout& readout) noexcept
     TVKScale::Settings settings;
     settings.root = readout.scaleRoot.get();
     settings.scaleType = readout.scaleType.get();
-    // One read of the flags: all twelve from the same moment.
-    const auto mask = readout.noteMask.get();
+    // One read of the flags: all twelve from the same moment. Read every
+    // block, so four flags at a time from a table rather than bit by bit.
+    const auto mask = static_cast<unsigned> (readout.noteMask.get());
 
-    for (int k = 0; k < TVKScale::numNotes; ++k)
-        settings.noteActive[static_cast<size_t> (k)] = (mask & (1 << k)) != 0;
+    for (size_t k = 0; k < TVKScale::numNotes; k += flagsPerNibble)
+        std::memcpy (settings.noteActive.data() + k, nibbleFlags[(mask >> k) & 0xfu].data(), flagsPerNibble);
 
     return settings;
 }

@@ -3,6 +3,10 @@
 #include "constants/TVKMusicalSymbols.h"
 #include "dsp/pitch/TVKScale.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 TVKScale makeScale (int root, int type, int snapMode = 1)
@@ -40,6 +44,32 @@ TEST (Scale, DefaultsAreCMajorWithSnapModeOne)
     EXPECT_EQ (scale.snapMode, 1);
     EXPECT_EQ (scale.getSettings(), settings);
     EXPECT_EQ (scale.getDegreeOfSemitone(), TVKScale::kScaleDegreeMaps[1]);
+}
+
+// Owners skip their re-derivations while the settings compare equal: any one
+// field or flag that moved, wherever it lies, must make them differ.
+TEST (Scale, SettingsDifferByAnyOneFieldOrFlag)
+{
+    const TVKScale::Settings held;
+    EXPECT_EQ (held, TVKScale::Settings (held));
+
+    std::vector<std::pair<std::string, TVKScale::Settings>> moved;
+    moved.push_back ({ "root", held });
+    moved.back().second.root = 1;
+    moved.push_back ({ "type", held });
+    moved.back().second.scaleType = TVKScale::customScaleType;
+
+    for (size_t note = 0; note < TVKScale::numNotes; ++note)
+    {
+        moved.push_back ({ "flag " + std::to_string (note), held });
+        moved.back().second.noteActive[note] = ! held.noteActive[note];
+    }
+
+    for (const auto& [name, settings] : moved)
+    {
+        EXPECT_FALSE (settings == held) << name;
+        EXPECT_TRUE (settings != held) << name;
+    }
 }
 
 TEST (Scale, SnapsByEachMode)

@@ -673,7 +673,12 @@ TEST_F (SampleOscillatorTest, SettingsRepeatedEveryBlockStillTakeEachChange)
           [] (const auto& o) { return o.unison.voiceCount == 3; } },
         { "end", [] (auto& s, auto&) { s.endFraction = 0.5f; },
           [] (const auto& o) { return o.voicePlayheads[0].end == 2000; } },
-        { "held level written meanwhile", [] (auto&, auto& o) { o.settings.levelDb = 3.0f; },
+        { "held level written meanwhile",
+          [] (auto&, auto& o)
+          {
+              o.settings.levelDb = 3.0f;
+              o.settingsWritten();
+          },
           [] (const auto& o) { return o.settings.levelDb == -6.0f; } },
         { "new sample", [&otherSample] (auto& s, auto&) { s.sample = otherSample; },
           [&otherSample] (const auto& o)

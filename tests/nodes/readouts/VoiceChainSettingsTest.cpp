@@ -4,10 +4,10 @@
 #include "nodes/readouts/TVKVoiceChainSettings.h"
 
 // Each bit of the published note mask becomes its degree's flag, with the
-// root and type as published.
+// root and type as published, for every mask.
 TEST (VoiceChainSettings, TheReadoutsScaleTakesEveryNoteFlagFromTheMask)
 {
-    for (const int mask : { 0, TVKVoiceChainReadout::allNotes, 0b101010110101, 1 << 11, 1 })
+    for (int mask = 0; mask <= TVKVoiceChainReadout::allNotes; ++mask)
     {
         TVKVoiceChainReadout readout;
         readout.scaleRoot.set (4);
