@@ -91,6 +91,12 @@ void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSa
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));
     const auto count = static_cast<int> (n);
 
+    // Rows written before they are read, on the stack: every band's compressor
+    // shares them there, warm in cache, where rows of its own would be fetched
+    // again at every block.
+    std::array<float, maxChunk> levelsDb;
+    std::array<float, maxChunk> chunkUpLeft, chunkUpRight, chunkDownLeft, chunkDownRight;
+
     TVKDecibelMath::peakDecibels (left, right, levelsDb.data(), count, TVKDynamicsHQ::silenceDb);
 
     for (auto [section, bypassed, gainLeft, gainRight] :

@@ -132,6 +132,9 @@ void TVKSimpleDelayNode::publishEchoes() noexcept
 void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = std::clamp (numSamples, 0, maxChunk);
+    // Rows written before they are read, on the stack, which stays in cache
+    // where rows of each node's own would be fetched again at every block.
+    std::array<float, maxChunk> echoLeft, echoRight, loopLeft, loopRight;
     auto* outLeft = echoLeft.data();
     auto* outRight = echoRight.data();
     int i = 0;
