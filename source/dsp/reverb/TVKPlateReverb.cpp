@@ -419,22 +419,32 @@ void processChunk (TVKPlateReverbState& s, const float* input, float* left, floa
             (*feed)[i] *= s.rows->decays[i];
     }
 
+    // The rotation in locals: the rows' doubles could otherwise be the state's own.
+    auto phase = s.modulationPhase, sine = s.modulationSine, cosine = s.modulationCosine;
+    const auto increment = s.modulationIncrement, rotationSine = s.rotationSine, rotationCosine = s.rotationCosine;
+    const auto excursion = s.excursion;
+    auto* wobbles = s.rows->wobbles.data();
+
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        s.modulationPhase += s.modulationIncrement;
-        const auto sine = s.modulationSine * s.rotationCosine + s.modulationCosine * s.rotationSine;
-        s.modulationCosine = s.modulationCosine * s.rotationCosine - s.modulationSine * s.rotationSine;
-        s.modulationSine = sine;
+        phase += increment;
+        const auto nextSine = sine * rotationCosine + cosine * rotationSine;
+        cosine = cosine * rotationCosine - sine * rotationSine;
+        sine = nextSine;
 
-        if (s.modulationPhase > TVKDspMath::twoPi<double>)
+        if (phase > TVKDspMath::twoPi<double>)
         {
-            s.modulationPhase -= TVKDspMath::twoPi<double>;
-            s.modulationSine = std::sin (s.modulationPhase);
-            s.modulationCosine = std::cos (s.modulationPhase);
+            phase -= TVKDspMath::twoPi<double>;
+            sine = std::sin (phase);
+            cosine = std::cos (phase);
         }
 
-        s.rows->wobbles[i] = s.excursion * s.modulationSine;
+        wobbles[i] = excursion * sine;
     }
+
+    s.modulationPhase = phase;
+    s.modulationSine = sine;
+    s.modulationCosine = cosine;
 
     // The taps read the lines as they stand after the pass, from where each began.
     const std::array<int, 8> starts {
