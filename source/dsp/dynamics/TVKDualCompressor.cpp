@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/dynamics/TVKDecibelMath.h"
 
 namespace
@@ -86,6 +87,7 @@ void TVKDualCompressor::processBlock (float* left, float* right, int numSamples)
         processLinkedChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
 }
 
+TVK_WIDE_CLONES
 void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/effects/TVKFilterRestore.h"
 
 namespace
@@ -285,6 +286,7 @@ void TVKCrushDistortion::processBlock (float* left, float* right, int numSamples
         processChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
 }
 
+TVK_WIDE_CLONES
 void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));

@@ -1,4 +1,5 @@
 #include "dsp/filters/TVKMultiBandBank.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 
@@ -86,6 +87,7 @@ void TVKMultiBandBank::processBlock (const float* left, const float* right, int 
     }
 }
 
+TVK_WIDE_CLONES
 int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
 {
 #if defined(__SSE2__)

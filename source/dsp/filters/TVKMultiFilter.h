@@ -516,76 +516,11 @@ struct TVKIIRSectionLanes
 #endif
 
 #if defined(__SSE2__)
-/** processSeries' pass over Count settled filters: TVKIIRSectionLanes' steps
-    with the coefficients and states in locals the compiler keeps in
-    registers, where a count known only at run time sends every step through
-    memory. Returns where a runaway sample stopped the pass (numSamples
-    without one). */
-template <int Count>
-int processSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, float* left, float* right,
-                          int numSamples) noexcept
-{
-    __m128d b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
-
-    for (int f = 0; f < Count; ++f)
-    {
-        const auto& l = filters[f]->getSection (0, 0);
-        const auto& r = filters[f]->getSection (1, 0);
-        b0[f] = _mm_set_pd (r.coefficients.b0, l.coefficients.b0);
-        b1[f] = _mm_set_pd (r.coefficients.b1, l.coefficients.b1);
-        b2[f] = _mm_set_pd (r.coefficients.b2, l.coefficients.b2);
-        a1[f] = _mm_set_pd (r.coefficients.a1, l.coefficients.a1);
-        a2[f] = _mm_set_pd (r.coefficients.a2, l.coefficients.a2);
-        z1[f] = _mm_set_pd (r.z1, l.z1);
-        z2[f] = _mm_set_pd (r.z2, l.z2);
-    }
-
-    const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
-    const auto limit = _mm_set1_pd (TVKIIRFilter::blowUpLimit);
-    const auto flush = [absMask, floor] (__m128d x)
-    { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
-    int i = 0;
-
-    for (; i < numSamples; ++i)
-    {
-        auto x = TVKIIRSectionLanes::load (left, right, i);
-        __m128d nextZ1[Count], nextZ2[Count];
-        auto ok = true;
-
-        for (int f = 0; f < Count; ++f)
-        {
-            const auto y = _mm_add_pd (_mm_mul_pd (b0[f], x), z1[f]);
-            ok = ok && _mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), limit)) == 3;
-            nextZ1[f] = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1[f], x), _mm_mul_pd (a1[f], y)), z2[f]));
-            nextZ2[f] = flush (_mm_sub_pd (_mm_mul_pd (b2[f], x), _mm_mul_pd (a2[f], y)));
-            x = _mm_cvtps_pd (_mm_cvtpd_ps (y));
-        }
-
-        if (! ok)
-            break;
-
-        for (int f = 0; f < Count; ++f)
-        {
-            z1[f] = nextZ1[f];
-            z2[f] = nextZ2[f];
-        }
-
-        TVKIIRSectionLanes::save (x, left, right, i);
-    }
-
-    for (int f = 0; f < Count; ++f)
-    {
-        auto& l = filters[f]->getSection (0, 0);
-        auto& r = filters[f]->getSection (1, 0);
-        _mm_storel_pd (&l.z1, z1[f]);
-        _mm_storeh_pd (&r.z1, z1[f]);
-        _mm_storel_pd (&l.z2, z2[f]);
-        _mm_storeh_pd (&r.z2, z2[f]);
-    }
-
-    return i;
-}
+/** processSeries' pass over two or three settled filters (count): their
+    sections' steps with the coefficients and states held in registers.
+    Returns where a runaway sample stopped the pass (numSamples without one). */
+int processSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, int count, float* left, float* right,
+                          int numSamples) noexcept;
 #endif
 
 /** Settled single-section filters in series over a block in place, in one
@@ -602,10 +537,8 @@ inline void processSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, int 
 #if defined(__SSE2__)
     const auto settled = std::all_of (filters, filters + count, [] (const auto* f) { return f->isSettled(); });
 
-    if (settled && count == 2)
-        start = processSettledSeries<2> (filters, left, right, numSamples);
-    else if (settled && count == 3)
-        start = processSettledSeries<3> (filters, left, right, numSamples);
+    if (settled && (count == 2 || count == 3))
+        start = processSettledSeries (filters, count, left, right, numSamples);
     else if (settled && count > 1)
     {
         // At most four sections, built in place: the lanes hold references.

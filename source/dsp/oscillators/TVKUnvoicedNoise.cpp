@@ -1,4 +1,5 @@
 #include "dsp/oscillators/TVKUnvoicedNoise.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,7 @@ void TVKUnvoicedNoise::processSample (float* left, float* right) noexcept
     *right = (noiseRight - mid) * width + mid;
 }
 
+TVK_WIDE_CLONES
 void TVKUnvoicedNoise::processBlock (float* left, float* right, const float* voicing, int numSamples) noexcept
 {
     jassert (numSamples <= maximumBlock);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/filters/TVKFilterMath.h"
 #include "dsp/oscillators/TVKOptimizedSineOsc.h"
 
@@ -309,6 +310,7 @@ void TVKTesselReverb::processBlock (float* left, float* right, int numSamples) n
         processChunk (left + start, right + start, std::min (Diffuser::maxChunk, numSamples - start));
 }
 
+TVK_WIDE_CLONES
 void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, Diffuser::maxChunk));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 #define TVK_SAMPLE_WIDE 1
@@ -823,6 +824,7 @@ bool TVKSampleOscillator::canRenderSettled() const noexcept
     return true;
 }
 
+TVK_WIDE_CLONES
 void TVKSampleOscillator::renderSettled (float* left, float* right, const float* rateSteps, const int* starts,
                                          int numRuns) noexcept
 {

@@ -1,4 +1,5 @@
 #include "nodes/carrier/TVKResynthVoice.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -904,6 +905,7 @@ void TVKResynthVoice::finishSample (float l, float r, float* left, float* right,
     lastFrequency = frequencyHz;
 }
 
+TVK_WIDE_CLONES
 void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, float* right, const float* frequencyHz,
                                    int numSamples) noexcept
 {

@@ -7,6 +7,7 @@
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "dsp/TVKTempoSync.h"
+#include "dsp/TVKWideClones.h"
 #include "parameters/TVKParameter.h"
 
 namespace
@@ -129,6 +130,7 @@ void TVKSimpleDelayNode::publishEchoes() noexcept
     readout.barSeconds.set (barTime.load (std::memory_order_relaxed));
 }
 
+TVK_WIDE_CLONES
 void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = std::clamp (numSamples, 0, maxChunk);
