@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 
 namespace
 {
@@ -232,6 +233,7 @@ inline float modulatedAllPass (const Branch& b, int& index, double position, flo
     wobble), its reads first, then its writes: the same values while every
     read lies further back than the pass is long. A read lies at least
     length - 1 back (the wobble stays within the excursion). */
+TVK_WIDE_CLONES
 void modulatedAllPassRun (TVKPlateReverbState& s, const Branch& b, double base, double sign, int n) noexcept
 {
     constexpr auto g1 = -decayDiffusion1;
@@ -625,6 +627,7 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     s->rows = nullptr;
 }
 
+TVK_WIDE_CLONES
 void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
                               float* left, float* right, int numSamples)
 {

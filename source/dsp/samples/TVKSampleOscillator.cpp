@@ -1095,6 +1095,7 @@ TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double incre
     return span;
 }
 
+TVK_WIDE_CLONES
 int TVKSampleOscillator::steadyStretch (const TVKSamplePlayhead& playhead, const double* steps, int remaining,
                                         float offset, float lowestMove, float highestMove) const noexcept
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "constants/TVKContentFileExtensions.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
@@ -406,6 +407,7 @@ void TVKCarrierProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
     }
 }
 
+TVK_WIDE_CLONES
 void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, const float* pitchIn,
                                              const float* modulatorLeft, const float* modulatorRight,
                                              const float* freezeIn, const juce::MidiBuffer& midi,

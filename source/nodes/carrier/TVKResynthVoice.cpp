@@ -982,6 +982,7 @@ void TVKResynthVoice::renderSampleSource (float* left, float* right, const float
         flush();
 }
 
+TVK_WIDE_CLONES
 bool TVKResynthVoice::renderStaged (float* left, float* right, const float* frequencyHz, const float* voicing,
                                     const float* tableLeft, const float* tableRight, float* sampleLeft,
                                     float* sampleRight, int numSamples) noexcept
