@@ -5,9 +5,9 @@
 #if defined(__SSE2__)
 namespace
 {
-/** TVKIIRSectionLanes' steps over Count filters with the coefficients and
-    states in locals the compiler keeps in registers, where a count known only
-    at run time sends every step through memory. */
+/** TVKIIRSectionLanes' arithmetic over Count filters with the coefficients
+    and states in locals the compiler keeps in registers, where a count known
+    only at run time sends every sample's work through memory. */
 template <int Count>
 int runSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, float* left, float* right,
                       int numSamples) noexcept

@@ -517,7 +517,7 @@ struct TVKIIRSectionLanes
 
 #if defined(__SSE2__)
 /** processSeries' pass over two or three settled filters (count): their
-    sections' steps with the coefficients and states held in registers.
+    sections' arithmetic with the coefficients and states held in registers.
     Returns where a runaway sample stopped the pass (numSamples without one). */
 int processSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, int count, float* left, float* right,
                           int numSamples) noexcept;
