@@ -1,5 +1,4 @@
 #include "dsp/TVKHalfBandDecimator.h"
-#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +11,6 @@ int TVKHalfBandDecimator::Stage::process (float* samples, int count) noexcept
     return filter.pushBlock (samples, count, samples);
 }
 
-TVK_WIDE_CLONES
 void TVKHalfBandDecimator::InterpolationStage::process (const float* input, int count, float* output) noexcept
 {
     for (int i = 0; i < count; ++i)

@@ -9,7 +9,6 @@
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKLPCVocoderVectors.h"
-#include "dsp/TVKWideClones.h"
 
 namespace
 {
@@ -731,7 +730,6 @@ void TVKLPCVocoder::processSample (float voiceLeft, float voiceRight, float carr
     processBlock (&voiceLeft, &voiceRight, &carrierLeft, &carrierRight, &outLeft, &outRight, 1);
 }
 
-TVK_WIDE_CLONES
 void TVKLPCVocoder::processBlock (const float* voiceLeft, const float* voiceRight, const float* carrierLeft,
                                   const float* carrierRight, float* outLeft, float* outRight,
                                   int32_t numSamples) noexcept

@@ -7,10 +7,11 @@ namespace
 {
 /** TVKIIRSectionLanes' arithmetic over Count filters with the coefficients
     and states in locals the compiler keeps in registers, where a count known
-    only at run time sends every sample's work through memory. */
+    only at run time sends every sample's work through memory. Always inlined,
+    so that each build of processSettledSeries takes it in its own form. */
 template <int Count>
-int runSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, float* left, float* right,
-                      int numSamples) noexcept
+__attribute__ ((always_inline)) inline int runSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters,
+                                                             float* left, float* right, int numSamples) noexcept
 {
     __m128d b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
 

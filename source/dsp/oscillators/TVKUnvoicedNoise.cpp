@@ -1,5 +1,4 @@
 #include "dsp/oscillators/TVKUnvoicedNoise.h"
-#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +40,6 @@ void TVKUnvoicedNoise::processSample (float* left, float* right) noexcept
     *right = (noiseRight - mid) * width + mid;
 }
 
-TVK_WIDE_CLONES
 void TVKUnvoicedNoise::processBlock (float* left, float* right, const float* voicing, int numSamples) noexcept
 {
     jassert (numSamples <= maximumBlock);

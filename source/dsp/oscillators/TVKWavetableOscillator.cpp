@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
-#include "dsp/TVKWideClones.h"
 
 namespace
 {
@@ -356,7 +355,6 @@ bool TVKWavetableOscillator::fitsBelowNyquist (float highest) const noexcept
     return static_cast<float> (builtSettings.harmonicLimit) * highest < harmonicCeiling();
 }
 
-TVK_WIDE_CLONES
 void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int numSamples,
                                               const double* baseSteps) noexcept
 {
@@ -421,7 +419,6 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
         renderCounter = 0;
 }
 
-TVK_WIDE_CLONES
 int TVKWavetableOscillator::renderRun (float* left, float* right, const float* frequencyHz, int limit) noexcept
 {
     // One pass without early exit, so that it vectorises.

@@ -319,7 +319,8 @@ void modulatedAllPassRun (TVKPlateReverbState& s, const Branch& b, double base, 
 /** Both branches of the tank over a pass (modulated decay diffuser, delay,
     damping low-pass, second decay diffuser and delay), side by side so
     their chains of dependent steps overlap. */
-void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) noexcept
+__attribute__ ((always_inline)) inline void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b,
+                                                     int n) noexcept
 {
     const auto baseA = static_cast<double> (a.diffuser1.length) + s.excursion;
     const auto baseB = static_cast<double> (b.diffuser1.length) + s.excursion;
@@ -391,6 +392,7 @@ void addTap (TVKPlateReverbState& s, const Delay& line, int startIndex, int dela
 }
 
 /** n (up to chunkLength) samples with the settings already in the scratch rows. */
+TVK_WIDE_CLONES
 void processChunk (TVKPlateReverbState& s, const float* input, float* left, float* right, int n) noexcept
 {
     auto& x = s.rows->diffused;
@@ -627,7 +629,6 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     s->rows = nullptr;
 }
 
-TVK_WIDE_CLONES
 void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
                               float* left, float* right, int numSamples)
 {

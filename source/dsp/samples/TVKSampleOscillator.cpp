@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
-#include "dsp/TVKWideClones.h"
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 #define TVK_SAMPLE_WIDE 1
@@ -824,7 +823,6 @@ bool TVKSampleOscillator::canRenderSettled() const noexcept
     return true;
 }
 
-TVK_WIDE_CLONES
 void TVKSampleOscillator::renderSettled (float* left, float* right, const float* rateSteps, const int* starts,
                                          int numRuns) noexcept
 {
@@ -1095,7 +1093,6 @@ TVKSampleOscillator::steadySpan (const TVKSamplePlayhead& playhead, double incre
     return span;
 }
 
-TVK_WIDE_CLONES
 int TVKSampleOscillator::steadyStretch (const TVKSamplePlayhead& playhead, const double* steps, int remaining,
                                         float offset, float lowestMove, float highestMove) const noexcept
 {

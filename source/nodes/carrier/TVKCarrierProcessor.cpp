@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "constants/TVKContentFileExtensions.h"
-#include "dsp/TVKWideClones.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
 #include "dsp/samples/TVKTolvaneMP3Format.h"
 #include "dsp/samples/TVKTolvaneWavFormat.h"
@@ -407,7 +406,6 @@ void TVKCarrierProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
     }
 }
 
-TVK_WIDE_CLONES
 void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, const float* pitchIn,
                                              const float* modulatorLeft, const float* modulatorRight,
                                              const float* freezeIn, const juce::MidiBuffer& midi,

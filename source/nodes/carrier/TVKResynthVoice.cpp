@@ -1,5 +1,4 @@
 #include "nodes/carrier/TVKResynthVoice.h"
-#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -905,7 +904,6 @@ void TVKResynthVoice::finishSample (float l, float r, float* left, float* right,
     lastFrequency = frequencyHz;
 }
 
-TVK_WIDE_CLONES
 void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, float* right, const float* frequencyHz,
                                    int numSamples) noexcept
 {
@@ -982,7 +980,6 @@ void TVKResynthVoice::renderSampleSource (float* left, float* right, const float
         flush();
 }
 
-TVK_WIDE_CLONES
 bool TVKResynthVoice::renderStaged (float* left, float* right, const float* frequencyHz, const float* voicing,
                                     const float* tableLeft, const float* tableRight, float* sampleLeft,
                                     float* sampleRight, int numSamples) noexcept
