@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/dynamics/TVKDecibelMath.h"
 
 namespace
@@ -86,10 +87,17 @@ void TVKDualCompressor::processBlock (float* left, float* right, int numSamples)
         processLinkedChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
 }
 
+TVK_WIDE_CLONES
 void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));
     const auto count = static_cast<int> (n);
+
+    // Rows written before they are read, on the stack: every band's compressor
+    // shares them there, warm in cache, where rows of its own would be fetched
+    // again at every block.
+    std::array<float, maxChunk> levelsDb;
+    std::array<float, maxChunk> chunkUpLeft, chunkUpRight, chunkDownLeft, chunkDownRight;
 
     TVKDecibelMath::peakDecibels (left, right, levelsDb.data(), count, TVKDynamicsHQ::silenceDb);
 

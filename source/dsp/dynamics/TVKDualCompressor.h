@@ -62,7 +62,4 @@ private:
     static constexpr int maxChunk = 256;
 
     void processLinkedChunk (float* left, float* right, int numSamples) noexcept;
-
-    std::array<float, maxChunk> levelsDb {};
-    std::array<float, maxChunk> chunkUpLeft {}, chunkUpRight {}, chunkDownLeft {}, chunkDownRight {};
 };

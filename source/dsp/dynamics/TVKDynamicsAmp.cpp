@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 
 void TVKDynamicsAmp::prepare (float newSampleRate, float maximumBlockSize)
 {
@@ -147,6 +148,7 @@ bool TVKDynamicsAmp::isRamping() const noexcept
                         [] (const auto& smoother) { return smoother.isSmoothing(); });
 }
 
+TVK_WIDE_CLONES
 void TVKDynamicsAmp::processBlock (float* left, float* right, const float* sideLeft, const float* sideRight,
                                    int numSamples) noexcept
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/dynamics/TVKDecibelMath.h"
 
 TVKDynamicsHQ::TVKDynamicsHQ() noexcept
@@ -197,6 +198,7 @@ bool TVKDynamicsHQ::detectorsAreTwins() const noexcept
            same (a.attackCoefficient, b.attackCoefficient) && same (a.releaseCoefficient, b.releaseCoefficient);
 }
 
+TVK_WIDE_CLONES
 void TVKDynamicsHQ::computeLinkedGainReduction (const float* levelDb, float* gainLeft, float* gainRight,
                                                 int numSamples) noexcept
 {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/effects/TVKFilterRestore.h"
 
 namespace
@@ -48,27 +49,28 @@ float finiteOr (float value, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
-// Four lanes of the scalar helpers below, operation for operation the same.
+// Four lanes of the scalar helpers below, operation for operation the same;
+// always inlined, so that each build of the block loop takes them in its own form.
 using Lanes = float __attribute__ ((vector_size (16)));
 using LaneMask = int __attribute__ ((vector_size (16)));
 
-Lanes splat (float x) noexcept
+__attribute__ ((always_inline)) inline Lanes splat (float x) noexcept
 {
     return Lanes { x, x, x, x };
 }
 
-Lanes clipLanes (Lanes v) noexcept
+__attribute__ ((always_inline)) inline Lanes clipLanes (Lanes v) noexcept
 {
     const auto inner = v * (splat (27.0f) + v * v) / (splat (27.0f) + splat (9.0f) * v * v);
     return v > splat (clipLimit) ? splat (1.0f) : (v < splat (-clipLimit) ? splat (-1.0f) : inner);
 }
 
-Lanes saturateLanes (Lanes x) noexcept
+__attribute__ ((always_inline)) inline Lanes saturateLanes (Lanes x) noexcept
 {
     return clipLanes (((splat (0.2033f) * x * x + splat (0.31755f)) * x * x + splat (1.0f)) * x);
 }
 
-Lanes flushLanes (Lanes x) noexcept
+__attribute__ ((always_inline)) inline Lanes flushLanes (Lanes x) noexcept
 {
     const auto floor = splat (TVKDspMath::floatFlushFloor);
     const LaneMask tiny = (x < floor) & (x > -floor);
@@ -78,7 +80,7 @@ Lanes flushLanes (Lanes x) noexcept
 /** TVKCrushDistortion::shape at an exponent of 1, on every lane. The sine
     segment (above zero) and the rational clipper (below) share one division:
     each lane divides the numerator and denominator of its own branch. */
-Lanes shapeLanes (Lanes x, float bias, float drive) noexcept
+__attribute__ ((always_inline)) inline Lanes shapeLanes (Lanes x, float bias, float drive) noexcept
 {
     const auto magnitude = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (x) & 0x7fffffff);
     // Away from silence sign times magnitude is x itself.
@@ -285,6 +287,7 @@ void TVKCrushDistortion::processBlock (float* left, float* right, int numSamples
         processChunk (left + start, right + start, std::min (maxChunk, numSamples - start));
 }
 
+TVK_WIDE_CLONES
 void TVKCrushDistortion::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxChunk));

@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "dsp/TVKWideClones.h"
 #include "dsp/effects/TVKFilterRestore.h"
 #include "dsp/filters/TVKFilterMath.h"
 
@@ -157,6 +158,7 @@ void TVKFrequencyShifter::setParameters (float newShiftLeft, float newShiftRight
     }
 }
 
+TVK_WIDE_CLONES
 void TVKFrequencyShifter::applyLowCut (float& left, float& right) noexcept
 {
     if (! lowCutEnabled)
@@ -249,6 +251,7 @@ void TVKFrequencyShifter::processSampleWith (float& left, float& right, float ne
     shift (left, right);
 }
 
+TVK_WIDE_CLONES
 void TVKFrequencyShifter::shift (float& left, float& right) noexcept
 {
     applyLowCut (left, right);

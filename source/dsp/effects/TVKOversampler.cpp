@@ -1,4 +1,5 @@
 #include "dsp/effects/TVKOversampler.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,7 @@ void TVKEquirippleStage::convolve (const float* history, int halfOrder, const st
     }
 }
 
+TVK_WIDE_CLONES
 void TVKEquirippleStage::up (const float* const* input, int numChannels, int numSamples) noexcept
 {
     const auto n = std::clamp (numSamples, 0, maxBlock);

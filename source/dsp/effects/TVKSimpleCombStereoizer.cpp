@@ -1,4 +1,5 @@
 #include "dsp/effects/TVKSimpleCombStereoizer.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <array>
@@ -317,6 +318,7 @@ void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, fl
     }
 }
 
+TVK_WIDE_CLONES
 void TVKSimpleCombStereoizer::processBlock (float* left, float* right, int numSamples) noexcept
 {
     auto& amountRamp = smoothers[amountSmoother];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 
 namespace
 {
@@ -186,6 +187,7 @@ void TVKSimpleDelay::readBlock (float* readLeft, float* readRight, int numSample
     readRun (lineRight, smoothers[rightTimeSmoother].getTargetValue(), readRight, numSamples);
 }
 
+TVK_WIDE_CLONES
 void TVKSimpleDelay::addFeedbackBlock (const float* inputLeft, const float* inputRight, const float* readLeft,
                                        const float* readRight, float* outLeft, float* outRight, int numSamples) noexcept
 {

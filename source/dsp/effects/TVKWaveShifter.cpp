@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/effects/TVKFilterRestore.h"
 #include "dsp/filters/TVKFilterMath.h"
 
@@ -268,6 +269,7 @@ void TVKWaveShifter::feedbackHook (float& left, float& right) noexcept
     }
 }
 
+TVK_WIDE_CLONES
 void TVKWaveShifter::processSample (float& left, float& right) noexcept
 {
     const auto shiftLeft = smoothers[shiftLeftSmoother].getNextValue();

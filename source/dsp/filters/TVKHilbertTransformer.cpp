@@ -1,6 +1,7 @@
 #include "dsp/filters/TVKHilbertTransformer.h"
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/filters/TVKHalfBandDesigner.h"
 
 void hilbertTransformerInit (TVKHilbertTransformerState& state)
@@ -79,6 +80,7 @@ void hilbertTransformerReset (TVKHilbertTransformerStereoState& state) noexcept
     state.firstDelayLeft = state.firstDelayRight = 0.0f;
 }
 
+TVK_WIDE_CLONES
 void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float inLeft, float inRight, float& firstLeft,
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept
 {

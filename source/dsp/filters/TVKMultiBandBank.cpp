@@ -1,4 +1,5 @@
 #include "dsp/filters/TVKMultiBandBank.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 
@@ -86,6 +87,7 @@ void TVKMultiBandBank::processBlock (const float* left, const float* right, int 
     }
 }
 
+TVK_WIDE_CLONES
 int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
 {
 #if defined(__SSE2__)
@@ -188,21 +190,31 @@ void TVKMultiBandGainDifference::prepare (float newSampleRate, float maximumBloc
 
 void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>& afterCompression) noexcept
 {
-    if (! ready || afterCompression.getNumChannels() < workBuffer.getNumChannels() ||
-        afterCompression.getNumSamples() < workBuffer.getNumSamples())
+    updateGainInfo (workBuffer, afterCompression, workBuffer.getNumChannels() / 2, workBuffer.getNumSamples());
+}
+
+void TVKMultiBandGainDifference::updateGainInfo (const juce::AudioBuffer<float>& before,
+                                                 const juce::AudioBuffer<float>& afterCompression, int numBands,
+                                                 int numSamples) noexcept
+{
+    const auto numChannels = 2 * numBands;
+
+    if (! ready || numBands < 0 || numBands > maxBands || before.getNumChannels() < numChannels ||
+        before.getNumSamples() < numSamples || afterCompression.getNumChannels() < numChannels ||
+        afterCompression.getNumSamples() < numSamples)
         return;
 
-    const auto n = workBuffer.getNumSamples();
+    const auto n = numSamples;
     const auto outputCleared = afterCompression.hasBeenCleared();
     auto& next = published.getWriteSlot();
     next = {};
-    next.numBands = workBuffer.getNumChannels() / 2;
+    next.numBands = numBands;
 
     for (int k = 0; k < next.numBands; ++k)
     {
         auto& info = next.bands[static_cast<size_t> (k)];
-        info.inputPeakLeft = workBuffer.getMagnitude (2 * k, 0, n);
-        info.inputPeakRight = workBuffer.getMagnitude (2 * k + 1, 0, n);
+        info.inputPeakLeft = before.getMagnitude (2 * k, 0, n);
+        info.inputPeakRight = before.getMagnitude (2 * k + 1, 0, n);
         info.outputPeakLeft = outputCleared ? 0.0f : afterCompression.getMagnitude (2 * k, 0, n);
         info.outputPeakRight = outputCleared ? 0.0f : afterCompression.getMagnitude (2 * k + 1, 0, n);
         info.differenceRight = info.outputPeakRight - info.inputPeakRight;

@@ -92,6 +92,12 @@ public:
 
     void updateGainInfo (const juce::AudioBuffer<float>& afterCompression) noexcept;
 
+    /** The same with the bands before compression read from `before` (numBands
+        bands of numSamples, laid out as the work buffer) instead of the work
+        buffer, so an owner that holds them already need not copy them. */
+    void updateGainInfo (const juce::AudioBuffer<float>& before, const juce::AudioBuffer<float>& afterCompression,
+                         int numBands, int numSamples) noexcept;
+
     /** The newest published peaks (the last ones again when nothing is new). */
     [[nodiscard]] Published getGainInfo() noexcept;
 

@@ -515,6 +515,14 @@ struct TVKIIRSectionLanes
 };
 #endif
 
+#if defined(__SSE2__)
+/** processSeries' pass over two or three settled filters (count): their
+    sections' arithmetic with the coefficients and states held in registers.
+    Returns where a runaway sample stopped the pass (numSamples without one). */
+int processSettledSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, int count, float* left, float* right,
+                          int numSamples) noexcept;
+#endif
+
 /** Settled single-section filters in series over a block in place, in one
     pass (their recursions overlap), with the results of each filter's
     processBlock in turn; a filter still ramping, or a sample that would run
@@ -529,7 +537,9 @@ inline void processSeries (TVKMultiFilter<0, TVKIIRFilter>* const* filters, int 
 #if defined(__SSE2__)
     const auto settled = std::all_of (filters, filters + count, [] (const auto* f) { return f->isSettled(); });
 
-    if (settled && count > 1)
+    if (settled && (count == 2 || count == 3))
+        start = processSettledSeries (filters, count, left, right, numSamples);
+    else if (settled && count > 1)
     {
         // At most four sections, built in place: the lanes hold references.
         alignas (TVKIIRSectionLanes) unsigned char storage[maxFilters][sizeof (TVKIIRSectionLanes)];

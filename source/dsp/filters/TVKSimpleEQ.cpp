@@ -1,4 +1,5 @@
 #include "dsp/filters/TVKSimpleEQ.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 
@@ -84,6 +85,7 @@ void TVKSimpleEQ::processSample (float& left, float& right) noexcept
             bandFilters[i].processSample (left, right);
 }
 
+TVK_WIDE_CLONES
 void TVKSimpleEQ::processBlock (float* left, float* right, int numSamples) noexcept
 {
     expectPreparedBlockSize (numSamples);

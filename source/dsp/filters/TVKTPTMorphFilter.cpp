@@ -1,4 +1,5 @@
 #include "dsp/filters/TVKTPTMorphFilter.h"
+#include "dsp/TVKWideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,7 @@ struct SettledSection
 };
 } // namespace
 
+TVK_WIDE_CLONES
 void TVKTPTMorphFilter::processBlock (float* left, float* right, int numSamples) noexcept
 {
     expectPreparedBlockSize (numSamples);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 
 namespace
 {
@@ -139,6 +140,20 @@ int scaled (double paperSamples, double rate) noexcept
 }
 } // namespace
 
+/** One pass's scratch, each row written before it is read: the per-sample
+    settings, the tank's rows and the wobble. It lives on the stack of the
+    call that processes, which every instance shares and which stays in
+    cache, where rows of each state's own would be fetched again at every
+    block. */
+struct TVKPlatePassRows
+{
+    Row decays, diffusions, dampings;
+    Row diffused, feedA, feedB, workA, workB, delayedA, delayedB, taps;
+    std::array<double, longestChunk> wobbles;
+    Row fractions;
+    std::array<int, longestChunk> wholes;
+};
+
 struct TVKPlateReverbState
 {
     double sampleRate = 44100.0;
@@ -170,12 +185,8 @@ struct TVKPlateReverbState
         writes hold that many samples before the values read are overwritten. */
     int chunkLength = 1;
 
-    // One pass's scratch: the per-sample settings, the tank's rows and the wobble.
-    Row decays {}, diffusions {}, dampings {};
-    Row diffused {}, feedA {}, feedB {}, workA {}, workB {}, delayedA {}, delayedB {}, taps {};
-    std::array<double, longestChunk> wobbles {};
-    Row fractions {};
-    std::array<int, longestChunk> wholes {};
+    /** The scratch of the pass under way, on the caller's stack. */
+    TVKPlatePassRows* rows = nullptr;
 };
 
 namespace
@@ -222,18 +233,19 @@ inline float modulatedAllPass (const Branch& b, int& index, double position, flo
     wobble), its reads first, then its writes: the same values while every
     read lies further back than the pass is long. A read lies at least
     length - 1 back (the wobble stays within the excursion). */
+TVK_WIDE_CLONES
 void modulatedAllPassRun (TVKPlateReverbState& s, const Branch& b, double base, double sign, int n) noexcept
 {
     constexpr auto g1 = -decayDiffusion1;
     auto& line = b.diffuser1;
     const auto size = line.size;
     const auto count = static_cast<size_t> (n);
-    auto& wholes = s.wholes;
-    auto& fractions = s.fractions;
+    auto& wholes = s.rows->wholes;
+    auto& fractions = s.rows->fractions;
 
     for (size_t i = 0; i < count; ++i)
     {
-        const auto position = base + sign * s.wobbles[i];
+        const auto position = base + sign * s.rows->wobbles[i];
         const auto whole = std::min (static_cast<int> (position), size - 2);
         wholes[i] = whole;
         fractions[i] = static_cast<float> (position - static_cast<double> (whole));
@@ -294,7 +306,7 @@ void modulatedAllPassRun (TVKPlateReverbState& s, const Branch& b, double base, 
 
         for (int i = done; i < done + run; ++i)
         {
-            const auto v = s.diffused[static_cast<size_t> (i)] + b.feed[i] - g1 * d[i];
+            const auto v = s.rows->diffused[static_cast<size_t> (i)] + b.feed[i] - g1 * d[i];
             slots[slot + i - done] = TVKDspMath::flush (v);
             d[i] = d[i] + g1 * v;
         }
@@ -307,7 +319,8 @@ void modulatedAllPassRun (TVKPlateReverbState& s, const Branch& b, double base, 
 /** Both branches of the tank over a pass (modulated decay diffuser, delay,
     damping low-pass, second decay diffuser and delay), side by side so
     their chains of dependent steps overlap. */
-void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) noexcept
+__attribute__ ((always_inline)) inline void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b,
+                                                     int n) noexcept
 {
     const auto baseA = static_cast<double> (a.diffuser1.length) + s.excursion;
     const auto baseB = static_cast<double> (b.diffuser1.length) + s.excursion;
@@ -323,9 +336,9 @@ void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) n
 
         for (size_t i = 0; i < static_cast<size_t> (n); ++i)
         {
-            const auto wobble = s.wobbles[i];
-            a.work[i] = modulatedAllPass (a, indexA, baseA + wobble, s.diffused[i] + a.feed[i]);
-            b.work[i] = modulatedAllPass (b, indexB, baseB - wobble, s.diffused[i] + b.feed[i]);
+            const auto wobble = s.rows->wobbles[i];
+            a.work[i] = modulatedAllPass (a, indexA, baseA + wobble, s.rows->diffused[i] + a.feed[i]);
+            b.work[i] = modulatedAllPass (b, indexB, baseB - wobble, s.rows->diffused[i] + b.feed[i]);
         }
 
         a.diffuser1.index = indexA;
@@ -345,11 +358,11 @@ void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) n
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        const auto c = s.dampings[i];
+        const auto c = s.rows->dampings[i];
         stateA = TVKDspMath::flush (c * a.delayed[i] + (1.0f - c) * stateA);
         stateB = TVKDspMath::flush (c * b.delayed[i] + (1.0f - c) * stateB);
-        a.work[i] = stateA * s.decays[i];
-        b.work[i] = stateB * s.decays[i];
+        a.work[i] = stateA * s.rows->decays[i];
+        b.work[i] = stateB * s.rows->decays[i];
     }
 
     a.damp = stateA;
@@ -357,7 +370,7 @@ void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) n
 
     for (const auto* branch : { &a, &b })
     {
-        allPassRun (branch->diffuser2, branch->work, s.diffusions.data(), branch->work, n);
+        allPassRun (branch->diffuser2, branch->work, s.rows->diffusions.data(), branch->work, n);
         branch->delay2.write (branch->work, n);
     }
 }
@@ -365,7 +378,7 @@ void runTank (TVKPlateReverbState& s, const Branch& a, const Branch& b, int n) n
 /** Adds (sign 1) or subtracts (sign -1) an output tap's run to out, or starts it (sign 0). */
 void addTap (TVKPlateReverbState& s, const Delay& line, int startIndex, int delay, int sign, float* out, int n) noexcept
 {
-    auto& run = s.taps;
+    auto& run = s.rows->taps;
     line.copyFrom (line.slotBehind (startIndex + 1 == line.size ? 0 : startIndex + 1, delay), run.data(), n);
 
     if (sign == 0)
@@ -379,9 +392,10 @@ void addTap (TVKPlateReverbState& s, const Delay& line, int startIndex, int dela
 }
 
 /** n (up to chunkLength) samples with the settings already in the scratch rows. */
+TVK_WIDE_CLONES
 void processChunk (TVKPlateReverbState& s, const float* input, float* left, float* right, int n) noexcept
 {
-    auto& x = s.diffused;
+    auto& x = s.rows->diffused;
     auto b = s.bandwidthState;
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -401,30 +415,40 @@ void processChunk (TVKPlateReverbState& s, const float* input, float* left, floa
 
     // Tank: each branch takes the other's end, a whole line back, so both
     // feeds are read before either branch writes.
-    for (auto [line, feed] : { std::pair { &s.delayB2, &s.feedA }, std::pair { &s.delayA2, &s.feedB } })
+    for (auto [line, feed] : { std::pair { &s.delayB2, &s.rows->feedA }, std::pair { &s.delayA2, &s.rows->feedB } })
     {
         line->copyFrom (line->index + 1 == line->size ? 0 : line->index + 1, feed->data(), n);
 
         for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-            (*feed)[i] *= s.decays[i];
+            (*feed)[i] *= s.rows->decays[i];
     }
+
+    // The rotation in locals: the rows' doubles could otherwise be the state's own.
+    auto phase = s.modulationPhase, sine = s.modulationSine, cosine = s.modulationCosine;
+    const auto increment = s.modulationIncrement, rotationSine = s.rotationSine, rotationCosine = s.rotationCosine;
+    const auto excursion = s.excursion;
+    auto* wobbles = s.rows->wobbles.data();
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        s.modulationPhase += s.modulationIncrement;
-        const auto sine = s.modulationSine * s.rotationCosine + s.modulationCosine * s.rotationSine;
-        s.modulationCosine = s.modulationCosine * s.rotationCosine - s.modulationSine * s.rotationSine;
-        s.modulationSine = sine;
+        phase += increment;
+        const auto nextSine = sine * rotationCosine + cosine * rotationSine;
+        cosine = cosine * rotationCosine - sine * rotationSine;
+        sine = nextSine;
 
-        if (s.modulationPhase > TVKDspMath::twoPi<double>)
+        if (phase > TVKDspMath::twoPi<double>)
         {
-            s.modulationPhase -= TVKDspMath::twoPi<double>;
-            s.modulationSine = std::sin (s.modulationPhase);
-            s.modulationCosine = std::cos (s.modulationPhase);
+            phase -= TVKDspMath::twoPi<double>;
+            sine = std::sin (phase);
+            cosine = std::cos (phase);
         }
 
-        s.wobbles[i] = s.excursion * s.modulationSine;
+        wobbles[i] = excursion * sine;
     }
+
+    s.modulationPhase = phase;
+    s.modulationSine = sine;
+    s.modulationCosine = cosine;
 
     // The taps read the lines as they stand after the pass, from where each began.
     const std::array<int, 8> starts {
@@ -432,10 +456,10 @@ void processChunk (TVKPlateReverbState& s, const float* input, float* left, floa
     };
 
     runTank (s,
-             { s.diffuserA1, s.delayA1, s.diffuserA2, s.delayA2, s.dampA, s.feedA.data(), s.workA.data(),
-               s.delayedA.data() },
-             { s.diffuserB1, s.delayB1, s.diffuserB2, s.delayB2, s.dampB, s.feedB.data(), s.workB.data(),
-               s.delayedB.data() },
+             { s.diffuserA1, s.delayA1, s.diffuserA2, s.delayA2, s.dampA, s.rows->feedA.data(), s.rows->workA.data(),
+               s.rows->delayedA.data() },
+             { s.diffuserB1, s.delayB1, s.diffuserB2, s.delayB2, s.dampB, s.rows->feedB.data(), s.rows->workB.data(),
+               s.rows->delayedB.data() },
              n);
 
     const auto& l = s.leftTaps;
@@ -594,12 +618,15 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     if (s == nullptr)
         return;
 
-    s->decays[0] = s->decay;
-    s->diffusions[0] = s->decayDiffusion2;
-    s->dampings[0] = s->damping;
+    TVKPlatePassRows rows;
+    s->rows = &rows;
+    s->rows->decays[0] = s->decay;
+    s->rows->diffusions[0] = s->decayDiffusion2;
+    s->rows->dampings[0] = s->damping;
     const auto x = static_cast<float> (input);
     float l = 0.0f, r = 0.0f;
     processChunk (*s, &x, &l, &r, 1);
+    s->rows = nullptr;
 }
 
 void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
@@ -611,6 +638,9 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
         std::fill_n (right, std::max (0, numSamples), 0.0f);
         return;
     }
+
+    TVKPlatePassRows rows;
+    s->rows = &rows;
 
     for (int start = 0; start < numSamples; start += s->chunkLength)
     {
@@ -629,15 +659,15 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
             for (size_t i = 0; i < static_cast<size_t> (n); ++i)
             {
                 const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
-                s->decays[i] = d;
-                s->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
-                s->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+                s->rows->decays[i] = d;
+                s->rows->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
+                s->rows->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
             }
 
             const auto last = static_cast<size_t> (n - 1);
-            s->decay = s->decays[last];
-            s->decayDiffusion2 = s->diffusions[last];
-            s->damping = s->dampings[last];
+            s->decay = s->rows->decays[last];
+            s->decayDiffusion2 = s->rows->diffusions[last];
+            s->damping = s->rows->dampings[last];
         }
         else
         {
@@ -646,14 +676,16 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
             {
                 setDecay (*s, decayRun[i]);
                 setDamping (*s, 1.0f - dampingRun[i]);
-                s->decays[i] = s->decay;
-                s->diffusions[i] = s->decayDiffusion2;
-                s->dampings[i] = s->damping;
+                s->rows->decays[i] = s->decay;
+                s->rows->diffusions[i] = s->decayDiffusion2;
+                s->rows->dampings[i] = s->damping;
             }
         }
 
         processChunk (*s, input + start, left + start, right + start, n);
     }
+
+    s->rows = nullptr;
 }
 
 double plateReverbGetLeft (const TVKPlateReverbState* s)

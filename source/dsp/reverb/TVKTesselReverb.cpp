@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 #include "dsp/filters/TVKFilterMath.h"
 #include "dsp/oscillators/TVKOptimizedSineOsc.h"
 
@@ -309,6 +310,7 @@ void TVKTesselReverb::processBlock (float* left, float* right, int numSamples) n
         processChunk (left + start, right + start, std::min (Diffuser::maxChunk, numSamples - start));
 }
 
+TVK_WIDE_CLONES
 void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, Diffuser::maxChunk));
@@ -317,6 +319,21 @@ void TVKTesselReverb::processChunk (float* left, float* right, int numSamples) n
         return;
 
     const auto count = static_cast<int> (n);
+
+    // One chunk's working values, each written before it is read: the blended
+    // input, the chorus's output, two rows of smoothed values, the diffuser's
+    // lines and sums, and each stage's delay scale and gain per sample. On the
+    // stack, which every instance shares and which stays in cache, where rows
+    // of each instance's own would be fetched again at every block.
+    using ChunkValues = std::array<float, Diffuser::maxChunk>;
+    std::array<ChunkValues, 2> chunkInput;
+    std::array<ChunkValues, 2> chunkChorus;
+    std::array<ChunkValues, 2> chunkValues;
+    Diffuser::Chunk chunkLines;
+    Diffuser::Chunk chunkSums;
+    std::array<ChunkValues, Diffuser::numStages> chunkScales;
+    std::array<ChunkValues, Diffuser::numStages> chunkGains;
+
     auto& dryLeft = chunkInput[0];
     auto& dryRight = chunkInput[1];
     auto& wetLeft = chunkChorus[0];

@@ -151,16 +151,4 @@ private:
     Filter highPass, lowPass, shelf;
     std::array<float, Diffuser::numStages> stageProportions {};
     TVKTripleBuffer<DisplayState> displayStates;
-
-    // One chunk's working values: the blended input, the chorus's output, two
-    // rows of smoothed values, the diffuser's lines and sums, and each stage's
-    // delay scale and gain per sample.
-    using ChunkValues = std::array<float, Diffuser::maxChunk>;
-    std::array<ChunkValues, 2> chunkInput {};
-    std::array<ChunkValues, 2> chunkChorus {};
-    std::array<ChunkValues, 2> chunkValues {};
-    Diffuser::Chunk chunkLines {};
-    Diffuser::Chunk chunkSums {};
-    std::array<ChunkValues, Diffuser::numStages> chunkScales {};
-    std::array<ChunkValues, Diffuser::numStages> chunkGains {};
 };

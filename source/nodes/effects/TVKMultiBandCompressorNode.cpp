@@ -137,10 +137,8 @@ void TVKMultiBandCompressorNode::renderBlock (juce::AudioBuffer<float>& buffer, 
         auto& dry = stage.dryWet.dryBuffer;
         brix.alignDry (dry.getWritePointer (0), dry.getWritePointer (1), numSamples);
 
-        for (int channel = 0; channel < 2 * bands; ++channel)
-            work.copyFrom (channel, 0, brix.getPreCompressionCopy(), channel, 0, numSamples);
-
-        gainDifference.updateGainInfo (brix.getBandBuffers());
+        // The meter reads the compressor's own copy of the bands: a second copy would only be read once.
+        gainDifference.updateGainInfo (brix.getPreCompressionCopy(), brix.getBandBuffers(), bands, numSamples);
     }
 
     stage.mixWet (buffer);

@@ -7,6 +7,7 @@
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "dsp/TVKTempoSync.h"
+#include "dsp/TVKWideClones.h"
 #include "parameters/TVKParameter.h"
 
 namespace
@@ -129,9 +130,13 @@ void TVKSimpleDelayNode::publishEchoes() noexcept
     readout.barSeconds.set (barTime.load (std::memory_order_relaxed));
 }
 
+TVK_WIDE_CLONES
 void TVKSimpleDelayNode::processChunk (float* left, float* right, int numSamples) noexcept
 {
     const auto n = std::clamp (numSamples, 0, maxChunk);
+    // Rows written before they are read, on the stack, which stays in cache
+    // where rows of each node's own would be fetched again at every block.
+    std::array<float, maxChunk> echoLeft, echoRight, loopLeft, loopRight;
     auto* outLeft = echoLeft.data();
     auto* outRight = echoRight.data();
     int i = 0;

@@ -76,6 +76,4 @@ private:
     /** The echo path over a chunk in place: whole runs the line can read
         before writing, sample by sample while a time ramps. */
     void processChunk (float* left, float* right, int numSamples) noexcept;
-
-    std::array<float, maxChunk> echoLeft {}, echoRight {}, loopLeft {}, loopRight {};
 };

@@ -106,10 +106,7 @@ void TVKSimpleReverbNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
-    bandFilter.upperEdge.processBlock (left, right, numSamples);
-
-    if (bandFilter.lowerEdgeEnabled)
-        bandFilter.lowerEdge.processBlock (left, right, numSamples);
+    bandFilter.processBlock (left, right, numSamples);
 
     reverb.processBlock (left, right, numSamples);
 

@@ -1,0 +1,12 @@
+#pragma once
+
+/** On a block routine's definition: a second build of it for processors with
+    AVX2, chosen when the program loads. The same operations in the same
+    order (AVX2 brings no fused multiply-adds), in three-operand and wider
+    forms, so the results match the plain build's bit for bit. Left out under
+    ThreadSanitizer, whose runtime does not take the load-time choice. */
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#define TVK_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define TVK_WIDE_CLONES
+#endif
