@@ -213,6 +213,71 @@ TEST_F (ComponentShadowTest, CustomPathKeepsTheCacheOnlyWhenIdentical)
     }
 }
 
+// Parts covered by opaque siblings in front are skipped with the picture
+// unchanged: painted whole or within a clip of several rectangles (as a frame
+// repaints), at whole scales (a blit of the kept picture) and between them.
+TEST_F (ComponentShadowTest, CoveredPartsAreSkippedWithThePictureUnchanged)
+{
+    TVKComponentShadow shadow (&processor);
+    shadow.setTargetComponent (&target);
+    shadow.setShadowType (21);
+    shadow.setShadowVisible (true);
+
+    // A band across the shadow below the target, in front of both, and a
+    // block over its left edge: what is left open falls into several pieces.
+    Panel band, block;
+    parent.addAndMakeVisible (band);
+    band.setBounds (40, 96, 80, 4);
+    parent.addAndMakeVisible (block);
+    block.setBounds (35, 60, 20, 20);
+    juce::RectangleList<int> covered (band.getBounds());
+    covered.add (block.getBounds());
+
+    juce::RectangleList<int> pieces ({ 30, 85, 40, 30 });
+    pieces.add ({ 90, 45, 40, 12 });
+    pieces.add ({ 100, 99, 30, 20 });
+
+    struct PaintCase
+    {
+        float scale;
+        juce::RectangleList<int> region;
+    };
+    const PaintCase cases[] { { 1.0f, parent.getLocalBounds() },
+                              { 2.0f, parent.getLocalBounds() },
+                              { 1.0f, pieces },
+                              { 2.0f, pieces },
+                              { 3.0f, pieces },
+                              { 1.5f, pieces } };
+    const auto paintWithin = [this] (const PaintCase& c)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (200 * c.scale), juce::roundToInt (200 * c.scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.reduceClipRegion (c.region);
+        parent.paintEntireComponent (g, false);
+        return image;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.scale << " within " << c.region.getBounds().toString());
+        shadow.setCoveredArea ({});
+        const auto full = paintWithin (c);
+        ASSERT_GT (countInked (full, (juce::Rectangle<float> (60, 91, 10, 4) * c.scale).toNearestInt()), 0)
+            << "the shadow shows between the target and the band";
+
+        shadow.setCoveredArea (covered);
+        const auto skipping = paintWithin (c);
+        auto differing = 0;
+
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
+                differing += skipping.getPixelAt (x, y) != full.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (ComponentShadowTest, EitherMayBeDestroyedFirst)
 {
     {
