@@ -83,6 +83,7 @@ public:
     void add (TVKParameter* parameter)
     {
         parameters.addIfNotAlreadyThere (parameter);
+        ++changes;
 
         if (! isTimerRunning())
             startTimerHz (pollHz);
@@ -91,20 +92,36 @@ public:
     void remove (TVKParameter* parameter)
     {
         parameters.removeFirstMatchingValue (parameter);
+        ++changes;
 
         if (parameters.isEmpty())
             stopTimer();
     }
 
+    // After a parameter's own flag: the next tick looks through the flags.
+    static void flagRaised() noexcept { anyRaised.store (true, std::memory_order_release); }
+
 private:
     void timerCallback() override
     {
+        // Most ticks nothing was raised, and the walk over every parameter's
+        // flag is what an idle editor would pay for.
+        if (! anyRaised.exchange (false, std::memory_order_acq_rel))
+            return;
+
         // A listener may remove parameters; a flag skipped that way waits for the next tick.
+        const auto changesBefore = changes;
+
         for (int i = 0; i < parameters.size(); ++i)
             parameters.getUnchecked (i)->deliverPendingValueNotification();
+
+        if (changes != changesBefore)
+            flagRaised();
     }
 
     juce::Array<TVKParameter*> parameters;
+    unsigned int changes = 0;
+    static inline std::atomic<bool> anyRaised { false };
 };
 
 TVKParameter::~TVKParameter()
@@ -181,7 +198,10 @@ void TVKParameter::setValueIgnoringListener (float newValue, Listener* listenerT
     {
         // Listeners exist only once the notifier polls for them.
         if (hasListeners.load (std::memory_order_acquire))
+        {
             valueNotificationPending.store (true, std::memory_order_release);
+            ValueChangeNotifier::flagRaised();
+        }
     }
     else
     {

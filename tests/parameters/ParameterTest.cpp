@@ -354,6 +354,41 @@ TEST (Parameter, ChangesWithNobodyListeningAllocateNothing)
     EXPECT_FLOAT_EQ (parameter.getValue(), 0.2f);
 }
 
+// The poll walks the flags only after one was raised; a listener that
+// destroys a parameter polled before its own moves the rest back, past the
+// walk, and their changes must still arrive on a later tick.
+TEST (Parameter, AChangeMovedPastThePollByADestroyedParameterStillArrives)
+{
+    auto first = std::make_unique<TVKParameter> (0, makeUnitSpec(), nullptr);
+    TVKParameter second (0, makeUnitSpec(), nullptr);
+    TVKParameter third (0, makeUnitSpec(), nullptr);
+
+    struct Destroyer final : TVKParameter::Listener
+    {
+        std::unique_ptr<TVKParameter>* target = nullptr;
+        void valueChanged (const juce::String&) override { target->reset(); }
+    } destroyer;
+    destroyer.target = &first;
+
+    RecordingParameterListener unused, heard;
+    first->addListener (&unused);
+    second.addListener (&destroyer);
+    third.addListener (&heard);
+
+    std::thread audio (
+        [&]
+        {
+            second.setValue (0.6f);
+            third.setValue (0.4f);
+        });
+    audio.join();
+
+    EXPECT_TRUE (pumpUntil ([&heard] { return heard.count ("value") == 1; }));
+    EXPECT_EQ (first, nullptr);
+    second.removeListener (&destroyer);
+    third.removeListener (&heard);
+}
+
 TEST (Parameter, APostedChangeForADestroyedParameterIsDropped)
 {
     RecordingParameterListener listener;
