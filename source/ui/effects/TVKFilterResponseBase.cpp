@@ -81,7 +81,7 @@ float TVKFilterResponseBase::levelOf (float magnitude) const noexcept
 
 void TVKFilterResponseBase::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingOnDisplay())
         return;
 
     // An empty curve skips the activity test: an idle display keeps clearing itself.

@@ -18,7 +18,7 @@ TVKMiniEffectAnalyzerDisplay::~TVKMiniEffectAnalyzerDisplay()
 
 bool TVKMiniEffectAnalyzerDisplay::reportTo (TVKSpectrumAnalyzerFace& analyzer)
 {
-    analyzer.getConsumerFlag (this, { 0, 0, getWidth(), getHeight() }, isShowing());
+    analyzer.getConsumerFlag (this, { 0, 0, getWidth(), getHeight() }, isShowingOnDisplay());
     return analyzer.hasNewPath();
 }
 

@@ -48,7 +48,7 @@ void TVKSimpleChorusResponse::vBlankCallback()
 {
     // The voices move while the chorus runs; a stopped or unprepared one
     // leaves them where they were drawn.
-    if (isShowing() && (! hasDrawn || ! sameVoices (readVoices(), drawnVoices)))
+    if (isShowingOnDisplay() && (! hasDrawn || ! sameVoices (readVoices(), drawnVoices)))
         repaint();
 }
 

@@ -77,7 +77,7 @@ void TVKSimpleDelayResponse::paint (juce::Graphics& g)
 
     drawnDryHeights = {};
 
-    if (! isShowing())
+    if (! isShowingOnDisplay())
         return;
 
     const auto midY = plotArea.getY() + plotArea.getHeight() / 2;

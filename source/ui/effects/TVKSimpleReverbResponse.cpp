@@ -83,7 +83,7 @@ void TVKSimpleReverbResponse::resized()
 
 void TVKSimpleReverbResponse::vBlankCallback()
 {
-    if (! isShowing() || node == nullptr)
+    if (! isShowingOnDisplay() || node == nullptr)
         return;
 
     // A release (the slot bypassed) publishes nothing, but the taps go.

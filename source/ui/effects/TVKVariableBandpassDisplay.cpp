@@ -149,7 +149,7 @@ void TVKVariableBandpassDisplay::drawResponsePath (juce::Graphics& g, const juce
 
 void TVKVariableBandpassDisplay::vBlankCallback()
 {
-    if (! isShowing() || bandpass == nullptr)
+    if (! isShowingOnDisplay() || bandpass == nullptr)
         return;
 
     // A release (the slot bypassed) publishes nothing new, but the curve goes.

@@ -32,6 +32,11 @@ void TVKComponent::setCallVBlankCallback (bool shouldCall)
     callVBlankCallback = shouldCall;
 }
 
+bool TVKComponent::isShowingOnDisplay() const
+{
+    return frameHook != nullptr ? frameHook->isOwnerShowing() : isShowing();
+}
+
 void TVKComponent::handleDisplayRefresh (double nowMs)
 {
     // Read at every refresh, so a change of the setting applies at once.

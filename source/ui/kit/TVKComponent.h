@@ -38,6 +38,14 @@ public:
     void setCallVBlankCallback (bool shouldCall);
     bool isCallingVBlankCallback() const noexcept { return callVBlankCallback; }
 
+    /** isShowing for a component whose per-frame hook runs on an editor's
+        frame clock, without asking the window system: on Linux the
+        framework's isShowing asks the X server whether the window is
+        minimised, a round trip per call, and the clock asks that once per
+        refresh. At most one refresh stale; the framework's isShowing for any
+        other component. */
+    [[nodiscard]] bool isShowingOnDisplay() const;
+
     /** The per-frame hook: at most once per frame interval while switched on.
         Does nothing by default. */
     virtual void vBlankCallback() {}

@@ -64,8 +64,13 @@ void TVKFrameClock::tick (double nowMs)
     if (! shell.isVisible())
         return;
 
-    if (auto* peer = shell.getPeer(); peer != nullptr && peer->isMinimised())
-        return;
+    if (auto* peer = shell.getPeer())
+    {
+        windowMinimised = peer->isMinimised();
+
+        if (*windowMinimised)
+            return;
+    }
 
     const juce::WeakReference<TVKFrameClock> self (this);
     ticking = true;
@@ -144,6 +149,19 @@ void TVKFrameHook::follow()
         ownAttachment = std::make_unique<juce::VBlankAttachment> (
             &owner, [this] { onFrame (juce::Time::getMillisecondCounterHiRes()); });
     }
+}
+
+bool TVKFrameHook::isOwnerShowing() const
+{
+    const auto minimised = clock != nullptr ? clock->wasWindowMinimised() : std::nullopt;
+
+    if (! minimised.has_value())
+        return owner.isShowing();
+
+    if (*minimised || ! isShowingForFrameClock())
+        return false;
+
+    return owner.getTopLevelComponent()->getPeer() != nullptr;
 }
 
 bool TVKFrameHook::isShowingForFrameClock() const

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +50,10 @@ public:
     [[nodiscard]] bool isAttached() const noexcept { return attachment != nullptr; }
     /** How many hooks the last tick ran. */
     [[nodiscard]] int getNumRunLastTick() const noexcept { return runLastTick; }
+    /** Whether the window was minimised when a tick last asked the window
+        system (at most one refresh ago while the shell is visible); empty
+        before any tick has asked. */
+    [[nodiscard]] std::optional<bool> wasWindowMinimised() const noexcept { return windowMinimised; }
 
 private:
     void updateAttachment();
@@ -58,6 +63,7 @@ private:
     std::vector<Subscriber*> subscribers;
     bool ticking = false;
     bool hasRemovals = false;
+    std::optional<bool> windowMinimised;
     int runLastTick = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TVKFrameClock)
@@ -79,6 +85,9 @@ public:
 
     /** Whether the hook runs on an editor's clock (not on its own attachment). */
     [[nodiscard]] bool isOnFrameClock() const noexcept { return clock != nullptr; }
+    /** The framework's isShowing, with the window's minimised state as the
+        clock last asked it, when on a clock that has asked. */
+    [[nodiscard]] bool isOwnerShowing() const;
 
 private:
     void follow();

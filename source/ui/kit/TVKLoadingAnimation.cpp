@@ -36,7 +36,7 @@ void TVKLoadingAnimation::resized()
 void TVKLoadingAnimation::vBlankCallback()
 {
     // A hidden spinner keeps its place in the cycle.
-    if (! isShowing())
+    if (! isShowingOnDisplay())
         return;
 
     repaint();

@@ -144,7 +144,7 @@ juce::Colour TVKModResponse::traceColour() const
 
 void TVKModResponse::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingOnDisplay())
         return;
 
     // Every modulatable parameter is asked: only after the graph changed.

@@ -91,7 +91,7 @@ void TVKVocoderSpectrumAnalyzer::visibilityChanged()
 
 void TVKVocoderSpectrumAnalyzer::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingOnDisplay())
         return;
 
     auto* settings = processor->getGlobalInfo();

@@ -126,6 +126,34 @@ TEST_F (FrameClockTest, OnlyShowingSubscribersRun)
     editor.removeChildComponent (&hiddenPage);
 }
 
+// The cheap check a hook makes of itself answers as the framework's does, as
+// pages and the window are hidden and shown again, before and after a tick.
+TEST_F (FrameClockTest, TheShowingCheckAnswersAsTheFrameworksDoes)
+{
+    auto& hooked = addHooked (page);
+    const auto agrees = [&hooked] (const char* when)
+    { EXPECT_EQ (hooked.isShowingOnDisplay(), hooked.isShowing()) << when; };
+
+    agrees ("before any tick");
+    tick();
+    EXPECT_TRUE (hooked.isShowingOnDisplay());
+    page.setVisible (false);
+    agrees ("page hidden");
+    page.setVisible (true);
+    hooked.setVisible (false);
+    agrees ("itself hidden");
+    hooked.setVisible (true);
+    editor.setVisible (false);
+    agrees ("window hidden, no tick yet");
+    tick();
+    agrees ("window hidden");
+    editor.setVisible (true);
+    agrees ("window shown again, no tick yet");
+    tick();
+    agrees ("window shown again");
+    EXPECT_TRUE (hooked.isShowingOnDisplay());
+}
+
 // A component follows its editor: on the enclosing clock inside one, on its
 // own refresh outside any, and onto the other clock when it moves.
 TEST_F (FrameClockTest, SubscriptionFollowsTheComponentBetweenEditors)

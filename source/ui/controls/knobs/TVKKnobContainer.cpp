@@ -560,7 +560,7 @@ void TVKKnobContainer::fillSnapshot (TVKModulationSnapshot& snapshot)
 
 void TVKKnobContainer::vBlankCallback()
 {
-    if (! isShowing() || ! isEnabled())
+    if (! isShowingOnDisplay() || ! isEnabled())
         return;
 
     // No exit may come for a pointer that left during a drop or faster than

@@ -123,7 +123,7 @@ void TVKSliderMeter::updateChannel (const juce::StringArray& names, float dt, fl
 
 void TVKSliderMeter::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingOnDisplay())
     {
         resetToFloor();
         return;

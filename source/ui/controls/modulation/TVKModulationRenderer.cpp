@@ -176,7 +176,7 @@ void TVKModulationRenderer::paint (juce::Graphics& g)
 void TVKModulationRenderer::vBlankCallback()
 {
     // Hidden (no modulator shown, or off screen), nothing would be painted.
-    if (parameterIndex == -1 || ! isShowing())
+    if (parameterIndex == -1 || ! isShowingOnDisplay())
     {
         lastShown.reset();
         return;
