@@ -156,6 +156,7 @@ void measureIdleEditor (benchmark::State& state, bool sung)
     editor.reset();
     processor.releaseResources();
 }
+
 void editorIdle (benchmark::State& state)
 {
     measureIdleEditor (state, true);
