@@ -2,8 +2,9 @@
 // while the processor renders a sung voice on a thread of its own and nobody
 // touches the editor, on each page, at scale 1 and 2, with the window shown
 // or hidden, for the default patch and a busy one (eight effects in slots A
-// to H and one LFO modulating a carrier parameter). The figure is the
-// "cpu%" counter: percent of one core. Needs an X display.
+// to H and one LFO modulating a carrier parameter); and shown with the
+// blocks running on silence, where only what animates by itself moves. The
+// figure is the "cpu%" counter: percent of one core. Needs an X display.
 #include <ctime>
 #include <memory>
 
@@ -44,6 +45,8 @@ constexpr int busyCarrierNode = 26;
 // Slot 1's LFO.
 constexpr int busyModulator = 2;
 constexpr double percent = 100.0;
+// Any frequency: the sine of the silent rows has amplitude 0.
+constexpr double silentHz = 440.0;
 
 double threadCpuSeconds()
 {
@@ -87,8 +90,9 @@ void makeBusy (OrviaAudioProcessor& processor)
 }
 
 // Arguments: page (0 resynthesis, 1 effects rack), scale, window shown (1) or
-// hidden (0: the window unmapped, as a minimised one is), patch (0 default, 1 busy).
-void editorIdle (benchmark::State& state)
+// hidden (0: the window unmapped, as a minimised one is), patch (0 default,
+// 1 busy); for `editorSilent`, the same with the blocks running on silence.
+void measureIdleEditor (benchmark::State& state, bool sung)
 {
     if (! orvia::bench::haveDisplay (state))
         return;
@@ -118,7 +122,9 @@ void editorIdle (benchmark::State& state)
     orvia::bench::dispatchAllPending();
 
     const auto& voice = orvia::bench::getSungVoice (idleSampleRate);
-    orvia::test::BlockThread audio (processor, idleBlockSize, orvia::test::BlockThread::voice (voice));
+    using Blocks = orvia::test::BlockThread;
+    Blocks audio (processor, idleBlockSize,
+                  sung ? Blocks::voice (voice) : Blocks::sine (silentHz, idleSampleRate, 0.0f));
     runMessageLoopFor (settleSeconds);
 
     if (! shown)
@@ -150,10 +156,26 @@ void editorIdle (benchmark::State& state)
     editor.reset();
     processor.releaseResources();
 }
+
+void editorIdle (benchmark::State& state)
+{
+    measureIdleEditor (state, true);
+}
+
+// Nothing moving: the blocks run on silence, on either page, shown.
+void editorSilent (benchmark::State& state)
+{
+    measureIdleEditor (state, false);
+}
+
 } // namespace
 
 // Page by scale by window by patch.
 BENCHMARK (editorIdle)
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 }, { 1, 0 }, { 0, 1 } })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
+BENCHMARK (editorSilent)
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 }, { 1 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
