@@ -13,8 +13,7 @@ int TVKHalfBandDecimator::Stage::process (float* samples, int count) noexcept
 
 void TVKHalfBandDecimator::InterpolationStage::process (const float* input, int count, float* output) noexcept
 {
-    for (int i = 0; i < count; ++i)
-        filter.interpolate (input[i], output[2 * i], output[2 * i + 1]);
+    filter.interpolateBlock (input, count, output);
 }
 
 int TVKHalfBandDecimator::stagesForRate (double sampleRate) noexcept

@@ -116,6 +116,28 @@ public:
         second = runPath (oddPath, x);
     }
 
+    /** interpolate() over `count` samples: writes 2 * count outputs to `out`,
+        which must not overlap `in`. */
+    void interpolateBlock (const float* in, int count, float* out) noexcept
+    {
+#if defined(__SSE2__)
+        if (count >= minimumPipelinedPairs)
+        {
+            // Both paths take the same sample.
+            runPipelined (
+                count, [in] (int t) { return _mm_set1_ps (in[t]); },
+                [out] (int k, float odd, float even)
+                {
+                    out[2 * k] = even;
+                    out[2 * k + 1] = odd;
+                });
+            return;
+        }
+#endif
+        for (int i = 0; i < count; ++i)
+            interpolate (in[i], out[2 * i], out[2 * i + 1]);
+    }
+
 private:
     struct Path
     {
@@ -126,14 +148,34 @@ private:
     static constexpr int minimumPipelinedPairs = 2 * sectionsPerPath;
 
     /** `pairs` input pairs through both paths (outputs may overwrite inputs
-        already read). Section s works on pair k - s while section 0 takes pair
-        k, so the sections' recursions overlap instead of running one after
-        another; each section does runPath's arithmetic. The flush is a
-        branch, rarely taken, so that it does not lengthen the recursion. */
+        already read), handing sink (k, value) the mean of pair k's outputs. */
     template <typename Sink>
     void runPairs (const float* in, int pairs, Sink&& sink) noexcept
     {
 #if defined(__SSE2__)
+        runPipelined (
+            pairs, [in] (int t) { return _mm_unpacklo_ps (_mm_load_ss (in + 2 * t), _mm_load_ss (in + 2 * t + 1)); },
+            [&sink] (int k, float odd, float even) { sink (k, 0.5f * (odd + even)); });
+#else
+        for (int k = 0; k < pairs; ++k)
+        {
+            const auto later = in[2 * k + 1];
+            sink (k, 0.5f * (runPath (oddPath, in[2 * k]) + runPath (evenPath, later)));
+        }
+#endif
+    }
+
+#if defined(__SSE2__)
+    /** `count` steps through both paths: step t's inputs are the low two
+        lanes of load (t) (the odd path's, then the even path's), and
+        emit (t, odd, even) gets its outputs. Section s works on step t - s
+        while section 0 takes step t, so the sections' recursions overlap
+        instead of running one after another; each section does runPath's
+        arithmetic. The flush is a branch, rarely taken, so that it does not
+        lengthen the recursion. */
+    template <typename Load, typename Emit>
+    void runPipelined (int count, Load&& load, Emit&& emit) noexcept
+    {
         static_assert (sectionsPerPath == 6, "three registers of two sections of both paths");
         // Lanes of register r: odd and even path of section 2r, then of section 2r + 1.
         constexpr int registers = 3;
@@ -158,11 +200,10 @@ private:
         const auto flushFloor = _mm_set1_ps (TVKDspMath::floatFlushFloor);
         const auto tiny = [&] (__m128 v) { return _mm_cmplt_ps (_mm_and_ps (v, absMask), flushFloor); };
 
-        // Step t: section s takes pair t - s when that pair exists.
+        // Step t: section s takes step t - s when that step exists.
         const auto step = [&] (int t, bool ramp)
         {
-            const auto pair =
-                t < pairs ? _mm_unpacklo_ps (_mm_load_ss (in + 2 * t), _mm_load_ss (in + 2 * t + 1)) : _mm_setzero_ps();
+            const auto pair = t < count ? load (t) : _mm_setzero_ps();
             const __m128 input[registers] { _mm_shuffle_ps (pair, y[0], _MM_SHUFFLE (1, 0, 1, 0)),
                                             _mm_shuffle_ps (y[0], y[1], _MM_SHUFFLE (1, 0, 3, 2)),
                                             _mm_shuffle_ps (y[1], y[2], _MM_SHUFFLE (1, 0, 3, 2)) };
@@ -185,7 +226,7 @@ private:
                 {
                     const auto active =
                         _mm_and_ps (_mm_cmple_ps (section[r], _mm_set1_ps (static_cast<float> (t))),
-                                    _mm_cmpgt_ps (section[r], _mm_set1_ps (static_cast<float> (t - pairs))));
+                                    _mm_cmpgt_ps (section[r], _mm_set1_ps (static_cast<float> (t - count))));
                     y[r] = _mm_or_ps (_mm_and_ps (active, next[r]), _mm_andnot_ps (active, y[r]));
                     x[r] = _mm_or_ps (_mm_and_ps (active, input[r]), _mm_andnot_ps (active, x[r]));
                 }
@@ -196,21 +237,21 @@ private:
                 }
             }
 
-            // The last section has finished pair t - 5.
+            // The last section has finished step t - 5.
             if (t >= sectionsPerPath - 1)
             {
                 const auto odd = _mm_cvtss_f32 (_mm_shuffle_ps (y[2], y[2], _MM_SHUFFLE (2, 2, 2, 2)));
                 const auto even = _mm_cvtss_f32 (_mm_shuffle_ps (y[2], y[2], _MM_SHUFFLE (3, 3, 3, 3)));
-                sink (t - (sectionsPerPath - 1), 0.5f * (odd + even));
+                emit (t - (sectionsPerPath - 1), odd, even);
             }
         };
 
-        const auto last = pairs + sectionsPerPath - 1;
+        const auto last = count + sectionsPerPath - 1;
         int t = 0;
 
         for (; t < sectionsPerPath - 1; ++t)
             step (t, true);
-        for (; t < pairs; ++t)
+        for (; t < count; ++t)
             step (t, false);
         for (; t < last; ++t)
             step (t, true);
@@ -231,14 +272,8 @@ private:
             oddPath.memory[s + 1] = ys[2 * s];
             evenPath.memory[s + 1] = ys[2 * s + 1];
         }
-#else
-        for (int k = 0; k < pairs; ++k)
-        {
-            const auto later = in[2 * k + 1];
-            sink (k, 0.5f * (runPath (oddPath, in[2 * k]) + runPath (evenPath, later)));
-        }
-#endif
     }
+#endif
 
     static float runPath (Path& path, float x) noexcept
     {

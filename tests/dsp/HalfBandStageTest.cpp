@@ -12,6 +12,23 @@ namespace
 {
 constexpr double twoPi = TVKDspMath::twoPi<double>;
 
+/** A tone that dies into silence (the flushed tails), then noise. */
+std::vector<float> toneThenNoise (int length)
+{
+    std::vector<float> input (static_cast<size_t> (length));
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (int n = 0; n < length; ++n)
+        input[static_cast<size_t> (n)] =
+            n < length / 2 ? static_cast<float> (std::sin (twoPi * 0.013 * n) * std::exp (-0.01 * n)) : noise (random);
+
+    return input;
+}
+
+// Block sizes of every parity, some shorter than the block path's shortest run.
+const std::vector<std::vector<int>> blockSizeTurns { { 512 }, { 1, 2, 7, 24, 25, 13, 300, 3 } };
+
 /** Output amplitude and phase (radians) of a decimated tone, measured against
     the tone at the output's times. */
 std::pair<double, double> measure (double frequency, double inputRate)
@@ -61,16 +78,9 @@ TEST (HalfBandStage, StopbandIsRejected)
 
 TEST (HalfBandStage, BlocksGiveTheSameOutputsAsSingleSamples)
 {
-    // A tone that dies into silence (the flushed tails), then noise; blocks of
-    // every parity, some shorter than the block path's shortest run, in place.
+    // In place.
     constexpr int length = 6000;
-    std::vector<float> input (length);
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-
-    for (int n = 0; n < length; ++n)
-        input[static_cast<size_t> (n)] =
-            n < 3000 ? static_cast<float> (std::sin (twoPi * 0.013 * n) * std::exp (-0.01 * n)) : noise (random);
+    const auto input = toneThenNoise (length);
 
     const auto coefficients = TVKHalfBandStage::designCoefficients (500.0 / 44100.0);
     TVKHalfBandStage single;
@@ -81,7 +91,7 @@ TEST (HalfBandStage, BlocksGiveTheSameOutputsAsSingleSamples)
         if (float out = 0.0f; single.push (x, out))
             expected.push_back (out);
 
-    for (const auto& sizes : { std::vector<int> { 512 }, std::vector<int> { 1, 2, 7, 24, 25, 13, 300, 3 } })
+    for (const auto& sizes : blockSizeTurns)
     {
         TVKHalfBandStage blocks;
         blocks.setCoefficients (coefficients);
@@ -98,6 +108,37 @@ TEST (HalfBandStage, BlocksGiveTheSameOutputsAsSingleSamples)
         }
 
         ASSERT_EQ (outputs.size(), expected.size());
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ (outputs[i], expected[i]) << "output " << i << ", first block " << sizes[0];
+    }
+}
+
+TEST (HalfBandStage, InterpolatedBlocksGiveTheSameOutputsAsSingleSamples)
+{
+    constexpr int length = 3000;
+    const auto input = toneThenNoise (length);
+    const auto coefficients = TVKHalfBandStage::designCoefficients (500.0 / 44100.0);
+    TVKHalfBandStage single;
+    single.setCoefficients (coefficients);
+    std::vector<float> expected (2 * static_cast<size_t> (length));
+
+    for (size_t n = 0; n < input.size(); ++n)
+        single.interpolate (input[n], expected[2 * n], expected[2 * n + 1]);
+
+    for (const auto& sizes : blockSizeTurns)
+    {
+        TVKHalfBandStage blocks;
+        blocks.setCoefficients (coefficients);
+        std::vector<float> outputs (expected.size());
+        size_t turn = 0;
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = std::min (sizes[turn++ % sizes.size()], length - start);
+            blocks.interpolateBlock (input.data() + start, n, outputs.data() + 2 * start);
+            start += n;
+        }
 
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ (outputs[i], expected[i]) << "output " << i << ", first block " << sizes[0];
