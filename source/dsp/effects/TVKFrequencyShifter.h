@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+
+#include <emmintrin.h>
 
 #include "dsp/TVKDSPBase.h"
 #include "dsp/filters/TVKHilbertTransformer.h"
@@ -59,6 +63,52 @@ public:
     /** The low-cut alone, faded out over the first 10 Hz of upward shift. */
     void applyLowCut (float& left, float& right) noexcept;
 
+    /** Nothing ramps or waits to be recomputed: the low-cut runs as fixed lanes
+        and the output filters hold still, so the settled calls below may run. */
+    [[nodiscard]] bool isSettled() const noexcept
+    {
+        return lowCutEnabled && lowCutSettled && outputLowPass.isSettled() && outputHighPass.isSettled();
+    }
+
+    /** The shifts for the settled samples that follow (processSampleWith's). */
+    void beginSettled (float newShiftLeft, float newShiftRight) noexcept
+    {
+        shiftLeft = finiteOr (newShiftLeft, 0.0f);
+        shiftRight = finiteOr (newShiftRight, 0.0f);
+        stepLeft = shiftLeft / sampleRate;
+        stepRight = shiftRight / sampleRate;
+    }
+
+    /** processSampleWith with the shifts beginSettled took, while isSettled(); inline for
+        owners' sample loops. */
+    void processSettledSample (float& left, float& right, float newOffsetLeft, float newOffsetRight) noexcept
+    {
+        offsetLeft = finiteOr (newOffsetLeft, 0.0f);
+        offsetRight = finiteOr (newOffsetRight, 0.0f);
+        const auto inputLeft = left, inputRight = right;
+        runSettledLowCut (left, right);
+        left = fadeLowCut (left, inputLeft, shiftLeft);
+        right = fadeLowCut (right, inputRight, shiftRight);
+        hilbertTransformerStep (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
+                                secondOutputRight);
+        phaseLeft = wrapPhase (phaseLeft);
+        phaseRight = wrapPhase (phaseRight);
+        const auto thetaLeft = (offsetLeft + phaseLeft) * twoPiFloat;
+        const auto thetaRight = (phaseRight + offsetRight) * twoPiFloat;
+        left = std::cos (thetaLeft) * secondOutputLeft - std::sin (thetaLeft) * firstOutputLeft;
+        right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
+        phaseLeft += stepLeft;
+        phaseRight += stepRight;
+        auto& lowPassLeft = outputLowPass.getSection (0, 0);
+        auto& lowPassRight = outputLowPass.getSection (1, 0);
+        auto& highPassLeft = outputHighPass.getSection (0, 0);
+        auto& highPassRight = outputHighPass.getSection (1, 0);
+        left = lowPassLeft.processSample (left);
+        right = lowPassRight.processSample (right);
+        left = highPassLeft.processSample (left);
+        right = highPassRight.processSample (right);
+    }
+
     /** Clears the phases, the Hilbert pair and every filter; ramps end at their targets. */
     void reset() noexcept override;
 
@@ -68,6 +118,64 @@ public:
     bool lowCutEnabled = false;
 
 private:
+    /** 2 pi in single precision, as the rotation is formed. */
+    static constexpr float twoPiFloat = 6.2831855f;
+
+    static float finiteOr (float value, float fallback) noexcept { return std::isfinite (value) ? value : fallback; }
+
+    /** Whole cycles removed, kept inside [0, largest]; a value that is not finite restarts at 0. */
+    static float wrapPhase (float phase) noexcept
+    {
+        phase -= std::floor (phase);
+        return phase >= 0.0f ? std::min (phase, largestPhase) : 0.0f;
+    }
+
+    static float fadeLowCut (float filtered, float input, float shiftHz) noexcept
+    {
+        const auto w = shiftHz / lowCutFadeHz;
+
+        if (w <= 0.0f)
+            return filtered;
+
+        if (w >= 1.0f)
+            return input;
+
+        return filtered * (1.0f - w) + input * w;
+    }
+
+    /** The fixed low-cut sections' ticks, the two channels in the lanes of
+        one pair (each section's output rounds to float, as the sections' own
+        processSample does). */
+    void runSettledLowCut (float& left, float& right) noexcept
+    {
+        using Pair = LowCutLanes::Pair;
+        using FloatPair = float __attribute__ ((vector_size (8)));
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto flush = [absMask, floor] (Pair x) -> Pair
+        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
+        auto& lanes = lowCutLanes;
+        auto x = Pair { static_cast<double> (left), static_cast<double> (right) };
+
+        for (size_t i = 0; i < numLowCutSections; ++i)
+        {
+            const auto g = lanes.g[i];
+            const auto s1 = lanes.s1[i];
+            const auto s2 = lanes.s2[i];
+            const auto high = (x - lanes.gk[i] * s1 - s2) * lanes.h[i];
+            const auto v1 = g * high;
+            const auto band = v1 + s1;
+            lanes.s1[i] = flush (band + v1);
+            const auto v2 = g * band;
+            const auto low = v2 + s2;
+            lanes.s2[i] = flush (low + v2);
+            x = __builtin_convertvector(__builtin_convertvector(high, FloatPair), Pair);
+        }
+
+        left = static_cast<float> (x[0]);
+        right = static_cast<float> (x[1]);
+    }
+
     void shift (float& left, float& right) noexcept;
     void tuneLowCut (float cutoffLeft, float cutoffRight, bool immediate) noexcept;
 
@@ -77,6 +185,7 @@ private:
     float shiftLeft = 0.0f, shiftRight = 0.0f;
     float phaseLeft = 0.0f, phaseRight = 0.0f;
     float offsetLeft = 0.0f, offsetRight = 0.0f;
+    float stepLeft = 0.0f, stepRight = 0.0f;
     TVKMultiFilter<0, TVKIIRFilter> outputLowPass, outputHighPass;
     std::array<TVKMonoTPTFilter, numLowCutSections> lowCutLeft, lowCutRight;
     float lowCutCutoffLeft = lowCutFloorHz, lowCutCutoffRight = lowCutFloorHz;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/TVKDspMath.h"
 
 /** Stereo delay line: the left and right channels are read at their own
     ramped delay times (linear interpolation, one sample at least), and a
@@ -62,7 +65,8 @@ public:
         processor; returns the input plus it. */
     Pair addFeedback (float inputLeft, float inputRight) noexcept;
 
-    /** Writes one stereo sample and reads the two delayed ones into outputLeft and outputRight. */
+    /** Writes one stereo sample and reads the two delayed ones into outputLeft and outputRight;
+        inline for owners that run a feedback loop a sample at a time. */
     void processSample (float left, float right) noexcept;
 
     /** How many samples readBlock may read at once: fewer than the shorter
@@ -118,3 +122,55 @@ private:
     bool lineHoldsAudio = false;
     Tap tapLeft, tapRight;
 };
+
+
+inline double TVKSimpleDelay::delaySamples (float seconds) const noexcept
+{
+    // The delay in samples is the single-precision product, so that times set
+    // in seconds land on whole samples as they do at the parameter; the
+    // position is formed in double, which keeps the fraction exact far into a long line.
+    return std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
+}
+
+inline float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept
+{
+    if (seconds != tap.seconds)
+    {
+        // The read position (write position - delay) is exact in double, so
+        // it lies ceil(delay) whole samples back plus that fraction.
+        const auto delay = delaySamples (seconds);
+        const auto back = std::ceil (delay);
+        tap.seconds = seconds;
+        tap.samplesBack = static_cast<int> (back);
+        tap.fraction = static_cast<float> (back - delay);
+    }
+
+    auto i = writePosition - tap.samplesBack;
+
+    if (i < 0)
+        i += lineLength;
+
+    const auto fraction = tap.fraction;
+    const auto next = i + 1 == lineLength ? 0 : i + 1;
+    const auto value =
+        (1.0f - fraction) * channel[static_cast<size_t> (i)] + fraction * channel[static_cast<size_t> (next)];
+    return TVKDspMath::flush (value);
+}
+
+inline void TVKSimpleDelay::processSample (float left, float right) noexcept
+{
+    const auto leftTime = smoothers[leftTimeSmoother].getNextValue();
+    const auto rightTime = smoothers[rightTimeSmoother].getNextValue();
+
+    lineHoldsAudio = true;
+    lineLeft[static_cast<size_t> (writePosition)] = left;
+    lineRight[static_cast<size_t> (writePosition)] = right;
+
+    outputLeft = read (lineLeft, leftTime, tapLeft);
+    outputRight = read (lineRight, rightTime, tapRight);
+    feedbackLeft = outputLeft;
+    feedbackRight = outputRight;
+
+    if (++writePosition == lineLength)
+        writePosition = 0;
+}

@@ -101,6 +101,7 @@ void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
     fmCutoffApplied = std::numeric_limits<float>::quiet_NaN();
     feedbackBandTuned = false;
     attackSamples = releaseSamples = -1.0f;
+    settled = false;
 }
 
 void TVKWaveShifter::restartAfterPrepare() noexcept
@@ -121,6 +122,7 @@ void TVKWaveShifter::restartAfterPrepare() noexcept
     fmCutoffApplied = std::numeric_limits<float>::quiet_NaN();
     feedbackBandTuned = false;
     appliedSettings.modeIndex = noMode;
+    settled = false;
 }
 
 void TVKWaveShifter::reset() noexcept
@@ -227,6 +229,7 @@ void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) no
 
     appliedSettings = s;
     hasSettings = true;
+    settled = false;
 }
 
 void TVKWaveShifter::updateDisplay (const Settings& s, float shift) noexcept
@@ -269,8 +272,93 @@ void TVKWaveShifter::feedbackHook (float& left, float& right) noexcept
     }
 }
 
-TVK_WIDE_CLONES
+bool TVKWaveShifter::canRunSettled() const noexcept
+{
+    // The spare smoother is never read.
+    for (const auto index : { shiftLeftSmoother, shiftRightSmoother, offsetLeftSmoother, offsetRightSmoother,
+                              driveSmoother, fmAmountSmoother })
+        if (smoothers[index].isSmoothing())
+            return false;
+
+    for (const auto& smoother : delay.smoothers)
+        if (smoother.isSmoothing())
+            return false;
+
+    return fmFilter.isSettled() && (appliedSettings.modeIndex != frequencyShiftMode || frequencyShifter.isSettled());
+}
+
 void TVKWaveShifter::processSample (float& left, float& right) noexcept
+{
+    if (! settled)
+        settled = canRunSettled();
+
+    if (settled)
+        runSettled (&left, &right, 1);
+    else
+        processMovingSample (left, right);
+}
+
+void TVKWaveShifter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && ! (settled || (settled = canRunSettled())); ++i)
+        processMovingSample (left[i], right[i]);
+
+    if (i < numSamples)
+        runSettled (left + i, right + i, numSamples - i);
+}
+
+TVK_WIDE_CLONES
+void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noexcept
+{
+    // A settled ramp's next value is its target.
+    const auto shiftLeft = smoothers[shiftLeftSmoother].getTargetValue();
+    const auto shiftRight = smoothers[shiftRightSmoother].getTargetValue();
+    const auto offsetLeft = smoothers[offsetLeftSmoother].getTargetValue();
+    const auto offsetRight = smoothers[offsetRightSmoother].getTargetValue();
+    const auto fmScale = smoothers[fmAmountSmoother].getTargetValue() * fmDepthCycles;
+    const auto gain = delay.smoothers[TVKSimpleDelay::feedbackSmoother].getTargetValue();
+    const auto shifting = appliedSettings.modeIndex == frequencyShiftMode;
+    auto& fmLeft = fmFilter.getSection (0, 0);
+    auto& fmRight = fmFilter.getSection (1, 0);
+    auto fmL = fmValueLeft, fmR = fmValueRight;
+
+    if (shifting)
+        frequencyShifter.beginSettled (shiftLeft, shiftRight);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto l = left[i], r = right[i];
+
+        fmL = 0.5f * (fmL + fmScale * l);
+        fmR = 0.5f * (fmR + fmScale * r);
+        fmL = TVKDspMath::flush (fmLeft.processSample (fmL));
+        fmR = TVKDspMath::flush (fmRight.processSample (fmR));
+
+        // The feedback step of delay.addFeedback, its processor called directly.
+        auto echoL = delay.feedbackLeft * gain;
+        auto echoR = delay.feedbackRight * gain;
+        feedbackHook (echoL, echoR);
+        l += TVKDspMath::flush (echoL);
+        r += TVKDspMath::flush (echoR);
+
+        if (shifting)
+            frequencyShifter.processSettledSample (l, r, offsetLeft + fmL, offsetRight + fmR);
+        else
+            ampModulator.processSample (l, r, shiftLeft, shiftRight, offsetLeft + fmL, offsetRight + fmR);
+
+        delay.processSample (l, r);
+        left[i] = l;
+        right[i] = r;
+    }
+
+    fmValueLeft = fmL;
+    fmValueRight = fmR;
+}
+
+TVK_WIDE_CLONES
+void TVKWaveShifter::processMovingSample (float& left, float& right) noexcept
 {
     const auto shiftLeft = smoothers[shiftLeftSmoother].getNextValue();
     const auto shiftRight = smoothers[shiftRightSmoother].getNextValue();

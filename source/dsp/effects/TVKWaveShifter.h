@@ -91,6 +91,14 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample over a block in place, with the same results. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    /** processSample's general form, which follows every ramp and filter
+        update as it goes; processSample and processBlock give its results
+        bit for bit, taking a shorter way while nothing moves. */
+    void processMovingSample (float& left, float& right) noexcept;
+
     /** Back to the state a prepare leaves, with the last settings applied at
         once as the owner does after a prepare: the output then matches a
         freshly prepared block given the same settings. */
@@ -110,6 +118,10 @@ public:
 
 private:
     void feedbackHook (float& left, float& right) noexcept;
+    /** No ramp runs and no filter waits to be recomputed: runSettled may take over. */
+    [[nodiscard]] bool canRunSettled() const noexcept;
+    /** processSample's steps with the ramps' fixed values read once, while canRunSettled(). */
+    void runSettled (float* left, float* right, int numSamples) noexcept;
     /** The sub-blocks' ramps and memories as their prepare leaves them. */
     void restartAfterPrepare() noexcept;
     void updateDisplay (const Settings& s, float shift) noexcept;
@@ -128,4 +140,6 @@ private:
     bool feedbackBandTuned = false;
     Settings appliedSettings;
     bool hasSettings = false;
+    /** canRunSettled() held at the last look; setters, resets and prepares look again. */
+    bool settled = false;
 };

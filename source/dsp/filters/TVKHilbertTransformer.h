@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "dsp/TVKDspMath.h"
+
 /** Hilbert transformer pair: the polyphase IIR design of O. Niemitalo, two
     chains of eight all-pass sections (c - z^-2) / (1 - c z^-2), whose
     coefficients are those of a 16-coefficient elliptic half-band filter
@@ -57,3 +59,33 @@ void hilbertTransformerReset (TVKHilbertTransformerStereoState& state) noexcept;
 /** One stereo sample: as hilbertTransformerProcess with n = 1 on the left and on the right. */
 void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float inLeft, float inRight, float& firstLeft,
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept;
+
+/** hilbertTransformerProcess on the stereo state, inline for owners' sample loops. */
+inline void hilbertTransformerStep (TVKHilbertTransformerStereoState& state, float inLeft, float inRight,
+                                    float& firstLeft, float& secondLeft, float& firstRight, float& secondRight) noexcept
+{
+    using Lanes = TVKHilbertTransformerStereoState::Lanes;
+    using Mask = int __attribute__ ((vector_size (16)));
+    const auto floor = TVKDspMath::floatFlushFloor;
+    Lanes x { inLeft, inLeft, inRight, inRight };
+
+    for (size_t s = 0; s < TVKHilbertTransformerState::sectionsPerChain; ++s)
+    {
+        // y[n] = c (x[n] + y[n-2]) - x[n-2], flushed as TVKDspMath::flush does.
+        auto y = state.coefficients[s] * (x + state.y2[s]) - state.x2[s];
+        const Mask tiny = (y < floor) & (y > -floor);
+        y = reinterpret_cast<Lanes> (reinterpret_cast<Mask> (y) & ~tiny);
+        state.x2[s] = state.x1[s];
+        state.x1[s] = x;
+        state.y2[s] = state.y1[s];
+        state.y1[s] = y;
+        x = y;
+    }
+
+    firstLeft = state.firstDelayLeft;
+    state.firstDelayLeft = x[0];
+    secondLeft = x[1];
+    firstRight = state.firstDelayRight;
+    state.firstDelayRight = x[2];
+    secondRight = x[3];
+}
