@@ -73,10 +73,10 @@ void hilbertTransformerInit (TVKHilbertTransformerStereoState& state)
 
 void hilbertTransformerReset (TVKHilbertTransformerStereoState& state) noexcept
 {
-    for (auto* memory : { &state.x1, &state.x2, &state.y1, &state.y2 })
-        for (auto& lanes : *memory)
-            lanes = TVKHilbertTransformerStereoState::Lanes {};
+    for (auto& turn : state.memories)
+        turn.fill ({});
 
+    state.older = 0;
     state.firstDelayLeft = state.firstDelayRight = 0.0f;
 }
 

@@ -45,8 +45,18 @@ struct TVKHilbertTransformerStereoState
 {
     using Lanes = float __attribute__ ((vector_size (16)));
 
+    /** A section's input and output of one sample. */
+    struct Memory
+    {
+        Lanes input {}, output {};
+    };
+
     std::array<Lanes, TVKHilbertTransformerState::sectionsPerChain> coefficients {};
-    std::array<Lanes, TVKHilbertTransformerState::sectionsPerChain> x1 {}, x2 {}, y1 {}, y2 {};
+    /** Two samples' memories taking turns: `older` holds those two samples
+        back, which the next sample reads and then overwrites with its own,
+        so nothing moves between the two. */
+    std::array<std::array<Memory, TVKHilbertTransformerState::sectionsPerChain>, 2> memories {};
+    int older = 0;
     float firstDelayLeft = 0.0f, firstDelayRight = 0.0f;
 };
 
@@ -69,19 +79,21 @@ inline void hilbertTransformerStep (TVKHilbertTransformerStereoState& state, flo
     const auto floor = TVKDspMath::floatFlushFloor;
     Lanes x { inLeft, inLeft, inRight, inRight };
 
+    auto& memories = state.memories[static_cast<size_t> (state.older)];
+
     for (size_t s = 0; s < TVKHilbertTransformerState::sectionsPerChain; ++s)
     {
         // y[n] = c (x[n] + y[n-2]) - x[n-2], flushed as TVKDspMath::flush does.
-        auto y = state.coefficients[s] * (x + state.y2[s]) - state.x2[s];
+        auto& memory = memories[s];
+        auto y = state.coefficients[s] * (x + memory.output) - memory.input;
         const Mask tiny = (y < floor) & (y > -floor);
         y = reinterpret_cast<Lanes> (reinterpret_cast<Mask> (y) & ~tiny);
-        state.x2[s] = state.x1[s];
-        state.x1[s] = x;
-        state.y2[s] = state.y1[s];
-        state.y1[s] = y;
+        memory.input = x;
+        memory.output = y;
         x = y;
     }
 
+    state.older ^= 1;
     firstLeft = state.firstDelayLeft;
     state.firstDelayLeft = x[0];
     secondLeft = x[1];
