@@ -18,6 +18,7 @@ TVKFrequencyShifter::TVKFrequencyShifter() noexcept
 void TVKFrequencyShifter::prepare (float newSampleRate, float maximumBlockSize)
 {
     leaveSettledLowCut();
+    leaveOutputLanes();
     TVKDSPBase<4>::prepare (newSampleRate, maximumBlockSize);
 
     for (auto& smoother : smoothers)
@@ -50,6 +51,16 @@ void TVKFrequencyShifter::leaveSettledLowCut() noexcept
     }
 
     lowCutSettled = false;
+}
+
+void TVKFrequencyShifter::leaveOutputLanes() noexcept
+{
+    if (! outputLanesActive)
+        return;
+
+    lowPassLanes.leave (outputLowPass.getSection (0, 0), outputLowPass.getSection (1, 0));
+    highPassLanes.leave (outputHighPass.getSection (0, 0), outputHighPass.getSection (1, 0));
+    outputLanesActive = false;
 }
 
 void TVKFrequencyShifter::enterSettledLowCut() noexcept
@@ -93,6 +104,7 @@ void TVKFrequencyShifter::tuneLowCut (float cutoffLeft, float cutoffRight, bool 
 void TVKFrequencyShifter::clearState() noexcept
 {
     leaveSettledLowCut();
+    leaveOutputLanes();
     firstOutputLeft = firstOutputRight = secondOutputLeft = secondOutputRight = 0.0f;
     phaseLeft = phaseRight = 0.0f;
     hilbertTransformerReset (hilbert);
@@ -108,6 +120,7 @@ void TVKFrequencyShifter::clearState() noexcept
 void TVKFrequencyShifter::reset() noexcept
 {
     leaveSettledLowCut();
+    leaveOutputLanes();
     settleSmoothers();
     outputLowPass.reset();
     outputHighPass.reset();
@@ -191,6 +204,7 @@ void TVKFrequencyShifter::processSampleWith (float& left, float& right, float ne
 TVK_WIDE_CLONES
 void TVKFrequencyShifter::shift (float& left, float& right) noexcept
 {
+    leaveOutputLanes();
     applyLowCut (left, right);
     hilbertTransformerProcess (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
                                secondOutputRight);

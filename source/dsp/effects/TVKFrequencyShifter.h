@@ -44,6 +44,66 @@ public:
     static constexpr float outputHighPassHz = 5.0f;
     static constexpr float largestPhase = 0.99999988f;
 
+    /** A fixed biquad's left and right sections side by side (lane 0 left,
+        lane 1 right) for per-sample loops: the coefficients and memories
+        packed while the owner holds the sections still, the arithmetic, flush
+        and runaway restart of TVKIIRFilter::processSample. */
+    struct BiquadLanes
+    {
+        void enter (const TVKIIRFilter& l, const TVKIIRFilter& r) noexcept
+        {
+            b0 = _mm_set_pd (r.coefficients.b0, l.coefficients.b0);
+            b1 = _mm_set_pd (r.coefficients.b1, l.coefficients.b1);
+            b2 = _mm_set_pd (r.coefficients.b2, l.coefficients.b2);
+            a1 = _mm_set_pd (r.coefficients.a1, l.coefficients.a1);
+            a2 = _mm_set_pd (r.coefficients.a2, l.coefficients.a2);
+            z1 = _mm_set_pd (r.z1, l.z1);
+            z2 = _mm_set_pd (r.z2, l.z2);
+        }
+
+        /** The memories back into the sections. */
+        void leave (TVKIIRFilter& l, TVKIIRFilter& r) const noexcept
+        {
+            _mm_storel_pd (&l.z1, z1);
+            _mm_storeh_pd (&r.z1, z1);
+            _mm_storel_pd (&l.z2, z2);
+            _mm_storeh_pd (&r.z2, z2);
+        }
+
+        void processSample (float& left, float& right, TVKIIRFilter& l, TVKIIRFilter& r) noexcept
+        {
+            const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+            const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+            const auto flush = [absMask, floor] (__m128d x)
+            { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
+            const auto in = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
+            const auto y = _mm_add_pd (_mm_mul_pd (b0, in), z1);
+
+            if (_mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), _mm_set1_pd (TVKIIRFilter::blowUpLimit))) != 3)
+            {
+                restart (left, right, l, r);
+                return;
+            }
+
+            z1 = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, in), _mm_mul_pd (a1, y)), z2));
+            z2 = flush (_mm_sub_pd (_mm_mul_pd (b2, in), _mm_mul_pd (a2, y)));
+            const auto out = _mm_cvtpd_ps (y);
+            left = _mm_cvtss_f32 (out);
+            right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+        }
+
+        /** Rare (or not finite): the sections' own code restarts the channel that ran away. */
+        [[gnu::noinline]] void restart (float& left, float& right, TVKIIRFilter& l, TVKIIRFilter& r) noexcept
+        {
+            leave (l, r);
+            left = l.processSample (left);
+            right = r.processSample (right);
+            enter (l, r);
+        }
+
+        __m128d b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, z1 {}, z2 {};
+    };
+
     TVKFrequencyShifter() noexcept;
 
     void prepare (float newSampleRate, float maximumBlockSize) override;
@@ -73,6 +133,13 @@ public:
     /** The shifts for the settled samples that follow (processSampleWith's). */
     void beginSettled (float newShiftLeft, float newShiftRight) noexcept
     {
+        if (! outputLanesActive)
+        {
+            lowPassLanes.enter (outputLowPass.getSection (0, 0), outputLowPass.getSection (1, 0));
+            highPassLanes.enter (outputHighPass.getSection (0, 0), outputHighPass.getSection (1, 0));
+            outputLanesActive = true;
+        }
+
         shiftLeft = finiteOr (newShiftLeft, 0.0f);
         shiftRight = finiteOr (newShiftRight, 0.0f);
         stepLeft = shiftLeft / sampleRate;
@@ -99,14 +166,8 @@ public:
         right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
         phaseLeft += stepLeft;
         phaseRight += stepRight;
-        auto& lowPassLeft = outputLowPass.getSection (0, 0);
-        auto& lowPassRight = outputLowPass.getSection (1, 0);
-        auto& highPassLeft = outputHighPass.getSection (0, 0);
-        auto& highPassRight = outputHighPass.getSection (1, 0);
-        left = lowPassLeft.processSample (left);
-        right = lowPassRight.processSample (right);
-        left = highPassLeft.processSample (left);
-        right = highPassRight.processSample (right);
+        lowPassLanes.processSample (left, right, outputLowPass.getSection (0, 0), outputLowPass.getSection (1, 0));
+        highPassLanes.processSample (left, right, outputHighPass.getSection (0, 0), outputHighPass.getSection (1, 0));
     }
 
     /** Clears the phases, the Hilbert pair and every filter; ramps end at their targets. */
@@ -200,7 +261,11 @@ private:
 
     void enterSettledLowCut() noexcept;
     void leaveSettledLowCut() noexcept;
+    /** The output filters' memories back from their lanes, before anything else runs or clears them. */
+    void leaveOutputLanes() noexcept;
 
     LowCutLanes lowCutLanes;
     bool lowCutSettled = false;
+    BiquadLanes lowPassLanes, highPassLanes;
+    bool outputLanesActive = false;
 };

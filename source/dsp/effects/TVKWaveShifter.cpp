@@ -87,6 +87,7 @@ TVKWaveShifter::TVKWaveShifter()
 
 void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
 {
+    leaveFmLanes();
     TVKDSPBase<7>::prepare (newSampleRate, maximumBlockSize);
     frequencyShifter.prepare (newSampleRate, maximumBlockSize);
     ampModulator.prepare (newSampleRate, maximumBlockSize);
@@ -106,6 +107,7 @@ void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
 
 void TVKWaveShifter::restartAfterPrepare() noexcept
 {
+    leaveFmLanes();
     for (auto& smoother : smoothers)
         smoother.setCurrentAndTargetValue (1.0f);
 
@@ -134,8 +136,18 @@ void TVKWaveShifter::reset() noexcept
         setParameters (last, true);
 }
 
+void TVKWaveShifter::leaveFmLanes() noexcept
+{
+    if (! fmLanesActive)
+        return;
+
+    fmLanes.leave (fmFilter.getSection (0, 0), fmFilter.getSection (1, 0));
+    fmLanesActive = false;
+}
+
 void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) noexcept
 {
+    leaveFmLanes();
     const auto keep = [] (float value, float last) { return std::isfinite (value) ? value : last; };
     auto s = settings;
     s.frequency = keep (s.frequency, appliedSettings.frequency);
@@ -324,6 +336,12 @@ void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noex
     auto& fmRight = fmFilter.getSection (1, 0);
     auto fmL = fmValueLeft, fmR = fmValueRight;
 
+    if (! fmLanesActive)
+    {
+        fmLanes.enter (fmLeft, fmRight);
+        fmLanesActive = true;
+    }
+
     if (shifting)
         frequencyShifter.beginSettled (shiftLeft, shiftRight);
 
@@ -333,8 +351,9 @@ void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noex
 
         fmL = 0.5f * (fmL + fmScale * l);
         fmR = 0.5f * (fmR + fmScale * r);
-        fmL = TVKDspMath::flush (fmLeft.processSample (fmL));
-        fmR = TVKDspMath::flush (fmRight.processSample (fmR));
+        fmLanes.processSample (fmL, fmR, fmLeft, fmRight);
+        fmL = TVKDspMath::flush (fmL);
+        fmR = TVKDspMath::flush (fmR);
 
         // The feedback step of delay.addFeedback, its processor called directly.
         auto echoL = delay.feedbackLeft * gain;
@@ -360,6 +379,7 @@ void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noex
 TVK_WIDE_CLONES
 void TVKWaveShifter::processMovingSample (float& left, float& right) noexcept
 {
+    leaveFmLanes();
     const auto shiftLeft = smoothers[shiftLeftSmoother].getNextValue();
     const auto shiftRight = smoothers[shiftRightSmoother].getNextValue();
     auto offsetLeft = smoothers[offsetLeftSmoother].getNextValue();

@@ -120,6 +120,8 @@ private:
     void feedbackHook (float& left, float& right) noexcept;
     /** No ramp runs and no filter waits to be recomputed: runSettled may take over. */
     [[nodiscard]] bool canRunSettled() const noexcept;
+    /** The FM low-pass's memories back from their lanes, before anything else runs or clears them. */
+    void leaveFmLanes() noexcept;
     /** processSample's steps with the ramps' fixed values read once, while canRunSettled(). */
     void runSettled (float* left, float* right, int numSamples) noexcept;
     /** The sub-blocks' ramps and memories as their prepare leaves them. */
@@ -142,4 +144,7 @@ private:
     bool hasSettings = false;
     /** canRunSettled() held at the last look; setters, resets and prepares look again. */
     bool settled = false;
+    /** The FM low-pass's sections packed while settled runs go on. */
+    TVKFrequencyShifter::BiquadLanes fmLanes;
+    bool fmLanesActive = false;
 };
