@@ -70,7 +70,7 @@ public:
             _mm_storeh_pd (&r.z2, z2);
         }
 
-        void processSample (float& left, float& right, TVKIIRFilter& l, TVKIIRFilter& r) noexcept
+        [[gnu::always_inline]] void processSample (float& left, float& right, TVKIIRFilter& l, TVKIIRFilter& r) noexcept
         {
             const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
             const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
@@ -148,7 +148,7 @@ public:
 
     /** processSampleWith with the shifts beginSettled took, while isSettled(); inline for
         owners' sample loops. */
-    void processSettledSample (float& left, float& right, float newOffsetLeft, float newOffsetRight) noexcept
+    [[gnu::always_inline]] void processSettledSample (float& left, float& right, float newOffsetLeft, float newOffsetRight) noexcept
     {
         offsetLeft = finiteOr (newOffsetLeft, 0.0f);
         offsetRight = finiteOr (newOffsetRight, 0.0f);
@@ -207,7 +207,7 @@ private:
     /** The fixed low-cut sections' ticks, the two channels in the lanes of
         one pair (each section's output rounds to float, as the sections' own
         processSample does). */
-    void runSettledLowCut (float& left, float& right) noexcept
+    [[gnu::always_inline]] void runSettledLowCut (float& left, float& right) noexcept
     {
         using Pair = LowCutLanes::Pair;
         using FloatPair = float __attribute__ ((vector_size (8)));

@@ -117,7 +117,7 @@ public:
     std::atomic<bool> displayChanged { false };
 
 private:
-    void feedbackHook (float& left, float& right) noexcept;
+    [[gnu::always_inline]] inline void feedbackHook (float& left, float& right) noexcept;
     /** No ramp runs and no filter waits to be recomputed: runSettled may take over. */
     [[nodiscard]] bool canRunSettled() const noexcept;
     /** The FM low-pass's memories back from their lanes, before anything else runs or clears them. */

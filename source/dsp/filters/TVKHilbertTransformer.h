@@ -71,7 +71,7 @@ void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float i
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept;
 
 /** hilbertTransformerProcess on the stereo state, inline for owners' sample loops. */
-inline void hilbertTransformerStep (TVKHilbertTransformerStereoState& state, float inLeft, float inRight,
+[[gnu::always_inline]] inline void hilbertTransformerStep (TVKHilbertTransformerStereoState& state, float inLeft, float inRight,
                                     float& firstLeft, float& secondLeft, float& firstRight, float& secondRight) noexcept
 {
     using Lanes = TVKHilbertTransformerStereoState::Lanes;
