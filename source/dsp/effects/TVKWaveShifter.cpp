@@ -87,7 +87,7 @@ TVKWaveShifter::TVKWaveShifter()
 
 void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
 {
-    leaveFmLanes();
+    leaveSettled();
     TVKDSPBase<7>::prepare (newSampleRate, maximumBlockSize);
     frequencyShifter.prepare (newSampleRate, maximumBlockSize);
     ampModulator.prepare (newSampleRate, maximumBlockSize);
@@ -102,12 +102,11 @@ void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
     fmCutoffApplied = std::numeric_limits<float>::quiet_NaN();
     feedbackBandTuned = false;
     attackSamples = releaseSamples = -1.0f;
-    settled = false;
 }
 
 void TVKWaveShifter::restartAfterPrepare() noexcept
 {
-    leaveFmLanes();
+    leaveSettled();
     for (auto& smoother : smoothers)
         smoother.setCurrentAndTargetValue (1.0f);
 
@@ -124,7 +123,6 @@ void TVKWaveShifter::restartAfterPrepare() noexcept
     fmCutoffApplied = std::numeric_limits<float>::quiet_NaN();
     feedbackBandTuned = false;
     appliedSettings.modeIndex = noMode;
-    settled = false;
 }
 
 void TVKWaveShifter::reset() noexcept
@@ -136,18 +134,18 @@ void TVKWaveShifter::reset() noexcept
         setParameters (last, true);
 }
 
-void TVKWaveShifter::leaveFmLanes() noexcept
+void TVKWaveShifter::leaveSettled() noexcept
 {
-    if (! fmLanesActive)
+    if (! settled)
         return;
 
     fmLanes.leave (fmFilter.getSection (0, 0), fmFilter.getSection (1, 0));
-    fmLanesActive = false;
+    settled = false;
 }
 
 void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) noexcept
 {
-    leaveFmLanes();
+    leaveSettled();
     const auto keep = [] (float value, float last) { return std::isfinite (value) ? value : last; };
     auto s = settings;
     s.frequency = keep (s.frequency, appliedSettings.frequency);
@@ -241,7 +239,6 @@ void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) no
 
     appliedSettings = s;
     hasSettings = true;
-    settled = false;
 }
 
 void TVKWaveShifter::updateDisplay (const Settings& s, float shift) noexcept
@@ -299,73 +296,56 @@ bool TVKWaveShifter::canRunSettled() const noexcept
     return fmFilter.isSettled() && (appliedSettings.modeIndex != frequencyShiftMode || frequencyShifter.isSettled());
 }
 
-void TVKWaveShifter::processSample (float& left, float& right) noexcept
+bool TVKWaveShifter::enterSettled() noexcept
 {
-    if (! settled)
-        settled = canRunSettled();
+    if (! canRunSettled())
+        return false;
 
-    if (settled)
-        runSettled (&left, &right, 1);
-    else
-        processMovingSample (left, right);
-}
-
-void TVKWaveShifter::processBlock (float* left, float* right, int numSamples) noexcept
-{
-    int i = 0;
-
-    for (; i < numSamples && ! (settled || (settled = canRunSettled())); ++i)
-        processMovingSample (left[i], right[i]);
-
-    if (i < numSamples)
-        runSettled (left + i, right + i, numSamples - i);
-}
-
-TVK_WIDE_CLONES
-void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noexcept
-{
     // A settled ramp's next value is its target.
-    const auto shiftLeft = smoothers[shiftLeftSmoother].getTargetValue();
-    const auto shiftRight = smoothers[shiftRightSmoother].getTargetValue();
-    const auto offsetLeft = smoothers[offsetLeftSmoother].getTargetValue();
-    const auto offsetRight = smoothers[offsetRightSmoother].getTargetValue();
-    const auto fmScale = smoothers[fmAmountSmoother].getTargetValue() * fmDepthCycles;
-    const auto gain = delay.smoothers[TVKSimpleDelay::feedbackSmoother].getTargetValue();
-    const auto shifting = appliedSettings.modeIndex == frequencyShiftMode;
+    held.shiftLeft = smoothers[shiftLeftSmoother].getTargetValue();
+    held.shiftRight = smoothers[shiftRightSmoother].getTargetValue();
+    held.offsetLeft = smoothers[offsetLeftSmoother].getTargetValue();
+    held.offsetRight = smoothers[offsetRightSmoother].getTargetValue();
+    held.fmScale = smoothers[fmAmountSmoother].getTargetValue() * fmDepthCycles;
+    held.feedbackGain = delay.smoothers[TVKSimpleDelay::feedbackSmoother].getTargetValue();
+    held.shifting = appliedSettings.modeIndex == frequencyShiftMode;
+
+    if (held.shifting)
+        frequencyShifter.beginSettled (held.shiftLeft, held.shiftRight);
+
+    fmLanes.enter (fmFilter.getSection (0, 0), fmFilter.getSection (1, 0));
+    settled = true;
+    return true;
+}
+
+inline void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noexcept
+{
+    const auto v = held;
     auto& fmLeft = fmFilter.getSection (0, 0);
     auto& fmRight = fmFilter.getSection (1, 0);
     auto fmL = fmValueLeft, fmR = fmValueRight;
-
-    if (! fmLanesActive)
-    {
-        fmLanes.enter (fmLeft, fmRight);
-        fmLanesActive = true;
-    }
-
-    if (shifting)
-        frequencyShifter.beginSettled (shiftLeft, shiftRight);
 
     for (int i = 0; i < numSamples; ++i)
     {
         auto l = left[i], r = right[i];
 
-        fmL = 0.5f * (fmL + fmScale * l);
-        fmR = 0.5f * (fmR + fmScale * r);
+        fmL = 0.5f * (fmL + v.fmScale * l);
+        fmR = 0.5f * (fmR + v.fmScale * r);
         fmLanes.processSample (fmL, fmR, fmLeft, fmRight);
         fmL = TVKDspMath::flush (fmL);
         fmR = TVKDspMath::flush (fmR);
 
         // The feedback step of delay.addFeedback, its processor called directly.
-        auto echoL = delay.feedbackLeft * gain;
-        auto echoR = delay.feedbackRight * gain;
+        auto echoL = delay.feedbackLeft * v.feedbackGain;
+        auto echoR = delay.feedbackRight * v.feedbackGain;
         feedbackHook (echoL, echoR);
         l += TVKDspMath::flush (echoL);
         r += TVKDspMath::flush (echoR);
 
-        if (shifting)
-            frequencyShifter.processSettledSample (l, r, offsetLeft + fmL, offsetRight + fmR);
+        if (v.shifting)
+            frequencyShifter.processSettledSample (l, r, v.offsetLeft + fmL, v.offsetRight + fmR);
         else
-            ampModulator.processSample (l, r, shiftLeft, shiftRight, offsetLeft + fmL, offsetRight + fmR);
+            ampModulator.processSample (l, r, v.shiftLeft, v.shiftRight, v.offsetLeft + fmL, v.offsetRight + fmR);
 
         delay.processSample (l, r);
         left[i] = l;
@@ -377,9 +357,30 @@ void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noex
 }
 
 TVK_WIDE_CLONES
+void TVKWaveShifter::processSample (float& left, float& right) noexcept
+{
+    if (settled || enterSettled())
+        runSettled (&left, &right, 1);
+    else
+        processMovingSample (left, right);
+}
+
+TVK_WIDE_CLONES
+void TVKWaveShifter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && ! (settled || enterSettled()); ++i)
+        processMovingSample (left[i], right[i]);
+
+    if (i < numSamples)
+        runSettled (left + i, right + i, numSamples - i);
+}
+
+TVK_WIDE_CLONES
 void TVKWaveShifter::processMovingSample (float& left, float& right) noexcept
 {
-    leaveFmLanes();
+    leaveSettled();
     const auto shiftLeft = smoothers[shiftLeftSmoother].getNextValue();
     const auto shiftRight = smoothers[shiftRightSmoother].getNextValue();
     auto offsetLeft = smoothers[offsetLeftSmoother].getNextValue();

@@ -120,10 +120,12 @@ private:
     [[gnu::always_inline]] inline void feedbackHook (float& left, float& right) noexcept;
     /** No ramp runs and no filter waits to be recomputed: runSettled may take over. */
     [[nodiscard]] bool canRunSettled() const noexcept;
-    /** The FM low-pass's memories back from their lanes, before anything else runs or clears them. */
-    void leaveFmLanes() noexcept;
-    /** processSample's steps with the ramps' fixed values read once, while canRunSettled(). */
-    void runSettled (float* left, float* right, int numSamples) noexcept;
+    /** Starts settled runs when canRunSettled(): the ramps' fixed values read once, the FM low-pass packed. */
+    [[nodiscard]] bool enterSettled() noexcept;
+    /** Back to the general path, before anything retunes, clears or runs the sub-blocks another way. */
+    void leaveSettled() noexcept;
+    /** processSample's steps with the values enterSettled read. */
+    [[gnu::always_inline]] inline void runSettled (float* left, float* right, int numSamples) noexcept;
     /** The sub-blocks' ramps and memories as their prepare leaves them. */
     void restartAfterPrepare() noexcept;
     void updateDisplay (const Settings& s, float shift) noexcept;
@@ -142,9 +144,17 @@ private:
     bool feedbackBandTuned = false;
     Settings appliedSettings;
     bool hasSettings = false;
-    /** canRunSettled() held at the last look; setters, resets and prepares look again. */
+    /** What settled runs read, fixed while they go on. */
+    struct SettledValues
+    {
+        float shiftLeft = 0.0f, shiftRight = 0.0f, offsetLeft = 0.0f, offsetRight = 0.0f;
+        float fmScale = 0.0f, feedbackGain = 0.0f;
+        bool shifting = false;
+    };
+
+    /** Settled runs go on (and the FM low-pass's sections are packed in fmLanes);
+        setters, resets and prepares end them, and the next sample looks again. */
     bool settled = false;
-    /** The FM low-pass's sections packed while settled runs go on. */
+    SettledValues held;
     TVKFrequencyShifter::BiquadLanes fmLanes;
-    bool fmLanesActive = false;
 };
