@@ -69,6 +69,17 @@ public:
         inline for owners that run a feedback loop a sample at a time. */
     void processSample (float left, float right) noexcept;
 
+    /** processSample while neither time ramps and tapsFollowTimes(): the same
+        writes and reads, for owners that run a loop a sample at a time. */
+    void processSampleAtTaps (float left, float right) noexcept;
+
+    /** The read positions are those of the present times, as after a processSample at them. */
+    [[nodiscard]] bool tapsFollowTimes() const noexcept
+    {
+        return tapLeft.seconds == smoothers[leftTimeSmoother].getCurrentValue() &&
+               tapRight.seconds == smoothers[rightTimeSmoother].getCurrentValue();
+    }
+
     /** How many samples readBlock may read at once: fewer than the shorter
         delay, so that none of them is written in the same block; 0 while a
         time ramps or a feedback processor is set. */
@@ -111,6 +122,7 @@ private:
     };
 
     [[nodiscard]] float read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept;
+    [[nodiscard]] float readAt (const std::vector<float>& channel, const Tap& tap) const noexcept;
     [[nodiscard]] double delaySamples (float seconds) const noexcept;
     void readRun (const std::vector<float>& channel, float seconds, float* out, int numSamples) const noexcept;
 
@@ -145,6 +157,11 @@ inline float TVKSimpleDelay::read (const std::vector<float>& channel, float seco
         tap.fraction = static_cast<float> (back - delay);
     }
 
+    return readAt (channel, tap);
+}
+
+inline float TVKSimpleDelay::readAt (const std::vector<float>& channel, const Tap& tap) const noexcept
+{
     auto i = writePosition - tap.samplesBack;
 
     if (i < 0)
@@ -168,6 +185,21 @@ inline void TVKSimpleDelay::processSample (float left, float right) noexcept
 
     outputLeft = read (lineLeft, leftTime, tapLeft);
     outputRight = read (lineRight, rightTime, tapRight);
+    feedbackLeft = outputLeft;
+    feedbackRight = outputRight;
+
+    if (++writePosition == lineLength)
+        writePosition = 0;
+}
+
+inline void TVKSimpleDelay::processSampleAtTaps (float left, float right) noexcept
+{
+    lineHoldsAudio = true;
+    lineLeft[static_cast<size_t> (writePosition)] = left;
+    lineRight[static_cast<size_t> (writePosition)] = right;
+
+    outputLeft = readAt (lineLeft, tapLeft);
+    outputRight = readAt (lineRight, tapRight);
     feedbackLeft = outputLeft;
     feedbackRight = outputRight;
 

@@ -293,7 +293,8 @@ bool TVKWaveShifter::canRunSettled() const noexcept
         if (smoother.isSmoothing())
             return false;
 
-    return fmFilter.isSettled() && (appliedSettings.modeIndex != frequencyShiftMode || frequencyShifter.isSettled());
+    return delay.tapsFollowTimes() && fmFilter.isSettled() &&
+           (appliedSettings.modeIndex != frequencyShiftMode || frequencyShifter.isSettled());
 }
 
 bool TVKWaveShifter::enterSettled() noexcept
@@ -347,7 +348,7 @@ inline void TVKWaveShifter::runSettled (float* left, float* right, int numSample
         else
             ampModulator.processSample (l, r, v.shiftLeft, v.shiftRight, v.offsetLeft + fmL, v.offsetRight + fmR);
 
-        delay.processSample (l, r);
+        delay.processSampleAtTaps (l, r);
         left[i] = l;
         right[i] = r;
     }
