@@ -144,6 +144,8 @@ public:
         shiftRight = finiteOr (newShiftRight, 0.0f);
         stepLeft = shiftLeft / sampleRate;
         stepRight = shiftRight / sampleRate;
+        fadeWeightLeft = fadeWeightFor (shiftLeft);
+        fadeWeightRight = fadeWeightFor (shiftRight);
     }
 
     /** processSampleWith with the shifts beginSettled took, while isSettled(); inline for
@@ -154,8 +156,8 @@ public:
         offsetRight = finiteOr (newOffsetRight, 0.0f);
         const auto inputLeft = left, inputRight = right;
         runSettledLowCut (left, right);
-        left = fadeLowCut (left, inputLeft, shiftLeft);
-        right = fadeLowCut (right, inputRight, shiftRight);
+        left = fadeLowCutBy (left, inputLeft, fadeWeightLeft);
+        right = fadeLowCutBy (right, inputRight, fadeWeightRight);
         hilbertTransformerStep (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
                                 secondOutputRight);
         phaseLeft = wrapPhase (phaseLeft);
@@ -191,10 +193,15 @@ private:
         return phase >= 0.0f ? std::min (phase, largestPhase) : 0.0f;
     }
 
+    static float fadeWeightFor (float shiftHz) noexcept { return shiftHz / lowCutFadeHz; }
+
     static float fadeLowCut (float filtered, float input, float shiftHz) noexcept
     {
-        const auto w = shiftHz / lowCutFadeHz;
+        return fadeLowCutBy (filtered, input, fadeWeightFor (shiftHz));
+    }
 
+    static float fadeLowCutBy (float filtered, float input, float w) noexcept
+    {
         if (w <= 0.0f)
             return filtered;
 
@@ -246,7 +253,9 @@ private:
     float shiftLeft = 0.0f, shiftRight = 0.0f;
     float phaseLeft = 0.0f, phaseRight = 0.0f;
     float offsetLeft = 0.0f, offsetRight = 0.0f;
+    // What beginSettled derives from the shifts.
     float stepLeft = 0.0f, stepRight = 0.0f;
+    float fadeWeightLeft = 0.0f, fadeWeightRight = 0.0f;
     TVKMultiFilter<0, TVKIIRFilter> outputLowPass, outputHighPass;
     std::array<TVKMonoTPTFilter, numLowCutSections> lowCutLeft, lowCutRight;
     float lowCutCutoffLeft = lowCutFloorHz, lowCutCutoffRight = lowCutFloorHz;
