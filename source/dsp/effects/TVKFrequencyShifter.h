@@ -150,7 +150,8 @@ public:
 
     /** processSampleWith with the shifts beginSettled took, while isSettled(); inline for
         owners' sample loops. */
-    [[gnu::always_inline]] void processSettledSample (float& left, float& right, float newOffsetLeft, float newOffsetRight) noexcept
+    [[gnu::always_inline]] void processSettledSample (float& left, float& right, float newOffsetLeft,
+                                                      float newOffsetRight) noexcept
     {
         offsetLeft = finiteOr (newOffsetLeft, 0.0f);
         offsetRight = finiteOr (newOffsetRight, 0.0f);

@@ -135,7 +135,6 @@ private:
     Tap tapLeft, tapRight;
 };
 
-
 inline double TVKSimpleDelay::delaySamples (float seconds) const noexcept
 {
     // The delay in samples is the single-precision product, so that times set

@@ -509,7 +509,8 @@ TEST (WaveShifter, BlocksAndSamplesMatchTheMovingPathBitForBit)
                 for (int i = 0; i < numSamples; ++i)
                 {
                     auto& m = moving;
-                    shifters[0].processMovingSample (m[static_cast<size_t> (2 * i)], m[static_cast<size_t> (2 * i + 1)]);
+                    shifters[0].processMovingSample (m[static_cast<size_t> (2 * i)],
+                                                     m[static_cast<size_t> (2 * i + 1)]);
                     shifters[1].processSample (sampled[static_cast<size_t> (2 * i)],
                                                sampled[static_cast<size_t> (2 * i + 1)]);
                     left[static_cast<size_t> (i)] = input[static_cast<size_t> (2 * i)];
