@@ -142,8 +142,8 @@ public:
 
         shiftLeft = finiteOr (newShiftLeft, 0.0f);
         shiftRight = finiteOr (newShiftRight, 0.0f);
-        stepLeft = shiftLeft / sampleRate;
-        stepRight = shiftRight / sampleRate;
+        phaseIncrementLeft = shiftLeft / sampleRate;
+        phaseIncrementRight = shiftRight / sampleRate;
         fadeWeightLeft = fadeWeightFor (shiftLeft);
         fadeWeightRight = fadeWeightFor (shiftRight);
     }
@@ -159,16 +159,16 @@ public:
         runSettledLowCut (left, right);
         left = fadeLowCutBy (left, inputLeft, fadeWeightLeft);
         right = fadeLowCutBy (right, inputRight, fadeWeightRight);
-        hilbertTransformerStep (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
-                                secondOutputRight);
+        hilbertTransformerRunSample (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
+                                     secondOutputRight);
         phaseLeft = wrapPhase (phaseLeft);
         phaseRight = wrapPhase (phaseRight);
         const auto thetaLeft = (offsetLeft + phaseLeft) * twoPiFloat;
         const auto thetaRight = (phaseRight + offsetRight) * twoPiFloat;
         left = std::cos (thetaLeft) * secondOutputLeft - std::sin (thetaLeft) * firstOutputLeft;
         right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
-        phaseLeft += stepLeft;
-        phaseRight += stepRight;
+        phaseLeft += phaseIncrementLeft;
+        phaseRight += phaseIncrementRight;
         lowPassLanes.processSample (left, right, outputLowPass.getSection (0, 0), outputLowPass.getSection (1, 0));
         highPassLanes.processSample (left, right, outputHighPass.getSection (0, 0), outputHighPass.getSection (1, 0));
     }
@@ -255,7 +255,7 @@ private:
     float phaseLeft = 0.0f, phaseRight = 0.0f;
     float offsetLeft = 0.0f, offsetRight = 0.0f;
     // What beginSettled derives from the shifts.
-    float stepLeft = 0.0f, stepRight = 0.0f;
+    float phaseIncrementLeft = 0.0f, phaseIncrementRight = 0.0f;
     float fadeWeightLeft = 0.0f, fadeWeightRight = 0.0f;
     TVKMultiFilter<0, TVKIIRFilter> outputLowPass, outputHighPass;
     std::array<TVKMonoTPTFilter, numLowCutSections> lowCutLeft, lowCutRight;

@@ -336,7 +336,7 @@ inline void TVKWaveShifter::runSettled (float* left, float* right, int numSample
         fmL = TVKDspMath::flush (fmL);
         fmR = TVKDspMath::flush (fmR);
 
-        // The feedback step of delay.addFeedback, its processor called directly.
+        // delay.addFeedback's arithmetic, its processor called directly.
         auto echoL = delay.feedbackLeft * v.feedbackGain;
         auto echoR = delay.feedbackRight * v.feedbackGain;
         feedbackHook (echoL, echoR);

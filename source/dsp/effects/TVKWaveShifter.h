@@ -14,7 +14,9 @@
 /** The ring shift effect's signal path: a frequency shift (mode 0), a ring
     modulation (1) or an amplitude modulation (2) of the input, with a
     one-sample feedback loop around it and a low-passed phase modulation by the
-    input (FM). Shift, phase and FM values ramp per sample.
+    input (FM). Shift, phase and FM values ramp per sample. While nothing
+    ramps, samples take a shorter way (the fixed values read once, both
+    channels' filters in vector lanes) with the same results bit for bit.
 
     Smoothers (linear): 0 shift left, 1 shift right (Hz), 2 phase offset left,
     3 phase offset right (cycles), 4 drive amount of the feedback hook, 5 FM
@@ -22,8 +24,9 @@
 
     Threads: prepare on the message thread (or the audio thread when the graph
     prepares lazily); setParameters once per block, then processSample per
-    sample, on the audio thread. The display record is written on the audio
-    thread and read by the response display on the message thread. */
+    sample or processBlock, on the audio thread. The display record is
+    written on the audio thread and read by the response display on the
+    message thread. */
 class TVKWaveShifter final : public TVKDSPBase<7>
 {
 public:
@@ -124,7 +127,7 @@ private:
     [[nodiscard]] bool enterSettled() noexcept;
     /** Back to the general path, before anything retunes, clears or runs the sub-blocks another way. */
     void leaveSettled() noexcept;
-    /** processSample's steps with the values enterSettled read. */
+    /** processSample's arithmetic with the values enterSettled read. */
     [[gnu::always_inline]] inline void runSettled (float* left, float* right, int numSamples) noexcept;
     /** The sub-blocks' ramps and memories as their prepare leaves them. */
     void restartAfterPrepare() noexcept;

@@ -84,5 +84,5 @@ TVK_WIDE_CLONES
 void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float inLeft, float inRight, float& firstLeft,
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept
 {
-    hilbertTransformerStep (state, inLeft, inRight, firstLeft, secondLeft, firstRight, secondRight);
+    hilbertTransformerRunSample (state, inLeft, inRight, firstLeft, secondLeft, firstRight, secondRight);
 }

@@ -71,9 +71,9 @@ void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float i
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept;
 
 /** hilbertTransformerProcess on the stereo state, inline for owners' sample loops. */
-[[gnu::always_inline]] inline void hilbertTransformerStep (TVKHilbertTransformerStereoState& state, float inLeft,
-                                                           float inRight, float& firstLeft, float& secondLeft,
-                                                           float& firstRight, float& secondRight) noexcept
+[[gnu::always_inline]] inline void hilbertTransformerRunSample (TVKHilbertTransformerStereoState& state, float inLeft,
+                                                                float inRight, float& firstLeft, float& secondLeft,
+                                                                float& firstRight, float& secondRight) noexcept
 {
     using Lanes = TVKHilbertTransformerStereoState::Lanes;
     using Mask = int __attribute__ ((vector_size (16)));
