@@ -3,29 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <emmintrin.h>
-
 #include "dsp/TVKWideClones.h"
 #include "dsp/effects/TVKFilterRestore.h"
 #include "dsp/filters/TVKFilterMath.h"
-
-namespace
-{
-/** 2 pi in single precision, as the rotation is formed. */
-constexpr float twoPiFloat = 6.2831855f;
-
-/** Whole cycles removed, kept inside [0, largest]; a value that is not finite restarts at 0. */
-float wrapPhase (float phase) noexcept
-{
-    phase -= std::floor (phase);
-    return phase >= 0.0f ? std::min (phase, TVKFrequencyShifter::largestPhase) : 0.0f;
-}
-
-float finiteOr (float value, float fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
-} // namespace
 
 TVKFrequencyShifter::TVKFrequencyShifter() noexcept
 {
@@ -38,6 +18,7 @@ TVKFrequencyShifter::TVKFrequencyShifter() noexcept
 void TVKFrequencyShifter::prepare (float newSampleRate, float maximumBlockSize)
 {
     leaveSettledLowCut();
+    leaveOutputLanes();
     TVKDSPBase<4>::prepare (newSampleRate, maximumBlockSize);
 
     for (auto& smoother : smoothers)
@@ -70,6 +51,16 @@ void TVKFrequencyShifter::leaveSettledLowCut() noexcept
     }
 
     lowCutSettled = false;
+}
+
+void TVKFrequencyShifter::leaveOutputLanes() noexcept
+{
+    if (! outputLanesActive)
+        return;
+
+    lowPassLanes.leave (outputLowPass.getSection (0, 0), outputLowPass.getSection (1, 0));
+    highPassLanes.leave (outputHighPass.getSection (0, 0), outputHighPass.getSection (1, 0));
+    outputLanesActive = false;
 }
 
 void TVKFrequencyShifter::enterSettledLowCut() noexcept
@@ -113,6 +104,7 @@ void TVKFrequencyShifter::tuneLowCut (float cutoffLeft, float cutoffRight, bool 
 void TVKFrequencyShifter::clearState() noexcept
 {
     leaveSettledLowCut();
+    leaveOutputLanes();
     firstOutputLeft = firstOutputRight = secondOutputLeft = secondOutputRight = 0.0f;
     phaseLeft = phaseRight = 0.0f;
     hilbertTransformerReset (hilbert);
@@ -128,6 +120,7 @@ void TVKFrequencyShifter::clearState() noexcept
 void TVKFrequencyShifter::reset() noexcept
 {
     leaveSettledLowCut();
+    leaveOutputLanes();
     settleSmoothers();
     outputLowPass.reset();
     outputHighPass.reset();
@@ -166,37 +159,7 @@ void TVKFrequencyShifter::applyLowCut (float& left, float& right) noexcept
 
     const auto inputLeft = left, inputRight = right;
     if (lowCutSettled)
-    {
-        // Fixed high-pass sections: their ticks alone, the two channels in
-        // the lanes of one pair (each section's output rounds to float, as
-        // the sections' own processSample does).
-        using Pair = LowCutLanes::Pair;
-        using FloatPair = float __attribute__ ((vector_size (8)));
-        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
-        const auto flush = [absMask, floor] (Pair x) -> Pair
-        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
-        auto& lanes = lowCutLanes;
-        auto x = Pair { static_cast<double> (left), static_cast<double> (right) };
-
-        for (size_t i = 0; i < lowCutLeft.size(); ++i)
-        {
-            const auto g = lanes.g[i];
-            const auto s1 = lanes.s1[i];
-            const auto s2 = lanes.s2[i];
-            const auto high = (x - lanes.gk[i] * s1 - s2) * lanes.h[i];
-            const auto v1 = g * high;
-            const auto band = v1 + s1;
-            lanes.s1[i] = flush (band + v1);
-            const auto v2 = g * band;
-            const auto low = v2 + s2;
-            lanes.s2[i] = flush (low + v2);
-            x = __builtin_convertvector(__builtin_convertvector(high, FloatPair), Pair);
-        }
-
-        left = static_cast<float> (x[0]);
-        right = static_cast<float> (x[1]);
-    }
+        runSettledLowCut (left, right);
     else
     {
         for (auto& section : lowCutLeft)
@@ -215,21 +178,8 @@ void TVKFrequencyShifter::applyLowCut (float& left, float& right) noexcept
             enterSettledLowCut();
     }
 
-    const auto fade = [] (float filtered, float input, float shiftHz)
-    {
-        const auto w = shiftHz / lowCutFadeHz;
-
-        if (w <= 0.0f)
-            return filtered;
-
-        if (w >= 1.0f)
-            return input;
-
-        return filtered * (1.0f - w) + input * w;
-    };
-
-    left = fade (left, inputLeft, shiftLeft);
-    right = fade (right, inputRight, shiftRight);
+    left = fadeLowCut (left, inputLeft, shiftLeft);
+    right = fadeLowCut (right, inputRight, shiftRight);
 }
 
 void TVKFrequencyShifter::processSample (float& left, float& right) noexcept
@@ -254,6 +204,7 @@ void TVKFrequencyShifter::processSampleWith (float& left, float& right, float ne
 TVK_WIDE_CLONES
 void TVKFrequencyShifter::shift (float& left, float& right) noexcept
 {
+    leaveOutputLanes();
     applyLowCut (left, right);
     hilbertTransformerProcess (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
                                secondOutputRight);

@@ -85,57 +85,6 @@ TVKSimpleDelay::Pair TVKSimpleDelay::addFeedback (float inputLeft, float inputRi
     return { inputLeft + feedbackLeft, inputRight + feedbackRight };
 }
 
-double TVKSimpleDelay::delaySamples (float seconds) const noexcept
-{
-    // The delay in samples is the single-precision product, so that times set
-    // in seconds land on whole samples as they do at the parameter; the
-    // position is formed in double, which keeps the fraction exact far into a long line.
-    return std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
-}
-
-float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept
-{
-    if (seconds != tap.seconds)
-    {
-        // The read position (write position - delay) is exact in double, so
-        // it lies ceil(delay) whole samples back plus that fraction.
-        const auto delay = delaySamples (seconds);
-        const auto back = std::ceil (delay);
-        tap.seconds = seconds;
-        tap.samplesBack = static_cast<int> (back);
-        tap.fraction = static_cast<float> (back - delay);
-    }
-
-    auto i = writePosition - tap.samplesBack;
-
-    if (i < 0)
-        i += lineLength;
-
-    const auto fraction = tap.fraction;
-    const auto next = i + 1 == lineLength ? 0 : i + 1;
-    const auto value =
-        (1.0f - fraction) * channel[static_cast<size_t> (i)] + fraction * channel[static_cast<size_t> (next)];
-    return TVKDspMath::flush (value);
-}
-
-void TVKSimpleDelay::processSample (float left, float right) noexcept
-{
-    const auto leftTime = smoothers[leftTimeSmoother].getNextValue();
-    const auto rightTime = smoothers[rightTimeSmoother].getNextValue();
-
-    lineHoldsAudio = true;
-    lineLeft[static_cast<size_t> (writePosition)] = left;
-    lineRight[static_cast<size_t> (writePosition)] = right;
-
-    outputLeft = read (lineLeft, leftTime, tapLeft);
-    outputRight = read (lineRight, rightTime, tapRight);
-    feedbackLeft = outputLeft;
-    feedbackRight = outputRight;
-
-    if (++writePosition == lineLength)
-        writePosition = 0;
-}
-
 int TVKSimpleDelay::settledRun() const noexcept
 {
     if (feedbackProcessor || smoothers[leftTimeSmoother].isSmoothing() || smoothers[rightTimeSmoother].isSmoothing())

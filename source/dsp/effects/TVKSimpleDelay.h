@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "dsp/TVKDSPBase.h"
+#include "dsp/TVKDspMath.h"
 
 /** Stereo delay line: the left and right channels are read at their own
     ramped delay times (linear interpolation, one sample at least), and a
@@ -62,8 +65,20 @@ public:
         processor; returns the input plus it. */
     Pair addFeedback (float inputLeft, float inputRight) noexcept;
 
-    /** Writes one stereo sample and reads the two delayed ones into outputLeft and outputRight. */
+    /** Writes one stereo sample and reads the two delayed ones into outputLeft and outputRight;
+        inline for owners that run a feedback loop a sample at a time. */
     void processSample (float left, float right) noexcept;
+
+    /** processSample while neither time ramps and tapsFollowTimes(): the same
+        writes and reads, for owners that run a loop a sample at a time. */
+    void processSampleAtTaps (float left, float right) noexcept;
+
+    /** The read positions are those of the present times, as after a processSample at them. */
+    [[nodiscard]] bool tapsFollowTimes() const noexcept
+    {
+        return tapLeft.seconds == smoothers[leftTimeSmoother].getCurrentValue() &&
+               tapRight.seconds == smoothers[rightTimeSmoother].getCurrentValue();
+    }
 
     /** How many samples readBlock may read at once: fewer than the shorter
         delay, so that none of them is written in the same block; 0 while a
@@ -107,6 +122,7 @@ private:
     };
 
     [[nodiscard]] float read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept;
+    [[nodiscard]] float readAt (const std::vector<float>& channel, const Tap& tap) const noexcept;
     [[nodiscard]] double delaySamples (float seconds) const noexcept;
     void readRun (const std::vector<float>& channel, float seconds, float* out, int numSamples) const noexcept;
 
@@ -118,3 +134,74 @@ private:
     bool lineHoldsAudio = false;
     Tap tapLeft, tapRight;
 };
+
+inline double TVKSimpleDelay::delaySamples (float seconds) const noexcept
+{
+    // The delay in samples is the single-precision product, so that times set
+    // in seconds land on whole samples as they do at the parameter; the
+    // position is formed in double, which keeps the fraction exact far into a long line.
+    return std::clamp (static_cast<double> (seconds * sampleRate), 1.0, longestDelaySamples);
+}
+
+inline float TVKSimpleDelay::read (const std::vector<float>& channel, float seconds, Tap& tap) noexcept
+{
+    if (seconds != tap.seconds)
+    {
+        // The read position (write position - delay) is exact in double, so
+        // it lies ceil(delay) whole samples back plus that fraction.
+        const auto delay = delaySamples (seconds);
+        const auto back = std::ceil (delay);
+        tap.seconds = seconds;
+        tap.samplesBack = static_cast<int> (back);
+        tap.fraction = static_cast<float> (back - delay);
+    }
+
+    return readAt (channel, tap);
+}
+
+inline float TVKSimpleDelay::readAt (const std::vector<float>& channel, const Tap& tap) const noexcept
+{
+    auto i = writePosition - tap.samplesBack;
+
+    if (i < 0)
+        i += lineLength;
+
+    const auto fraction = tap.fraction;
+    const auto next = i + 1 == lineLength ? 0 : i + 1;
+    const auto value =
+        (1.0f - fraction) * channel[static_cast<size_t> (i)] + fraction * channel[static_cast<size_t> (next)];
+    return TVKDspMath::flush (value);
+}
+
+inline void TVKSimpleDelay::processSample (float left, float right) noexcept
+{
+    const auto leftTime = smoothers[leftTimeSmoother].getNextValue();
+    const auto rightTime = smoothers[rightTimeSmoother].getNextValue();
+
+    lineHoldsAudio = true;
+    lineLeft[static_cast<size_t> (writePosition)] = left;
+    lineRight[static_cast<size_t> (writePosition)] = right;
+
+    outputLeft = read (lineLeft, leftTime, tapLeft);
+    outputRight = read (lineRight, rightTime, tapRight);
+    feedbackLeft = outputLeft;
+    feedbackRight = outputRight;
+
+    if (++writePosition == lineLength)
+        writePosition = 0;
+}
+
+inline void TVKSimpleDelay::processSampleAtTaps (float left, float right) noexcept
+{
+    lineHoldsAudio = true;
+    lineLeft[static_cast<size_t> (writePosition)] = left;
+    lineRight[static_cast<size_t> (writePosition)] = right;
+
+    outputLeft = readAt (lineLeft, tapLeft);
+    outputRight = readAt (lineRight, tapRight);
+    feedbackLeft = outputLeft;
+    feedbackRight = outputRight;
+
+    if (++writePosition == lineLength)
+        writePosition = 0;
+}

@@ -87,6 +87,7 @@ TVKWaveShifter::TVKWaveShifter()
 
 void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
 {
+    leaveSettled();
     TVKDSPBase<7>::prepare (newSampleRate, maximumBlockSize);
     frequencyShifter.prepare (newSampleRate, maximumBlockSize);
     ampModulator.prepare (newSampleRate, maximumBlockSize);
@@ -105,6 +106,7 @@ void TVKWaveShifter::prepare (float newSampleRate, float maximumBlockSize)
 
 void TVKWaveShifter::restartAfterPrepare() noexcept
 {
+    leaveSettled();
     for (auto& smoother : smoothers)
         smoother.setCurrentAndTargetValue (1.0f);
 
@@ -132,8 +134,18 @@ void TVKWaveShifter::reset() noexcept
         setParameters (last, true);
 }
 
+void TVKWaveShifter::leaveSettled() noexcept
+{
+    if (! settled)
+        return;
+
+    fmLanes.leave (fmFilter.getSection (0, 0), fmFilter.getSection (1, 0));
+    settled = false;
+}
+
 void TVKWaveShifter::setParameters (const Settings& settings, bool immediate) noexcept
 {
+    leaveSettled();
     const auto keep = [] (float value, float last) { return std::isfinite (value) ? value : last; };
     auto s = settings;
     s.frequency = keep (s.frequency, appliedSettings.frequency);
@@ -269,9 +281,107 @@ void TVKWaveShifter::feedbackHook (float& left, float& right) noexcept
     }
 }
 
+bool TVKWaveShifter::canRunSettled() const noexcept
+{
+    // The spare smoother is never read.
+    for (const auto index : { shiftLeftSmoother, shiftRightSmoother, offsetLeftSmoother, offsetRightSmoother,
+                              driveSmoother, fmAmountSmoother })
+        if (smoothers[index].isSmoothing())
+            return false;
+
+    for (const auto& smoother : delay.smoothers)
+        if (smoother.isSmoothing())
+            return false;
+
+    return delay.tapsFollowTimes() && fmFilter.isSettled() &&
+           (appliedSettings.modeIndex != frequencyShiftMode || frequencyShifter.isSettled());
+}
+
+bool TVKWaveShifter::enterSettled() noexcept
+{
+    if (! canRunSettled())
+        return false;
+
+    // A settled ramp's next value is its target.
+    held.shiftLeft = smoothers[shiftLeftSmoother].getTargetValue();
+    held.shiftRight = smoothers[shiftRightSmoother].getTargetValue();
+    held.offsetLeft = smoothers[offsetLeftSmoother].getTargetValue();
+    held.offsetRight = smoothers[offsetRightSmoother].getTargetValue();
+    held.fmScale = smoothers[fmAmountSmoother].getTargetValue() * fmDepthCycles;
+    held.feedbackGain = delay.smoothers[TVKSimpleDelay::feedbackSmoother].getTargetValue();
+    held.shifting = appliedSettings.modeIndex == frequencyShiftMode;
+
+    if (held.shifting)
+        frequencyShifter.beginSettled (held.shiftLeft, held.shiftRight);
+
+    fmLanes.enter (fmFilter.getSection (0, 0), fmFilter.getSection (1, 0));
+    settled = true;
+    return true;
+}
+
+inline void TVKWaveShifter::runSettled (float* left, float* right, int numSamples) noexcept
+{
+    const auto v = held;
+    auto& fmLeft = fmFilter.getSection (0, 0);
+    auto& fmRight = fmFilter.getSection (1, 0);
+    auto fmL = fmValueLeft, fmR = fmValueRight;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto l = left[i], r = right[i];
+
+        fmL = 0.5f * (fmL + v.fmScale * l);
+        fmR = 0.5f * (fmR + v.fmScale * r);
+        fmLanes.processSample (fmL, fmR, fmLeft, fmRight);
+        fmL = TVKDspMath::flush (fmL);
+        fmR = TVKDspMath::flush (fmR);
+
+        // delay.addFeedback's arithmetic, its processor called directly.
+        auto echoL = delay.feedbackLeft * v.feedbackGain;
+        auto echoR = delay.feedbackRight * v.feedbackGain;
+        feedbackHook (echoL, echoR);
+        l += TVKDspMath::flush (echoL);
+        r += TVKDspMath::flush (echoR);
+
+        if (v.shifting)
+            frequencyShifter.processSettledSample (l, r, v.offsetLeft + fmL, v.offsetRight + fmR);
+        else
+            ampModulator.processSample (l, r, v.shiftLeft, v.shiftRight, v.offsetLeft + fmL, v.offsetRight + fmR);
+
+        delay.processSampleAtTaps (l, r);
+        left[i] = l;
+        right[i] = r;
+    }
+
+    fmValueLeft = fmL;
+    fmValueRight = fmR;
+}
+
 TVK_WIDE_CLONES
 void TVKWaveShifter::processSample (float& left, float& right) noexcept
 {
+    if (settled || enterSettled())
+        runSettled (&left, &right, 1);
+    else
+        processMovingSample (left, right);
+}
+
+TVK_WIDE_CLONES
+void TVKWaveShifter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && ! (settled || enterSettled()); ++i)
+        processMovingSample (left[i], right[i]);
+
+    if (i < numSamples)
+        runSettled (left + i, right + i, numSamples - i);
+}
+
+TVK_WIDE_CLONES
+void TVKWaveShifter::processMovingSample (float& left, float& right) noexcept
+{
+    leaveSettled();
     const auto shiftLeft = smoothers[shiftLeftSmoother].getNextValue();
     const auto shiftRight = smoothers[shiftRightSmoother].getNextValue();
     auto offsetLeft = smoothers[offsetLeftSmoother].getNextValue();

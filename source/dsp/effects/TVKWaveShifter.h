@@ -14,7 +14,9 @@
 /** The ring shift effect's signal path: a frequency shift (mode 0), a ring
     modulation (1) or an amplitude modulation (2) of the input, with a
     one-sample feedback loop around it and a low-passed phase modulation by the
-    input (FM). Shift, phase and FM values ramp per sample.
+    input (FM). Shift, phase and FM values ramp per sample. While nothing
+    ramps, samples take a shorter way (the fixed values read once, both
+    channels' filters in vector lanes) with the same results bit for bit.
 
     Smoothers (linear): 0 shift left, 1 shift right (Hz), 2 phase offset left,
     3 phase offset right (cycles), 4 drive amount of the feedback hook, 5 FM
@@ -22,8 +24,9 @@
 
     Threads: prepare on the message thread (or the audio thread when the graph
     prepares lazily); setParameters once per block, then processSample per
-    sample, on the audio thread. The display record is written on the audio
-    thread and read by the response display on the message thread. */
+    sample or processBlock, on the audio thread. The display record is
+    written on the audio thread and read by the response display on the
+    message thread. */
 class TVKWaveShifter final : public TVKDSPBase<7>
 {
 public:
@@ -91,6 +94,14 @@ public:
 
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample over a block in place, with the same results. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    /** processSample's general form, which follows every ramp and filter
+        update as it goes; processSample and processBlock give its results
+        bit for bit, taking a shorter way while nothing moves. */
+    void processMovingSample (float& left, float& right) noexcept;
+
     /** Back to the state a prepare leaves, with the last settings applied at
         once as the owner does after a prepare: the output then matches a
         freshly prepared block given the same settings. */
@@ -109,7 +120,15 @@ public:
     std::atomic<bool> displayChanged { false };
 
 private:
-    void feedbackHook (float& left, float& right) noexcept;
+    [[gnu::always_inline]] inline void feedbackHook (float& left, float& right) noexcept;
+    /** No ramp runs and no filter waits to be recomputed: runSettled may take over. */
+    [[nodiscard]] bool canRunSettled() const noexcept;
+    /** Starts settled runs when canRunSettled(): the ramps' fixed values read once, the FM low-pass packed. */
+    [[nodiscard]] bool enterSettled() noexcept;
+    /** Back to the general path, before anything retunes, clears or runs the sub-blocks another way. */
+    void leaveSettled() noexcept;
+    /** processSample's arithmetic with the values enterSettled read. */
+    [[gnu::always_inline]] inline void runSettled (float* left, float* right, int numSamples) noexcept;
     /** The sub-blocks' ramps and memories as their prepare leaves them. */
     void restartAfterPrepare() noexcept;
     void updateDisplay (const Settings& s, float shift) noexcept;
@@ -128,4 +147,17 @@ private:
     bool feedbackBandTuned = false;
     Settings appliedSettings;
     bool hasSettings = false;
+    /** What settled runs read, fixed while they go on. */
+    struct SettledValues
+    {
+        float shiftLeft = 0.0f, shiftRight = 0.0f, offsetLeft = 0.0f, offsetRight = 0.0f;
+        float fmScale = 0.0f, feedbackGain = 0.0f;
+        bool shifting = false;
+    };
+
+    /** Settled runs go on (and the FM low-pass's sections are packed in fmLanes);
+        setters, resets and prepares end them, and the next sample looks again. */
+    bool settled = false;
+    SettledValues held;
+    TVKFrequencyShifter::BiquadLanes fmLanes;
 };

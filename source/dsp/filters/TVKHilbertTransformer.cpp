@@ -73,10 +73,10 @@ void hilbertTransformerInit (TVKHilbertTransformerStereoState& state)
 
 void hilbertTransformerReset (TVKHilbertTransformerStereoState& state) noexcept
 {
-    for (auto* memory : { &state.x1, &state.x2, &state.y1, &state.y2 })
-        for (auto& lanes : *memory)
-            lanes = TVKHilbertTransformerStereoState::Lanes {};
+    for (auto& turn : state.memories)
+        turn.fill ({});
 
+    state.older = 0;
     state.firstDelayLeft = state.firstDelayRight = 0.0f;
 }
 
@@ -84,28 +84,5 @@ TVK_WIDE_CLONES
 void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float inLeft, float inRight, float& firstLeft,
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept
 {
-    using Lanes = TVKHilbertTransformerStereoState::Lanes;
-    using Mask = int __attribute__ ((vector_size (16)));
-    const auto floor = TVKDspMath::floatFlushFloor;
-    Lanes x { inLeft, inLeft, inRight, inRight };
-
-    for (size_t s = 0; s < TVKHilbertTransformerState::sectionsPerChain; ++s)
-    {
-        // y[n] = c (x[n] + y[n-2]) - x[n-2], flushed as TVKDspMath::flush does.
-        auto y = state.coefficients[s] * (x + state.y2[s]) - state.x2[s];
-        const Mask tiny = (y < floor) & (y > -floor);
-        y = reinterpret_cast<Lanes> (reinterpret_cast<Mask> (y) & ~tiny);
-        state.x2[s] = state.x1[s];
-        state.x1[s] = x;
-        state.y2[s] = state.y1[s];
-        state.y1[s] = y;
-        x = y;
-    }
-
-    firstLeft = state.firstDelayLeft;
-    state.firstDelayLeft = x[0];
-    secondLeft = x[1];
-    firstRight = state.firstDelayRight;
-    state.firstDelayRight = x[2];
-    secondRight = x[3];
+    hilbertTransformerRunSample (state, inLeft, inRight, firstLeft, secondLeft, firstRight, secondRight);
 }

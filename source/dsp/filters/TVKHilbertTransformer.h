@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "dsp/TVKDspMath.h"
+
 /** Hilbert transformer pair: the polyphase IIR design of O. Niemitalo, two
     chains of eight all-pass sections (c - z^-2) / (1 - c z^-2), whose
     coefficients are those of a 16-coefficient elliptic half-band filter
@@ -43,8 +45,18 @@ struct TVKHilbertTransformerStereoState
 {
     using Lanes = float __attribute__ ((vector_size (16)));
 
+    /** A section's input and output of one sample. */
+    struct Memory
+    {
+        Lanes input {}, output {};
+    };
+
     std::array<Lanes, TVKHilbertTransformerState::sectionsPerChain> coefficients {};
-    std::array<Lanes, TVKHilbertTransformerState::sectionsPerChain> x1 {}, x2 {}, y1 {}, y2 {};
+    /** Two samples' memories taking turns: `older` holds those two samples
+        back, which the next sample reads and then overwrites with its own,
+        so nothing moves between the two. */
+    std::array<std::array<Memory, TVKHilbertTransformerState::sectionsPerChain>, 2> memories {};
+    int older = 0;
     float firstDelayLeft = 0.0f, firstDelayRight = 0.0f;
 };
 
@@ -57,3 +69,36 @@ void hilbertTransformerReset (TVKHilbertTransformerStereoState& state) noexcept;
 /** One stereo sample: as hilbertTransformerProcess with n = 1 on the left and on the right. */
 void hilbertTransformerProcess (TVKHilbertTransformerStereoState& state, float inLeft, float inRight, float& firstLeft,
                                 float& secondLeft, float& firstRight, float& secondRight) noexcept;
+
+/** hilbertTransformerProcess on the stereo state, inline for owners' sample loops. */
+[[gnu::always_inline]] inline void hilbertTransformerRunSample (TVKHilbertTransformerStereoState& state, float inLeft,
+                                                                float inRight, float& firstLeft, float& secondLeft,
+                                                                float& firstRight, float& secondRight) noexcept
+{
+    using Lanes = TVKHilbertTransformerStereoState::Lanes;
+    using Mask = int __attribute__ ((vector_size (16)));
+    const auto floor = TVKDspMath::floatFlushFloor;
+    Lanes x { inLeft, inLeft, inRight, inRight };
+
+    auto& memories = state.memories[static_cast<size_t> (state.older)];
+
+    for (size_t s = 0; s < TVKHilbertTransformerState::sectionsPerChain; ++s)
+    {
+        // y[n] = c (x[n] + y[n-2]) - x[n-2], flushed as TVKDspMath::flush does.
+        auto& memory = memories[s];
+        auto y = state.coefficients[s] * (x + memory.output) - memory.input;
+        const Mask tiny = (y < floor) & (y > -floor);
+        y = reinterpret_cast<Lanes> (reinterpret_cast<Mask> (y) & ~tiny);
+        memory.input = x;
+        memory.output = y;
+        x = y;
+    }
+
+    state.older ^= 1;
+    firstLeft = state.firstDelayLeft;
+    state.firstDelayLeft = x[0];
+    secondLeft = x[1];
+    firstRight = state.firstDelayRight;
+    state.firstDelayRight = x[2];
+    secondRight = x[3];
+}

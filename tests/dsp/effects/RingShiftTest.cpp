@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -438,6 +439,96 @@ TEST (AmpModulator, StartsAtItsStartPhaseAndMultiplies)
             modulator.processSample (l, r, 12000.0f, 12000.0f, 0.0f, 1.0e9f);
             EXPECT_NEAR (l, ring ? 2.0f * value : 2.0f * (0.5f * value + 0.5f), 1.0e-6f);
             EXPECT_TRUE (std::isfinite (r));
+        }
+    }
+}
+
+TEST (WaveShifter, BlocksAndSamplesMatchTheMovingPathBitForBit)
+{
+    // Held settings long enough for every ramp (the feedback gain's takes
+    // 50 ms) to settle, then changes: the shorter path must take over and
+    // hand back without a bit of difference, in every mode, with FM and
+    // feedback (past 1 the drive stage engages) on.
+    struct Change
+    {
+        int mode;
+        float frequency, stereo, feedback, fm, fmCutoff;
+        bool immediate;
+    };
+
+    const std::vector<Change> changes {
+        { TVKWaveShifter::frequencyShiftMode, 440.0f, 0.3f, 0.7f, 0.5f, 2500.0f, true },
+        { TVKWaveShifter::frequencyShiftMode, -1200.0f, -0.6f, 1.8f, 1.0f, 800.0f, false },
+        { TVKWaveShifter::frequencyShiftMode, 5.0f, 0.0f, 0.2f, 0.0f, 20000.0f, false },
+        { TVKWaveShifter::ringModulationMode, 333.0f, 0.5f, 1.5f, 0.8f, 120.0f, false },
+        { TVKWaveShifter::amplitudeModulationMode, -70.0f, 1.0f, 0.999f, 0.3f, 5000.0f, false },
+        { TVKWaveShifter::frequencyShiftMode, -30.0f, 0.1f, 2.0f, 0.7f, 40.0f, true },
+        { TVKWaveShifter::ringModulationMode, 2000.0f, -0.2f, 0.0f, 1.0f, 20.0f, true },
+    };
+
+    for (const auto rate : { 44100.0, 88200.0 })
+    {
+        SCOPED_TRACE ("rate " + std::to_string (rate));
+        std::array<TVKWaveShifter, 3> shifters;
+
+        for (auto& shifter : shifters)
+        {
+            shifter.prepare (static_cast<float> (rate), 512.0f);
+            shifter.setParameters (waveSettings (TVKWaveShifter::frequencyShiftMode, 0.0f), true);
+        }
+
+        juce::Random random (7);
+        const auto hold = static_cast<int> (0.3 * rate);
+        double time = 0.0;
+        std::vector<float> input (2 * 512), moving, sampled, blocked;
+
+        for (size_t c = 0; c < changes.size(); ++c)
+        {
+            const auto& change = changes[c];
+            auto s = waveSettings (change.mode, change.frequency, change.stereo, change.feedback, change.fm);
+            s.fmCutoff = change.fmCutoff;
+
+            for (int done = 0, block = 0; done < hold; ++block)
+            {
+                const auto numSamples = std::min (hold - done, 1 + random.nextInt (512));
+
+                for (auto& shifter : shifters)
+                    shifter.setParameters (s, change.immediate && block == 0);
+
+                for (int i = 0; i < numSamples; ++i, time += 1.0 / rate)
+                {
+                    const auto tone = static_cast<float> (0.4 * std::sin (2.0 * pi * 187.0 * time));
+                    input[static_cast<size_t> (2 * i)] = tone + 0.2f * (random.nextFloat() - 0.5f);
+                    input[static_cast<size_t> (2 * i + 1)] = 0.5f * tone + 0.3f * (random.nextFloat() - 0.5f);
+                }
+
+                moving.assign (input.begin(), input.begin() + 2 * numSamples);
+                sampled = moving;
+                std::vector<float> left (static_cast<size_t> (numSamples)), right (left.size());
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    auto& m = moving;
+                    shifters[0].processMovingSample (m[static_cast<size_t> (2 * i)],
+                                                     m[static_cast<size_t> (2 * i + 1)]);
+                    shifters[1].processSample (sampled[static_cast<size_t> (2 * i)],
+                                               sampled[static_cast<size_t> (2 * i + 1)]);
+                    left[static_cast<size_t> (i)] = input[static_cast<size_t> (2 * i)];
+                    right[static_cast<size_t> (i)] = input[static_cast<size_t> (2 * i + 1)];
+                }
+
+                shifters[2].processBlock (left.data(), right.data(), numSamples);
+                blocked.clear();
+
+                for (size_t i = 0; i < left.size(); ++i)
+                    blocked.insert (blocked.end(), { left[i], right[i] });
+
+                ASSERT_EQ (0, std::memcmp (moving.data(), sampled.data(), moving.size() * sizeof (float)))
+                    << "per sample, change " << c << ", block " << block;
+                ASSERT_EQ (0, std::memcmp (moving.data(), blocked.data(), moving.size() * sizeof (float)))
+                    << "per block, change " << c << ", block " << block;
+                done += numSamples;
+            }
         }
     }
 }
