@@ -140,9 +140,6 @@ void TVKRingShiftNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     applyParameters (false);
     processWetPath (buffer,
                     [this] (float* left, float* right, int numSamples)
-                    {
-                        for (int i = 0; i < numSamples; ++i)
-                            waveShifter.processSample (left[i], right[i]);
-                    });
+                    { waveShifter.processBlock (left, right, numSamples); });
     stage.mixWet (buffer);
 }
