@@ -138,8 +138,7 @@ void TVKRingShiftNode::renderBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     stage.pushDry (buffer);
     applyParameters (false);
-    processWetPath (buffer,
-                    [this] (float* left, float* right, int numSamples)
+    processWetPath (buffer, [this] (float* left, float* right, int numSamples)
                     { waveShifter.processBlock (left, right, numSamples); });
     stage.mixWet (buffer);
 }
