@@ -373,13 +373,16 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
     if (! crossfading && phaseOffset == 0.0)
     {
+        const auto bounds = unison.voiceCount >= 3 ? TVKWavetable::boundsOf (baseSteps, numSamples)
+                                                   : TVKWavetable::StepBounds {};
+
         // Groups of four, and three for a remainder of three (not a pair and a single voice).
         while (unison.voiceCount - first >= 3)
         {
             const auto group = unison.voiceCount - first == 3 ? size_t { 3 } : size_t { 4 };
             std::array<float, 4> last {};
             if (! wavetable.addVoiceQuad (static_cast<int> (group), unisonPhases.data() + first,
-                                          increments.data() + first, baseSteps, factors.data() + first,
+                                          increments.data() + first, baseSteps, bounds, factors.data() + first,
                                           leftGains.data() + first, rightGains.data() + first, left, right, numSamples,
                                           last.data()))
                 break;

@@ -6,6 +6,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float sqrtHalf = 0.70710677f;
@@ -89,6 +93,86 @@ inline void blendTableWithSample (float& l, float& r, float a, float b, float sh
     const auto keep = 1.0f - shape * shape;
     l = l * keep + a * k;
     r = r * keep + b * k;
+}
+
+/** blendTableWithSample over a stretch, into rows of its own. The compiler keeps
+    the shape's test as a branch per sample, so four samples go through one
+    select here: the same sums in the same order. */
+void blendRows (const float* shape, const float* tableLeft, const float* tableRight, const float* sampleLeft,
+                const float* sampleRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    auto t = 0;
+#if defined(__SSE2__)
+    const auto one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
+
+    for (; t + 4 <= numSamples; t += 4)
+    {
+        const auto sh = _mm_loadu_ps (shape + t);
+        const auto k = _mm_mul_ps (_mm_sub_ps (two, sh), sh);
+        const auto keep = _mm_sub_ps (one, _mm_mul_ps (sh, sh));
+        const auto a = _mm_loadu_ps (sampleLeft + t), b = _mm_loadu_ps (sampleRight + t);
+        const auto l = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (tableLeft + t), keep), _mm_mul_ps (a, k));
+        const auto r = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (tableRight + t), keep), _mm_mul_ps (b, k));
+        const auto full = _mm_cmpge_ps (sh, one);
+        _mm_storeu_ps (outLeft + t, _mm_or_ps (_mm_and_ps (full, a), _mm_andnot_ps (full, l)));
+        _mm_storeu_ps (outRight + t, _mm_or_ps (_mm_and_ps (full, b), _mm_andnot_ps (full, r)));
+    }
+#endif
+
+    for (; t < numSamples; ++t)
+    {
+        auto l = tableLeft[t], r = tableRight[t];
+        blendTableWithSample (l, r, sampleLeft[t], sampleRight[t], shape[t]);
+        outLeft[t] = l;
+        outRight[t] = r;
+    }
+}
+
+/** Where the voicing is below 1, the rows blend towards the noise by it (applyNoise's sums). */
+void mixNoiseRows (float* left, float* right, const float* noiseLeft, const float* noiseRight, const float* voicing,
+                   int numSamples) noexcept
+{
+    auto t = 0;
+#if defined(__SSE2__)
+    const auto one = _mm_set1_ps (1.0f);
+
+    for (; t + 4 <= numSamples; t += 4)
+    {
+        const auto v = _mm_loadu_ps (voicing + t);
+        const auto rest = _mm_sub_ps (one, v);
+        const auto l = _mm_loadu_ps (left + t), r = _mm_loadu_ps (right + t);
+        const auto mixedLeft = _mm_add_ps (_mm_mul_ps (l, v), _mm_mul_ps (_mm_loadu_ps (noiseLeft + t), rest));
+        const auto mixedRight = _mm_add_ps (_mm_mul_ps (r, v), _mm_mul_ps (_mm_loadu_ps (noiseRight + t), rest));
+        const auto noisy = _mm_cmplt_ps (v, one);
+        _mm_storeu_ps (left + t, _mm_or_ps (_mm_and_ps (noisy, mixedLeft), _mm_andnot_ps (noisy, l)));
+        _mm_storeu_ps (right + t, _mm_or_ps (_mm_and_ps (noisy, mixedRight), _mm_andnot_ps (noisy, r)));
+    }
+#endif
+
+    for (; t < numSamples; ++t)
+    {
+        const auto v = voicing[t];
+        left[t] = v < 1.0f ? left[t] * v + noiseLeft[t] * (1.0f - v) : left[t];
+        right[t] = v < 1.0f ? right[t] * v + noiseRight[t] * (1.0f - v) : right[t];
+    }
+}
+
+/** How many of the values are not equal to x, in one pass without early exit, so that it vectorises. */
+int countOther (const float* values, float x, int numSamples) noexcept
+{
+    auto other = 0;
+    for (int t = 0; t < numSamples; ++t)
+        other += values[t] != x ? 1 : 0;
+    return other;
+}
+
+/** How many of the values lie below x (NaN counts as not below), in one pass as countOther. */
+int countBelow (const float* values, float x, int numSamples) noexcept
+{
+    auto below = 0;
+    for (int t = 0; t < numSamples; ++t)
+        below += values[t] < x ? 1 : 0;
+    return below;
 }
 } // namespace
 
@@ -1014,57 +1098,30 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     widthValue = width[static_cast<size_t> (numSamples - 1)];
 
     // Voiced all chunk (the usual case): no noise, only the noise's width ramp moves.
-    const auto voiced = std::none_of (voicing, voicing + numSamples, [] (float v) { return v < 1.0f; });
+    const auto voiced = countBelow (voicing, 1.0f, numSamples) == 0;
     if (voiced)
         juce::ignoreUnused (advanceSmoother (noise.smoothers[TVKUnvoicedNoise::widthSmoother], numSamples));
 
     if (mode == 1)
     {
         stereoizer.processBlock (sampleLeft, sampleRight, numSamples);
+        // Into the local rows: nothing the blend reads can alias them.
+        blendRows (shape.data(), tableLeft, tableRight, sampleLeft, sampleRight, mixLeft.data(), mixRight.data(),
+                   numSamples);
 
-        if (voiced)
-        {
-            // blendTableWithSample's sums with its branch as a select, into the
-            // local rows (nothing the loop reads can alias them), so that it vectorises.
-            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
-            {
-                const auto sh = shape[j];
-                const auto k = (2.0f - sh) * sh;
-                const auto keep = 1.0f - sh * sh;
-                const auto a = sampleLeft[j], b = sampleRight[j];
-                const auto l = tableLeft[j] * keep + a * k;
-                const auto r = tableRight[j] * keep + b * k;
-                mixLeft[j] = sh >= 1.0f ? a : l;
-                mixRight[j] = sh >= 1.0f ? b : r;
-            }
-
-            std::copy (mixLeft.begin(), mixLeft.begin() + numSamples, left);
-            std::copy (mixRight.begin(), mixRight.begin() + numSamples, right);
-        }
-        else
+        if (! voiced)
         {
             std::array<float, blockChunk> noiseLeft, noiseRight;
             noise.processBlock (noiseLeft.data(), noiseRight.data(), voicing, numSamples);
-
-            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
-            {
-                const auto sh = shape[j];
-                const auto k = (2.0f - sh) * sh;
-                const auto keep = 1.0f - sh * sh;
-                const auto a = sampleLeft[j], b = sampleRight[j];
-                const auto blendedLeft = sh >= 1.0f ? a : tableLeft[j] * keep + a * k;
-                const auto blendedRight = sh >= 1.0f ? b : tableRight[j] * keep + b * k;
-                const auto v = voicing[j];
-                const auto l = v < 1.0f ? blendedLeft * v + noiseLeft[j] * (1.0f - v) : blendedLeft;
-                const auto r = v < 1.0f ? blendedRight * v + noiseRight[j] * (1.0f - v) : blendedRight;
-                left[j] = mixLeft[j] = l;
-                right[j] = mixRight[j] = r;
-            }
+            mixNoiseRows (mixLeft.data(), mixRight.data(), noiseLeft.data(), noiseRight.data(), voicing, numSamples);
         }
+
+        std::copy (mixLeft.begin(), mixLeft.begin() + numSamples, left);
+        std::copy (mixRight.begin(), mixRight.begin() + numSamples, right);
 
         // At shape 0 (the default) the chorus is weighted by 0 all chunk: it moves on
         // unheard, and the mix is the dry rows it already holds.
-        if (std::all_of (shape.begin(), shape.begin() + numSamples, [] (float x) { return x == 0.0f; }))
+        if (countOther (shape.data(), 0.0f, numSamples) == 0)
         {
             chorus.advanceBlock (mixLeft.data(), mixRight.data(), numSamples);
         }
@@ -1125,13 +1182,7 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     {
         std::array<float, blockChunk> noiseLeft, noiseRight;
         noise.processBlock (noiseLeft.data(), noiseRight.data(), voicing, numSamples);
-
-        for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
-        {
-            const auto v = voicing[j];
-            mixLeft[j] = v < 1.0f ? mixLeft[j] * v + noiseLeft[j] * (1.0f - v) : mixLeft[j];
-            mixRight[j] = v < 1.0f ? mixRight[j] * v + noiseRight[j] * (1.0f - v) : mixRight[j];
-        }
+        mixNoiseRows (mixLeft.data(), mixRight.data(), noiseLeft.data(), noiseRight.data(), voicing, numSamples);
     }
 
     stereoizer.processBlock (mixLeft.data(), mixRight.data(), numSamples);
