@@ -992,15 +992,21 @@ void TVKResynthVoice::finishSample (float l, float r, float* left, float* right,
 void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, float* right, const float* frequencyHz,
                                    int numSamples) noexcept
 {
-    if (outputGain.ramping || pan.smoothers[0].isSmoothing())
+    if (pan.smoothers[0].isSmoothing())
     {
         for (int t = 0; t < numSamples; ++t)
             finishSample (l[t], r[t], left + t, right + t, frequencyHz[t]);
         return;
     }
 
-    // Gain and pan settled: one factor per side for the whole stretch.
-    const auto gain = outputGain.getNextGain();
+    // The pan settled: one factor per side for the whole stretch, and the
+    // gain's factors (one for all while it is settled) found before they are applied.
+    const auto ramping = outputGain.ramping;
+    std::array<float, blockChunk> gains;
+    if (ramping)
+        outputGain.fillGains (gains.data(), numSamples);
+    const auto gain = ramping ? 1.0f : outputGain.getNextGain();
+
     const auto p = pan.getNextValue();
     if (p != cachedPan)
     {
@@ -1012,10 +1018,22 @@ void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, 
     const auto* b = swapChannels ? l : r;
     const auto panLeft = cachedPanLeft, panRight = cachedPanRight;
 
-    for (int t = 0; t < numSamples; ++t)
+    if (ramping)
     {
-        left[t] = a[t] * gain * panLeft;
-        right[t] = b[t] * gain * panRight;
+        for (int t = 0; t < numSamples; ++t)
+        {
+            const auto g = gains[static_cast<size_t> (t)];
+            left[t] = a[t] * g * panLeft;
+            right[t] = b[t] * g * panRight;
+        }
+    }
+    else
+    {
+        for (int t = 0; t < numSamples; ++t)
+        {
+            left[t] = a[t] * gain * panLeft;
+            right[t] = b[t] * gain * panRight;
+        }
     }
 
     lastFrequency = frequencyHz[numSamples - 1];
