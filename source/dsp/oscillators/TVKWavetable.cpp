@@ -756,7 +756,7 @@ bool stepsStaySimple (const double* phases, const double* increments, const doub
 __attribute__ ((target ("avx"), always_inline)) inline __m256d quadAdvance (__m256d p, __m256d step, int* indices,
                                                                             float* fractions) noexcept
 {
-    const auto one = _mm256_set1_pd (1.0), top = _mm256_set1_pd (maxPhase);
+    const auto one = _mm256_set1_pd (1.0);
     const auto position = _mm256_mul_pd (p, _mm256_set1_pd (static_cast<double> (TVKWavetable::cycleSize)));
     const auto whole = _mm256_cvttpd_epi32 (position);
     const auto fraction = _mm256_cvtpd_ps (_mm256_sub_pd (position, _mm256_cvtepi32_pd (whole)));
@@ -764,11 +764,11 @@ __attribute__ ((target ("avx"), always_inline)) inline __m256d quadAdvance (__m2
                      _mm_and_si128 (whole, _mm_set1_epi32 (TVKWavetable::cycleSize - 1)));
     _mm_store_ps (fractions, fraction);
 
+    // With the phase in [0, maxPhase] and the step in [0, 1) (stepsStaySimple),
+    // the sum lies in [0, 2) and subtracting 1 from it is exact: either outcome
+    // is at most maxPhase already, so the wrap needs no clamp.
     const auto next = _mm256_add_pd (p, step);
-    const auto wraps = _mm256_cmp_pd (next, one, _CMP_GE_OQ);
-    const auto kept = _mm256_min_pd (next, top);
-    const auto wrapped = _mm256_min_pd (_mm256_sub_pd (next, one), top);
-    return _mm256_or_pd (_mm256_and_pd (wraps, wrapped), _mm256_andnot_pd (wraps, kept));
+    return _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
 }
 
 /** The phase steps of addVoicePair for four voices in one vector: the cycle
