@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "dsp/TVKDspMath.h"
 
@@ -815,17 +816,16 @@ bool TVKWavetable::addVoiceQuad (int numVoices, double* phases, const double* in
         return false;
 
     // A missing fourth voice runs at phase 0 with no step and adds nothing.
+    // The copies are written out: a loop over the count would stay a loop.
     const auto four = numVoices == 4;
-    double groupPhases[4] {}, groupIncrements[4] {}, groupFactors[4] {};
-    float gainLeft[4] {}, gainRight[4] {};
-    for (int v = 0; v < numVoices; ++v)
-    {
-        groupPhases[v] = phases[v];
-        groupIncrements[v] = increments[v];
-        groupFactors[v] = baseSteps != nullptr ? factors[v] : 0.0;
-        gainLeft[v] = gainsLeft[v];
-        gainRight[v] = gainsRight[v];
-    }
+    const auto fourth = [four] (const auto* row) { return four ? row[3] : std::decay_t<decltype (row[3])> {}; };
+    const auto withSteps = baseSteps != nullptr;
+    double groupPhases[4] { phases[0], phases[1], phases[2], fourth (phases) };
+    const double groupIncrements[4] { increments[0], increments[1], increments[2], fourth (increments) };
+    const double groupFactors[4] { withSteps ? factors[0] : 0.0, withSteps ? factors[1] : 0.0,
+                                   withSteps ? factors[2] : 0.0, withSteps ? fourth (factors) : 0.0 };
+    const float gainLeft[4] { gainsLeft[0], gainsLeft[1], gainsLeft[2], fourth (gainsLeft) };
+    const float gainRight[4] { gainsRight[0], gainsRight[1], gainsRight[2], fourth (gainsRight) };
 
     const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
     alignas (16) int indices[4 * voiceChunk];
@@ -882,8 +882,11 @@ bool TVKWavetable::addVoiceQuad (int numVoices, double* phases, const double* in
             lastValues[v] = read[4 * (n - 1) + v];
     }
 
-    for (int v = 0; v < numVoices; ++v)
-        phases[v] = groupPhases[v];
+    phases[0] = groupPhases[0];
+    phases[1] = groupPhases[1];
+    phases[2] = groupPhases[2];
+    if (four)
+        phases[3] = groupPhases[3];
 
     return true;
 #else
