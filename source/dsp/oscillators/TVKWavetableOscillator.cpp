@@ -418,7 +418,8 @@ bool TVKWavetableOscillator::fitsBelowNyquist (float highest) const noexcept
 void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int numSamples,
                                               const double* baseSteps) noexcept
 {
-    std::array<float, segmentLength> fades {};
+    // Written up to numSamples before anything reads them.
+    std::array<float, segmentLength> fades;
     const auto crossfading = wavetable.crossfadeRun (fades.data(), numSamples);
     const auto phaseOffset = static_cast<double> (smoothers[phaseOffsetSmoother].getTargetValue());
     std::fill (left, left + numSamples, 0.0f);
@@ -462,7 +463,7 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
         }
     }
 
-    std::array<double, segmentLength> steps {};
+    std::array<double, segmentLength> steps;
 
     for (size_t i = first; i < unison.voiceCount; ++i)
     {
