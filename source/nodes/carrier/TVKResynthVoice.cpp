@@ -1107,13 +1107,30 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
         for (int t = 0; t < numSamples; ++t)
             out[t] = smoother.getNextValue();
     };
+    // Colour and width rows only where the recipe reads them; elsewhere their ramps just move on.
+    const auto last = static_cast<size_t> (numSamples - 1);
     fill (smoothers[0], shape.data());
-    fill (smoothers[1], color.data());
-    fill (smoothers[2], width.data());
+    shapeValue = shape[last];
 
-    shapeValue = shape[static_cast<size_t> (numSamples - 1)];
-    colorValue = color[static_cast<size_t> (numSamples - 1)];
-    widthValue = width[static_cast<size_t> (numSamples - 1)];
+    if (mode == 5 || mode == 7)
+    {
+        fill (smoothers[1], color.data());
+        colorValue = color[last];
+    }
+    else
+    {
+        colorValue = advanceSmoother (smoothers[1], numSamples);
+    }
+
+    if (mode == 3)
+    {
+        fill (smoothers[2], width.data());
+        widthValue = width[last];
+    }
+    else
+    {
+        widthValue = advanceSmoother (smoothers[2], numSamples);
+    }
 
     // Voiced all chunk (the usual case): no noise, only the noise's width ramp moves.
     const auto voiced = countBelow (voicing, 1.0f, numSamples) == 0;
@@ -1163,7 +1180,7 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     for (int t = 0; t < numSamples; ++t)
     {
         const auto j = static_cast<size_t> (t);
-        const auto sh = shape[j], co = color[j];
+        const auto sh = shape[j];
         auto l = tableLeft[t], r = tableRight[t];
 
         switch (mode)
@@ -1181,9 +1198,9 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
             case 6:
             case 7:
             {
-                const auto g = mode == 5   ? 1.5f - 0.5f * co
+                const auto g = mode == 5   ? 1.5f - 0.5f * color[j]
                                : mode == 6 ? 1.5f - sh
-                                           : (2.0f - 0.5f * sh) * (0.75f + 0.5f * co);
+                                           : (2.0f - 0.5f * sh) * (0.75f + 0.5f * color[j]);
                 l *= g;
                 r *= g;
                 break;
