@@ -166,9 +166,8 @@ public:
         this machine, or a phase or step outside the range the pair handles in
         one vector): the caller then takes pairs. */
     bool addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
-                       const StepBounds& bounds, const double* factors, const float* gainsLeft,
-                       const float* gainsRight, float* left, float* right, int numSamples,
-                       float* lastValues) const noexcept;
+                       const StepBounds& bounds, const double* factors, const float* gainsLeft, const float* gainsRight,
+                       float* left, float* right, int numSamples, float* lastValues) const noexcept;
 
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */

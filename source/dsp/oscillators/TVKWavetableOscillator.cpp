@@ -77,8 +77,8 @@ int formBaseSteps (const StepSource& source, const float* frequencyHz, int limit
         const auto hz = _mm_and_ps (valid, _mm_min_ps (rateLimit, f));
         const auto shiftedLow = _mm_mul_pd (_mm_cvtps_pd (hz), shift);
         const auto shiftedHigh = _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (hz, hz)), shift);
-        const auto highest = _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (shiftedLow, top)),
-                                            _mm_cvtpd_ps (_mm_mul_pd (shiftedHigh, top)));
+        const auto highest =
+            _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (shiftedLow, top)), _mm_cvtpd_ps (_mm_mul_pd (shiftedHigh, top)));
 
         if (_mm_movemask_ps (_mm_cmplt_ps (_mm_mul_ps (harmonicLimit, highest), ceiling)) != 0xF)
             break;
@@ -434,8 +434,8 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
     if (! crossfading && phaseOffset == 0.0)
     {
-        const auto bounds = unison.voiceCount >= 3 ? TVKWavetable::boundsOf (baseSteps, numSamples)
-                                                   : TVKWavetable::StepBounds {};
+        const auto bounds =
+            unison.voiceCount >= 3 ? TVKWavetable::boundsOf (baseSteps, numSamples) : TVKWavetable::StepBounds {};
 
         // Groups of four, and three for a remainder of three (not a pair and a single voice).
         while (unison.voiceCount - first >= 3)

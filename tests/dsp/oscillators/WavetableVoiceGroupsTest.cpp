@@ -82,9 +82,9 @@ TEST_P (WavetableVoiceGroups, MatchOneVoiceAtATime)
         std::vector<double> voiceSteps;
         for (const auto step : baseSteps)
             voiceSteps.push_back (step * factors[v]);
-        single.last[v] = table.addVoice (single.phases[v], c.increments[v], steps != nullptr ? voiceSteps.data() : nullptr,
-                                         0.0, gainsLeft[v], gainsRight[v], nullptr, false, single.left.data(),
-                                         single.right.data(), c.numSamples);
+        single.last[v] = table.addVoice (
+            single.phases[v], c.increments[v], steps != nullptr ? voiceSteps.data() : nullptr, 0.0, gainsLeft[v],
+            gainsRight[v], nullptr, false, single.left.data(), single.right.data(), c.numSamples);
     }
 
     EXPECT_EQ (grouped.left, single.left);
@@ -103,8 +103,13 @@ INSTANTIATE_TEST_SUITE_P (
         GroupCase { "ThreeOddLength", 3, { 0.0, 0.5, 0.9 }, { 0.03, 0.07, 0.11 }, 0.0, 0.0, 7 },
         // Sums that land on 1 exactly, and phases at the top of the range.
         GroupCase { "WrapsOntoOne", 4, { 0.75, 0.5, maxPhase, 0.0 }, { 0.25, 0.5, 0.25, 0.125 }, 0.0, 0.0, 33 },
-        GroupCase { "StepsNearAWholeCycle", 4, { maxPhase, 0.5, 0.25, 0.0 },
-                    { 0.9999999999999, maxPhase, 0.999, 0.5 }, 0.0, 0.0, 40 },
+        GroupCase { "StepsNearAWholeCycle",
+                    4,
+                    { maxPhase, 0.5, 0.25, 0.0 },
+                    { 0.9999999999999, maxPhase, 0.999, 0.5 },
+                    0.0,
+                    0.0,
+                    40 },
         GroupCase { "NoSteps", 4, { 0.0, maxPhase, 0.5, 0.25 }, { 0.0, 0.0, 0.0, 0.0 }, 0.0, 0.0, 5 },
         GroupCase { "GlidingSteps", 4, { 0.2, 0.6, 0.99, maxPhase }, { 0.0, 0.0, 0.0, 0.0 }, 0.01, 0.0004, 32 },
         GroupCase { "GlidingNearAWholeCycle", 3, { maxPhase, 0.75, 0.0 }, { 0.0, 0.0, 0.0 }, 0.8, 0.001, 9 },
