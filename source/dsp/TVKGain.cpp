@@ -64,6 +64,15 @@ void TVKGain::advance() noexcept
     ramping = smoothers[0].isSmoothing();
 }
 
+void TVKGain::fillGains (float* gains, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        advance();
+        gains[i] = linearGain;
+    }
+}
+
 void TVKGain::processBlock (float* left, float* right, int numSamples) noexcept
 {
     expectPreparedBlockSize (numSamples);

@@ -39,6 +39,9 @@ public:
         right *= linearGain;
     }
 
+    /** The factors of the next numSamples samples, as numSamples calls of processSample take them. */
+    void fillGains (float* gains, int numSamples) noexcept;
+
     /** Per sample while ramping, else one constant multiply per channel. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 

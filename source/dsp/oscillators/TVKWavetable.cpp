@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "dsp/TVKDspMath.h"
 
@@ -54,6 +55,14 @@ bool wavetableCanRunQuad() noexcept
 
 const bool wavetableRunsQuad = wavetableCanRunQuad();
 
+/** The four neighbours of the positions at indices[0] (low half) and indices[4] (high half). */
+__attribute__ ((target ("avx"), always_inline)) inline __m256 neighbourRows (const float* cycle,
+                                                                             const int* indices) noexcept
+{
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (cycle + indices[0])),
+                                 _mm_loadu_ps (cycle + indices[4]), 1);
+}
+
 /** interpolateRun's SSE steps eight positions at a time: the same operations
     in the same order, so the same bits. Returns how many it did (a multiple of 8). */
 __attribute__ ((target ("avx"))) int interpolateRunWide (const float* cycle, const int* indices, const float* fractions,
@@ -65,20 +74,16 @@ __attribute__ ((target ("avx"))) int interpolateRunWide (const float* cycle, con
 
     for (; t + 8 <= n; t += 8)
     {
-        auto a0 = _mm_loadu_ps (cycle + indices[t]);
-        auto a1 = _mm_loadu_ps (cycle + indices[t + 1]);
-        auto a2 = _mm_loadu_ps (cycle + indices[t + 2]);
-        auto a3 = _mm_loadu_ps (cycle + indices[t + 3]);
-        auto b0 = _mm_loadu_ps (cycle + indices[t + 4]);
-        auto b1 = _mm_loadu_ps (cycle + indices[t + 5]);
-        auto b2 = _mm_loadu_ps (cycle + indices[t + 6]);
-        auto b3 = _mm_loadu_ps (cycle + indices[t + 7]);
-        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-        _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
-        const auto x0 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a0), b0, 1);
-        const auto x1 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a1), b1, 1);
-        const auto x2 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a2), b2, 1);
-        const auto x3 = _mm256_insertf128_ps (_mm256_castps128_ps256 (a3), b3, 1);
+        // Position t + k in the low half and t + 4 + k in the high half of row k,
+        // so that one transpose per half gives x[0] .. x[3] of all eight.
+        const auto r0 = neighbourRows (cycle, indices + t), r1 = neighbourRows (cycle, indices + t + 1);
+        const auto r2 = neighbourRows (cycle, indices + t + 2), r3 = neighbourRows (cycle, indices + t + 3);
+        const auto low01 = _mm256_unpacklo_ps (r0, r1), low23 = _mm256_unpacklo_ps (r2, r3);
+        const auto high01 = _mm256_unpackhi_ps (r0, r1), high23 = _mm256_unpackhi_ps (r2, r3);
+        const auto x0 = _mm256_shuffle_ps (low01, low23, 0x44);
+        const auto x1 = _mm256_shuffle_ps (low01, low23, 0xEE);
+        const auto x2 = _mm256_shuffle_ps (high01, high23, 0x44);
+        const auto x3 = _mm256_shuffle_ps (high01, high23, 0xEE);
         const auto f = _mm256_loadu_ps (fractions + t);
         const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (x2, x0));
         const auto c2 =
@@ -725,7 +730,7 @@ namespace
 {
 /** Whether every phase and step of numVoices voices keeps the sum in [0, 2) (see addVoicePair). */
 bool stepsStaySimple (const double* phases, const double* increments, const double* baseSteps, const double* factors,
-                      int numVoices, int numSamples) noexcept
+                      const TVKWavetable::StepBounds& bounds, int numVoices) noexcept
 {
     const auto simple = [] (double p, double increment)
     { return p >= 0.0 && p <= maxPhase && increment >= 0.0 && increment < 1.0; };
@@ -738,12 +743,11 @@ bool stepsStaySimple (const double* phases, const double* increments, const doub
         return true;
     }
 
-    const auto [low, high] = std::minmax_element (baseSteps, baseSteps + numSamples);
-    if (! (*low >= 0.0))
+    if (! (bounds.lowest >= 0.0))
         return false;
 
     for (int v = 0; v < numVoices; ++v)
-        if (! (factors[v] >= 0.0) || ! simple (phases[v], *high * factors[v]))
+        if (! (factors[v] >= 0.0) || ! simple (phases[v], bounds.highest * factors[v]))
             return false;
     return true;
 }
@@ -753,7 +757,7 @@ bool stepsStaySimple (const double* phases, const double* increments, const doub
 __attribute__ ((target ("avx"), always_inline)) inline __m256d quadAdvance (__m256d p, __m256d step, int* indices,
                                                                             float* fractions) noexcept
 {
-    const auto one = _mm256_set1_pd (1.0), top = _mm256_set1_pd (maxPhase);
+    const auto one = _mm256_set1_pd (1.0);
     const auto position = _mm256_mul_pd (p, _mm256_set1_pd (static_cast<double> (TVKWavetable::cycleSize)));
     const auto whole = _mm256_cvttpd_epi32 (position);
     const auto fraction = _mm256_cvtpd_ps (_mm256_sub_pd (position, _mm256_cvtepi32_pd (whole)));
@@ -761,11 +765,11 @@ __attribute__ ((target ("avx"), always_inline)) inline __m256d quadAdvance (__m2
                      _mm_and_si128 (whole, _mm_set1_epi32 (TVKWavetable::cycleSize - 1)));
     _mm_store_ps (fractions, fraction);
 
+    // With the phase in [0, maxPhase] and the step in [0, 1) (stepsStaySimple),
+    // the sum lies in [0, 2) and subtracting 1 from it is exact: either outcome
+    // is at most maxPhase already, so the wrap needs no clamp.
     const auto next = _mm256_add_pd (p, step);
-    const auto wraps = _mm256_cmp_pd (next, one, _CMP_GE_OQ);
-    const auto kept = _mm256_min_pd (next, top);
-    const auto wrapped = _mm256_min_pd (_mm256_sub_pd (next, one), top);
-    return _mm256_or_pd (_mm256_and_pd (wraps, wrapped), _mm256_andnot_pd (wraps, kept));
+    return _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, one, _CMP_GE_OQ), one));
 }
 
 /** The phase steps of addVoicePair for four voices in one vector: the cycle
@@ -780,7 +784,7 @@ __attribute__ ((target ("avx"))) void quadPositions (double* phases, const doubl
 
     if (baseSteps != nullptr)
         for (int t = 0; t < n; ++t)
-            p = quadAdvance (p, _mm256_mul_pd (_mm256_set1_pd (baseSteps[t]), stepFactors), indices + 4 * t,
+            p = quadAdvance (p, _mm256_mul_pd (_mm256_broadcast_sd (baseSteps + t), stepFactors), indices + 4 * t,
                              fractions + 4 * t);
     else
         for (int t = 0; t < n; ++t)
@@ -792,27 +796,36 @@ __attribute__ ((target ("avx"))) void quadPositions (double* phases, const doubl
 #endif
 } // namespace
 
+TVKWavetable::StepBounds TVKWavetable::boundsOf (const double* baseSteps, int numSamples) noexcept
+{
+    if (baseSteps == nullptr || numSamples < 1)
+        return {};
+
+    const auto [low, high] = std::minmax_element (baseSteps, baseSteps + numSamples);
+    return { *low, *high };
+}
+
 bool TVKWavetable::addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
-                                 const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
-                                 float* right, int numSamples, float* lastValues) const noexcept
+                                 const StepBounds& bounds, const double* factors, const float* gainsLeft,
+                                 const float* gainsRight, float* left, float* right, int numSamples,
+                                 float* lastValues) const noexcept
 {
 #if TVK_WAVETABLE_QUAD
     if (! wavetableRunsQuad || numSamples < 1 || numVoices < 3 || numVoices > 4 ||
-        ! stepsStaySimple (phases, increments, baseSteps, factors, numVoices, numSamples))
+        ! stepsStaySimple (phases, increments, baseSteps, factors, bounds, numVoices))
         return false;
 
     // A missing fourth voice runs at phase 0 with no step and adds nothing.
+    // The copies are written out: a loop over the count would stay a loop.
     const auto four = numVoices == 4;
-    double groupPhases[4] {}, groupIncrements[4] {}, groupFactors[4] {};
-    float gainLeft[4] {}, gainRight[4] {};
-    for (int v = 0; v < numVoices; ++v)
-    {
-        groupPhases[v] = phases[v];
-        groupIncrements[v] = increments[v];
-        groupFactors[v] = baseSteps != nullptr ? factors[v] : 0.0;
-        gainLeft[v] = gainsLeft[v];
-        gainRight[v] = gainsRight[v];
-    }
+    const auto fourth = [four] (const auto* row) { return four ? row[3] : std::decay_t<decltype (row[3])> {}; };
+    const auto withSteps = baseSteps != nullptr;
+    double groupPhases[4] { phases[0], phases[1], phases[2], fourth (phases) };
+    const double groupIncrements[4] { increments[0], increments[1], increments[2], fourth (increments) };
+    const double groupFactors[4] { withSteps ? factors[0] : 0.0, withSteps ? factors[1] : 0.0,
+                                   withSteps ? factors[2] : 0.0, withSteps ? fourth (factors) : 0.0 };
+    const float gainLeft[4] { gainsLeft[0], gainsLeft[1], gainsLeft[2], fourth (gainsLeft) };
+    const float gainRight[4] { gainsRight[0], gainsRight[1], gainsRight[2], fourth (gainsRight) };
 
     const auto* cycle = cycles[static_cast<size_t> (newestCycle)].data();
     alignas (16) int indices[4 * voiceChunk];
@@ -869,12 +882,15 @@ bool TVKWavetable::addVoiceQuad (int numVoices, double* phases, const double* in
             lastValues[v] = read[4 * (n - 1) + v];
     }
 
-    for (int v = 0; v < numVoices; ++v)
-        phases[v] = groupPhases[v];
+    phases[0] = groupPhases[0];
+    phases[1] = groupPhases[1];
+    phases[2] = groupPhases[2];
+    if (four)
+        phases[3] = groupPhases[3];
 
     return true;
 #else
-    juce::ignoreUnused (numVoices, phases, increments, baseSteps, factors, gainsLeft, gainsRight, left, right,
+    juce::ignoreUnused (numVoices, phases, increments, baseSteps, bounds, factors, gainsLeft, gainsRight, left, right,
                         numSamples, lastValues);
     return false;
 #endif

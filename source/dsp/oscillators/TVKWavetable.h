@@ -149,13 +149,25 @@ public:
                        const float* gainsLeft, const float* gainsRight, float* left, float* right, int numSamples,
                        float* lastValues) const noexcept;
 
+    /** The lowest and highest of a run's base steps (by std::minmax_element),
+        found once for all of the run's voice groups. */
+    struct StepBounds
+    {
+        double lowest = 0.0;
+        double highest = 0.0;
+    };
+
+    /** The bounds of numSamples base steps (zeros without steps). */
+    [[nodiscard]] static StepBounds boundsOf (const double* baseSteps, int numSamples) noexcept;
+
     /** addVoicePair for numVoices (3 or 4) voices at once, the sums in voice
-        order. Returns false, touching nothing, where it cannot (no wide vectors
-        on this machine, or a phase or step outside the range the pair handles
-        in one vector): the caller then takes pairs. */
+        order; with baseSteps, bounds must be boundsOf (baseSteps, numSamples).
+        Returns false, touching nothing, where it cannot (no wide vectors on
+        this machine, or a phase or step outside the range the pair handles in
+        one vector): the caller then takes pairs. */
     bool addVoiceQuad (int numVoices, double* phases, const double* increments, const double* baseSteps,
-                       const double* factors, const float* gainsLeft, const float* gainsRight, float* left,
-                       float* right, int numSamples, float* lastValues) const noexcept;
+                       const StepBounds& bounds, const double* factors, const float* gainsLeft, const float* gainsRight,
+                       float* left, float* right, int numSamples, float* lastValues) const noexcept;
 
     /** The crossfade at each of the next numSamples samples, advancing it as
         numSamples calls of advanceCrossfade would. Returns whether any sample fades. */

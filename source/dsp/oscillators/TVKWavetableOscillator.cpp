@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "dsp/TVKDspMath.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -41,6 +46,61 @@ bool sameInput (const TVKWavetableOscillator::Parameters& a, const TVKWavetableO
 bool differs (float a, float b) noexcept
 {
     return std::abs (a - b) > settingTolerance;
+}
+
+/** What a run's steps are formed from: the pitch shift, the top voice's
+    factor, the rate, and the built harmonic limit with its ceiling. */
+struct StepSource
+{
+    float sampleRate;
+    double shift, top, rate;
+    float harmonicLimit, ceiling;
+};
+
+/** baseSteps[t] of frequencyHz[t] up to the first sample whose top voice would
+    reach the ceiling (at most limit); returns how many. */
+int formBaseSteps (const StepSource& source, const float* frequencyHz, int limit, double* baseSteps) noexcept
+{
+    auto t = 0;
+#if defined(__SSE2__)
+    // Four samples a step while all four fit; a step where one does not is taken one by one below.
+    const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
+    const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
+    const auto zero = _mm_setzero_ps(), rateLimit = _mm_set1_ps (source.sampleRate);
+    const auto shift = _mm_set1_pd (source.shift), top = _mm_set1_pd (source.top), rate = _mm_set1_pd (source.rate);
+    const auto harmonicLimit = _mm_set1_ps (source.harmonicLimit), ceiling = _mm_set1_ps (source.ceiling);
+
+    for (; t + 4 <= limit; t += 4)
+    {
+        const auto f = _mm_loadu_ps (frequencyHz + t);
+        const auto valid = _mm_and_ps (_mm_cmple_ps (_mm_and_ps (f, absMask), largest), _mm_cmpgt_ps (f, zero));
+        const auto hz = _mm_and_ps (valid, _mm_min_ps (rateLimit, f));
+        const auto shiftedLow = _mm_mul_pd (_mm_cvtps_pd (hz), shift);
+        const auto shiftedHigh = _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (hz, hz)), shift);
+        const auto highest =
+            _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (shiftedLow, top)), _mm_cvtpd_ps (_mm_mul_pd (shiftedHigh, top)));
+
+        if (_mm_movemask_ps (_mm_cmplt_ps (_mm_mul_ps (harmonicLimit, highest), ceiling)) != 0xF)
+            break;
+
+        _mm_storeu_pd (baseSteps + t, _mm_div_pd (shiftedLow, rate));
+        _mm_storeu_pd (baseSteps + t + 2, _mm_div_pd (shiftedHigh, rate));
+    }
+#endif
+
+    for (; t < limit; ++t)
+    {
+        const auto f = frequencyHz[t];
+        const auto hz = std::isfinite (f) && f > 0.0f ? std::min (f, source.sampleRate) : 0.0f;
+        const auto shifted = static_cast<double> (hz) * source.shift;
+
+        if (! (source.harmonicLimit * static_cast<float> (shifted * source.top) < source.ceiling))
+            break;
+
+        baseSteps[t] = shifted / source.rate;
+    }
+
+    return t;
 }
 } // namespace
 
@@ -358,7 +418,8 @@ bool TVKWavetableOscillator::fitsBelowNyquist (float highest) const noexcept
 void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int numSamples,
                                               const double* baseSteps) noexcept
 {
-    std::array<float, segmentLength> fades {};
+    // Written up to numSamples before anything reads them.
+    std::array<float, segmentLength> fades;
     const auto crossfading = wavetable.crossfadeRun (fades.data(), numSamples);
     const auto phaseOffset = static_cast<double> (smoothers[phaseOffsetSmoother].getTargetValue());
     std::fill (left, left + numSamples, 0.0f);
@@ -373,13 +434,16 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
 
     if (! crossfading && phaseOffset == 0.0)
     {
+        const auto bounds =
+            unison.voiceCount >= 3 ? TVKWavetable::boundsOf (baseSteps, numSamples) : TVKWavetable::StepBounds {};
+
         // Groups of four, and three for a remainder of three (not a pair and a single voice).
         while (unison.voiceCount - first >= 3)
         {
             const auto group = unison.voiceCount - first == 3 ? size_t { 3 } : size_t { 4 };
             std::array<float, 4> last {};
             if (! wavetable.addVoiceQuad (static_cast<int> (group), unisonPhases.data() + first,
-                                          increments.data() + first, baseSteps, factors.data() + first,
+                                          increments.data() + first, baseSteps, bounds, factors.data() + first,
                                           leftGains.data() + first, rightGains.data() + first, left, right, numSamples,
                                           last.data()))
                 break;
@@ -399,7 +463,7 @@ void TVKWavetableOscillator::renderSteadyRun (float* left, float* right, int num
         }
     }
 
-    std::array<double, segmentLength> steps {};
+    std::array<double, segmentLength> steps;
 
     for (size_t i = first; i < unison.voiceCount; ++i)
     {
@@ -436,23 +500,14 @@ int TVKWavetableOscillator::renderRun (float* left, float* right, const float* f
 
     // The steps updateIncrements would make sample by sample, up to the first
     // sample whose harmonics would reach the Nyquist frequency (it rebuilds).
-    const auto shift = std::exp2 (static_cast<double> (lastPitchOffset) / 12.0);
-    const auto top = static_cast<double> (unison.pitchFactors[unison.voiceCount - 1]);
-    const auto rate = static_cast<double> (sampleRate);
+    const StepSource source { sampleRate,
+                              std::exp2 (static_cast<double> (lastPitchOffset) / 12.0),
+                              static_cast<double> (unison.pitchFactors[unison.voiceCount - 1]),
+                              static_cast<double> (sampleRate),
+                              static_cast<float> (builtSettings.harmonicLimit),
+                              harmonicCeiling() };
     std::array<double, segmentLength> baseSteps;
-    auto run = 0;
-
-    for (; run < limit; ++run)
-    {
-        const auto f = frequencyHz[run];
-        const auto hz = std::isfinite (f) && f > 0.0f ? std::min (f, sampleRate) : 0.0f;
-        const auto shifted = static_cast<double> (hz) * shift;
-
-        if (! fitsBelowNyquist (static_cast<float> (shifted * top)))
-            break;
-
-        baseSteps[static_cast<size_t> (run)] = shifted / rate;
-    }
+    const auto run = formBaseSteps (source, frequencyHz, std::min (limit, segmentLength), baseSteps.data());
 
     if (run == 0)
         return 0;

@@ -854,8 +854,14 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, const float*
     const auto varyingWide = sampleRunsWide && numRuns > 1 && numSamples <= maxVaryingSamples;
     // Each step's increment, and zeros a vector past the end for the unused lanes.
     std::array<double, maxVaryingSamples + varyingPadding> varyingSteps;
+    // Each sample's rate step, so that a voice's increments form in one pass.
+    std::array<float, maxVaryingSamples> sampleRateSteps;
     if (varyingWide)
+    {
         std::fill (varyingSteps.begin() + numSamples, varyingSteps.begin() + numSamples + varyingPadding, 0.0);
+        for (int r = 0; r < numRuns; ++r)
+            std::fill (sampleRateSteps.begin() + starts[r], sampleRateSteps.begin() + starts[r + 1], rateSteps[r]);
+    }
 #endif
 
     for (int i = 0; i < voices; ++i)
@@ -936,11 +942,9 @@ void TVKSampleOscillator::renderSettled (float* left, float* right, const float*
         // with its own run's increment.
         if (varyingWide)
         {
-            for (int r = 0; r < numRuns; ++r)
-            {
-                const auto increment = static_cast<double> (unison.pitchFactors[index] * rateSteps[r]);
-                std::fill (varyingSteps.begin() + starts[r], varyingSteps.begin() + starts[r + 1], increment);
-            }
+            const auto factor = unison.pitchFactors[index];
+            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
+                varyingSteps[j] = static_cast<double> (factor * sampleRateSteps[j]);
 
             auto r = 0;
             auto partnerKind = playhead.direction == TVKSamplePlayhead::forward && playhead.loopStart >= fadeLength;

@@ -6,6 +6,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float sqrtHalf = 0.70710677f;
@@ -89,6 +93,86 @@ inline void blendTableWithSample (float& l, float& r, float a, float b, float sh
     const auto keep = 1.0f - shape * shape;
     l = l * keep + a * k;
     r = r * keep + b * k;
+}
+
+/** blendTableWithSample over a stretch, into rows of its own. The compiler keeps
+    the shape's test as a branch per sample, so four samples go through one
+    select here: the same sums in the same order. */
+void blendRows (const float* shape, const float* tableLeft, const float* tableRight, const float* sampleLeft,
+                const float* sampleRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    auto t = 0;
+#if defined(__SSE2__)
+    const auto one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
+
+    for (; t + 4 <= numSamples; t += 4)
+    {
+        const auto sh = _mm_loadu_ps (shape + t);
+        const auto k = _mm_mul_ps (_mm_sub_ps (two, sh), sh);
+        const auto keep = _mm_sub_ps (one, _mm_mul_ps (sh, sh));
+        const auto a = _mm_loadu_ps (sampleLeft + t), b = _mm_loadu_ps (sampleRight + t);
+        const auto l = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (tableLeft + t), keep), _mm_mul_ps (a, k));
+        const auto r = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (tableRight + t), keep), _mm_mul_ps (b, k));
+        const auto full = _mm_cmpge_ps (sh, one);
+        _mm_storeu_ps (outLeft + t, _mm_or_ps (_mm_and_ps (full, a), _mm_andnot_ps (full, l)));
+        _mm_storeu_ps (outRight + t, _mm_or_ps (_mm_and_ps (full, b), _mm_andnot_ps (full, r)));
+    }
+#endif
+
+    for (; t < numSamples; ++t)
+    {
+        auto l = tableLeft[t], r = tableRight[t];
+        blendTableWithSample (l, r, sampleLeft[t], sampleRight[t], shape[t]);
+        outLeft[t] = l;
+        outRight[t] = r;
+    }
+}
+
+/** Where the voicing is below 1, the rows blend towards the noise by it (applyNoise's sums). */
+void mixNoiseRows (float* left, float* right, const float* noiseLeft, const float* noiseRight, const float* voicing,
+                   int numSamples) noexcept
+{
+    auto t = 0;
+#if defined(__SSE2__)
+    const auto one = _mm_set1_ps (1.0f);
+
+    for (; t + 4 <= numSamples; t += 4)
+    {
+        const auto v = _mm_loadu_ps (voicing + t);
+        const auto rest = _mm_sub_ps (one, v);
+        const auto l = _mm_loadu_ps (left + t), r = _mm_loadu_ps (right + t);
+        const auto mixedLeft = _mm_add_ps (_mm_mul_ps (l, v), _mm_mul_ps (_mm_loadu_ps (noiseLeft + t), rest));
+        const auto mixedRight = _mm_add_ps (_mm_mul_ps (r, v), _mm_mul_ps (_mm_loadu_ps (noiseRight + t), rest));
+        const auto noisy = _mm_cmplt_ps (v, one);
+        _mm_storeu_ps (left + t, _mm_or_ps (_mm_and_ps (noisy, mixedLeft), _mm_andnot_ps (noisy, l)));
+        _mm_storeu_ps (right + t, _mm_or_ps (_mm_and_ps (noisy, mixedRight), _mm_andnot_ps (noisy, r)));
+    }
+#endif
+
+    for (; t < numSamples; ++t)
+    {
+        const auto v = voicing[t];
+        left[t] = v < 1.0f ? left[t] * v + noiseLeft[t] * (1.0f - v) : left[t];
+        right[t] = v < 1.0f ? right[t] * v + noiseRight[t] * (1.0f - v) : right[t];
+    }
+}
+
+/** How many of the values are not equal to x, in one pass without early exit, so that it vectorises. */
+int countOther (const float* values, float x, int numSamples) noexcept
+{
+    auto other = 0;
+    for (int t = 0; t < numSamples; ++t)
+        other += values[t] != x ? 1 : 0;
+    return other;
+}
+
+/** How many of the values lie below x (NaN counts as not below), in one pass as countOther. */
+int countBelow (const float* values, float x, int numSamples) noexcept
+{
+    auto below = 0;
+    for (int t = 0; t < numSamples; ++t)
+        below += values[t] < x ? 1 : 0;
+    return below;
 }
 } // namespace
 
@@ -908,15 +992,21 @@ void TVKResynthVoice::finishSample (float l, float r, float* left, float* right,
 void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, float* right, const float* frequencyHz,
                                    int numSamples) noexcept
 {
-    if (outputGain.ramping || pan.smoothers[0].isSmoothing())
+    if (pan.smoothers[0].isSmoothing())
     {
         for (int t = 0; t < numSamples; ++t)
             finishSample (l[t], r[t], left + t, right + t, frequencyHz[t]);
         return;
     }
 
-    // Gain and pan settled: one factor per side for the whole stretch.
-    const auto gain = outputGain.getNextGain();
+    // The pan settled: one factor per side for the whole stretch, and the
+    // gain's factors (one for all while it is settled) found before they are applied.
+    const auto ramping = outputGain.ramping;
+    std::array<float, blockChunk> gains;
+    if (ramping)
+        outputGain.fillGains (gains.data(), numSamples);
+    const auto gain = ramping ? 1.0f : outputGain.getNextGain();
+
     const auto p = pan.getNextValue();
     if (p != cachedPan)
     {
@@ -928,10 +1018,22 @@ void TVKResynthVoice::finishBlock (const float* l, const float* r, float* left, 
     const auto* b = swapChannels ? l : r;
     const auto panLeft = cachedPanLeft, panRight = cachedPanRight;
 
-    for (int t = 0; t < numSamples; ++t)
+    if (ramping)
     {
-        left[t] = a[t] * gain * panLeft;
-        right[t] = b[t] * gain * panRight;
+        for (int t = 0; t < numSamples; ++t)
+        {
+            const auto g = gains[static_cast<size_t> (t)];
+            left[t] = a[t] * g * panLeft;
+            right[t] = b[t] * g * panRight;
+        }
+    }
+    else
+    {
+        for (int t = 0; t < numSamples; ++t)
+        {
+            left[t] = a[t] * gain * panLeft;
+            right[t] = b[t] * gain * panRight;
+        }
     }
 
     lastFrequency = frequencyHz[numSamples - 1];
@@ -1005,66 +1107,56 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
         for (int t = 0; t < numSamples; ++t)
             out[t] = smoother.getNextValue();
     };
+    // Colour and width rows only where the recipe reads them; elsewhere their ramps just move on.
+    const auto last = static_cast<size_t> (numSamples - 1);
     fill (smoothers[0], shape.data());
-    fill (smoothers[1], color.data());
-    fill (smoothers[2], width.data());
+    shapeValue = shape[last];
 
-    shapeValue = shape[static_cast<size_t> (numSamples - 1)];
-    colorValue = color[static_cast<size_t> (numSamples - 1)];
-    widthValue = width[static_cast<size_t> (numSamples - 1)];
+    if (mode == 5 || mode == 7)
+    {
+        fill (smoothers[1], color.data());
+        colorValue = color[last];
+    }
+    else
+    {
+        colorValue = advanceSmoother (smoothers[1], numSamples);
+    }
+
+    if (mode == 3)
+    {
+        fill (smoothers[2], width.data());
+        widthValue = width[last];
+    }
+    else
+    {
+        widthValue = advanceSmoother (smoothers[2], numSamples);
+    }
 
     // Voiced all chunk (the usual case): no noise, only the noise's width ramp moves.
-    const auto voiced = std::none_of (voicing, voicing + numSamples, [] (float v) { return v < 1.0f; });
+    const auto voiced = countBelow (voicing, 1.0f, numSamples) == 0;
     if (voiced)
         juce::ignoreUnused (advanceSmoother (noise.smoothers[TVKUnvoicedNoise::widthSmoother], numSamples));
 
     if (mode == 1)
     {
         stereoizer.processBlock (sampleLeft, sampleRight, numSamples);
+        // Into the local rows: nothing the blend reads can alias them.
+        blendRows (shape.data(), tableLeft, tableRight, sampleLeft, sampleRight, mixLeft.data(), mixRight.data(),
+                   numSamples);
 
-        if (voiced)
-        {
-            // blendTableWithSample's sums with its branch as a select, into the
-            // local rows (nothing the loop reads can alias them), so that it vectorises.
-            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
-            {
-                const auto sh = shape[j];
-                const auto k = (2.0f - sh) * sh;
-                const auto keep = 1.0f - sh * sh;
-                const auto a = sampleLeft[j], b = sampleRight[j];
-                const auto l = tableLeft[j] * keep + a * k;
-                const auto r = tableRight[j] * keep + b * k;
-                mixLeft[j] = sh >= 1.0f ? a : l;
-                mixRight[j] = sh >= 1.0f ? b : r;
-            }
-
-            std::copy (mixLeft.begin(), mixLeft.begin() + numSamples, left);
-            std::copy (mixRight.begin(), mixRight.begin() + numSamples, right);
-        }
-        else
+        if (! voiced)
         {
             std::array<float, blockChunk> noiseLeft, noiseRight;
             noise.processBlock (noiseLeft.data(), noiseRight.data(), voicing, numSamples);
-
-            for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
-            {
-                const auto sh = shape[j];
-                const auto k = (2.0f - sh) * sh;
-                const auto keep = 1.0f - sh * sh;
-                const auto a = sampleLeft[j], b = sampleRight[j];
-                const auto blendedLeft = sh >= 1.0f ? a : tableLeft[j] * keep + a * k;
-                const auto blendedRight = sh >= 1.0f ? b : tableRight[j] * keep + b * k;
-                const auto v = voicing[j];
-                const auto l = v < 1.0f ? blendedLeft * v + noiseLeft[j] * (1.0f - v) : blendedLeft;
-                const auto r = v < 1.0f ? blendedRight * v + noiseRight[j] * (1.0f - v) : blendedRight;
-                left[j] = mixLeft[j] = l;
-                right[j] = mixRight[j] = r;
-            }
+            mixNoiseRows (mixLeft.data(), mixRight.data(), noiseLeft.data(), noiseRight.data(), voicing, numSamples);
         }
+
+        std::copy (mixLeft.begin(), mixLeft.begin() + numSamples, left);
+        std::copy (mixRight.begin(), mixRight.begin() + numSamples, right);
 
         // At shape 0 (the default) the chorus is weighted by 0 all chunk: it moves on
         // unheard, and the mix is the dry rows it already holds.
-        if (std::all_of (shape.begin(), shape.begin() + numSamples, [] (float x) { return x == 0.0f; }))
+        if (countOther (shape.data(), 0.0f, numSamples) == 0)
         {
             chorus.advanceBlock (mixLeft.data(), mixRight.data(), numSamples);
         }
@@ -1088,7 +1180,7 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     for (int t = 0; t < numSamples; ++t)
     {
         const auto j = static_cast<size_t> (t);
-        const auto sh = shape[j], co = color[j];
+        const auto sh = shape[j];
         auto l = tableLeft[t], r = tableRight[t];
 
         switch (mode)
@@ -1106,9 +1198,9 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
             case 6:
             case 7:
             {
-                const auto g = mode == 5   ? 1.5f - 0.5f * co
+                const auto g = mode == 5   ? 1.5f - 0.5f * color[j]
                                : mode == 6 ? 1.5f - sh
-                                           : (2.0f - 0.5f * sh) * (0.75f + 0.5f * co);
+                                           : (2.0f - 0.5f * sh) * (0.75f + 0.5f * color[j]);
                 l *= g;
                 r *= g;
                 break;
@@ -1125,13 +1217,7 @@ bool TVKResynthVoice::renderStaged (float* left, float* right, const float* freq
     {
         std::array<float, blockChunk> noiseLeft, noiseRight;
         noise.processBlock (noiseLeft.data(), noiseRight.data(), voicing, numSamples);
-
-        for (size_t j = 0; j < static_cast<size_t> (numSamples); ++j)
-        {
-            const auto v = voicing[j];
-            mixLeft[j] = v < 1.0f ? mixLeft[j] * v + noiseLeft[j] * (1.0f - v) : mixLeft[j];
-            mixRight[j] = v < 1.0f ? mixRight[j] * v + noiseRight[j] * (1.0f - v) : mixRight[j];
-        }
+        mixNoiseRows (mixLeft.data(), mixRight.data(), noiseLeft.data(), noiseRight.data(), voicing, numSamples);
     }
 
     stereoizer.processBlock (mixLeft.data(), mixRight.data(), numSamples);

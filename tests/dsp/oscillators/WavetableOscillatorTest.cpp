@@ -745,6 +745,47 @@ TEST (WavetableOscillator, RendersSilenceInBlocksWithoutATable)
     EXPECT_EQ (right, std::vector<float> (64, 0.0f));
 }
 
+// Frequencies a run forms its steps from four at a time: values that are
+// not finite, not positive or above the rate, and a sweep whose top voice
+// reaches the harmonic limit at every position within a group of four.
+TEST (WavetableOscillator, BlocksTakeOddFrequenciesAsSampleBySample)
+{
+    Parameters parameters;
+    parameters.unisonVoices = 8;
+    parameters.unisonDetune = 0.5f;
+    parameters.unisonSpread = 0.5f;
+    const auto table = makeTable ({ makeSawFrame() });
+    auto bySample = makeOscillator (44100.0, table, 440.0f, parameters);
+    auto byBlock = makeOscillator (44100.0, table, 440.0f, parameters);
+
+    std::vector<float> hz (160, 440.0f);
+    const float odds[] { std::numeric_limits<float>::quiet_NaN(), inf, -inf, -5.0f, 0.0f, 50000.0f, 1.0e-40f, 440.0f };
+    for (const auto odd : odds)
+        hz.insert (hz.end(), 9, odd);
+    for (int i = 0; i < 700; ++i)
+        hz.push_back (300.0f * std::pow (1.006f, static_cast<float> (i % 350)));
+
+    const auto total = static_cast<int> (hz.size());
+    std::vector<float> expectedLeft (hz.size()), expectedRight (hz.size()), left (hz.size()), right (hz.size());
+    for (size_t k = 0; k < hz.size(); ++k)
+    {
+        bySample->setFrequency (hz[k]);
+        bySample->renderSample (&expectedLeft[k], &expectedRight[k]);
+    }
+
+    const int blockSizes[] = { 5, 32, 64, 13, 1, 27 };
+    for (int start = 0, b = 0; start < total; ++b)
+    {
+        const auto n = std::min (blockSizes[b % static_cast<int> (std::size (blockSizes))], total - start);
+        byBlock->renderBlock (left.data() + start, right.data() + start, hz.data() + start, n);
+        start += n;
+    }
+
+    EXPECT_EQ (left, expectedLeft);
+    EXPECT_EQ (right, expectedRight);
+    EXPECT_EQ (byBlock->unisonPhases, bySample->unisonPhases);
+}
+
 // Settings handed over every block at a steady pitch: a new unison layout
 // still moves every voice to its new pitch from the next block on.
 TEST (WavetableOscillator, ANewUnisonLayoutRetunesTheVoicesAtASteadyPitch)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -530,6 +531,8 @@ TEST (CarrierEngine, VoiceRendersAndRunsOnSilentTheSameInBlocksAsSampleBySampleI
 {
     ORVIA_SKIP_UNDER_THREAD_SANITIZER();
     constexpr int blockLength = 300;
+    // Ramps up to a whole block at shape 1 and down to one at shape 0: the recipes' ends.
+    constexpr std::array<float, 6> shapes { 0.3f, 1.0f, 0.0f, 0.6f, 0.4f, 0.8f };
 
     for (int mode = 1; mode <= 15; ++mode)
     {
@@ -542,7 +545,7 @@ TEST (CarrierEngine, VoiceRendersAndRunsOnSilentTheSameInBlocksAsSampleBySampleI
         {
             TVKResynthVoice::Parameters record;
             record.oscillatorMode = mode;
-            record.shape = 0.3f + 0.1f * static_cast<float> (block);
+            record.shape = shapes[static_cast<size_t> (block)];
             record.color = 0.6f;
             record.width = 0.7f;
             record.numSamples = blockLength;
