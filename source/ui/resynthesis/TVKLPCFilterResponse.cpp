@@ -107,8 +107,7 @@ void TVKLPCFilterResponse::timerCallback()
     previousDisplayValues = displayValues;
     const auto& model = readout->voiceModel->getReadSlot();
 
-    for (size_t i = 0; i < response.size(); ++i)
-        response[i] = model.responseDb (evaluationPoints[i]);
+    model.responseDb (evaluationPoints.data(), response.data(), response.size());
 
     if (tiltAmount != 0.0f)
         for (size_t i = 0; i < response.size(); ++i)
@@ -121,7 +120,8 @@ void TVKLPCFilterResponse::timerCallback()
     }
 
     buildLivePath();
-    snapshots.push_back (livePath);
+    buildLiveOutline();
+    snapshots.push_back ({ livePath, liveOutline });
 }
 
 void TVKLPCFilterResponse::buildLivePath()
@@ -171,6 +171,17 @@ void TVKLPCFilterResponse::buildLivePath()
     }
 
     livePath = path.createPathWithRoundedCorners (4.0f);
+}
+
+void TVKLPCFilterResponse::buildLiveOutline()
+{
+    // What the framework's strokePath fills, at the accuracy it would use
+    // for this display scale; the waterfall fills it scaled by that scale,
+    // which is the stroke of the scaled curve at width s.
+    liveOutline.clear();
+    juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (liveOutline, livePath, {}, displayScale);
+    liveOutlineScale = displayScale;
 }
 
 void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy)
@@ -243,14 +254,14 @@ void TVKLPCFilterResponse::vBlankCallback()
             const auto alpha = std::pow (decay, age);
             const auto transform = juce::AffineTransform::scale (s).translated (((float) xMargin + stepRight * age) * s,
                                                                                 -stepUp * age * s);
-            const auto& path = snapshots[(size_t) index];
+            const auto& snapshot = snapshots[(size_t) index];
 
             g.setColour (background);
-            g.fillPath (path, transform);
+            g.fillPath (snapshot.area, transform);
             g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
                                                                TVKColours::grey8.withAlpha (alpha),
                                                                (float) waterfall.getHeight()));
-            g.strokePath (path, juce::PathStrokeType (s), transform);
+            g.fillPath (snapshot.outline, transform);
         }
     }
 
@@ -359,6 +370,11 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
     g.fillPath (livePath);
     g.setGradientFill (fillGradient);
     g.fillPath (livePath);
+
+    // Drawn at another scale than the outline was flattened for.
+    if (liveOutlineScale != displayScale)
+        buildLiveOutline();
+
     g.setColour (accent);
-    g.strokePath (livePath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.fillPath (liveOutline);
 }
