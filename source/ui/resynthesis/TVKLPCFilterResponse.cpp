@@ -366,10 +366,20 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
         g.fillAll();
     }
 
-    g.setColour (background);
-    g.fillPath (livePath);
-    g.setGradientFill (fillGradient);
-    g.fillPath (livePath);
+    // The curve's area is rasterised once for both of its fills: clipped to
+    // it, each fill covers what a fill of the path would.
+    if (! livePath.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState area (g);
+
+        if (g.reduceClipRegion (livePath))
+        {
+            g.setColour (background);
+            g.fillAll();
+            g.setGradientFill (fillGradient);
+            g.fillAll();
+        }
+    }
 
     // Drawn at another scale than the outline was flattened for.
     if (liveOutlineScale != displayScale)
