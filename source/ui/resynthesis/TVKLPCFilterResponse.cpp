@@ -301,13 +301,13 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         sg.setGradientFill (shadeGradient());
         sg.fillAll();
         composite = juce::Image (juce::Image::ARGB, fw, fh, false);
-        shadeKeep.resize ((size_t) fw * (size_t) fh * 4u);
+        shadeAlpha.resize ((size_t) fw * (size_t) fh * 4u);
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
 
         for (int y = 0; y < fh; ++y)
             for (int x = 0; x < fw; ++x)
-                std::fill_n (shadeKeep.data() + ((size_t) y * (size_t) fw + (size_t) x) * 4u, 4,
-                             (juce::uint16) (256 - pixels.getPixelColour (x, y).getAlpha()));
+                std::fill_n (shadeAlpha.data() + ((size_t) y * (size_t) fw + (size_t) x) * 4u, 4,
+                             pixels.getPixelColour (x, y).getAlpha());
         compositeIsCurrent = false;
     }
 
@@ -323,7 +323,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         for (int y = 0; y < fh; ++y)
         {
             const auto* o = over.getLinePointer (y);
-            const auto* k = shadeKeep.data() + (size_t) y * (size_t) fw * 4u;
+            const auto* a = shadeAlpha.data() + (size_t) y * (size_t) fw * 4u;
             auto* d = out.getLinePointer (y);
             const auto kept = (size_t) (y < rows ? columns : 0) * 4u;
             const auto* u = kept > 0 ? under.getLinePointer (y) + (size_t) ox * 4u : nullptr;
@@ -331,7 +331,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             // The framework's blend of the shade over the waterfall, byte by
             // byte so that it vectorises.
             for (size_t i = 0; i < kept; ++i)
-                d[i] = (juce::uint8) std::min (255u, (unsigned) o[i] + (((unsigned) u[i] * k[i]) >> 8));
+                d[i] = (juce::uint8) std::min (255u, (unsigned) o[i] + (((unsigned) u[i] * (256u - a[i])) >> 8));
 
             std::copy (o + kept, o + (size_t) fw * 4u, d + kept);
         }

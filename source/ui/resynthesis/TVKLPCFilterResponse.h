@@ -79,8 +79,10 @@ public:
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;
-    /** Per byte of the shade: how much of what lies under it stays (256 - alpha). */
-    std::vector<juce::uint16> shadeKeep;
+    /** Per byte of the shade: its pixel's alpha (what lies under it keeps
+        256 - alpha), a byte rather than a 16-bit factor so that the blend
+        reads half as much. */
+    std::vector<juce::uint8> shadeAlpha;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
