@@ -107,8 +107,7 @@ void TVKLPCFilterResponse::timerCallback()
     previousDisplayValues = displayValues;
     const auto& model = readout->voiceModel->getReadSlot();
 
-    for (size_t i = 0; i < response.size(); ++i)
-        response[i] = model.responseDb (evaluationPoints[i]);
+    model.responseDb (evaluationPoints.data(), response.data(), response.size());
 
     if (tiltAmount != 0.0f)
         for (size_t i = 0; i < response.size(); ++i)
@@ -121,7 +120,8 @@ void TVKLPCFilterResponse::timerCallback()
     }
 
     buildLivePath();
-    snapshots.push_back (livePath);
+    buildLiveOutline();
+    snapshots.push_back ({ livePath, liveOutline });
 }
 
 void TVKLPCFilterResponse::buildLivePath()
@@ -171,6 +171,17 @@ void TVKLPCFilterResponse::buildLivePath()
     }
 
     livePath = path.createPathWithRoundedCorners (4.0f);
+}
+
+void TVKLPCFilterResponse::buildLiveOutline()
+{
+    // What the framework's strokePath fills, at the accuracy it would use
+    // for this display scale; the waterfall fills it scaled by that scale,
+    // which is the stroke of the scaled curve at width s.
+    liveOutline.clear();
+    juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (liveOutline, livePath, {}, displayScale);
+    liveOutlineScale = displayScale;
 }
 
 void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy)
@@ -243,14 +254,14 @@ void TVKLPCFilterResponse::vBlankCallback()
             const auto alpha = std::pow (decay, age);
             const auto transform = juce::AffineTransform::scale (s).translated (((float) xMargin + stepRight * age) * s,
                                                                                 -stepUp * age * s);
-            const auto& path = snapshots[(size_t) index];
+            const auto& snapshot = snapshots[(size_t) index];
 
             g.setColour (background);
-            g.fillPath (path, transform);
+            g.fillPath (snapshot.area, transform);
             g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
                                                                TVKColours::grey8.withAlpha (alpha),
                                                                (float) waterfall.getHeight()));
-            g.strokePath (path, juce::PathStrokeType (s), transform);
+            g.fillPath (snapshot.outline, transform);
         }
     }
 
@@ -290,13 +301,13 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         sg.setGradientFill (shadeGradient());
         sg.fillAll();
         composite = juce::Image (juce::Image::ARGB, fw, fh, false);
-        shadeKeep.resize ((size_t) fw * (size_t) fh * 4u);
+        shadeAlpha.resize ((size_t) fw * (size_t) fh * 4u);
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
 
         for (int y = 0; y < fh; ++y)
             for (int x = 0; x < fw; ++x)
-                std::fill_n (shadeKeep.data() + ((size_t) y * (size_t) fw + (size_t) x) * 4u, 4,
-                             (juce::uint16) (256 - pixels.getPixelColour (x, y).getAlpha()));
+                std::fill_n (shadeAlpha.data() + ((size_t) y * (size_t) fw + (size_t) x) * 4u, 4,
+                             pixels.getPixelColour (x, y).getAlpha());
         compositeIsCurrent = false;
     }
 
@@ -312,7 +323,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         for (int y = 0; y < fh; ++y)
         {
             const auto* o = over.getLinePointer (y);
-            const auto* k = shadeKeep.data() + (size_t) y * (size_t) fw * 4u;
+            const auto* a = shadeAlpha.data() + (size_t) y * (size_t) fw * 4u;
             auto* d = out.getLinePointer (y);
             const auto kept = (size_t) (y < rows ? columns : 0) * 4u;
             const auto* u = kept > 0 ? under.getLinePointer (y) + (size_t) ox * 4u : nullptr;
@@ -320,7 +331,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             // The framework's blend of the shade over the waterfall, byte by
             // byte so that it vectorises.
             for (size_t i = 0; i < kept; ++i)
-                d[i] = (juce::uint8) std::min (255u, (unsigned) o[i] + (((unsigned) u[i] * k[i]) >> 8));
+                d[i] = (juce::uint8) std::min (255u, (unsigned) o[i] + (((unsigned) u[i] * (256u - a[i])) >> 8));
 
             std::copy (o + kept, o + (size_t) fw * 4u, d + kept);
         }
@@ -355,10 +366,25 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
         g.fillAll();
     }
 
-    g.setColour (background);
-    g.fillPath (livePath);
-    g.setGradientFill (fillGradient);
-    g.fillPath (livePath);
+    // The curve's area is rasterised once for both of its fills: clipped to
+    // it, each fill covers what a fill of the path would.
+    if (! livePath.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState area (g);
+
+        if (g.reduceClipRegion (livePath))
+        {
+            g.setColour (background);
+            g.fillAll();
+            g.setGradientFill (fillGradient);
+            g.fillAll();
+        }
+    }
+
+    // Drawn at another scale than the outline was flattened for.
+    if (liveOutlineScale != displayScale)
+        buildLiveOutline();
+
     g.setColour (accent);
-    g.strokePath (livePath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.fillPath (liveOutline);
 }

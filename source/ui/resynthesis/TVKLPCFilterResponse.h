@@ -62,14 +62,27 @@ public:
     std::vector<juce::Point<float>> curvePoints;
     juce::Path clipPath;
     juce::Path livePath;
-    std::deque<juce::Path> snapshots;
+    /** livePath's 1 px stroke as an outline to fill, in component coordinates,
+        flattened for the display scale it was built at. */
+    juce::Path liveOutline;
+    float liveOutlineScale = 0.0f;
+
+    /** An update queued for the waterfall: the curve's area and its outline. */
+    struct Snapshot
+    {
+        juce::Path area;
+        juce::Path outline;
+    };
+    std::deque<Snapshot> snapshots;
     juce::ColourGradient fillGradient;
     juce::Image waterfall;
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;
-    /** Per byte of the shade: how much of what lies under it stays (256 - alpha). */
-    std::vector<juce::uint16> shadeKeep;
+    /** Per byte of the shade: its pixel's alpha (what lies under it keeps
+        256 - alpha), a byte rather than a 16-bit factor so that the blend
+        reads half as much. */
+    std::vector<juce::uint8> shadeAlpha;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
@@ -77,6 +90,9 @@ public:
 
 private:
     void buildLivePath();
+    /** The outline that both the live stroke and the waterfall's stroke fill,
+        so the curve is stroked once per update instead of once per drawing. */
+    void buildLiveOutline();
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
     /** Draws the shaded waterfall from the cached composite; false when the
         scale leaves no whole-pixel blit, for the caller to draw it directly. */
