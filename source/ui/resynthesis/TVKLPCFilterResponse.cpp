@@ -95,7 +95,7 @@ void TVKLPCFilterResponse::resized()
 
 void TVKLPCFilterResponse::timerCallback()
 {
-    if (! isShowing() || readout == nullptr || readout->voiceModel == nullptr || ! readout->prepared.get() ||
+    if (! isShowingOnDisplay() || readout == nullptr || readout->voiceModel == nullptr || ! readout->prepared.get() ||
         pointX.empty())
         return;
 
