@@ -469,15 +469,26 @@ TVK_REVERB_BODY void prefetchChunk (const TVKDiffuserLine& line, float delay, in
     const auto length = line.length;
     const auto back = static_cast<int> (std::clamp (std::max (1.0f, delay), 1.0f, static_cast<float> (length - 1)));
 
+    const auto count = n / slotsPerLine + 1;
+
     for (const auto from : { line.writeIndex, line.writeIndex - back })
     {
-        auto slot = from < 0 ? from + length : from;
+        // The cache lines up to the ring's end, then those from its start on:
+        // two plain runs with no wrap to test at each one.
+        const auto slot = from < 0 ? from + length : from;
+        const auto beforeEnd = std::min (count, (length - slot + slotsPerLine - 1) / slotsPerLine);
+        const auto afterStart = std::min (count - beforeEnd, (length + slotsPerLine - 1) / slotsPerLine);
+        const auto* ahead = line.data + slot;
 
-        for (int i = 0; i <= n; i += slotsPerLine)
+        for (int i = 0; i < beforeEnd; ++i)
+            __builtin_prefetch (ahead + i * slotsPerLine);
+
+        if (afterStart > 0)
         {
-            __builtin_prefetch (line.data + slot);
-            slot += slotsPerLine;
-            slot -= slot >= length ? length : 0;
+            const auto* wrapped = line.data + (slot + beforeEnd * slotsPerLine - length);
+
+            for (int i = 0; i < afterStart; ++i)
+                __builtin_prefetch (wrapped + i * slotsPerLine);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
@@ -629,6 +630,46 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     s->rows = nullptr;
 }
 
+namespace
+{
+/** Whether both runs hold only finite values: comparisons gathered in an
+    integer, so the loop runs in lanes (a NaN fails them). */
+TVK_WIDE_CLONES
+bool allFinite (const float* decays, const float* dampings, int n) noexcept
+{
+    constexpr auto most = std::numeric_limits<float>::max();
+    auto finite = 1;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        finite &= static_cast<int> (std::abs (decays[i]) <= most) & static_cast<int> (std::abs (dampings[i]) <= most);
+
+    return finite != 0;
+}
+
+/** setDecay and setDamping on every sample of a finite run, into the rows,
+    in lanes: the rows are the pass's own, apart from the settings. */
+TVK_WIDE_CLONES
+void setRows (const float* __restrict decayRun, const float* __restrict dampingRun, float* __restrict decays,
+              float* __restrict diffusions, float* __restrict dampings, int n) noexcept
+{
+    // std::clamp's choice, both comparisons made: nothing is left to a branch.
+    const auto clamp = [] (float v, float lo, float hi)
+    {
+        const auto low = v < lo;
+        const auto high = hi < v;
+        return low ? lo : (high ? hi : v);
+    };
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto d = clamp (decayRun[i], 0.0f, maximumDecay);
+        decays[i] = d;
+        diffusions[i] = clamp (d + 0.15f, 0.25f, 0.5f);
+        dampings[i] = clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+    }
+}
+} // namespace
+
 void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
                               float* left, float* right, int numSamples)
 {
@@ -648,21 +689,10 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
 
         const auto* decayRun = decay + start;
         const auto* dampingRun = damping + start;
-        auto finite = true;
 
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-            finite = finite & std::isfinite (decayRun[i]) & std::isfinite (dampingRun[i]);
-
-        if (finite)
+        if (allFinite (decayRun, dampingRun, n))
         {
-            // setDecay and setDamping on every sample, in vectors.
-            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-            {
-                const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
-                s->rows->decays[i] = d;
-                s->rows->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
-                s->rows->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
-            }
+            setRows (decayRun, dampingRun, rows.decays.data(), rows.diffusions.data(), rows.dampings.data(), n);
 
             const auto last = static_cast<size_t> (n - 1);
             s->decay = s->rows->decays[last];
