@@ -9,6 +9,10 @@
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKWideClones.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr double paperRate = 29761.0;
@@ -647,25 +651,34 @@ bool allFinite (const float* decays, const float* dampings, int n) noexcept
 }
 
 /** setDecay and setDamping on every sample of a finite run, into the rows,
-    in lanes: the rows are the pass's own, apart from the settings. */
+    four at a time: the rows are the pass's own, apart from the settings. */
 TVK_WIDE_CLONES
 void setRows (const float* __restrict decayRun, const float* __restrict dampingRun, float* __restrict decays,
               float* __restrict diffusions, float* __restrict dampings, int n) noexcept
 {
-    // std::clamp's choice, both comparisons made: nothing is left to a branch.
-    const auto clamp = [] (float v, float lo, float hi)
-    {
-        const auto low = v < lo;
-        const auto high = hi < v;
-        return low ? lo : (high ? hi : v);
-    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    // std::clamp (v, lo, hi) for lo < hi is max (lo, min (hi, v)) in the
+    // operand order of these instructions, a NaN included.
+    const auto clamp = [] (__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps (lo, _mm_min_ps (hi, v)); };
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), most = _mm_set1_ps (maximumDecay);
+    const auto spread = _mm_set1_ps (0.15f), least = _mm_set1_ps (0.25f), half = _mm_set1_ps (0.5f);
 
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    for (; i + 4 <= static_cast<size_t> (n); i += 4)
     {
-        const auto d = clamp (decayRun[i], 0.0f, maximumDecay);
+        const auto d = clamp (_mm_loadu_ps (decayRun + i), zero, most);
+        _mm_storeu_ps (decays + i, d);
+        _mm_storeu_ps (diffusions + i, clamp (_mm_add_ps (d, spread), least, half));
+        _mm_storeu_ps (dampings + i, clamp (_mm_sub_ps (one, _mm_loadu_ps (dampingRun + i)), zero, one));
+    }
+#endif
+
+    for (; i < static_cast<size_t> (n); ++i)
+    {
+        const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
         decays[i] = d;
-        diffusions[i] = clamp (d + 0.15f, 0.25f, 0.5f);
-        dampings[i] = clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+        diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
+        dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
     }
 }
 } // namespace
