@@ -106,13 +106,26 @@ TVK_REVERB_BODY std::pair<float, float> scaleRange (const float* scales, int n) 
     return { anyNaN ? 0.0f : lowest, highest };
 }
 
-/** End of the run of equal wholes from start: four compares at a time. */
+/** End of the run of equal wholes from start: eight compares at a time (the
+    long runs of a slow glide), then four. */
 TVK_REVERB_BODY int runEnd (const int* wholes, int start, int n) noexcept
 {
     const auto whole = wholes[start];
     auto end = start + 1;
 #if defined(__SSE2__)
     const auto target = _mm_set1_epi32 (whole);
+
+    while (end + 8 <= n)
+    {
+        const auto low = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes + end)), target);
+        const auto high =
+            _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes + end + 4)), target);
+
+        if (_mm_movemask_epi8 (_mm_and_si128 (low, high)) != 0xffff)
+            break;
+
+        end += 8;
+    }
 
     while (end + 4 <= n)
     {
