@@ -140,7 +140,7 @@ void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSa
 
     size_t i = 0;
 #if defined(__SSE2__)
-    // A make-up gain that holds still gives the same factor at every step:
+    // A make-up gain that holds still gives the same factor at every sample:
     // four samples at a time, each lane taking the right factor by a mask.
     if (! makeup.ramping)
     {

@@ -123,16 +123,16 @@ int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
 
         // Each section's guard gathered in one mask, tested once: a section
         // after a runaway computes values that are then thrown away.
-        auto inRange = low0.stepMasked (x, l0);
-        inRange = _mm_and_pd (inRange, low1.stepMasked (l0, l1));
-        inRange = _mm_and_pd (inRange, high0.stepMasked (x, h0));
-        inRange = _mm_and_pd (inRange, high1.stepMasked (h0, h1));
+        auto inRange = low0.outputWithGuard (x, l0);
+        inRange = _mm_and_pd (inRange, low1.outputWithGuard (l0, l1));
+        inRange = _mm_and_pd (inRange, high0.outputWithGuard (x, h0));
+        inRange = _mm_and_pd (inRange, high1.outputWithGuard (h0, h1));
 
         if (k > 0)
-            inRange = _mm_and_pd (inRange, all0.stepMasked (TVKIIRSectionLanes::load (bandL[0], bandR[0], i), a0));
+            inRange = _mm_and_pd (inRange, all0.outputWithGuard (TVKIIRSectionLanes::load (bandL[0], bandR[0], i), a0));
 
         if (k > 1)
-            inRange = _mm_and_pd (inRange, all1.stepMasked (TVKIIRSectionLanes::load (bandL[1], bandR[1], i), a1));
+            inRange = _mm_and_pd (inRange, all1.outputWithGuard (TVKIIRSectionLanes::load (bandL[1], bandR[1], i), a1));
 
         if (_mm_movemask_pd (inRange) != 3)
             break;

@@ -482,9 +482,10 @@ struct TVKIIRSectionLanes
         return true;
     }
 
-    /** step with no test of its own: the lanes whose output stays within the
-        limit come back as a mask, so a pass of several sections tests once. */
-    __m128d stepMasked (__m128d in, __m128d& out) noexcept
+    /** The guarded call's work with no test of its own: the lanes whose
+        output stays within the limit come back as a mask, so a pass of several
+        sections tests once. */
+    __m128d outputWithGuard (__m128d in, __m128d& out) noexcept
     {
         const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
         const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);

@@ -651,7 +651,7 @@ bool allFinite (const float* decays, const float* dampings, int n) noexcept
 }
 
 /** setDecay and setDamping on every sample of a finite run, into the rows,
-    four at a time: the rows are the pass's own, apart from the settings. */
+    four at a time: the rows are the pass's own, never the settings. */
 TVK_WIDE_CLONES
 void setRows (const float* __restrict decayRun, const float* __restrict dampingRun, float* __restrict decays,
               float* __restrict diffusions, float* __restrict dampings, int n) noexcept

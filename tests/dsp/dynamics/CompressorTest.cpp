@@ -437,7 +437,7 @@ TEST (BrixCompressor, BandsOutOfUseKeepTheirState)
 
 TEST (DualCompressor, BlockCallMatchesSampleCalls)
 {
-    // Linked and steady, partly linked, one section bypassed, new settings
+    // Linked and steady, half linked, one section bypassed, new settings
     // every other block (ramps running at a block's start), and linked after
     // running unlinked (each channel's detector then has a state of its own).
     // Blocks of a length that four does not divide leave a tail.
