@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKWideClones.h"
 #include "dsp/dynamics/TVKDecibelMath.h"
@@ -117,21 +121,45 @@ void TVKDualCompressor::processLinkedChunk (float* left, float* right, int numSa
     }
 
     // The sums in dB go into the up rows and their factors into the down rows.
-    bool sidesAlike = true;
+    // The comparisons gather in an integer, so the loop runs in lanes.
+    auto alike = 1;
 
     for (size_t i = 0; i < n; ++i)
     {
         chunkUpLeft[i] = chunkUpLeft[i] + chunkDownLeft[i];
         chunkUpRight[i] = chunkUpRight[i] + chunkDownRight[i];
-        sidesAlike = sidesAlike && chunkUpRight[i] == chunkUpLeft[i];
+        alike &= static_cast<int> (chunkUpRight[i] == chunkUpLeft[i]);
     }
+
+    const auto sidesAlike = alike != 0;
 
     TVKDecibelMath::factors (chunkUpLeft.data(), chunkDownLeft.data(), count);
 
     if (! sidesAlike)
         TVKDecibelMath::factors (chunkUpRight.data(), chunkDownRight.data(), count);
 
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // A make-up gain that holds still gives the same factor at every sample:
+    // four samples at a time, each lane taking the right factor by a mask.
+    if (! makeup.ramping)
+    {
+        const auto makeupGain = _mm_set1_ps (makeup.linearGain);
+
+        for (; i + 4 <= n; i += 4)
+        {
+            const auto factorLeft = _mm_mul_ps (_mm_loadu_ps (chunkDownLeft.data() + i), makeupGain);
+            const auto ownRight = _mm_mul_ps (_mm_loadu_ps (chunkDownRight.data() + i), makeupGain);
+            const auto same =
+                _mm_cmpeq_ps (_mm_loadu_ps (chunkUpRight.data() + i), _mm_loadu_ps (chunkUpLeft.data() + i));
+            const auto factorRight = _mm_or_ps (_mm_and_ps (same, factorLeft), _mm_andnot_ps (same, ownRight));
+            _mm_storeu_ps (left + i, _mm_mul_ps (_mm_loadu_ps (left + i), factorLeft));
+            _mm_storeu_ps (right + i, _mm_mul_ps (_mm_loadu_ps (right + i), factorRight));
+        }
+    }
+#endif
+
+    for (; i < n; ++i)
     {
         const auto makeupGain = makeup.getNextGain();
         const auto factorLeft = chunkDownLeft[i] * makeupGain;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKWideClones.h"
 #include "dsp/dynamics/TVKDecibelMath.h"
@@ -123,6 +127,49 @@ float TVKDynamicsHQ::timed (TVKLevelFollower& detector, float staticDb, float ra
 
 namespace
 {
+/** The detector's input for n levels: the curve (downward) or what timed()
+    feeds the detector from it (upward). Four at a time in lanes, each lane
+    doing staticGain's operations and choosing its branch by masks. */
+template <int curveMode>
+__attribute__ ((always_inline)) inline void curveRow (const float* levelDb, float* out, size_t n, float threshold,
+                                                      float slope, float knee, float range) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const auto t = _mm_set1_ps (threshold);
+    const auto s = _mm_set1_ps (slope);
+    const auto k = _mm_set1_ps (knee);
+    const auto r = _mm_set1_ps (range);
+    const auto below = _mm_set1_ps (threshold - knee);
+    const auto above = _mm_set1_ps (threshold + knee);
+    const auto spread = _mm_set1_ps ((curveMode == TVKDynamicsHQ::downward ? 4.0f : -4.0f) * knee);
+    const auto kneeOn = knee > 0.0f ? _mm_castsi128_ps (_mm_set1_epi32 (-1)) : _mm_setzero_ps();
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm_loadu_ps (levelDb + i);
+        const auto inside = _mm_and_ps (kneeOn, _mm_and_ps (_mm_cmpgt_ps (x, below), _mm_cmplt_ps (x, above)));
+        const auto over = _mm_sub_ps (x, t);
+        const auto d = curveMode == TVKDynamicsHQ::downward ? _mm_add_ps (over, k) : _mm_sub_ps (over, k);
+        const auto bent = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (s, d), d), spread);
+        const auto past = curveMode == TVKDynamicsHQ::downward ? _mm_cmpgt_ps (x, t) : _mm_cmplt_ps (x, t);
+        const auto straight = _mm_and_ps (past, _mm_mul_ps (over, s));
+        const auto curve = _mm_or_ps (_mm_and_ps (inside, bent), _mm_andnot_ps (inside, straight));
+
+        if constexpr (curveMode == TVKDynamicsHQ::downward)
+            _mm_storeu_ps (out + i, curve);
+        else
+            _mm_storeu_ps (out + i, _mm_sub_ps (r, _mm_min_ps (curve, r)));
+    }
+#endif
+
+    for (; i < n; ++i)
+    {
+        const auto curve = TVKDynamicsHQ::staticGain (curveMode, levelDb[i], threshold, slope, knee);
+        out[i] = curveMode == TVKDynamicsHQ::downward ? curve : range - std::min (range, curve);
+    }
+}
+
 float decibelsOf (float level, TVKDynamicsHQ::DecibelMemo* memo) noexcept
 {
     if (memo == nullptr)
@@ -220,36 +267,49 @@ void TVKDynamicsHQ::computeLinkedGainReduction (const float* levelDb, float* gai
     }
 
     const auto slope = 1.0f / ratio - 1.0f;
+    const auto n = static_cast<size_t> (numSamples);
 
-    if (detectorsAreTwins())
+    // The curve for the whole block first, in lanes, then each detector's
+    // recursion alone in its own loop, the mode's branch taken once.
+    if (mode == downward)
+        curveRow<downward> (levelDb, gainLeft, n, threshold, slope, knee, range);
+    else
+        curveRow<upward> (levelDb, gainLeft, n, threshold, slope, knee, range);
+
+    const auto twins = detectorsAreTwins();
+
+    if (twins)
     {
-        // Same state, same settings and the same input: one detector answers
-        // for both. It runs as a local copy, the mode's branch of timed() taken once.
+        // Same state, same settings and the same input: one detector answers for both.
         auto detector = detectors[0];
-
-        if (mode == downward)
-            for (int i = 0; i < numSamples; ++i)
-                gainLeft[i] = -detector.processSample (staticGain (downward, levelDb[i], threshold, slope, knee));
-        else
-            for (int i = 0; i < numSamples; ++i)
-                gainLeft[i] = std::max (
-                    0.0f,
-                    range - detector.processSample (
-                                range - std::min (range, staticGain (upward, levelDb[i], threshold, slope, knee))));
-
+        detector.processBlock (gainLeft, numSamples);
         detectors[0].state = detectors[1].state = detector.state;
         detectors[0].secondState = detectors[1].secondState = detector.secondState;
-        std::copy (gainLeft, gainLeft + numSamples, gainRight);
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto curve = staticGain (mode, levelDb[i], threshold, slope, knee);
-            gainLeft[i] = timed (detectors[0], curve, range);
-            gainRight[i] = timed (detectors[1], curve, range);
-        }
+        std::copy (gainLeft, gainLeft + n, gainRight);
+        detectors[0].processBlock (gainLeft, numSamples);
+        detectors[1].processBlock (gainRight, numSamples);
     }
+
+    // What timed() makes of a detector's output.
+    const auto finish = [this, range, n] (float* gains)
+    {
+        if (mode == downward)
+            for (size_t i = 0; i < n; ++i)
+                gains[i] = -gains[i];
+        else
+            for (size_t i = 0; i < n; ++i)
+                gains[i] = std::max (0.0f, range - gains[i]);
+    };
+
+    finish (gainLeft);
+
+    if (twins)
+        std::copy (gainLeft, gainLeft + n, gainRight);
+    else
+        finish (gainRight);
 
     lastGainLeft = gainLeft[numSamples - 1];
     lastGainRight = gainRight[numSamples - 1];

@@ -121,13 +121,20 @@ int TVKMultiBandBank::runSettledUnit (int k, int numSamples) noexcept
         const auto x = TVKIIRSectionLanes::load (restL, restR, i);
         __m128d l0, l1, h0, h1, a0 {}, a1 {};
 
-        if (! low0.step (x, l0) || ! low1.step (l0, l1) || ! high0.step (x, h0) || ! high1.step (h0, h1))
-            break;
+        // Each section's guard gathered in one mask, tested once: a section
+        // after a runaway computes values that are then thrown away.
+        auto inRange = low0.outputWithGuard (x, l0);
+        inRange = _mm_and_pd (inRange, low1.outputWithGuard (l0, l1));
+        inRange = _mm_and_pd (inRange, high0.outputWithGuard (x, h0));
+        inRange = _mm_and_pd (inRange, high1.outputWithGuard (h0, h1));
 
-        if (k > 0 && ! all0.step (TVKIIRSectionLanes::load (bandL[0], bandR[0], i), a0))
-            break;
+        if (k > 0)
+            inRange = _mm_and_pd (inRange, all0.outputWithGuard (TVKIIRSectionLanes::load (bandL[0], bandR[0], i), a0));
 
-        if (k > 1 && ! all1.step (TVKIIRSectionLanes::load (bandL[1], bandR[1], i), a1))
+        if (k > 1)
+            inRange = _mm_and_pd (inRange, all1.outputWithGuard (TVKIIRSectionLanes::load (bandL[1], bandR[1], i), a1));
+
+        if (_mm_movemask_pd (inRange) != 3)
             break;
 
         low0.commit();

@@ -39,18 +39,20 @@ __attribute__ ((always_inline)) inline int runSettledSeries (TVKMultiFilter<0, T
     {
         auto x = TVKIIRSectionLanes::load (left, right, i);
         __m128d nextZ1[Count], nextZ2[Count];
-        auto ok = true;
+        // Every filter's guard gathered in one mask: one test per sample.
+        __m128d inRange;
 
         for (int f = 0; f < Count; ++f)
         {
             const auto y = _mm_add_pd (_mm_mul_pd (b0[f], x), z1[f]);
-            ok = ok && _mm_movemask_pd (_mm_cmplt_pd (_mm_and_pd (y, absMask), limit)) == 3;
+            const auto within = _mm_cmplt_pd (_mm_and_pd (y, absMask), limit);
+            inRange = f == 0 ? within : _mm_and_pd (inRange, within);
             nextZ1[f] = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1[f], x), _mm_mul_pd (a1[f], y)), z2[f]));
             nextZ2[f] = flush (_mm_sub_pd (_mm_mul_pd (b2[f], x), _mm_mul_pd (a2[f], y)));
             x = _mm_cvtps_pd (_mm_cvtpd_ps (y));
         }
 
-        if (! ok)
+        if (_mm_movemask_pd (inRange) != 3)
             break;
 
         for (int f = 0; f < Count; ++f)

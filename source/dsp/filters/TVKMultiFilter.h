@@ -482,6 +482,22 @@ struct TVKIIRSectionLanes
         return true;
     }
 
+    /** The guarded call's work with no test of its own: the lanes whose
+        output stays within the limit come back as a mask, so a pass of several
+        sections tests once. */
+    __m128d outputWithGuard (__m128d in, __m128d& out) noexcept
+    {
+        const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto floor = _mm_set1_pd (TVKDspMath::doubleFlushFloor);
+        const auto flush = [absMask, floor] (__m128d x)
+        { return _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (x, absMask), floor), x); };
+        const auto y = _mm_add_pd (_mm_mul_pd (b0, in), z1);
+        nextZ1 = flush (_mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, in), _mm_mul_pd (a1, y)), z2));
+        nextZ2 = flush (_mm_sub_pd (_mm_mul_pd (b2, in), _mm_mul_pd (a2, y)));
+        out = _mm_cvtps_pd (_mm_cvtpd_ps (y));
+        return _mm_cmplt_pd (_mm_and_pd (y, absMask), _mm_set1_pd (TVKIIRFilter::blowUpLimit));
+    }
+
     void commit() noexcept
     {
         z1 = nextZ1;

@@ -106,13 +106,26 @@ TVK_REVERB_BODY std::pair<float, float> scaleRange (const float* scales, int n) 
     return { anyNaN ? 0.0f : lowest, highest };
 }
 
-/** End of the run of equal wholes from start: four compares at a time. */
+/** End of the run of equal wholes from start: eight compares at a time (the
+    long runs of a slow glide), then four. */
 TVK_REVERB_BODY int runEnd (const int* wholes, int start, int n) noexcept
 {
     const auto whole = wholes[start];
     auto end = start + 1;
 #if defined(__SSE2__)
     const auto target = _mm_set1_epi32 (whole);
+
+    while (end + 8 <= n)
+    {
+        const auto low = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes + end)), target);
+        const auto high =
+            _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes + end + 4)), target);
+
+        if (_mm_movemask_epi8 (_mm_and_si128 (low, high)) != 0xffff)
+            break;
+
+        end += 8;
+    }
 
     while (end + 4 <= n)
     {
@@ -469,15 +482,26 @@ TVK_REVERB_BODY void prefetchChunk (const TVKDiffuserLine& line, float delay, in
     const auto length = line.length;
     const auto back = static_cast<int> (std::clamp (std::max (1.0f, delay), 1.0f, static_cast<float> (length - 1)));
 
+    const auto count = n / slotsPerLine + 1;
+
     for (const auto from : { line.writeIndex, line.writeIndex - back })
     {
-        auto slot = from < 0 ? from + length : from;
+        // The cache lines up to the ring's end, then those from its start on:
+        // two plain runs with no wrap to test at each one.
+        const auto slot = from < 0 ? from + length : from;
+        const auto beforeEnd = std::min (count, (length - slot + slotsPerLine - 1) / slotsPerLine);
+        const auto afterStart = std::min (count - beforeEnd, (length + slotsPerLine - 1) / slotsPerLine);
+        const auto* ahead = line.data + slot;
 
-        for (int i = 0; i <= n; i += slotsPerLine)
+        for (int i = 0; i < beforeEnd; ++i)
+            __builtin_prefetch (ahead + i * slotsPerLine);
+
+        if (afterStart > 0)
         {
-            __builtin_prefetch (line.data + slot);
-            slot += slotsPerLine;
-            slot -= slot >= length ? length : 0;
+            const auto* wrapped = line.data + (slot + beforeEnd * slotsPerLine - length);
+
+            for (int i = 0; i < afterStart; ++i)
+                __builtin_prefetch (wrapped + i * slotsPerLine);
         }
     }
 }

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
 #include "dsp/TVKWideClones.h"
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -629,6 +634,55 @@ void plateReverbProcess (TVKPlateReverbState* s, double input)
     s->rows = nullptr;
 }
 
+namespace
+{
+/** Whether both runs hold only finite values: comparisons gathered in an
+    integer, so the loop runs in lanes (a NaN fails them). */
+TVK_WIDE_CLONES
+bool allFinite (const float* decays, const float* dampings, int n) noexcept
+{
+    constexpr auto most = std::numeric_limits<float>::max();
+    auto finite = 1;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        finite &= static_cast<int> (std::abs (decays[i]) <= most) & static_cast<int> (std::abs (dampings[i]) <= most);
+
+    return finite != 0;
+}
+
+/** setDecay and setDamping on every sample of a finite run, into the rows,
+    four at a time: the rows are the pass's own, never the settings. */
+TVK_WIDE_CLONES
+void setRows (const float* __restrict decayRun, const float* __restrict dampingRun, float* __restrict decays,
+              float* __restrict diffusions, float* __restrict dampings, int n) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // std::clamp (v, lo, hi) for lo < hi is max (lo, min (hi, v)) in the
+    // operand order of these instructions, a NaN included.
+    const auto clamp = [] (__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps (lo, _mm_min_ps (hi, v)); };
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), most = _mm_set1_ps (maximumDecay);
+    const auto spread = _mm_set1_ps (0.15f), least = _mm_set1_ps (0.25f), half = _mm_set1_ps (0.5f);
+
+    for (; i + 4 <= static_cast<size_t> (n); i += 4)
+    {
+        const auto d = clamp (_mm_loadu_ps (decayRun + i), zero, most);
+        _mm_storeu_ps (decays + i, d);
+        _mm_storeu_ps (diffusions + i, clamp (_mm_add_ps (d, spread), least, half));
+        _mm_storeu_ps (dampings + i, clamp (_mm_sub_ps (one, _mm_loadu_ps (dampingRun + i)), zero, one));
+    }
+#endif
+
+    for (; i < static_cast<size_t> (n); ++i)
+    {
+        const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
+        decays[i] = d;
+        diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
+        dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
+    }
+}
+} // namespace
+
 void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const float* decay, const float* damping,
                               float* left, float* right, int numSamples)
 {
@@ -648,21 +702,10 @@ void plateReverbProcessBlock (TVKPlateReverbState* s, const float* input, const 
 
         const auto* decayRun = decay + start;
         const auto* dampingRun = damping + start;
-        auto finite = true;
 
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-            finite = finite & std::isfinite (decayRun[i]) & std::isfinite (dampingRun[i]);
-
-        if (finite)
+        if (allFinite (decayRun, dampingRun, n))
         {
-            // setDecay and setDamping on every sample, in vectors.
-            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-            {
-                const auto d = std::clamp (decayRun[i], 0.0f, maximumDecay);
-                s->rows->decays[i] = d;
-                s->rows->diffusions[i] = std::clamp (d + 0.15f, 0.25f, 0.5f);
-                s->rows->dampings[i] = std::clamp (1.0f - dampingRun[i], 0.0f, 1.0f);
-            }
+            setRows (decayRun, dampingRun, rows.decays.data(), rows.diffusions.data(), rows.dampings.data(), n);
 
             const auto last = static_cast<size_t> (n - 1);
             s->decay = s->rows->decays[last];

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dsp/TVKDspMath.h"
@@ -163,6 +166,81 @@ TEST (DynamicsHQ, DetectorTimes)
 
         EXPECT_NEAR (left, 36.0f, 1.0e-3f);
     }
+}
+
+TEST (DynamicsHQ, LinkedBlockMatchesTheCurveAndDetectorSampleBySample)
+{
+    // Levels on and beside the knee's edges and the threshold, signed zeros,
+    // and last (the detector keeps them) values that are not finite. The rows
+    // start at each offset, so every level meets each lane and the tail.
+    constexpr float threshold = -20.0f, ratio = 4.0f, rangeDb = 30.0f, attack = 0.003f, release = 0.04f;
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    const auto beside = [] (float x, float towards) { return std::nextafter (x, towards); };
+    const std::vector<float> levels { TVKDynamicsHQ::silenceDb,
+                                      -60.0f,
+                                      -23.5f,
+                                      beside (-23.0f, -infinity),
+                                      -23.0f,
+                                      beside (-23.0f, 0.0f),
+                                      -21.0f,
+                                      beside (-20.0f, -infinity),
+                                      -20.0f,
+                                      beside (-20.0f, 0.0f),
+                                      -18.0f,
+                                      beside (-17.0f, -infinity),
+                                      -17.0f,
+                                      beside (-17.0f, 0.0f),
+                                      -12.0f,
+                                      -0.0f,
+                                      0.0f,
+                                      6.0f,
+                                      -40.0f,
+                                      -19.0f,
+                                      std::nanf (""),
+                                      -infinity,
+                                      infinity };
+    const auto same = [] (float a, float b)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y || (std::isnan (a) && std::isnan (b));
+    };
+
+    for (const auto mode : { TVKDynamicsHQ::downward, TVKDynamicsHQ::upward })
+        for (const auto kneeDb : { 0.0f, 6.0f })
+            for (size_t offset = 0; offset < 4; ++offset)
+            {
+                SCOPED_TRACE (testing::Message() << "mode " << mode << " knee " << kneeDb << " offset " << offset);
+                TVKDynamicsHQ section;
+                section.prepare (rate, 512.0f);
+                section.setParameters (mode, attack, release, threshold, ratio, 1.0f, rangeDb, kneeDb, true);
+
+                TVKLevelFollower reference;
+                reference.mode = TVKDynamicsHQ::detectorMode;
+                reference.setSampleRate (rate);
+                reference.setAttackTime (attack);
+                reference.setReleaseTime (release);
+                reference.reset();
+
+                std::vector<float> row (offset, -10.0f);
+                row.insert (row.end(), levels.begin(), levels.end());
+                std::vector<float> left (row.size()), right (row.size());
+                section.computeLinkedGainReduction (row.data(), left.data(), right.data(),
+                                                    static_cast<int> (row.size()));
+
+                for (size_t i = 0; i < row.size(); ++i)
+                {
+                    const auto curve =
+                        TVKDynamicsHQ::staticGain (mode, row[i], threshold, 1.0f / ratio - 1.0f, 0.5f * kneeDb);
+                    const auto expected =
+                        mode == TVKDynamicsHQ::downward
+                            ? -reference.processSample (curve)
+                            : std::max (0.0f, rangeDb - reference.processSample (rangeDb - std::min (rangeDb, curve)));
+                    ASSERT_TRUE (same (left[i], expected)) << "level " << row[i] << ": " << left[i] << " " << expected;
+                    ASSERT_TRUE (same (right[i], expected)) << "level " << row[i];
+                }
+            }
 }
 
 TEST (DualCompressor, KneeAtTheThresholdAndMakeup)
@@ -359,14 +437,17 @@ TEST (BrixCompressor, BandsOutOfUseKeepTheirState)
 
 TEST (DualCompressor, BlockCallMatchesSampleCalls)
 {
-    // Linked and steady, partly linked, one section bypassed, and new
-    // settings every other block (ramps running at a block's start).
+    // Linked and steady, half linked, one section bypassed, new settings
+    // every other block (ramps running at a block's start), and linked after
+    // running unlinked (each channel's detector then has a state of its own).
+    // Blocks of a length that four does not divide leave a tail.
     struct Case
     {
         const char* name;
         float link;
         bool bypassUpward;
         bool changeSettings;
+        int linkFromBlock = -1;
     };
 
     const Case cases[] {
@@ -374,9 +455,10 @@ TEST (DualCompressor, BlockCallMatchesSampleCalls)
         { "half linked", 0.5f, false, false },
         { "upward bypassed", 1.0f, true, false },
         { "changing", 1.0f, false, true },
+        { "linked after unlinked", 0.0f, false, false, 3 },
     };
 
-    constexpr int block = 300;
+    constexpr int block = 301;
     constexpr int numBlocks = 8;
 
     for (const auto& c : cases)
@@ -412,6 +494,15 @@ TEST (DualCompressor, BlockCallMatchesSampleCalls)
             if (c.changeSettings)
                 for (auto* d : { &byBlock, &bySample })
                     d->setSettings (b % 2 == 0 ? first : second, false);
+
+            if (b == c.linkFromBlock)
+            {
+                auto linked = first;
+                linked.stereoLink = 1.0f;
+
+                for (auto* d : { &byBlock, &bySample })
+                    d->setSettings (linked, false);
+            }
 
             const auto at = static_cast<size_t> (b * block);
             byBlock.processBlock (left.data() + at, right.data() + at, block);

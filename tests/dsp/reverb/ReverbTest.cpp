@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dsp/reverb/TVKFixedDiffuser.h"
@@ -282,8 +283,9 @@ TEST (FourStageDiffuser, StagesDelayByTheirFractionsAndPreserveEnergy)
 
 TEST (PlateReverb, BlockCallMatchesSampleCalls)
 {
-    // Blocks longer than a pass, settings that move per sample, and a decay
-    // and a damping that are not finite for a sample (the last ones hold).
+    // Blocks longer than a pass, settings that move per sample over and past
+    // their limits (and onto them, signed zero included), and a decay and a
+    // damping that are not finite for a sample (the last ones hold).
     for (double rate : { 8000.0, 44100.0 })
     {
         SCOPED_TRACE (rate);
@@ -295,9 +297,18 @@ TEST (PlateReverb, BlockCallMatchesSampleCalls)
         {
             noise = noise * 1664525u + 1013904223u;
             input[i] = i < 2000 ? static_cast<float> (noise >> 8) / 8388608.0f - 1.0f : 0.0f;
-            decay[i] = 0.6f + 0.35f * std::sin (0.003f * static_cast<float> (i));
-            damping[i] = 0.2f + 0.5f * static_cast<float> (i) / numSamples;
+            decay[i] = 0.5f + 0.7f * std::sin (0.003f * static_cast<float> (i));
+            damping[i] = -0.2f + 1.4f * static_cast<float> (i) / numSamples;
         }
+
+        using Edge = std::pair<size_t, float>;
+
+        for (const auto& [at, value] :
+             { Edge { 100, -0.0f }, Edge { 101, 0.9999f }, Edge { 102, 1.0f }, Edge { 103, 0.1f }, Edge { 104, 0.0f } })
+            decay[at] = value;
+
+        for (const auto& [at, value] : { Edge { 200, 1.0f }, Edge { 201, 0.0f }, Edge { 202, -0.0f } })
+            damping[at] = value;
 
         decay[1234] = std::nanf ("");
         damping[2345] = std::numeric_limits<float>::infinity();
