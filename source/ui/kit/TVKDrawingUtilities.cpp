@@ -248,6 +248,36 @@ void TVKScaledImage::rescale()
     scaledImage = sourceImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
 
+void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto isWhole = [] (float v) { return v == std::floor (v); };
+    const auto blits = isWhole (scale) && transform.mat01 == 0.0f && transform.mat10 == 0.0f &&
+                       transform.mat00 * scale == 1.0f && transform.mat11 * scale == 1.0f &&
+                       isWhole (transform.mat02 * scale) && isWhole (transform.mat12 * scale);
+
+    if (! blits || ! image.isValid())
+    {
+        g.drawImageTransformed (image, transform);
+        return;
+    }
+
+    // A pixel of margin: the clip's bounds round outwards, the blit must not fall short.
+    const auto needed = g.getClipBounds()
+                            .toFloat()
+                            .transformedBy (transform.inverted())
+                            .getSmallestIntegerContainer()
+                            .expanded (1)
+                            .getIntersection (image.getBounds());
+
+    if (needed.isEmpty())
+        return;
+
+    g.drawImageTransformed (
+        image.getClippedImage (needed),
+        juce::AffineTransform::translation ((float) needed.getX(), (float) needed.getY()).followedBy (transform));
+}
+
 void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g)
 {
     std::vector<juce::Component*> chain;

@@ -60,6 +60,13 @@ void startDragWithSnapshot (juce::Component& source, const juce::var& descriptio
     spares the window repainting all of that under it. */
 void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g);
 
+/** Draws `image` through `transform` as drawImageTransformed does, but where
+    that lands the image's pixels on whole device pixels (a whole pixel scale)
+    it blits only the pixels under the clip: the framework otherwise clips a
+    region the size of the whole image at every paint, however little of it
+    is being repainted. The pixels drawn are the same either way. */
+void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
 /** Every descendant of `parent` once, each child after its own descendants. */
 std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent);
 

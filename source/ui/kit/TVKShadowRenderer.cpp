@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKStackBlur.h"
 
 namespace
@@ -156,8 +157,14 @@ void TVKShadowRenderer::drawShadow (juce::Graphics& g, juce::Rectangle<int> area
     }
 
     if (cachedImage.isValid() && ! drawScaledCopy (g, area))
-        g.drawImage (cachedImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
-                     cachedImage.getWidth(), cachedImage.getHeight());
+    {
+        if (cachedImage.getWidth() == area.getWidth() && cachedImage.getHeight() == area.getHeight())
+            drawImageWithinClip (g, cachedImage,
+                                 juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
+        else
+            g.drawImage (cachedImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                         cachedImage.getWidth(), cachedImage.getHeight());
+    }
 
     lastShape = std::move (shape);
 }
@@ -190,9 +197,10 @@ bool TVKShadowRenderer::drawScaledCopy (juce::Graphics& g, juce::Rectangle<int> 
     }
 
     if (g.getInternalContext().clipRegionIntersects (area))
-        g.drawImageTransformed (scaledImage, juce::AffineTransform::translation ((float) -border, (float) -border)
-                                                 .scaled (1.0f / scale)
-                                                 .translated ((float) area.getX(), (float) area.getY()));
+        drawImageWithinClip (g, scaledImage,
+                             juce::AffineTransform::translation ((float) -border, (float) -border)
+                                 .scaled (1.0f / scale)
+                                 .translated ((float) area.getX(), (float) area.getY()));
 
     return true;
 }

@@ -330,6 +330,7 @@ void TVKVocoderKey::resized()
 
     outline.closeSubPath();
     outline.setUsingNonZeroWinding (true);
+    strokeScale = 0.0f;
 
     normalFill = juce::ColourGradient::vertical ((isBlack ? TVKColours::grey9 : TVKColours::grey6), 0.0f,
                                                  (isBlack ? TVKColours::grey10 : TVKColours::grey8), h);
@@ -377,8 +378,18 @@ void TVKVocoderKey::paint (juce::Graphics& g)
         g.fillAll();
     }
 
+    // What strokePath would build on every paint, kept per pixel scale (the
+    // stroke's curve accuracy follows it): the same path, filled the same way.
+    if (const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor(); scale != strokeScale)
+    {
+        outlineStroke.clear();
+        juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (outlineStroke, outline, {}, scale);
+        strokeScale = scale;
+    }
+
     g.setGradientFill (juce::ColourGradient::vertical (outlineTop, 0.0f, outlineBottom, h));
-    g.strokePath (outline, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.fillPath (outlineStroke);
 
     if (showsScaleBar())
     {

@@ -102,6 +102,9 @@ public:
     bool isBlack = false;
     bool isLit = false;
     juce::Path outline;
+    /** The outline's stroke as the framework would make it at strokeScale (0: not made). */
+    juce::Path outlineStroke;
+    float strokeScale = 0.0f;
     juce::ColourGradient normalFill;
     juce::ColourGradient litFill;
     TVKVocoderKey* leftNeighbour = nullptr;

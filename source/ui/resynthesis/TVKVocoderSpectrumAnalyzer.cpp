@@ -61,7 +61,7 @@ void TVKVocoderSpectrumAnalyzer::paint (juce::Graphics& g)
         ++backdropRenders;
     }
 
-    g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
+    drawImageWithinClip (g, backdrop, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void TVKVocoderSpectrumAnalyzer::resized()

@@ -265,8 +265,10 @@ void TVKVocoderView::paint (juce::Graphics& g)
         renderBackground();
     }
 
-    if (backgroundImage.scaledImage.isValid() && ! backgroundImage.bounds.isEmpty())
-        g.drawImage (backgroundImage.scaledImage, backgroundImage.bounds);
+    if (const auto& image = backgroundImage.scaledImage; image.isValid() && ! backgroundImage.bounds.isEmpty())
+        drawImageWithinClip (g, image,
+                             juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                 .getTransformToFit (image.getBounds().toFloat(), backgroundImage.bounds));
 
     if (pitchHoldButton->isVisible())
     {

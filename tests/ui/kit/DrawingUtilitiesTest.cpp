@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,78 @@ TEST (ConicGradient, QuarterTurnMovesTheStartToTheTop)
                                                  });
     EXPECT_TRUE (orvia::test::coloursMatch (image.getPixelAt (25, 10), redToBlue.getColourAtPosition (0.5), 8));
 }
+
+// Blitting only what lies under the clip draws the pixels of the whole
+// image: where the pixels land on whole device pixels (the shadows' and
+// backgrounds' cases) and where they are resampled (a fractional scale).
+struct ClipBlitCase
+{
+    const char* name;
+    float scale;
+    juce::AffineTransform transform;
+};
+
+class DrawImageWithinClipTest : public ::testing::TestWithParam<ClipBlitCase>
+{
+};
+
+TEST_P (DrawImageWithinClipTest, DrawsWhatTheWholeImageDrawsUnderAClipOfSeveralRectangles)
+{
+    const auto& c = GetParam();
+    juce::Random random (17);
+    juce::Image source (juce::Image::ARGB, 90, 70, true);
+
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            source.setPixelAt (x, y, juce::Colour (random.nextInt()).withAlpha ((juce::uint8) random.nextInt (256)));
+
+    juce::RectangleList<int> clip;
+    clip.addWithoutMerging ({ 4, 6, 30, 3 });
+    clip.addWithoutMerging ({ 40, 20, 9, 25 });
+    // Reaching beyond the image, and one wholly beyond it.
+    clip.addWithoutMerging ({ 70, 50, 40, 30 });
+    clip.addWithoutMerging ({ 150, 5, 10, 10 });
+
+    const auto paint = [&] (bool withinClip)
+    {
+        juce::Image target (juce::Image::ARGB, 240, 180, true);
+        juce::Graphics g (target);
+        g.fillAll (juce::Colour (0xFF203040));
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.reduceClipRegion (clip);
+
+        if (withinClip)
+            drawImageWithinClip (g, source, c.transform);
+        else
+            g.drawImageTransformed (source, c.transform);
+
+        return target;
+    };
+
+    const auto whole = paint (false);
+    const auto clipped = paint (true);
+    auto differing = 0;
+
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            differing += whole.getPixelAt (x, y) != clipped.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+    const auto inside = juce::Point<float> (44.0f, 30.0f) * c.scale;
+    EXPECT_NE (whole.getPixelAt (juce::roundToInt (inside.x), juce::roundToInt (inside.y)), juce::Colour (0xFF203040))
+        << "nothing was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Scales, DrawImageWithinClipTest,
+    ::testing::Values (ClipBlitCase { "Unscaled", 1.0f, juce::AffineTransform::translation (3.0f, 4.0f) },
+                       ClipBlitCase {
+                           "BorderedAtTwice", 2.0f,
+                           juce::AffineTransform::translation (-1.0f, -1.0f).scaled (0.5f).translated (5.0f, 2.0f) },
+                       ClipBlitCase { "DensityOfTwice", 2.0f, juce::AffineTransform::scale (0.5f) },
+                       ClipBlitCase { "Fractional", 1.5f, juce::AffineTransform::translation (3.0f, 4.0f) },
+                       ClipBlitCase { "HalfPixelAtTwice", 2.0f, juce::AffineTransform::translation (0.25f, 0.0f) }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (MacroKnobHelpText, NamesTheMacroAndExplainsTheKnobs)
 {
