@@ -209,15 +209,7 @@ void TVKFrequencyShifter::shift (float& left, float& right) noexcept
     hilbertTransformerProcess (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
                                secondOutputRight);
 
-    phaseLeft = wrapPhase (phaseLeft);
-    phaseRight = wrapPhase (phaseRight);
-    const auto thetaLeft = (offsetLeft + phaseLeft) * twoPiFloat;
-    const auto thetaRight = (phaseRight + offsetRight) * twoPiFloat;
-
-    // The second output leads the first by a quarter period: the rotation adds
-    // the running phase to every component.
-    left = std::cos (thetaLeft) * secondOutputLeft - std::sin (thetaLeft) * firstOutputLeft;
-    right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
+    rotate (left, right);
 
     phaseLeft += shiftLeft / sampleRate;
     phaseRight += shiftRight / sampleRate;

@@ -161,12 +161,7 @@ public:
         right = fadeLowCutBy (right, inputRight, fadeWeightRight);
         hilbertTransformerRunSample (hilbert, left, right, firstOutputLeft, secondOutputLeft, firstOutputRight,
                                      secondOutputRight);
-        phaseLeft = wrapPhase (phaseLeft);
-        phaseRight = wrapPhase (phaseRight);
-        const auto thetaLeft = (offsetLeft + phaseLeft) * twoPiFloat;
-        const auto thetaRight = (phaseRight + offsetRight) * twoPiFloat;
-        left = std::cos (thetaLeft) * secondOutputLeft - std::sin (thetaLeft) * firstOutputLeft;
-        right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
+        rotate (left, right);
         phaseLeft += phaseIncrementLeft;
         phaseRight += phaseIncrementRight;
         lowPassLanes.processSample (left, right, outputLowPass.getSection (0, 0), outputLowPass.getSection (1, 0));
@@ -195,6 +190,19 @@ private:
     }
 
     static float fadeWeightFor (float shiftHz) noexcept { return shiftHz / lowCutFadeHz; }
+
+    /** The Hilbert pair's outputs turned by the running phase and the offsets.
+        The second output leads the first by a quarter period: the rotation
+        adds the running phase to every component. */
+    [[gnu::always_inline]] void rotate (float& left, float& right) noexcept
+    {
+        phaseLeft = wrapPhase (phaseLeft);
+        phaseRight = wrapPhase (phaseRight);
+        const auto thetaLeft = (offsetLeft + phaseLeft) * twoPiFloat;
+        const auto thetaRight = (phaseRight + offsetRight) * twoPiFloat;
+        left = std::cos (thetaLeft) * secondOutputLeft - std::sin (thetaLeft) * firstOutputLeft;
+        right = std::cos (thetaRight) * secondOutputRight - std::sin (thetaRight) * firstOutputRight;
+    }
 
     static float fadeLowCut (float filtered, float input, float shiftHz) noexcept
     {
