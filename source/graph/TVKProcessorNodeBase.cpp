@@ -149,6 +149,13 @@ void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
     renderBlock (buffer, midi);
 }
 
+void TVKProcessorNodeBase::renderInGate (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    jassert (getRenderGate().isRenderingOnThisThread());
+    beginBlock (buffer);
+    renderBlock (buffer, midi);
+}
+
 void TVKProcessorNodeBase::suspendProcessing (bool shouldBeSuspended)
 {
     const TVKRenderGate::ScopedHold hold (getRenderGate());
