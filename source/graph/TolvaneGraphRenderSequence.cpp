@@ -981,7 +981,7 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     lastBlockLength = numSamples;
 
     // Quiet: no host events, and no MIDI delay holding any that could come out.
-    bool quiet = midi.isEmpty();
+    bool quiet = midi.data.isEmpty();
 
     for (const auto* delay : midiDelays)
         quiet = quiet && ! delay->holdsEvents();
@@ -993,7 +993,9 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
         buffer.copyFrom (channel, 0, outputBuffer, channel, 0, numSamples);
 
     midi.clear();
-    midi.addEvents (midiOutput, 0, numSamples, 0);
+
+    if (! midiOutput.data.isEmpty())
+        midi.addEvents (midiOutput, 0, numSamples, 0);
 
     currentInput = nullptr;
     currentMidiInput = nullptr;
