@@ -149,7 +149,8 @@ void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
     renderBlock (buffer, midi);
 }
 
-void TVKProcessorNodeBase::renderInGate (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+// beginBlock in line: every node of every graph block comes through here.
+[[gnu::flatten]] void TVKProcessorNodeBase::renderInGate (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     jassert (getRenderGate().isRenderingOnThisThread());
     beginBlock (buffer);
@@ -219,7 +220,8 @@ void TVKProcessorNodeBase::validateLoadedState (bool)
 //==============================================================================
 void TVKProcessorNodeBase::beginBlock (juce::AudioBuffer<float>& buffer)
 {
-    if (! isPreparedNode())
+    // The flag itself, not the virtual isPreparedNode: it is read every block.
+    if (! isNodePrepared.load (std::memory_order_acquire))
         if (auto* manager = getGraphManager (processor))
             manager->prepareNode (nodeId);
 
