@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "dsp/TVKDspMath.h"
 
@@ -147,6 +148,23 @@ private:
 
     static constexpr int minimumPipelinedPairs = 2 * sectionsPerPath;
 
+#if defined(__SSE2__)
+    // sectionsAfter[j][r]: the lanes of register r (odd and even path of
+    // section 2r, then of 2r + 1) whose section comes after section j.
+    using LaneMasks = std::array<std::array<std::array<std::uint32_t, 4>, 3>, sectionsPerPath - 1>;
+    alignas (16) static constexpr LaneMasks sectionsAfter = []
+    {
+        LaneMasks masks {};
+
+        for (std::size_t j = 0; j < masks.size(); ++j)
+            for (std::size_t r = 0; r < 3; ++r)
+                for (std::size_t lane = 0; lane < 4; ++lane)
+                    masks[j][r][lane] = 2 * r + lane / 2 > j ? 0xffffffffu : 0u;
+
+        return masks;
+    }();
+#endif
+
     /** `pairs` input pairs through both paths (outputs may overwrite inputs
         already read), handing sink (k, value) the mean of pair k's outputs. */
     template <typename Sink>
@@ -185,23 +203,31 @@ private:
             return _mm_setr_ps (odd[a], even[a], odd[a + 1], even[a + 1]);
         };
 
-        __m128 c[registers], x[registers], y[registers], section[registers];
+        __m128 c[registers], x[registers], y[registers];
 
         for (int r = 0; r < registers; ++r)
         {
             c[r] = lanes (oddPath.coefficient, evenPath.coefficient, 2 * r);
             x[r] = lanes (oddPath.memory, evenPath.memory, 2 * r);     // each section's last input
             y[r] = lanes (oddPath.memory, evenPath.memory, 2 * r + 1); // and its last output
-            const auto s = static_cast<float> (2 * r);
-            section[r] = _mm_setr_ps (s, s, s + 1.0f, s + 1.0f);
         }
 
         const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const auto flushFloor = _mm_set1_ps (TVKDspMath::floatFlushFloor);
         const auto tiny = [&] (__m128 v) { return _mm_cmplt_ps (_mm_and_ps (v, absMask), flushFloor); };
 
-        // Step t: section s takes step t - s when that step exists.
-        const auto step = [&] (int t, bool ramp)
+        // Step t: section s takes step t - s when that step exists. While the
+        // pipeline fills (t < 5) the sections after t wait; while it drains
+        // (t = count + j) those up to j are done: count is at least 12, so a
+        // fixed mask per j says which.
+        enum class Ramp
+        {
+            none,
+            filling,
+            draining
+        };
+
+        const auto step = [&] (int t, Ramp ramp, int j)
         {
             const auto pair = t < count ? load (t) : _mm_setzero_ps();
             const __m128 input[registers] { _mm_shuffle_ps (pair, y[0], _MM_SHUFFLE (1, 0, 1, 0)),
@@ -222,18 +248,25 @@ private:
 
             for (int r = 0; r < registers; ++r)
             {
-                if (ramp)
-                {
-                    const auto active =
-                        _mm_and_ps (_mm_cmple_ps (section[r], _mm_set1_ps (static_cast<float> (t))),
-                                    _mm_cmpgt_ps (section[r], _mm_set1_ps (static_cast<float> (t - count))));
-                    y[r] = _mm_or_ps (_mm_and_ps (active, next[r]), _mm_andnot_ps (active, y[r]));
-                    x[r] = _mm_or_ps (_mm_and_ps (active, input[r]), _mm_andnot_ps (active, x[r]));
-                }
-                else
+                if (ramp == Ramp::none)
                 {
                     y[r] = next[r];
                     x[r] = input[r];
+                    continue;
+                }
+
+                const auto later = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (
+                    sectionsAfter[static_cast<std::size_t> (j)][static_cast<std::size_t> (r)].data())));
+                // Filling: the later sections keep their memories; draining: only they move.
+                if (ramp == Ramp::filling)
+                {
+                    y[r] = _mm_or_ps (_mm_and_ps (later, y[r]), _mm_andnot_ps (later, next[r]));
+                    x[r] = _mm_or_ps (_mm_and_ps (later, x[r]), _mm_andnot_ps (later, input[r]));
+                }
+                else
+                {
+                    y[r] = _mm_or_ps (_mm_and_ps (later, next[r]), _mm_andnot_ps (later, y[r]));
+                    x[r] = _mm_or_ps (_mm_and_ps (later, input[r]), _mm_andnot_ps (later, x[r]));
                 }
             }
 
@@ -250,11 +283,11 @@ private:
         int t = 0;
 
         for (; t < sectionsPerPath - 1; ++t)
-            step (t, true);
+            step (t, Ramp::filling, t);
         for (; t < count; ++t)
-            step (t, false);
+            step (t, Ramp::none, 0);
         for (; t < last; ++t)
-            step (t, true);
+            step (t, Ramp::draining, t - count);
 
         alignas (16) float xs[4 * registers], ys[4 * registers];
 

@@ -149,6 +149,14 @@ void TVKProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
     renderBlock (buffer, midi);
 }
 
+// beginBlock in line: every node of every graph block comes through here.
+[[gnu::flatten]] void TVKProcessorNodeBase::renderInGate (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    jassert (getRenderGate().isRenderingOnThisThread());
+    beginBlock (buffer);
+    renderBlock (buffer, midi);
+}
+
 void TVKProcessorNodeBase::suspendProcessing (bool shouldBeSuspended)
 {
     const TVKRenderGate::ScopedHold hold (getRenderGate());
@@ -212,7 +220,8 @@ void TVKProcessorNodeBase::validateLoadedState (bool)
 //==============================================================================
 void TVKProcessorNodeBase::beginBlock (juce::AudioBuffer<float>& buffer)
 {
-    if (! isPreparedNode())
+    // The flag itself, not the virtual isPreparedNode: it is read every block.
+    if (! isNodePrepared.load (std::memory_order_acquire))
         if (auto* manager = getGraphManager (processor))
             manager->prepareNode (nodeId);
 

@@ -178,6 +178,9 @@ public:
         inside the render gate the graph entered, or else under the node's
         callback lock. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
+    /** processBlock for the graph, which has entered the node's render gate on
+        this thread: the same block without the virtual call and the thread check. */
+    void renderInGate (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     /** AudioProcessor::suspendProcessing under a hold on the render gate, so
         that the graph, which reads the flag inside the gate, sees it change
         only between renders. Any thread but the audio thread. */

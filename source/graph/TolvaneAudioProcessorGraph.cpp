@@ -602,14 +602,17 @@ void AudioProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer
             break;
         }
 
+        // Most blocks carry no events: adding none is left out.
         case midiInputNode:
-            if (auto* hostMidi = sequence->getCurrentMidiInput())
+            if (auto* hostMidi = sequence->getCurrentMidiInput(); hostMidi != nullptr && ! hostMidi->data.isEmpty())
                 midi.addEvents (*hostMidi, 0, numSamples, 0);
 
             break;
 
         case midiOutputNode:
-            sequence->getMidiOutput().addEvents (midi, 0, numSamples, 0);
+            if (! midi.data.isEmpty())
+                sequence->getMidiOutput().addEvents (midi, 0, numSamples, 0);
+
             break;
 
         default:

@@ -38,12 +38,18 @@ __attribute__ ((target ("avx"))) void swapSamplesAvx (float* a, float* b, int nu
         std::swap (a[i], b[i]);
 }
 
+// Asked once at start-up rather than behind a guard at every swap; the
+// detection runs first, as a constructor may come before the library's own.
+const bool hasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+
 // Whole vectors of eight where the processor has them: the ring swap is a plain exchange.
 template <>
 void swapSamples (float* a, float* b, int numSamples) noexcept
 {
-    static const bool hasAvx = __builtin_cpu_supports ("avx") != 0;
-
     if (hasAvx)
         swapSamplesAvx (a, b, numSamples);
     else
@@ -61,6 +67,7 @@ public:
     ProcessOp (const typename Node::Ptr& nodeToRun, const juce::Array<int>& slots, int count, int midiSlotToUse)
         : node (nodeToRun), processor (*nodeToRun->getProcessor()), gate (nodeToRun->renderGate),
           gated (dynamic_cast<const TVKRenderGated*> (nodeToRun->getProcessor())),
+          nodeBase (dynamic_cast<TVKProcessorNodeBase*> (nodeToRun->getProcessor())),
           passesThrough (gated != nullptr && gated->passesChannelsThrough()),
           bypassParameter (processor.getBypassParameter()),
           leftOutWhileIdle (gated != nullptr && bypassParameter == nullptr && gated->announcesIdleChanges()),
@@ -143,7 +150,8 @@ public:
         return passesThrough && gated->isIdleWhenPassingThrough() && ! gate.isHeld();
     }
 
-    void runNode (const RenderContext& context, bool bypassed)
+    // In line in the render loop: most of a node's cost there is the call itself.
+    [[gnu::always_inline]] void runNode (const RenderContext& context, bool bypassed)
     {
         if (! bound)
             bind (context.channels, context.numSamples);
@@ -214,6 +222,8 @@ private:
 
         if (bypassed)
             processor.processBlockBypassed (buffer, midi);
+        else if (nodeBase != nullptr)
+            nodeBase->renderInGate (buffer, midi);
         else
             processor.processBlock (buffer, midi);
 
@@ -236,6 +246,8 @@ private:
     juce::AudioProcessor& processor;
     TVKRenderGate& gate;
     const TVKRenderGated* const gated;
+    // Rendered inside its gate directly, when it is a node of ours.
+    TVKProcessorNodeBase* const nodeBase;
     const bool passesThrough;
     // A processor's bypass parameter is the same one for its whole life.
     juce::AudioProcessorParameter* const bypassParameter;
@@ -969,7 +981,7 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
     lastBlockLength = numSamples;
 
     // Quiet: no host events, and no MIDI delay holding any that could come out.
-    bool quiet = midi.isEmpty();
+    bool quiet = midi.data.isEmpty();
 
     for (const auto* delay : midiDelays)
         quiet = quiet && ! delay->holdsEvents();
@@ -981,7 +993,9 @@ void GraphRenderSequence<FloatType>::renderBlock (juce::AudioBuffer<FloatType>& 
         buffer.copyFrom (channel, 0, outputBuffer, channel, 0, numSamples);
 
     midi.clear();
-    midi.addEvents (midiOutput, 0, numSamples, 0);
+
+    if (! midiOutput.data.isEmpty())
+        midi.addEvents (midiOutput, 0, numSamples, 0);
 
     currentInput = nullptr;
     currentMidiInput = nullptr;

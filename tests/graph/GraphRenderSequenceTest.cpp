@@ -524,6 +524,41 @@ TEST (GraphRenderSequenceChunks, LongBlocksRenderInChunksWithRetimedMidi)
     EXPECT_EQ (echo.blockLengths.back(), blockSize);
 }
 
+// Blocks without events add nothing at the graph's MIDI ends; the first
+// event after a run of them, from the host or from a node, still comes out,
+// and the block after it comes out empty again.
+TEST (GraphRenderSequenceOps, EventsAfterEventlessBlocksComeOutOnTime)
+{
+    constexpr int blocks = 7;
+    constexpr int hostBlock = 3;
+    constexpr int hostPosition = 20;
+    IOGraph io;
+    auto& echo = io.add (std::make_unique<MidiEchoProcessor> (1));
+    echo.emissions = { { 5, 7 } };
+
+    io.connect (IOGraph::audioIn, 0, io.idOf (echo), 0);
+    io.connect (io.idOf (echo), 0, IOGraph::audioOut, 0);
+    io.connect (IOGraph::midiIn, midiChannel, io.idOf (echo), midiChannel);
+    io.connect (io.idOf (echo), midiChannel, IOGraph::midiOut, midiChannel);
+    io.graph.prepareToPlay (sampleRate, blockSize);
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        SCOPED_TRACE (block);
+        juce::MidiBuffer midi;
+
+        if (block == hostBlock)
+            addNote (midi, hostPosition);
+
+        renderBlock (io.graph, makeNoise (2, blockSize), midi);
+
+        const auto expected = block == hostBlock ? std::vector<int> { hostPosition }
+                              : block == 5       ? std::vector<int> { 7 }
+                                                 : std::vector<int> {};
+        EXPECT_EQ (positionsOf (midi), expected);
+    }
+}
+
 TEST (GraphRenderSequenceChunks, HostMidiThatTheGraphDropsIsGoneButLaterEventsStay)
 {
     constexpr int hostBlock = 1000;
