@@ -449,27 +449,11 @@ bool TVKSampleOscillator::repeatsLastApply (const Settings& newSettings) const n
         settingsWrites != heldWrites || ! sameSettings (newSettings, lastInput))
         return false;
 
-    // playModeHeldBy for every playhead, with the play mode's case taken once:
-    // the loop case in one pass without early exit (this runs every block).
-    const auto playMode = settings.playMode;
-
-    if (playMode != TVKSamplePlayhead::loop)
-    {
-        for (const auto& playhead : voicePlayheads)
-            if (! playModeHeldBy (playhead))
-                return false;
-
-        return true;
-    }
-
-    auto held = 1;
-
     for (const auto& playhead : voicePlayheads)
-        held &= static_cast<int> (playhead.playMode == playMode) &
-                static_cast<int> (playhead.crossfadeLength <= playhead.loopStart) &
-                static_cast<int> (playhead.direction == TVKSamplePlayhead::forward);
+        if (! playModeHeldBy (playhead))
+            return false;
 
-    return held != 0;
+    return true;
 }
 
 void TVKSampleOscillator::setParameters (Settings& newSettings, bool immediate) noexcept
