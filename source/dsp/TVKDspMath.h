@@ -114,10 +114,10 @@ inline constexpr double doubleFlushFloor = 1.0e-15;
 }
 
 /** The quick answer for callers whose values mostly move: true only for two
-    finite values further apart than approximatelyEqual allows (then neither
+    finite values further from each other than approximatelyEqual allows (then neither
     it nor == holds); false leaves the question to approximatelyEqual. A value
     that is not finite never passes. */
-[[nodiscard]] inline bool clearlyApart (float a, float b) noexcept
+[[nodiscard]] inline bool clearlyDifferent (float a, float b) noexcept
 {
     const auto difference = std::abs (a - b);
     return difference > std::numeric_limits<float>::min() &&

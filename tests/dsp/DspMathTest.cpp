@@ -41,15 +41,15 @@ TEST (DspMath, DecibelConversionsAndTheirFloors)
     EXPECT_DOUBLE_EQ (TVKDspMath::decibelsToGain (-120.0), 1.0e-6);
 }
 
-TEST (DspMath, ClearlyApartHoldsOnlyWhereApproximatelyEqualFails)
+TEST (DspMath, ClearlyDifferentHoldsOnlyWhereApproximatelyEqualFails)
 {
     constexpr auto inf = std::numeric_limits<float>::infinity();
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto tiny = std::numeric_limits<float>::min();
     constexpr auto big = std::numeric_limits<float>::max();
-    const auto above = [] (float x, int steps)
+    const auto above = [] (float x, int count)
     {
-        for (int i = 0; i < steps; ++i)
+        for (int i = 0; i < count; ++i)
             x = std::nextafter (x, std::numeric_limits<float>::infinity());
         return x;
     };
@@ -57,7 +57,7 @@ TEST (DspMath, ClearlyApartHoldsOnlyWhereApproximatelyEqualFails)
     const struct
     {
         float a, b;
-        bool apart;
+        bool different;
     } cases[] = {
         { 1.0f, 1.0f, false },
         { 1.0f, above (1.0f, 1), false },
@@ -81,13 +81,13 @@ TEST (DspMath, ClearlyApartHoldsOnlyWhereApproximatelyEqualFails)
     {
         for (const auto& [a, b] : { std::pair { c.a, c.b }, std::pair { c.b, c.a } })
         {
-            EXPECT_EQ (TVKDspMath::clearlyApart (a, b), c.apart) << a << " " << b;
+            EXPECT_EQ (TVKDspMath::clearlyDifferent (a, b), c.different) << a << " " << b;
 
-            // Apart settles the question; for finite values it is the whole answer.
-            if (TVKDspMath::clearlyApart (a, b))
+            // A clear difference settles the question; for finite values it is the whole answer.
+            if (TVKDspMath::clearlyDifferent (a, b))
                 EXPECT_FALSE (TVKDspMath::approximatelyEqual (a, b) || a == b) << a << " " << b;
             if (std::isfinite (a) && std::isfinite (b))
-                EXPECT_NE (TVKDspMath::clearlyApart (a, b), TVKDspMath::approximatelyEqual (a, b)) << a << " " << b;
+                EXPECT_NE (TVKDspMath::clearlyDifferent (a, b), TVKDspMath::approximatelyEqual (a, b)) << a << " " << b;
         }
     }
 }

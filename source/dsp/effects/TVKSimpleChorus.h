@@ -108,7 +108,7 @@ private:
         {
             // An equal target keeps a running glide undisturbed. The LFO moves the
             // targets every block: the quick test settles that usual case.
-            if (! TVKDspMath::clearlyApart (newTarget, target) &&
+            if (! TVKDspMath::clearlyDifferent (newTarget, target) &&
                 (TVKDspMath::approximatelyEqual (newTarget, target) || newTarget == target))
                 return;
 
