@@ -112,4 +112,15 @@ inline constexpr double doubleFlushFloor = 1.0e-15;
 
     return difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
+
+/** The quick answer for callers whose values mostly move: true only for two
+    finite values further from each other than approximatelyEqual allows (then neither
+    it nor == holds); false leaves the question to approximatelyEqual. A value
+    that is not finite never passes. */
+[[nodiscard]] inline bool clearlyDifferent (float a, float b) noexcept
+{
+    const auto difference = std::abs (a - b);
+    return difference > std::numeric_limits<float>::min() &&
+           difference > std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
 } // namespace TVKDspMath

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,57 @@ TEST (DspMath, DecibelConversionsAndTheirFloors)
         EXPECT_EQ (TVKDspMath::gainToDecibels (gain, -90.0f), -90.0f) << gain;
 
     EXPECT_DOUBLE_EQ (TVKDspMath::decibelsToGain (-120.0), 1.0e-6);
+}
+
+TEST (DspMath, ClearlyDifferentHoldsOnlyWhereApproximatelyEqualFails)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto tiny = std::numeric_limits<float>::min();
+    constexpr auto big = std::numeric_limits<float>::max();
+    const auto above = [] (float x, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            x = std::nextafter (x, std::numeric_limits<float>::infinity());
+        return x;
+    };
+
+    const struct
+    {
+        float a, b;
+        bool different;
+    } cases[] = {
+        { 1.0f, 1.0f, false },
+        { 1.0f, above (1.0f, 1), false },
+        { 1.0f, above (1.0f, 2), true },
+        { 0.005f, 0.0062f, true },
+        { -0.0f, 0.0f, false },
+        { 0.0f, tiny, false },
+        { 0.0f, 0.5f * tiny, false },
+        { 0.0f, 2.0f * tiny, true },
+        { big, -big, true },
+        { inf, inf, false },
+        { inf, 1.0f, false },
+        { -inf, inf, false },
+        { inf, big, false },
+        { nan, nan, false },
+        { nan, 1.0f, false },
+        { 1.0f, nan, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [a, b] : { std::pair { c.a, c.b }, std::pair { c.b, c.a } })
+        {
+            EXPECT_EQ (TVKDspMath::clearlyDifferent (a, b), c.different) << a << " " << b;
+
+            // A clear difference settles the question; for finite values it is the whole answer.
+            if (TVKDspMath::clearlyDifferent (a, b))
+                EXPECT_FALSE (TVKDspMath::approximatelyEqual (a, b) || a == b) << a << " " << b;
+            if (std::isfinite (a) && std::isfinite (b))
+                EXPECT_NE (TVKDspMath::clearlyDifferent (a, b), TVKDspMath::approximatelyEqual (a, b)) << a << " " << b;
+        }
+    }
 }
 
 TEST (DspMath, FlushZeroesOnlyWhatIsBelowTheFloor)

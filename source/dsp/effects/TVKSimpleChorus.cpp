@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/TVKDspMath.h"
 
@@ -12,6 +13,11 @@
 namespace
 {
 constexpr int rotationSize = 4;
+
+bool samePhaseBits (double a, double b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
 } // namespace
 
 TVKSimpleChorus::TVKSimpleChorus() noexcept
@@ -141,6 +147,10 @@ void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth,
 
     // Per LFO: voices 0 and 1 a quarter cycle apart, 2 and 3 their mirror images.
     std::array<std::array<float, 2>, maximumVoices> modulation {};
+    // The two LFOs differ only in their read offsets: a right phase equal bit for bit to the
+    // left one moves as the left one does, so it takes the left one's move.
+    const auto samePhase =
+        samePhaseBits (lfoLeft.phase, lfoRight.phase) && TVKDspMath::sameBits (lfoLeft.sampleRate, lfoRight.sampleRate);
 
     for (size_t side = 0; side < 2; ++side)
     {
@@ -152,7 +162,11 @@ void TVKSimpleChorus::setParameters (float depth, float newRate, float newWidth,
         modulation[1][side] = q1;
         modulation[2][side] = 1.0f - q0;
         modulation[3][side] = 1.0f - q1;
-        lfo.advance (numSamples);
+
+        if (side == 1 && samePhase)
+            lfo.phase = lfoLeft.phase;
+        else
+            lfo.advance (numSamples);
     }
 
     // Written as the sum it is, so that depth 0 rounds to exactly 0 s of sweep.
@@ -933,8 +947,7 @@ void TVKSimpleChorus::advanceChunk (const float* left, const float* right, int n
     }
 
     // Without feedback each write is the input plus a flushed zero, whatever was read.
-    static constexpr std::array<float, chunkLength> noReads {};
-    const std::array<float, chunkLength> noFeedback {};
+    static constexpr std::array<float, chunkLength> noReads {}, noFeedback {};
     const auto share = sharedLines;
     advanceAllDelays (numSamples);
 

@@ -106,8 +106,10 @@ private:
 
         void setTargetValue (float newTarget) noexcept
         {
-            // An equal target keeps a running glide undisturbed.
-            if (TVKDspMath::approximatelyEqual (newTarget, target) || newTarget == target)
+            // An equal target keeps a running glide undisturbed. The LFO moves the
+            // targets every block: the quick test settles that usual case.
+            if (! TVKDspMath::clearlyDifferent (newTarget, target) &&
+                (TVKDspMath::approximatelyEqual (newTarget, target) || newTarget == target))
                 return;
 
             if (stepsToTarget <= 0)

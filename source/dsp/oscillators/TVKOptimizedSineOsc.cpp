@@ -15,31 +15,6 @@ TVKSineTable::TVKSineTable() noexcept
 
 const TVKSineTable sineTable;
 
-namespace
-{
-constexpr float farCycles = 1024.0f;
-} // namespace
-
-float TVKOptimizedSineOsc::readAt (double cycles) const noexcept
-{
-    auto x = static_cast<float> (cycles);
-
-    // Far outside one cycle (an offset of any size is allowed) or not finite,
-    // the loop and the index below would never end or overflow.
-    if (! (std::abs (x) < farCycles))
-        x = std::isfinite (x) ? x - std::floor (x) : 0.0f;
-
-    while (x < 0.0f)
-        x += 1.0f;
-
-    const auto y = x * static_cast<float> (TVKSineTable::size);
-    const auto i = static_cast<int> (y);
-    const auto a = y - static_cast<float> (i);
-
-    // Masking wraps reads at or above one cycle.
-    return a * table[(i + 1) & TVKSineTable::indexMask] + (1.0f - a) * table[i & TVKSineTable::indexMask];
-}
-
 void TVKOptimizedSineOsc::advance (int numSamples) noexcept
 {
     const auto increment = static_cast<float> (numSamples) * frequency / sampleRate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "dsp/TVKDSPBase.h"
 
@@ -47,5 +48,26 @@ public:
     float frequency = 440.0f;
 
 private:
-    [[nodiscard]] float readAt (double cycles) const noexcept;
+    /** Inline: owners read a few values every block. */
+    [[nodiscard]] float readAt (double cycles) const noexcept
+    {
+        auto x = static_cast<float> (cycles);
+
+        // Far outside one cycle (an offset of any size is allowed) or not finite,
+        // the loop and the index below would never end or overflow.
+        if (! (std::abs (x) < farCycles))
+            x = std::isfinite (x) ? x - std::floor (x) : 0.0f;
+
+        while (x < 0.0f)
+            x += 1.0f;
+
+        const auto y = x * static_cast<float> (TVKSineTable::size);
+        const auto i = static_cast<int> (y);
+        const auto a = y - static_cast<float> (i);
+
+        // Masking wraps reads at or above one cycle.
+        return a * table[(i + 1) & TVKSineTable::indexMask] + (1.0f - a) * table[i & TVKSineTable::indexMask];
+    }
+
+    static constexpr float farCycles = 1024.0f;
 };

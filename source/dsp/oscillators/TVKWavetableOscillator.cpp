@@ -397,6 +397,15 @@ void TVKWavetableOscillator::renderSample (float* left, float* right) noexcept
     *right = outRight;
 }
 
+void TVKWavetableOscillator::takeSettledValues() noexcept
+{
+    // What renderSample's reads of ramps at rest give: their targets.
+    positionValue = smoothers[positionSmoother].getTargetValue();
+    waveAmountValue = smoothers[waveEffectAmountSmoother].getTargetValue();
+    spectralAmountValue = smoothers[spectralAmountSmoother].getTargetValue();
+    spectralAmount2Value = smoothers[spectralAmount2Smoother].getTargetValue();
+}
+
 bool TVKWavetableOscillator::canRunAhead() const noexcept
 {
     if (! isPrepared || rebuildFrames || incrementsDirty || ! wavetable.hasFrames() || ! wavetable.hasBuiltCycle() ||
@@ -527,16 +536,24 @@ void TVKWavetableOscillator::renderBlock (float* left, float* right, const float
     {
         setFrequency (frequencyHz[i]);
 
-        // A segment start that rebuilds nothing renders like the rest of its segment.
-        if (renderCounter == 0 && canRunAhead())
+        // A segment start that rebuilds nothing renders like the rest of its segment. So
+        // does a block that starts inside a segment (host blocks rarely meet the segments):
+        // no cycle check is due there, and its first sample would only take the settled
+        // values that renderSample takes.
+        if (canRunAhead())
         {
             if (frequencyChanged)
                 updateIncrements (lastPitchOffset);
 
-            if (fitsBelowNyquist (highestFrequency) && ! cycleOutOfDate (currentCycleSettings()))
+            const auto segmentStart = renderCounter == 0;
+
+            if (fitsBelowNyquist (highestFrequency) && (! segmentStart || ! cycleOutOfDate (currentCycleSettings())))
             {
-                const auto run =
-                    renderRun (left + i, right + i, frequencyHz + i, std::min (numSamples - i, segmentLength));
+                if (! segmentStart)
+                    takeSettledValues();
+
+                const auto run = renderRun (left + i, right + i, frequencyHz + i,
+                                            std::min (numSamples - i, segmentLength - renderCounter));
                 i += run;
                 if (run > 0)
                     continue;

@@ -174,6 +174,8 @@ private:
     /** Whether the next samples up to the segment's end would repeat the last
         one's settings but for the frequency: no ramp, no rebuild, no modulation. */
     [[nodiscard]] bool canRunAhead() const noexcept;
+    /** The cycle settings' ramp values of renderSample while every ramp rests (canRunAhead). */
+    void takeSettledValues() noexcept;
     /** Whether a cycle of the built harmonic limit stays below the Nyquist
         frequency with this highest voice frequency. */
     [[nodiscard]] bool fitsBelowNyquist (float highest) const noexcept;

@@ -680,7 +680,8 @@ void TVKCarrierProcessor::renderResynthesis (float* outLeft, float* outRight, co
             }
 
             // Where the voice sounds, in one pass that vectorises; mostly it sounds all chunk.
-            std::array<std::uint8_t, controlChunk> soundsAt {};
+            // Written up to count before anything reads it.
+            std::array<std::uint8_t, controlChunk> soundsAt;
             auto soundingCount = 0;
             for (size_t j = 0; j < static_cast<size_t> (count); ++j)
             {

@@ -409,6 +409,21 @@ float TVKResynthVoice::settingsNoteOf (float hz) noexcept
     return noteOfFrequency;
 }
 
+float TVKResynthVoice::chorusRateOf (float color) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &color, sizeof (bits));
+
+    if (! chorusRateKnown || bits != chorusRateColorBits)
+    {
+        chorusRateColorBits = bits;
+        chorusRate = sweep (color, 1000.0f, 0.0f, 0.125f);
+        chorusRateKnown = true;
+    }
+
+    return chorusRate;
+}
+
 void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jumpAll) noexcept
 {
     const auto mode = record.oscillatorMode;
@@ -639,8 +654,7 @@ void TVKResynthVoice::configureMode (const Parameters& record, float f, bool jum
     switch (mode)
     {
         case 1:
-            chorus.setParameters (0.25f, sweep (c, 1000.0f, 0.0f, 0.125f), w, 0.0f, 4, false, record.numSamples,
-                                  jumpAll);
+            chorus.setParameters (0.25f, chorusRateOf (c), w, 0.0f, 4, false, record.numSamples, jumpAll);
             break;
         case 8:
         {
@@ -1244,7 +1258,9 @@ void TVKResynthVoice::renderBlock (float* left, float* right, const float* frequ
     // modes 12 and 13 move the sample oscillator's modulation input every sample.
     const auto usesWavetable = (mode >= 1 && mode <= 11) && mode != 10;
     const auto usesSample = mode == 1 || mode == 4 || mode == 9 || mode == 10 || mode == 14 || mode == 15;
-    std::array<float, blockChunk> tableLeft {}, tableRight {}, sampleLeft {}, sampleRight {};
+    // The oscillators write each chunk over (they never add to it), and only the rows of the sources
+    // in use are read, so clearing them first would only cost a store per value.
+    std::array<float, blockChunk> tableLeft, tableRight, sampleLeft, sampleRight;
 
     for (int start = 0; start < numSamples; start += blockChunk)
     {

@@ -103,6 +103,8 @@ private:
     void configureMode (const Parameters& record, float f, bool jumpAll) noexcept;
     /** The note of a frequency, kept for the last frequency asked: the settings ask for the same one twice a block. */
     [[nodiscard]] float settingsNoteOf (float hz) noexcept;
+    /** Mode 1's chorus rate, a sweep of the colour alone: kept for the last colour, as the colour mostly rests. */
+    [[nodiscard]] float chorusRateOf (float color) noexcept;
     void configureSampleOscillator (const Parameters& record, float f, bool jumpAll) noexcept;
     [[gnu::cold]] void restartForNewMode (float baseFrequency) noexcept;
     void applyNoise (float& left, float& right, float voicing) noexcept;
@@ -138,6 +140,9 @@ private:
     float noteOfFrequency = 0.0f;
     bool noteKnown = false;
     float cachedSampleFrequency = -1.0f, cachedSampleNote = -1.0f;
+    std::uint32_t chorusRateColorBits = 0;
+    float chorusRate = 0.0f;
+    bool chorusRateKnown = false;
     int voiceIndex = 0;
     bool swapChannels = false;
     std::array<float, 2> diffusionFeedback {};

@@ -179,6 +179,34 @@ TEST (SimpleChorus, TheLfoMovesByTheBlockLengthOnly)
     EXPECT_DOUBLE_EQ (chorus.getLfoPhase (0), 0.0);
 }
 
+// The right LFO takes the left one's move while their phases agree: each
+// must still land where an oscillator of its own moved by the same blocks lands.
+TEST (SimpleChorus, BothLfosMoveAsTheirOwnOscillatorWould)
+{
+    Settings s { 1.0f, 2.0f, 1.0f, 0.0f, 2, false };
+    const auto holder = makePrepared (s);
+    auto& chorus = *holder;
+    TVKOptimizedSineOsc own;
+    own.prepare (rate, 512.0f);
+
+    const struct
+    {
+        float lfoRate;
+        int length;
+    } blocks[] = { { 2.0f, 64 },  { 2.0f, 64 }, { 2.0f, 64 },    { 0.37f, 17 }, { 0.37f, 1 },
+                   { 5.5f, 300 }, { 0.0f, 64 }, { 1.0e4f, 512 }, { 2.0f, 64 } };
+
+    for (const auto& b : blocks)
+    {
+        s.lfoRate = b.lfoRate;
+        apply (chorus, s, b.length, false);
+        own.frequency = b.lfoRate;
+        own.advance (b.length);
+        EXPECT_EQ (chorus.getLfoPhase (0), own.phase) << b.lfoRate << " " << b.length;
+        EXPECT_EQ (chorus.getLfoPhase (1), own.phase) << b.lfoRate << " " << b.length;
+    }
+}
+
 TEST (SimpleChorus, FeedbackAtTheNodesMaximumDecays)
 {
     const Settings s { 1.0f, 0.5f, 1.0f, 0.875f, 4, false };

@@ -666,6 +666,8 @@ struct BlockCase
     bool glide;
     bool moveMidway;
     float hz = 220.0f;
+    // The midway move jumps rather than ramps.
+    bool jumpMidway = false;
 };
 
 using WavetableBlock = ::testing::TestWithParam<BlockCase>;
@@ -701,9 +703,11 @@ TEST_P (WavetableBlock, MatchesRenderingSampleBySample)
         if (c.moveMidway && start >= 1000 && start < 1100)
         {
             parameters.position = 0.6f;
-            parameters.unisonSpread = 0.2f;
-            bySample->setParameters (parameters, false);
-            byBlock->setParameters (parameters, false);
+            // A jump of the position alone leaves the voices as they were.
+            if (! c.jumpMidway)
+                parameters.unisonSpread = 0.2f;
+            bySample->setParameters (parameters, c.jumpMidway);
+            byBlock->setParameters (parameters, c.jumpMidway);
         }
 
         for (int i = start; i < start + n; ++i)
@@ -732,7 +736,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, WavetableBlock,
                                              BlockCase { "Modulated", 4, 0.0f, 1, false, true },
                                              // Steps of a whole cycle or more, and a sixth of one.
                                              BlockCase { "FourVoicesAtTheRate", 4, 0.0f, 0, false, false, 44100.0f },
-                                             BlockCase { "FiveVoicesHigh", 5, 0.0f, 0, true, true, 7350.0f }),
+                                             BlockCase { "FiveVoicesHigh", 5, 0.0f, 0, true, true, 7350.0f },
+                                             // Blocks that start inside a segment after a jump.
+                                             BlockCase { "SevenVoicesJumping", 7, 0.0f, 0, true, true, 220.0f, true }),
                           [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (WavetableOscillator, RendersSilenceInBlocksWithoutATable)

@@ -367,3 +367,17 @@ TEST (ResynthVoice, TheOutputLevelFollowsEachNewFrequency)
         EXPECT_FLOAT_EQ (v.voice.getOutputGainDb(), 3.0103f * (note - 60.0f) / 12.0f) << hz;
     }
 }
+
+// Mode 1's chorus rate is kept while the colour rests: a new colour after
+// steady blocks must take its own rate at once.
+TEST (ResynthVoice, TheChorusRateFollowsEachNewColour)
+{
+    const TestSample source (sineFrames (220.0, 8192, 0.5f));
+    SampleVoice v (source);
+
+    for (const float color : { 0.3f, 0.3f, 0.8f, 0.0f, 1.0f, 0.3f })
+    {
+        (void) v.render (1, 0.5f, color, 0.5f, 220.0f, 3);
+        EXPECT_EQ (v.voice.chorus.displayRate.load(), TVKResynthVoice::sweep (color, 1000.0f, 0.0f, 0.125f)) << color;
+    }
+}
