@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,38 @@ public:
         and at the bottom: the same pixels as the framework's alpha multiply
         followed by its section move, in one pass. */
     static void fadeAndMove (juce::Image& image, float amount, int dx, int dy);
+
+    /** Fills `area` in `fill` and then in a vertical `gradient`, and
+        `outline` in `stroke`, each through `transform`, onto `image` within
+        `clip` (a clip's edge table as the framework keeps it; null for the
+        whole image): the same pixels as the framework's clip to the area
+        with two fills of it and a fill of the outline, but the area's two
+        fills in one pass, with one store for the pixels it covers whole. */
+    static void fillCurve (juce::Image& image, const juce::Path& area, const juce::Path& outline,
+                           const juce::AffineTransform& transform, juce::Colour fill,
+                           const juce::ColourGradient& gradient, juce::Colour stroke,
+                           const juce::EdgeTable* clip = nullptr);
+
+    /** A path's coverage of an image's pixels, kept to cut images to that
+        path again and again: apply gives the pixels that drawing the image
+        clipped to the path onto a transparent one gives. */
+    class ClipMask
+    {
+    public:
+        void build (juce::Rectangle<int> bounds, const juce::Path& path, const juce::AffineTransform& transform);
+        void apply (juce::Image& image) const;
+        [[nodiscard]] bool fits (const juce::Image& image) const noexcept { return image.getBounds() == bounds; }
+        /** The clip's edge table, as the framework's clip to the path keeps it. */
+        [[nodiscard]] const juce::EdgeTable* getTable() const noexcept { return table ? &*table : nullptr; }
+
+    private:
+        std::optional<juce::EdgeTable> table;
+        /** Per pixel, the weight the framework's blit gives it (256 for whole
+            coverage); per row, the run it covers whole. */
+        std::vector<juce::uint16> weights;
+        std::vector<juce::Range<int>> wholeRuns;
+        juce::Rectangle<int> bounds;
+    };
 
     /** The spectrum area's axis, extended below 0 for the points left of the area. */
     [[nodiscard]] static float frequencyAt (float p) noexcept;
@@ -83,6 +116,8 @@ public:
         256 - alpha), a byte rather than a 16-bit factor so that the blend
         reads half as much. */
     std::vector<juce::uint8> shadeAlpha;
+    /** The rounded corners' cut, for the composite. */
+    ClipMask cornerMask;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
@@ -94,7 +129,8 @@ private:
         so the curve is stroked once per update instead of once per drawing. */
     void buildLiveOutline();
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
-    /** Draws the shaded waterfall from the cached composite; false when the
+    /** Draws the whole area from the cached composite (the shaded waterfall,
+        the live curve on it, cut to the rounded corners); false when the
         scale leaves no whole-pixel blit, for the caller to draw it directly. */
     bool paintComposite (juce::Graphics& g);
 

@@ -258,6 +258,129 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
     }
 }
 
+int countDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB() ? 1 : 0;
+
+    return differing;
+}
+
+juce::Image randomPixels (int width, int height, int seed)
+{
+    juce::Random random (seed);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    return image;
+}
+
+// The curve's fills in one pass give the framework's clip and fills exactly,
+// over any pixels, at both editor scales, on the whole image or within a
+// rounded clip: whole and partly covered pixels, long runs at one partial
+// level (a flat edge between rows), the area running past the image, and
+// nothing to fill.
+TEST (LPCFilterResponseWaterfall, CurveFillMatchesTheFrameworksClipAndFills)
+{
+    constexpr int width = 48, height = 24;
+    juce::Path wave, flat, none;
+    wave.startNewSubPath (-6.0f, 40.0f);
+
+    for (int i = 0; i <= 30; ++i)
+        wave.lineTo (-6.0f + 2.0f * (float) i, 12.0f + 9.0f * std::sin (0.45f * (float) i) + 0.37f);
+
+    wave.lineTo (60.0f, 40.0f);
+    wave.closeSubPath();
+    wave = wave.createPathWithRoundedCorners (4.0f);
+    flat.addRectangle (3.3f, 10.3f, 37.4f, 30.0f);
+    const juce::Colour fill (0xFF1C1F24), stroke (0xFF8D7AFF);
+    const auto gradient =
+        juce::ColourGradient::vertical (stroke, 0.0f, stroke.withAlpha ((juce::uint8) 0), (float) height);
+
+    juce::Path rounded;
+    rounded.addRoundedRectangle (1.0f, 1.0f, 46.0f, 22.0f, 7.0f);
+
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto clipped : { false, true })
+            for (const auto* area : { &wave, &flat, &none })
+            {
+                SCOPED_TRACE (testing::Message() << "scale " << scale << (clipped ? ", clipped" : "") << ", area "
+                                                 << (area == &wave   ? "wave"
+                                                     : area == &flat ? "flat"
+                                                                     : "none"));
+                juce::Path outline;
+                juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+                    .createStrokedPath (outline, *area, {}, scale);
+                const auto base =
+                    randomPixels (juce::roundToInt (width * scale), juce::roundToInt (height * scale), 11);
+                auto expected = base.createCopy();
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+
+                    if (clipped)
+                        g.reduceClipRegion (rounded);
+
+                    {
+                        juce::Graphics::ScopedSaveState saved (g);
+
+                        if (g.reduceClipRegion (*area))
+                        {
+                            g.setColour (fill);
+                            g.fillAll();
+                            g.setGradientFill (gradient);
+                            g.fillAll();
+                        }
+                    }
+                    g.setColour (stroke);
+                    g.fillPath (outline);
+                }
+
+                auto actual = base.createCopy();
+                TVKLPCFilterResponse::ClipMask mask;
+                mask.build (actual.getBounds(), rounded, juce::AffineTransform::scale (scale));
+                TVKLPCFilterResponse::fillCurve (actual, *area, outline, juce::AffineTransform::scale (scale), fill,
+                                                 gradient, stroke, clipped ? mask.getTable() : nullptr);
+                EXPECT_EQ (countDiffering (actual, expected), 0);
+            }
+}
+
+// The kept cut gives what a blit clipped to the path onto nothing gives, for
+// the area's rounded rectangle and a shape with partly covered pixels on
+// every side.
+TEST (LPCFilterResponseWaterfall, ClipMaskCutsAsTheFrameworksClippedBlit)
+{
+    juce::Path rounded, ellipse;
+    rounded.addRoundedRectangle (1.0f, 1.0f, 46.0f, 22.0f, 7.0f);
+    ellipse.addEllipse (2.3f, -3.1f, 40.6f, 25.7f);
+
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto* path : { &rounded, &ellipse })
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << (path == &rounded ? ", rounded" : ", ellipse"));
+            const auto source = randomPixels (juce::roundToInt (48 * scale), juce::roundToInt (24 * scale), 5);
+            juce::Image expected (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.reduceClipRegion (*path, juce::AffineTransform::scale (scale));
+                g.drawImageAt (source, 0, 0);
+            }
+
+            auto actual = source.createCopy();
+            TVKLPCFilterResponse::ClipMask mask;
+            mask.build (actual.getBounds(), *path, juce::AffineTransform::scale (scale));
+            ASSERT_TRUE (mask.fits (actual));
+            mask.apply (actual);
+            EXPECT_EQ (countDiffering (actual, expected), 0);
+        }
+}
+
 // The cached shaded composite paints what the waterfall, the shade over it
 // and the live curve paint drawn one after the other, at rest and while the
 // curve moves, at both editor scales.
