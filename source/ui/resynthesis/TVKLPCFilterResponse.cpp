@@ -221,7 +221,9 @@ void TVKLPCFilterResponse::timerCallback()
 
     buildLivePath();
     buildLiveOutline();
-    snapshots.push_back ({ livePath, liveOutline });
+    const auto lowest =
+        std::max_element (curvePoints.begin(), curvePoints.end(), [] (auto a, auto b) { return a.y < b.y; });
+    snapshots.push_back ({ livePath, liveOutline, lowest != curvePoints.end() ? lowest->y : 0.0f });
     compositeIsCurrent = false;
 }
 
@@ -271,7 +273,7 @@ void TVKLPCFilterResponse::buildLivePath()
         path.closeSubPath();
     }
 
-    livePath = path.createPathWithRoundedCorners (4.0f);
+    livePath = path.createPathWithRoundedCorners (cornerRadius);
 }
 
 void TVKLPCFilterResponse::buildLiveOutline()
@@ -285,7 +287,7 @@ void TVKLPCFilterResponse::buildLiveOutline()
     liveOutlineScale = displayScale;
 }
 
-void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy)
+void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy, int rows)
 {
     // The framework's alpha multiply and section move, in one pass over
     // whole rows of bytes (which the compiler vectorises) instead of two
@@ -299,6 +301,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
 
     dx = std::clamp (dx, 0, iw);
     dy = std::clamp (dy, 0, ih);
+    const auto written = rows < 0 ? ih : std::min (rows, ih);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto bytesPerPixel = data.pixelStride;
     const auto multiplier = (unsigned) (int) (amount * 255.0f) + 1u;
@@ -306,7 +309,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
     const auto keptBytes = (size_t) (iw - dx) * (size_t) bytesPerPixel;
     const auto clearedBytes = (size_t) dx * (size_t) bytesPerPixel;
 
-    for (int y = 0; y < ih - dy; ++y)
+    for (int y = 0; y < std::min (ih - dy, written); ++y)
     {
         auto* row = data.getLinePointer (y);
         const auto* source = data.getLinePointer (y + dy);
@@ -327,7 +330,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
         std::fill (row, row + clearedBytes, (juce::uint8) 0);
     }
 
-    for (int y = std::max (0, ih - dy); y < ih; ++y)
+    for (int y = std::max (0, ih - dy); y < written; ++y)
     {
         auto* row = data.getLinePointer (y);
         std::fill (row, row + (size_t) iw * (size_t) bytesPerPixel, (juce::uint8) 0);
@@ -344,8 +347,23 @@ void TVKLPCFilterResponse::vBlankCallback()
     if (waterfall.isValid())
     {
         const auto s = displayScale;
+        const auto iw = (float) waterfall.getWidth();
+        const auto ih = (float) waterfall.getHeight();
+
+        // The newest area covers the rows below its lowest vertex whole
+        // (past its rounded corners and their edge), and its opaque fill
+        // replaces them: they need not be faded and moved first.
+        const auto& newest = snapshots.back();
+        const auto newestBounds =
+            newest.area.getBoundsTransformed (juce::AffineTransform::scale (s).translated ((float) xMargin * s, 0.0f));
+        auto rows = -1;
+
+        if (newestBounds.getX() <= 0.0f && newestBounds.getRight() >= iw &&
+            newestBounds.getBottom() - cornerRadius * s >= ih)
+            rows = (int) std::ceil ((newest.lowest + cornerRadius + 1.0f) * s);
+
         fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s),
-                     juce::roundToInt (stepUp * (float) n * s));
+                     juce::roundToInt (stepUp * (float) n * s), rows);
 
         juce::Graphics g (waterfall);
 

@@ -35,8 +35,9 @@ public:
     /** Multiplies every alpha of `image` by `amount` and moves its content
         `dx` px right and `dy` px up, clearing what is uncovered on the left
         and at the bottom: the same pixels as the framework's alpha multiply
-        followed by its section move, in one pass. */
-    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy);
+        followed by its section move, in one pass. Only the first `rows` rows
+        are written (all when negative): the caller paints over the others. */
+    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy, int rows = -1);
 
     /** Fills `area` in `fill` and then in a vertical `gradient`, and
         `outline` in `stroke`, each through `transform`, onto `image` within
@@ -81,6 +82,7 @@ public:
     /** -1 dB per update. */
     static constexpr float decay = 0.8912509f;
     static constexpr float floorDb = -90.0f;
+    static constexpr float cornerRadius = 4.0f;
 
     TVKLPCModelReadout* readout = nullptr;
     std::vector<float> frequencies;
@@ -100,11 +102,13 @@ public:
     juce::Path liveOutline;
     float liveOutlineScale = 0.0f;
 
-    /** An update queued for the waterfall: the curve's area and its outline. */
+    /** An update queued for the waterfall: the curve's area, its outline,
+        and its lowest vertex. */
     struct Snapshot
     {
         juce::Path area;
         juce::Path outline;
+        float lowest = 0.0f;
     };
     std::deque<Snapshot> snapshots;
     juce::ColourGradient fillGradient;

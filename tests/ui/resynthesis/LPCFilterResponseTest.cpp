@@ -208,7 +208,8 @@ TEST_F (LPCFilterResponseTest, QueuedUpdatesGetTheirOwnAgeOffsets)
 }
 
 // The one-pass fade and move gives the framework's pixels exactly, for
-// moves across rows, within one row, and past the edges.
+// moves across rows, within one row, and past the edges; given fewer rows,
+// those rows exactly and the rest untouched.
 TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
 {
     struct MoveCase
@@ -216,9 +217,11 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
         int frames;
         int dx;
         int dy;
+        int rows;
     };
-    const MoveCase cases[] { { 1, 13, 3 }, { 3, 39, 9 }, { 1, 26, 6 }, { 1, 13, 0 }, { 1, 0, 0 },
-                             { 1, 0, 5 },  { 9, 64, 2 }, { 2, 5, 40 }, { 1, 80, 80 } };
+    const MoveCase cases[] { { 1, 13, 3, -1 }, { 3, 39, 9, -1 }, { 1, 26, 6, -1 }, { 1, 13, 0, -1 },  { 1, 0, 0, -1 },
+                             { 1, 0, 5, -1 },  { 9, 64, 2, -1 }, { 2, 5, 40, -1 }, { 1, 80, 80, -1 }, { 1, 13, 3, 20 },
+                             { 2, 26, 6, 33 }, { 1, 13, 0, 0 },  { 1, 13, 3, 99 } };
     juce::Random random (72);
     juce::Image pattern (juce::Image::ARGB, 61, 37, true);
 
@@ -228,7 +231,7 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy);
+        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy << ", rows " << c.rows);
         const auto amount = std::pow (TVKLPCFilterResponse::decay, (float) c.frames);
         auto expected = pattern.createCopy();
         const auto w = expected.getWidth();
@@ -247,12 +250,16 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
         }
 
         auto actual = pattern.createCopy();
-        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy);
+        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy, c.rows);
+        const auto rows = c.rows < 0 ? h : std::min (c.rows, h);
         int differing = 0;
 
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                differing += actual.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+            {
+                const auto& wanted = y < rows ? expected : pattern;
+                differing += actual.getPixelAt (x, y).getARGB() != wanted.getPixelAt (x, y).getARGB() ? 1 : 0;
+            }
 
         EXPECT_EQ (differing, 0);
     }
