@@ -150,8 +150,11 @@ void TVKLPCFilterResponse::resized()
     const auto imageHeight = juce::roundToInt ((float) h * 1.5f * displayScale);
 
     if (! waterfall.isValid() || waterfall.getWidth() != imageWidth || waterfall.getHeight() != imageHeight)
+    {
         waterfall = imageWidth > 0 && imageHeight > 0 ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true)
                                                       : juce::Image();
+        inkedTop = waterfall.getHeight();
+    }
 
     shade = {};
     compositeIsCurrent = false;
@@ -287,7 +290,7 @@ void TVKLPCFilterResponse::buildLiveOutline()
     liveOutlineScale = displayScale;
 }
 
-void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy, int rows)
+void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy, int from, int to)
 {
     // The framework's alpha multiply and section move, in one pass over
     // whole rows of bytes (which the compiler vectorises) instead of two
@@ -301,7 +304,8 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
 
     dx = std::clamp (dx, 0, iw);
     dy = std::clamp (dy, 0, ih);
-    const auto written = rows < 0 ? ih : std::min (rows, ih);
+    const auto written = to < 0 ? ih : std::min (to, ih);
+    from = std::max (from, 0);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto bytesPerPixel = data.pixelStride;
     const auto multiplier = (unsigned) (int) (amount * 255.0f) + 1u;
@@ -309,7 +313,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
     const auto keptBytes = (size_t) (iw - dx) * (size_t) bytesPerPixel;
     const auto clearedBytes = (size_t) dx * (size_t) bytesPerPixel;
 
-    for (int y = 0; y < std::min (ih - dy, written); ++y)
+    for (int y = from; y < std::min (ih - dy, written); ++y)
     {
         auto* row = data.getLinePointer (y);
         const auto* source = data.getLinePointer (y + dy);
@@ -330,7 +334,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
         std::fill (row, row + clearedBytes, (juce::uint8) 0);
     }
 
-    for (int y = std::max (0, ih - dy); y < written; ++y)
+    for (int y = std::max (from, ih - dy); y < written; ++y)
     {
         auto* row = data.getLinePointer (y);
         std::fill (row, row + (size_t) iw * (size_t) bytesPerPixel, (juce::uint8) 0);
@@ -362,8 +366,11 @@ void TVKLPCFilterResponse::vBlankCallback()
             newestBounds.getBottom() - cornerRadius * s >= ih)
             rows = (int) std::ceil ((newest.lowest + cornerRadius + 1.0f) * s);
 
-        fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s),
-                     juce::roundToInt (stepUp * (float) n * s), rows);
+        // Rows whose source lies above the ink stay clear.
+        const auto dy = juce::roundToInt (stepUp * (float) n * s);
+        inkedTop = std::max (0, inkedTop - dy);
+        fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s), dy, inkedTop,
+                     rows);
 
         juce::Graphics g (waterfall);
 
@@ -374,6 +381,10 @@ void TVKLPCFilterResponse::vBlankCallback()
             const auto transform = juce::AffineTransform::scale (s).translated (((float) xMargin + stepRight * age) * s,
                                                                                 -stepUp * age * s);
             const auto& snapshot = snapshots[(size_t) index];
+            const auto top = snapshot.outline.getBoundsTransformed (transform)
+                                 .getUnion (snapshot.area.getBoundsTransformed (transform))
+                                 .getY();
+            inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
 
             g.setColour (background);
             g.fillPath (snapshot.area, transform);

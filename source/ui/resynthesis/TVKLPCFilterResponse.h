@@ -35,9 +35,10 @@ public:
     /** Multiplies every alpha of `image` by `amount` and moves its content
         `dx` px right and `dy` px up, clearing what is uncovered on the left
         and at the bottom: the same pixels as the framework's alpha multiply
-        followed by its section move, in one pass. Only the first `rows` rows
-        are written (all when negative): the caller paints over the others. */
-    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy, int rows = -1);
+        followed by its section move, in one pass. Only rows `from` to `to`
+        (to the last when negative) are written: above them the image is
+        clear down to `from + dy`, below them the caller paints over it. */
+    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy, int from = 0, int to = -1);
 
     /** Fills `area` in `fill` and then in a vertical `gradient`, and
         `outline` in `stroke`, each through `transform`, onto `image` within
@@ -113,6 +114,8 @@ public:
     std::deque<Snapshot> snapshots;
     juce::ColourGradient fillGradient;
     juce::Image waterfall;
+    /** The waterfall's first row that may hold ink: those above are clear. */
+    int inkedTop = 0;
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;

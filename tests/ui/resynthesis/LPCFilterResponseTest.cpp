@@ -208,8 +208,8 @@ TEST_F (LPCFilterResponseTest, QueuedUpdatesGetTheirOwnAgeOffsets)
 }
 
 // The one-pass fade and move gives the framework's pixels exactly, for
-// moves across rows, within one row, and past the edges; given fewer rows,
-// those rows exactly and the rest untouched.
+// moves across rows, within one row, and past the edges; given a span of
+// rows, those rows exactly and the rest untouched.
 TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
 {
     struct MoveCase
@@ -217,11 +217,13 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
         int frames;
         int dx;
         int dy;
-        int rows;
+        int from;
+        int to;
     };
-    const MoveCase cases[] { { 1, 13, 3, -1 }, { 3, 39, 9, -1 }, { 1, 26, 6, -1 }, { 1, 13, 0, -1 },  { 1, 0, 0, -1 },
-                             { 1, 0, 5, -1 },  { 9, 64, 2, -1 }, { 2, 5, 40, -1 }, { 1, 80, 80, -1 }, { 1, 13, 3, 20 },
-                             { 2, 26, 6, 33 }, { 1, 13, 0, 0 },  { 1, 13, 3, 99 } };
+    const MoveCase cases[] { { 1, 13, 3, 0, -1 },  { 3, 39, 9, 0, -1 }, { 1, 26, 6, 0, -1 },  { 1, 13, 0, 0, -1 },
+                             { 1, 0, 0, 0, -1 },   { 1, 0, 5, 0, -1 },  { 9, 64, 2, 0, -1 },  { 2, 5, 40, 0, -1 },
+                             { 1, 80, 80, 0, -1 }, { 1, 13, 3, 0, 20 }, { 2, 26, 6, 0, 33 },  { 1, 13, 0, 0, 0 },
+                             { 1, 13, 3, 0, 99 },  { 1, 13, 3, 7, -1 }, { 2, 26, 6, 12, 30 }, { 1, 13, 3, 35, -1 } };
     juce::Random random (72);
     juce::Image pattern (juce::Image::ARGB, 61, 37, true);
 
@@ -231,7 +233,8 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy << ", rows " << c.rows);
+        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy << ", rows " << c.from
+                                         << " to " << c.to);
         const auto amount = std::pow (TVKLPCFilterResponse::decay, (float) c.frames);
         auto expected = pattern.createCopy();
         const auto w = expected.getWidth();
@@ -250,14 +253,14 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
         }
 
         auto actual = pattern.createCopy();
-        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy, c.rows);
-        const auto rows = c.rows < 0 ? h : std::min (c.rows, h);
+        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy, c.from, c.to);
+        const auto to = c.to < 0 ? h : std::min (c.to, h);
         int differing = 0;
 
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
-                const auto& wanted = y < rows ? expected : pattern;
+                const auto& wanted = y >= c.from && y < to ? expected : pattern;
                 differing += actual.getPixelAt (x, y).getARGB() != wanted.getPixelAt (x, y).getARGB() ? 1 : 0;
             }
 
