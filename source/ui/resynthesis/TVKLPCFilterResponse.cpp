@@ -373,6 +373,27 @@ void TVKLPCFilterResponse::vBlankCallback()
                      rows);
 
         juce::Graphics g (waterfall);
+        const auto width = waterfall.getWidth();
+        const auto height = waterfall.getHeight();
+
+        // A fill's edge table spans its clip's rows, and grows for all of them
+        // when one row needs more edges: clipped to the rows the path can
+        // touch, it holds the same rows and builds the same pixels.
+        const auto fillWithinRows =
+            [&g, width] (const juce::Path& path, const juce::AffineTransform& transform, int from, int to)
+        {
+            const auto bounds = path.getBoundsTransformed (transform);
+            from = std::max (from, (int) std::floor (bounds.getY()) - 1);
+            to = std::min (to, (int) std::ceil (bounds.getBottom()) + 1);
+
+            if (from >= to)
+                return;
+
+            juce::Graphics::ScopedSaveState saved (g);
+
+            if (g.reduceClipRegion (juce::Rectangle<int> (0, from, width, to - from)))
+                g.fillPath (path, transform);
+        };
 
         for (int index = 0; index < n; ++index)
         {
@@ -386,12 +407,14 @@ void TVKLPCFilterResponse::vBlankCallback()
                                  .getY();
             inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
 
+            // The rows the newest area covers whole are one rectangle.
+            const auto covered = index == n - 1 && rows >= 0 ? std::min (rows, height) : height;
             g.setColour (background);
-            g.fillPath (snapshot.area, transform);
+            fillWithinRows (snapshot.area, transform, 0, covered);
+            g.fillRect (0, covered, width, height - covered);
             g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
-                                                               TVKColours::grey8.withAlpha (alpha),
-                                                               (float) waterfall.getHeight()));
-            g.fillPath (snapshot.outline, transform);
+                                                               TVKColours::grey8.withAlpha (alpha), (float) height));
+            fillWithinRows (snapshot.outline, transform, 0, height);
         }
     }
 

@@ -13,6 +13,7 @@
 #include "services/base/TVKServiceKeys.h"
 #include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 
 // The spectrum analyser of the resynthesis view in a window, on the real
@@ -467,6 +468,77 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
         EXPECT_LE (largest, 1);
         EXPECT_LE (largestInCorners, 16);
         EXPECT_GT (orvia::test::countInked (response().waterfall), 0);
+    }
+}
+
+// Frame after frame, with one or several curves queued, the waterfall holds
+// what the framework's plain alpha multiply, section move and fills of every
+// curve's area and outline give, at both editor scales, with the newest
+// curve low and high.
+TEST_F (LPCFilterResponseTest, WaterfallFramesMatchTheFrameworksPlainSequence)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::Image probe (juce::Image::ARGB, juce::roundToInt (areaWidth * scale),
+                           juce::roundToInt (areaHeight * scale), true);
+        {
+            juce::Graphics g (probe);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            response().paintEntireComponent (g, true);
+        }
+        ASSERT_EQ (response().displayScale, scale);
+        auto& r = response();
+
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            SCOPED_TRACE (frame);
+
+            for (int queued = 0; queued <= frame % 3; ++queued)
+            {
+                publishFlat (-50.0f + 9.0f * (float) ((frame * 5 + queued) % 9));
+                r.timerCallback();
+            }
+
+            auto expected = r.waterfall.createCopy();
+            const auto n = (int) r.snapshots.size();
+            const auto w = expected.getWidth();
+            const auto h = expected.getHeight();
+            const auto dx = std::min (w, juce::roundToInt (TVKLPCFilterResponse::stepRight * (float) n * scale));
+            const auto dy = std::min (h, juce::roundToInt (TVKLPCFilterResponse::stepUp * (float) n * scale));
+            expected.multiplyAllAlphas (std::pow (TVKLPCFilterResponse::decay, (float) n));
+            expected.moveImageSection (dx, 0, 0, dy, w - dx, h - dy);
+            expected.clear ({ 0, 0, dx, h });
+            expected.clear ({ 0, h - dy, w, dy });
+            {
+                juce::Graphics g (expected);
+
+                for (int index = 0; index < n; ++index)
+                {
+                    const auto age = (float) (n - 1 - index);
+                    const auto alpha = std::pow (TVKLPCFilterResponse::decay, age);
+                    const auto transform = juce::AffineTransform::scale (scale).translated (
+                        ((float) r.xMargin + TVKLPCFilterResponse::stepRight * age) * scale,
+                        -TVKLPCFilterResponse::stepUp * age * scale);
+                    g.setColour (juce::Colour (0xFF1C1F24));
+                    g.fillPath (r.snapshots[(size_t) index].area, transform);
+                    g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
+                                                                       TVKColours::grey8.withAlpha (alpha), (float) h));
+                    g.fillPath (r.snapshots[(size_t) index].outline, transform);
+                }
+            }
+
+            r.vBlankCallback();
+            // Bar the last column: the framework leaves it a little short of
+            // whole coverage where an area runs past it, while the rows an
+            // area covers whole are filled as one rectangle. That column lies
+            // outside the rounded corners and only moves out of the image.
+            const auto lastColumn = juce::Rectangle<int> (0, 0, w - 1, h);
+            ASSERT_EQ (countDiffering (r.waterfall.getClippedImage (lastColumn), expected.getClippedImage (lastColumn)),
+                       0);
+        }
+
+        EXPECT_GT (orvia::test::countInked (r.waterfall), 0);
     }
 }
 
