@@ -154,6 +154,7 @@ void TVKLPCFilterResponse::resized()
         waterfall = imageWidth > 0 && imageHeight > 0 ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true)
                                                       : juce::Image();
         inkedTop = waterfall.getHeight();
+        solidFrom = waterfall.getHeight();
     }
 
     shade = {};
@@ -407,11 +408,20 @@ void TVKLPCFilterResponse::vBlankCallback()
                                  .getY();
             inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
 
-            // The rows the newest area covers whole are one rectangle.
+            // The rows the newest area covers whole are one rectangle. Alone
+            // in its frame, it need only fill the left edge of the rows the
+            // last frame's rectangle filled too: elsewhere they still hold
+            // that fill, which nothing has drawn over since.
             const auto covered = index == n - 1 && rows >= 0 ? std::min (rows, height) : height;
+            const auto leftEdge = (int) std::ceil (s) + 1;
             g.setColour (background);
             fillWithinRows (snapshot.area, transform, 0, covered);
-            g.fillRect (0, covered, width, height - covered);
+            g.fillRect (0, covered, n == 1 && covered >= solidFrom ? std::min (leftEdge, width) : width,
+                        height - covered);
+
+            if (index == n - 1)
+                solidFrom = covered;
+
             g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
                                                                TVKColours::grey8.withAlpha (alpha), (float) height));
             fillWithinRows (snapshot.outline, transform, 0, height);

@@ -116,6 +116,9 @@ public:
     juce::Image waterfall;
     /** The waterfall's first row that may hold ink: those above are clear. */
     int inkedTop = 0;
+    /** The first row of the last frame's rectangle of the area's fill, which
+        holds that fill but for its left edge's stroke. */
+    int solidFrom = 0;
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;
