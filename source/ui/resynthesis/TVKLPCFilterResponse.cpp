@@ -357,7 +357,9 @@ void TVKLPCFilterResponse::vBlankCallback()
 
         // The newest area covers the rows below its lowest vertex whole
         // (past its rounded corners and their edge), and its opaque fill
-        // replaces them: they need not be faded and moved first.
+        // replaces them: they need not be faded and moved first. The
+        // framework leaves the last column a little short of whole; that
+        // column lies outside the rounded corners and only moves out.
         const auto& newest = snapshots.back();
         const auto newestBounds =
             newest.area.getBoundsTransformed (juce::AffineTransform::scale (s).translated ((float) xMargin * s, 0.0f));
