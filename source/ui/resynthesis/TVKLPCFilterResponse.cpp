@@ -13,6 +13,106 @@ constexpr float lowestHz = 0.020817878f;
 constexpr float belowSpanHz = 21.37996f;
 const juce::Colour background { TVKColours::grey10 };
 const juce::Colour accent { TVKColours::violet2 };
+constexpr juce::uint16 wholeWeight = 256;
+
+// The framework's solid fill of an opaque colour and its vertical gradient
+// fill over the same edge table, blended pixel by pixel as its fillers blend
+// them; a pixel covered whole takes the row's result in one store.
+struct AreaFill
+{
+    const juce::Image::BitmapData& data;
+    juce::PixelARGB fill;
+    const juce::PixelARGB* shades;
+    const juce::PixelARGB* filled;
+    juce::PixelARGB* line = nullptr;
+    juce::PixelARGB shade, whole;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        shade = shades[y];
+        whole = filled[y];
+    }
+
+    void handleEdgeTablePixel (int x, int level) noexcept
+    {
+        line[x].blend (fill, (juce::uint32) level);
+        line[x].blend (shade, (juce::uint32) level);
+    }
+
+    void handleEdgeTablePixelFull (int x) noexcept { line[x] = whole; }
+
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        auto solid = fill;
+        solid.multiplyAlpha (level);
+
+        for (auto* p = line + x; p < line + x + width; ++p)
+        {
+            if (solid.getAlpha() >= 0xff)
+                *p = solid;
+            else
+                p->blend (solid);
+
+            if (level < 0xff)
+                p->blend (shade, (juce::uint32) level);
+            else
+                p->blend (shade);
+        }
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept { std::fill (line + x, line + x + width, whole); }
+};
+
+// The framework's solid fill, as its filler blends it.
+struct SolidFill
+{
+    const juce::Image::BitmapData& data;
+    juce::PixelARGB colour;
+    juce::PixelARGB* line = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+    void handleEdgeTablePixel (int x, int level) noexcept { line[x].blend (colour, (juce::uint32) level); }
+    void handleEdgeTablePixelFull (int x) noexcept { line[x].blend (colour); }
+
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        auto p = colour;
+        p.multiplyAlpha (level);
+        run (x, width, p);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept { run (x, width, colour); }
+
+    void run (int x, int width, juce::PixelARGB p) noexcept
+    {
+        if (p.getAlpha() >= 0xff)
+            std::fill (line + x, line + x + width, p);
+        else
+            for (auto* d = line + x; d < line + x + width; ++d)
+                d->blend (p);
+    }
+};
+
+// The weight the framework's untransformed blit gives each pixel of an edge
+// table: the level, or whole where it copies.
+struct WeightRecorder
+{
+    juce::uint16* weights;
+    int width;
+    juce::uint16* line = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept { line = weights + (size_t) y * (size_t) width; }
+    void handleEdgeTablePixel (int x, int level) noexcept { line[x] = (juce::uint16) level; }
+    void handleEdgeTablePixelFull (int x) noexcept { line[x] = wholeWeight; }
+
+    void handleEdgeTableLine (int x, int count, int level) noexcept
+    {
+        std::fill_n (line + x, count, level < 0xfe ? (juce::uint16) level : wholeWeight);
+    }
+
+    void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (line + x, count, wholeWeight); }
+};
 } // namespace
 
 TVKLPCFilterResponse::TVKLPCFilterResponse (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
@@ -50,8 +150,12 @@ void TVKLPCFilterResponse::resized()
     const auto imageHeight = juce::roundToInt ((float) h * 1.5f * displayScale);
 
     if (! waterfall.isValid() || waterfall.getWidth() != imageWidth || waterfall.getHeight() != imageHeight)
+    {
         waterfall = imageWidth > 0 && imageHeight > 0 ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true)
                                                       : juce::Image();
+        inkedTop = waterfall.getHeight();
+        solidFrom = waterfall.getHeight();
+    }
 
     shade = {};
     compositeIsCurrent = false;
@@ -121,7 +225,10 @@ void TVKLPCFilterResponse::timerCallback()
 
     buildLivePath();
     buildLiveOutline();
-    snapshots.push_back ({ livePath, liveOutline });
+    const auto lowest =
+        std::max_element (curvePoints.begin(), curvePoints.end(), [] (auto a, auto b) { return a.y < b.y; });
+    snapshots.push_back ({ livePath, liveOutline, lowest != curvePoints.end() ? lowest->y : 0.0f });
+    compositeIsCurrent = false;
 }
 
 void TVKLPCFilterResponse::buildLivePath()
@@ -170,7 +277,7 @@ void TVKLPCFilterResponse::buildLivePath()
         path.closeSubPath();
     }
 
-    livePath = path.createPathWithRoundedCorners (4.0f);
+    livePath = path.createPathWithRoundedCorners (cornerRadius);
 }
 
 void TVKLPCFilterResponse::buildLiveOutline()
@@ -184,7 +291,7 @@ void TVKLPCFilterResponse::buildLiveOutline()
     liveOutlineScale = displayScale;
 }
 
-void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy)
+void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy, int from, int to)
 {
     // The framework's alpha multiply and section move, in one pass over
     // whole rows of bytes (which the compiler vectorises) instead of two
@@ -198,6 +305,8 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
 
     dx = std::clamp (dx, 0, iw);
     dy = std::clamp (dy, 0, ih);
+    const auto written = to < 0 ? ih : std::min (to, ih);
+    from = std::max (from, 0);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto bytesPerPixel = data.pixelStride;
     const auto multiplier = (unsigned) (int) (amount * 255.0f) + 1u;
@@ -205,7 +314,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
     const auto keptBytes = (size_t) (iw - dx) * (size_t) bytesPerPixel;
     const auto clearedBytes = (size_t) dx * (size_t) bytesPerPixel;
 
-    for (int y = 0; y < ih - dy; ++y)
+    for (int y = from; y < std::min (ih - dy, written); ++y)
     {
         auto* row = data.getLinePointer (y);
         const auto* source = data.getLinePointer (y + dy);
@@ -226,7 +335,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
         std::fill (row, row + clearedBytes, (juce::uint8) 0);
     }
 
-    for (int y = std::max (0, ih - dy); y < ih; ++y)
+    for (int y = std::max (from, ih - dy); y < written; ++y)
     {
         auto* row = data.getLinePointer (y);
         std::fill (row, row + (size_t) iw * (size_t) bytesPerPixel, (juce::uint8) 0);
@@ -243,10 +352,51 @@ void TVKLPCFilterResponse::vBlankCallback()
     if (waterfall.isValid())
     {
         const auto s = displayScale;
-        fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s),
-                     juce::roundToInt (stepUp * (float) n * s));
+        const auto iw = (float) waterfall.getWidth();
+        const auto ih = (float) waterfall.getHeight();
+
+        // The newest area covers the rows below its lowest vertex whole
+        // (past its rounded corners and their edge), and its opaque fill
+        // replaces them: they need not be faded and moved first. The
+        // framework leaves the last column a little short of whole; that
+        // column lies outside the rounded corners and only moves out.
+        const auto& newest = snapshots.back();
+        const auto newestBounds =
+            newest.area.getBoundsTransformed (juce::AffineTransform::scale (s).translated ((float) xMargin * s, 0.0f));
+        auto rows = -1;
+
+        if (newestBounds.getX() <= 0.0f && newestBounds.getRight() >= iw &&
+            newestBounds.getBottom() - cornerRadius * s >= ih)
+            rows = (int) std::ceil ((newest.lowest + cornerRadius + 1.0f) * s);
+
+        // Rows whose source lies above the ink stay clear.
+        const auto dy = juce::roundToInt (stepUp * (float) n * s);
+        inkedTop = std::max (0, inkedTop - dy);
+        fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s), dy, inkedTop,
+                     rows);
 
         juce::Graphics g (waterfall);
+        const auto width = waterfall.getWidth();
+        const auto height = waterfall.getHeight();
+
+        // A fill's edge table spans its clip's rows, and grows for all of them
+        // when one row needs more edges: clipped to the rows the path can
+        // touch, it holds the same rows and builds the same pixels.
+        const auto fillWithinRows =
+            [&g, width] (const juce::Path& path, const juce::AffineTransform& transform, int from, int to)
+        {
+            const auto bounds = path.getBoundsTransformed (transform);
+            from = std::max (from, (int) std::floor (bounds.getY()) - 1);
+            to = std::min (to, (int) std::ceil (bounds.getBottom()) + 1);
+
+            if (from >= to)
+                return;
+
+            juce::Graphics::ScopedSaveState saved (g);
+
+            if (g.reduceClipRegion (juce::Rectangle<int> (0, from, width, to - from)))
+                g.fillPath (path, transform);
+        };
 
         for (int index = 0; index < n; ++index)
         {
@@ -255,19 +405,151 @@ void TVKLPCFilterResponse::vBlankCallback()
             const auto transform = juce::AffineTransform::scale (s).translated (((float) xMargin + stepRight * age) * s,
                                                                                 -stepUp * age * s);
             const auto& snapshot = snapshots[(size_t) index];
+            const auto top = snapshot.outline.getBoundsTransformed (transform)
+                                 .getUnion (snapshot.area.getBoundsTransformed (transform))
+                                 .getY();
+            inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
 
+            // The rows the newest area covers whole are one rectangle. Alone
+            // in its frame, it need only fill the left edge of the rows the
+            // last frame's rectangle filled too: elsewhere they still hold
+            // that fill, which nothing has drawn over since.
+            const auto covered = index == n - 1 && rows >= 0 ? std::min (rows, height) : height;
+            const auto leftEdge = (int) std::ceil (s) + 1;
             g.setColour (background);
-            g.fillPath (snapshot.area, transform);
+            fillWithinRows (snapshot.area, transform, 0, covered);
+            g.fillRect (0, covered, n == 1 && covered >= solidFrom ? std::min (leftEdge, width) : width,
+                        height - covered);
+
+            if (index == n - 1)
+                solidFrom = covered;
+
             g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
-                                                               TVKColours::grey8.withAlpha (alpha),
-                                                               (float) waterfall.getHeight()));
-            g.fillPath (snapshot.outline, transform);
+                                                               TVKColours::grey8.withAlpha (alpha), (float) height));
+            fillWithinRows (snapshot.outline, transform, 0, height);
         }
     }
 
     snapshots.clear();
     compositeIsCurrent = false;
     repaint();
+}
+
+void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area, const juce::Path& outline,
+                                      const juce::AffineTransform& transform, juce::Colour fill,
+                                      const juce::ColourGradient& gradient, juce::Colour stroke,
+                                      const juce::EdgeTable* clip)
+{
+    const auto bounds = image.getBounds();
+
+    if (bounds.isEmpty())
+        return;
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+    if (! area.isEmpty())
+    {
+        // The gradient is vertical: its colour for each row is what it gives
+        // over nothing in a one-pixel column.
+        const auto rows = bounds.getHeight();
+        juce::Image column (juce::Image::ARGB, 1, rows, true);
+        {
+            juce::Graphics g (column);
+            g.addTransform (transform);
+            g.setGradientFill (gradient);
+            g.fillAll();
+        }
+
+        const juce::Image::BitmapData columnData (column, juce::Image::BitmapData::readOnly);
+        std::vector<juce::PixelARGB> shades ((size_t) rows), filled ((size_t) rows);
+        const auto fillPixel = fill.getPixelARGB();
+
+        for (int y = 0; y < rows; ++y)
+        {
+            shades[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (columnData.getLinePointer (y));
+            filled[(size_t) y] = fillPixel;
+            filled[(size_t) y].blend (shades[(size_t) y]);
+        }
+
+        // The edge tables the framework's clip to the area and its fills of
+        // the clip build: the fills' rectangle is a float one under a scale.
+        auto within = clip != nullptr ? *clip : juce::EdgeTable { juce::RectangleList<int> (bounds) };
+        within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), area, transform));
+        auto covered = transform.isOnlyTranslation() ? juce::EdgeTable (within.getMaximumBounds())
+                                                     : juce::EdgeTable (within.getMaximumBounds().toFloat());
+        covered.clipToEdgeTable (within);
+        AreaFill filler { data, fillPixel, shades.data(), filled.data(), nullptr, {}, {} };
+        covered.iterate (filler);
+    }
+
+    if (! outline.isEmpty())
+    {
+        juce::EdgeTable shape (clip != nullptr ? clip->getMaximumBounds() : bounds, outline, transform);
+
+        if (clip != nullptr)
+            shape.clipToEdgeTable (*clip);
+
+        SolidFill filler { data, stroke.getPixelARGB(), nullptr };
+        shape.iterate (filler);
+    }
+}
+
+void TVKLPCFilterResponse::ClipMask::build (juce::Rectangle<int> area, const juce::Path& path,
+                                            const juce::AffineTransform& transform)
+{
+    bounds = area;
+    weights.assign ((size_t) area.getWidth() * (size_t) area.getHeight(), 0);
+    wholeRuns.assign ((size_t) area.getHeight(), {});
+    table.reset();
+
+    if (area.isEmpty())
+        return;
+
+    table.emplace (juce::RectangleList<int> (area));
+    table->clipToEdgeTable (juce::EdgeTable (area, path, transform));
+    WeightRecorder recorder { weights.data(), area.getWidth() };
+    table->iterate (recorder);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* row = weights.data() + (size_t) y * (size_t) area.getWidth();
+        const auto* end = row + area.getWidth();
+        const auto* first = std::find (row, end, wholeWeight);
+        const auto* last = std::find_if (first, end, [] (juce::uint16 w) { return w != wholeWeight; });
+        wholeRuns[(size_t) y] = { (int) (first - row), (int) (last - row) };
+    }
+}
+
+void TVKLPCFilterResponse::ClipMask::apply (juce::Image& image) const
+{
+    jassert (fits (image));
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto width = bounds.getWidth();
+
+    // Only the pixels the path does not cover whole: the blit onto nothing
+    // leaves the others as they are.
+    const auto cut = [] (juce::PixelARGB& pixel, juce::uint16 weight) noexcept
+    {
+        if (weight == wholeWeight)
+            return;
+
+        juce::PixelARGB out (0, 0, 0, 0);
+        out.blend (pixel, weight);
+        pixel = out;
+    };
+
+    for (int y = 0; y < bounds.getHeight(); ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        const auto* row = weights.data() + (size_t) y * (size_t) width;
+        const auto run = wholeRuns[(size_t) y];
+
+        for (int x = 0; x < run.getStart(); ++x)
+            cut (line[x], row[x]);
+
+        for (int x = run.getEnd(); x < width; ++x)
+            cut (line[x], row[x]);
+    }
 }
 
 juce::ColourGradient TVKLPCFilterResponse::shadeGradient() const
@@ -280,10 +562,11 @@ juce::ColourGradient TVKLPCFilterResponse::shadeGradient() const
 
 bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 {
-    // The visible part of the waterfall with the shade already over it, so a
-    // paint is one blit where it was a blit and a gradient over the whole
-    // area; rebuilt only when the waterfall has moved. The blend is the
-    // framework's; only a whole-pixel offset keeps the blit exact.
+    // The visible part of the waterfall with the shade and the live curve
+    // already over it, so a paint is one blit where it was a blit, a gradient
+    // over the whole area, two fills and a stroke, each with clips of its
+    // own; rebuilt only when the waterfall or the curve has moved. The blend
+    // is the framework's; only a whole-pixel offset keeps the blit exact.
     const auto s = displayScale;
     const auto offset = (float) xMargin * s;
     const auto fw = juce::roundToInt ((float) getWidth() * s);
@@ -301,6 +584,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         sg.setGradientFill (shadeGradient());
         sg.fillAll();
         composite = juce::Image (juce::Image::ARGB, fw, fh, false);
+        cornerMask.build (composite.getBounds(), clipPath, juce::AffineTransform::scale (s));
         shadeAlpha.resize ((size_t) fw * (size_t) fh * 4u);
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
 
@@ -336,6 +620,15 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             std::copy (o + kept, o + (size_t) fw * 4u, d + kept);
         }
 
+        // Cut to the rounded corners, with the live curve on it within them as
+        // the layers took the clip one by one, so that a paint is one blit
+        // with no clip of its own.
+        if (liveOutlineScale != displayScale)
+            buildLiveOutline();
+
+        cornerMask.apply (composite);
+        fillCurve (composite, livePath, liveOutline, juce::AffineTransform::scale (s), background, fillGradient, accent,
+                   cornerMask.getTable());
         compositeIsCurrent = true;
     }
 
@@ -353,18 +646,18 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
         resized();
     }
 
+    if (paintComposite (g))
+        return;
+
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (clipPath);
 
-    if (! paintComposite (g))
-    {
-        if (waterfall.isValid())
-            g.drawImageTransformed (
-                waterfall, juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
+    if (waterfall.isValid())
+        g.drawImageTransformed (waterfall,
+                                juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
 
-        g.setGradientFill (shadeGradient());
-        g.fillAll();
-    }
+    g.setGradientFill (shadeGradient());
+    g.fillAll();
 
     // The curve's area is rasterised once for both of its fills: clipped to
     // it, each fill covers what a fill of the path would.

@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,8 +35,42 @@ public:
     /** Multiplies every alpha of `image` by `amount` and moves its content
         `dx` px right and `dy` px up, clearing what is uncovered on the left
         and at the bottom: the same pixels as the framework's alpha multiply
-        followed by its section move, in one pass. */
-    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy);
+        followed by its section move, in one pass. Only rows `from` to `to`
+        (to the last when negative) are written: above them the image is
+        clear down to `from + dy`, below them the caller paints over it. */
+    static void fadeAndMove (juce::Image& image, float amount, int dx, int dy, int from = 0, int to = -1);
+
+    /** Fills `area` in `fill` and then in a vertical `gradient`, and
+        `outline` in `stroke`, each through `transform`, onto `image` within
+        `clip` (a clip's edge table as the framework keeps it; null for the
+        whole image): the same pixels as the framework's clip to the area
+        with two fills of it and a fill of the outline, but the area's two
+        fills in one pass, with one store for the pixels it covers whole. */
+    static void fillCurve (juce::Image& image, const juce::Path& area, const juce::Path& outline,
+                           const juce::AffineTransform& transform, juce::Colour fill,
+                           const juce::ColourGradient& gradient, juce::Colour stroke,
+                           const juce::EdgeTable* clip = nullptr);
+
+    /** A path's coverage of an image's pixels, kept to cut images to that
+        path again and again: apply gives the pixels that drawing the image
+        clipped to the path onto a transparent one gives. */
+    class ClipMask
+    {
+    public:
+        void build (juce::Rectangle<int> bounds, const juce::Path& path, const juce::AffineTransform& transform);
+        void apply (juce::Image& image) const;
+        [[nodiscard]] bool fits (const juce::Image& image) const noexcept { return image.getBounds() == bounds; }
+        /** The clip's edge table, as the framework's clip to the path keeps it. */
+        [[nodiscard]] const juce::EdgeTable* getTable() const noexcept { return table ? &*table : nullptr; }
+
+    private:
+        std::optional<juce::EdgeTable> table;
+        /** Per pixel, the weight the framework's blit gives it (256 for whole
+            coverage); per row, the run it covers whole. */
+        std::vector<juce::uint16> weights;
+        std::vector<juce::Range<int>> wholeRuns;
+        juce::Rectangle<int> bounds;
+    };
 
     /** The spectrum area's axis, extended below 0 for the points left of the area. */
     [[nodiscard]] static float frequencyAt (float p) noexcept;
@@ -48,6 +83,7 @@ public:
     /** -1 dB per update. */
     static constexpr float decay = 0.8912509f;
     static constexpr float floorDb = -90.0f;
+    static constexpr float cornerRadius = 4.0f;
 
     TVKLPCModelReadout* readout = nullptr;
     std::vector<float> frequencies;
@@ -67,15 +103,22 @@ public:
     juce::Path liveOutline;
     float liveOutlineScale = 0.0f;
 
-    /** An update queued for the waterfall: the curve's area and its outline. */
+    /** An update queued for the waterfall: the curve's area, its outline,
+        and its lowest vertex. */
     struct Snapshot
     {
         juce::Path area;
         juce::Path outline;
+        float lowest = 0.0f;
     };
     std::deque<Snapshot> snapshots;
     juce::ColourGradient fillGradient;
     juce::Image waterfall;
+    /** The waterfall's first row that may hold ink: those above are clear. */
+    int inkedTop = 0;
+    /** The first row of the last frame's rectangle of the area's fill, which
+        holds that fill but for its left edge's stroke. */
+    int solidFrom = 0;
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;
@@ -83,6 +126,8 @@ public:
         256 - alpha), a byte rather than a 16-bit factor so that the blend
         reads half as much. */
     std::vector<juce::uint8> shadeAlpha;
+    /** The rounded corners' cut, for the composite. */
+    ClipMask cornerMask;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
@@ -94,7 +139,8 @@ private:
         so the curve is stroked once per update instead of once per drawing. */
     void buildLiveOutline();
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
-    /** Draws the shaded waterfall from the cached composite; false when the
+    /** Draws the whole area from the cached composite (the shaded waterfall,
+        the live curve on it, cut to the rounded corners); false when the
         scale leaves no whole-pixel blit, for the caller to draw it directly. */
     bool paintComposite (juce::Graphics& g);
 

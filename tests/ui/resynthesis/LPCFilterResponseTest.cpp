@@ -13,6 +13,7 @@
 #include "services/base/TVKServiceKeys.h"
 #include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
+#include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 
 // The spectrum analyser of the resynthesis view in a window, on the real
@@ -208,7 +209,8 @@ TEST_F (LPCFilterResponseTest, QueuedUpdatesGetTheirOwnAgeOffsets)
 }
 
 // The one-pass fade and move gives the framework's pixels exactly, for
-// moves across rows, within one row, and past the edges.
+// moves across rows, within one row, and past the edges; given a span of
+// rows, those rows exactly and the rest untouched.
 TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
 {
     struct MoveCase
@@ -216,9 +218,13 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
         int frames;
         int dx;
         int dy;
+        int from;
+        int to;
     };
-    const MoveCase cases[] { { 1, 13, 3 }, { 3, 39, 9 }, { 1, 26, 6 }, { 1, 13, 0 }, { 1, 0, 0 },
-                             { 1, 0, 5 },  { 9, 64, 2 }, { 2, 5, 40 }, { 1, 80, 80 } };
+    const MoveCase cases[] { { 1, 13, 3, 0, -1 },  { 3, 39, 9, 0, -1 }, { 1, 26, 6, 0, -1 },  { 1, 13, 0, 0, -1 },
+                             { 1, 0, 0, 0, -1 },   { 1, 0, 5, 0, -1 },  { 9, 64, 2, 0, -1 },  { 2, 5, 40, 0, -1 },
+                             { 1, 80, 80, 0, -1 }, { 1, 13, 3, 0, 20 }, { 2, 26, 6, 0, 33 },  { 1, 13, 0, 0, 0 },
+                             { 1, 13, 3, 0, 99 },  { 1, 13, 3, 7, -1 }, { 2, 26, 6, 12, 30 }, { 1, 13, 3, 35, -1 } };
     juce::Random random (72);
     juce::Image pattern (juce::Image::ARGB, 61, 37, true);
 
@@ -228,7 +234,8 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy);
+        SCOPED_TRACE (testing::Message() << c.frames << " frames, " << c.dx << ", " << c.dy << ", rows " << c.from
+                                         << " to " << c.to);
         const auto amount = std::pow (TVKLPCFilterResponse::decay, (float) c.frames);
         auto expected = pattern.createCopy();
         const auto w = expected.getWidth();
@@ -247,15 +254,142 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
         }
 
         auto actual = pattern.createCopy();
-        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy);
+        TVKLPCFilterResponse::fadeAndMove (actual, amount, c.dx, c.dy, c.from, c.to);
+        const auto to = c.to < 0 ? h : std::min (c.to, h);
         int differing = 0;
 
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                differing += actual.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+            {
+                const auto& wanted = y >= c.from && y < to ? expected : pattern;
+                differing += actual.getPixelAt (x, y).getARGB() != wanted.getPixelAt (x, y).getARGB() ? 1 : 0;
+            }
 
         EXPECT_EQ (differing, 0);
     }
+}
+
+int countDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB() ? 1 : 0;
+
+    return differing;
+}
+
+juce::Image randomPixels (int width, int height, int seed)
+{
+    juce::Random random (seed);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    return image;
+}
+
+// The curve's fills in one pass give the framework's clip and fills exactly,
+// over any pixels, at both editor scales, on the whole image or within a
+// rounded clip: whole and partly covered pixels, long runs at one partial
+// level (a flat edge between rows), the area running past the image, and
+// nothing to fill.
+TEST (LPCFilterResponseWaterfall, CurveFillMatchesTheFrameworksClipAndFills)
+{
+    constexpr int width = 48, height = 24;
+    juce::Path wave, flat, none;
+    wave.startNewSubPath (-6.0f, 40.0f);
+
+    for (int i = 0; i <= 30; ++i)
+        wave.lineTo (-6.0f + 2.0f * (float) i, 12.0f + 9.0f * std::sin (0.45f * (float) i) + 0.37f);
+
+    wave.lineTo (60.0f, 40.0f);
+    wave.closeSubPath();
+    wave = wave.createPathWithRoundedCorners (4.0f);
+    flat.addRectangle (3.3f, 10.3f, 37.4f, 30.0f);
+    const juce::Colour fill (0xFF1C1F24), stroke (0xFF8D7AFF);
+    const auto gradient =
+        juce::ColourGradient::vertical (stroke, 0.0f, stroke.withAlpha ((juce::uint8) 0), (float) height);
+
+    juce::Path rounded;
+    rounded.addRoundedRectangle (1.0f, 1.0f, 46.0f, 22.0f, 7.0f);
+
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto clipped : { false, true })
+            for (const auto* area : { &wave, &flat, &none })
+            {
+                SCOPED_TRACE (testing::Message() << "scale " << scale << (clipped ? ", clipped" : "") << ", area "
+                                                 << (area == &wave   ? "wave"
+                                                     : area == &flat ? "flat"
+                                                                     : "none"));
+                juce::Path outline;
+                juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+                    .createStrokedPath (outline, *area, {}, scale);
+                const auto base =
+                    randomPixels (juce::roundToInt (width * scale), juce::roundToInt (height * scale), 11);
+                auto expected = base.createCopy();
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+
+                    if (clipped)
+                        g.reduceClipRegion (rounded);
+
+                    {
+                        juce::Graphics::ScopedSaveState saved (g);
+
+                        if (g.reduceClipRegion (*area))
+                        {
+                            g.setColour (fill);
+                            g.fillAll();
+                            g.setGradientFill (gradient);
+                            g.fillAll();
+                        }
+                    }
+                    g.setColour (stroke);
+                    g.fillPath (outline);
+                }
+
+                auto actual = base.createCopy();
+                TVKLPCFilterResponse::ClipMask mask;
+                mask.build (actual.getBounds(), rounded, juce::AffineTransform::scale (scale));
+                TVKLPCFilterResponse::fillCurve (actual, *area, outline, juce::AffineTransform::scale (scale), fill,
+                                                 gradient, stroke, clipped ? mask.getTable() : nullptr);
+                EXPECT_EQ (countDiffering (actual, expected), 0);
+            }
+}
+
+// The kept cut gives what a blit clipped to the path onto nothing gives, for
+// the area's rounded rectangle and a shape with partly covered pixels on
+// every side.
+TEST (LPCFilterResponseWaterfall, ClipMaskCutsAsTheFrameworksClippedBlit)
+{
+    juce::Path rounded, ellipse;
+    rounded.addRoundedRectangle (1.0f, 1.0f, 46.0f, 22.0f, 7.0f);
+    ellipse.addEllipse (2.3f, -3.1f, 40.6f, 25.7f);
+
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto* path : { &rounded, &ellipse })
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << (path == &rounded ? ", rounded" : ", ellipse"));
+            const auto source = randomPixels (juce::roundToInt (48 * scale), juce::roundToInt (24 * scale), 5);
+            juce::Image expected (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.reduceClipRegion (*path, juce::AffineTransform::scale (scale));
+                g.drawImageAt (source, 0, 0);
+            }
+
+            auto actual = source.createCopy();
+            TVKLPCFilterResponse::ClipMask mask;
+            mask.build (actual.getBounds(), *path, juce::AffineTransform::scale (scale));
+            ASSERT_TRUE (mask.fits (actual));
+            mask.apply (actual);
+            EXPECT_EQ (countDiffering (actual, expected), 0);
+        }
 }
 
 // The cached shaded composite paints what the waterfall, the shade over it
@@ -334,6 +468,77 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
         EXPECT_LE (largest, 1);
         EXPECT_LE (largestInCorners, 16);
         EXPECT_GT (orvia::test::countInked (response().waterfall), 0);
+    }
+}
+
+// Frame after frame, with one or several curves queued, the waterfall holds
+// what the framework's plain alpha multiply, section move and fills of every
+// curve's area and outline give, at both editor scales, with the newest
+// curve low and high.
+TEST_F (LPCFilterResponseTest, WaterfallFramesMatchTheFrameworksPlainSequence)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::Image probe (juce::Image::ARGB, juce::roundToInt (areaWidth * scale),
+                           juce::roundToInt (areaHeight * scale), true);
+        {
+            juce::Graphics g (probe);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            response().paintEntireComponent (g, true);
+        }
+        ASSERT_EQ (response().displayScale, scale);
+        auto& r = response();
+
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            SCOPED_TRACE (frame);
+
+            for (int queued = 0; queued <= frame % 3; ++queued)
+            {
+                publishFlat (-50.0f + 9.0f * (float) ((frame * 5 + queued) % 9));
+                r.timerCallback();
+            }
+
+            auto expected = r.waterfall.createCopy();
+            const auto n = (int) r.snapshots.size();
+            const auto w = expected.getWidth();
+            const auto h = expected.getHeight();
+            const auto dx = std::min (w, juce::roundToInt (TVKLPCFilterResponse::stepRight * (float) n * scale));
+            const auto dy = std::min (h, juce::roundToInt (TVKLPCFilterResponse::stepUp * (float) n * scale));
+            expected.multiplyAllAlphas (std::pow (TVKLPCFilterResponse::decay, (float) n));
+            expected.moveImageSection (dx, 0, 0, dy, w - dx, h - dy);
+            expected.clear ({ 0, 0, dx, h });
+            expected.clear ({ 0, h - dy, w, dy });
+            {
+                juce::Graphics g (expected);
+
+                for (int index = 0; index < n; ++index)
+                {
+                    const auto age = (float) (n - 1 - index);
+                    const auto alpha = std::pow (TVKLPCFilterResponse::decay, age);
+                    const auto transform = juce::AffineTransform::scale (scale).translated (
+                        ((float) r.xMargin + TVKLPCFilterResponse::stepRight * age) * scale,
+                        -TVKLPCFilterResponse::stepUp * age * scale);
+                    g.setColour (juce::Colour (0xFF1C1F24));
+                    g.fillPath (r.snapshots[(size_t) index].area, transform);
+                    g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
+                                                                       TVKColours::grey8.withAlpha (alpha), (float) h));
+                    g.fillPath (r.snapshots[(size_t) index].outline, transform);
+                }
+            }
+
+            r.vBlankCallback();
+            // Bar the last column: the framework leaves it a little short of
+            // whole coverage where an area runs past it, while the rows an
+            // area covers whole are filled as one rectangle. That column lies
+            // outside the rounded corners and only moves out of the image.
+            const auto lastColumn = juce::Rectangle<int> (0, 0, w - 1, h);
+            ASSERT_EQ (countDiffering (r.waterfall.getClippedImage (lastColumn), expected.getClippedImage (lastColumn)),
+                       0);
+        }
+
+        EXPECT_GT (orvia::test::countInked (r.waterfall), 0);
     }
 }
 
