@@ -87,12 +87,17 @@ TVKVocoderRetuneNoteDisplay::TVKVocoderRetuneNoteDisplay (TVKProcessorInterface*
     setInterceptsMouseClicks (false, false);
 }
 
+juce::Rectangle<float> TVKVocoderRetuneNoteDisplay::boxFor (float width, float height) noexcept
+{
+    return { boxInset, boxTop, std::max (0.0f, width - 2.0f * boxInset), std::max (0.0f, height - 2.0f * boxTop) };
+}
+
 void TVKVocoderRetuneNoteDisplay::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     g.setColour (TVKColours::grey10);
-    g.fillRoundedRectangle (138.0f, 8.0f, std::max (0.0f, w - 276.0f), std::max (0.0f, h - 16.0f), 8.0f);
+    g.fillRoundedRectangle (boxFor (w, h), boxCorner);
 
     if (fadedOut)
         return;
@@ -118,6 +123,34 @@ void TVKVocoderRetuneNoteDisplay::paint (juce::Graphics& g)
     g.setColour (colour);
     g.setFont (TVKFonts::inter12());
     g.drawText (noteNames[pitchClass], getLocalBounds().toFloat(), juce::Justification::centred, true);
+}
+
+void TVKVocoderRetuneNoteDisplay::resized()
+{
+    // Laid out as drawText lays out a line; the glyphs' outlines may overhang
+    // their boxes a little, and antialiasing a pixel more.
+    constexpr float overhang = 2.0f;
+    const auto bounds = getLocalBounds().toFloat();
+    juce::Rectangle<float> reach;
+
+    for (const auto& name : noteNames)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (TVKFonts::inter12(), name, 0.0f, 0.0f, bounds.getWidth(), true);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), bounds.getX(), bounds.getY(), bounds.getWidth(),
+                              bounds.getHeight(), juce::Justification::centred);
+        reach = reach.getUnion (glyphs.getBoundingBox (0, -1, true));
+    }
+
+    // The box whole, so that no repaint's edge crosses its antialiased rim.
+    const auto box = boxFor (bounds.getWidth(), bounds.getHeight()).expanded (overhang);
+    nameArea =
+        reach.expanded (overhang).getUnion (box).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+void TVKVocoderRetuneNoteDisplay::repaintName()
+{
+    repaint (nameArea);
 }
 
 //==============================================================================
@@ -216,11 +249,11 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
         if (pitchClass != noteDisplay->pitchClass)
         {
             noteDisplay->pitchClass = pitchClass;
-            noteDisplay->repaint();
+            noteDisplay->repaintName();
         }
 
         if (noteDisplay->fading || noteDisplay->fadedOut)
-            noteDisplay->repaint();
+            noteDisplay->repaintName();
 
         noteDisplay->fading = false;
         noteDisplay->fadedOut = false;
@@ -235,7 +268,7 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
 
         // Once the name has faded out there is nothing left to animate.
         if (! noteDisplay->fadedOut)
-            noteDisplay->repaint();
+            noteDisplay->repaintName();
     }
 
     const auto deviation =

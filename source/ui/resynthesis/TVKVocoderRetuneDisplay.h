@@ -43,7 +43,21 @@ public:
     explicit TVKVocoderRetuneNoteDisplay (TVKProcessorInterface* processorToUse);
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
+    /** Repaints where any of the names is drawn: all that a new name or a
+        step of the fade changes. */
+    void repaintName();
+
+    /** The dark box behind the name. */
+    [[nodiscard]] static juce::Rectangle<float> boxFor (float width, float height) noexcept;
+
+    static constexpr float boxInset = 138.0f;
+    static constexpr float boxTop = 8.0f;
+    static constexpr float boxCorner = 8.0f;
+
+    /** Where the names' glyphs and the box may reach, with a pixel to spare. */
+    juce::Rectangle<int> nameArea;
     /** -1 none, 0 to 11 C to B. */
     int pitchClass = -1;
     juce::StringArray noteNames;
