@@ -40,6 +40,29 @@ TVKVocoderRetuneBar::Row TVKVocoderRetuneBar::rowFor (float width) noexcept
     return row;
 }
 
+void TVKVocoderRetuneBar::setValue (float newValue)
+{
+    const auto row = rowFor ((float) getWidth());
+    const auto placeOf = [&row] (float v) { return row.margin + (v + 1.0f) * row.width / 2.0f; };
+    const auto centre = row.margin + row.width / 2.0f;
+    auto left = std::min (placeOf (value), placeOf (newValue));
+    auto right = std::max (placeOf (value), placeOf (newValue));
+
+    if ((value > 0.0f) != (newValue > 0.0f) || (value < 0.0f) != (newValue < 0.0f))
+    {
+        left = std::min (left, centre);
+        right = std::max (right, centre);
+    }
+
+    value = newValue;
+
+    // A bar's blend reaches 4 px either side of the value's place; the bar
+    // itself is barWidth wide, and a pixel more to spare.
+    constexpr float reach = 4.0f + barWidth + 1.0f;
+    repaint (juce::Rectangle<float>::leftTopRightBottom (left - reach, 0.0f, right + reach, (float) getHeight())
+                 .getSmallestIntegerContainer());
+}
+
 void TVKVocoderRetuneBar::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
@@ -276,7 +299,6 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
 
     if (std::abs (deviation - retuneBar->value) > 0.001f)
     {
-        retuneBar->value = deviation;
-        retuneBar->repaint();
+        retuneBar->setValue (deviation);
     }
 }

@@ -27,6 +27,11 @@ public:
     };
     [[nodiscard]] static Row rowFor (float width) noexcept;
 
+    /** Sets the value and repaints the bars it changes: those between the
+        old and the new value's places, and the centre's side when the sign
+        changes. */
+    void setValue (float newValue);
+
     /** Semitones, -1.001 to 1.001. */
     float value = 0.0f;
 

@@ -224,27 +224,32 @@ TEST_F (VocoderRetuneDisplayTest, NonRetuningModesFadeTheNameAndCentreTheBar)
     }
 }
 
-// The name repaints only where names are drawn, and each of its changes then
-// looks as after a full repaint, on the page's opaque background as in the
-// editor.
-TEST_F (VocoderRetuneDisplayTest, NameChangesRepaintOnlyTheNameAsAFullRepaintWouldShow)
+// The name repaints only where names are drawn and the bar row only between
+// the old and the new deviation, and each change then looks as after a full
+// repaint, on the page's opaque background as in the editor.
+TEST_F (VocoderRetuneDisplayTest, NameAndBarRepaintOnlyWhatChangesAsAFullRepaintWouldShow)
 {
     struct Case
     {
         const char* what;
-        float note;
-        juce::int64 later;
+        float output;
+        int target;
+        juce::int64 later = 0;
         // The fade starts at full strength: nothing shows yet.
         bool shows = true;
     };
 
     const Case cases[] = {
-        { "a new note", 66.0f, 0 },
-        { "a sharp to a natural", 71.0f, 0 },
-        { "the pitch lost", -1.0f, 0, false },
-        { "half way through the fade", -1.0f, 750 },
-        { "faded out", -1.0f, 800 },
-        { "a note again", 61.0f, 0 },
+        { "a new note", 66.0f, 66 },
+        { "a sharp to a natural", 71.0f, 71 },
+        { "a little sharp", 71.2f, 71 },
+        { "sharper", 71.5f, 71 },
+        { "flat", 70.7f, 71 },
+        { "on target", 71.0f, 71 },
+        { "the pitch lost", -1.0f, -1, 0, false },
+        { "half way through the fade", -1.0f, -1, 750 },
+        { "faded out", -1.0f, -1, 800 },
+        { "a note again", 61.0f, 61 },
     };
 
     struct Page final : juce::Component
@@ -267,18 +272,18 @@ TEST_F (VocoderRetuneDisplayTest, NameChangesRepaintOnlyTheNameAsAFullRepaintWou
                                                                       [&]
                                                                       {
                                                                           now += c.later;
-                                                                          publish (c.note, c.note, (int) c.note);
+                                                                          publish (c.output, c.output, c.target);
                                                                           display->vBlankCallback();
                                                                       });
             EXPECT_EQ (repaint.changed > 0, c.shows);
             EXPECT_EQ (repaint.missed, 0);
             noise += repaint.clipEdgeNoise;
-            EXPECT_LT (repaint.asked.getBounds().getWidth(), displayWidth / 4);
+            EXPECT_LT (repaint.asked.getBounds().getWidth(), displayWidth / 2);
         }
     }
 
     page.removeChildComponent (display.get());
-    std::cout << "retune name: " << noise << " pixels a level or two off at clip edges" << std::endl;
+    std::cout << "retune display: " << noise << " pixels a level or two off at clip edges" << std::endl;
 }
 
 // A steady 220 Hz voice through the processor in Pitch Track, retuned fully
