@@ -36,6 +36,18 @@ void OrviaAudioProcessorEditor::fitToDisplay()
     setSize (juce::roundToIntAccurate (designWidth * factor), juce::roundToIntAccurate (designHeight * factor));
 }
 
+void OrviaAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // The framework leaves a transformed child's area in the parent's clip, so
+    // at any scale but 1 the fill behind the opaque main view would cover
+    // every repainted rectangle only to be painted over.
+    if (mainView != nullptr && mainView->isVisible() && mainView->isOpaque() &&
+        mainView->getBounds().toFloat().transformedBy (mainView->getTransform()).contains (getLocalBounds().toFloat()))
+        return;
+
+    TVKEditorBase::paint (g);
+}
+
 void OrviaAudioProcessorEditor::resized()
 {
     TVKEditorBase::resized();

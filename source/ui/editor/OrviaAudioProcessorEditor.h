@@ -21,6 +21,8 @@ public:
     OrviaAudioProcessorEditor (juce::AudioProcessor& audioProcessor, TVKProcessorInterface& engine);
     ~OrviaAudioProcessorEditor() override;
 
+    /** Fills only where the main view leaves the editor uncovered. */
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     [[nodiscard]] TVKOrviaMainView& getMainView() noexcept { return *mainView; }

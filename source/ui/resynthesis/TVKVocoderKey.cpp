@@ -239,7 +239,11 @@ void TVKVocoderKey::setLit (bool shouldBeLit)
         return;
 
     isLit = shouldBeLit;
-    repaint();
+
+    // Only the fill changes: a repaint of the whole bounds would repaint the
+    // black keys in the notches too.
+    for (const auto& part : getFillArea())
+        repaint (part);
 }
 
 void TVKVocoderKey::mouseEnter (const juce::MouseEvent& e)
@@ -335,6 +339,31 @@ void TVKVocoderKey::resized()
     normalFill = juce::ColourGradient::vertical ((isBlack ? TVKColours::grey9 : TVKColours::grey6), 0.0f,
                                                  (isBlack ? TVKColours::grey10 : TVKColours::grey8), h);
     litFill = juce::ColourGradient::vertical (purple, 0.0f, (isBlack ? TVKColours::grey11 : TVKColours::grey9), h);
+}
+
+juce::RectangleList<int> TVKVocoderKey::getFillArea() const
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto left = leftNeighbour != nullptr && leftNeighbour->isBlack;
+    const auto right = rightNeighbour != nullptr && rightNeighbour->isBlack;
+    juce::RectangleList<int> area;
+
+    if (! left && ! right)
+    {
+        area.add (getLocalBounds());
+        return area;
+    }
+
+    // The outline's half-pixel stroke reaches the pixel before an edge; one
+    // more to spare on each side.
+    constexpr int reach = 2;
+    const auto columnLeft = left ? notchWidth - reach : 0;
+    const auto columnRight = right ? w - notchWidth + reach - 1 : w;
+    area.add (juce::Rectangle<int>::leftTopRightBottom (columnLeft, 0, columnRight, h));
+    // Below the notches' shoulders, where their inner corners curve out.
+    area.add (juce::Rectangle<int>::leftTopRightBottom (0, static_cast<int> (notchShoulder) - reach, w, h));
+    return area;
 }
 
 juce::RectangleList<int> TVKVocoderKey::getOpaqueArea() const

@@ -85,10 +85,14 @@ public:
     void resized() override;
     void enablementChanged() override;
 
-    /** Sets the lit flag, repainting when it changes. */
+    /** Sets the lit flag, repainting the fill area when it changes. */
     void setLit (bool shouldBeLit);
 
     [[nodiscard]] static bool isBlackNote (int note) noexcept;
+
+    /** Where the fill and its outline draw (key coordinates): the key's
+        bounds less the notches, where the black keys lie. */
+    [[nodiscard]] juce::RectangleList<int> getFillArea() const;
 
     /** Where the key's opaque fill hides whatever lies beneath (key coordinates). */
     [[nodiscard]] juce::RectangleList<int> getOpaqueArea() const;

@@ -40,6 +40,29 @@ TVKVocoderRetuneBar::Row TVKVocoderRetuneBar::rowFor (float width) noexcept
     return row;
 }
 
+void TVKVocoderRetuneBar::setValue (float newValue)
+{
+    const auto row = rowFor ((float) getWidth());
+    const auto placeOf = [&row] (float v) { return row.margin + (v + 1.0f) * row.width / 2.0f; };
+    const auto centre = row.margin + row.width / 2.0f;
+    auto left = std::min (placeOf (value), placeOf (newValue));
+    auto right = std::max (placeOf (value), placeOf (newValue));
+
+    if ((value > 0.0f) != (newValue > 0.0f) || (value < 0.0f) != (newValue < 0.0f))
+    {
+        left = std::min (left, centre);
+        right = std::max (right, centre);
+    }
+
+    value = newValue;
+
+    // A bar's blend reaches 4 px either side of the value's place; the bar
+    // itself is barWidth wide, and a pixel more to spare.
+    constexpr float reach = 4.0f + barWidth + 1.0f;
+    repaint (juce::Rectangle<float>::leftTopRightBottom (left - reach, 0.0f, right + reach, (float) getHeight())
+                 .getSmallestIntegerContainer());
+}
+
 void TVKVocoderRetuneBar::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
@@ -87,12 +110,17 @@ TVKVocoderRetuneNoteDisplay::TVKVocoderRetuneNoteDisplay (TVKProcessorInterface*
     setInterceptsMouseClicks (false, false);
 }
 
+juce::Rectangle<float> TVKVocoderRetuneNoteDisplay::boxFor (float width, float height) noexcept
+{
+    return { boxInset, boxTop, std::max (0.0f, width - 2.0f * boxInset), std::max (0.0f, height - 2.0f * boxTop) };
+}
+
 void TVKVocoderRetuneNoteDisplay::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     g.setColour (TVKColours::grey10);
-    g.fillRoundedRectangle (138.0f, 8.0f, std::max (0.0f, w - 276.0f), std::max (0.0f, h - 16.0f), 8.0f);
+    g.fillRoundedRectangle (boxFor (w, h), boxCorner);
 
     if (fadedOut)
         return;
@@ -118,6 +146,34 @@ void TVKVocoderRetuneNoteDisplay::paint (juce::Graphics& g)
     g.setColour (colour);
     g.setFont (TVKFonts::inter12());
     g.drawText (noteNames[pitchClass], getLocalBounds().toFloat(), juce::Justification::centred, true);
+}
+
+void TVKVocoderRetuneNoteDisplay::resized()
+{
+    // Laid out as drawText lays out a line; the glyphs' outlines may overhang
+    // their boxes a little, and antialiasing a pixel more.
+    constexpr float overhang = 2.0f;
+    const auto bounds = getLocalBounds().toFloat();
+    juce::Rectangle<float> reach;
+
+    for (const auto& name : noteNames)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (TVKFonts::inter12(), name, 0.0f, 0.0f, bounds.getWidth(), true);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), bounds.getX(), bounds.getY(), bounds.getWidth(),
+                              bounds.getHeight(), juce::Justification::centred);
+        reach = reach.getUnion (glyphs.getBoundingBox (0, -1, true));
+    }
+
+    // The box whole, so that no repaint's edge crosses its antialiased rim.
+    const auto box = boxFor (bounds.getWidth(), bounds.getHeight()).expanded (overhang);
+    nameArea =
+        reach.expanded (overhang).getUnion (box).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+void TVKVocoderRetuneNoteDisplay::repaintName()
+{
+    repaint (nameArea);
 }
 
 //==============================================================================
@@ -216,11 +272,11 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
         if (pitchClass != noteDisplay->pitchClass)
         {
             noteDisplay->pitchClass = pitchClass;
-            noteDisplay->repaint();
+            noteDisplay->repaintName();
         }
 
         if (noteDisplay->fading || noteDisplay->fadedOut)
-            noteDisplay->repaint();
+            noteDisplay->repaintName();
 
         noteDisplay->fading = false;
         noteDisplay->fadedOut = false;
@@ -235,7 +291,7 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
 
         // Once the name has faded out there is nothing left to animate.
         if (! noteDisplay->fadedOut)
-            noteDisplay->repaint();
+            noteDisplay->repaintName();
     }
 
     const auto deviation =
@@ -243,7 +299,6 @@ void TVKVocoderRetuneDisplay::vBlankCallback()
 
     if (std::abs (deviation - retuneBar->value) > 0.001f)
     {
-        retuneBar->value = deviation;
-        retuneBar->repaint();
+        retuneBar->setValue (deviation);
     }
 }

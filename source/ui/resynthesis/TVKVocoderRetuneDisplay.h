@@ -27,6 +27,11 @@ public:
     };
     [[nodiscard]] static Row rowFor (float width) noexcept;
 
+    /** Sets the value and repaints the bars it changes: those between the
+        old and the new value's places, and the centre's side when the sign
+        changes. */
+    void setValue (float newValue);
+
     /** Semitones, -1.001 to 1.001. */
     float value = 0.0f;
 
@@ -43,7 +48,21 @@ public:
     explicit TVKVocoderRetuneNoteDisplay (TVKProcessorInterface* processorToUse);
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
+    /** Repaints where any of the names is drawn: all that a new name or a
+        step of the fade changes. */
+    void repaintName();
+
+    /** The dark box behind the name. */
+    [[nodiscard]] static juce::Rectangle<float> boxFor (float width, float height) noexcept;
+
+    static constexpr float boxInset = 138.0f;
+    static constexpr float boxTop = 8.0f;
+    static constexpr float boxCorner = 8.0f;
+
+    /** Where the names' glyphs and the box may reach, with a pixel to spare. */
+    juce::Rectangle<int> nameArea;
     /** -1 none, 0 to 11 C to B. */
     int pitchClass = -1;
     juce::StringArray noteNames;

@@ -217,6 +217,26 @@ TEST_F (EditorSizing, HostResizeStoresTheFactorAndDrawsTheMainViewScaled)
     }
 }
 
+// Behind the scaled main view the editor fills nothing, but what the view
+// leaves uncovered (a window taller than the aspect ratio) shows its fill.
+TEST_F (EditorSizing, TheEditorFillsWhatTheScaledMainViewLeavesUncovered)
+{
+    useDisplays (displayWithUserArea (1920, 1040));
+    storeScaleFactor (processor(), std::nullopt);
+    auto editor = openEditor (processor());
+    ASSERT_NE (editor, nullptr);
+
+    editor->setSize (2020, 1500);
+    ASSERT_EQ (editor->getMainView().getBoundsInParent(), juce::Rectangle<int> (0, 0, 2020, 1440));
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (orvia::test::showsMainView (picture, 2.0));
+
+    const juce::Colour background (TVKEditorBase::backgroundColour);
+    for (const auto& point : { juce::Point<int> { 0, 1440 }, { 1010, 1470 }, { 2019, 1499 } })
+        EXPECT_TRUE (orvia::test::coloursMatch (picture.getPixelAt (point.x, point.y), background, 0))
+            << point.toString() << " " << picture.getPixelAt (point.x, point.y).toDisplayString (true);
+}
+
 TEST_F (EditorSizing, ResizeLimitsAndAspectRatioForTheHost)
 {
     useDisplays (displayWithUserArea (1920, 1040));

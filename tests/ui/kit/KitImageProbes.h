@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,5 +68,98 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
                 return false;
 
     return true;
+}
+// Pixels of two images of one size that differ by more than `tolerance` in
+// alpha, red, green or blue.
+inline int countDiffering (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    const auto near = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) <= tolerance; };
+    auto differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            differing += near (p.getAlpha(), q.getAlpha()) && near (p.getRed(), q.getRed()) &&
+                                 near (p.getGreen(), q.getGreen()) && near (p.getBlue(), q.getBlue())
+                             ? 0
+                             : 1;
+        }
+
+    return differing;
+}
+
+// What a window shows of `root` after `change` when it repaints only the
+// areas asked of it, against a full repaint: the areas are caught at the
+// root, then cleared and painted again over the picture from before, as a
+// window's repaint does.
+struct PartialRepaint
+{
+    juce::RectangleList<int> asked;
+    // Pixels the change alters at all, and those the asked areas leave stale.
+    int changed = 0;
+    int missed = 0;
+    // Pixels off by a level or two: where a clip's edge crosses an
+    // antialiased shape the framework's coverage there comes out a little
+    // different from an unclipped paint, whatever the area.
+    int clipEdgeNoise = 0;
+};
+
+// A level or two of coverage at a clip's edge.
+constexpr int clipEdgeTolerance = 2;
+
+inline PartialRepaint repaintOnlyWhatIsAsked (juce::Component& root, int scale, const std::function<void()>& change)
+{
+    struct Catcher final : juce::CachedComponentImage
+    {
+        explicit Catcher (juce::Component& c, juce::RectangleList<int>& areas) : owner (c), asked (areas) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            asked.add (area);
+            return false;
+        }
+        void releaseResources() override {}
+        juce::Component& owner;
+        juce::RectangleList<int>& asked;
+    };
+
+    PartialRepaint result;
+    const auto wasVisible = root.isVisible();
+    // A hidden component passes no repaint on.
+    root.setVisible (true);
+    const auto bounds = root.getLocalBounds();
+    const auto before = root.createComponentSnapshot (bounds, true, (float) scale);
+    root.setCachedComponentImage (new Catcher (root, result.asked));
+    // Setting the catcher asks for a repaint of its own.
+    result.asked.clear();
+    change();
+    root.setCachedComponentImage (nullptr);
+    const auto full = root.createComponentSnapshot (bounds, true, (float) scale);
+
+    auto partial = before.createCopy();
+    juce::RectangleList<int> device;
+
+    for (const auto& area : result.asked)
+    {
+        const auto pixels = area * scale;
+        partial.clear (pixels);
+        device.add (pixels);
+    }
+
+    {
+        juce::Graphics g (partial);
+        g.reduceClipRegion (device);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        root.paintEntireComponent (g, true);
+    }
+
+    root.setVisible (wasVisible);
+    result.changed = countDiffering (before, full);
+    result.missed = countDiffering (partial, full, clipEdgeTolerance);
+    result.clipEdgeNoise = countDiffering (partial, full) - result.missed;
+    return result;
 }
 } // namespace orvia::test

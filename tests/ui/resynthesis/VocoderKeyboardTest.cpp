@@ -1,3 +1,4 @@
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -283,6 +284,33 @@ TEST_F (VocoderKeyboardTest, GlowPeaksAtHalfAtDistanceZeroAndFadesOut)
     EXPECT_NEAR (strip.currentBrightness(), 0.125f, 1.0e-5f);
     clock.advance (4.0);
     EXPECT_EQ (strip.currentBrightness(), 0.0f);
+}
+
+// A key lit or put out repaints only where its fill lies, clear of the black
+// keys in its notches, and the keyboard then looks as after a full repaint.
+TEST_F (VocoderKeyboardTest, LightingAKeyRepaintsItsFillAsAFullRepaintWouldShow)
+{
+    auto noise = 0;
+
+    for (const auto scale : { 1, 2 })
+        for (int k = 0; k < 12; ++k)
+            for (const auto lit : { true, false })
+            {
+                SCOPED_TRACE (juce::String (scale) + " " + juce::String (k) + (lit ? " lit" : " out"));
+                const auto repaint =
+                    orvia::test::repaintOnlyWhatIsAsked (*keyboard, scale, [&] { key (k).setLit (lit); });
+                EXPECT_GT (repaint.changed, 0);
+                EXPECT_EQ (repaint.missed, 0);
+                noise += repaint.clipEdgeNoise;
+            }
+
+    std::cout << "lit keys: " << noise << " pixels a level or two off at clip edges" << std::endl;
+
+    // D has a notch on each side; E only on its left.
+    for (const auto& [note, x] : { std::pair { 2, 5 }, std::pair { 2, 73 }, std::pair { 4, 5 } })
+        EXPECT_FALSE (key (note).getFillArea().containsPoint ({ x, 50 })) << note << " " << x;
+    EXPECT_TRUE (key (4).getFillArea().containsPoint ({ 73, 50 }));
+    EXPECT_EQ (key (1).getFillArea().getBounds(), key (1).getLocalBounds());
 }
 
 TEST_F (VocoderKeyboardTest, HoverFadesInTheNameAndNothingShowsOnADisabledKey)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/kit/KitImageProbes.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/resynthesis/TVKVocoderRetuneDisplay.h"
 
@@ -220,6 +222,68 @@ TEST_F (VocoderRetuneDisplayTest, NonRetuningModesFadeTheNameAndCentreTheBar)
         EXPECT_FALSE (display->noteDisplay->fading);
         EXPECT_EQ (textInk(), full);
     }
+}
+
+// The name repaints only where names are drawn and the bar row only between
+// the old and the new deviation, and each change then looks as after a full
+// repaint, on the page's opaque background as in the editor.
+TEST_F (VocoderRetuneDisplayTest, NameAndBarRepaintOnlyWhatChangesAsAFullRepaintWouldShow)
+{
+    struct Case
+    {
+        const char* what;
+        float output;
+        int target;
+        juce::int64 later = 0;
+        // The fade starts at full strength: nothing shows yet.
+        bool shows = true;
+    };
+
+    const Case cases[] = {
+        { "a new note", 66.0f, 66 },
+        { "a sharp to a natural", 71.0f, 71 },
+        { "a little sharp", 71.2f, 71 },
+        { "sharper", 71.5f, 71 },
+        { "flat", 70.7f, 71 },
+        { "on target", 71.0f, 71 },
+        { "the pitch lost", -1.0f, -1, 0, false },
+        { "half way through the fade", -1.0f, -1, 750 },
+        { "faded out", -1.0f, -1, 800 },
+        { "a note again", 61.0f, 61 },
+    };
+
+    struct Page final : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xFF1B1E23)); }
+    } page;
+    page.setBounds (display->getBounds());
+    page.addAndMakeVisible (*display);
+    auto noise = 0;
+
+    for (const auto scale : { 1, 2 })
+    {
+        publish (60.0f, 60.0f, 60);
+        display->vBlankCallback();
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + c.what);
+            const auto repaint = orvia::test::repaintOnlyWhatIsAsked (page, scale,
+                                                                      [&]
+                                                                      {
+                                                                          now += c.later;
+                                                                          publish (c.output, c.output, c.target);
+                                                                          display->vBlankCallback();
+                                                                      });
+            EXPECT_EQ (repaint.changed > 0, c.shows);
+            EXPECT_EQ (repaint.missed, 0);
+            noise += repaint.clipEdgeNoise;
+            EXPECT_LT (repaint.asked.getBounds().getWidth(), displayWidth / 2);
+        }
+    }
+
+    page.removeChildComponent (display.get());
+    std::cout << "retune display: " << noise << " pixels a level or two off at clip edges" << std::endl;
 }
 
 // A steady 220 Hz voice through the processor in Pitch Track, retuned fully

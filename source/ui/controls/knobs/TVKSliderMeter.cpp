@@ -142,8 +142,20 @@ void TVKSliderMeter::vBlankCallback()
     if (needsRepaint)
     {
         needsRepaint = false;
-        repaint();
+        repaint (getBarsArea());
     }
+}
+
+juce::Rectangle<int> TVKSliderMeter::getBarsArea() const
+{
+    // Every bar and clip marker lies within the two bars' rectangles; a
+    // pixel to spare around their rounded-out edges.
+    const auto bars = barA.getUnion (barB);
+
+    if (bars.isEmpty())
+        return getLocalBounds();
+
+    return bars.getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
 }
 
 juce::Rectangle<float> TVKSliderMeter::barFor (float value, juce::Rectangle<float> bar) const

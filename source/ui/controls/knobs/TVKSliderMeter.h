@@ -29,6 +29,9 @@ public:
     void resized() override;
     void vBlankCallback() override;
 
+    /** What a new reading repaints: the two bars, not the track around them. */
+    [[nodiscard]] juce::Rectangle<int> getBarsArea() const;
+
     static constexpr float levelFallDbPerSecond = 90.0f;
     static constexpr float holdFallDbPerSecond = 45.0f;
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "services/TVKGlobalInfo.h"
 #include "ui/controls/knobs/TVKKnobStyleFactory.h"
 #include "ui/controls/knobs/TVKSliderLayers.h"
+#include "ui/kit/KitImageProbes.h"
 
 namespace
 {
@@ -367,6 +369,46 @@ TEST_F (SliderMeterTest, SilenceAtTheFloorCausesNoRepaints)
     const auto before = meter->levelA;
     feed (0.0f, 0.0f);
     EXPECT_EQ (meter->levelA, before);
+}
+
+// A new reading repaints the two bars only, and the knob then looks as after
+// a full repaint: rising, clipping, the clip marker fading and the bars falling.
+TEST_F (SliderMeterTest, ReadingsRepaintOnlyTheBarsAsAFullRepaintWouldShow)
+{
+    struct Case
+    {
+        const char* what;
+        float left, right;
+        int frames;
+    };
+
+    const Case cases[] = {
+        { "rising", 0.3f, 0.1f, 1 },  { "apart", 0.05f, 0.6f, 2 },
+        { "a clip", 1.0f, 0.2f, 1 },  { "the marker fading", 0.2f, 0.2f, 20 },
+        { "falling", 0.0f, 0.0f, 8 },
+    };
+
+    ASSERT_FALSE (meter->barA.isEmpty());
+    auto noise = 0;
+
+    for (const auto scale : { 1, 2 })
+    {
+        feed (0.0f, 0.0f, 200);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + c.what);
+            const auto repaint =
+                orvia::test::repaintOnlyWhatIsAsked (*knob, scale, [&] { feed (c.left, c.right, c.frames); });
+            EXPECT_GT (repaint.changed, 0);
+            EXPECT_EQ (repaint.missed, 0);
+            EXPECT_LT (repaint.asked.getBounds().getHeight() * repaint.asked.getBounds().getWidth(),
+                       meter->getWidth() * meter->getHeight());
+            noise += repaint.clipEdgeNoise;
+        }
+    }
+
+    std::cout << "meter: " << noise << " pixels a level or two off at clip edges" << std::endl;
 }
 
 struct BarPixel
