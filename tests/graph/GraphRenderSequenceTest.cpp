@@ -467,6 +467,15 @@ struct StillPlayHead final : juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override { return {}; }
 };
+
+// The node's first audio channel and its MIDI between the graph's ends.
+void connectBetweenTheEnds (IOGraph& io, const juce::AudioProcessor& node)
+{
+    io.connect (IOGraph::audioIn, 0, io.idOf (node), 0);
+    io.connect (io.idOf (node), 0, IOGraph::audioOut, 0);
+    io.connect (IOGraph::midiIn, midiChannel, io.idOf (node), midiChannel);
+    io.connect (io.idOf (node), midiChannel, IOGraph::midiOut, midiChannel);
+}
 } // namespace
 
 // Every node renders with the play head of its block, however often it changes.
@@ -499,10 +508,7 @@ TEST (GraphRenderSequenceChunks, LongBlocksRenderInChunksWithRetimedMidi)
     auto& echo = io.add (std::make_unique<MidiEchoProcessor> (1));
     echo.emissions = { { 1, 10 } };
 
-    io.connect (IOGraph::audioIn, 0, io.idOf (echo), 0);
-    io.connect (io.idOf (echo), 0, IOGraph::audioOut, 0);
-    io.connect (IOGraph::midiIn, midiChannel, io.idOf (echo), midiChannel);
-    io.connect (io.idOf (echo), midiChannel, IOGraph::midiOut, midiChannel);
+    connectBetweenTheEnds (io, echo);
     io.graph.prepareToPlay (sampleRate, blockSize);
 
     const auto input = makeNoise (2, hostBlock);
@@ -536,10 +542,7 @@ TEST (GraphRenderSequenceOps, EventsAfterEventlessBlocksComeOutOnTime)
     auto& echo = io.add (std::make_unique<MidiEchoProcessor> (1));
     echo.emissions = { { 5, 7 } };
 
-    io.connect (IOGraph::audioIn, 0, io.idOf (echo), 0);
-    io.connect (io.idOf (echo), 0, IOGraph::audioOut, 0);
-    io.connect (IOGraph::midiIn, midiChannel, io.idOf (echo), midiChannel);
-    io.connect (io.idOf (echo), midiChannel, IOGraph::midiOut, midiChannel);
+    connectBetweenTheEnds (io, echo);
     io.graph.prepareToPlay (sampleRate, blockSize);
 
     for (int block = 0; block < blocks; ++block)
