@@ -2,6 +2,7 @@
 
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
+#include "ui/kit/TVKSoftwareRenderer.h"
 
 namespace
 {
@@ -39,6 +40,13 @@ TVKLookAndFeel::TVKLookAndFeel()
 }
 
 TVKLookAndFeel::~TVKLookAndFeel() = default;
+
+std::unique_ptr<juce::LowLevelGraphicsContext>
+TVKLookAndFeel::createGraphicsContext (const juce::Image& imageToRenderOn, juce::Point<int> origin,
+                                       const juce::RectangleList<int>& initialClip)
+{
+    return std::make_unique<TVKSoftwareRenderer> (imageToRenderOn, origin, initialClip);
+}
 
 void TVKLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
                                     bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,

@@ -30,6 +30,12 @@ public:
     TVKLookAndFeel();
     ~TVKLookAndFeel() override;
 
+    /** The windows' contexts: the framework's software renderer with a copy
+        of opaque images (TVKSoftwareRenderer). */
+    std::unique_ptr<juce::LowLevelGraphicsContext>
+    createGraphicsContext (const juce::Image& imageToRenderOn, juce::Point<int> origin,
+                           const juce::RectangleList<int>& initialClip) override;
+
     // Scrollbars: a pill track and a pill thumb, the thumb lighter under the mouse.
     void drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKDrawingUtilities.h"
+#include "ui/kit/TVKSoftwareRenderer.h"
 #include "ui/resynthesis/TVKSpectrumAxis.h"
 
 namespace
@@ -14,6 +20,71 @@ constexpr float belowSpanHz = 21.37996f;
 const juce::Colour background { TVKColours::grey10 };
 const juce::Colour accent { TVKColours::violet2 };
 constexpr juce::uint16 wholeWeight = 256;
+
+// PixelARGB::blend of `over` onto `under`, on native words: per byte,
+// over + under * (256 - over's alpha) / 256, at most 255.
+constexpr juce::uint32 blendOver (juce::uint32 under, juce::uint32 over) noexcept
+{
+    constexpr juce::uint32 lanes = 0x00ff00ff;
+    const auto keep = 0x100u - (over >> 24);
+    const auto mask = [] (juce::uint32 v) { return (v >> 8) & lanes; };
+    const auto clamp = [mask] (juce::uint32 v) { return (v | (0x01000100u - mask (v))) & lanes; };
+    const auto rb = (over & lanes) + mask ((under & lanes) * keep);
+    const auto ag = ((over >> 8) & lanes) + mask (((under >> 8) & lanes) * keep);
+    return clamp (rb) | (clamp (ag) << 8);
+}
+
+#if defined(__SSE2__)
+// blendOver on four pixels: bytes widened to 16 bits, where under * keep
+// (at most 255 * 256) fits, and packed back with saturation.
+inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto whole = _mm_set1_epi16 (0x100);
+    auto alpha = _mm_srli_epi32 (over, 24);
+    alpha = _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16));
+    const auto keepLow = _mm_sub_epi16 (whole, _mm_unpacklo_epi16 (alpha, alpha));
+    const auto keepHigh = _mm_sub_epi16 (whole, _mm_unpackhi_epi16 (alpha, alpha));
+    const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (over, zero),
+                                    _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keepLow), 8));
+    const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (over, zero),
+                                     _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keepHigh), 8));
+    return _mm_packus_epi16 (low, high);
+}
+#endif
+
+// out[i] = blendOver (under[i], over[i]).
+void blendRow (const juce::uint32* over, const juce::uint32* under, juce::uint32* out, int count) noexcept
+{
+    auto i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + i));
+        const auto u = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), blendOver4 (u, o));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = blendOver (under[i], over[i]);
+}
+
+// pixels[i] = blendOver (under, pixels[i]).
+void blendRowOnto (juce::uint32* pixels, juce::uint32 under, int count) noexcept
+{
+    auto i = 0;
+#if defined(__SSE2__)
+    const auto u = _mm_set1_epi32 ((int) under);
+
+    for (; i + 4 <= count; i += 4)
+    {
+        auto* at = reinterpret_cast<__m128i*> (pixels + i);
+        _mm_storeu_si128 (at, blendOver4 (u, _mm_loadu_si128 (at)));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = blendOver (under, pixels[i]);
+}
 
 // The framework's solid fill of an opaque colour and its vertical gradient
 // fill over the same edge table, blended pixel by pixel as its fillers blend
@@ -44,6 +115,15 @@ struct AreaFill
 
     void handleEdgeTableLine (int x, int width, int level) noexcept
     {
+        // An edge table hands out its whole runs at level 255, where the
+        // fill replaces the pixel and the shade blends over it: the row's
+        // result.
+        if (level >= 0xff && fill.getAlpha() >= 0xff)
+        {
+            handleEdgeTableLineFull (x, width);
+            return;
+        }
+
         auto solid = fill;
         solid.multiplyAlpha (level);
 
@@ -131,6 +211,29 @@ TVKLPCFilterResponse::~TVKLPCFilterResponse()
     stopTimer();
 }
 
+void TVKLPCFilterResponse::invalidateBackdrop() noexcept
+{
+    backdropIsCurrent = false;
+    compositeIsCurrent = false;
+}
+
+void TVKLPCFilterResponse::moved()
+{
+    invalidateBackdrop();
+}
+
+void TVKLPCFilterResponse::parentHierarchyChanged()
+{
+    TVKComponent::parentHierarchyChanged();
+    invalidateBackdrop();
+}
+
+void TVKLPCFilterResponse::visibilityChanged()
+{
+    TVKComponent::visibilityChanged();
+    invalidateBackdrop();
+}
+
 float TVKLPCFilterResponse::frequencyAt (float p) noexcept
 {
     if (p <= -1.0f)
@@ -158,7 +261,7 @@ void TVKLPCFilterResponse::resized()
     }
 
     shade = {};
-    compositeIsCurrent = false;
+    invalidateBackdrop();
     frequencies.clear();
     pointX.clear();
 
@@ -378,6 +481,9 @@ void TVKLPCFilterResponse::vBlankCallback()
         juce::Graphics g (waterfall);
         const auto width = waterfall.getWidth();
         const auto height = waterfall.getHeight();
+        // The rows the newest area covers whole are one rectangle; older
+        // curves stay out of them, since it would only cover them again.
+        const auto covered = rows >= 0 ? std::min (rows, height) : height;
 
         // A fill's edge table spans its clip's rows, and grows for all of them
         // when one row needs more edges: clipped to the rows the path can
@@ -409,24 +515,23 @@ void TVKLPCFilterResponse::vBlankCallback()
                                  .getUnion (snapshot.area.getBoundsTransformed (transform))
                                  .getY();
             inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
-
-            // The rows the newest area covers whole are one rectangle. Alone
-            // in its frame, it need only fill the left edge of the rows the
-            // last frame's rectangle filled too: elsewhere they still hold
-            // that fill, which nothing has drawn over since.
-            const auto covered = index == n - 1 && rows >= 0 ? std::min (rows, height) : height;
-            const auto leftEdge = (int) std::ceil (s) + 1;
+            const auto isNewest = index == n - 1;
             g.setColour (background);
             fillWithinRows (snapshot.area, transform, 0, covered);
-            g.fillRect (0, covered, n == 1 && covered >= solidFrom ? std::min (leftEdge, width) : width,
-                        height - covered);
 
-            if (index == n - 1)
+            if (isNewest)
+            {
+                // The rectangle need only fill the left edge of the rows the
+                // last frame's rectangle filled too: elsewhere they still hold
+                // that fill, which nothing has drawn over since.
+                const auto leftEdge = (int) std::ceil (s) + 1;
+                g.fillRect (0, covered, covered >= solidFrom ? std::min (leftEdge, width) : width, height - covered);
                 solidFrom = covered;
+            }
 
             g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
                                                                TVKColours::grey8.withAlpha (alpha), (float) height));
-            fillWithinRows (snapshot.outline, transform, 0, height);
+            fillWithinRows (snapshot.outline, transform, 0, isNewest ? height : covered);
         }
     }
 
@@ -440,18 +545,94 @@ void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area
                                       const juce::ColourGradient& gradient, juce::Colour stroke,
                                       const juce::EdgeTable* clip)
 {
-    const auto bounds = image.getBounds();
+    if (image.getBounds().isEmpty())
+        return;
+
+    CurveRaster raster;
+    raster.build (image.getBounds(), area, outline, transform, fill, gradient, stroke, clip);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        raster.drawRow (data, y);
+}
+
+void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& table)
+{
+    struct Recorder
+    {
+        Rows& rows;
+
+        void setEdgeTableYPos (int y)
+        {
+            while (rows.firstRow + (int) rows.starts.size() <= y)
+                rows.starts.push_back ((int) rows.spans.size());
+        }
+
+        void handleEdgeTablePixel (int x, int level) { rows.spans.push_back ({ x, 0, level }); }
+        void handleEdgeTablePixelFull (int x) { rows.spans.push_back ({ x, 0, 256 }); }
+        void handleEdgeTableLine (int x, int width, int level) { rows.spans.push_back ({ x, width, level }); }
+        void handleEdgeTableLineFull (int x, int width) { rows.spans.push_back ({ x, width, 256 }); }
+    };
+
+    starts.clear();
+    spans.clear();
+    const auto bounds = table.getMaximumBounds();
+    firstRow = bounds.getY();
+    Recorder recorder { *this };
+    table.iterate (recorder);
+    recorder.setEdgeTableYPos (bounds.getBottom());
+}
+
+template <class Filler>
+void TVKLPCFilterResponse::CurveRaster::Rows::replay (int y, Filler& filler) const
+{
+    const auto index = y - firstRow;
+
+    if (index < 0 || index + 1 >= (int) starts.size() || starts[(size_t) index] == starts[(size_t) index + 1])
+        return;
+
+    filler.setEdgeTableYPos (y);
+
+    for (auto i = starts[(size_t) index]; i < starts[(size_t) index + 1]; ++i)
+    {
+        const auto& span = spans[(size_t) i];
+
+        if (span.width == 0)
+        {
+            if (span.level == 256)
+                filler.handleEdgeTablePixelFull (span.x);
+            else
+                filler.handleEdgeTablePixel (span.x, span.level);
+        }
+        else if (span.level == 256)
+        {
+            filler.handleEdgeTableLineFull (span.x, span.width);
+        }
+        else
+        {
+            filler.handleEdgeTableLine (span.x, span.width, span.level);
+        }
+    }
+}
+
+void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, const juce::Path& areaPath,
+                                               const juce::Path& outlinePath, const juce::AffineTransform& transform,
+                                               juce::Colour fill, const juce::ColourGradient& gradient,
+                                               juce::Colour stroke, const juce::EdgeTable* clip)
+{
+    area = {};
+    outline = {};
+    fillPixel = fill.getPixelARGB();
+    strokePixel = stroke.getPixelARGB();
 
     if (bounds.isEmpty())
         return;
 
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-
-    if (! area.isEmpty())
+    if (! areaPath.isEmpty())
     {
         // The gradient is vertical: its colour for each row is what it gives
         // over nothing in a one-pixel column.
-        const auto rows = bounds.getHeight();
+        const auto rows = bounds.getBottom();
         juce::Image column (juce::Image::ARGB, 1, rows, true);
         {
             juce::Graphics g (column);
@@ -461,8 +642,8 @@ void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area
         }
 
         const juce::Image::BitmapData columnData (column, juce::Image::BitmapData::readOnly);
-        std::vector<juce::PixelARGB> shades ((size_t) rows), filled ((size_t) rows);
-        const auto fillPixel = fill.getPixelARGB();
+        shades.resize ((size_t) rows);
+        filled.resize ((size_t) rows);
 
         for (int y = 0; y < rows; ++y)
         {
@@ -474,24 +655,30 @@ void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area
         // The edge tables the framework's clip to the area and its fills of
         // the clip build: the fills' rectangle is a float one under a scale.
         auto within = clip != nullptr ? *clip : juce::EdgeTable { juce::RectangleList<int> (bounds) };
-        within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), area, transform));
+        within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), areaPath, transform));
         auto covered = transform.isOnlyTranslation() ? juce::EdgeTable (within.getMaximumBounds())
                                                      : juce::EdgeTable (within.getMaximumBounds().toFloat());
         covered.clipToEdgeTable (within);
-        AreaFill filler { data, fillPixel, shades.data(), filled.data(), nullptr, {}, {} };
-        covered.iterate (filler);
+        area.record (covered);
     }
 
-    if (! outline.isEmpty())
+    if (! outlinePath.isEmpty())
     {
-        juce::EdgeTable shape (clip != nullptr ? clip->getMaximumBounds() : bounds, outline, transform);
+        juce::EdgeTable shape (clip != nullptr ? clip->getMaximumBounds() : bounds, outlinePath, transform);
 
         if (clip != nullptr)
             shape.clipToEdgeTable (*clip);
 
-        SolidFill filler { data, stroke.getPixelARGB(), nullptr };
-        shape.iterate (filler);
+        outline.record (shape);
     }
+}
+
+void TVKLPCFilterResponse::CurveRaster::drawRow (const juce::Image::BitmapData& data, int y) const
+{
+    AreaFill areaFiller { data, fillPixel, shades.data(), filled.data(), nullptr, {}, {} };
+    area.replay (y, areaFiller);
+    SolidFill outlineFiller { data, strokePixel, nullptr };
+    outline.replay (y, outlineFiller);
 }
 
 void TVKLPCFilterResponse::ClipMask::build (juce::Rectangle<int> area, const juce::Path& path,
@@ -524,6 +711,13 @@ void TVKLPCFilterResponse::ClipMask::apply (juce::Image& image) const
 {
     jassert (fits (image));
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+    for (int y = 0; y < bounds.getHeight(); ++y)
+        applyRow (data, y);
+}
+
+void TVKLPCFilterResponse::ClipMask::applyRow (const juce::Image::BitmapData& data, int y) const
+{
     const auto width = bounds.getWidth();
 
     // Only the pixels the path does not cover whole: the blit onto nothing
@@ -538,18 +732,15 @@ void TVKLPCFilterResponse::ClipMask::apply (juce::Image& image) const
         pixel = out;
     };
 
-    for (int y = 0; y < bounds.getHeight(); ++y)
-    {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        const auto* row = weights.data() + (size_t) y * (size_t) width;
-        const auto run = wholeRuns[(size_t) y];
+    auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+    const auto* row = weights.data() + (size_t) y * (size_t) width;
+    const auto run = wholeRuns[(size_t) y];
 
-        for (int x = 0; x < run.getStart(); ++x)
-            cut (line[x], row[x]);
+    for (int x = 0; x < run.getStart(); ++x)
+        cut (line[x], row[x]);
 
-        for (int x = run.getEnd(); x < width; ++x)
-            cut (line[x], row[x]);
-    }
+    for (int x = run.getEnd(); x < width; ++x)
+        cut (line[x], row[x]);
 }
 
 juce::ColourGradient TVKLPCFilterResponse::shadeGradient() const
@@ -585,54 +776,131 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         sg.fillAll();
         composite = juce::Image (juce::Image::ARGB, fw, fh, false);
         cornerMask.build (composite.getBounds(), clipPath, juce::AffineTransform::scale (s));
-        shadeAlpha.resize ((size_t) fw * (size_t) fh * 4u);
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
+        const auto rowOf = [&pixels] (int y)
+        { return reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y)); };
+
+        // Pixel (x, y) lies at x - y + fh - 1 along the diagonal.
+        shadeDiagonal.resize ((size_t) (fw + fh - 1));
+
+        for (int i = 0; i < (int) shadeDiagonal.size(); ++i)
+            shadeDiagonal[(size_t) i] = rowOf (std::max (0, (fh - 1) - i))[std::max (0, i - (fh - 1))];
+
+        for (int y = 0; y < fh && ! shadeDiagonal.empty(); ++y)
+            if (! std::equal (rowOf (y), rowOf (y) + fw, shadeDiagonal.data() + (fh - 1 - y)))
+                shadeDiagonal.clear();
+
+        compositeIsCurrent = false;
+    }
+
+    // Over what lies beneath only where the backdrop covers whole device
+    // pixels; between whole scales the framework paints beneath each time.
+    const auto overBackdrop = s == std::floor (s);
+
+    if (overBackdrop && (! backdropIsCurrent || backdropRowStarts.size() != (size_t) fh + 1u ||
+                         (! backdrop.empty() && backdrop.back().end != fw)))
+    {
+        // Opaque pixels, as a window's would be where nothing is painted.
+        juce::Image beneath (juce::Image::RGB, fw, fh, true);
+        {
+            juce::Graphics context (beneath);
+            context.addTransform (juce::AffineTransform::scale (s));
+            paintWhatLiesBeneath (*this, context);
+        }
+        const juce::Image::BitmapData pixels (beneath, juce::Image::BitmapData::readOnly);
+        backdrop.clear();
+        backdropRowStarts.clear();
 
         for (int y = 0; y < fh; ++y)
+        {
+            backdropRowStarts.push_back (backdrop.size());
+            const auto* row = reinterpret_cast<const juce::PixelRGB*> (pixels.getLinePointer (y));
+
             for (int x = 0; x < fw; ++x)
-                std::fill_n (shadeAlpha.data() + ((size_t) y * (size_t) fw + (size_t) x) * 4u, 4,
-                             pixels.getPixelColour (x, y).getAlpha());
+            {
+                const auto colour = row[x].getNativeARGB();
+
+                if (x == 0 || backdrop.back().colour != colour)
+                    backdrop.push_back ({ x + 1, colour });
+                else
+                    backdrop.back().end = x + 1;
+            }
+        }
+
+        backdropRowStarts.push_back (backdrop.size());
+        backdropIsCurrent = true;
         compositeIsCurrent = false;
     }
 
     if (! compositeIsCurrent)
     {
-        const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
-        const auto ox = (int) offset;
-        const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
-        const auto rows = std::min (fh, waterfall.getHeight());
 
-        for (int y = 0; y < fh; ++y)
-        {
-            const auto* o = over.getLinePointer (y);
-            const auto* a = shadeAlpha.data() + (size_t) y * (size_t) fw * 4u;
-            auto* d = out.getLinePointer (y);
-            const auto kept = (size_t) (y < rows ? columns : 0) * 4u;
-            const auto* u = kept > 0 ? under.getLinePointer (y) + (size_t) ox * 4u : nullptr;
-
-            // The framework's blend of the shade over the waterfall, byte by
-            // byte so that it vectorises.
-            for (size_t i = 0; i < kept; ++i)
-                d[i] = (juce::uint8) std::min (255u, (unsigned) o[i] + (((unsigned) u[i] * (256u - a[i])) >> 8));
-
-            std::copy (o + kept, o + (size_t) fw * 4u, d + kept);
-        }
-
-        // Cut to the rounded corners, with the live curve on it within them as
-        // the layers took the clip one by one, so that a paint is one blit
-        // with no clip of its own.
         if (liveOutlineScale != displayScale)
             buildLiveOutline();
 
-        cornerMask.apply (composite);
-        fillCurve (composite, livePath, liveOutline, juce::AffineTransform::scale (s), background, fillGradient, accent,
-                   cornerMask.getTable());
+        // The live curve on the shaded waterfall within the rounded corners,
+        // as the layers took the clip one by one.
+        liveRaster.build (composite.getBounds(), livePath, liveOutline, juce::AffineTransform::scale (s), background,
+                          fillGradient, accent, cornerMask.getTable());
+
+        const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
+        const auto ox = (int) offset;
+        const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
+        const auto rows = std::min (fh, waterfall.getHeight());
+        const auto diagonal = ! shadeDiagonal.empty();
+
+        // Row by row, every layer while the row is at hand: the shade over
+        // the waterfall, the corners' cut, the curve, and the backdrop.
+        for (int y = 0; y < fh; ++y)
+        {
+            const auto* o = diagonal ? shadeDiagonal.data() + (fh - 1 - y)
+                                     : reinterpret_cast<const juce::uint32*> (over.getLinePointer (y));
+            auto* d = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+            const auto kept = y < rows ? columns : 0;
+
+            if (kept > 0)
+                blendRow (o, reinterpret_cast<const juce::uint32*> (under.getLinePointer (y)) + ox, d, kept);
+
+            std::copy (o + kept, o + fw, d + kept);
+            cornerMask.applyRow (out, y);
+            liveRaster.drawRow (out, y);
+
+            if (overBackdrop)
+            {
+                // The framework's blend of the row over the backdrop's opaque
+                // pixels, on whole words so that it vectorises: every pixel
+                // comes out opaque.
+                auto x = 0;
+
+                for (auto run = backdropRowStarts[(size_t) y]; run < backdropRowStarts[(size_t) y + 1]; ++run)
+                {
+                    const auto [end, colour] = backdrop[run];
+                    blendRowOnto (d + x, colour, end - x);
+                    x = end;
+                }
+            }
+        }
+
         compositeIsCurrent = true;
     }
 
-    g.drawImageTransformed (composite, juce::AffineTransform::scale (1.0f / s));
+    const auto toArea = juce::AffineTransform::scale (1.0f / s);
+
+    // The window left out what is beneath for this paint; from the next one
+    // it paints it itself.
+    if (! overBackdrop && isOpaque())
+        paintWhatLiesBeneath (*this, g);
+
+    if (auto* renderer = TVKSoftwareRenderer::of (g);
+        ! overBackdrop || renderer == nullptr || ! renderer->copyOpaqueImage (composite, toArea))
+        g.drawImageTransformed (composite, toArea);
+
+    // Opaque from the next paint: nothing beneath is painted for it then.
+    if (isOpaque() != overBackdrop)
+        setOpaque (overBackdrop);
+
     return true;
 }
 
@@ -648,6 +916,14 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
 
     if (paintComposite (g))
         return;
+
+    // The window left out what is beneath for this paint; from the next one
+    // it paints it itself.
+    if (isOpaque())
+    {
+        paintWhatLiesBeneath (*this, g);
+        setOpaque (false);
+    }
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (clipPath);

@@ -27,6 +27,11 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+    /** What lies beneath changed: it is drawn into the backdrop again at the next paint. */
+    void invalidateBackdrop() noexcept;
     /** Draws the queued curves into the waterfall. */
     void vBlankCallback() override;
     /** Takes a new model, when there is one, into the live curve and the queue. */
@@ -51,6 +56,43 @@ public:
                            const juce::ColourGradient& gradient, juce::Colour stroke,
                            const juce::EdgeTable* clip = nullptr);
 
+    /** The pixels fillCurve draws, kept row by row as the edge tables hand
+        them out, so that one row of the image can be drawn while it is at
+        hand: drawing every row gives what fillCurve gives. */
+    class CurveRaster
+    {
+    public:
+        void build (juce::Rectangle<int> bounds, const juce::Path& area, const juce::Path& outline,
+                    const juce::AffineTransform& transform, juce::Colour fill, const juce::ColourGradient& gradient,
+                    juce::Colour stroke, const juce::EdgeTable* clip = nullptr);
+        void drawRow (const juce::Image::BitmapData& data, int y) const;
+
+    private:
+        /** One call of an edge table's iteration on its row: a pixel when
+            `width` is 0, whole coverage at level 256. */
+        struct Span
+        {
+            int x = 0;
+            int width = 0;
+            int level = 0;
+        };
+
+        /** An edge table's calls, by row. */
+        struct Rows
+        {
+            int firstRow = 0;
+            std::vector<int> starts;
+            std::vector<Span> spans;
+            void record (const juce::EdgeTable& table);
+            template <class Filler>
+            void replay (int y, Filler& filler) const;
+        };
+
+        Rows area, outline;
+        std::vector<juce::PixelARGB> shades, filled;
+        juce::PixelARGB fillPixel, strokePixel;
+    };
+
     /** A path's coverage of an image's pixels, kept to cut images to that
         path again and again: apply gives the pixels that drawing the image
         clipped to the path onto a transparent one gives. */
@@ -59,6 +101,8 @@ public:
     public:
         void build (juce::Rectangle<int> bounds, const juce::Path& path, const juce::AffineTransform& transform);
         void apply (juce::Image& image) const;
+        /** Row `y` of apply, on the image's pixels. */
+        void applyRow (const juce::Image::BitmapData& data, int y) const;
         [[nodiscard]] bool fits (const juce::Image& image) const noexcept { return image.getBounds() == bounds; }
         /** The clip's edge table, as the framework's clip to the path keeps it. */
         [[nodiscard]] const juce::EdgeTable* getTable() const noexcept { return table ? &*table : nullptr; }
@@ -122,12 +166,29 @@ public:
     /** The darkening shade over the area, and the visible waterfall under it. */
     juce::Image shade;
     juce::Image composite;
-    /** Per byte of the shade: its pixel's alpha (what lies under it keeps
-        256 - alpha), a byte rather than a 16-bit factor so that the blend
-        reads half as much. */
-    std::vector<juce::uint8> shadeAlpha;
+    /** One colour of a backdrop row, up to column `end`. */
+    struct BackdropRun
+    {
+        int end = 0;
+        juce::uint32 colour = 0;
+    };
+    /** What lies beneath the area, opaque, at a whole display scale: the
+        composite is blended over it once per change and is opaque then, so
+        that a paint copies it and nothing beneath is painted. Its rows as
+        runs of one colour (the area's is plain), each row from its index in
+        `backdropRowStarts`. */
+    std::vector<BackdropRun> backdrop;
+    std::vector<size_t> backdropRowStarts;
+    bool backdropIsCurrent = false;
+    /** The shade's pixels along one line from the bottom left corner up and
+        to the right, when each of its rows is a slice of that line (its
+        gradient runs at 45 degrees): a composite then reads a few kilobytes
+        of shade instead of an image of the whole area. Empty otherwise. */
+    std::vector<juce::uint32> shadeDiagonal;
     /** The rounded corners' cut, for the composite. */
     ClipMask cornerMask;
+    /** The live curve as the composite's rows take it. */
+    CurveRaster liveRaster;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;
@@ -140,8 +201,9 @@ private:
     void buildLiveOutline();
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
     /** Draws the whole area from the cached composite (the shaded waterfall,
-        the live curve on it, cut to the rounded corners); false when the
-        scale leaves no whole-pixel blit, for the caller to draw it directly. */
+        the live curve on it, cut to the rounded corners, and at a whole scale
+        over the backdrop); false when the scale leaves no whole-pixel blit,
+        for the caller to draw it directly. */
     bool paintComposite (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKLPCFilterResponse)

@@ -67,6 +67,7 @@ void TVKVocoderSpectrumAnalyzer::paint (juce::Graphics& g)
 void TVKVocoderSpectrumAnalyzer::resized()
 {
     backdropIsCurrent = false;
+    filterResponse->invalidateBackdrop();
     filterResponse->setBounds (getLocalBounds());
     eqWidget->setBounds (getLocalBounds());
 }
@@ -74,12 +75,14 @@ void TVKVocoderSpectrumAnalyzer::resized()
 void TVKVocoderSpectrumAnalyzer::moved()
 {
     backdropIsCurrent = false;
+    filterResponse->invalidateBackdrop();
 }
 
 void TVKVocoderSpectrumAnalyzer::parentHierarchyChanged()
 {
     TVKComponent::parentHierarchyChanged();
     backdropIsCurrent = false;
+    filterResponse->invalidateBackdrop();
 }
 
 void TVKVocoderSpectrumAnalyzer::visibilityChanged()
@@ -87,6 +90,7 @@ void TVKVocoderSpectrumAnalyzer::visibilityChanged()
     TVKComponent::visibilityChanged();
     // Whatever changed beneath while it was hidden shows from the next paint.
     backdropIsCurrent = false;
+    filterResponse->invalidateBackdrop();
 }
 
 void TVKVocoderSpectrumAnalyzer::vBlankCallback()

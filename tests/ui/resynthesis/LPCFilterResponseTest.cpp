@@ -14,6 +14,7 @@
 #include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 
 // The spectrum analyser of the resynthesis view in a window, on the real
@@ -430,6 +431,11 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
             const juce::Colour fill (0xFF1C1F24), accent (0xFF8D7AFF);
             juce::Graphics g (layers);
             g.addTransform (juce::AffineTransform::scale (scale));
+            {
+                // At a whole scale the area is opaque, over what lies beneath it.
+                juce::Graphics::ScopedSaveState beneath (g);
+                paintWhatLiesBeneath (response(), g);
+            }
             g.reduceClipRegion (r.clipPath);
             g.drawImageTransformed (r.waterfall,
                                     juce::AffineTransform::scale (1.0f / scale).translated (-(float) r.xMargin, 0.0f));
@@ -467,6 +473,8 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
 
         EXPECT_LE (largest, 1);
         EXPECT_LE (largestInCorners, 16);
+        EXPECT_FALSE (response().shadeDiagonal.empty()) << "the shade is read from its diagonal";
+        EXPECT_TRUE (response().isOpaque());
         EXPECT_GT (orvia::test::countInked (response().waterfall), 0);
     }
 }

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ui/kit/TVKLookAndFeel.h"
+#include "ui/kit/TVKSoftwareRenderer.h"
+
+namespace
+{
+// An opaque picture with every pixel different, so that any misplaced row
+// or column shows.
+juce::Image opaquePicture (int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (
+                x, y,
+                juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 5), (juce::uint8) (x ^ y), (juce::uint8) 0xff));
+
+    return image;
+}
+
+juce::Image noise (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, false);
+    juce::Random random (45);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) 0xff));
+
+    return image;
+}
+
+int countDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return differing;
+}
+
+// How a window paints: a context at an origin within a list of dirty
+// rectangles, the editor's scale on it, a component's offset in it.
+struct Paint
+{
+    juce::Image::PixelFormat format;
+    float scale;
+    juce::Point<int> origin;
+    juce::RectangleList<int> dirty;
+    juce::Point<float> offset;
+    float opacity = 1.0f;
+    bool pathClip = false;
+};
+
+// Draws `picture` (at `paint`'s scale) into a copy of `target` as the area
+// of a component would, through the kit's renderer or the framework's;
+// `copied` says whether the kit's copy took it.
+juce::Image draw (const juce::Image& target, const juce::Image& picture, const Paint& paint, bool kit,
+                  bool* copied = nullptr)
+{
+    auto out = target.createCopy();
+    std::unique_ptr<juce::LowLevelGraphicsSoftwareRenderer> context;
+
+    if (kit)
+        context = std::make_unique<TVKSoftwareRenderer> (out, paint.origin, paint.dirty);
+    else
+        context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (out, paint.origin, paint.dirty);
+
+    juce::Graphics g (*context);
+    g.addTransform (juce::AffineTransform::scale (paint.scale));
+    g.addTransform (juce::AffineTransform::translation (paint.offset));
+    g.setOpacity (paint.opacity);
+
+    if (paint.pathClip)
+    {
+        juce::Path circle;
+        circle.addEllipse (0.0f, 0.0f, 30.0f, 20.0f);
+        g.reduceClipRegion (circle);
+    }
+
+    const auto toArea = juce::AffineTransform::scale (1.0f / paint.scale);
+    auto* renderer = TVKSoftwareRenderer::of (g);
+    const auto took = renderer != nullptr && renderer->copyOpaqueImage (picture, toArea);
+
+    if (! took)
+        g.drawImageTransformed (picture, toArea);
+
+    if (copied != nullptr)
+        *copied = took;
+
+    return out;
+}
+
+TEST (SoftwareRenderer, CopiesAnOpaqueImageAsTheFrameworkDrawsIt)
+{
+    juce::RectangleList<int> dirty;
+    dirty.addWithoutMerging ({ 10, 6, 50, 9 });
+    dirty.addWithoutMerging ({ 25, 30, 70, 40 });
+    dirty.addWithoutMerging ({ 0, 80, 120, 5 });
+
+    const Paint paints[] {
+        { juce::Image::ARGB, 1.0f, {}, juce::RectangleList<int> ({ 0, 0, 120, 90 }), { 7.0f, 11.0f } },
+        { juce::Image::ARGB, 2.0f, { -4, -3 }, dirty, { 5.0f, 9.0f } },
+        { juce::Image::RGB, 2.0f, { -4, -3 }, dirty, { 5.0f, 9.0f } },
+        { juce::Image::ARGB, 1.0f, {}, dirty, { -12.0f, -20.0f } },
+    };
+
+    for (const auto& paint : paints)
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << paint.scale << ", offset " << paint.offset.toString());
+        const auto target = noise (paint.format, 120, 90);
+        const auto picture = opaquePicture (juce::roundToInt (40 * paint.scale), juce::roundToInt (30 * paint.scale));
+        bool copied = false;
+        const auto kit = draw (target, picture, paint, true, &copied);
+        EXPECT_TRUE (copied);
+        EXPECT_EQ (countDiffering (kit, draw (target, picture, paint, false)), 0);
+        EXPECT_GT (countDiffering (kit, target), 0) << "something was drawn";
+    }
+}
+
+// Where the framework would clip to a path, resample or fade the image, the
+// copy leaves the drawing to it.
+TEST (SoftwareRenderer, LeavesWhatItCannotCopyToTheFramework)
+{
+    const juce::RectangleList<int> all ({ 0, 0, 120, 90 });
+    const Paint paints[] {
+        { juce::Image::ARGB, 1.0f, {}, all, { 0.5f, 3.0f } },
+        { juce::Image::ARGB, 1.5f, {}, all, { 2.0f, 3.0f } },
+        { juce::Image::ARGB, 1.0f, {}, all, { 2.0f, 3.0f }, 0.5f },
+        { juce::Image::ARGB, 1.0f, {}, all, { 2.0f, 3.0f }, 1.0f, true },
+    };
+
+    for (const auto& paint : paints)
+    {
+        const auto target = noise (paint.format, 120, 90);
+        const auto picture = opaquePicture (40, 30);
+        bool copied = true;
+        const auto kit = draw (target, picture, paint, true, &copied);
+        EXPECT_FALSE (copied);
+        EXPECT_EQ (countDiffering (kit, draw (target, picture, paint, false)), 0);
+    }
+}
+
+TEST (SoftwareRenderer, TheKitsLookAndFeelMakesTheWindowsContexts)
+{
+    TVKLookAndFeel lookAndFeel;
+    juce::Image image (juce::Image::ARGB, 8, 8, true);
+    const auto context = lookAndFeel.createGraphicsContext (image, {}, juce::RectangleList<int> (image.getBounds()));
+    EXPECT_NE (dynamic_cast<TVKSoftwareRenderer*> (context.get()), nullptr);
+}
+} // namespace
