@@ -92,8 +92,8 @@ inline int countDiffering (const juce::Image& a, const juce::Image& b, int toler
 
 // What a window shows of `root` after `change` when it repaints only the
 // areas asked of it, against a full repaint: the areas are caught at the
-// root, then cleared and painted again over the picture from before, as a
-// window's repaint does.
+// root, then painted again over the picture from before, as a window's
+// repaint does (clearing them first only under a root that is not opaque).
 struct PartialRepaint
 {
     juce::RectangleList<int> asked;
@@ -145,7 +145,10 @@ inline PartialRepaint repaintOnlyWhatIsAsked (juce::Component& root, int scale, 
     for (const auto& area : result.asked)
     {
         const auto pixels = area * scale;
-        partial.clear (pixels);
+
+        if (! root.isOpaque())
+            partial.clear (pixels);
+
         device.add (pixels);
     }
 

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "DisplayForTests.h"
+#include "TestEnvironment.h"
+#include "support/X11Screen.h"
+
+namespace
+{
+// A window's component: its background in one colour over the whole of it
+// (or nothing, once `blank`), and a square in another colour.
+class Painted final : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        if (! blank)
+            g.fillAll (juce::Colours::darkred);
+
+        g.setColour (square);
+        g.fillRect (squareArea);
+    }
+
+    bool blank = false;
+    juce::Colour square { juce::Colours::yellow };
+    const juce::Rectangle<int> squareArea { 20, 20, 30, 30 };
+};
+
+juce::Colour shownAt (orvia::test::X11Screen& screen, juce::Component& window, juce::Point<int> at)
+{
+    const auto picture = screen.capture (reinterpret_cast<unsigned long> (window.getPeer()->getNativeHandle()));
+    return picture.isValid() && picture.getBounds().contains (at) ? picture.getPixelAt (at.x, at.y)
+                                                                  : juce::Colours::transparentBlack;
+}
+
+bool shows (orvia::test::X11Screen& screen, juce::Component& window, juce::Point<int> at, juce::Colour colour)
+{
+    return screen.waitUntil (
+        [&]
+        {
+            orvia::test::dispatchPendingMessages();
+            return orvia::test::coloursMatch (shownAt (screen, window, at), colour);
+        },
+        5000);
+}
+
+// The window repaints only what changed. An opaque window's component is
+// drawn over the old picture, which it covers; any other window's dirty
+// rectangles are cleared first, as the framework does.
+TEST (WindowRepaint, AnOpaqueWindowPaintsOverTheOldPictureAnOtherIsClearedFirst)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (screen.isOpen());
+
+    for (const auto opaque : { true, false })
+    {
+        SCOPED_TRACE (opaque ? "opaque" : "not opaque");
+        Painted window;
+        window.setOpaque (opaque);
+        window.setBounds (100, 100, 120, 80);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        const juce::Point<int> inSquare { 30, 30 }, outside { 90, 60 };
+        ASSERT_TRUE (shows (screen, window, outside, juce::Colours::darkred));
+        ASSERT_TRUE (shows (screen, window, inSquare, juce::Colours::yellow));
+
+        // The square alone changes, and only it is repainted.
+        window.square = juce::Colours::blue;
+        window.repaint (window.squareArea);
+        EXPECT_TRUE (shows (screen, window, inSquare, juce::Colours::blue));
+        EXPECT_TRUE (shows (screen, window, outside, juce::Colours::darkred));
+
+        // A background left out shows the window's black where it was cleared.
+        window.blank = true;
+        window.repaint();
+        EXPECT_TRUE (shows (screen, window, outside, opaque ? juce::Colours::darkred : juce::Colours::black));
+        window.removeFromDesktop();
+    }
+}
+} // namespace
