@@ -21,22 +21,10 @@ const juce::Colour background { TVKColours::grey10 };
 const juce::Colour accent { TVKColours::violet2 };
 constexpr juce::uint16 wholeWeight = 256;
 
-// PixelARGB::blend of `over` onto `under`, on native words: per byte,
-// over + under * (256 - over's alpha) / 256, at most 255.
-constexpr juce::uint32 blendOver (juce::uint32 under, juce::uint32 over) noexcept
-{
-    constexpr juce::uint32 lanes = 0x00ff00ff;
-    const auto keep = 0x100u - (over >> 24);
-    const auto mask = [] (juce::uint32 v) { return (v >> 8) & lanes; };
-    const auto clamp = [mask] (juce::uint32 v) { return (v | (0x01000100u - mask (v))) & lanes; };
-    const auto rb = (over & lanes) + mask ((under & lanes) * keep);
-    const auto ag = ((over >> 8) & lanes) + mask (((under >> 8) & lanes) * keep);
-    return clamp (rb) | (clamp (ag) << 8);
-}
-
 #if defined(__SSE2__)
-// blendOver on four pixels: bytes widened to 16 bits, where under * keep
-// (at most 255 * 256) fits, and packed back with saturation.
+// The framework's blend of `over` onto `under` on four pixels, per byte
+// over + under * (256 - over's alpha) / 256 at most 255: bytes widened to 16 bits, where under * keep (at most
+// 255 * 256) fits, and packed back with saturation.
 inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
 {
     const auto zero = _mm_setzero_si128();
@@ -53,8 +41,8 @@ inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
 }
 #endif
 
-// out[i] = blendOver (under[i], over[i]).
-void blendRow (const juce::uint32* over, const juce::uint32* under, juce::uint32* out, int count) noexcept
+// out[i] is over[i] blended onto under[i].
+void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::PixelARGB* out, int count) noexcept
 {
     auto i = 0;
 #if defined(__SSE2__)
@@ -66,15 +54,19 @@ void blendRow (const juce::uint32* over, const juce::uint32* under, juce::uint32
     }
 #endif
     for (; i < count; ++i)
-        out[i] = blendOver (under[i], over[i]);
+    {
+        auto pixel = under[i];
+        pixel.blend (over[i]);
+        out[i] = pixel;
+    }
 }
 
-// pixels[i] = blendOver (under, pixels[i]).
-void blendRowOnto (juce::uint32* pixels, juce::uint32 under, int count) noexcept
+// Each of the pixels blended onto `under`.
+void blendRowOnto (juce::PixelARGB* pixels, juce::PixelARGB under, int count) noexcept
 {
     auto i = 0;
 #if defined(__SSE2__)
-    const auto u = _mm_set1_epi32 ((int) under);
+    const auto u = _mm_set1_epi32 ((int) under.getNativeARGB());
 
     for (; i + 4 <= count; i += 4)
     {
@@ -83,7 +75,11 @@ void blendRowOnto (juce::uint32* pixels, juce::uint32 under, int count) noexcept
     }
 #endif
     for (; i < count; ++i)
-        pixels[i] = blendOver (under, pixels[i]);
+    {
+        auto pixel = under;
+        pixel.blend (pixels[i]);
+        pixels[i] = pixel;
+    }
 }
 
 // The framework's solid fill of an opaque colour and its vertical gradient
@@ -574,13 +570,18 @@ void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& tab
         void handleEdgeTableLineFull (int x, int width) { rows.spans.push_back ({ x, width, 256 }); }
     };
 
-    starts.clear();
-    spans.clear();
+    clear();
     const auto bounds = table.getMaximumBounds();
     firstRow = bounds.getY();
     Recorder recorder { *this };
     table.iterate (recorder);
     recorder.setEdgeTableYPos (bounds.getBottom());
+}
+
+void TVKLPCFilterResponse::CurveRaster::Rows::clear() noexcept
+{
+    starts.clear();
+    spans.clear();
 }
 
 template <class Filler>
@@ -620,8 +621,9 @@ void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, cons
                                                juce::Colour fill, const juce::ColourGradient& gradient,
                                                juce::Colour stroke, const juce::EdgeTable* clip)
 {
-    area = {};
-    outline = {};
+    // Cleared rather than replaced, so that a frame's curve reuses the last one's storage.
+    area.clear();
+    outline.clear();
     fillPixel = fill.getPixelARGB();
     strokePixel = stroke.getPixelARGB();
 
@@ -778,7 +780,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         cornerMask.build (composite.getBounds(), clipPath, juce::AffineTransform::scale (s));
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
         const auto rowOf = [&pixels] (int y)
-        { return reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y)); };
+        { return reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y)); };
 
         // Pixel (x, y) lies at x - y + fh - 1 along the diagonal.
         shadeDiagonal.resize ((size_t) (fw + fh - 1));
@@ -787,7 +789,8 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             shadeDiagonal[(size_t) i] = rowOf (std::max (0, (fh - 1) - i))[std::max (0, i - (fh - 1))];
 
         for (int y = 0; y < fh && ! shadeDiagonal.empty(); ++y)
-            if (! std::equal (rowOf (y), rowOf (y) + fw, shadeDiagonal.data() + (fh - 1 - y)))
+            if (! std::equal (rowOf (y), rowOf (y) + fw, shadeDiagonal.data() + (fh - 1 - y),
+                              [] (auto a, auto b) { return a.getNativeARGB() == b.getNativeARGB(); }))
                 shadeDiagonal.clear();
 
         compositeIsCurrent = false;
@@ -818,9 +821,10 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
             for (int x = 0; x < fw; ++x)
             {
-                const auto colour = row[x].getNativeARGB();
+                juce::PixelARGB colour;
+                colour.set (row[x]);
 
-                if (x == 0 || backdrop.back().colour != colour)
+                if (x == 0 || backdrop.back().colour.getNativeARGB() != colour.getNativeARGB())
                     backdrop.push_back ({ x + 1, colour });
                 else
                     backdrop.back().end = x + 1;
@@ -834,7 +838,6 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
     if (! compositeIsCurrent)
     {
-
         if (liveOutlineScale != displayScale)
             buildLiveOutline();
 
@@ -856,12 +859,12 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         for (int y = 0; y < fh; ++y)
         {
             const auto* o = diagonal ? shadeDiagonal.data() + (fh - 1 - y)
-                                     : reinterpret_cast<const juce::uint32*> (over.getLinePointer (y));
-            auto* d = reinterpret_cast<juce::uint32*> (out.getLinePointer (y));
+                                     : reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+            auto* d = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
             const auto kept = y < rows ? columns : 0;
 
             if (kept > 0)
-                blendRow (o, reinterpret_cast<const juce::uint32*> (under.getLinePointer (y)) + ox, d, kept);
+                blendRow (o, reinterpret_cast<const juce::PixelARGB*> (under.getLinePointer (y)) + ox, d, kept);
 
             std::copy (o + kept, o + fw, d + kept);
             cornerMask.applyRow (out, y);

@@ -84,6 +84,7 @@ public:
             std::vector<int> starts;
             std::vector<Span> spans;
             void record (const juce::EdgeTable& table);
+            void clear() noexcept;
             template <class Filler>
             void replay (int y, Filler& filler) const;
         };
@@ -170,7 +171,7 @@ public:
     struct BackdropRun
     {
         int end = 0;
-        juce::uint32 colour = 0;
+        juce::PixelARGB colour;
     };
     /** What lies beneath the area, opaque, at a whole display scale: the
         composite is blended over it once per change and is opaque then, so
@@ -184,7 +185,7 @@ public:
         to the right, when each of its rows is a slice of that line (its
         gradient runs at 45 degrees): a composite then reads a few kilobytes
         of shade instead of an image of the whole area. Empty otherwise. */
-    std::vector<juce::uint32> shadeDiagonal;
+    std::vector<juce::PixelARGB> shadeDiagonal;
     /** The rounded corners' cut, for the composite. */
     ClipMask cornerMask;
     /** The live curve as the composite's rows take it. */
