@@ -1,12 +1,14 @@
 // The editor at rest: the message thread's CPU time per second of wall time
-// while the processor renders a sung voice on a thread of its own and nobody
-// touches the editor, on each page, at scale 1 and 2, with the window shown
-// or hidden, for the default patch and a busy one (eight effects in slots A
-// to H and one LFO modulating a carrier parameter); and shown with the
-// blocks running on silence, where only what animates by itself moves. The
-// figure is the "cpu%" counter: percent of one core. Needs an X display.
+// while the processor renders a sung voice on a thread of its own, in time
+// with a device as a host's audio thread runs it, and nobody touches the
+// editor, on each page, at scale 1 and 2, with the window shown or hidden,
+// for the default patch and a busy one (eight effects in slots A to H and
+// one LFO modulating a carrier parameter); and shown with the blocks running
+// on silence, where only what animates by itself moves. The figure is the
+// "cpu%" counter: percent of one core. Needs an X display.
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -123,8 +125,12 @@ void measureIdleEditor (benchmark::State& state, bool sung)
 
     const auto& voice = orvia::bench::getSungVoice (idleSampleRate);
     using Blocks = orvia::test::BlockThread;
+    // In time with a device, as a host's audio thread runs them: the
+    // readouts then move as fast as they would in use.
+    Blocks::Options pace;
+    pace.realTimeRate = idleSampleRate;
     Blocks audio (processor, idleBlockSize,
-                  sung ? Blocks::voice (voice) : Blocks::sine (silentHz, idleSampleRate, 0.0f));
+                  sung ? Blocks::voice (voice) : Blocks::sine (silentHz, idleSampleRate, 0.0f), std::move (pace));
     runMessageLoopFor (settleSeconds);
 
     if (! shown)

@@ -42,7 +42,10 @@ void TVKComponent::handleDisplayRefresh (double nowMs)
     // Read at every refresh, so a change of the setting applies at once.
     const auto interval = processor->getGlobalInfo()->getMsPerFrame();
 
-    if (nowMs - lastVBlankTimeMs > interval - vBlankToleranceMs)
+    // On an editor's clock, also on the refreshes that clock keeps as frames:
+    // hooks that began on different refreshes still paint together.
+    if (nowMs - lastVBlankTimeMs > interval - vBlankToleranceMs &&
+        (frameHook == nullptr || frameHook->isFrameDue (interval, vBlankToleranceMs)))
     {
         // Stamped first: a hook may delete its own component.
         lastVBlankTimeMs = nowMs;

@@ -19,7 +19,9 @@
     refresh rate: at every display refresh it runs only when more than the
     setting's frame interval less 2 ms has passed since it last ran. Inside
     an editor the refreshes come from the editor's one frame clock, which
-    skips the component while it is not showing; a component outside any
+    skips the component while it is not showing and keeps one frame cadence
+    for all its components (a hook waits for the clock's next frame rather
+    than starting one of its own); a component outside any
     editor (a window of its own) keeps its own display-refresh attachment.
     A component that does not animate subscribes to nothing.
 

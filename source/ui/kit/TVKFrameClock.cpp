@@ -57,6 +57,24 @@ int TVKFrameClock::getNumSubscribers() const noexcept
         std::count_if (subscribers.begin(), subscribers.end(), [] (const auto* s) { return s != nullptr; }));
 }
 
+bool TVKFrameClock::isFrameDue (double intervalMs, double toleranceMs)
+{
+    // Outside a refresh there is no cadence to keep.
+    if (! ticking)
+        return true;
+
+    if (decidedTick != ticks)
+    {
+        decidedTick = ticks;
+        frameDue = ! lastFrameMs.has_value() || tickMs - *lastFrameMs > intervalMs - toleranceMs;
+
+        if (frameDue)
+            lastFrameMs = tickMs;
+    }
+
+    return frameDue;
+}
+
 void TVKFrameClock::tick (double nowMs)
 {
     runLastTick = 0;
@@ -74,6 +92,8 @@ void TVKFrameClock::tick (double nowMs)
 
     const juce::WeakReference<TVKFrameClock> self (this);
     ticking = true;
+    tickMs = nowMs;
+    ++ticks;
 
     // By index: a hook may add subscribers (they start with the next tick)
     // or delete itself and others (their slots read null).
@@ -162,6 +182,11 @@ bool TVKFrameHook::isOwnerShowing() const
         return false;
 
     return owner.getTopLevelComponent()->getPeer() != nullptr;
+}
+
+bool TVKFrameHook::isFrameDue (double intervalMs, double toleranceMs)
+{
+    return clock == nullptr || clock->isFrameDue (intervalMs, toleranceMs);
 }
 
 bool TVKFrameHook::isShowingForFrameClock() const

@@ -46,6 +46,14 @@ public:
         or delete themselves from inside. */
     void tick (double nowMs);
 
+    /** Whether the refresh now running starts a frame of `intervalMs`: the
+        first refresh more than `intervalMs - toleranceMs` after the last one
+        that did. Decided once per refresh, so every hook on the clock that
+        keeps to the frame rate runs on the same refreshes and the window
+        paints once per frame, not once per refresh in turns. True outside
+        a tick. */
+    [[nodiscard]] bool isFrameDue (double intervalMs, double toleranceMs);
+
     [[nodiscard]] int getNumSubscribers() const noexcept;
     [[nodiscard]] bool isAttached() const noexcept { return attachment != nullptr; }
     /** How many hooks the last tick ran. */
@@ -65,6 +73,12 @@ private:
     bool hasRemovals = false;
     std::optional<bool> windowMinimised;
     int runLastTick = 0;
+    double tickMs = 0.0;
+    /** Refreshes counted, and the one whose frame decision `frameDue` holds. */
+    juce::uint64 ticks = 0;
+    juce::uint64 decidedTick = 0;
+    bool frameDue = false;
+    std::optional<double> lastFrameMs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TVKFrameClock)
     JUCE_DECLARE_NON_COPYABLE (TVKFrameClock)
@@ -88,6 +102,8 @@ public:
     /** The framework's isShowing, with the window's minimised state as the
         clock last asked it, when on a clock that has asked. */
     [[nodiscard]] bool isOwnerShowing() const;
+    /** The clock's isFrameDue; true on an attachment of the hook's own. */
+    [[nodiscard]] bool isFrameDue (double intervalMs, double toleranceMs);
 
 private:
     void follow();

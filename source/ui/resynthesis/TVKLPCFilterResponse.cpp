@@ -675,6 +675,20 @@ void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, cons
     }
 }
 
+template <class Run>
+void TVKLPCFilterResponse::CurveRaster::forEachWholeRun (int y, Run&& run) const
+{
+    const auto index = y - area.firstRow;
+
+    if (fillPixel.getAlpha() < 0xff || index < 0 || index + 1 >= (int) area.starts.size())
+        return;
+
+    // AreaFill's whole runs: an edge table's runs at level 255 and its full lines.
+    for (auto i = area.starts[(size_t) index]; i < area.starts[(size_t) index + 1]; ++i)
+        if (const auto& span = area.spans[(size_t) i]; span.width > 0 && span.level >= 0xff)
+            run (span.x, span.x + span.width);
+}
+
 void TVKLPCFilterResponse::CurveRaster::drawRow (const juce::Image::BitmapData& data, int y) const
 {
     AreaFill areaFiller { data, fillPixel, shades.data(), filled.data(), nullptr, {}, {} };
@@ -855,18 +869,42 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         const auto diagonal = ! shadeDiagonal.empty();
 
         // Row by row, every layer while the row is at hand: the shade over
-        // the waterfall, the corners' cut, the curve, and the backdrop.
+        // the waterfall, the corners' cut, the curve, and the backdrop. The
+        // runs the live area covers whole take its opaque fill over anything,
+        // so the layers beneath it are made only outside them.
         for (int y = 0; y < fh; ++y)
         {
             const auto* o = diagonal ? shadeDiagonal.data() + (fh - 1 - y)
                                      : reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
             auto* d = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
             const auto kept = y < rows ? columns : 0;
+            const auto* u =
+                kept > 0 ? reinterpret_cast<const juce::PixelARGB*> (under.getLinePointer (y)) + ox : nullptr;
 
-            if (kept > 0)
-                blendRow (o, reinterpret_cast<const juce::PixelARGB*> (under.getLinePointer (y)) + ox, d, kept);
+            uncoveredRuns.clear();
+            auto from = 0;
+            liveRaster.forEachWholeRun (y,
+                                        [this, &from] (int start, int end)
+                                        {
+                                            if (start > from)
+                                                uncoveredRuns.emplace_back (from, start);
 
-            std::copy (o + kept, o + fw, d + kept);
+                                            from = std::max (from, end);
+                                        });
+
+            if (from < fw)
+                uncoveredRuns.emplace_back (from, fw);
+
+            for (const auto run : uncoveredRuns)
+            {
+                const auto blendEnd = std::clamp (kept, run.getStart(), run.getEnd());
+
+                if (blendEnd > run.getStart())
+                    blendRow (o + run.getStart(), u + run.getStart(), d + run.getStart(), blendEnd - run.getStart());
+
+                std::copy (o + blendEnd, o + run.getEnd(), d + blendEnd);
+            }
+
             cornerMask.applyRow (out, y);
             liveRaster.drawRow (out, y);
 
@@ -874,13 +912,22 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             {
                 // The framework's blend of the row over the backdrop's opaque
                 // pixels, on whole words so that it vectorises: every pixel
-                // comes out opaque.
+                // comes out opaque. The live area's whole runs are opaque
+                // already, and a blend over an opaque pixel leaves it.
                 auto x = 0;
+                auto next = uncoveredRuns.cbegin();
 
-                for (auto run = backdropRowStarts[(size_t) y]; run < backdropRowStarts[(size_t) y + 1]; ++run)
+                for (auto index = backdropRowStarts[(size_t) y]; index < backdropRowStarts[(size_t) y + 1]; ++index)
                 {
-                    const auto [end, colour] = backdrop[run];
-                    blendRowOnto (d + x, colour, end - x);
+                    const auto [end, colour] = backdrop[index];
+
+                    for (auto r = next; r != uncoveredRuns.cend() && r->getStart() < end; ++r)
+                        if (const auto part = r->getIntersectionWith ({ x, end }); ! part.isEmpty())
+                            blendRowOnto (d + part.getStart(), colour, part.getLength());
+
+                    while (next != uncoveredRuns.cend() && next->getEnd() <= end)
+                        ++next;
+
                     x = end;
                 }
             }

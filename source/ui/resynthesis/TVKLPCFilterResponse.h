@@ -66,6 +66,11 @@ public:
                     const juce::AffineTransform& transform, juce::Colour fill, const juce::ColourGradient& gradient,
                     juce::Colour stroke, const juce::EdgeTable* clip = nullptr);
         void drawRow (const juce::Image::BitmapData& data, int y) const;
+        /** Calls `run (start, end)` for each run of row `y` that the area
+            covers whole with an opaque fill, left to right: drawRow replaces
+            those pixels, whatever they held. */
+        template <class Run>
+        void forEachWholeRun (int y, Run&& run) const;
 
     private:
         /** One call of an edge table's iteration on its row: a pixel when
@@ -190,6 +195,8 @@ public:
     ClipMask cornerMask;
     /** The live curve as the composite's rows take it. */
     CurveRaster liveRaster;
+    /** A composite row's runs outside the live area's whole runs. */
+    std::vector<juce::Range<int>> uncoveredRuns;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
     int xMargin = 0;

@@ -34,6 +34,9 @@ struct BlockThreadOptions
     BlockWatch* watch = nullptr;
     /** Reads each block on the block thread once it has run. */
     std::function<void (const juce::AudioBuffer<float>&)> heard;
+    /** When above 0, the blocks keep time with a device at this sample rate,
+        as a host's audio thread does; otherwise they run as fast as they can. */
+    double realTimeRate = 0.0;
 };
 
 /** A processor's blocks (or a render callback's) on a thread of their own,
@@ -154,9 +157,16 @@ private:
     {
         juce::MidiBuffer midi;
         auto watching = false;
+        const auto start = std::chrono::steady_clock::now();
+        const auto blockSeconds = options.realTimeRate > 0.0 ? buffer.getNumSamples() / options.realTimeRate : 0.0;
 
         for (int block = 0; ! stopping.load(); ++block)
         {
+            // Due when the device would have played the blocks before it.
+            if (blockSeconds > 0.0)
+                std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                                                           std::chrono::duration<double> (blockSeconds * block)));
+
             if (block == options.warmUpBlocks && options.watch != nullptr)
             {
                 options.watch->begin();

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -216,5 +217,25 @@ TEST_F (FrameClockTest, TheFrameIntervalStillThrottlesEachHook)
     EXPECT_EQ (hooked.hooks, 1);
     editor.clock.tick (now + interval);
     EXPECT_EQ (hooked.hooks, 2);
+}
+// Refreshes twice a frame, as a 100 Hz display at 50 frames a second: a hook
+// switched on between two frames waits for the next one, so the window
+// paints once per frame rather than on every refresh in turns.
+TEST_F (FrameClockTest, HooksStartedOnDifferentRefreshesRunOnTheSameOnes)
+{
+    const auto halfFrame = processor.globalInfo->getMsPerFrame() / 2.0;
+    auto& first = addHooked (page);
+    std::vector<int> ranFirst, ranSecond;
+    first.onHook = [&] { ranFirst.push_back ((int) std::lround ((now - 100000.0) / halfFrame)); };
+    editor.clock.tick (now);
+    now += halfFrame;
+    auto& second = addHooked (page);
+    second.onHook = [&] { ranSecond.push_back ((int) std::lround ((now - 100000.0) / halfFrame)); };
+
+    for (int refresh = 1; refresh <= 8; ++refresh, now += halfFrame)
+        editor.clock.tick (now);
+
+    EXPECT_EQ (ranFirst, (std::vector<int> { 0, 2, 4, 6, 8 }));
+    EXPECT_EQ (ranSecond, (std::vector<int> { 2, 4, 6, 8 }));
 }
 } // namespace
