@@ -25,7 +25,9 @@ void TVKComponent::setCallVBlankCallback (bool shouldCall)
         return;
 
     if (shouldCall)
-        frameHook = std::make_unique<TVKFrameHook> (*this, [this] (double nowMs) { handleDisplayRefresh (nowMs); });
+        frameHook = std::make_unique<TVKFrameHook> (
+            *this, [this] (double nowMs) { handleDisplayRefresh (nowMs); },
+            [this] (double nowMs) { return isHookDue (nowMs); });
     else
         frameHook.reset();
 
@@ -37,15 +39,21 @@ bool TVKComponent::isShowingOnDisplay() const
     return frameHook != nullptr ? frameHook->isOwnerShowing() : isShowing();
 }
 
-void TVKComponent::handleDisplayRefresh (double nowMs)
+bool TVKComponent::isHookDue (double nowMs)
 {
     // Read at every refresh, so a change of the setting applies at once.
     const auto interval = processor->getGlobalInfo()->getMsPerFrame();
 
     // On an editor's clock, also on the refreshes that clock keeps as frames:
     // hooks that began on different refreshes still paint together.
-    if (nowMs - lastVBlankTimeMs > interval - vBlankToleranceMs &&
-        (frameHook == nullptr || frameHook->isFrameDue (interval, vBlankToleranceMs)))
+    // A refresh stamped before the last run (another time base) is due too.
+    return (nowMs < lastVBlankTimeMs || nowMs - lastVBlankTimeMs > interval - vBlankToleranceMs) &&
+           (frameHook == nullptr || frameHook->isFrameDue (interval, vBlankToleranceMs));
+}
+
+void TVKComponent::handleDisplayRefresh (double nowMs)
+{
+    if (isHookDue (nowMs))
     {
         // Stamped first: a hook may delete its own component.
         lastVBlankTimeMs = nowMs;

@@ -75,6 +75,9 @@ protected:
     std::unique_ptr<TVKComponentShadow> shadow;
 
 private:
+    /** Whether a frame interval is due at `nowMs`, on the clock's cadence when on one. */
+    [[nodiscard]] bool isHookDue (double nowMs);
+
     std::unique_ptr<TVKFrameHook> frameHook;
     bool callVBlankCallback = false;
     double lastVBlankTimeMs = 0.0;

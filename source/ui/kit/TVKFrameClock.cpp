@@ -66,7 +66,9 @@ bool TVKFrameClock::isFrameDue (double intervalMs, double toleranceMs)
     if (decidedTick != ticks)
     {
         decidedTick = ticks;
-        frameDue = ! lastFrameMs.has_value() || tickMs - *lastFrameMs > intervalMs - toleranceMs;
+        // A refresh stamped before the last frame (another time base) starts a new cadence.
+        frameDue =
+            ! lastFrameMs.has_value() || tickMs < *lastFrameMs || tickMs - *lastFrameMs > intervalMs - toleranceMs;
 
         if (frameDue)
             lastFrameMs = tickMs;
@@ -82,26 +84,43 @@ void TVKFrameClock::tick (double nowMs)
     if (! shell.isVisible())
         return;
 
-    if (auto* peer = shell.getPeer())
-    {
-        windowMinimised = peer->isMinimised();
-
-        if (*windowMinimised)
-            return;
-    }
-
     const juce::WeakReference<TVKFrameClock> self (this);
     ticking = true;
     tickMs = nowMs;
     ++ticks;
+    // Asked of the window system (a round trip on Linux) only on a refresh
+    // where some hook is due, and at most every minimisedRecheckMs: between
+    // frames nobody asks, and a window's hooks stop within that time of its
+    // being minimised.
+    auto asked = false;
 
     // By index: a hook may add subscribers (they start with the next tick)
     // or delete itself and others (their slots read null).
     const auto count = subscribers.size();
 
     for (size_t i = 0; i < count && self != nullptr; ++i)
-        if (auto* subscriber = subscribers[i]; subscriber != nullptr && subscriber->isShowingForFrameClock())
+        if (auto* subscriber = subscribers[i];
+            subscriber != nullptr && subscriber->isShowingForFrameClock() && subscriber->isDueForFrameClock (nowMs))
         {
+            if (! asked)
+            {
+                asked = true;
+
+                if (auto* peer = shell.getPeer())
+                {
+                    if (! windowMinimised.has_value() || peer != askedPeer || nowMs < askedAtMs ||
+                        nowMs - askedAtMs >= minimisedRecheckMs)
+                    {
+                        windowMinimised = peer->isMinimised();
+                        askedPeer = peer;
+                        askedAtMs = nowMs;
+                    }
+
+                    if (*windowMinimised)
+                        break;
+                }
+            }
+
             ++runLastTick;
             subscriber->frameClockTick (nowMs);
         }
@@ -134,8 +153,9 @@ void TVKFrameClock::updateAttachment()
 }
 
 //==============================================================================
-TVKFrameHook::TVKFrameHook (juce::Component& ownerToUse, std::function<void (double)> onFrameToUse)
-    : owner (ownerToUse), onFrame (std::move (onFrameToUse))
+TVKFrameHook::TVKFrameHook (juce::Component& ownerToUse, std::function<void (double)> onFrameToUse,
+                            std::function<bool (double)> isDueToUse)
+    : owner (ownerToUse), onFrame (std::move (onFrameToUse)), isDue (std::move (isDueToUse))
 {
     owner.addComponentListener (this);
     follow();
@@ -182,6 +202,11 @@ bool TVKFrameHook::isOwnerShowing() const
         return false;
 
     return owner.getTopLevelComponent()->getPeer() != nullptr;
+}
+
+bool TVKFrameHook::isDueForFrameClock (double nowMs)
+{
+    return ! isDue || isDue (nowMs);
 }
 
 bool TVKFrameHook::isFrameDue (double intervalMs, double toleranceMs)

@@ -29,8 +29,16 @@ public:
             millisecond counter), given only while the subscriber is showing. */
         virtual void frameClockTick (double nowMs) = 0;
         /** Whether the subscriber's component and all its parents are
-            visible; the clock itself checks the window once per refresh. */
+            visible; the clock itself checks the window. */
         [[nodiscard]] virtual bool isShowingForFrameClock() const = 0;
+        /** Whether the subscriber has anything to do at the refresh at
+            `nowMs`: a refresh where none has asks nothing of the window
+            system. Every refresh by default. */
+        [[nodiscard]] virtual bool isDueForFrameClock (double nowMs)
+        {
+            juce::ignoreUnused (nowMs);
+            return true;
+        }
     };
 
     /** `shell` is the editor's component; it must outlive the clock. */
@@ -41,9 +49,10 @@ public:
     void subscribe (Subscriber& subscriber);
     void unsubscribe (Subscriber& subscriber);
 
-    /** One display refresh: runs every showing subscriber once, nothing while
-        the shell's window is minimised. Subscribers may subscribe, unsubscribe
-        or delete themselves from inside. */
+    /** One display refresh: runs every showing subscriber that is due once,
+        nothing while the shell's window is minimised, which it asks the
+        window system once, when the first subscriber is due. Subscribers may
+        subscribe, unsubscribe or delete themselves from inside. */
     void tick (double nowMs);
 
     /** Whether the refresh now running starts a frame of `intervalMs`: the
@@ -55,12 +64,17 @@ public:
     [[nodiscard]] bool isFrameDue (double intervalMs, double toleranceMs);
 
     [[nodiscard]] int getNumSubscribers() const noexcept;
+
+    /** How long an answer of the window system about the window's minimised
+        state serves: a minimised window's hooks stop within this time. */
+    static constexpr double minimisedRecheckMs = 100.0;
     [[nodiscard]] bool isAttached() const noexcept { return attachment != nullptr; }
     /** How many hooks the last tick ran. */
     [[nodiscard]] int getNumRunLastTick() const noexcept { return runLastTick; }
     /** Whether the window was minimised when a tick last asked the window
-        system (at most one refresh ago while the shell is visible); empty
-        before any tick has asked. */
+        system (on a refresh where a hook was due, at most every
+        minimisedRecheckMs, while the shell is visible); empty before any
+        tick has asked. */
     [[nodiscard]] std::optional<bool> wasWindowMinimised() const noexcept { return windowMinimised; }
 
 private:
@@ -72,6 +86,8 @@ private:
     bool ticking = false;
     bool hasRemovals = false;
     std::optional<bool> windowMinimised;
+    const juce::ComponentPeer* askedPeer = nullptr;
+    double askedAtMs = 0.0;
     int runLastTick = 0;
     double tickMs = 0.0;
     /** Refreshes counted, and the one whose frame decision `frameDue` holds. */
@@ -94,7 +110,10 @@ private:
 class TVKFrameHook final : private juce::ComponentListener, private TVKFrameClock::Subscriber
 {
 public:
-    TVKFrameHook (juce::Component& owner, std::function<void (double)> onFrame);
+    /** `isDue`, when given, says whether `onFrame` has anything to do at a
+        refresh (the clock's isDueForFrameClock); without it every refresh is. */
+    TVKFrameHook (juce::Component& owner, std::function<void (double)> onFrame,
+                  std::function<bool (double)> isDue = {});
     ~TVKFrameHook() override;
 
     /** Whether the hook runs on an editor's clock (not on its own attachment). */
@@ -110,9 +129,11 @@ private:
     void componentParentHierarchyChanged (juce::Component&) override { follow(); }
     void frameClockTick (double nowMs) override { onFrame (nowMs); }
     [[nodiscard]] bool isShowingForFrameClock() const override;
+    [[nodiscard]] bool isDueForFrameClock (double nowMs) override;
 
     juce::Component& owner;
     std::function<void (double)> onFrame;
+    std::function<bool (double)> isDue;
     juce::WeakReference<TVKFrameClock> clock;
     std::unique_ptr<juce::VBlankAttachment> ownAttachment;
 

@@ -298,8 +298,15 @@ void TVKLPCFilterResponse::resized()
 
 void TVKLPCFilterResponse::timerCallback()
 {
-    if (! isShowingOnDisplay() || readout == nullptr || readout->voiceModel == nullptr || ! readout->prepared.get() ||
-        pointX.empty())
+    // Hidden, it takes nothing: the timer waits for the frame callback, which
+    // runs only while the component shows, so a hidden page wakes nobody.
+    if (! isShowingOnDisplay())
+    {
+        stopTimer();
+        return;
+    }
+
+    if (readout == nullptr || readout->voiceModel == nullptr || ! readout->prepared.get() || pointX.empty())
         return;
 
     const auto fresh = readout->voiceModel->takeNewest();
@@ -443,6 +450,9 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
 
 void TVKLPCFilterResponse::vBlankCallback()
 {
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
+
     if (snapshots.empty())
         return;
 

@@ -32,9 +32,11 @@ public:
     void visibilityChanged() override;
     /** What lies beneath changed: it is drawn into the backdrop again at the next paint. */
     void invalidateBackdrop() noexcept;
-    /** Draws the queued curves into the waterfall. */
+    /** Draws the queued curves into the waterfall, and starts the timer
+        again when it stopped while the component was hidden. */
     void vBlankCallback() override;
-    /** Takes a new model, when there is one, into the live curve and the queue. */
+    /** Takes a new model, when there is one, into the live curve and the
+        queue; stops the timer while the component is not showing. */
     void timerCallback() override;
 
     /** Multiplies every alpha of `image` by `amount` and moves its content

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -237,5 +238,34 @@ TEST_F (FrameClockTest, HooksStartedOnDifferentRefreshesRunOnTheSameOnes)
 
     EXPECT_EQ (ranFirst, (std::vector<int> { 0, 2, 4, 6, 8 }));
     EXPECT_EQ (ranSecond, (std::vector<int> { 2, 4, 6, 8 }));
+}
+
+// Between frames nothing is due, and the clock asks nothing of the window
+// system (on Linux a round trip to the X server per ask).
+TEST_F (FrameClockTest, ARefreshWithNothingDueAsksNotWhetherTheWindowIsMinimised)
+{
+    struct NeverDue final : TVKFrameClock::Subscriber
+    {
+        void frameClockTick (double) override { ++ticks; }
+        bool isShowingForFrameClock() const override { return true; }
+        bool isDueForFrameClock (double) override { return due; }
+        int ticks = 0;
+        bool due = false;
+    } subscriber;
+
+    ClockEditor fresh;
+    fresh.setBounds (0, 0, 50, 50);
+    fresh.addToDesktop (0);
+    fresh.setVisible (true);
+    fresh.clock.subscribe (subscriber);
+    fresh.clock.tick (now += tickStepMs);
+    EXPECT_EQ (subscriber.ticks, 0);
+    EXPECT_FALSE (fresh.clock.wasWindowMinimised().has_value());
+
+    subscriber.due = true;
+    fresh.clock.tick (now += tickStepMs);
+    EXPECT_EQ (subscriber.ticks, 1);
+    EXPECT_EQ (fresh.clock.wasWindowMinimised(), std::optional<bool> (false));
+    fresh.clock.unsubscribe (subscriber);
 }
 } // namespace

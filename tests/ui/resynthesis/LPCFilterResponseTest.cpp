@@ -614,6 +614,25 @@ TEST_F (LPCFilterResponseTest, NoNewModelNoNewCurve)
     EXPECT_EQ (response().snapshots.size(), 1u);
 }
 
+// A hidden response keeps no timer waking the message thread; the frame
+// callback, which runs only while it shows, starts it again.
+TEST_F (LPCFilterResponseTest, HiddenTheTimerStopsAndShownAFrameStartsIt)
+{
+    response().startTimer (TVKLPCFilterResponse::timerIntervalMs);
+    analyzer->setVisible (false);
+    publishFlat (0.0f);
+    response().timerCallback();
+    EXPECT_FALSE (response().isTimerRunning());
+    EXPECT_TRUE (response().snapshots.empty()) << "a hidden response takes no model";
+
+    analyzer->setVisible (true);
+    response().vBlankCallback();
+    EXPECT_TRUE (response().isTimerRunning());
+    response().timerCallback();
+    EXPECT_EQ (response().snapshots.size(), 1u);
+    response().stopTimer();
+}
+
 TEST_F (LPCFilterResponseTest, ScaleChangeStartsTheWaterfallEmpty)
 {
     settleAt (0.0f);
