@@ -9,8 +9,9 @@ class TVKHostCallLock;
     createEditor and the plug-in factory are defined above the engine, in
     source/product, which alone may see the editor.
 
-    Built on the host's thread, it holds the message thread off until it is
-    whole (TVKHostCallLock); the state calls and prepare do the same. */
+    Built on the host's thread, it keeps the message thread's work out until
+    it is whole (TVKHostCallLock), without waiting for that thread; the state
+    calls and prepare do the same. */
 class OrviaAudioProcessor final : public TVKProcessorBase
 {
 public:

@@ -30,8 +30,8 @@ enum class TVKGraphAssembly
     plug-in state and the processor's own services of the interface.
 
     Threads: prepareToPlay and the state calls on the host's thread outside
-    processing, holding the message thread off when they come from another
-    thread (TVKHostCallLock);
+    processing, from any thread, keeping the message thread's work out while
+    they run and never waiting for that thread (TVKHostCallLock);
     processBlock and processBlockBypassed on the audio thread under the
     callback lock; the fade pair on the message thread; the switches, the
     readouts and what the audio thread reports (CPU load, host tempo) from

@@ -7,6 +7,7 @@
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "processor/OrviaAudioProcessor.h"
+#include "processor/TVKHostCallLock.h"
 #include "support/TestEnvironment.h"
 
 namespace juce
@@ -99,8 +100,9 @@ void runHostSequence (juce::AudioProcessor& processor, int seed)
     fuzzEveryParameter (processor, seed);
 }
 
-// Counts the changes of the watched trees made on a thread that neither is
-// the message thread nor holds its lock.
+// Counts the changes of the watched trees made on a thread that keeps the
+// message thread's work out neither by the dispatch lock nor by the message
+// manager's lock.
 class OffThreadTreeChanges final : public juce::ValueTree::Listener
 {
 public:
@@ -121,7 +123,7 @@ public:
 private:
     void check()
     {
-        if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
+        if (! TVKHostCallLock::isHeldByCurrentThread())
             ++offThread;
     }
 
@@ -150,9 +152,9 @@ std::vector<juce::ValueTree> nodeAndGroupStates (OrviaAudioProcessor& processor)
 }
 
 // What the host thread changes of the message thread's trees, it changes
-// while the message thread waits: the two never run one tree's listeners at
-// once, which leaves its listener list broken for a later removal.
-TEST (ProcessorTeardown, HostCallsChangeNodeStatesOnlyWhileTheMessageThreadWaits)
+// while the message thread's work is kept out: the two never run one tree's
+// listeners at once, which leaves its listener list broken for a later removal.
+TEST (ProcessorTeardown, HostCallsChangeNodeStatesOnlyWhileTheMessageThreadIsKeptOut)
 {
     const PluginMessageThread messageThread;
     auto processor = std::make_unique<OrviaAudioProcessor>();

@@ -15,6 +15,18 @@ inline constexpr bool underThreadSanitizer = false;
 #else
 inline constexpr bool underThreadSanitizer = false;
 #endif
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool underAddressSanitizer = true;
+#else
+inline constexpr bool underAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool underAddressSanitizer = false;
+#endif
 } // namespace orvia::test
 
 /** For a long render or wide sweep that runs on one thread only: ThreadSanitizer
