@@ -17,8 +17,8 @@ OrviaAudioProcessorEditor::OrviaAudioProcessorEditor (juce::AudioProcessor& audi
     limits->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
 
     // Truncated, not rounded: a stored 1.25 opens at 1262 x 900.
-    const auto factor = getEditorScaleFactor();
-    setSize (static_cast<int> (factor * designWidth), static_cast<int> (factor * designHeight));
+    const auto factor = getStoredScaleFactor();
+    setSizeKeepingStoredFactor (static_cast<int> (factor * designWidth), static_cast<int> (factor * designHeight));
     fitToDisplay();
 }
 
@@ -32,8 +32,9 @@ void OrviaAudioProcessorEditor::fitToDisplay()
     if (sizeFitsDisplay (getWidth(), getHeight()))
         return;
 
-    const auto factor = getNearestAllowedScaleFactor (getEditorScaleFactor());
-    setSize (juce::roundToIntAccurate (designWidth * factor), juce::roundToIntAccurate (designHeight * factor));
+    const auto factor = getNearestAllowedScaleFactor (getStoredScaleFactor());
+    setSizeKeepingStoredFactor (juce::roundToIntAccurate (designWidth * factor),
+                                juce::roundToIntAccurate (designHeight * factor));
 }
 
 void OrviaAudioProcessorEditor::paint (juce::Graphics& g)

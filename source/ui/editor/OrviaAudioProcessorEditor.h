@@ -12,7 +12,7 @@
 
     Opening takes the stored scale factor (truncating the size it gives) and
     then, when that size overhangs the display, the nearest allowed factor
-    that fits.
+    that fits, without storing it.
 
     Threads: message thread only. */
 class OrviaAudioProcessorEditor final : public TVKEditorBase

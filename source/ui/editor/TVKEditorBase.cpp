@@ -104,6 +104,14 @@ TVKEditorBase::~TVKEditorBase()
 
 double TVKEditorBase::getEditorScaleFactor()
 {
+    if (baseWidth > 0 && getWidth() > 0)
+        return static_cast<double> (getWidth()) / baseWidth;
+
+    return getStoredScaleFactor();
+}
+
+double TVKEditorBase::getStoredScaleFactor()
+{
     auto* settings = getProcessorInterface()->getGlobalInfo();
 
     if (! settings->getValueTree().hasProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR))
@@ -212,7 +220,7 @@ void TVKEditorBase::handleMessage (const TVKMessage* message)
     if (name == TVKMessageNames::TOOLTIP_STATE_CHANGED)
         readTooltipState();
     else if (name == TVKMessageNames::PRESET_LOAD_FINISHED || name == TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED)
-        applyScaleFactor (getEditorScaleFactor());
+        applyScaleFactor (getStoredScaleFactor());
     else if (name == TVKMessageNames::ENABLE_OPEN_GL_CHANGED)
         applyOpenGLSetting();
     else if (name == TVKMessageNames::TAKE_UI_SCREENSHOT)
@@ -231,7 +239,8 @@ void TVKEditorBase::paint (juce::Graphics& g)
 
 void TVKEditorBase::resized()
 {
-    if (baseWidth > 0)
+    // A size the editor took for a factor leaves the user's choice stored.
+    if (baseWidth > 0 && ! sizingForFactor)
         getProcessorInterface()->getGlobalInfo()->setProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR,
                                                                static_cast<double> (getWidth()) / baseWidth);
 }
@@ -244,7 +253,13 @@ void TVKEditorBase::setBaseSize (int width, int height) noexcept
 
 void TVKEditorBase::setSizeForScaleFactor (double factor)
 {
-    setSize (roundHalfUp (baseWidth * factor), roundHalfUp (baseHeight * factor));
+    setSizeKeepingStoredFactor (roundHalfUp (baseWidth * factor), roundHalfUp (baseHeight * factor));
+}
+
+void TVKEditorBase::setSizeKeepingStoredFactor (int width, int height)
+{
+    const juce::ScopedValueSetter<bool> sizing (sizingForFactor, true);
+    setSize (width, height);
 }
 
 bool TVKEditorBase::sizeFitsDisplay (int width, int height) const

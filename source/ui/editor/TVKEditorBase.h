@@ -20,10 +20,14 @@
     optional OpenGL rendering, screenshots, drag and drop for everything
     inside, and five bus messages.
 
-    The scale factor is the editor's width over its base width (the size the
-    content is designed at, which the derived editor sets); every resize
-    stores it under EDITOR_SCALE_FACTOR as a double, unchanged, so the next
-    opening starts at the same size.
+    The stored factor (EDITOR_SCALE_FACTOR) is the size the user chose: a
+    window size of the settings menu as the menu gives it, or the size a host
+    or the user dragged the editor to (its width over the base width, the
+    size the content is designed at, which the derived editor sets). The
+    editor takes it when it opens and when the bus asks, unless it overhangs
+    the display: then the nearest allowed factor that fits, which is not
+    stored, so a larger display gets the chosen size again. The factor in use
+    is the editor's width over its base width.
 
     Threads: message thread only (created and deleted there by the host's
     wrapper). The framework's editor names its audio processor "processor";
@@ -40,9 +44,12 @@ public:
     TVKEditorBase (juce::AudioProcessor& audioProcessor, TVKProcessorInterface& engine);
     ~TVKEditorBase() override;
 
+    /** The factor the editor is drawn at: its width over its base width
+        (before it has a size, the stored factor). */
+    [[nodiscard]] double getEditorScaleFactor() override;
     /** EDITOR_SCALE_FACTOR; when none is stored, first stores the allowed
         factor nearest 1.0 that fits the display. */
-    [[nodiscard]] double getEditorScaleFactor() override;
+    [[nodiscard]] double getStoredScaleFactor();
     /** The clock every animating component inside the editor runs on. */
     [[nodiscard]] TVKFrameClock* getFrameClock() override { return &frameClock; }
 
@@ -98,6 +105,8 @@ protected:
 
     /** Base size times the factor, each rounded with halves up. */
     void setSizeForScaleFactor (double factor);
+    /** A size the editor takes for a factor: the stored factor stays. */
+    void setSizeKeepingStoredFactor (int width, int height);
 
     /** Whether a size fits the display the editor sits on (always without a
         known display). */
@@ -118,6 +127,7 @@ private:
 
     int baseWidth = 0;
     int baseHeight = 0;
+    bool sizingForFactor = false;
     std::shared_ptr<TVKLookAndFeel> lookAndFeel;
     TVKTooltipWindow tooltipWindow;
     juce::DropShadower tooltipShadow;

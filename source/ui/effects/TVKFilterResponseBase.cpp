@@ -54,8 +54,6 @@ void TVKFilterResponseBase::XYPad::drawValueReadout (juce::Graphics& g)
 TVKFilterResponseBase::TVKFilterResponseBase (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
     xyPad = std::make_unique<XYPad> (processorToUse);
-    // The display fills most of a rack row: the wheel scrolls the rack.
-    xyPad->wheelEnabled = false;
     addAndMakeVisible (*xyPad);
     setCallVBlankCallback (true);
 }

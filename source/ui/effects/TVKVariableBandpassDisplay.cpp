@@ -56,8 +56,6 @@ TVKVariableBandpassDisplay::TVKVariableBandpassDisplay (TVKProcessorInterface* p
     : TVKComponent (processorToUse)
 {
     xyPad = std::make_unique<XYPad> (processorToUse);
-    // The display fills most of a rack row: the wheel scrolls the rack.
-    xyPad->wheelEnabled = false;
     xyPad->readoutWidth = 0.0f;
     xyPad->thumbStyle = 1;
     xyPad->xRange = { startHz, endHz };

@@ -44,20 +44,21 @@ TEST_F (EditorSizing, OpeningSizeAndStoredFactor)
     const OpeningCase cases[] = {
         // 1.0 fits 1920 x 1040 (limits 1.88 and 1.37) and is stored.
         { "none stored, large display", displayWithUserArea (1920, 1040), std::nullopt, 1010, 720, 1.0 },
-        // 720 is more than 0.95 x 720: the nearest factor that fits is 0.9.
-        { "stored 1.0, 1280 x 720", displayWithUserArea (1280, 720), 1.0, 909, 648, 0.9 },
+        // 720 is more than 0.95 x 720: the nearest factor that fits is 0.9,
+        // and the choice stays stored for a larger display.
+        { "stored 1.0, 1280 x 720", displayWithUserArea (1280, 720), 1.0, 909, 648, 1.0 },
         // The height limit is 0.897, so neither 1.0 nor 0.9 fits.
         { "none stored, 1280 x 680", displayWithUserArea (1280, 680), std::nullopt, 808, 576, 0.8 },
         // Nothing fits: the smallest factor.
         { "none stored, 480 x 320", displayWithUserArea (480, 320), std::nullopt, 505, 360, 0.5 },
-        // Opening truncates 1262.5; the resize stores what that size gives.
-        { "stored 1.25", displayWithUserArea (1920, 1040), 1.25, 1262, 900, 1262.0 / 1010.0 },
+        // Opening truncates 1262.5 and leaves the stored factor as it was.
+        { "stored 1.25", displayWithUserArea (1920, 1040), 1.25, 1262, 900, 1.25 },
         { "stored 1262 / 1010 opens a pixel lower", displayWithUserArea (1920, 1040), 1262.0 / 1010.0, 1262, 899,
           1262.0 / 1010.0 },
         // 0.7 x 720 is 503.99999999999994 in double precision.
         { "stored 0.7", displayWithUserArea (1920, 1040), 0.7, 707, 503, 0.7 },
         // A stored factor is used unchanged, allowed or not.
-        { "stored 1.33", displayWithUserArea (1920, 1040), 1.33, 1343, 957, 1343.0 / 1010.0 },
+        { "stored 1.33", displayWithUserArea (1920, 1040), 1.33, 1343, 957, 1.33 },
         // Without a display every factor fits and nothing is fitted.
         { "no display, none stored", {}, std::nullopt, 1010, 720, 1.0 },
         { "no display, stored 3.0", {}, 3.0, 3030, 2160, 3.0 },
@@ -67,14 +68,14 @@ TEST_F (EditorSizing, OpeningSizeAndStoredFactor)
           1.0,
           909,
           648,
-          0.9 },
+          1.0 },
         { "centre on no display: the nearest one's centre decides",
           { { { 3000, 0, 1280, 720 }, { 3000, 0, 1280, 720 } },
             { { 2000, 2000, 3840, 2160 }, { 2000, 2000, 3840, 2160 } } },
           1.0,
           909,
           648,
-          0.9 },
+          1.0 },
     };
 
     for (const auto& testCase : cases)
@@ -322,9 +323,129 @@ TEST_F (EditorSizing, AnAppWindowStaysOnTheScreenForEveryChosenSize)
     // The largest that fits 1080 lines is 1.25; the 200 % item leaves the window
     // showing the editor at that size with the tick on 125 %.
     if (userArea.getHeight() == 1080)
+    {
         EXPECT_EQ (editor->getBounds().getWidth(), 1263);
+        menu.updateTickStates();
+        EXPECT_TRUE (findItem (menu, "125%")->isTicked);
+        EXPECT_FALSE (findItem (menu, "200%")->isTicked);
+    }
 
     window.clearContentComponent();
+}
+
+// The window size items of a menu built once, as the top bar keeps it.
+class WindowSizeMenu
+{
+public:
+    explicit WindowSizeMenu (TVKProcessorInterface& processor) : menu (&processor) { menu.populateOrviaTree(); }
+
+    void choose (const juce::String& text)
+    {
+        auto* item = findItem (menu, text);
+        ASSERT_NE (item, nullptr);
+        item->action();
+        orvia::test::dispatchPendingMessages();
+    }
+
+    juce::StringArray ticked()
+    {
+        menu.updateTickStates();
+        juce::StringArray texts;
+
+        for (const auto factor : TVKGlobalSettingsPopupMenu::getWindowScaleFactors())
+        {
+            const auto text = juce::String (juce::roundToInt (factor * 100.0)) + "%";
+
+            if (auto* item = findItem (menu, text); item != nullptr && item->isTicked)
+                texts.add (text);
+        }
+
+        return texts;
+    }
+
+    TVKGlobalSettingsPopupMenu menu;
+};
+
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<Display> displays;
+    double openedAt;
+    const char* chosen;
+    int expectedWidth;
+    int expectedHeight;
+    const char* expectedTick;
+    double expectedStored;
+};
+
+// The fit rule decides the size the editor takes; the menu ticks that size
+// and the setting keeps the menu's own value of what was chosen.
+TEST_F (EditorSizing, AWindowSizeTicksTheFactorInUseAndStoresTheMenusValue)
+{
+    const ChoiceCase cases[] = {
+        // 0.95 x 1200 / 720 holds 1.5, not 1.75.
+        { "200 % on 1920 x 1200", displayWithUserArea (1920, 1200), 1.0, "200%", 1515, 1080, "150%", 2.0 },
+        { "200 % at 150 % already", displayWithUserArea (1920, 1200), 1.5, "200%", 1515, 1080, "150%", 2.0 },
+        // 1263 / 1010 is 1.2504950495...; the setting keeps 1.25.
+        { "125 % on 1920 x 1200", displayWithUserArea (1920, 1200), 1.0, "125%", 1263, 900, "125%", 1.25 },
+        { "175 % on 1920 x 1040", displayWithUserArea (1920, 1040), 1.0, "175%", 1263, 900, "125%", 1.75 },
+        { "100 % on 1280 x 680", displayWithUserArea (1280, 680), 0.8, "100%", 808, 576, "80%", 1.0 },
+        { "nothing fits 480 x 320", displayWithUserArea (480, 320), 0.5, "60%", 505, 360, "50%", 0.6 },
+        { "70 % on 3840 x 2160", displayWithUserArea (3840, 2160), 1.0, "70%", 707, 504, "70%", 0.7 },
+        { "no display, 200 %", {}, 1.0, "200%", 2020, 1440, "200%", 2.0 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        useDisplays (testCase.displays);
+        storeScaleFactor (processor(), testCase.openedAt);
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        WindowSizeMenu menu (processor());
+
+        menu.choose (testCase.chosen);
+        EXPECT_EQ (editor->getWidth(), testCase.expectedWidth);
+        EXPECT_EQ (editor->getHeight(), testCase.expectedHeight);
+        EXPECT_EQ (menu.ticked(), juce::StringArray (testCase.expectedTick));
+        EXPECT_EQ (*storedScaleFactor (processor()), testCase.expectedStored) << "the menu's own value, exactly";
+        EXPECT_DOUBLE_EQ (editor->getEditorScaleFactor(), testCase.expectedWidth / 1010.0);
+    }
+}
+
+// The stored choice is what the user asked for: the next opening on a
+// display that holds it takes it, one on the small display fits again.
+TEST_F (EditorSizing, TheChosenSizeComesBackOnADisplayThatHoldsIt)
+{
+    useDisplays (displayWithUserArea (1920, 1200));
+    storeScaleFactor (processor(), 1.0);
+    {
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        WindowSizeMenu (processor()).choose ("200%");
+        ASSERT_EQ (editor->getWidth(), 1515);
+    }
+
+    struct Reopening
+    {
+        const char* name;
+        std::vector<Display> displays;
+        int expectedWidth;
+        const char* expectedTick;
+    };
+
+    for (const auto& reopening :
+         { Reopening { "a large display", displayWithUserArea (3840, 2160), 2020, "200%" },
+           Reopening { "the small one again", displayWithUserArea (1920, 1200), 1515, "150%" } })
+    {
+        SCOPED_TRACE (reopening.name);
+        useDisplays (reopening.displays);
+        auto editor = openEditor (processor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), reopening.expectedWidth);
+        EXPECT_EQ (WindowSizeMenu (processor()).ticked(), juce::StringArray (reopening.expectedTick));
+        EXPECT_EQ (*storedScaleFactor (processor()), 2.0);
+    }
 }
 
 struct TooltipCase

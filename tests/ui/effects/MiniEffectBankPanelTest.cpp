@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "EffectRackTestSupport.h"
+#include "ui/effects/TVKFilterResponseBase.h"
 #include "ui/effects/TVKMiniEffectDropdown.h"
+#include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/KitImageProbes.h"
 
 namespace
@@ -393,3 +395,162 @@ TEST_F (MiniEffectBankPanel, TheWheelOverEveryRowsDisplayScrollsTheRack)
         }
     }
 }
+
+namespace
+{
+constexpr int filterKind = 13;
+
+// What the host hears of gestures on one parameter.
+struct GestureLog final : public juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { (starting ? begun : ended) += 1; }
+
+    int begun = 0;
+    int ended = 0;
+};
+
+template <typename Wanted>
+Wanted* findDescendant (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Wanted*> (child))
+            return found;
+
+        if (auto* found = findDescendant<Wanted> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+// The real delay and filter panels: the band-pass pad and the filter's pad
+// take the wheel over a rack that stands still (band width anywhere on the
+// band-pass pad, morph on the filter's thumb, each turn one gesture), and
+// pass it to the rack while it scrolls and for 0.5 s after, by the rack's
+// own clock.
+TEST_F (MiniEffectBankPanel, TheBandAndFilterPadsTakeTheWheelOnlyWhileTheRackStandsStill)
+{
+    for (auto kind : { delayKind, filterKind })
+        TVKMiniEffectPanelFactory::setCreator (kind, savedCreators[(size_t) (kind - 8)]);
+
+    for (int i = 0; i < 8; ++i)
+        occupy (i, i == 2 ? filterKind : delayKind);
+
+    settleGraph();
+    openRackPage();
+    ASSERT_TRUE (panel().isContentTallerThanView());
+
+    ASSERT_FALSE (panel().getViewport().isHoldingWheel());
+    juce::int64 now = juce::Time::currentTimeMillis();
+    panel().getViewport().currentTimeMs = [&now] { return now; };
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+
+    auto* delayPanel = rowAt (1).getEffectPanel();
+    ASSERT_NE (delayPanel, nullptr);
+    delayPanel->showDisplayTab (true);
+    auto* bandDisplay = findDescendant<TVKVariableBandpassDisplay> (*delayPanel);
+    auto* filterDisplay = findDescendant<TVKFilterResponseBase> (*rowAt (2).getEffectPanel());
+    ASSERT_NE (bandDisplay, nullptr);
+    ASSERT_NE (filterDisplay, nullptr);
+    ASSERT_TRUE (bandDisplay->isShowing());
+    auto& bandPad = *bandDisplay->xyPad;
+    auto& filterPad = *filterDisplay->xyPad;
+    ASSERT_NE (bandPad.yParameter, nullptr);
+    ASSERT_NE (filterPad.thirdParameter, nullptr);
+    auto& bandWidth = *bandPad.yParameter;
+    auto& morph = *filterPad.thirdParameter;
+    bandWidth.setValueNotifyingHost (0.5f);
+    morph.setValueNotifyingHost (0.5f);
+
+    GestureLog widthGestures, morphGestures;
+    bandWidth.addListener (&widthGestures);
+    morph.addListener (&morphGestures);
+
+    const auto rackTop = [&] { return rowAt (0).getScreenY(); };
+
+    // A turn at a point of a component, given in its own coordinates.
+    const auto turnAt = [&] (juce::Component& target, juce::Point<int> local, float deltaY)
+    {
+        const auto onScreen = target.localPointToGlobal (local);
+        ASSERT_TRUE (panel().getScreenBounds().contains (onScreen));
+        auto* peer = panel().getPeer();
+        juce::Desktop::setMousePosition (onScreen);
+        juce::MouseWheelDetails wheel { 0.0f, deltaY, false, false, false };
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->globalToLocal (onScreen.toFloat()), eventTime += 50, wheel);
+        orvia::test::dispatchPendingMessages();
+    };
+    const auto overBandPad = [&] (float deltaY) { turnAt (bandPad, bandPad.getLocalBounds().getCentre(), deltaY); };
+    const auto overMorphThumb = [&] (float deltaY)
+    { turnAt (filterPad, filterPad.thumbBounds.getCentre().roundToInt(), deltaY); };
+
+    struct Values
+    {
+        float width, morph;
+        int widthGestures, morphGestures, top;
+    };
+    const auto values = [&] {
+        return Values { bandWidth.getValue(), morph.getValue(), widthGestures.ended, morphGestures.ended, rackTop() };
+    };
+
+    // Still: each pad takes the turn as one gesture, and the rack stays.
+    auto before = values();
+    overBandPad (0.1f);
+    overMorphThumb (0.1f);
+    auto after = values();
+    EXPECT_NEAR (after.width, before.width + 0.05f, 1.0e-3f);
+    EXPECT_NEAR (after.morph, before.morph + 0.05f, 1.0e-3f);
+    EXPECT_EQ (widthGestures.begun, 1);
+    EXPECT_EQ (after.widthGestures, 1);
+    EXPECT_EQ (morphGestures.begun, 1);
+    EXPECT_EQ (after.morphGestures, 1);
+    EXPECT_EQ (after.top, before.top) << "the rack scrolled";
+
+    // A turn over the row's left column scrolls the rack; from then on the
+    // pads pass the wheel to it.
+    turnAt (rowAt (1), { 20, 40 }, -0.1f);
+    ASSERT_LT (rackTop(), before.top);
+    ASSERT_TRUE (panel().getViewport().isHoldingWheel());
+
+    before = values();
+    overBandPad (-0.1f);
+    after = values();
+    EXPECT_LT (after.top, before.top) << "the rack did not scroll on";
+    before = after;
+    overMorphThumb (0.1f);
+    after = values();
+    EXPECT_GT (after.top, before.top) << "the rack did not scroll back";
+    EXPECT_EQ (after.width, before.width);
+    EXPECT_EQ (after.morph, before.morph);
+    EXPECT_EQ (after.widthGestures, 1);
+    EXPECT_EQ (after.morphGestures, 1);
+
+    // 0.5 s after the last scroll the rack still holds the wheel.
+    now += 500;
+    panel().getViewport().timerCallback();
+    before = values();
+    overBandPad (-0.1f);
+    after = values();
+    EXPECT_LT (after.top, before.top) << "half a second after the last scroll";
+    EXPECT_EQ (after.width, before.width);
+
+    // Longer than that: the pads have it back.
+    now += 501;
+    panel().getViewport().timerCallback();
+    EXPECT_FALSE (panel().getViewport().isHoldingWheel());
+    before = values();
+    overBandPad (0.1f);
+    overMorphThumb (-0.1f);
+    after = values();
+    EXPECT_EQ (after.top, before.top);
+    EXPECT_NEAR (after.width, before.width + 0.05f, 1.0e-3f);
+    EXPECT_NEAR (after.morph, before.morph - 0.05f, 1.0e-3f);
+    EXPECT_EQ (after.widthGestures, 2);
+    EXPECT_EQ (after.morphGestures, 2);
+
+    bandWidth.removeListener (&widthGestures);
+    morph.removeListener (&morphGestures);
+}
+} // namespace

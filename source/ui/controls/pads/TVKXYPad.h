@@ -86,6 +86,8 @@ public:
     /** A wheel turn was made since the last press. */
     bool wheelActive = false;
     bool thumbOnlyWhileHovered = false;
+    /** Off, a wheel turn goes on to what holds the pad (a scrolling list
+        switches it off for a while). */
     bool wheelEnabled = true;
     /** A press off the thumb moves it there; the whole pad takes the mouse. */
     bool clickToJump = true;

@@ -2,11 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "ui/controls/pads/TVKXYPad.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 
 namespace
 {
+// Whether a component that takes the wheel for itself (a slider or an XY
+// pad) does so now; nothing for any other component.
+std::optional<bool> wheelStateOf (juce::Component& c)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+        return slider->isScrollWheelEnabled();
+
+    if (auto* pad = dynamic_cast<TVKXYPad*> (&c))
+        return pad->wheelEnabled;
+
+    return std::nullopt;
+}
+
+void setWheelState (juce::Component& c, bool on)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+        slider->setScrollWheelEnabled (on);
+    else if (auto* pad = dynamic_cast<TVKXYPad*> (&c))
+        pad->wheelEnabled = on;
+}
+
 bool isEnabledWithAncestors (const juce::Component& c)
 {
     for (auto* p = &c; p != nullptr; p = p->getParentComponent())
@@ -102,8 +125,8 @@ TVKDraggableSlotContainer::ScrollTrackingViewport::ScrollTrackingViewport (TVKDr
     setWantsKeyboardFocus (false);
 }
 
-void TVKDraggableSlotContainer::ScrollTrackingViewport::visitTrackedSliders (
-    const std::function<void (juce::Slider&)>& visit)
+void TVKDraggableSlotContainer::ScrollTrackingViewport::visitWheelTakers (
+    const std::function<void (juce::Component&, bool wheelOn)>& visit)
 {
     for (auto& tracked : trackedCopy)
     {
@@ -114,8 +137,8 @@ void TVKDraggableSlotContainer::ScrollTrackingViewport::visitTrackedSliders (
         all.push_back (tracked.getComponent());
 
         for (auto* c : all)
-            if (auto* slider = dynamic_cast<juce::Slider*> (c))
-                visit (*slider);
+            if (const auto wheelOn = wheelStateOf (*c))
+                visit (*c, *wheelOn);
     }
 }
 
@@ -124,18 +147,18 @@ void TVKDraggableSlotContainer::ScrollTrackingViewport::visibleAreaChanged (cons
     if (newVisibleArea.getWidth() == lastVisibleArea.getWidth() &&
         newVisibleArea.getHeight() == lastVisibleArea.getHeight())
     {
-        lastScrollTimeMs = juce::Time::currentTimeMillis();
+        lastScrollTimeMs = currentTimeMs();
 
         if (! isTimerRunning())
         {
             trackedCopy = container.scrollTrackedComponents;
-            visitTrackedSliders (
-                [this] (juce::Slider& slider)
+            visitWheelTakers (
+                [this] (juce::Component& c, bool wheelOn)
                 {
-                    if (! slider.isScrollWheelEnabled())
-                        wheelOffBefore.emplace_back (&slider);
+                    if (! wheelOn)
+                        wheelOffBefore.emplace_back (&c);
                     else
-                        slider.setScrollWheelEnabled (false);
+                        setWheelState (c, false);
                 });
             startTimer (10);
         }
@@ -149,17 +172,17 @@ void TVKDraggableSlotContainer::ScrollTrackingViewport::visibleAreaChanged (cons
 
 void TVKDraggableSlotContainer::ScrollTrackingViewport::timerCallback()
 {
-    if ((double) (juce::Time::currentTimeMillis() - lastScrollTimeMs) <= wheelReleaseDelay * 1000.0)
+    if ((double) (currentTimeMs() - lastScrollTimeMs) <= wheelReleaseDelay * 1000.0)
         return;
 
     stopTimer();
-    visitTrackedSliders (
-        [this] (juce::Slider& slider)
+    visitWheelTakers (
+        [this] (juce::Component& c, bool)
         {
             const auto wasOff = std::any_of (wheelOffBefore.begin(), wheelOffBefore.end(),
-                                             [&] (const auto& s) { return s.getComponent() == &slider; });
+                                             [&] (const auto& off) { return off.getComponent() == &c; });
             if (! wasOff)
-                slider.setScrollWheelEnabled (true);
+                setWheelState (c, true);
         });
     wheelOffBefore.clear();
     trackedCopy.clear();

@@ -97,26 +97,37 @@ public:
         position unless a test puts another in). */
     std::function<juce::Point<float>()> pointerScreenPosition;
 
+    /** While the list scrolls, and until it has been still for
+        wheelReleaseDelay, the sliders and XY pads of the tracked components
+        pass the wheel on to the list. */
     class ScrollTrackingViewport : public juce::Viewport, private juce::Timer
     {
     public:
         explicit ScrollTrackingViewport (TVKDraggableSlotContainer& owner);
         void visibleAreaChanged (const juce::Rectangle<int>& newVisibleArea) override;
 
-        /** Quiet time after the last scroll before the sliders get the wheel back. */
+        /** Quiet time after the last scroll before the sliders and pads get the wheel back. */
         double wheelReleaseDelay = 0.5;
         bool isHoldingWheel() const { return isTimerRunning(); }
 
-    private:
+        /** Wall-clock milliseconds; a test may put in a clock of its own. */
+        std::function<juce::int64()> currentTimeMs = [] { return juce::Time::currentTimeMillis(); };
+
+        /** Every 10 ms while the wheel is held: gives it back once the list
+            has been still for longer than wheelReleaseDelay. */
         void timerCallback() override;
-        void visitTrackedSliders (const std::function<void (juce::Slider&)>& visit);
+
+    private:
+        void visitWheelTakers (const std::function<void (juce::Component&, bool wheelOn)>& visit);
 
         TVKDraggableSlotContainer& container;
         juce::Rectangle<int> lastVisibleArea;
         std::vector<juce::Component::SafePointer<juce::Component>> trackedCopy;
-        std::vector<juce::Component::SafePointer<juce::Slider>> wheelOffBefore;
+        std::vector<juce::Component::SafePointer<juce::Component>> wheelOffBefore;
         juce::int64 lastScrollTimeMs = 0;
     };
+
+    ScrollTrackingViewport& getViewport() noexcept { return viewport; }
 
 protected:
     friend class TVKDraggableSlot;

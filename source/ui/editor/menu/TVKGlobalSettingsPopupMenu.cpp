@@ -20,6 +20,7 @@
 #include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/editor/menu/TVKSupportPackage.h"
+#include "ui/kit/TVKEditorInterface.h"
 
 namespace
 {
@@ -407,6 +408,16 @@ juce::PopupMenu::Item TVKGlobalSettingsPopupMenu::_createFrameRateItem (int inde
         });
 }
 
+double TVKGlobalSettingsPopupMenu::scaleFactorInUse() const
+{
+    // The display may have held the editor below the stored choice.
+    if (auto* audioProcessor = processor->getAudioProcessor())
+        if (auto* editor = dynamic_cast<TVKEditorInterface*> (audioProcessor->getActiveEditor()))
+            return editor->getEditorScaleFactor();
+
+    return static_cast<double> (processor->getGlobalInfo()->getProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, 0.0));
+}
+
 juce::PopupMenu::Item TVKGlobalSettingsPopupMenu::_createResizeUiItem (int index)
 {
     const auto factor = getWindowScaleFactors()[static_cast<size_t> (index)];
@@ -418,12 +429,7 @@ juce::PopupMenu::Item TVKGlobalSettingsPopupMenu::_createResizeUiItem (int index
             processor->getGlobalInfo()->setProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, factor);
             post (processor, TVKMessageNames::EDITOR_SCALE_FACTOR_CHANGED);
         },
-        [this, factor]
-        {
-            const auto stored = static_cast<double> (
-                processor->getGlobalInfo()->getProperty (TVKServiceKeys::EDITOR_SCALE_FACTOR, 0.0));
-            return std::abs (stored - factor) <= 0.01 + 1.0e-9;
-        });
+        [this, factor] { return std::abs (scaleFactorInUse() - factor) <= 0.01 + 1.0e-9; });
 }
 
 juce::PopupMenu TVKGlobalSettingsPopupMenu::_createLogSettingsSubMenu()

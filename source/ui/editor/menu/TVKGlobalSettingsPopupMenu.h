@@ -78,6 +78,10 @@ public:
         pitch-bend or per-node developer items. */
     void populateBaseTree();
 
+    /** The factor the instance's open editor is drawn at, which the window
+        size items tick; without an open editor the stored one. */
+    [[nodiscard]] double scaleFactorInUse() const;
+
 protected:
     juce::PopupMenu::Item _createShowUserPresetsItem (bool enabled, const juce::String& text);
     juce::PopupMenu::Item _createViewManualItem();

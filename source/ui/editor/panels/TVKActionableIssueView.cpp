@@ -21,6 +21,11 @@ constexpr int buttonHeight = 39;
 constexpr int buttonRowOffset = 40;
 constexpr int buttonGap = 2;
 
+// The standard card's message area: inset from both sides, 48 high.
+constexpr int messageInset = 24;
+constexpr int messageTop = 172;
+constexpr int messageHeight = 48;
+
 const juce::Colour textColour { TVKColours::grey2 };
 const juce::Colour dividerColour { TVKColours::grey5 };
 const juce::Colour dotsColour { TVKColours::grey10 };
@@ -222,6 +227,22 @@ juce::String TVKActionableIssueView::Panel::getPromptText() const
     return issue != nullptr ? issue->getPrompt() : juce::String();
 }
 
+juce::Rectangle<int> TVKActionableIssueView::Panel::getMessageArea() const
+{
+    return { messageInset, messageTop, getWidth() - 2 * messageInset, messageHeight };
+}
+
+juce::Font TVKActionableIssueView::Panel::getMessageFont() const
+{
+    return chooseFittingFont (getMessageText(), static_cast<float> (getMessageArea().getWidth()));
+}
+
+juce::StringArray TVKActionableIssueView::Panel::getMessageLines() const
+{
+    const auto area = getMessageArea().toFloat();
+    return layoutMessage (getMessageText(), getMessageFont(), area.getWidth(), area.getHeight());
+}
+
 void TVKActionableIssueView::Panel::paint (juce::Graphics& g)
 {
     drawGradientPanel (g, getLocalBounds(), cardCornerSize);
@@ -267,9 +288,24 @@ void TVKActionableIssueView::Panel::paintStandardLayout (juce::Graphics& g)
     g.setColour (textColour);
     drawOneLine (g, getTitleText(), TVKFonts::inter14(), { 12, 146, w - 24, 22 });
 
-    const auto message = getMessageText();
-    g.setFont (chooseFittingFont (message, static_cast<float> (w - 48)));
-    g.drawFittedText (message, { 24, 172, w - 48, 48 }, juce::Justification::centred, 4, 0.0f);
+    // Wrapped at full width: the framework's fitted text squashes a long
+    // line to 70 % before it wraps.
+    const auto font = getMessageFont();
+    const auto lines = getMessageLines();
+    const auto area = getMessageArea();
+    const auto lineHeight = font.getHeight();
+    auto lineTop = static_cast<float> (area.getY()) +
+                   (static_cast<float> (area.getHeight()) - lineHeight * static_cast<float> (lines.size())) / 2.0f;
+    g.setFont (font);
+
+    for (const auto& line : lines)
+    {
+        g.drawText (line,
+                    juce::Rectangle<float> (static_cast<float> (area.getX()), lineTop,
+                                            static_cast<float> (area.getWidth()), lineHeight),
+                    juce::Justification::centred, true);
+        lineTop += lineHeight;
+    }
 
     const auto prompt = getPromptText();
     drawOneLine (g, prompt, chooseFittingFont (prompt, static_cast<float> (w - 24)), { 12, 256, w - 24, 24 });
@@ -466,4 +502,93 @@ juce::Font TVKActionableIssueView::chooseFittingFont (const juce::String& text, 
             return *font;
 
     return TVKFonts::inter8();
+}
+
+juce::StringArray TVKActionableIssueView::layoutMessage (const juce::String& text, const juce::Font& font, float width,
+                                                         float height)
+{
+    const auto fits = [&] (const juce::String& line) { return font.getStringWidthFloat (line) <= width; };
+
+    // The longest start of `line` that fits with `suffix` after it, at least
+    // one character (widths grow with every character).
+    const auto fittingLength = [&] (const juce::String& line, const juce::String& suffix)
+    {
+        auto low = 1;
+        auto high = line.length();
+
+        while (low < high)
+        {
+            const auto middle = (low + high + 1) / 2;
+
+            if (fits (line.substring (0, middle) + suffix))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+
+        return low;
+    };
+
+    // Takes the next line off the front of `remaining`: up to the last blank
+    // or path separator that fits, else as much as fits.
+    const auto takeLine = [&] (juce::String& remaining)
+    {
+        auto cut = remaining.length();
+
+        if (! fits (remaining))
+        {
+            const auto longest = fittingLength (remaining, {});
+            cut = longest;
+
+            for (auto at = longest; at > 0; --at)
+            {
+                if (remaining[at] == ' ' || remaining[at - 1] == '/' || remaining[at - 1] == '\\')
+                {
+                    cut = at;
+                    break;
+                }
+            }
+        }
+
+        const auto line = remaining.substring (0, cut).trimEnd();
+        remaining = remaining.substring (cut).trimStart();
+        return line;
+    };
+
+    const auto fitting = juce::jlimit (1, maximumMessageLines, static_cast<int> (height / font.getHeight()));
+    const auto paragraphs = juce::StringArray::fromLines (text.trim());
+    juce::StringArray lines;
+    juce::StringArray rest; // what no line is left for
+
+    for (int i = 0; i < paragraphs.size() && rest.isEmpty(); ++i)
+    {
+        auto remaining = paragraphs[i].trim();
+
+        do
+        {
+            if (lines.size() == fitting)
+            {
+                rest.add (remaining);
+
+                for (auto later = i + 1; later < paragraphs.size(); ++later)
+                    rest.add (paragraphs[later].trim());
+
+                break;
+            }
+
+            lines.add (takeLine (remaining));
+        } while (remaining.isNotEmpty());
+    }
+
+    rest.removeEmptyStrings();
+
+    if (rest.isEmpty())
+        return lines;
+
+    // The last line takes the rest, cut with an ellipsis.
+    const auto last = (lines[lines.size() - 1] + " " + rest.joinIntoString (" ")).trim();
+    const juce::String ellipsis ("...");
+    lines.set (lines.size() - 1,
+               fits (last) ? last : last.substring (0, fittingLength (last, ellipsis)).trimEnd() + ellipsis);
+    return lines;
 }

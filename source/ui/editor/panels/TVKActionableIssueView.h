@@ -61,6 +61,12 @@ public:
         [[nodiscard]] juce::String getMessageText() const;
         [[nodiscard]] juce::String getPromptText() const;
 
+        /** The standard card's message as it is drawn: its font, and its
+            lines (layoutMessage) in the message area. */
+        [[nodiscard]] juce::Font getMessageFont() const;
+        [[nodiscard]] juce::StringArray getMessageLines() const;
+        [[nodiscard]] juce::Rectangle<int> getMessageArea() const;
+
         /** Shows the close button and the navigator unless the issue is urgent. */
         void updateControlsFromIssue();
 
@@ -104,6 +110,16 @@ public:
 
     /** Inter 12, 10 or 8: the first in which the text fits the width on one line. */
     [[nodiscard]] static juce::Font chooseFittingFont (const juce::String& text, float maximumWidth);
+
+    /** A message's lines at the font's full width, never squashed: wrapped
+        at blanks and after path separators (a word that still does not fit
+        breaks where the line ends), and at every "\n"; at most as many as the
+        height holds and maximumMessageLines. A text that needs more ends its
+        last line with an ellipsis. */
+    [[nodiscard]] static juce::StringArray layoutMessage (const juce::String& text, const juce::Font& font, float width,
+                                                          float height);
+
+    static constexpr int maximumMessageLines = 4;
 
     static constexpr int cardWidth = 332;
     static constexpr int cardHeight = 340;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "ui/controls/pads/TVKXYPad.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
 #include "ui/kit/KitTestSupport.h"
 
@@ -388,6 +389,39 @@ TEST_F (DraggableSlotSuite, slidersGetTheWheelBackOnlyIfTheyHadIt)
     // A resize is no scroll.
     list->view().setBounds (0, 0, 1000, 150);
     EXPECT_FALSE (list->view().isHoldingWheel());
+}
+
+// XY pads in the rows lose the wheel as the sliders do, and get it back by
+// the list's own clock: still after 0.5 s of quiet, back once it is longer.
+TEST_F (DraggableSlotSuite, padsPassTheWheelOnWhileTheListScrollsAndHalfASecondAfter)
+{
+    list->build ("A B C D", 200);
+    juce::int64 now = 1000000;
+    list->view().currentTimeMs = [&now] { return now; };
+
+    TVKXYPad pad (&processor());
+    TVKXYPad padSwitchedOff (&processor());
+    padSwitchedOff.wheelEnabled = false;
+    list->row ("A").addAndMakeVisible (pad);
+    list->row ("B").addAndMakeVisible (padSwitchedOff);
+
+    list->view().setViewPosition (0, 40);
+    EXPECT_FALSE (pad.wheelEnabled) << "off while the list scrolls";
+    EXPECT_FALSE (list->row ("A").slider.isScrollWheelEnabled());
+
+    now += 400;
+    list->view().setViewPosition (0, 80);
+    now += 500;
+    list->view().timerCallback();
+    EXPECT_TRUE (list->view().isHoldingWheel()) << "0.5 s after the last scroll";
+    EXPECT_FALSE (pad.wheelEnabled);
+
+    now += 1;
+    list->view().timerCallback();
+    EXPECT_FALSE (list->view().isHoldingWheel());
+    EXPECT_TRUE (pad.wheelEnabled);
+    EXPECT_TRUE (list->row ("A").slider.isScrollWheelEnabled());
+    EXPECT_FALSE (padSwitchedOff.wheelEnabled) << "its owner switched it off";
 }
 
 TEST_F (DraggableSlotSuite, fadeAmountsGiveTheVisibleShareOfTheEndRows)
