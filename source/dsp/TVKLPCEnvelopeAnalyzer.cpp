@@ -226,7 +226,7 @@ void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
 
     const auto envelopeAt = [this, lastBin] (float position) noexcept
     {
-        position = std::clamp (position, 0.0f, lastBin);
+        position = std::min (position, lastBin);
         const auto index = static_cast<int> (position);
         const auto fraction = binMap.interpolate != 0 ? position - static_cast<float> (index) : 0.0f;
         const auto next = std::min (index + 1, fftSize / 2);
@@ -234,17 +234,24 @@ void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
                envelope[static_cast<size_t> (next)] * fraction;
     };
 
-    // 1 where a bin is left alone.
-    const auto gainAt = [&] (float position, float level) noexcept
+    // The gain at a position (bins between), 1 where the level is left alone.
+    const auto gainAt = [&] (float position, float own, float level) noexcept
     {
-        const auto own = envelopeAt (position);
-
         if (level < binFloor || own <= 0.0f)
             return 1.0f;
 
         const auto correction = std::min (envelopeAt (position * pitchRatio) / own, maxGain);
         return 1.0f + amount * (correction - 1.0f);
     };
+
+    const auto scaleOwnBins = [&] (int from, int to) noexcept
+    {
+        for (int k = from; k < to; ++k)
+            magnitudes[k] *= gainAt (static_cast<float> (k), envelope[static_cast<size_t> (k)], magnitudes[k]);
+    };
+
+    // The last bin of the region before, as it was before its gain.
+    auto previousLevel = magnitudes[0];
 
     for (int start = 1; start < bins;)
     {
@@ -262,18 +269,23 @@ void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
 
         if (peak + 1 < bins)
         {
-            const auto below = magnitudes[peak - 1], at = magnitudes[peak], above = magnitudes[peak + 1];
+            const auto below = peak > start ? magnitudes[peak - 1] : previousLevel;
+            const auto at = magnitudes[peak], above = magnitudes[peak + 1];
             const auto curvature = below - 2.0f * at + above;
             if (curvature < 0.0f)
                 offset = std::clamp (0.5f * (below - above) / curvature, -0.5f, 0.5f);
         }
 
-        const auto peakGain = gainAt (static_cast<float> (peak) + offset, magnitudes[peak]);
+        const auto position = static_cast<float> (peak) + offset;
+        const auto peakGain = gainAt (position, envelopeAt (position), magnitudes[peak]);
         const auto lobeStart = std::max (start, peak - lobeHalfWidth);
         const auto lobeEnd = std::min (end, peak + lobeHalfWidth + 1);
+        previousLevel = magnitudes[end - 1];
 
-        for (int k = start; k < end; ++k)
-            magnitudes[k] *= k >= lobeStart && k < lobeEnd ? peakGain : gainAt (static_cast<float> (k), magnitudes[k]);
+        scaleOwnBins (start, lobeStart);
+        for (int k = lobeStart; k < lobeEnd; ++k)
+            magnitudes[k] *= peakGain;
+        scaleOwnBins (lobeEnd, end);
 
         start = end;
     }
