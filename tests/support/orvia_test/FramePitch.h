@@ -128,13 +128,13 @@ inline double measureFramePitchFinely (const float* frame, int frameLength, doub
     return 0.5 * (low + high);
 }
 
-/** The measure the retune cases are read with (and Praat's, in effect): the
-    autocorrelation of a Hann-windowed frame (its mean removed), its highest
-    peak between the lags of maxHz and minHz, refined by a parabola through
-    the peak and its two neighbours, each divided by the window's own
-    autocorrelation at its lag first, so that the window's taper does not
-    pull the peak towards shorter lags. Returns the pitch in Hz, or -1 when
-    the frame is silent or has no peak in the range. */
+/** The measure the retune cases are read with: the autocorrelation of a
+    Hann-windowed frame (its mean removed), its highest peak between the lags
+    of maxHz and minHz, refined by a parabola through the peak and its two
+    neighbours, each divided by the window's own autocorrelation at its lag
+    first, so that the window's taper does not pull the peak towards shorter
+    lags. Returns the pitch in Hz, or -1 when the frame is silent or has no
+    peak in the range. */
 inline double measureFramePitchByAutocorrelation (const float* frame, int frameLength, double rate, double minHz,
                                                   double maxHz)
 {
