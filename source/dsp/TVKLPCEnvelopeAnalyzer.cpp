@@ -13,11 +13,15 @@ constexpr double referenceRate = 44100.0;
 
 TVKLPCEnvelopeAnalyzer::TVKLPCEnvelopeAnalyzer() = default;
 
-void TVKLPCEnvelopeAnalyzer::prepare (float newAnalyserValue, double newSampleRate, int newFftSize)
+void TVKLPCEnvelopeAnalyzer::prepare (float newAnalyserValue, double newSampleRate, int newFftSize, int frameLength)
 {
     analyserValue = newAnalyserValue;
     sampleRate = newSampleRate;
     fftSize = std::max (4, newFftSize);
+    // A Hann window's main lobe reaches two of the frame's own bins either side
+    // of its peak: this many of the transform's, up to its first zeros.
+    const auto frame = frameLength > 0 ? frameLength : fftSize;
+    lobeHalfWidth = std::max (1, static_cast<int> (std::ceil (2.0 * fftSize / frame)));
 
     const auto fftOrder = TVKFFT::orderFor (fftSize);
     if (fft == nullptr || fft->getOrder() != fftOrder)
@@ -213,24 +217,76 @@ void TVKLPCEnvelopeAnalyzer::process (float* magnitudes, int numBins) noexcept
 
     // After resampling by the ratio, bin k of this frame sounds at k x ratio;
     // giving it the envelope of bin k x ratio keeps the formants in place.
+    // The bins of a partial's main lobe all take the gain at its peak: an
+    // envelope sharp enough to follow the partials (a high voice) would
+    // otherwise tilt the lobe and move the partial's frequency with the vowel.
     const auto maxGain = TVKDspMath::decibelsToGain (settings.gainLimitDb);
     const auto binFloor = frameLevel * TVKDspMath::decibelsToGain (settings.binFloorDb);
     const auto lastBin = static_cast<float> (fftSize / 2);
 
-    for (int k = 1; k < bins; ++k)
+    const auto envelopeAt = [this, lastBin] (float position) noexcept
     {
-        const auto position = std::min (static_cast<float> (k) * pitchRatio, lastBin);
+        position = std::min (position, lastBin);
         const auto index = static_cast<int> (position);
         const auto fraction = binMap.interpolate != 0 ? position - static_cast<float> (index) : 0.0f;
         const auto next = std::min (index + 1, fftSize / 2);
-        const auto target =
-            envelope[static_cast<size_t> (index)] * (1.0f - fraction) + envelope[static_cast<size_t> (next)] * fraction;
-        const auto own = envelope[static_cast<size_t> (k)];
+        return envelope[static_cast<size_t> (index)] * (1.0f - fraction) +
+               envelope[static_cast<size_t> (next)] * fraction;
+    };
 
-        if (magnitudes[k] < binFloor || own <= 0.0f)
-            continue;
+    // The gain at a position (bins between), 1 where the level is left alone.
+    const auto gainAt = [&] (float position, float own, float level) noexcept
+    {
+        if (level < binFloor || own <= 0.0f)
+            return 1.0f;
 
-        const auto correction = std::min (target / own, maxGain);
-        magnitudes[k] *= 1.0f + amount * (correction - 1.0f);
+        const auto correction = std::min (envelopeAt (position * pitchRatio) / own, maxGain);
+        return 1.0f + amount * (correction - 1.0f);
+    };
+
+    const auto scaleOwnBins = [&] (int from, int to) noexcept
+    {
+        for (int k = from; k < to; ++k)
+            magnitudes[k] *= gainAt (static_cast<float> (k), envelope[static_cast<size_t> (k)], magnitudes[k]);
+    };
+
+    // The last bin of the region before, as it was before its gain.
+    auto previousLevel = magnitudes[0];
+
+    for (int start = 1; start < bins;)
+    {
+        // A region climbs to its peak and falls to the lowest bin before the next one.
+        auto peak = start;
+        while (peak + 1 < bins && magnitudes[peak + 1] >= magnitudes[peak])
+            ++peak;
+
+        auto end = peak + 1;
+        while (end < bins && magnitudes[end] < magnitudes[end - 1])
+            ++end;
+
+        // The partial's frequency between bins, from a parabola through its peak.
+        auto offset = 0.0f;
+
+        if (peak + 1 < bins)
+        {
+            const auto below = peak > start ? magnitudes[peak - 1] : previousLevel;
+            const auto at = magnitudes[peak], above = magnitudes[peak + 1];
+            const auto curvature = below - 2.0f * at + above;
+            if (curvature < 0.0f)
+                offset = std::clamp (0.5f * (below - above) / curvature, -0.5f, 0.5f);
+        }
+
+        const auto position = static_cast<float> (peak) + offset;
+        const auto peakGain = gainAt (position, envelopeAt (position), magnitudes[peak]);
+        const auto lobeStart = std::max (start, peak - lobeHalfWidth);
+        const auto lobeEnd = std::min (end, peak + lobeHalfWidth + 1);
+        previousLevel = magnitudes[end - 1];
+
+        scaleOwnBins (start, lobeStart);
+        for (int k = lobeStart; k < lobeEnd; ++k)
+            magnitudes[k] *= peakGain;
+        scaleOwnBins (lobeEnd, end);
+
+        start = end;
     }
 }

@@ -51,8 +51,9 @@ public:
 
     TVKLPCEnvelopeAnalyzer();
 
-    /** Allocates the analysis buffers and the FFT for fftSize. */
-    void prepare (float analyserValue, double sampleRate, int fftSize);
+    /** Allocates the analysis buffers and the FFT for fftSize; frameLength is
+        the windowed part of each transform (0: all of it). */
+    void prepare (float analyserValue, double sampleRate, int fftSize, int frameLength = 0);
 
     /** Recomputes the derived values (lengths, reciprocal, blend) and the bin map. */
     void refreshDerivedValues() noexcept;
@@ -80,6 +81,8 @@ public:
     double sampleRate = 44100.0;
     int fftSize = 0;
     int order = 0;
+    /** Bins either side of a partial's peak that take its gain. */
+    int lobeHalfWidth = 2;
     bool prepared = false;
 
 private:

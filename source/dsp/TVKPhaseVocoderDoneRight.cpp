@@ -145,7 +145,7 @@ void TVKPhaseVocoderDoneRight::prepare (double newSampleRate, int blockSize, int
     nextEntry.assign (bins, -1);
 
     if (envelopeAnalyser != nullptr)
-        envelopeAnalyser->prepare (analyserValue, newSampleRate, fftSize);
+        envelopeAnalyser->prepare (analyserValue, newSampleRate, fftSize, frame);
 
     reset();
 }

@@ -104,6 +104,11 @@ TVKProcessorBase::TVKProcessorBase (TVKGraphAssembly assembly)
     readoutProvider.setAnalyzersMaker ([this] (TVKEffectReadout& readout)
                                        { return std::make_unique<TVKEffectAnalyzers> (this, readout); });
 
+    // The standalone app's sidechain is the device's inputs 3 and 4, which a device may not have.
+    if (wrapperType == wrapperType_Standalone)
+        if (auto* voiceChain = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
+            sidechainNotice = std::make_unique<TVKStandaloneSidechainNotice> (*this, voiceChain->getState());
+
     chunkInputMidi.ensureSize (chunkMidiBytes);
     chunkOutputMidi.ensureSize (chunkMidiBytes);
     midiScratch.ensureSize (chunkMidiBytes);
@@ -270,6 +275,9 @@ void TVKProcessorBase::mapBusesForBlocks() noexcept
 void TVKProcessorBase::processorLayoutsChanged()
 {
     mapBusesForBlocks();
+
+    if (sidechainNotice != nullptr)
+        sidechainNotice->busesChanged();
 }
 
 void TVKProcessorBase::fillWorkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples)

@@ -16,6 +16,7 @@
 #include "processor/TVKOversamplingState.h"
 #include "processor/TVKProcessorManagers.h"
 #include "processor/TVKProcessorTestAudio.h"
+#include "processor/TVKStandaloneSidechainNotice.h"
 
 /** What the processor's graph holds once constructed: the whole plug-in, or
     only its four input and output nodes (for tests that put in the nodes
@@ -86,7 +87,9 @@ public:
     };
 
     BusChannelMap mapBuses (int numBufferChannels) const;
-    /** Maps the buses again for the blocks to come (message thread). */
+    /** Maps the buses again for the blocks to come (where the layout changes,
+        outside the blocks: the message thread, or the standalone app's device
+        start). */
     void processorLayoutsChanged() override;
 
     /** The graph the processor runs (the graph manager). */
@@ -126,6 +129,9 @@ protected:
 
     // The session's tempo scale, read by the audio thread without touching the tree.
     TVKReadOnlyCachedValue<TVKAtomicWrapper<double>> sessionBpmScalar;
+
+    // The standalone app only: says why External is silent without a sidechain.
+    std::unique_ptr<TVKStandaloneSidechainNotice> sidechainNotice;
 
 private:
     std::vector<float> getParameterValues();

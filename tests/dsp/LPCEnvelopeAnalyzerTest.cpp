@@ -28,6 +28,33 @@ std::vector<float> resonance (int fftSize, int peakBin)
     return magnitudes;
 }
 
+/** Magnitudes of one partial at a fractional bin as the pitch shifter's
+    vocoder frames it (a Hann window of `frame` samples in a transform of
+    fftSize), over a floor 60 dB below it. */
+std::vector<float> partial (int fftSize, int frame, double bin)
+{
+    const auto bins = fftSize / 2 + 1;
+    std::vector<float> magnitudes (static_cast<size_t> (bins));
+    float peak = 0.0f;
+
+    for (int k = 0; k < bins; ++k)
+    {
+        std::complex<double> sum;
+        for (int n = 0; n < frame; ++n)
+        {
+            const auto window = 0.5 - 0.5 * std::cos (TVKDspMath::twoPi<double> * n / frame);
+            const auto x = window * std::cos (TVKDspMath::twoPi<double> * bin * n / fftSize);
+            sum += x * std::polar (1.0, -TVKDspMath::twoPi<double> * k * n / fftSize);
+        }
+        magnitudes[static_cast<size_t> (k)] = static_cast<float> (std::abs (sum));
+        peak = std::max (peak, magnitudes[static_cast<size_t> (k)]);
+    }
+
+    for (auto& value : magnitudes)
+        value += 1.0e-3f * peak;
+    return magnitudes;
+}
+
 int peakOf (const std::vector<float>& magnitudes)
 {
     return static_cast<int> (std::max_element (magnitudes.begin() + 1, magnitudes.end()) - magnitudes.begin());
@@ -113,4 +140,43 @@ TEST (LPCEnvelopeAnalyzer, FormantStaysWhereItWasAfterTheShift)
 
     for (auto value : corrected)
         ASSERT_TRUE (std::isfinite (value));
+}
+
+// A partial moved by less than its lobe's width (a small correction of a high
+// voice, whose partials the envelope follows): every bin of its main lobe
+// takes one gain, so the lobe keeps its shape and the partial its frequency.
+// Bin by bin, the envelope's peak on the partial tilted the lobe.
+TEST (LPCEnvelopeAnalyzer, APartialsLobeTakesOneGain)
+{
+    constexpr int fftSize = 1024;
+    constexpr int frame = 940;
+    TVKLPCEnvelopeAnalyzer analyzer;
+    analyzer.prepare (0.70710677f, 44100.0, fftSize, frame);
+    analyzer.settings.correctionMix = 1.0f;
+    analyzer.refreshDerivedValues();
+    analyzer.pitchRatio = 0.975f;
+
+    const auto input = partial (fftSize, frame, 23.3);
+    const auto peak = peakOf (input);
+    ASSERT_EQ (peak, 23);
+    auto corrected = input;
+    analyzer.process (corrected.data(), static_cast<int> (corrected.size()));
+
+    const auto gainOf = [&] (int k) { return corrected[static_cast<size_t> (k)] / input[static_cast<size_t> (k)]; };
+    const auto centroidOf = [peak] (const std::vector<float>& magnitudes)
+    {
+        double sum = 0.0, weighted = 0.0;
+        for (int k = peak - 2; k <= peak + 2; ++k)
+        {
+            const auto power =
+                static_cast<double> (magnitudes[static_cast<size_t> (k)]) * magnitudes[static_cast<size_t> (k)];
+            sum += power;
+            weighted += power * k;
+        }
+        return weighted / sum;
+    };
+
+    for (int k = peak - 2; k <= peak + 2; ++k)
+        EXPECT_NEAR (gainOf (k), gainOf (peak), 1.0e-4f * gainOf (peak)) << "bin " << k;
+    EXPECT_NEAR (centroidOf (corrected), centroidOf (input), 1.0e-4);
 }

@@ -5,9 +5,13 @@
 #include <random>
 #include <vector>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "dsp/TVKLPCEnvelopeAnalyzer.h"
 #include "dsp/TVKPVDRSpectralEq.h"
 #include "dsp/TVKPhaseVocoderDoneRight.h"
 #include "dsp/TVKStreamingPitchShifter.h"
+#include "orvia_test/FramePitch.h"
 #include "orvia_test/Robustness.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
@@ -346,4 +350,67 @@ TEST (StreamingPitchShifter, FramesPassedThroughUnchangedMatchTheTransformsWithi
             ASSERT_NEAR (outputs[1][i], outputs[0][i], 2.0e-6f)
                 << (withCurve ? "curve" : "no curve") << ", sample " << i;
     }
+}
+
+// A high voice whose vowel changes every 0.1 s (the held B4 retune case, sung
+// 44.5 cents sharp), shifted onto B4 by a steady ratio with its formants kept:
+// the frames from 0.2 to 0.7 s, measured by autocorrelation (40 ms every
+// 5 ms), hold B4 as the input holds its own pitch. The envelope follows this
+// voice's partials; corrected bin by bin, each partial's lobe tilted with the
+// vowel and its frequency moved by up to 10 cents.
+TEST (StreamingPitchShifter, FormantsKeptOnAHighVoiceLeaveItsPitchAlone)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+        juce::File (ORVIA_TEST_DATA_DIR "/retune-cases/b4-sharp-held.wav").createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    const auto rate = reader->sampleRate;
+    juce::AudioBuffer<float> file (1, static_cast<int> (reader->lengthInSamples));
+    reader->read (&file, 0, file.getNumSamples(), 0, true, false);
+
+    constexpr double sungHz = 506.73;
+    const auto noteHz = 440.0 * std::pow (2.0, 2.0 / 12.0);
+    const auto ratio = static_cast<float> (noteHz / sungHz);
+
+    TVKPhaseVocoderDoneRight vocoder { true };
+    TVKStreamingPitchShifter shifter { vocoder };
+    shifter.frameSeconds = floatFrame;
+    shifter.prepare (rate, 1, 0.70710677f);
+    auto* analyser = vocoder.getEnvelopeAnalyser();
+    ASSERT_NE (analyser, nullptr);
+    analyser->settings.correctionMix = 1.0f;
+    analyser->refreshDerivedValues();
+
+    const auto latency = shifter.getLatencySamples();
+    std::vector<float> voice (file.getReadPointer (0), file.getReadPointer (0) + file.getNumSamples());
+    voice.resize (voice.size() + static_cast<size_t> (latency), 0.0f);
+    std::vector<float> output (voice.size());
+    const std::vector<float> ratios (voice.size(), ratio);
+    const float* in[] { voice.data() };
+    float* out[] { output.data() };
+    shifter.processBlock (in, out, static_cast<int> (voice.size()), ratios.data());
+
+    const auto frameLength = static_cast<int> (std::lround (0.04 * rate));
+    int frames = 0, inTune = 0;
+    double worst = 0.0;
+
+    for (int k = 0;; ++k)
+    {
+        const auto start = static_cast<int> (std::lround (k * 0.005 * rate));
+        const auto centre = (start + 0.5 * frameLength) / rate;
+        if (centre > 0.7 + 1.0e-9)
+            break;
+        if (centre < 0.2 - 1.0e-9)
+            continue;
+
+        const auto hz =
+            measureFramePitchByAutocorrelation (output.data() + start + latency, frameLength, rate, 90.0, 1100.0);
+        const auto cents = hz > 0.0 ? std::abs (centsBetween (hz, noteHz)) : 1200.0;
+        ++frames;
+        inTune += cents <= 5.0 ? 1 : 0;
+        worst = std::max (worst, cents);
+    }
+
+    EXPECT_EQ (frames, 101);
+    EXPECT_GE (inTune, static_cast<int> (std::ceil (0.95 * frames))) << "at most " << worst << " cents from B4";
 }

@@ -44,7 +44,8 @@ juce::File findOnPath (const juce::String& program)
 class DummyJackServer
 {
 public:
-    DummyJackServer()
+    // Its "system" client stands for a device with this many inputs (capture ports).
+    explicit DummyJackServer (int numCapturePorts = 2) : capturePorts (numCapturePorts)
     {
         const auto jackd = findOnPath ("jackd");
         if (! jackd.existsAsFile())
@@ -101,6 +102,29 @@ public:
         return process.readAllProcessOutput();
     }
 
+    // The ports connected to a port, as jack_lsp -c lists them (each indented
+    // under the port it is connected to).
+    juce::StringArray connectionsOf (const juce::String& port) const
+    {
+        const auto lsp = findOnPath ("jack_lsp");
+        juce::ChildProcess process;
+        if (! lsp.existsAsFile() || ! process.start (juce::StringArray { lsp.getFullPathName(), "-c" }))
+            return {};
+
+        juce::StringArray connected;
+        auto under = false;
+
+        for (const auto& line : juce::StringArray::fromLines (process.readAllProcessOutput()))
+        {
+            if (! line.startsWithChar (' ') && ! line.startsWithChar ('\t'))
+                under = line == port;
+            else if (under)
+                connected.add (line.trim());
+        }
+
+        return connected;
+    }
+
 private:
     // Starts jackd under the name; false (and nothing left running) when the
     // name is taken by a live server or jackd gives up at once.
@@ -115,6 +139,8 @@ private:
                                             serverName,
                                             "-d",
                                             "dummy",
+                                            "-C",
+                                            juce::String (capturePorts),
                                             "-r",
                                             juce::String (static_cast<int> (serverRate)),
                                             "-p",
@@ -153,6 +179,7 @@ private:
     }
 
     juce::String name;
+    int capturePorts = 2;
     pid_t pid = 0;
     bool installed = false, started = false;
 };
@@ -243,8 +270,52 @@ TEST (StandaloneAudioDevices, JackPlaysThroughADummyServer)
 }
 
 #ifdef ORVIA_STANDALONE_EXECUTABLE
-// The app started with JACK chosen in its audio settings (what its settings
-// dialog stores) joins the server as a client of its own.
+// The built app, started with JACK's "system" device chosen for its input and
+// output in its audio settings (what its settings dialog stores); ended, and
+// its settings file put back, when this goes.
+class AppOnJack
+{
+public:
+    AppOnJack()
+    {
+        previous = settingsFile.loadFileAsString();
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile settings (settingsFile, options);
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", "system");
+        setup.setAttribute ("audioInputDeviceName", "system");
+        settings.setValue ("audioSetup", &setup);
+        saved = settings.saveIfNeeded();
+        started = saved && app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0);
+    }
+
+    ~AppOnJack()
+    {
+        if (started)
+        {
+            app.kill();
+            app.waitForProcessToFinish (serverTimeoutMs);
+        }
+
+        if (previous.isEmpty())
+            settingsFile.deleteFile();
+        else
+            settingsFile.replaceWithText (previous);
+    }
+
+    [[nodiscard]] bool isRunning() const { return saved && started; }
+
+private:
+    const juce::File settingsFile { "~/.config/Orvia.settings" };
+    juce::String previous;
+    juce::ChildProcess app;
+    bool saved = false, started = false;
+};
+
+// The app started with JACK chosen in its audio settings joins the server as
+// a client of its own.
 TEST (StandaloneAudioDevices, TheAppJoinsJackWhenItIsChosen)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -264,20 +335,8 @@ TEST (StandaloneAudioDevices, TheAppJoinsJackWhenItIsChosen)
     ASSERT_TRUE (
         orvia::test::pumpUntil ([&] { return server.scanClients (*jack).contains ("system"); }, serverTimeoutMs));
 
-    const juce::File settingsFile ("~/.config/Orvia.settings");
-    const auto previous = settingsFile.loadFileAsString();
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile settings (settingsFile, options);
-    juce::XmlElement setup ("DEVICESETUP");
-    setup.setAttribute ("deviceType", "JACK");
-    setup.setAttribute ("audioOutputDeviceName", "system");
-    setup.setAttribute ("audioInputDeviceName", "system");
-    settings.setValue ("audioSetup", &setup);
-    ASSERT_TRUE (settings.saveIfNeeded());
-
-    juce::ChildProcess app;
-    ASSERT_TRUE (app.start (juce::StringArray (juce::String (ORVIA_STANDALONE_EXECUTABLE)), 0));
+    AppOnJack app;
+    ASSERT_TRUE (app.isRunning());
 
     juce::String ports;
     EXPECT_TRUE (orvia::test::pumpUntil (
@@ -288,14 +347,47 @@ TEST (StandaloneAudioDevices, TheAppJoinsJackWhenItIsChosen)
         },
         serverTimeoutMs * 3))
         << ports;
+}
 
-    app.kill();
-    app.waitForProcessToFinish (serverTimeoutMs);
+// A device with four inputs: the app takes all four, its main input from the
+// first two and its sidechain (External's carrier) from inputs 3 and 4.
+TEST (StandaloneAudioDevices, TheAppTakesAFourInputDevicesInputsThreeAndFourForItsSidechain)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the app opens its window on an X display (./orvia test starts a virtual one)";
 
-    if (previous.isEmpty())
-        settingsFile.deleteFile();
-    else
-        settingsFile.replaceWithText (previous);
+    constexpr int fourInputs = 4;
+    DummyJackServer server (fourInputs);
+    if (! server.isInstalled())
+        GTEST_SKIP() << "jackd is not installed";
+
+    ASSERT_TRUE (server.isRunning());
+
+    juce::AudioDeviceManager manager;
+    juce::OwnedArray<juce::AudioIODeviceType> types;
+    manager.createAudioDeviceTypes (types);
+    auto jack = takeType (types, "JACK");
+    ASSERT_NE (jack, nullptr);
+    ASSERT_TRUE (
+        orvia::test::pumpUntil ([&] { return server.scanClients (*jack).contains ("system"); }, serverTimeoutMs));
+
+    AppOnJack app;
+    ASSERT_TRUE (app.isRunning());
+
+    for (int input = 1; input <= fourInputs; ++input)
+    {
+        const auto port = "Orvia:in_" + juce::String (input);
+        const auto capture = "system:capture_" + juce::String (input);
+        juce::StringArray connected;
+        EXPECT_TRUE (orvia::test::pumpUntil (
+            [&]
+            {
+                connected = server.connectionsOf (port);
+                return connected.contains (capture);
+            },
+            serverTimeoutMs * 3))
+            << port << ": " << connected.joinIntoString (", ");
+    }
 }
 #endif
 } // namespace

@@ -759,7 +759,10 @@ struct HeldFrame
     double hz;
 };
 
-std::vector<HeldFrame> measureHeldFrames (const std::vector<float>& mono)
+/** Hz of one frame: the measure's frame tracker. */
+using FrameTracker = double (*) (const float*, int, double, double, double);
+
+std::vector<HeldFrame> measureHeldFrames (const std::vector<float>& mono, FrameTracker track = measureFramePitchFinely)
 {
     const auto length = static_cast<int> (std::lround (heldFrameSeconds * rate));
     std::vector<HeldFrame> frames;
@@ -770,8 +773,7 @@ std::vector<HeldFrame> measureHeldFrames (const std::vector<float>& mono)
             break;
         const auto centre = (start + 0.5 * length) / rate;
         if (centre >= heldFrom - 1.0e-9 && centre <= heldTo + 1.0e-9)
-            frames.push_back (
-                { centre, measureFramePitchFinely (mono.data() + start, length, rate, lowestHz, highestHz) });
+            frames.push_back ({ centre, track (mono.data() + start, length, rate, lowestHz, highestHz) });
     }
     return frames;
 }
@@ -809,7 +811,10 @@ juce::File withDryCorrection (const juce::File& preset, const juce::File& file)
 // note on both paths. Each frame's own period of a breathy voice with a
 // moving vowel errs by several cents, so the retuner, which switches exactly
 // at the midpoint, hears the note cross it unless the tracked pitch is read
-// over more than one frame.
+// over more than one frame. Measured both by the harmonics' frequencies and
+// by autocorrelation, as the case is: a partial whose spectral lobe the dry
+// path's formant correction tilts moves the autocorrelation's peak with the
+// vowel, while its harmonics still read in tune.
 TEST_F (PluginRender, AHeldNoteNearAMidpointIsRetunedInTuneOnTheWetAndTheDryPath)
 {
     const auto input = retuneCases.getChildFile ("b4-sharp-held.wav");
@@ -818,11 +823,28 @@ TEST_F (PluginRender, AHeldNoteNearAMidpointIsRetunedInTuneOnTheWetAndTheDryPath
     ASSERT_EQ (truth.intendedNote, 71);
     const auto noteHz = 440.0 * std::pow (2.0, (truth.intendedNote - 69) / 12.0);
 
-    // The premise: the measure reads the input at its true pitch.
-    const auto sung = measureHeldFrames (monoMix (readWav (input)));
-    ASSERT_GE (sung.size(), 99u);
-    for (const auto& frame : sung)
-        ASSERT_NEAR (centsBetween (frame.hz, truth.at (frame.centre)), 0.0, 3.0) << frame.centre << " s";
+    struct Measure
+    {
+        const char* name;
+        FrameTracker track;
+        // How far from the input's true pitch the measure may read it.
+        double premiseCents;
+    };
+    const Measure measures[] { { "harmonics", measureFramePitchFinely, 3.0 },
+                               { "autocorrelation", measureFramePitchByAutocorrelation, 5.0 } };
+
+    // The premise: each measure reads the input at its true pitch.
+    size_t frameCount = 0;
+    for (const auto& measure : measures)
+    {
+        SCOPED_TRACE (measure.name);
+        const auto sung = measureHeldFrames (monoMix (readWav (input)), measure.track);
+        ASSERT_GE (sung.size(), 99u);
+        for (const auto& frame : sung)
+            ASSERT_NEAR (centsBetween (frame.hz, truth.at (frame.centre)), 0.0, measure.premiseCents)
+                << frame.centre << " s";
+        frameCount = sung.size();
+    }
 
     struct Path
     {
@@ -846,19 +868,25 @@ TEST_F (PluginRender, AHeldNoteNearAMidpointIsRetunedInTuneOnTheWetAndTheDryPath
         const auto report = render (arguments);
         ASSERT_EQ (report.exitCode, 0) << err.toString();
 
-        const auto frames = measureHeldFrames (monoMix (readWav (output)));
-        ASSERT_EQ (frames.size(), sung.size());
-        // Signed, from B4 (an unvoiced frame counts as an octave off).
-        std::vector<double> cents;
-        for (const auto& frame : frames)
-            cents.push_back (frame.hz > 0.0 ? centsBetween (frame.hz, noteHz) : 1200.0);
-        const auto within = [&cents] (double limit)
-        { return std::count_if (cents.begin(), cents.end(), [limit] (double c) { return std::abs (c) <= limit; }); };
-        auto sorted = cents;
-        std::sort (sorted.begin(), sorted.end());
-        std::cout << path.name << " path: median " << sorted[sorted.size() / 2] << " cents from B4, " << within (5.0)
-                  << " of " << frames.size() << " frames within 5 cents, " << within (10.0) << " within 10, at most "
-                  << std::max (-sorted.front(), sorted.back()) << "\n";
-        EXPECT_GE (within (path.cents), static_cast<long> (std::ceil (0.95 * static_cast<double> (frames.size()))));
+        for (const auto& measure : measures)
+        {
+            SCOPED_TRACE (measure.name);
+            const auto frames = measureHeldFrames (monoMix (readWav (output)), measure.track);
+            ASSERT_EQ (frames.size(), frameCount);
+            // Signed, from B4 (an unvoiced frame counts as an octave off).
+            std::vector<double> cents;
+            for (const auto& frame : frames)
+                cents.push_back (frame.hz > 0.0 ? centsBetween (frame.hz, noteHz) : 1200.0);
+            const auto within = [&cents] (double limit) {
+                return std::count_if (cents.begin(), cents.end(), [limit] (double c) { return std::abs (c) <= limit; });
+            };
+            auto sorted = cents;
+            std::sort (sorted.begin(), sorted.end());
+            std::cout << path.name << " path by " << measure.name << ": median " << sorted[sorted.size() / 2]
+                      << " cents from B4, " << within (2.5) << " of " << frames.size() << " frames within 2.5 cents, "
+                      << within (5.0) << " within 5, " << within (10.0) << " within 10, at most "
+                      << std::max (-sorted.front(), sorted.back()) << "\n";
+            EXPECT_GE (within (path.cents), static_cast<long> (std::ceil (0.95 * static_cast<double> (frames.size()))));
+        }
     }
 }

@@ -108,16 +108,18 @@ struct PatchCase
     bool heavy;
     int oversamplingExponent;
     int block;
+    bool dryCorrection = false;
 };
 
 // The default patch at the usual host block, at small ones (whose cost per
-// second shows the fixed cost of a block) and oversampled; the heavy patch
-// at the same block sizes.
-constexpr std::array<PatchCase, 7> patchCases { {
+// second shows the fixed cost of a block), oversampled and with the dry voice
+// pitch-corrected; the heavy patch at the same block sizes.
+constexpr std::array<PatchCase, 8> patchCases { {
     { "default/512", false, 0, 512 },
     { "default/32", false, 0, 32 },
     { "default/8", false, 0, 8 },
     { "default_x4/512", false, 2, 512 },
+    { "default_dryCorrected/512", false, 0, 512, true },
     { "heavy/512", true, heavyOversamplingExponent, 512 },
     { "heavy/32", true, heavyOversamplingExponent, 32 },
     { "heavy/8", true, heavyOversamplingExponent, 8 },
@@ -135,6 +137,12 @@ struct PreparedPatch
         else if (patch.oversamplingExponent != 0)
             processor.getProcessingSettings()->settingsTree.setProperty ("OversamplingFactor",
                                                                          patch.oversamplingExponent, nullptr);
+
+        if (patch.dryCorrection)
+            processor.getGraph()
+                .getNodeProcessor (TVKConstants::pitchDetectionNode)
+                ->getState()
+                .setProperty (TVKConstants::PitchDetectionKeys::dryPitchCorrectionActive, true, nullptr);
 
         processor.setRateAndBufferSizeDetails (benchRate, patch.block);
         processor.prepareToPlay (benchRate, patch.block);

@@ -128,6 +128,63 @@ inline double measureFramePitchFinely (const float* frame, int frameLength, doub
     return 0.5 * (low + high);
 }
 
+/** The measure the retune cases are read with: the autocorrelation of a
+    Hann-windowed frame (its mean removed), its highest peak between the lags
+    of maxHz and minHz, refined by a parabola through the peak and its two
+    neighbours, each divided by the window's own autocorrelation at its lag
+    first, so that the window's taper does not pull the peak towards shorter
+    lags. Returns the pitch in Hz, or -1 when the frame is silent or has no
+    peak in the range. */
+inline double measureFramePitchByAutocorrelation (const float* frame, int frameLength, double rate, double minHz,
+                                                  double maxHz)
+{
+    const auto minLag = std::max (2, static_cast<int> (std::floor (rate / maxHz)));
+    const auto maxLag = static_cast<int> (std::ceil (rate / minHz));
+    if (maxLag + 1 >= frameLength || minLag >= maxLag)
+        return -1.0;
+
+    double mean = 0.0;
+    for (int i = 0; i < frameLength; ++i)
+        mean += frame[i];
+    mean /= frameLength;
+
+    std::vector<double> window (static_cast<size_t> (frameLength)), windowed (static_cast<size_t> (frameLength));
+    for (int i = 0; i < frameLength; ++i)
+    {
+        window[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * i / frameLength);
+        windowed[static_cast<size_t> (i)] = window[static_cast<size_t> (i)] * (frame[i] - mean);
+    }
+
+    const auto correlate = [frameLength] (const std::vector<double>& x, int lag)
+    {
+        double sum = 0.0;
+        for (int i = 0; i + lag < frameLength; ++i)
+            sum += x[static_cast<size_t> (i)] * x[static_cast<size_t> (i + lag)];
+        return sum;
+    };
+
+    std::vector<double> r (static_cast<size_t> (maxLag + 2));
+    for (int lag = 0; lag <= maxLag + 1; ++lag)
+        r[static_cast<size_t> (lag)] = correlate (windowed, lag);
+    if (! (r[0] > 1.0e-12))
+        return -1.0;
+
+    int best = -1;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        if (r[static_cast<size_t> (lag)] > r[static_cast<size_t> (lag - 1)] &&
+            r[static_cast<size_t> (lag)] >= r[static_cast<size_t> (lag + 1)] &&
+            (best < 0 || r[static_cast<size_t> (lag)] > r[static_cast<size_t> (best)]))
+            best = lag;
+    if (best < 0)
+        return -1.0;
+
+    const auto corrected = [&] (int lag) { return r[static_cast<size_t> (lag)] / correlate (window, lag); };
+    const auto before = corrected (best - 1), at = corrected (best), after = corrected (best + 1);
+    const auto curvature = before - 2.0 * at + after;
+    const auto offset = curvature < 0.0 ? 0.5 * (before - after) / curvature : 0.0;
+    return rate / (best + std::max (-1.0, std::min (1.0, offset)));
+}
+
 /** A pitch every hop through the signal: entry k measures the frame that
     starts at sample k x hop. */
 inline std::vector<double> measurePitchTrack (const std::vector<float>& signal, double rate, int frameLength, int hop,
