@@ -156,8 +156,8 @@ int openChecked (const juce::File& root, const juce::String& relativePath, int f
         return -1;
 
     // O_NONBLOCK: opening a FIFO does not wait for its other end.
-    Descriptor file (::openat (folder.get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                               createdFileMode));
+    Descriptor file (
+        ::openat (folder.get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, createdFileMode));
 
     if (file.get() < 0)
     {

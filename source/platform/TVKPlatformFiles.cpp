@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -262,8 +262,7 @@ bool hasTemporaryStem (std::string_view stem) noexcept
 
     const std::string_view marker (temporaryMarker);
     const auto head = stem.substr (0, stem.size() - digits);
-    return head.size() > marker.size() && head.front() == '.' &&
-           head.substr (head.size() - marker.size()) == marker;
+    return head.size() > marker.size() && head.front() == '.' && head.substr (head.size() - marker.size()) == marker;
 }
 
 bool isOlderThan (const struct stat& info, juce::int64 cutoffMs) noexcept
@@ -307,8 +306,8 @@ void removeStaleTemporaryFilesIn (int fd, const juce::String& path, juce::int64 
         if (::fstatat (::dirfd (directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
 
-        const auto childPath = path + "/" + TVKPlatformFiles::decodeName (name).value_or (
-                                                TVKPlatformFiles::escapeName (name));
+        const auto childPath =
+            path + "/" + TVKPlatformFiles::decodeName (name).value_or (TVKPlatformFiles::escapeName (name));
 
         if (isTemporary && S_ISREG (info.st_mode) && isOlderThan (info, cutoffMs))
         {

@@ -93,7 +93,8 @@ TEST_F (ConfinedFolder, OnlyARegularFileWithOneLinkBelowTheFolderIsRead)
         EXPECT_EQ (read.bytes.toString(), c.status == Status::ok ? insideText : juce::String());
 
         auto opened = Status::ok;
-        const auto stream = TVKPlatformConfinedFiles::openFile (root, c.path, static_cast<juce::int64> (c.bound), opened);
+        const auto stream =
+            TVKPlatformConfinedFiles::openFile (root, c.path, static_cast<juce::int64> (c.bound), opened);
         EXPECT_EQ (opened, c.status);
         EXPECT_EQ (stream != nullptr, c.status == Status::ok);
     }

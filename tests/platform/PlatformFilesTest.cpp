@@ -424,8 +424,8 @@ TEST_F (HostileFolder, TemporaryFilesAreKnownByTheirExactName)
         { ".global_temp9f.settings", true },
         { "._temp5.xml", true }, // the target's own part shortened to nothing
         { ".my.preset_tempabc.xml", true },
-        { "Favorites_temp1a", false }, // not hidden
-        { ".Favorites_temp", false },  // no number
+        { "Favorites_temp1a", false },  // not hidden
+        { ".Favorites_temp", false },   // no number
         { ".Favorites_temp1A", false }, // the writer's digits are lower case
         { ".Favorites_tempxyz", false },
         { ".Favorites_temp1a2b3c4d5e6f7a8b9", false }, // 17 digits
@@ -477,7 +477,7 @@ TEST_F (HostileFolder, OnlyOldTemporaryFilesAreRemovedAndNoLinkIsFollowed)
         { ".Favorites_tempXYZ", regular, 3 * hour, false },
         { ".Folder_temp1a", subfolder, 3 * hour, false },
         { ".Fifo_temp1a", fifo, 3 * hour, false },
-        { ".Link_temp1a", linkToRegular, 3 * hour, false }, // neither the link nor what it leads to
+        { ".Link_temp1a", linkToRegular, 3 * hour, false },        // neither the link nor what it leads to
         { "outside/.Other_temp1a.xml", regular, 3 * hour, false }, // reached only through Presets/Linked
     };
 
@@ -523,5 +523,6 @@ TEST_F (HostileFolder, OnlyOldTemporaryFilesAreRemovedAndNoLinkIsFollowed)
 
     EXPECT_EQ (removed.size(), 4);
     EXPECT_EQ (file ("small.txt").loadFileAsString(), "hello");
-    EXPECT_TRUE (TVKPlatformFiles::removeStaleTemporaryFiles (file ("missing"), juce::Time::getCurrentTime()).isEmpty());
+    EXPECT_TRUE (
+        TVKPlatformFiles::removeStaleTemporaryFiles (file ("missing"), juce::Time::getCurrentTime()).isEmpty());
 }

@@ -263,7 +263,8 @@ TEST_F (LoggerTest, AHardLinkedLogIsNeverWrittenAndSaysSoOnce)
         const auto errors = juce::String (::testing::internal::GetCapturedStderr());
 
         EXPECT_EQ (elsewhere.loadFileAsString(), outsideText);
-        EXPECT_EQ (errors, "Orvia: not writing to the log " + getLogFile().getFullPathName() + " (it is a hard link)\n");
+        EXPECT_EQ (errors,
+                   "Orvia: not writing to the log " + getLogFile().getFullPathName() + " (it is a hard link)\n");
 
         // Its own file again: written at once.
         ASSERT_TRUE (getLogFile().deleteFile());

@@ -252,8 +252,8 @@ juce::File keepUnreadableFileAside (const juce::File& file)
 
 juce::StringArray removeStaleTemporaryFiles (const juce::File& folder, juce::Time now)
 {
-    const auto removed =
-        TVKPlatformFiles::removeStaleTemporaryFiles (folder, now - juce::RelativeTime::seconds (temporaryFileMaxAgeSeconds));
+    const auto removed = TVKPlatformFiles::removeStaleTemporaryFiles (
+        folder, now - juce::RelativeTime::seconds (temporaryFileMaxAgeSeconds));
 
     for (const auto& path : removed)
         writeLogLine ("Removed the temporary file of a save that never finished: " + path, TVKLogLevel::info);

@@ -62,8 +62,8 @@ void reportRefusedLog (TVKPlatformConfinedFiles::Status status)
 // a link, so a Logs folder turned into a link meanwhile is refused too.
 void appendConfined (const void* data, size_t numBytes)
 {
-    reportRefusedLog (TVKPlatformConfinedFiles::appendToFile (getProductDataFolder(), getLogPathBelowDataFolder(),
-                                                              data, numBytes));
+    reportRefusedLog (
+        TVKPlatformConfinedFiles::appendToFile (getProductDataFolder(), getLogPathBelowDataFolder(), data, numBytes));
 }
 
 juce::String formatUtcTime()

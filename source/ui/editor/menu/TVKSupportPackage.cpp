@@ -68,10 +68,10 @@ void addPackageFile (TVKProcessorInterface* processor, juce::ZipFile::Builder& b
     const auto dataFolder = getProductDataFolder();
     const auto below = TVKPlatformConfinedFiles::relativePathBelow (file, dataFolder);
     auto status = TVKPlatformConfinedFiles::Status::failed;
-    auto stream = below.has_value() ? TVKPlatformConfinedFiles::openFile (
-                                          dataFolder, *below, static_cast<juce::int64> (TVKFileBounds::supportFileBytes),
-                                          status)
-                                    : nullptr;
+    auto stream = below.has_value()
+                      ? TVKPlatformConfinedFiles::openFile (
+                            dataFolder, *below, static_cast<juce::int64> (TVKFileBounds::supportFileBytes), status)
+                      : nullptr;
 
     if (stream == nullptr)
     {
