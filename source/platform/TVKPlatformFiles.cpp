@@ -26,6 +26,9 @@ constexpr mode_t createdFileMode = 0644;
 constexpr int maxTemporaryNameAttempts = 16;
 constexpr int removeWalkDescriptors = 16;
 constexpr size_t maxNameBytes = NAME_MAX;
+constexpr const char* temporaryMarker = "_temp";
+constexpr size_t maxTemporaryHexDigits = 16;
+constexpr mode_t permissionBits = 0777;
 
 // Owns a descriptor.
 class Descriptor
@@ -235,17 +238,13 @@ juce::File makeTemporarySibling (const juce::File& target)
     const auto number = (static_cast<juce::uint64> (source()) << 32) ^ static_cast<juce::uint64> (source());
     auto stem = target.getFileNameWithoutExtension();
     const auto suffix =
-        "_temp" + juce::String::toHexString (static_cast<juce::int64> (number)) + target.getFileExtension();
+        temporaryMarker + juce::String::toHexString (static_cast<juce::int64> (number)) + target.getFileExtension();
 
     while (stem.isNotEmpty() && 1 + stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8() > maxNameBytes)
         stem = stem.dropLastCharacters (1);
 
     return target.getSiblingFile ("." + stem + suffix);
 }
-
-constexpr const char* temporaryMarker = "_temp";
-constexpr size_t maxTemporaryHexDigits = 16;
-constexpr mode_t permissionBits = 0777;
 
 // Whether the name without its extension ends as a temporary file's does:
 // "." then anything, then the marker and the hexadecimal number.

@@ -238,8 +238,8 @@ TEST_F (LoggerTest, TheLogIsNeverWrittenThroughALinkOrIntoAFifo)
 }
 
 // A log that is a hard link is another name of a file elsewhere: every line
-// once went into that file. It is neither written nor trimmed now, and the
-// standard error says so once while it lasts.
+// once went into that file. It is neither written, trimmed nor given a crash
+// report now, and the standard error says so once while it lasts.
 TEST_F (LoggerTest, AHardLinkedLogIsNeverWrittenAndSaysSoOnce)
 {
     const auto elsewhere = home.getChildFile ("elsewhere.txt");
@@ -260,6 +260,8 @@ TEST_F (LoggerTest, AHardLinkedLogIsNeverWrittenAndSaysSoOnce)
             TVKLogger logger (&processor);
             TVKLogStream (&logger) << TVKLogLevel::error << "second";
         }
+        prepareCrashReport();
+        writeCrashReport (nullptr);
         const auto errors = juce::String (::testing::internal::GetCapturedStderr());
 
         EXPECT_EQ (elsewhere.loadFileAsString(), outsideText);
