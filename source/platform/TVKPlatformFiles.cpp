@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -25,6 +26,9 @@ constexpr mode_t createdFileMode = 0644;
 constexpr int maxTemporaryNameAttempts = 16;
 constexpr int removeWalkDescriptors = 16;
 constexpr size_t maxNameBytes = NAME_MAX;
+constexpr const char* temporaryMarker = "_temp";
+constexpr size_t maxTemporaryHexDigits = 16;
+constexpr mode_t permissionBits = 0777;
 
 // Owns a descriptor.
 class Descriptor
@@ -234,12 +238,92 @@ juce::File makeTemporarySibling (const juce::File& target)
     const auto number = (static_cast<juce::uint64> (source()) << 32) ^ static_cast<juce::uint64> (source());
     auto stem = target.getFileNameWithoutExtension();
     const auto suffix =
-        "_temp" + juce::String::toHexString (static_cast<juce::int64> (number)) + target.getFileExtension();
+        temporaryMarker + juce::String::toHexString (static_cast<juce::int64> (number)) + target.getFileExtension();
 
     while (stem.isNotEmpty() && 1 + stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8() > maxNameBytes)
         stem = stem.dropLastCharacters (1);
 
     return target.getSiblingFile ("." + stem + suffix);
+}
+
+// Whether the name without its extension ends as a temporary file's does:
+// "." then anything, then the marker and the hexadecimal number.
+bool hasTemporaryStem (std::string_view stem) noexcept
+{
+    const auto isHexDigit = [] (char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    size_t digits = 0;
+
+    while (digits < stem.size() && isHexDigit (stem[stem.size() - 1 - digits]))
+        ++digits;
+
+    if (digits == 0 || digits > maxTemporaryHexDigits)
+        return false;
+
+    const std::string_view marker (temporaryMarker);
+    const auto head = stem.substr (0, stem.size() - digits);
+    return head.size() > marker.size() && head.front() == '.' && head.substr (head.size() - marker.size()) == marker;
+}
+
+bool isOlderThan (const struct stat& info, juce::int64 cutoffMs) noexcept
+{
+    constexpr juce::int64 msPerSecond = 1000, nsPerMs = 1000000;
+    const auto modifiedMs =
+        static_cast<juce::int64> (info.st_mtim.tv_sec) * msPerSecond + info.st_mtim.tv_nsec / nsPerMs;
+    return modifiedMs < cutoffMs;
+}
+
+// The folder at fd (owned) and, while depth allows, those below it: entered
+// by descriptor without following links.
+void removeStaleTemporaryFilesIn (int fd, const juce::String& path, juce::int64 cutoffMs, int depth,
+                                  juce::StringArray& removed)
+{
+    auto* directory = ::fdopendir (fd);
+
+    if (directory == nullptr)
+    {
+        ::close (fd);
+        return;
+    }
+
+    while (const auto* entry = ::readdir (directory))
+    {
+        const std::string_view name (entry->d_name);
+
+        if (name == "." || name == "..")
+            continue;
+
+        const auto isTemporary = TVKPlatformFiles::isTemporaryFileName (name);
+        const auto mayBeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+
+        if (! isTemporary && ! (mayBeFolder && depth < TVKPlatformFiles::maxTemporaryFileDepth))
+            continue;
+
+        struct stat info
+        {
+        };
+
+        if (::fstatat (::dirfd (directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+
+        const auto childPath =
+            path + "/" + TVKPlatformFiles::decodeName (name).value_or (TVKPlatformFiles::escapeName (name));
+
+        if (isTemporary && S_ISREG (info.st_mode) && isOlderThan (info, cutoffMs))
+        {
+            if (::unlinkat (::dirfd (directory), entry->d_name, 0) == 0)
+                removed.add (childPath);
+        }
+        else if (S_ISDIR (info.st_mode) && depth < TVKPlatformFiles::maxTemporaryFileDepth)
+        {
+            const auto child =
+                ::openat (::dirfd (directory), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+            if (child >= 0)
+                removeStaleTemporaryFilesIn (child, childPath, cutoffMs, depth + 1, removed);
+        }
+    }
+
+    ::closedir (directory);
 }
 
 class RegularFileInputStream final : public juce::InputStream
@@ -372,7 +456,12 @@ std::unique_ptr<juce::InputStream> openFile (const juce::File& file, juce::int64
     if (outcome != ReadStatus::ok)
         return nullptr;
 
-    return std::make_unique<RegularFileInputStream> (fd.release(), size);
+    return makeDescriptorStream (fd.release(), size);
+}
+
+std::unique_ptr<juce::InputStream> makeDescriptorStream (int fd, juce::int64 length)
+{
+    return std::make_unique<RegularFileInputStream> (fd, length);
 }
 
 std::optional<juce::String> decodeName (std::string_view bytes)
@@ -522,7 +611,8 @@ bool appendToFile (const juce::File& file, const void* data, size_t numBytes)
     {
     };
 
-    if (fd.get() < 0 || ::fstat (fd.get(), &info) != 0 || ! S_ISREG (info.st_mode))
+    // A second link makes a file elsewhere this one too.
+    if (fd.get() < 0 || ::fstat (fd.get(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_nlink != 1)
         return false;
 
     const auto* bytes = static_cast<const char*> (data);
@@ -542,6 +632,55 @@ bool appendToFile (const juce::File& file, const void* data, size_t numBytes)
     }
 
     return true;
+}
+
+bool isTemporaryFileName (std::string_view name)
+{
+    if (name.empty() || name.front() != '.' || name.find ('/') != std::string_view::npos)
+        return false;
+
+    if (hasTemporaryStem (name))
+        return true;
+
+    const auto dot = name.rfind ('.');
+    return dot != std::string_view::npos && dot > 0 && hasTemporaryStem (name.substr (0, dot));
+}
+
+juce::StringArray removeStaleTemporaryFiles (const juce::File& folder, juce::Time cutoff)
+{
+    juce::StringArray removed;
+
+    if (folder.getFullPathName().isEmpty())
+        return removed;
+
+    const auto fd = ::open (pathOf (folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd >= 0)
+        removeStaleTemporaryFilesIn (fd, folder.getFullPathName(), cutoff.toMilliseconds(), 0, removed);
+
+    return removed;
+}
+
+int renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    if (from.getFullPathName().isEmpty() || to.getFullPathName().isEmpty())
+        return ENOENT;
+
+    if (::renameat2 (AT_FDCWD, pathOf (from), AT_FDCWD, pathOf (to), RENAME_NOREPLACE) == 0)
+        return 0;
+
+    // A file system that cannot refuse to replace: look first, then rename.
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+
+    struct stat info
+    {
+    };
+
+    if (::lstat (pathOf (to), &info) == 0)
+        return EEXIST;
+
+    return ::rename (pathOf (from), pathOf (to)) == 0 ? 0 : errno;
 }
 
 bool removeFolder (const juce::File& folder)
@@ -689,6 +828,40 @@ bool AtomicFileOutput::setPosition (juce::int64 newPosition)
     return true;
 }
 
+bool AtomicFileOutput::takeTargetsMode()
+{
+    struct stat targetInfo
+    {
+    };
+    struct stat temporaryInfo
+    {
+    };
+
+    // A link in the target's place is replaced, not followed: its own mode says nothing.
+    if (::lstat (pathOf (target), &targetInfo) != 0 || ! S_ISREG (targetInfo.st_mode))
+        return true;
+
+    if (::fstat (fd, &temporaryInfo) != 0)
+    {
+        fail (describeErrno (errno));
+        return false;
+    }
+
+    const auto wanted = targetInfo.st_mode & permissionBits;
+    const auto current = temporaryInfo.st_mode & permissionBits;
+
+    if (current == wanted || ::fchmod (fd, wanted) == 0)
+        return true;
+
+    // Where modes cannot be set, a new file that grants no more than the old
+    // one still does; one that would open a private file does not.
+    if ((current & ~wanted) == 0)
+        return true;
+
+    fail ("the file's permissions could not be kept (" + describeErrno (errno) + ")");
+    return false;
+}
+
 bool AtomicFileOutput::commit()
 {
     if (finished)
@@ -702,6 +875,9 @@ bool AtomicFileOutput::commit()
     };
 
     if (! isOk() || ! flushBuffer())
+        return abandon ({});
+
+    if (! takeTargetsMode())
         return abandon ({});
 
     // Every byte on the disk before the name moves: a crash after the rename

@@ -49,6 +49,10 @@ struct ReadResult
 [[nodiscard]] std::unique_ptr<juce::InputStream> openFile (const juce::File& file, juce::int64 maxBytes,
                                                            ReadStatus* status = nullptr);
 
+/** A stream that owns fd, an open regular file, and serves its first length
+    bytes (fewer when the file is cut short meanwhile). */
+[[nodiscard]] std::unique_ptr<juce::InputStream> makeDescriptorStream (int fd, juce::int64 length);
+
 /** The bytes as text when they are UTF-8: no overlong form, surrogate, code
     point past U+10FFFF or sequence cut short. None otherwise. */
 [[nodiscard]] std::optional<juce::String> decodeName (std::string_view bytes);
@@ -83,14 +87,33 @@ enum class FindWhat
                                                     const juce::String& wildcard = "*", bool ignoreCase = false,
                                                     juce::StringArray* undecodedNames = nullptr);
 
+/** Renames from to to unless anything (a link to nothing too) is there
+    already. 0 when done, otherwise the error number (EEXIST: to was taken). */
+[[nodiscard]] int renameWithoutReplacing (const juce::File& from, const juce::File& to);
+
 /** Removes the folder and everything below it, whatever the names' bytes;
     links are removed, never followed. A link in the folder's place is removed
     alone. True when nothing is left. */
 [[nodiscard]] bool removeFolder (const juce::File& folder);
 
 /** Appends the bytes to the file, creating it when missing; refuses a link in
-    its place and anything but a regular file. Whether every byte went out. */
+    its place, anything but a regular file and a file with more than one link
+    (a hard link to one elsewhere). Whether every byte went out. */
 [[nodiscard]] bool appendToFile (const juce::File& file, const void* data, size_t numBytes);
+
+/** Whether name is one AtomicFileOutput gives its temporary files: ".", the
+    target's name without its extension (shortened, possibly to nothing, to fit
+    the longest name), "_temp", 1 to 16 lower-case hexadecimal digits and the
+    target's extension. */
+[[nodiscard]] bool isTemporaryFileName (std::string_view name);
+
+/** Removes the temporary files that writes killed before their end left
+    behind: regular files named as isTemporaryFileName says, last modified
+    before cutoff, in folder and the folders below it. Links are neither
+    followed nor removed, and no folder deeper than maxTemporaryFileDepth
+    below folder is entered. The paths removed. */
+juce::StringArray removeStaleTemporaryFiles (const juce::File& folder, juce::Time cutoff);
+inline constexpr int maxTemporaryFileDepth = 16;
 
 /** A file written whole or not at all. The bytes go to a new hidden file beside
     the target (".<name>_temp<hex><extension>", the listings' hidden files);
@@ -99,7 +122,9 @@ enum class FindWhat
     a failed sync or close) leaves the target as it was, and the temporary file
     is removed: by commit(), or by the destructor when commit() was never
     called. A folder in the target's place is never replaced (commit fails
-    with "Is a directory"). One thread at a time. */
+    with "Is a directory"). The new file takes the permissions of the regular
+    file it replaces (0644 before the umask when there is none), so a file
+    kept private stays so. One thread at a time. */
 class AtomicFileOutput final : public juce::OutputStream
 {
 public:
@@ -126,6 +151,7 @@ public:
 private:
     bool writeOut (const char* data, size_t numBytes);
     bool flushBuffer();
+    bool takeTargetsMode();
     void fail (const juce::String& reason);
     void discard();
 

@@ -25,6 +25,7 @@
 #include "services/TVKThreadPoolManager.h"
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKServiceKeys.h"
+#include <mutex>
 #include <utility>
 
 namespace
@@ -39,6 +40,11 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
     if (! checkFolderAccess (getProductDataFolder()))
         writeLogLine ("App support folder is not accessible: " + getProductDataFolder().getFullPathName(),
                       TVKLogLevel::error);
+
+    // Once a process: a host that describes the plug-in makes several instances.
+    static std::once_flag temporaryFilesRemoved;
+    std::call_once (temporaryFilesRemoved,
+                    [] { (void) removeStaleTemporaryFiles (getProductDataFolder(), juce::Time::getCurrentTime()); });
 
     processingSettings = std::make_unique<TVKProcessingSettings> (this);
 

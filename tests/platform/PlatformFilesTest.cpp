@@ -340,3 +340,189 @@ TEST_F (HostileFolder, ContainmentFollowsEveryLinkOnThePath)
     }
 }
 } // namespace
+
+namespace
+{
+mode_t modeOf (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+mode_t currentUmask()
+{
+    const auto mask = ::umask (0);
+    ::umask (mask);
+    return mask;
+}
+
+// The file's last modification (and access) time set back by the seconds.
+void age (const juce::File& file, int seconds)
+{
+    timespec times[2] {};
+    times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - seconds;
+    ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW), 0)
+        << file.getFullPathName();
+}
+} // namespace
+
+// A rewrite once left every file at the writer's default (0644): Favorites
+// and presets kept private came back readable by anyone.
+TEST_F (HostileFolder, ARewriteKeepsThePermissionsOfTheFileItReplaces)
+{
+    const mode_t modes[] { 0600, 0640, 0604, 0644, 0660, 0666, 0700, 0755 };
+
+    for (const auto mode : modes)
+    {
+        SCOPED_TRACE (juce::String::toHexString (static_cast<int> (mode)));
+        const auto target = file ("Favorites");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), mode), 0);
+
+        EXPECT_TRUE (TVKPlatformFiles::replaceFile (target, "new", 3));
+        EXPECT_EQ (target.loadFileAsString(), "new");
+        EXPECT_EQ (modeOf (target), mode) << "not narrowed by the umask either";
+        ASSERT_TRUE (target.deleteFile());
+    }
+
+    // A new file, and one in a link's place, get the writer's default; what
+    // the link led to keeps its own.
+    const auto defaultMode = static_cast<mode_t> (0644 & ~currentUmask());
+    EXPECT_TRUE (TVKPlatformFiles::replaceFile (file ("fresh.xml"), "x", 1));
+    EXPECT_EQ (modeOf (file ("fresh.xml")), defaultMode);
+
+    ASSERT_EQ (::chmod (file ("small.txt").getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_TRUE (TVKPlatformFiles::replaceFile (file ("link-to-small"), "new", 3));
+    EXPECT_EQ (modeOf (file ("link-to-small")), defaultMode);
+    EXPECT_EQ (modeOf (file ("small.txt")), static_cast<mode_t> (0600));
+}
+
+TEST_F (HostileFolder, TemporaryFilesAreKnownByTheirExactName)
+{
+    // The writer's own names, for targets with and without an extension.
+    for (const auto* name : { "Favorites", "global.settings", "Orvia.log", "pack.tar.gz", ".hidden", "name." })
+    {
+        TVKPlatformFiles::AtomicFileOutput output (file (name));
+        ASSERT_TRUE (output.isOk()) << name;
+        const auto temporary = output.getTemporaryFile().getFileName();
+        EXPECT_TRUE (TVKPlatformFiles::isTemporaryFileName (temporary.toStdString())) << temporary;
+    }
+
+    const auto longest = file (juce::String::repeatedString ("n", 251) + ".xml");
+    TVKPlatformFiles::AtomicFileOutput longOutput (longest);
+    EXPECT_TRUE (TVKPlatformFiles::isTemporaryFileName (longOutput.getTemporaryFile().getFileName().toStdString()));
+
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] {
+        { ".Favorites_temp1a2b3c4d5e6f7a8b", true },
+        { ".Favorites_temp0", true },
+        { ".global_temp9f.settings", true },
+        { "._temp5.xml", true }, // the target's own part shortened to nothing
+        { ".my.preset_tempabc.xml", true },
+        { "Favorites_temp1a", false },  // not hidden
+        { ".Favorites_temp", false },   // no number
+        { ".Favorites_temp1A", false }, // the writer's digits are lower case
+        { ".Favorites_tempxyz", false },
+        { ".Favorites_temp1a2b3c4d5e6f7a8b9", false }, // 17 digits
+        { ".Favorites_temp1a.xml.bak", false },
+        { ".Favorites_temp1a-copy", false },
+        { ".Favorites", false },
+        { "._temp", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TVKPlatformFiles::isTemporaryFileName (c.name), c.temporary) << c.name;
+}
+
+// A save killed before its end (a host that crashed) left its temporary
+// file for ever. Old ones are removed now: only the writer's names, only
+// regular files, nothing behind a link.
+TEST_F (HostileFolder, OnlyOldTemporaryFilesAreRemovedAndNoLinkIsFollowed)
+{
+    constexpr int hour = 60 * 60;
+    const auto outside = file ("outside");
+    const auto data = file ("data");
+    ASSERT_TRUE (outside.createDirectory());
+    ASSERT_TRUE (data.getChildFile ("Presets/User/Deep").createDirectory());
+    ASSERT_TRUE (outside.createSymbolicLink (data.getChildFile ("Presets/Linked"), false));
+
+    enum Kind
+    {
+        regular,
+        subfolder,
+        fifo,
+        linkToRegular
+    };
+    const struct
+    {
+        const char* path; // below data, or below outside with "outside/"
+        Kind kind;
+        int ageSeconds;
+        bool removed;
+    } cases[] {
+        { ".Favorites_temp1a2b", regular, 2 * hour, true },
+        { ".global_temp9f.settings", regular, hour + 60, true },
+        { "Presets/User/.Lead_temp77.xml", regular, 3 * hour, true },
+        { "Presets/User/Deep/.Pad_temp0.xml", regular, 3 * hour, true },
+        { ".Favorites_temp3c4d", regular, hour - 60, false }, // a save may still be under way
+        { ".Favorites_temp5e6f", regular, 0, false },
+        { ".Favorites", regular, 3 * hour, false },
+        { "Favorites", regular, 3 * hour, false },
+        { ".Favorites_tempXYZ", regular, 3 * hour, false },
+        { ".Folder_temp1a", subfolder, 3 * hour, false },
+        { ".Fifo_temp1a", fifo, 3 * hour, false },
+        { ".Link_temp1a", linkToRegular, 3 * hour, false },        // neither the link nor what it leads to
+        { "outside/.Other_temp1a.xml", regular, 3 * hour, false }, // reached only through Presets/Linked
+    };
+
+    const auto place = [&] (const char* path)
+    {
+        const juce::String text (path);
+        return text.startsWith ("outside/") ? outside.getChildFile (text.fromFirstOccurrenceOf ("/", false, false))
+                                            : data.getChildFile (text);
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto item = place (c.path);
+
+        if (c.kind == regular)
+            ASSERT_TRUE (item.replaceWithText ("partial")) << c.path;
+        else if (c.kind == subfolder)
+            ASSERT_TRUE (item.createDirectory()) << c.path;
+        else if (c.kind == fifo)
+            ASSERT_EQ (::mkfifo (item.getFullPathName().toRawUTF8(), 0644), 0) << c.path;
+        else
+        {
+            ASSERT_TRUE (file ("small.txt").createSymbolicLink (item, false)) << c.path;
+            age (file ("small.txt"), c.ageSeconds);
+        }
+
+        age (item, c.ageSeconds);
+    }
+
+    const auto removed = TVKPlatformFiles::removeStaleTemporaryFiles (data, juce::Time::getCurrentTime() -
+                                                                                juce::RelativeTime::seconds (hour));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        const auto item = place (c.path);
+        struct stat info
+        {
+        };
+        EXPECT_EQ (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0, c.removed);
+        EXPECT_EQ (removed.contains (item.getFullPathName()), c.removed);
+    }
+
+    EXPECT_EQ (removed.size(), 4);
+    EXPECT_EQ (file ("small.txt").loadFileAsString(), "hello");
+    EXPECT_TRUE (
+        TVKPlatformFiles::removeStaleTemporaryFiles (file ("missing"), juce::Time::getCurrentTime()).isEmpty());
+}

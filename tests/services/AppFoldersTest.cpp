@@ -194,6 +194,87 @@ TEST_F (AppFoldersTest, AnUnreadableFileIsKeptAsideUnderADatedName)
     EXPECT_EQ (keepUnreadableFileAside (file), juce::File()) << "nothing to keep";
 }
 
+// A second file kept aside in one second was once named "Favorites2.unreadable-..."
+// ("global.settings2.unreadable-..."): the number goes after the time now,
+// and nothing already there (a link to nothing either) is replaced.
+TEST_F (AppFoldersTest, FilesKeptAsideInOneSecondAreNumberedAfterTheTime)
+{
+    for (const auto* name : { "Favorites", "global.settings", "User.presets.txt" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = getProductDataFolder().getChildFile (name);
+
+        // Four in the same second; again should the second change meanwhile.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            for (const auto& old : getProductDataFolder().findChildFiles (juce::File::findFiles, false,
+                                                                          juce::String (name) + ".unreadable-*"))
+                ASSERT_TRUE (old.deleteFile());
+
+            const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+            const auto base = juce::String (name) + ".unreadable-" + stamp;
+            const auto taken = file.getSiblingFile (base + "-3");
+            ASSERT_TRUE (file.getSiblingFile ("nowhere").createSymbolicLink (taken, false));
+
+            juce::StringArray kept;
+
+            for (int i = 1; i <= 3; ++i)
+            {
+                ASSERT_TRUE (file.replaceWithText ("bytes " + juce::String (i)));
+                kept.add (keepUnreadableFileAside (file).getFileName());
+            }
+
+            if (! kept[2].startsWith (base))
+                continue;
+
+            EXPECT_EQ (kept.joinIntoString (","), base + "," + base + "-2," + base + "-4");
+            EXPECT_TRUE (taken.isSymbolicLink()) << "a name taken is left as it was";
+
+            for (int i = 0; i < kept.size(); ++i)
+                EXPECT_EQ (file.getSiblingFile (kept[i]).loadFileAsString(), "bytes " + juce::String (i + 1));
+
+            EXPECT_FALSE (file.exists());
+            break;
+        }
+    }
+}
+
+TEST_F (AppFoldersTest, TemporaryFilesOlderThanAnHourAreRemovedWithAnInfoLine)
+{
+    const auto presets = getPresetsFolder().getChildFile ("User");
+    ASSERT_TRUE (presets.createDirectory());
+    const auto now = juce::Time::getCurrentTime();
+    const struct
+    {
+        juce::File file;
+        int ageMinutes;
+        bool removed;
+    } cases[] {
+        { getProductDataFolder().getChildFile (".Favorites_temp1a2b"), 61, true },
+        { presets.getChildFile (".Lead_temp3c.xml"), 24 * 60, true },
+        { getProductDataFolder().getChildFile (".global_temp4d.settings"), 59, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.file.replaceWithText ("partial"));
+        ASSERT_TRUE (c.file.setLastModificationTime (now - juce::RelativeTime::minutes (c.ageMinutes)));
+    }
+
+    const auto removed = removeStaleTemporaryFiles (getProductDataFolder(), now);
+    const auto lines = readLogLines();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        EXPECT_EQ (c.file.exists(), ! c.removed);
+        EXPECT_EQ (removed.contains (c.file.getFullPathName()), c.removed);
+        EXPECT_EQ (lines.contains ("[INFO ] Removed the temporary file of a save that never finished: " +
+                                   c.file.getFullPathName()),
+                   c.removed);
+    }
+}
+
 TEST_F (AppFoldersTest, FolderBelowARegularFileFailsWithOneErrorNamingTheParent)
 {
     const auto blocker = getProductDataFolder().getChildFile ("blocker");

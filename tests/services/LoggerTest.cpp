@@ -237,6 +237,45 @@ TEST_F (LoggerTest, TheLogIsNeverWrittenThroughALinkOrIntoAFifo)
     }
 }
 
+// A log that is a hard link is another name of a file elsewhere: every line
+// once went into that file. It is neither written, trimmed nor given a crash
+// report now, and the standard error says so once while it lasts.
+TEST_F (LoggerTest, AHardLinkedLogIsNeverWrittenAndSaysSoOnce)
+{
+    const auto elsewhere = home.getChildFile ("elsewhere.txt");
+    const auto big = juce::String::repeatedString ("x", static_cast<int> (logFileTrimThresholdBytes) + 1);
+
+    for (const auto& outsideText : { juce::String ("a private file of the user"), big })
+    {
+        SCOPED_TRACE (outsideText.length());
+        writeLogLine ("written while the log is its own", TVKLogLevel::info);
+        ASSERT_TRUE (elsewhere.replaceWithText (outsideText));
+        ASSERT_TRUE (getLogFile().deleteFile());
+        ASSERT_EQ (::link (elsewhere.getFullPathName().toRawUTF8(), getLogFile().getFullPathName().toRawUTF8()), 0);
+
+        ::testing::internal::CaptureStderr();
+        writeLogLine ("first", TVKLogLevel::error);
+        trimLogFile();
+        {
+            TVKLogger logger (&processor);
+            TVKLogStream (&logger) << TVKLogLevel::error << "second";
+        }
+        prepareCrashReport();
+        writeCrashReport (nullptr);
+        const auto errors = juce::String (::testing::internal::GetCapturedStderr());
+
+        EXPECT_EQ (elsewhere.loadFileAsString(), outsideText);
+        EXPECT_EQ (errors,
+                   "Orvia: not writing to the log " + getLogFile().getFullPathName() + " (it is a hard link)\n");
+
+        // Its own file again: written at once.
+        ASSERT_TRUE (getLogFile().deleteFile());
+        writeLogLine ("third", TVKLogLevel::error);
+        EXPECT_EQ (readLogLines(), juce::StringArray ({ "[ERROR] third" }));
+        EXPECT_EQ (elsewhere.loadFileAsString(), outsideText);
+    }
+}
+
 TEST_F (LoggerTest, TrimKeepsTheLastMegabyteOnlyAboveTenMegabytes)
 {
     const auto writeLogOfSize = [] (juce::int64 size)

@@ -1,6 +1,7 @@
 #include "services/base/TVKAppFolders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -230,12 +231,34 @@ bool replaceFileContentAtomically (const juce::File& file, const void* data, siz
 juce::File keepUnreadableFileAside (const juce::File& file)
 {
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
-    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp).getNonexistentSibling (false);
+    const auto name = file.getFileName() + ".unreadable-" + stamp;
 
-    if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
-        return {};
+    // A name taken in the same second (by another instance too) is never
+    // replaced: the next number is tried instead.
+    for (int number = 1; number <= maxUnreadableCopiesPerSecond; ++number)
+    {
+        const auto aside = file.getSiblingFile (number == 1 ? name : name + "-" + juce::String (number));
+        const auto result = TVKPlatformFiles::renameWithoutReplacing (file, aside);
 
-    return aside;
+        if (result == 0)
+            return aside;
+
+        if (result != EEXIST)
+            return {};
+    }
+
+    return {};
+}
+
+juce::StringArray removeStaleTemporaryFiles (const juce::File& folder, juce::Time now)
+{
+    const auto removed = TVKPlatformFiles::removeStaleTemporaryFiles (
+        folder, now - juce::RelativeTime::seconds (temporaryFileMaxAgeSeconds));
+
+    for (const auto& path : removed)
+        writeLogLine ("Removed the temporary file of a save that never finished: " + path, TVKLogLevel::info);
+
+    return removed;
 }
 
 bool checkFolderAccess (const juce::File& folder)

@@ -100,11 +100,20 @@ inline constexpr int maxFileNameBytes = 255;
 [[nodiscard]] bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes);
 
 /** Renames a file that could not be read to "<name>.unreadable-YYYYMMDD-HHMMSS"
-    beside it (a further number when that exists), so that what it held can
-    still be found once a new file replaces it. Renaming moves whatever is
-    there (a FIFO or a link too) without reading it. The new name, or an empty
-    file when the rename failed. */
+    beside it ("...-HHMMSS-2", "-3" and on when that is taken; nothing there is
+    ever replaced), so that what it held can still be found once a new file
+    replaces it. Renaming moves whatever is there (a FIFO or a link too)
+    without reading it. The new name, or an empty file when the rename failed. */
 [[nodiscard]] juce::File keepUnreadableFileAside (const juce::File& file);
+inline constexpr int maxUnreadableCopiesPerSecond = 1000;
+
+/** Removes the temporary files of saves that never finished (a host killed
+    while it saved) from folder and the folders below it: only files named as
+    the product names them, regular files, links not followed, last modified
+    more than temporaryFileMaxAgeSeconds before now (a save under way is far
+    younger). Each removal is an INFO line; the paths removed. */
+juce::StringArray removeStaleTemporaryFiles (const juce::File& folder, juce::Time now);
+inline constexpr int temporaryFileMaxAgeSeconds = 60 * 60;
 
 /** Whether the program may read and write in folder: its parent must be a
     usable folder, and folder itself, when it exists, too. Missing write access

@@ -1,6 +1,7 @@
 #include "services/base/TVKLogFile.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TVKPlatformConfinedFiles.h"
 #include "platform/TVKPlatformCrashHandler.h"
 #include "platform/TVKPlatformFiles.h"
 #include "services/base/TVKAppFolders.h"
@@ -28,6 +30,40 @@ juce::CriticalSection logFileLock;
 bool isLogFolderInside (const juce::File& logFile)
 {
     return TVKPlatformFiles::resolvesInside (logFile.getParentDirectory(), getProductDataFolder());
+}
+
+juce::String getLogPathBelowDataFolder()
+{
+    return juce::String (logFolderName) + "/" + productFolderName + logFileExtension;
+}
+
+// The log cannot report on itself, so a log refused (a hard link: a file
+// elsewhere that would take every line) is told on the standard error: once
+// while it stays so, again after the log was written in between.
+void reportRefusedLog (TVKPlatformConfinedFiles::Status status)
+{
+    using TVKPlatformConfinedFiles::Status;
+    constexpr int noneReported = -1;
+    static std::atomic<int> lastReported { noneReported };
+
+    if (status == Status::ok)
+        lastReported.store (noneReported);
+
+    if (status == Status::ok || status == Status::missing || status == Status::failed ||
+        lastReported.exchange (static_cast<int> (status)) == static_cast<int> (status))
+        return;
+
+    const auto text = juce::String (productFolderName) + ": not writing to the log " + getLogFile().getFullPathName() +
+                      " (" + TVKPlatformConfinedFiles::describe (status) + ")\n";
+    std::fputs (text.toRawUTF8(), stderr);
+}
+
+// Every part of the log's path opened from the data folder without following
+// a link, so a Logs folder turned into a link meanwhile is refused too.
+void appendConfined (const void* data, size_t numBytes)
+{
+    reportRefusedLog (
+        TVKPlatformConfinedFiles::appendToFile (getProductDataFolder(), getLogPathBelowDataFolder(), data, numBytes));
 }
 
 juce::String formatUtcTime()
@@ -239,11 +275,14 @@ void trimLogFile()
     if (! logFile.existsAsFile())
     {
         (void) logFile.getParentDirectory().createDirectory();
-        (void) TVKPlatformFiles::appendToFile (logFile, "", 0);
+        appendConfined ("", 0);
         return;
     }
 
-    const auto input = TVKPlatformFiles::openFile (logFile, std::numeric_limits<juce::int64>::max());
+    auto status = TVKPlatformConfinedFiles::Status::failed;
+    const auto input = TVKPlatformConfinedFiles::openFile (getProductDataFolder(), getLogPathBelowDataFolder(),
+                                                           std::numeric_limits<juce::int64>::max(), status);
+    reportRefusedLog (status);
 
     if (input == nullptr || input->getTotalLength() <= logFileTrimThresholdBytes ||
         ! input->setPosition (input->getTotalLength() - logFileKeptBytes))
@@ -271,7 +310,7 @@ void appendToLogFile (const juce::String& formattedText)
         trimLogFile();
 
     const auto line = formattedText + "\n";
-    (void) TVKPlatformFiles::appendToFile (logFile, line.toRawUTF8(), line.getNumBytesAsUTF8());
+    appendConfined (line.toRawUTF8(), line.getNumBytesAsUTF8());
 }
 
 void writeLogEntry (int levelThreshold, const std::optional<juce::String>& tag, const juce::String& text, int level)
@@ -352,7 +391,7 @@ void writeCrashReport (const siginfo_t* info)
 
     if (fd >= 0)
     {
-        if (::fstat (fd, &logStatus) == 0 && S_ISREG (logStatus.st_mode))
+        if (::fstat (fd, &logStatus) == 0 && S_ISREG (logStatus.st_mode) && logStatus.st_nlink == 1)
             writePrefixedLines (fd, block, now);
 
         ::close (fd);

@@ -11,8 +11,11 @@
     Threads: every function may be called from any thread. One process-wide
     lock makes each formatted text one uninterrupted append and serialises the
     trim; instances in other processes append without any lock. Logging never
-    throws and reports nothing when the file cannot be written. Not for the
-    audio thread. */
+    throws and reports nothing when the file cannot be written. The log is
+    opened from the data folder without following a link on its path, and
+    only as a regular file with one link: a log that is a hard link (another
+    name of a file elsewhere) is never written or trimmed, which the standard
+    error says once. Not for the audio thread. */
 
 enum class TVKLogLevel : int
 {

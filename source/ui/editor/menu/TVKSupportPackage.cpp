@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "platform/TVKPlatformConfinedFiles.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPresetActions.h"
@@ -59,14 +60,37 @@ void writeSkippedList (const juce::File& folder, const juce::StringArray& skippe
                                          text.data(), text.size());
 }
 
+// Each entry is read from the descriptor the data folder leads to, so a file
+// of the package folder turned into a link (or the folder itself) since it
+// was written puts nothing from elsewhere into the zip.
+void addPackageFile (TVKProcessorInterface* processor, juce::ZipFile::Builder& builder, const juce::File& file)
+{
+    const auto dataFolder = getProductDataFolder();
+    const auto below = TVKPlatformConfinedFiles::relativePathBelow (file, dataFolder);
+    auto status = TVKPlatformConfinedFiles::Status::failed;
+    auto stream = below.has_value()
+                      ? TVKPlatformConfinedFiles::openFile (
+                            dataFolder, *below, static_cast<juce::int64> (TVKFileBounds::supportFileBytes), status)
+                      : nullptr;
+
+    if (stream == nullptr)
+    {
+        warn (processor, "Support file not collected (" + TVKPlatformConfinedFiles::describe (status) +
+                             "): " + file.getFileName());
+        return;
+    }
+
+    builder.addEntry (stream.release(), zipCompressionLevel, file.getFileName(), file.getLastModificationTime());
+}
+
 // The zip appears only once it is complete.
-void writeZip (const juce::File& folder, const juce::File& zipFile)
+void writeZip (TVKProcessorInterface* processor, const juce::File& folder, const juce::File& zipFile)
 {
     juce::ZipFile::Builder builder;
 
     for (const auto& file :
          listFolderContents (folder, TVKPlatformFiles::FindWhat::regularFiles, false, "*", false, true))
-        builder.addFile (file, zipCompressionLevel, file.getFileName());
+        addPackageFile (processor, builder, file);
 
     TVKPlatformFiles::AtomicFileOutput stream (zipFile);
 
@@ -126,20 +150,36 @@ bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source
         return false;
     };
 
-    if (TVKPlatformFiles::isLink (source))
-        return skip ("it is a link");
+    using TVKPlatformConfinedFiles::Status;
+    const auto dataFolder = getProductDataFolder();
+    const auto below = TVKPlatformConfinedFiles::relativePathBelow (source, dataFolder);
 
-    if (! TVKPlatformFiles::resolvesInside (source, getProductDataFolder()))
+    if (! below.has_value())
         return skip ("it lies outside the data folder");
 
     const auto target = getChildFileNamed (folder, source.getFileName());
     (void) target.deleteFile();
 
-    // Read without following a link, should one have taken the file's place since.
-    const auto read = TVKPlatformFiles::readFile (source, TVKFileBounds::supportFileBytes, false);
+    // Checked and read in one step, on the descriptor the data folder leads
+    // to: a link put on the way meanwhile is refused, never followed.
+    const auto read = TVKPlatformConfinedFiles::readFile (dataFolder, *below, TVKFileBounds::supportFileBytes);
 
-    if (read.status == TVKPlatformFiles::ReadStatus::notRegularFile)
-        return skip ("it is not a regular file");
+    switch (read.status)
+    {
+        case Status::link:
+        case Status::notRegularFile:
+        case Status::hardLinked:
+            return skip (TVKPlatformConfinedFiles::describe (read.status));
+        case Status::linkOnPath:
+            return skip (TVKPlatformFiles::resolvesInside (source, dataFolder)
+                             ? TVKPlatformConfinedFiles::describe (read.status)
+                             : juce::String ("it lies outside the data folder"));
+        case Status::ok:
+        case Status::missing:
+        case Status::tooLarge:
+        case Status::failed:
+            break;
+    }
 
     if (read.ok() && replaceFileContentAtomically (target, read.bytes.getData(), read.bytes.getSize()))
         return true;
@@ -178,7 +218,7 @@ juce::File collect (TVKProcessorInterface* processor)
     if (zipFile.existsAsFile())
         (void) zipFile.deleteFile();
 
-    writeZip (packageFolder, zipFile);
+    writeZip (processor, packageFolder, zipFile);
 
     if (! zipFile.existsAsFile())
     {

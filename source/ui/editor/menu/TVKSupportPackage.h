@@ -23,11 +23,13 @@ namespace TVKSupportPackage
 
 /** Copies source into folder under its own name, replacing a file there. Does
     nothing for an empty path, a missing source or a folder; a failed copy is
-    logged and reported with false. Only a regular file that lies inside the
-    data folder is copied: a link in its place, a link on its path that leads
-    out of the data folder, or anything but a regular file is skipped with a
-    WARN line and a line added to skipped (false too), so nothing from outside
-    reaches the zip a user sends. */
+    logged and reported with false. Only a regular file with one link below
+    the data folder is copied, opened part by part from the data folder
+    without following a link and read from what was opened: a link in its
+    place or on its path, a hard link, or anything but a regular file is
+    skipped with a WARN line and a line added to skipped (false too), so
+    nothing from outside reaches the zip a user sends. The zip's entries are
+    read the same way. */
 bool copySupportFile (TVKProcessorInterface* processor, const juce::File& source, const juce::File& folder,
                       juce::StringArray* skipped = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ui/editor/panels/TVKChangelogViewport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -21,6 +23,24 @@ bool isVersionHeading (std::string_view line)
 {
     return line.find ('.') != std::string_view::npos &&
            line.find_first_not_of ("0123456789.") == std::string_view::npos;
+}
+
+constexpr const char* cutMark = "\xe2\x80\xa6"; // an ellipsis
+
+// Whether a line of the text is a note: neither empty nor a version heading.
+bool hasNoteLine (std::string_view text)
+{
+    for (size_t start = 0; start <= text.size();)
+    {
+        const auto end = std::min (text.find_first_of ("\r\n", start), text.size());
+
+        if (end > start && ! isVersionHeading (text.substr (start, end - start)))
+            return true;
+
+        start = end + 1;
+    }
+
+    return false;
 }
 
 // Visits the lines of the text once every "\r\n" became "\n\n", split as
@@ -122,23 +142,32 @@ std::optional<juce::String> TVKChangelogViewport::readShownText (const juce::Fil
     auto size = static_cast<size_t> (juce::jmax (static_cast<juce::int64> (0), static_cast<juce::int64> (numRead)));
     const auto* data = static_cast<const char*> (bytes.getData());
 
-    if (size > static_cast<size_t> (maxShownBytes))
-    {
-        const std::string_view shown (data, static_cast<size_t> (maxShownBytes));
-        auto lastBreak = shown.find_last_of ("\r\n");
+    if (size <= static_cast<size_t> (maxShownBytes))
+        return juce::String::createStringFromData (data, static_cast<int> (size));
 
-        // A CR LF cut between its bytes would end the text with a break of its own.
-        if (lastBreak + 1 == shown.size() && data[lastBreak] == '\r' && data[shown.size()] == '\n')
-            lastBreak = lastBreak > 0 ? shown.find_last_of ("\r\n", lastBreak - 1) : std::string_view::npos;
+    const std::string_view shown (data, static_cast<size_t> (maxShownBytes));
+    auto lastBreak = shown.find_last_of ("\r\n");
 
-        if (lastBreak != std::string_view::npos)
-            size = lastBreak + 1;
-        else
-            for (size = shown.size(); size > 0 && (static_cast<unsigned char> (data[size]) & 0xc0) == 0x80;)
-                --size; // not inside a character
-    }
+    // A CR LF cut between its bytes would end the text with a break of its own.
+    if (lastBreak + 1 == shown.size() && data[lastBreak] == '\r' && data[shown.size()] == '\n')
+        lastBreak = lastBreak > 0 ? shown.find_last_of ("\r\n", lastBreak - 1) : std::string_view::npos;
 
-    return juce::String::createStringFromData (data, static_cast<int> (size));
+    if (lastBreak != std::string_view::npos && hasNoteLine (shown.substr (0, lastBreak)))
+        return juce::String::createStringFromData (data, static_cast<int> (lastBreak + 1));
+
+    // No note ends within the bound (the first one is longer): the start of
+    // the long line, cut at a whole character and marked.
+    size = shown.size() - std::strlen (cutMark);
+
+    while (size > 0 && (static_cast<unsigned char> (data[size]) & 0xc0) == 0x80)
+        --size; // not inside a character
+
+    if (size > 0 && data[size - 1] == '\r' && data[size] == '\n')
+        --size;
+
+    const auto cutInsideLine = size > 0 && data[size - 1] != '\r' && data[size - 1] != '\n';
+    return juce::String::createStringFromData (data, static_cast<int> (size)) +
+           (cutInsideLine ? juce::String::fromUTF8 (cutMark) : juce::String());
 }
 
 juce::AttributedString TVKChangelogViewport::buildText (const juce::String& fileText)

@@ -28,8 +28,11 @@ public:
     [[nodiscard]] static juce::File findChangelogFile (const juce::String& version);
 
     /** The part of a changelog file that is shown: its first maxShownBytes,
-        ending after the last line break among them (a text without one ends
-        at a whole character); none when the path is not a regular file. */
+        ending after the last line break among them when a note (a line that
+        is neither empty nor a version heading) comes before it; otherwise,
+        the first note being longer than the bound, the start of that line
+        cut at a whole character and ended with an ellipsis, all within the
+        bound. None when the path is not a regular file. */
     [[nodiscard]] static std::optional<juce::String> readShownText (const juce::File& file);
 
     /** The text of a changelog file as shown: a line of digits and points

@@ -1,4 +1,10 @@
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +194,18 @@ TEST_F (SupportPackage, NothingLeavesTheDataFolderThroughALink)
           [&] { ASSERT_TRUE (settingsFile.deleteFile() && inside.createSymbolicLink (settingsFile, false)); },
           [&] { ASSERT_TRUE (settingsFile.deleteFile() && inside.copyFileTo (settingsFile)); },
           "Default.xml,Orvia.log,Skipped files.txt", "global.settings: not collected, it is a link\r\n" },
+        { "the log is a hard link to a file outside",
+          [&]
+          {
+              ASSERT_TRUE (log.deleteFile() &&
+                           ::link (secret.getFullPathName().toRawUTF8(), log.getFullPathName().toRawUTF8()) == 0);
+          },
+          [&]
+          {
+              ASSERT_TRUE (log.deleteFile());
+              writeLogLine ("the log is its own file again", TVKLogLevel::info);
+          },
+          "Default.xml,global.settings,Skipped files.txt", "Orvia.log: not collected, it is a hard link\r\n" },
         { "the log folder is a link to a folder outside",
           [&]
           {
@@ -227,6 +245,73 @@ TEST_F (SupportPackage, NothingLeavesTheDataFolderThroughALink)
         clearNotices();
     }
 
+    EXPECT_EQ (secret.loadFileAsString(), "a private file of the user");
+}
+
+// The Logs folder swapped for a link to a folder outside and back, over and
+// over on another thread while support info is collected. When the check of
+// the path and the read after it were two steps, two or three zips in twelve
+// held the file outside.
+TEST_F (SupportPackage, ALogsFolderFlippedToALinkDuringCollectionsLeaksNothing)
+{
+    constexpr int collections = 100;
+    const auto outside = orvia::test::getTestDataHome().getSiblingFile ("outside-while-flipping");
+    ASSERT_TRUE (outside.createDirectory());
+    const auto secret = outside.getChildFile ("Orvia.log");
+    ASSERT_TRUE (secret.replaceWithText ("a private file of the user"));
+
+    writeLogLine ("the log holds a line", TVKLogLevel::info);
+    const auto logs = getLogFile().getParentDirectory();
+    const auto flipped = logs.getSiblingFile ("Logs-flipped");
+    ASSERT_TRUE (outside.createSymbolicLink (flipped, false));
+    const auto logsPath = logs.getFullPathName().toStdString();
+    const auto flippedPath = flipped.getFullPathName().toStdString();
+    const auto swap = [&]
+    { return ::renameat2 (AT_FDCWD, logsPath.c_str(), AT_FDCWD, flippedPath.c_str(), RENAME_EXCHANGE) == 0; };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> flips { 0 };
+    // Each swap is one step: Logs is always either the folder or the link.
+    std::thread flipper (
+        [&]
+        {
+            while (! stop.load())
+                if (swap())
+                    flips.fetch_add (1);
+        });
+
+    while (flips.load() < 2)
+        std::this_thread::yield();
+
+    const auto flipsBefore = flips.load();
+
+    for (int i = 0; i < collections; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto zip = TVKSupportPackage::collect (shell());
+        ASSERT_TRUE (zip.existsAsFile());
+
+        juce::ZipFile archive (zip);
+        for (int entry = 0; entry < archive.getNumEntries(); ++entry)
+        {
+            const std::unique_ptr<juce::InputStream> stream (archive.createStreamForEntry (entry));
+            EXPECT_FALSE (stream->readEntireStreamAsString().contains ("a private file of the user"))
+                << archive.getEntry (entry)->filename;
+        }
+
+        clearNotices();
+    }
+
+    const auto flipsDuringCollections = flips.load();
+    stop.store (true);
+    flipper.join();
+
+    if (logs.isSymbolicLink())
+        ASSERT_TRUE (swap());
+
+    ASSERT_TRUE (flipped.deleteFile());
+    EXPECT_GT (flipsDuringCollections, flipsBefore) << "the folder kept flipping";
+    EXPECT_TRUE (logs.isDirectory() && ! logs.isSymbolicLink());
     EXPECT_EQ (secret.loadFileAsString(), "a private file of the user");
 }
 

@@ -266,6 +266,8 @@ TEST_F (ChangelogViewport, WhatIsReadOfAFile)
     ASSERT_TRUE (file.create());
     const auto bound = static_cast<size_t> (TVKChangelogViewport::maxShownBytes);
     const auto heart = juce::String::fromUTF8 ("\xe2\x99\xa5");
+    const auto cut = juce::String::fromUTF8 ("\xe2\x80\xa6"); // an ellipsis, 3 bytes
+    const auto longNote = juce::String::repeatedString ("n", (int) bound);
 
     struct Case
     {
@@ -276,12 +278,23 @@ TEST_F (ChangelogViewport, WhatIsReadOfAFile)
     const Case cases[] {
         { "a short file, whole", "1.3.0\r\nNotes", "1.3.0\r\nNotes" },
         { "an empty file", "", "" },
-        { "no line break: cut before a character that would not fit whole",
+        { "no line break: cut at a whole character and marked, within the bound",
           juce::String::repeatedString ("a", (int) bound - 1) + heart + "b",
-          juce::String::repeatedString ("a", (int) bound - 1) },
+          juce::String::repeatedString ("a", (int) bound - 3) + cut },
+        { "the mark takes a character that would not fit beside it whole",
+          juce::String::repeatedString ("a", (int) bound - 4) + heart + "bb",
+          juce::String::repeatedString ("a", (int) bound - 4) + cut },
         { "cut after the last break within the bound", "x\n" + juce::String::repeatedString ("y", (int) bound), "x\n" },
         { "a CR LF the bound would split is left out whole",
           "x\r\n" + juce::String::repeatedString ("y", (int) bound - 4) + "\r\nz", "x\r\n" },
+        // Once only the version heading was shown: no note ended within the bound.
+        { "a first note longer than the bound: its start under the heading",
+          "1.3.0\r\n" + longNote + "\r\n1.2.0\r\nolder",
+          "1.3.0\r\n" + juce::String::repeatedString ("n", (int) bound - 7 - 3) + cut },
+        { "the same after an empty line", "1.3.0\n\n" + longNote,
+          "1.3.0\n\n" + juce::String::repeatedString ("n", (int) bound - 7 - 3) + cut },
+        { "a short note before the long one ends the text after it", "1.3.0\r\nshort\r\n" + longNote,
+          "1.3.0\r\nshort\r\n" },
     };
 
     for (const auto& c : cases)
