@@ -135,6 +135,8 @@ private:
         reload: only what the static virtual packs and tags accept can have
         changed. False when that cannot be told here, and a reload must. */
     [[nodiscard]] bool followFavoriteChange (const std::string& presetName);
+    /** Follows the favourites that other instances changed in the file. */
+    void followFavoritesFromFile();
     void forgetSortedLists();
     /** Sorts in preset order (natural, by name), equal names kept in place. */
     void sortInPresetOrder (std::vector<TVKPresetViewModelPreset>& presets) const;

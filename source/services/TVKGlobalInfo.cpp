@@ -9,6 +9,7 @@
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
+#include "services/base/TVKSharedFiles.h"
 #include "services/base/TVKXmlReader.h"
 #include <cmath>
 #include <cstdio>
@@ -272,6 +273,11 @@ void TVKGlobalInfo::loadFromFile()
 
 void TVKGlobalInfo::saveToFile()
 {
+    saveChange ([this] (juce::ValueTree& stored) { stored = settings.createCopy(); });
+}
+
+void TVKGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& apply)
+{
     if (storage == Storage::memoryOnly)
         return;
 
@@ -281,14 +287,49 @@ void TVKGlobalInfo::saveToFile()
     if (! checkFolderAccess (file))
         writeLogLine ("Global settings file is not accessible: " + file.getFullPathName(), TVKLogLevel::error);
 
-    juce::String text;
+    juce::String refusal;
 
-    if (auto xml = settings.createXml())
-        text = xml->toString().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    // The change goes into what the file holds now, so what other instances
+    // saved since this one read it stays.
+    const auto outcome = TVKSharedFiles::update (
+        file, TVKFileBounds::settingsBytes,
+        [this, &apply, &file, &refusal] (const TVKPlatformFiles::ReadResult& bytes)
+        {
+            auto stored = settings.createCopy();
+            auto kind = TVKSharedFiles::Change::Kind::write;
 
-    const auto utf8 = text.toUTF8();
+            if (bytes.ok())
+            {
+                // Read as a load reads it: a value a load would drop or mend is mended here too.
+                if (auto read = readSettings (bytes.bytes.getData(), bytes.bytes.getSize()); read.tree.isValid())
+                    stored = read.tree;
+                else
+                {
+                    refusal = read.error;
+                    kind = TVKSharedFiles::Change::Kind::keepAsideThenWrite;
+                }
+            }
+            else if (bytes.status != TVKPlatformFiles::ReadStatus::missing && ! file.isDirectory())
+            {
+                // A folder in its place is left to fail the write below.
+                refusal = TVKPlatformFiles::describe (bytes.status);
+                kind = TVKSharedFiles::Change::Kind::keepAsideThenWrite;
+            }
 
-    if (replaceFileContentAtomically (file, utf8.getAddress(), utf8.sizeInBytes() - 1))
+            apply (stored);
+            return TVKSharedFiles::Change { kind, toSettingsText (stored).toStdString() };
+        });
+
+    if (outcome.keepAsideFailed)
+        writeLogLine ("The unreadable global.settings (" + refusal + ") could not be kept aside: " +
+                          file.getFullPathName(),
+                      TVKLogLevel::error);
+    else if (outcome.keptAside != juce::File())
+        writeLogLine ("The unreadable global.settings (" + refusal + ") was kept as " +
+                          outcome.keptAside.getFullPathName() + "; this instance's settings replace it",
+                      TVKLogLevel::error);
+
+    if (outcome.written)
         return;
 
     // The file keeps its last complete content; the user is asked to make room
@@ -342,15 +383,25 @@ void TVKGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& v
     settings.setProperty (key, value, nullptr);
 
     if (changed)
-        saveToFile();
+        saveChange ([&key, &value] (juce::ValueTree& stored) { stored.setProperty (key, value, nullptr); });
 }
 
 void TVKGlobalInfo::setPropertyIfAbsent (const juce::Identifier& key, const juce::var& value)
 {
     const juce::ScopedLock lock (settingsLock);
 
-    if (! settings.hasProperty (key))
-        setProperty (key, value);
+    if (settings.hasProperty (key))
+        return;
+
+    settings.setProperty (key, value, nullptr);
+
+    // A value another instance stored meanwhile is the user's: it stays.
+    saveChange (
+        [&key, &value] (juce::ValueTree& stored)
+        {
+            if (! stored.hasProperty (key))
+                stored.setProperty (key, value, nullptr);
+        });
 }
 
 juce::ValueTree& TVKGlobalInfo::getValueTree()
@@ -403,7 +454,20 @@ void TVKGlobalInfo::setDevFeature (const juce::Identifier& key, bool value)
     features.setProperty (key, value, nullptr);
 
     if (changed)
-        saveToFile();
+        saveChange (
+            [&key, value] (juce::ValueTree& stored)
+            {
+                stored.getOrCreateChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE, nullptr)
+                    .setProperty (key, value, nullptr);
+            });
+}
+
+juce::String TVKGlobalInfo::toSettingsText (const juce::ValueTree& tree)
+{
+    if (auto xml = tree.createXml())
+        return xml->toString().replace ("\r\n", "\n").replace ("\n", "\r\n");
+
+    return {};
 }
 
 TVKGlobalInfo::ReadSettings TVKGlobalInfo::readSettings (const void* data, size_t numBytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKGlobalInfoInterface.h"
@@ -17,12 +18,17 @@
     with one ERROR line, so its default applies; an index outside its range
     is stored as the nearest valid one.
 
-    Every change of a value saves the whole tree at once. Saving replaces the
-    file through a temporary file and a rename, so a reader never sees half a
-    file; a save that fails (a full disk, say) leaves the last complete file and
-    queues the disk-permissions notice. One process-wide lock serialises loads, saves and changes from every
-    instance and thread. Instances do not see each other's changes until they
-    load again; the last save wins.
+    Every change of a value is saved at once, into what the file holds at that
+    moment (TVKSharedFiles::update): under the data folder's lock the file is
+    read, the one changed value is set in it, and it is written back, so a
+    value another instance (in this process or another) saved since this one
+    loaded stays. A file that cannot be read then is kept aside first, as at
+    load. Writing replaces the file through a temporary file and a rename, so
+    a reader never sees half a file; a save that fails (a full disk, say)
+    leaves the last complete file and queues the disk-permissions notice. One
+    process-wide lock serialises loads, saves and changes from every instance
+    and thread. Instances do not see each other's changes until they load
+    again.
 
     Threads: built on the processor's construction thread; used mostly on the
     message thread; pool jobs read through readPropertyLocked and write
@@ -86,6 +92,10 @@ public:
     static constexpr double millisecondsPerSecond = 1000.0;
 
 private:
+    /** Applies a change to the file's settings as they are now and writes them. */
+    void saveChange (const std::function<void (juce::ValueTree&)>& apply);
+    [[nodiscard]] static juce::String toSettingsText (const juce::ValueTree& tree);
+
     void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
     void updateFrameRate();
 
