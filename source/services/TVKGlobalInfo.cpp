@@ -11,6 +11,7 @@
 #include "services/base/TVKServiceKeys.h"
 #include "services/base/TVKSharedFiles.h"
 #include "services/base/TVKXmlReader.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -273,16 +274,56 @@ void TVKGlobalInfo::loadFromFile()
 
 void TVKGlobalInfo::saveToFile()
 {
-    saveChange ([this] (juce::ValueTree& stored) { stored = settings.createCopy(); });
+    saveChange ({ StoredChange::Kind::wholeTree, {}, {} });
 }
 
-void TVKGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& apply)
+void TVKGlobalInfo::StoredChange::applyTo (juce::ValueTree& stored, const juce::ValueTree& settings) const
+{
+    switch (kind)
+    {
+        case Kind::set:
+            stored.setProperty (key, value, nullptr);
+            break;
+
+        case Kind::setIfAbsent:
+            // A value another instance stored meanwhile is the user's: it stays.
+            if (! stored.hasProperty (key))
+                stored.setProperty (key, value, nullptr);
+            break;
+
+        case Kind::setDevFeature:
+            stored.getOrCreateChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE, nullptr)
+                .setProperty (key, value, nullptr);
+            break;
+
+        case Kind::wholeTree:
+            stored = settings.createCopy();
+            break;
+    }
+}
+
+void TVKGlobalInfo::saveChange (StoredChange change)
 {
     if (storage == Storage::memoryOnly)
         return;
 
     const juce::ScopedLock lock (settingsLock);
     const auto file = getSettingsFile();
+
+    // A change that could not be written goes in with this one; a later one
+    // of the same value takes its place.
+    if (change.kind == StoredChange::Kind::wholeTree)
+        unwrittenChanges.clear();
+
+    unwrittenChanges.erase (std::remove_if (unwrittenChanges.begin(), unwrittenChanges.end(),
+                                            [&change] (const StoredChange& earlier)
+                                            {
+                                                return earlier.key == change.key &&
+                                                       (earlier.kind == StoredChange::Kind::setDevFeature) ==
+                                                           (change.kind == StoredChange::Kind::setDevFeature);
+                                            }),
+                            unwrittenChanges.end());
+    unwrittenChanges.push_back (std::move (change));
 
     if (! checkFolderAccess (file))
         writeLogLine ("Global settings file is not accessible: " + file.getFullPathName(), TVKLogLevel::error);
@@ -293,7 +334,7 @@ void TVKGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& ap
     // saved since this one read it stays.
     const auto outcome = TVKSharedFiles::update (
         file, TVKFileBounds::settingsBytes,
-        [this, &apply, &file, &refusal] (const TVKPlatformFiles::ReadResult& bytes)
+        [this, &file, &refusal] (const TVKPlatformFiles::ReadResult& bytes)
         {
             auto stored = settings.createCopy();
             auto kind = TVKSharedFiles::Change::Kind::write;
@@ -316,7 +357,9 @@ void TVKGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& ap
                 kind = TVKSharedFiles::Change::Kind::keepAsideThenWrite;
             }
 
-            apply (stored);
+            for (const auto& unwritten : unwrittenChanges)
+                unwritten.applyTo (stored, settings);
+
             return TVKSharedFiles::Change { kind, toSettingsText (stored).toStdString() };
         });
 
@@ -330,7 +373,10 @@ void TVKGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& ap
                       TVKLogLevel::error);
 
     if (outcome.written)
+    {
+        unwrittenChanges.clear();
         return;
+    }
 
     // The file keeps its last complete content; the user is asked to make room
     // or grant access. Without a data folder at all the instance's missing
@@ -383,7 +429,7 @@ void TVKGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& v
     settings.setProperty (key, value, nullptr);
 
     if (changed)
-        saveChange ([&key, &value] (juce::ValueTree& stored) { stored.setProperty (key, value, nullptr); });
+        saveChange ({ StoredChange::Kind::set, key, value });
 }
 
 void TVKGlobalInfo::setPropertyIfAbsent (const juce::Identifier& key, const juce::var& value)
@@ -394,14 +440,7 @@ void TVKGlobalInfo::setPropertyIfAbsent (const juce::Identifier& key, const juce
         return;
 
     settings.setProperty (key, value, nullptr);
-
-    // A value another instance stored meanwhile is the user's: it stays.
-    saveChange (
-        [&key, &value] (juce::ValueTree& stored)
-        {
-            if (! stored.hasProperty (key))
-                stored.setProperty (key, value, nullptr);
-        });
+    saveChange ({ StoredChange::Kind::setIfAbsent, key, value });
 }
 
 juce::ValueTree& TVKGlobalInfo::getValueTree()
@@ -454,12 +493,7 @@ void TVKGlobalInfo::setDevFeature (const juce::Identifier& key, bool value)
     features.setProperty (key, value, nullptr);
 
     if (changed)
-        saveChange (
-            [&key, value] (juce::ValueTree& stored)
-            {
-                stored.getOrCreateChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE, nullptr)
-                    .setProperty (key, value, nullptr);
-            });
+        saveChange ({ StoredChange::Kind::setDevFeature, key, value });
 }
 
 juce::String TVKGlobalInfo::toSettingsText (const juce::ValueTree& tree)

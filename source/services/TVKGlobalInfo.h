@@ -1,7 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <vector>
 
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKGlobalInfoInterface.h"
@@ -92,8 +92,27 @@ public:
     static constexpr double millisecondsPerSecond = 1000.0;
 
 private:
-    /** Applies a change to the file's settings as they are now and writes them. */
-    void saveChange (const std::function<void (juce::ValueTree&)>& apply);
+    /** One change of a value, as it goes into the file's settings. */
+    struct StoredChange
+    {
+        enum class Kind
+        {
+            set,
+            setIfAbsent,
+            setDevFeature,
+            wholeTree
+        };
+
+        Kind kind;
+        juce::Identifier key;
+        juce::var value;
+
+        void applyTo (juce::ValueTree& stored, const juce::ValueTree& settings) const;
+    };
+
+    /** Applies the change, with any earlier one that could not be written, to
+        the file's settings as they are now, and writes them. */
+    void saveChange (StoredChange change);
     [[nodiscard]] static juce::String toSettingsText (const juce::ValueTree& tree);
 
     void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
@@ -101,6 +120,7 @@ private:
 
     const Storage storage;
     juce::ValueTree settings;
+    std::vector<StoredChange> unwrittenChanges; // under the settings lock
     // Read by editor code on other threads while a change may update them.
     std::atomic<double> framesPerSecond { defaultFramesPerSecond };
     std::atomic<double> msPerFrame { millisecondsPerSecond / defaultFramesPerSecond };
