@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformSharedFiles.h"
+#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/base/TVKAppFolders.h"
 
 /** Order of full paths as the platform's file names compare (comparePaths):

@@ -112,8 +112,8 @@ void TVKDiskPresetViewDataProvider::setFavorite (const TVKPresetViewModelPreset&
     auto* processor = processorOf (manager);
 
     // Applied to what the file holds now, so another instance's favourites stay.
-    if (const auto file = getFavoritesFile(); ! favorites->change (file, preset.filePath, shouldBeFavorite) &&
-                                              processor != nullptr)
+    if (const auto file = getFavoritesFile();
+        ! favorites->change (file, preset.filePath, shouldBeFavorite) && processor != nullptr)
     {
         // The list keeps the change; the user is told the file needs their hand.
         processor->log() << TVKLogLevel::error << "Failed to write favorites file: " << file.getFullPathName();

@@ -364,8 +364,8 @@ void TVKGlobalInfo::saveChange (StoredChange change)
         });
 
     if (outcome.keepAsideFailed)
-        writeLogLine ("The unreadable global.settings (" + refusal + ") could not be kept aside: " +
-                          file.getFullPathName(),
+        writeLogLine ("The unreadable global.settings (" + refusal +
+                          ") could not be kept aside: " + file.getFullPathName(),
                       TVKLogLevel::error);
     else if (outcome.keptAside != juce::File())
         writeLogLine ("The unreadable global.settings (" + refusal + ") was kept as " +
