@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
@@ -146,8 +145,8 @@ void TVKFavoritesList::adopt (const juce::StringArray& entries, const juce::Stri
 
     const auto note = [this, &ownPath] (const juce::String& path)
     {
-        if ((ownPath.isEmpty() || ! pathsEqual (path, ownPath)) && ! changesFromFile.contains (path))
-            changesFromFile.add (path);
+        if (ownPath.isEmpty() || ! pathsEqual (path, ownPath))
+            changesFromFile.insert (path);
     };
 
     for (const auto& path : before)
@@ -243,7 +242,13 @@ void TVKFavoritesList::reloadIfChanged (const juce::File& file)
 
 juce::StringArray TVKFavoritesList::takeChangesFromFile()
 {
-    return std::exchange (changesFromFile, {});
+    juce::StringArray changed;
+
+    for (const auto& path : changesFromFile)
+        changed.add (path);
+
+    changesFromFile.clear();
+    return changed;
 }
 
 juce::String TVKFavoritesList::encode (const juce::StringArray& entries)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -103,7 +104,7 @@ private:
     void adopt (const juce::StringArray& entries, const juce::String& ownPath);
 
     std::vector<Edit> unwritten;
-    juce::StringArray changesFromFile;
+    std::set<juce::String, TVKPathLess> changesFromFile;
     TVKPlatformSharedFiles::Version lastVersion;
     bool keepAsideBeforeWrite = false;
 };
