@@ -46,8 +46,9 @@ ScopedLock::ScopedLock (const juce::File& lockFile, int timeoutMs) : path (lockF
         return;
     }
 
-    // Non-blocking, so that a FIFO put in its place cannot hold the open.
-    fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, lockFileMode);
+    // Non-blocking, so that a FIFO put in its place cannot hold the open; read
+    // only, since flock needs no write access to the lock file.
+    fd = ::open (path.toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, lockFileMode);
 
     if (fd < 0)
     {
