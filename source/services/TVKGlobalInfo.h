@@ -103,7 +103,7 @@ private:
             wholeTree
         };
 
-        Kind kind;
+        Kind kind = Kind::set;
         juce::Identifier key;
         juce::var value;
 
