@@ -1,6 +1,7 @@
 #include "presets/TVKPresetManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
@@ -10,6 +11,7 @@
 #include "presets/TVKSubPresetActions.h"
 #include "services/TVKLogger.h"
 #include "services/base/TVKAppFolders.h"
+#include "services/base/TVKSharedFiles.h"
 #include "services/base/TVKXmlReader.h"
 
 namespace
@@ -68,21 +70,38 @@ bool isUnreadableFavoritesFile (const juce::File& file)
 void TVKFavoritesList::readFrom (const juce::File& file)
 {
     paths.clear();
+    unwritten.clear();
+    changesFromFile.clear();
     keepAsideBeforeWrite = false;
+    lastVersion = TVKPlatformSharedFiles::getVersion (file);
 
     if (file.getFullPathName().isEmpty() || ! file.exists())
         return;
 
-    const auto read = TVKPlatformFiles::readFile (file, TVKFileBounds::favoritesBytes);
+    juce::String warning;
+    paths = readEntries (TVKPlatformFiles::readFile (file, TVKFileBounds::favoritesBytes), file, warning);
+
+    // What can be read is kept; the file goes aside at the next write, so the
+    // bytes of the rest are not lost.
+    keepAsideBeforeWrite = warning.isNotEmpty();
+
+    if (warning.isNotEmpty() && processor != nullptr)
+        processor->log() << TVKLogLevel::warn << warning;
+}
+
+juce::StringArray TVKFavoritesList::readEntries (const TVKPlatformFiles::ReadResult& read, const juce::File& file,
+                                                 juce::String& warning)
+{
+    warning.clear();
+
+    if (read.status == TVKPlatformFiles::ReadStatus::missing)
+        return {};
 
     if (! read.ok())
     {
-        keepAsideBeforeWrite = true;
-
-        if (processor != nullptr)
-            processor->log() << TVKLogLevel::warn << "Favorites file not read ("
-                             << TVKPlatformFiles::describe (read.status) << "): " << file.getFullPathName();
-        return;
+        warning << "Favorites file not read (" << TVKPlatformFiles::describe (read.status)
+                << "): " << file.getFullPathName();
+        return {};
     }
 
     const std::string_view bytes (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
@@ -90,20 +109,146 @@ void TVKFavoritesList::readFrom (const juce::File& file)
     const auto entries = decode (bytes, &numUndecoded);
 
     if (numUndecoded > 0)
+        warning << "Favorites file is not all UTF-8 text; " << juce::String (numUndecoded)
+                << " entries not read: " << file.getFullPathName();
+
+    // Only absolute paths name a preset file; anything else in the file is skipped.
+    juce::StringArray found;
+
+    for (const auto& entry : entries)
+        if (juce::File::isAbsolutePath (entry) && ! entry.startsWithChar ('~'))
+            found.add (juce::File (entry).getFullPathName());
+
+    return found;
+}
+
+juce::StringArray TVKFavoritesList::withUnwrittenEdits (const juce::StringArray& entries) const
+{
+    TVKFavoritesList edited (nullptr);
+    edited.paths = entries;
+
+    for (const auto& edit : unwritten)
     {
-        // What can be read is kept; the file goes aside at the next write, so
-        // the bytes of the rest are not lost.
+        if (edit.favorite)
+            edited.add (edit.path);
+        else
+            edited.remove (edit.path);
+    }
+
+    return edited.paths;
+}
+
+void TVKFavoritesList::adopt (const juce::StringArray& entries, const juce::String& ownPath)
+{
+    const std::set<juce::String, TVKPathLess> before (paths.begin(), paths.end());
+    const std::set<juce::String, TVKPathLess> after (entries.begin(), entries.end());
+
+    const auto note = [this, &ownPath] (const juce::String& path)
+    {
+        if (ownPath.isEmpty() || ! pathsEqual (path, ownPath))
+            changesFromFile.insert (path);
+    };
+
+    for (const auto& path : before)
+        if (after.count (path) == 0)
+            note (path);
+
+    for (const auto& path : after)
+        if (before.count (path) == 0)
+            note (path);
+
+    paths = entries;
+}
+
+bool TVKFavoritesList::change (const juce::File& file, const juce::String& path, bool shouldBeFavorite)
+{
+    unwritten.push_back ({ path, shouldBeFavorite });
+
+    juce::StringArray result;
+    juce::String warning;
+
+    const auto outcome = TVKSharedFiles::update (
+        file, TVKFileBounds::favoritesBytes,
+        [this, &file, &result, &warning] (const TVKPlatformFiles::ReadResult& read)
+        {
+            auto entries = readEntries (read, file, warning);
+            const bool unreadable = warning.isNotEmpty();
+
+            // Nothing of it could be read: this list is the best there is.
+            if (unreadable && ! read.ok())
+                entries = paths;
+
+            result = withUnwrittenEdits (entries);
+
+            // A folder in its place is nobody's favourites; the write fails and says so.
+            const auto keepAside = unreadable && ! file.isDirectory();
+            return TVKSharedFiles::Change { keepAside ? TVKSharedFiles::Change::Kind::keepAsideThenWrite
+                                                      : TVKSharedFiles::Change::Kind::write,
+                                            encode (result).toStdString() };
+        });
+
+    adopt (result, path);
+    lastVersion = outcome.version;
+
+    if (outcome.written)
+    {
+        unwritten.clear();
+        keepAsideBeforeWrite = false;
+    }
+
+    if (processor != nullptr)
+    {
+        if (warning.isNotEmpty())
+            processor->log() << TVKLogLevel::warn << warning;
+
+        if (outcome.keepAsideFailed)
+            processor->log() << TVKLogLevel::error
+                             << "The unreadable Favorites file could not be kept aside: " << file.getFullPathName();
+        else if (outcome.keptAside != juce::File())
+            processor->log() << TVKLogLevel::warn << "The unreadable Favorites file was kept as "
+                             << outcome.keptAside.getFullPathName();
+    }
+
+    return outcome.written;
+}
+
+void TVKFavoritesList::reloadIfChanged (const juce::File& file)
+{
+    // Taken before the read: a write in between shows as the next change.
+    const auto version = TVKPlatformSharedFiles::getVersion (file);
+
+    if (version == lastVersion)
+        return;
+
+    lastVersion = version;
+    const auto read = TVKPlatformFiles::readFile (file, TVKFileBounds::favoritesBytes);
+    juce::String warning;
+    auto entries = readEntries (read, file, warning);
+
+    if (warning.isNotEmpty())
+    {
         keepAsideBeforeWrite = true;
 
         if (processor != nullptr)
-            processor->log() << TVKLogLevel::warn << "Favorites file is not all UTF-8 text; "
-                             << juce::String (numUndecoded) << " entries not read: " << file.getFullPathName();
+            processor->log() << TVKLogLevel::warn << warning;
+
+        // What is shown stays until the file can be read again.
+        if (! read.ok())
+            return;
     }
 
-    // Only absolute paths name a preset file; anything else in the file is skipped.
-    for (const auto& entry : entries)
-        if (juce::File::isAbsolutePath (entry) && ! entry.startsWithChar ('~'))
-            paths.add (juce::File (entry).getFullPathName());
+    adopt (withUnwrittenEdits (entries), {});
+}
+
+juce::StringArray TVKFavoritesList::takeChangesFromFile()
+{
+    juce::StringArray changed;
+
+    for (const auto& path : changesFromFile)
+        changed.add (path);
+
+    changesFromFile.clear();
+    return changed;
 }
 
 juce::String TVKFavoritesList::encode (const juce::StringArray& entries)

@@ -6,8 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <vector>
 
+#include "platform/TVKPlatformFiles.h"
+#include "platform/TVKPlatformSharedFiles.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/base/TVKAppFolders.h"
 
@@ -19,9 +23,11 @@ struct TVKPathLess
     bool operator() (const juce::String& a, const juce::String& b) const { return comparePaths (a, b) < 0; }
 };
 
-/** The favourite preset files, in the order they were added. The in-memory
-    list is the master copy; the "Favorites" file is rewritten after each
-    change. Message thread only.
+/** The favourite preset files, in the order they were added, as this
+    instance last saw the "Favorites" file. Every instance (in this process or
+    another) keeps its own copy, so each change is applied to what the file
+    holds at that moment (TVKSharedFiles::update), and the copy is read again
+    when the file has changed since (reloadIfChanged). Message thread only.
 
     The file holds every entry followed by ";", a ";" inside an entry written
     twice, so that any name a preset may have comes back whole. A file written
@@ -36,7 +42,7 @@ public:
         most TVKFileBounds::favoritesBytes gives none either, with a WARN line.
         A file that is not all UTF-8 (cut inside a character, say) gives the
         entries that are, with a WARN line. Either way the file is unreadable:
-        the next writeTo keeps it aside first. */
+        the next writeTo or change keeps it aside first. */
     void readFrom (const juce::File& file);
 
     /** The file's text of these entries. */
@@ -47,11 +53,31 @@ public:
         how many were not goes to numUndecoded when given. */
     [[nodiscard]] static juce::StringArray decode (std::string_view bytes, int* numUndecoded = nullptr);
 
-    /** Writes the file whole or not at all; false when it could not be
-        written. A file that readFrom found unreadable, and that is still so,
-        is first renamed to "Favorites.unreadable-YYYYMMDD-HHMMSS" (as an
-        unreadable global.settings is); when that fails nothing is written. */
+    /** Writes this list over the file, whole or not at all; false when it
+        could not be written. A file that readFrom found unreadable, and that
+        is still so, is first renamed to "Favorites.unreadable-YYYYMMDD-HHMMSS"
+        (as an unreadable global.settings is); when that fails nothing is
+        written. */
     [[nodiscard]] bool writeTo (const juce::File& file);
+
+    /** Sets or clears one favourite in the file as it holds now, together with
+        any earlier change that could not be written, under the data folder's
+        lock; paths then becomes what the file holds. A file that cannot be
+        read whole is kept aside first (its readable entries, or else this
+        list, stay); when that fails nothing is written. False when the file
+        was not written: the change then stays in paths and goes into the
+        file with the next change that can be written. */
+    [[nodiscard]] bool change (const juce::File& file, const juce::String& path, bool shouldBeFavorite);
+
+    /** Reads the file again when it is not the version this list last read or
+        wrote (one look at its inode, size and times otherwise). A missing file
+        means no favourites; one that cannot be read leaves the list as it is.
+        Changes not yet written stay. */
+    void reloadIfChanged (const juce::File& file);
+
+    /** The paths whose favourite state changed here through the file (another
+        instance's changes) since the last call, not through change's own path. */
+    [[nodiscard]] juce::StringArray takeChangesFromFile();
 
     [[nodiscard]] bool contains (const juce::String& path) const;
     /** Appends the path unless it is already a favourite (pathsEqual). */
@@ -62,6 +88,24 @@ public:
     juce::StringArray paths;
 
 private:
+    struct Edit
+    {
+        juce::String path;
+        bool favorite = false;
+    };
+
+    /** The favourites of the file's bytes: its absolute paths. What makes the
+        file unreadable (not a regular file, not all UTF-8) goes to warning. */
+    [[nodiscard]] static juce::StringArray readEntries (const TVKPlatformFiles::ReadResult& read,
+                                                        const juce::File& file, juce::String& warning);
+    [[nodiscard]] juce::StringArray withUnwrittenEdits (const juce::StringArray& entries) const;
+    /** Takes the entries as paths, noting in changesFromFile what differs
+        (ownPath aside). */
+    void adopt (const juce::StringArray& entries, const juce::String& ownPath);
+
+    std::vector<Edit> unwritten;
+    std::set<juce::String, TVKPathLess> changesFromFile;
+    TVKPlatformSharedFiles::Version lastVersion;
     bool keepAsideBeforeWrite = false;
 };
 

@@ -109,15 +109,11 @@ bool TVKDiskPresetViewDataProvider::isFavorite (const TVKPresetViewModelPreset& 
 void TVKDiskPresetViewDataProvider::setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite)
 {
     auto* favorites = manager->getFavoritesList();
-
-    if (shouldBeFavorite)
-        favorites->add (preset.filePath);
-    else
-        favorites->remove (preset.filePath);
-
     auto* processor = processorOf (manager);
 
-    if (const auto file = getFavoritesFile(); ! favorites->writeTo (file) && processor != nullptr)
+    // Applied to what the file holds now, so another instance's favourites stay.
+    if (const auto file = getFavoritesFile();
+        ! favorites->change (file, preset.filePath, shouldBeFavorite) && processor != nullptr)
     {
         // The list keeps the change; the user is told the file needs their hand.
         processor->log() << TVKLogLevel::error << "Failed to write favorites file: " << file.getFullPathName();
@@ -132,6 +128,13 @@ void TVKDiskPresetViewDataProvider::setFavorite (const TVKPresetViewModelPreset&
         processor->getMessageManager()->postMessage (TVKMessageNames::PRESET_FAVORITE_CHANGED,
                                                      juce::File (preset.filePath).getFileNameWithoutExtension(),
                                                      shouldBeFavorite);
+}
+
+juce::StringArray TVKDiskPresetViewDataProvider::reloadFavorites()
+{
+    auto* favorites = manager->getFavoritesList();
+    favorites->reloadIfChanged (getFavoritesFile());
+    return favorites->takeChangesFromFile();
 }
 
 void TVKDiskPresetViewDataProvider::loadPreset (const TVKPresetViewModelPreset& preset)

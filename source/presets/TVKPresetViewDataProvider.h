@@ -35,6 +35,11 @@ public:
     virtual void setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite) = 0;
     virtual void loadPreset (const TVKPresetViewModelPreset& preset) = 0;
     virtual void savePreset (juce::String name, std::vector<std::string> tags) = 0;
+
+    /** Reads the favourites again when another instance may have changed
+        them; the paths whose favourite state changed that way since the last
+        call. None from a source that no one else changes. */
+    virtual juce::StringArray reloadFavorites() { return {}; }
 };
 
 TVKPresetViewModelPack makePresetViewModelPack (const TVKPackDirectory& pack);
@@ -53,6 +58,7 @@ public:
     void setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite) override;
     void loadPreset (const TVKPresetViewModelPreset& preset) override;
     void savePreset (juce::String name, std::vector<std::string> tags) override;
+    juce::StringArray reloadFavorites() override;
 
 private:
     TVKPresetManagerInterface* manager;

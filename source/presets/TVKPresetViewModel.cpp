@@ -19,6 +19,7 @@ const juce::Identifier selectedPackKey { "PRESET_BROWSER_SELECTED_PACK" };
 const juce::Identifier selectedTagsKey { "PRESET_BROWSER_SELECTED_TAGS" };
 const juce::Identifier lastLoadViewKey { "PRESET_BROWSER_LAST_LOAD_VIEW" };
 constexpr int tagLoadWaitMilliseconds = 5000;
+constexpr int maxFavoriteChangesFollowedInPlace = 8;
 
 int compareNatural (const std::string& a, const std::string& b)
 {
@@ -189,6 +190,10 @@ void TVKPresetViewModel::notifyDataChanged()
 //==============================================================================
 void TVKPresetViewModel::setView (View newView)
 {
+    // What other instances made of the favourites shows once the browser does.
+    if (newView != Save)
+        followFavoritesFromFile();
+
     if (newView == Tags && ! tagsLoaded)
         _refreshInternal (true, false, true);
 
@@ -234,6 +239,33 @@ bool TVKPresetViewModel::isFavorite (const TVKPresetViewModelPreset& preset)
 void TVKPresetViewModel::setFavorite (const TVKPresetViewModelPreset& preset, bool shouldBeFavorite)
 {
     dataProvider->setFavorite (preset, shouldBeFavorite);
+
+    // The change went into the file as it was, with what other instances had
+    // changed in it meanwhile.
+    followFavoritesFromFile();
+}
+
+void TVKPresetViewModel::followFavoritesFromFile()
+{
+    const auto changed = dataProvider->reloadFavorites();
+
+    if (changed.isEmpty())
+        return;
+
+    // A few are followed in place; more at once are a reload's work.
+    if (changed.size() <= maxFavoriteChangesFollowedInPlace)
+    {
+        std::set<std::string> names;
+
+        for (const auto& path : changed)
+            names.insert (juce::File (path).getFileNameWithoutExtension().toStdString());
+
+        if (std::all_of (names.begin(), names.end(),
+                         [this] (const std::string& name) { return followFavoriteChange (name); }))
+            return;
+    }
+
+    _refreshInternal (true, false, tagsLoaded);
 }
 
 //==============================================================================

@@ -19,7 +19,9 @@ class TVKThreadPoolJobLambda;
 /** The model behind every preset view of one editor window: packs, presets,
     tags, the loaded preset, the selection, the save tags and the shown view.
     It reads everything through its data provider, rebuilds itself after
-    preset loads, saves and favourite changes, and keeps the browser state in
+    preset loads, saves and favourite changes (those other instances made in
+    the favourites file too, whenever a load view is shown or a heart is
+    clicked), and keeps the browser state in
     the instance's session information. Presets that share a name in one pack
     are listed once (the loaded one when it is among them), and the user is
     told once per name in the model's life.
@@ -135,6 +137,8 @@ private:
         reload: only what the static virtual packs and tags accept can have
         changed. False when that cannot be told here, and a reload must. */
     [[nodiscard]] bool followFavoriteChange (const std::string& presetName);
+    /** Follows the favourites that other instances changed in the file. */
+    void followFavoritesFromFile();
     void forgetSortedLists();
     /** Sorts in preset order (natural, by name), equal names kept in place. */
     void sortInPresetOrder (std::vector<TVKPresetViewModelPreset>& presets) const;

@@ -9,7 +9,9 @@
 #include "services/base/TVKAppFolders.h"
 #include "services/base/TVKLogFile.h"
 #include "services/base/TVKServiceKeys.h"
+#include "services/base/TVKSharedFiles.h"
 #include "services/base/TVKXmlReader.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -272,24 +274,109 @@ void TVKGlobalInfo::loadFromFile()
 
 void TVKGlobalInfo::saveToFile()
 {
+    saveChange ({ StoredChange::Kind::wholeTree, {}, {} });
+}
+
+void TVKGlobalInfo::StoredChange::applyTo (juce::ValueTree& stored, const juce::ValueTree& settings) const
+{
+    switch (kind)
+    {
+        case Kind::set:
+            stored.setProperty (key, value, nullptr);
+            break;
+
+        case Kind::setIfAbsent:
+            // A value another instance stored meanwhile is the user's: it stays.
+            if (! stored.hasProperty (key))
+                stored.setProperty (key, value, nullptr);
+            break;
+
+        case Kind::setDevFeature:
+            stored.getOrCreateChildWithName (TVKServiceKeys::DEV_FEATURES_VALUE_TREE, nullptr)
+                .setProperty (key, value, nullptr);
+            break;
+
+        case Kind::wholeTree:
+            stored = settings.createCopy();
+            break;
+    }
+}
+
+void TVKGlobalInfo::saveChange (StoredChange change)
+{
     if (storage == Storage::memoryOnly)
         return;
 
     const juce::ScopedLock lock (settingsLock);
     const auto file = getSettingsFile();
 
+    // A change that could not be written goes in with this one; a later one
+    // of the same value takes its place.
+    if (change.kind == StoredChange::Kind::wholeTree)
+        unwrittenChanges.clear();
+
+    unwrittenChanges.erase (std::remove_if (unwrittenChanges.begin(), unwrittenChanges.end(),
+                                            [&change] (const StoredChange& earlier)
+                                            {
+                                                return earlier.key == change.key &&
+                                                       (earlier.kind == StoredChange::Kind::setDevFeature) ==
+                                                           (change.kind == StoredChange::Kind::setDevFeature);
+                                            }),
+                            unwrittenChanges.end());
+    unwrittenChanges.push_back (std::move (change));
+
     if (! checkFolderAccess (file))
         writeLogLine ("Global settings file is not accessible: " + file.getFullPathName(), TVKLogLevel::error);
 
-    juce::String text;
+    juce::String refusal;
 
-    if (auto xml = settings.createXml())
-        text = xml->toString().replace ("\r\n", "\n").replace ("\n", "\r\n");
+    // The change goes into what the file holds now, so what other instances
+    // saved since this one read it stays.
+    const auto outcome = TVKSharedFiles::update (
+        file, TVKFileBounds::settingsBytes,
+        [this, &file, &refusal] (const TVKPlatformFiles::ReadResult& bytes)
+        {
+            auto stored = settings.createCopy();
+            auto kind = TVKSharedFiles::Change::Kind::write;
 
-    const auto utf8 = text.toUTF8();
+            if (bytes.ok())
+            {
+                // Read as a load reads it: a value a load would drop or mend is mended here too.
+                if (auto read = readSettings (bytes.bytes.getData(), bytes.bytes.getSize()); read.tree.isValid())
+                    stored = read.tree;
+                else
+                {
+                    refusal = read.error;
+                    kind = TVKSharedFiles::Change::Kind::keepAsideThenWrite;
+                }
+            }
+            else if (bytes.status != TVKPlatformFiles::ReadStatus::missing && ! file.isDirectory())
+            {
+                // A folder in its place is left to fail the write below.
+                refusal = TVKPlatformFiles::describe (bytes.status);
+                kind = TVKSharedFiles::Change::Kind::keepAsideThenWrite;
+            }
 
-    if (replaceFileContentAtomically (file, utf8.getAddress(), utf8.sizeInBytes() - 1))
+            for (const auto& unwritten : unwrittenChanges)
+                unwritten.applyTo (stored, settings);
+
+            return TVKSharedFiles::Change { kind, toSettingsText (stored).toStdString() };
+        });
+
+    if (outcome.keepAsideFailed)
+        writeLogLine ("The unreadable global.settings (" + refusal +
+                          ") could not be kept aside: " + file.getFullPathName(),
+                      TVKLogLevel::error);
+    else if (outcome.keptAside != juce::File())
+        writeLogLine ("The unreadable global.settings (" + refusal + ") was kept as " +
+                          outcome.keptAside.getFullPathName() + "; this instance's settings replace it",
+                      TVKLogLevel::error);
+
+    if (outcome.written)
+    {
+        unwrittenChanges.clear();
         return;
+    }
 
     // The file keeps its last complete content; the user is asked to make room
     // or grant access. Without a data folder at all the instance's missing
@@ -342,15 +429,18 @@ void TVKGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& v
     settings.setProperty (key, value, nullptr);
 
     if (changed)
-        saveToFile();
+        saveChange ({ StoredChange::Kind::set, key, value });
 }
 
 void TVKGlobalInfo::setPropertyIfAbsent (const juce::Identifier& key, const juce::var& value)
 {
     const juce::ScopedLock lock (settingsLock);
 
-    if (! settings.hasProperty (key))
-        setProperty (key, value);
+    if (settings.hasProperty (key))
+        return;
+
+    settings.setProperty (key, value, nullptr);
+    saveChange ({ StoredChange::Kind::setIfAbsent, key, value });
 }
 
 juce::ValueTree& TVKGlobalInfo::getValueTree()
@@ -403,7 +493,15 @@ void TVKGlobalInfo::setDevFeature (const juce::Identifier& key, bool value)
     features.setProperty (key, value, nullptr);
 
     if (changed)
-        saveToFile();
+        saveChange ({ StoredChange::Kind::setDevFeature, key, value });
+}
+
+juce::String TVKGlobalInfo::toSettingsText (const juce::ValueTree& tree)
+{
+    if (auto xml = tree.createXml())
+        return xml->toString().replace ("\r\n", "\n").replace ("\n", "\r\n");
+
+    return {};
 }
 
 TVKGlobalInfo::ReadSettings TVKGlobalInfo::readSettings (const void* data, size_t numBytes)

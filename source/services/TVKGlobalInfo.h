@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKGlobalInfoInterface.h"
@@ -17,12 +18,17 @@
     with one ERROR line, so its default applies; an index outside its range
     is stored as the nearest valid one.
 
-    Every change of a value saves the whole tree at once. Saving replaces the
-    file through a temporary file and a rename, so a reader never sees half a
-    file; a save that fails (a full disk, say) leaves the last complete file and
-    queues the disk-permissions notice. One process-wide lock serialises loads, saves and changes from every
-    instance and thread. Instances do not see each other's changes until they
-    load again; the last save wins.
+    Every change of a value is saved at once, into what the file holds at that
+    moment (TVKSharedFiles::update): under the data folder's lock the file is
+    read, the one changed value is set in it, and it is written back, so a
+    value another instance (in this process or another) saved since this one
+    loaded stays. A file that cannot be read then is kept aside first, as at
+    load. Writing replaces the file through a temporary file and a rename, so
+    a reader never sees half a file; a save that fails (a full disk, say)
+    leaves the last complete file and queues the disk-permissions notice. One
+    process-wide lock serialises loads, saves and changes from every instance
+    and thread. Instances do not see each other's changes until they load
+    again.
 
     Threads: built on the processor's construction thread; used mostly on the
     message thread; pool jobs read through readPropertyLocked and write
@@ -86,11 +92,35 @@ public:
     static constexpr double millisecondsPerSecond = 1000.0;
 
 private:
+    /** One change of a value, as it goes into the file's settings. */
+    struct StoredChange
+    {
+        enum class Kind
+        {
+            set,
+            setIfAbsent,
+            setDevFeature,
+            wholeTree
+        };
+
+        Kind kind = Kind::set;
+        juce::Identifier key;
+        juce::var value;
+
+        void applyTo (juce::ValueTree& stored, const juce::ValueTree& settings) const;
+    };
+
+    /** Applies the change, with any earlier one that could not be written, to
+        the file's settings as they are now, and writes them. */
+    void saveChange (StoredChange change);
+    [[nodiscard]] static juce::String toSettingsText (const juce::ValueTree& tree);
+
     void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
     void updateFrameRate();
 
     const Storage storage;
     juce::ValueTree settings;
+    std::vector<StoredChange> unwrittenChanges; // under the settings lock
     // Read by editor code on other threads while a change may update them.
     std::atomic<double> framesPerSecond { defaultFramesPerSecond };
     std::atomic<double> msPerFrame { millisecondsPerSecond / defaultFramesPerSecond };

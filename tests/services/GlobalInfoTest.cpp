@@ -546,4 +546,94 @@ TEST_F (GlobalInfoTest, InstancesSavingAtOnceLeaveOneCompleteFile)
 
     EXPECT_GE (finalValues, 1);
 }
+
+// Each instance changes what the file holds when it saves, not what it read
+// at its start: two instances, in turns, keep every value the other stored.
+TEST_F (GlobalInfoTest, TwoInstancesKeepEachOthersChanges)
+{
+    TVKGlobalInfo first (&processor);
+    TVKGlobalInfo second (&processor);
+
+    first.setProperty (Keys::FRAME_RATE_INDEX, 1);
+    second.setProperty (Keys::TOOLTIP_STATE, false);
+    first.setProperty (Keys::EDITOR_SCALE_FACTOR, 1.5);
+    second.setProperty (Keys::LOG_LEVEL, 3);
+
+    const auto xml = readSettingsXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (attributesOf (*xml),
+               (juce::StringArray { "TOOLTIP_STATE=0", "FRAME_RATE_INDEX=1", "CRASH_LOG=0", "ENABLE_OPEN_GL=0",
+                                    "EDITOR_SCALE_FACTOR=1.5", "LOG_LEVEL=3" }));
+
+    // Each keeps its own view until it loads again.
+    EXPECT_DOUBLE_EQ (second.getFramesPerSecond(), 60.0);
+    TVKGlobalInfo third (&processor);
+    EXPECT_DOUBLE_EQ (third.getFramesPerSecond(), 30.0);
+    EXPECT_FALSE (static_cast<bool> (third.getProperty (Keys::TOOLTIP_STATE, true)));
+    EXPECT_TRUE (readLogLines().isEmpty());
+}
+
+// A change the disk could not take goes into the file with the next change
+// that fits, beside what another instance stored meanwhile.
+TEST_F (GlobalInfoTest, AChangeThatCouldNotBeWrittenGoesInWithTheNext)
+{
+    TVKGlobalInfo info (&processor);
+    TVKGlobalInfo other (&processor);
+    {
+        const ScopedFileSizeLimit limited (16);
+        ASSERT_TRUE (limited.isActive());
+        info.setProperty (Keys::TOOLTIP_STATE, false);
+    }
+    EXPECT_EQ (attributesOf (*readSettingsXml()), constructionDefaults);
+
+    other.setProperty (Keys::FRAME_RATE_INDEX, 0);
+    info.setProperty (Keys::CRASH_LOG, true);
+
+    EXPECT_EQ (attributesOf (*readSettingsXml()),
+               (juce::StringArray { "TOOLTIP_STATE=0", "FRAME_RATE_INDEX=0", "CRASH_LOG=1", "ENABLE_OPEN_GL=0" }));
+}
+
+// A file that turned unreadable after this instance read it is not written
+// over by its next change: it goes aside first, as at a start, and the
+// instance's own values take its place.
+TEST_F (GlobalInfoTest, AFileThatTurnedUnreadableIsKeptAsideBeforeAChange)
+{
+    const struct
+    {
+        const char* label;
+        const char* text;
+        const char* reason;
+    } cases[] {
+        { "not XML", "this is { not XML", "" },
+        { "another root", "<SETTINGS TOOLTIP_STATE=\"0\"/>", "the root is SETTINGS, not GLOBAL_INFO" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        TVKGlobalInfo info (&processor);
+        writeSettings (c.text);
+        (void) getLogFile().deleteFile();
+
+        info.setProperty (Keys::FRAME_RATE_INDEX, 1);
+
+        const auto folder = settingsFile().getParentDirectory();
+        const auto aside = folder.findChildFiles (juce::File::findFiles, false, "global.settings.unreadable-*");
+        ASSERT_EQ (aside.size(), 1);
+        EXPECT_EQ (aside[0].loadFileAsString(), c.text);
+        EXPECT_EQ (attributesOf (*readSettingsXml()),
+                   (juce::StringArray { "TOOLTIP_STATE=1", "FRAME_RATE_INDEX=1", "CRASH_LOG=0", "ENABLE_OPEN_GL=0" }));
+
+        const auto lines = readLogLines();
+        ASSERT_EQ (lines.size(), 1);
+        EXPECT_TRUE (lines[0].startsWith ("[ERROR] The unreadable global.settings (")) << lines[0];
+        EXPECT_TRUE (lines[0].contains (c.reason));
+        EXPECT_TRUE (
+            lines[0].endsWith ("was kept as " + aside[0].getFullPathName() + "; this instance's settings replace it"))
+            << lines[0];
+
+        ASSERT_TRUE (aside[0].deleteFile());
+        ASSERT_TRUE (settingsFile().deleteFile());
+    }
+}
 } // namespace

@@ -102,11 +102,13 @@ public:
         return updates().getChildFile (version).getChildFile ("Orvia v" + version + ".exe");
     }
 
-    // Every file of the data home but the log, which every test writes.
+    // Every file of the data home but the log, which every test writes, and
+    // the lock file the settings are changed under.
     juce::StringArray dataFiles() const
     {
         auto files = listFilesBelow (services.home);
         files.removeString ("Tolvane/Orvia/Logs/Orvia.log");
+        files.removeString (juce::String ("Tolvane/Orvia/") + TVKSharedFiles::lockFileName);
         return files;
     }
 

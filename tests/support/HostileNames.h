@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include "platform/TVKPlatformFiles.h"
+#include "services/base/TVKSharedFiles.h"
 
 namespace orvia::test
 {
@@ -106,14 +107,16 @@ private:
 };
 
 // The names of the hidden files in folder (the temporary files writes leave),
-// listed safely whatever other names the folder holds.
+// listed safely whatever other names the folder holds. The data folder's lock
+// file is meant to stay and is left out.
 inline juce::StringArray hiddenFilesIn (const juce::File& folder)
 {
     juce::StringArray names;
 
     for (const auto& file :
          TVKPlatformFiles::findChildren (folder, TVKPlatformFiles::FindWhat::regularFiles, false, ".*"))
-        names.add (file.getFileName());
+        if (file.getFileName() != TVKSharedFiles::lockFileName)
+            names.add (file.getFileName());
 
     return names;
 }

@@ -147,6 +147,35 @@ TEST_F (PresetPopupsContainer, TheBrowserReopensOnTheLoadViewLastUsed)
     EXPECT_TRUE (container.loadView->tagBrowser->isVisible());
 }
 
+// Another instance on the same data folder hearts a preset while this
+// popup is closed: the heart shows on its row once the popup shows again.
+TEST_F (PresetPopupsContainer, AnotherInstancesHeartShowsWhenThePopupShowsAgain)
+{
+    TVKPresetPopupsContainer container (processor.get(), &model());
+    container.setBounds (0, 0, 664, 390);
+    model().selectPack (packNamed ("Keys"));
+    post ("SHOW_PRESET_BROWSER_VIEW");
+
+    const auto heartOf = [&container] (const juce::String& name)
+    {
+        for (auto* row : container.loadView->presetBrowser->getRows())
+            if (row->button->getButtonText() == name)
+                return row->favouriteButton->getToggleState();
+        ADD_FAILURE() << "no row " << name;
+        return false;
+    };
+
+    EXPECT_FALSE (heartOf ("Organ"));
+    post ("HIDE_PRESET_VIEW");
+
+    auto other = std::make_unique<OrviaAudioProcessor>();
+    TVKDiskPresetViewDataProvider (other->getPresetManager()).setFavorite (presetNamed ("Organ"), true);
+
+    post ("SHOW_PRESET_BROWSER_VIEW");
+    EXPECT_TRUE (heartOf ("Organ"));
+    EXPECT_TRUE (model().isFavorite (presetNamed ("Organ")));
+}
+
 TEST_F (PresetPopupsContainer, OutsideClicksCloseItExceptOnTheKeepOpenPlaces)
 {
     PopupWindow window (processor.get(), model());
