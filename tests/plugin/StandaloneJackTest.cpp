@@ -54,8 +54,11 @@ public:
         installed = true;
         ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
+        // Named after this process too: test binaries run side by side, and a
+        // server another one started under the same name would pass for ours
+        // until it went away with that binary's case.
         for (int slot = 0; slot < 6 && ! started; ++slot)
-            start (jackd, "orvia-test-" + juce::String (slot));
+            start (jackd, "orvia-test-" + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (slot));
 
         if (started)
             ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
