@@ -1,5 +1,6 @@
 #include "BenchProcesses.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>

@@ -17,7 +17,8 @@
 //   ./orvia bench --benchmark_filter=standaloneIdle [--benchmark_repetitions=3]
 //
 // ORVIA_BENCH_STANDALONE_SECONDS shortens (or lengthens) the measured window
-// of 15 s for a quick look. Skipped, with a message, where Xvfb or jackd is
+// of 15 s for a quick look; ORVIA_BENCH_STANDALONE names another build of the
+// app to run, to compare two. Skipped, with a message, where Xvfb or jackd is
 // missing.
 #include <chrono>
 #include <cstdlib>
