@@ -155,6 +155,35 @@ std::optional<juce::Point<int>> X11Screen::windowOrigin (unsigned long window)
     return juce::Point<int> { x, y };
 }
 
+void X11Screen::setWindowManagerState (unsigned long window, bool iconic)
+{
+    if (display == nullptr || window == 0)
+        return;
+
+    auto* connection = asDisplay (display);
+    const auto wmState = XInternAtom (connection, "WM_STATE", False);
+    // The state and the icon window (none).
+    const long state[] { iconic ? IconicState : NormalState, None };
+    XChangeProperty (connection, window, wmState, wmState, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (state), 2);
+    XSync (connection, False);
+}
+
+void X11Screen::setMapped (unsigned long window, bool mapped)
+{
+    if (display == nullptr || window == 0)
+        return;
+
+    auto* connection = asDisplay (display);
+
+    if (mapped)
+        XMapWindow (connection, window);
+    else
+        XUnmapWindow (connection, window);
+
+    XSync (connection, False);
+}
+
 bool X11Screen::waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);

@@ -29,6 +29,12 @@ public:
     // window's coordinates); nullopt when the server does not know it.
     [[nodiscard]] std::optional<juce::Point<int>> windowOrigin (unsigned long window);
 
+    // What a window manager does to a top-level window (ICCCM 4.1.4): sets
+    // its WM_STATE to IconicState or NormalState, and unmaps or maps it. Each
+    // returns once the server has done it.
+    void setWindowManagerState (unsigned long window, bool iconic);
+    void setMapped (unsigned long window, bool mapped);
+
     // Runs until the condition holds (true) or the time is up (false),
     // waking on the server's events (windows made, mapped, moved) and
     // otherwise checking again every few milliseconds.

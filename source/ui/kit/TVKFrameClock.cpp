@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/kit/TVKEditorInterface.h"
+#include "ui/kit/TVKWindowVisibility.h"
 
 namespace
 {
@@ -84,14 +85,20 @@ void TVKFrameClock::tick (double nowMs)
     if (! shell.isVisible())
         return;
 
+    // A window known to be hidden has nothing to run and nothing to ask
+    // until its answer is due again: no walk over the subscribers.
+    if (windowMinimised.value_or (false) && shell.getPeer() == askedPeer && nowMs >= askedAtMs &&
+        nowMs - askedAtMs < minimisedRecheckMs)
+        return;
+
     const juce::WeakReference<TVKFrameClock> self (this);
     ticking = true;
     tickMs = nowMs;
     ++ticks;
-    // Asked of the window system (a round trip on Linux) only on a refresh
+    // Asked of the window system (round trips on Linux) only on a refresh
     // where some hook is due, and at most every minimisedRecheckMs: between
     // frames nobody asks, and a window's hooks stop within that time of its
-    // being minimised.
+    // being iconified or unmapped.
     auto asked = false;
 
     // By index: a hook may add subscribers (they start with the next tick)
@@ -111,7 +118,7 @@ void TVKFrameClock::tick (double nowMs)
                     if (! windowMinimised.has_value() || peer != askedPeer || nowMs < askedAtMs ||
                         nowMs - askedAtMs >= minimisedRecheckMs)
                     {
-                        windowMinimised = peer->isMinimised();
+                        windowMinimised = TVKWindowVisibility::isHidden (*peer);
                         askedPeer = peer;
                         askedAtMs = nowMs;
                     }

@@ -50,9 +50,10 @@ public:
     void unsubscribe (Subscriber& subscriber);
 
     /** One display refresh: runs every showing subscriber that is due once,
-        nothing while the shell's window is minimised, which it asks the
-        window system once, when the first subscriber is due. Subscribers may
-        subscribe, unsubscribe or delete themselves from inside. */
+        nothing while the shell's window is minimised (iconified or unmapped,
+        TVKWindowVisibility), which it asks the window system once, when the
+        first subscriber is due. Subscribers may subscribe, unsubscribe or
+        delete themselves from inside. */
     void tick (double nowMs);
 
     /** Whether the refresh now running starts a frame of `intervalMs`: the

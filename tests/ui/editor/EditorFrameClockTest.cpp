@@ -4,11 +4,25 @@
 #include "X11Screen.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #include "ui/kit/TVKFrameClock.h"
+#include "ui/resynthesis/TVKLPCFilterResponse.h"
 
 // The whole editor on its one frame clock: every animating component is on
 // it, and only the page on screen runs.
 namespace
 {
+template <typename Type>
+Type* findInside (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<Type*> (&root))
+        return found;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findInside<Type> (*child))
+            return found;
+
+    return nullptr;
+}
+
 class EditorFrameClock : public orvia::test::EditorSuite
 {
 protected:
@@ -58,5 +72,31 @@ TEST_F (EditorFrameClock, AHiddenPageAndAHiddenWindowRunNoHook)
     editor->setVisible (false);
     clock->tick (now += tickStepMs);
     EXPECT_EQ (clock->getNumRunLastTick(), 0);
+}
+
+// Iconified as a window manager iconifies it (WM_STATE IconicState, the
+// window unmapped), the whole editor runs no hook and the spectrum's
+// response stops the timer that takes its curves; shown again, both run.
+TEST_F (EditorFrameClock, AnIconifiedWindowRunsNoHookAndItsResponseTakesNoCurve)
+{
+    editor->getMainView().viewHandler->setCurrentView (TVKOrviaMainView::resynthesisViewId);
+    auto* response = findInside<TVKLPCFilterResponse> (*editor);
+    ASSERT_NE (response, nullptr);
+    ASSERT_TRUE (orvia::test::pumpUntil ([&] { return response->isTimerRunning(); }));
+    const auto window = reinterpret_cast<unsigned long> (editor->getPeer()->getNativeHandle());
+
+    screen.setWindowManagerState (window, true);
+    screen.setMapped (window, false);
+    EXPECT_TRUE (orvia::test::pumpUntil ([&] { return ! response->isTimerRunning(); }))
+        << "the iconified window's response kept its timer";
+    clock->tick (now += tickStepMs);
+    EXPECT_EQ (clock->getNumRunLastTick(), 0);
+
+    screen.setMapped (window, true);
+    screen.setWindowManagerState (window, false);
+    EXPECT_TRUE (orvia::test::pumpUntil ([&] { return response->isTimerRunning(); }))
+        << "the window shown again left its response without a timer";
+    clock->tick (now += tickStepMs);
+    EXPECT_GT (clock->getNumRunLastTick(), 0);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "DisplayForTests.h"
 #include "StubProcessorInterface.h"
 #include "TestEnvironment.h"
+#include "X11Screen.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/base/TVKServiceKeys.h"
 #include "ui/kit/TVKComponent.h"
@@ -267,5 +268,45 @@ TEST_F (FrameClockTest, ARefreshWithNothingDueAsksNotWhetherTheWindowIsMinimised
     EXPECT_EQ (subscriber.ticks, 1);
     EXPECT_EQ (fresh.clock.wasWindowMinimised(), std::optional<bool> (false));
     fresh.clock.unsubscribe (subscriber);
+}
+
+// Iconified as a window manager iconifies it (WM_STATE IconicState, the
+// window unmapped), the window runs no hook from the first refresh a recheck
+// time after the clock last asked, and shown again (mapped, NormalState) it
+// runs them again within that time. In between, the clock asks only once
+// per recheck time.
+TEST_F (FrameClockTest, AnIconifiedWindowRunsNoHookUntilItIsShownAgain)
+{
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (screen.isOpen());
+    auto& hooked = addHooked (page);
+    const auto window = reinterpret_cast<unsigned long> (editor.getPeer()->getNativeHandle());
+    const auto recheck = TVKFrameClock::minimisedRecheckMs;
+    const auto frame = processor.globalInfo->getMsPerFrame();
+
+    editor.clock.tick (now);
+    ASSERT_EQ (hooked.hooks, 1);
+    EXPECT_EQ (editor.clock.wasWindowMinimised(), std::optional<bool> (false));
+
+    screen.setWindowManagerState (window, true);
+    screen.setMapped (window, false);
+    // Until the recheck time the clock goes by its last answer.
+    editor.clock.tick (now + recheck - frame);
+    EXPECT_EQ (editor.clock.wasWindowMinimised(), std::optional<bool> (false));
+
+    const auto ranBefore = hooked.hooks;
+    for (int refresh = 0; refresh < 4; ++refresh)
+        editor.clock.tick (now += recheck);
+    EXPECT_EQ (hooked.hooks, ranBefore) << "the iconified window still ran its hooks";
+    EXPECT_EQ (editor.clock.getNumRunLastTick(), 0);
+    EXPECT_EQ (editor.clock.wasWindowMinimised(), std::optional<bool> (true));
+    EXPECT_FALSE (hooked.isShowingOnDisplay());
+
+    screen.setMapped (window, true);
+    screen.setWindowManagerState (window, false);
+    editor.clock.tick (now += recheck);
+    EXPECT_EQ (hooked.hooks, ranBefore + 1) << "the window shown again ran no hook";
+    EXPECT_EQ (editor.clock.wasWindowMinimised(), std::optional<bool> (false));
+    EXPECT_TRUE (hooked.isShowingOnDisplay());
 }
 } // namespace
