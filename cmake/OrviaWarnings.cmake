@@ -12,8 +12,8 @@ endif()
 # Errors in the unsanitized builds only: the sanitizers' instrumentation makes
 # GCC 12 report false maybe-uninitialized and stringop-overflow warnings (in
 # std::regex, in std::fill over a vector), as GCC's manual warns. The fuzz
-# configuration is sanitized too.
-if(ORVIA_WERROR AND NOT ORVIA_SANITIZER_FLAGS AND NOT ORVIA_FUZZ)
+# configuration is sanitized too, unless built uninstrumented.
+if(ORVIA_WERROR AND NOT ORVIA_SANITIZER_FLAGS AND NOT ORVIA_FUZZ_INSTRUMENTED)
     list(APPEND ORVIA_WARNING_FLAGS -Werror)
 endif()
 
