@@ -10,3 +10,9 @@ set(ORVIA_PCH_TEST_HEADERS ${ORVIA_PCH_JUCE_HEADERS} <gtest/gtest.h>)
 # The JUCE module sources built into the shared code must see nothing before
 # their own configuration macros, so they never take the precompiled header.
 file(GLOB ORVIA_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+
+# Clang stamps a precompiled header with the time it was made, so no source
+# compiled with it would come from the compiler cache in a fresh build folder.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()

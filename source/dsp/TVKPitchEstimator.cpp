@@ -14,6 +14,14 @@
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
 #include <immintrin.h>
+
+// The AVX routines add and multiply as the plain loops do: GCC is told not to
+// contract; clang has no such attribute, and AVX alone has no fused form.
+#if defined(__clang__)
+#define TVK_AVX_UNCONTRACTED __attribute__ ((target ("avx")))
+#else
+#define TVK_AVX_UNCONTRACTED __attribute__ ((target ("avx"), optimize ("fp-contract=off")))
+#endif
 #endif
 
 #include "dsp/TVKDspMath.h"
@@ -145,8 +153,7 @@ Vec4 crossSumsPlain (const float* a, const float* b, int runs) noexcept
 }
 
 #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) Vec4 crossSumsAvx (const float* a, const float* b,
-                                                                                  int runs) noexcept
+TVK_AVX_UNCONTRACTED Vec4 crossSumsAvx (const float* a, const float* b, int runs) noexcept
 {
     using Vec8 = float __attribute__ ((vector_size (32)));
     Vec8 sum {};
@@ -218,8 +225,7 @@ __attribute__ ((target ("avx"))) int bandValuesAvx (const double* energies, cons
 
 /** bins[k] = re^2 + im^2 and bins[k + 1] = 0 for the pairs from k while
     k + 8 <= end, as the four-float loop computes them; returns the next k. */
-__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) int powerSpectrumAvx (float* bins, int k,
-                                                                                     int end) noexcept
+TVK_AVX_UNCONTRACTED int powerSpectrumAvx (float* bins, int k, int end) noexcept
 {
     using Vec8 = float __attribute__ ((vector_size (32)));
     using Vec8Int = int __attribute__ ((vector_size (32)));
@@ -256,8 +262,7 @@ __attribute__ ((target ("avx"))) void liftAvx (double* sums, int first, int last
     x[r stretch + i] for i from 0 while i + 4 <= stretch; four samples of
     each stretch are read, turned and summed a lane per stretch. Returns
     the next i. */
-__attribute__ ((target ("avx"), optimize ("fp-contract=off"))) int
-runningSquaresAvx (const float* x, double* sums, int stretch, double* running) noexcept
+TVK_AVX_UNCONTRACTED int runningSquaresAvx (const float* x, double* sums, int stretch, double* running) noexcept
 {
     auto total = _mm256_loadu_pd (running);
     int i = 0;

@@ -256,7 +256,7 @@ private:
     void placeCentre() noexcept;
     [[nodiscard]] TVKFFT* fftFor (int size) const noexcept;
 
-    TVKProcessorInterface* processor = nullptr;
+    [[maybe_unused]] TVKProcessorInterface* processor = nullptr;
     std::unique_ptr<TVKPitchNoteGrid> noteGrid;
     std::unique_ptr<DipPicker> dipPicker;
 

@@ -27,7 +27,7 @@ constexpr int parametersPerSlot = 88;
 constexpr std::array<int, numEffectKinds + 1> effectFirstRows { 0, 9, 19, 26, 36, 43, 50, 73, 88 };
 constexpr int vocoderOutputFirstParameter = 1146;
 constexpr int pitchDetectionGlideParameter = 1148;
-constexpr int carrierUnvoicedParameter = 1149;
+[[maybe_unused]] constexpr int carrierUnvoicedParameter = 1149;
 // Appended at the end of the catalogue: the glide time sits before the reference shift.
 constexpr int pitchDetectionGlideRow = 2;
 constexpr int pitchDetectionReferenceShiftRow = 3;

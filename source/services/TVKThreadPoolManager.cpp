@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr const char* poolThreadName = "Pool";
-
 int indexOf (TVKThreadPoolType type) noexcept
 {
     return static_cast<int> (type);

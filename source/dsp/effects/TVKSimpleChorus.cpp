@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/TVKDspMath.h"
+#include "dsp/TVKWideClones.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -633,10 +634,7 @@ void TVKSimpleChorus::runVoiceSide (const float* line, float* position, float* o
     chorusReadsPlain (reads);
 }
 
-#if TVK_CHORUS_WIDE
-// The same operations at either width (AVX2 brings no fused multiply-adds).
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+TVK_WIDE_CLONES
 void TVKSimpleChorus::writeVoiceSide (float* line, const float* input, const float* out, float last,
                                       const float* feedback, int numSamples) noexcept
 {
@@ -705,10 +703,7 @@ void TVKSimpleChorus::processSilentChunk (float* left, float* right, int numSamp
     displayWidth.store (width, std::memory_order_relaxed);
 }
 
-#if TVK_CHORUS_WIDE
-// The same operations at either width (AVX2 brings no fused multiply-adds).
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+TVK_WIDE_CLONES
 void TVKSimpleChorus::processChunk (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)

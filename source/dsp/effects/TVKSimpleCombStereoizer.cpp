@@ -200,10 +200,7 @@ int TVKSimpleCombStereoizer::steadyStart (int numSamples, float& fraction) noexc
     return i0;
 }
 
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-// The same operations at either width (AVX2 brings no fused multiply-adds).
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+TVK_WIDE_CLONES
 void TVKSimpleCombStereoizer::processSettledChunk (float amount, float* left, float* right, int numSamples) noexcept
 {
     // Reads reach at most two samples past the delay, so from a delay of two

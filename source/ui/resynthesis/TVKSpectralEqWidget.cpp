@@ -18,7 +18,6 @@ constexpr int barHeight = 28;
 constexpr int barInset = 8;
 constexpr float cornerSize = 8.0f;
 constexpr float edgeInset = 1.5f;
-const juce::Colour lineColour { TVKColours::grey5 };
 const juce::Colour curveColour { TVKColours::grey4 };
 
 juce::uint8 alphaByte (float v)

@@ -27,7 +27,6 @@
 namespace
 {
 constexpr int numModulators = TVKModulationSnapshot::numModulators;
-constexpr int firstModulatorNode = TVKConstants::firstMacroNode;
 constexpr int macroTextCase = 4;
 constexpr int previewDisplayMode = 3;
 const juce::String modulationSourceDescription { "modulation source" };

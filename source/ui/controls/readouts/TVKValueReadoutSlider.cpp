@@ -67,10 +67,10 @@ juce::AttributedString TVKValueReadoutSlider::TVKLookAndFeel::createText (float 
 }
 
 void TVKValueReadoutSlider::TVKLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float,
-                                                              float, juce::Slider& slider)
+                                                              float, juce::Slider& drawn)
 {
-    createText ((float) slider.getValue())
-        .draw (g, juce::Rectangle<float> (0.0f, 0.0f, (float) slider.getWidth(), (float) slider.getHeight()));
+    createText ((float) drawn.getValue())
+        .draw (g, juce::Rectangle<float> (0.0f, 0.0f, (float) drawn.getWidth(), (float) drawn.getHeight()));
 }
 
 //==============================================================================

@@ -325,7 +325,7 @@ juce::Point<float> TVKClickableWavetableComponent::markerPosition() const
         if (x < left || x > right)
             continue;
 
-        if ((it.x1 == it.x2))
+        if (it.x1 == it.x2)
             return { x, it.y2 };
 
         const auto t = (x - it.x1) / (it.x2 - it.x1);

@@ -72,14 +72,14 @@ void TVKPresetBrowser::Row::resized()
     favouriteButton->setBounds (271, 8, 15, 13);
 }
 
-bool TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetViewModelPreset preset,
+bool TVKPresetBrowser::Row::update (TVKPresetViewModel* model, TVKPresetViewModelPreset preset,
                                     std::optional<TVKPresetViewModelPack> pack)
 {
-    const auto favourite = viewModel->isFavorite (preset);
-    const auto loaded = preset == viewModel->loadedPreset;
+    const auto favourite = model->isFavorite (preset);
+    const auto loaded = preset == model->loadedPreset;
     const auto samePreset =
         boundPreset.has_value() && *boundPreset == preset && boundPreset->filePath == preset.filePath;
-    const auto sameBinding = samePreset && boundModel == viewModel && boundPack.has_value() == pack.has_value() &&
+    const auto sameBinding = samePreset && boundModel == model && boundPack.has_value() == pack.has_value() &&
                              (! pack.has_value() || *boundPack == *pack);
 
     if (sameBinding && favouriteButton->getToggleState() == favourite && button->getToggleState() == loaded)
@@ -94,13 +94,13 @@ bool TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetView
     if (sameBinding)
         return true;
 
-    boundModel = viewModel;
+    boundModel = model;
     boundPreset = preset;
     boundPack = pack;
 
     auto* owner = getProcessorInterface();
-    button->onClick = [viewModel, analytics = owner->getAnalyticsManager(), preset, pack]
-    { loadFromRow (viewModel, analytics, preset, pack); };
+    button->onClick = [model, analytics = owner->getAnalyticsManager(), preset, pack]
+    { loadFromRow (model, analytics, preset, pack); };
 
     button->onDoubleClick = [bus = owner->getMessageManager()] (const juce::MouseEvent&)
     { bus->postMessage (TVKMessageNames::HIDE_PRESET_VIEW, {}, {}, {}, {}); };
@@ -124,8 +124,7 @@ bool TVKPresetBrowser::Row::update (TVKPresetViewModel* viewModel, TVKPresetView
                                      });
     };
 
-    favouriteButton->onClick = [viewModel, preset]
-    { viewModel->setFavorite (preset, ! viewModel->isFavorite (preset)); };
+    favouriteButton->onClick = [model, preset] { model->setFavorite (preset, ! model->isFavorite (preset)); };
 
     return true;
 }

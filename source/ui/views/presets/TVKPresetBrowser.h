@@ -30,7 +30,7 @@ public:
         ~Row() override;
 
         /** Shows the preset; false when the row showed it like that already. */
-        bool update (TVKPresetViewModel* viewModel, TVKPresetViewModelPreset preset,
+        bool update (TVKPresetViewModel* model, TVKPresetViewModelPreset preset,
                      std::optional<TVKPresetViewModelPack> pack);
         void resized() override;
 
