@@ -277,7 +277,7 @@ void TVKGlobalInfo::saveToFile()
     saveChange ({ StoredChange::Kind::wholeTree, {}, {} });
 }
 
-void TVKGlobalInfo::StoredChange::applyTo (juce::ValueTree& stored, const juce::ValueTree& settings) const
+void TVKGlobalInfo::StoredChange::applyTo (juce::ValueTree& stored, const juce::ValueTree& ownSettings) const
 {
     switch (kind)
     {
@@ -297,7 +297,7 @@ void TVKGlobalInfo::StoredChange::applyTo (juce::ValueTree& stored, const juce::
             break;
 
         case Kind::wholeTree:
-            stored = settings.createCopy();
+            stored = ownSettings.createCopy();
             break;
     }
 }

@@ -107,7 +107,7 @@ private:
         juce::Identifier key;
         juce::var value;
 
-        void applyTo (juce::ValueTree& stored, const juce::ValueTree& settings) const;
+        void applyTo (juce::ValueTree& stored, const juce::ValueTree& ownSettings) const;
     };
 
     /** Applies the change, with any earlier one that could not be written, to
