@@ -49,6 +49,8 @@ public:
     std::unique_ptr<TVKMiniEffectDropdown> effectDropdown;
     std::unique_ptr<TVKMiniEffectPanelBase> effectPanel;
     float glowScale = 1.0f;
+    /** Where the row lands past a whole window pixel when the glow was drawn. */
+    juce::Point<float> glowPhase;
     TVKSVGIcon effectIcon;
     TVKScaledImage rowBackground;
     juce::Image glowImage;

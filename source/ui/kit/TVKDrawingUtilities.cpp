@@ -241,15 +241,33 @@ void TVKScaledImage::rescale()
         needsLoad = false;
     }
 
-    const auto width = juce::roundToInt (bounds.getWidth() * pixelScale);
-    const auto height = juce::roundToInt (bounds.getHeight() * pixelScale);
+    const TVKDevicePixels pixels { pixelScale, pixelPhase };
+    const auto whole = pixels.isWhole();
+    const auto size = whole ? juce::Point<int> (juce::roundToInt (bounds.getWidth() * pixelScale),
+                                                juce::roundToInt (bounds.getHeight() * pixelScale))
+                            : pixels.cacheSize (bounds.getWidth(), bounds.getHeight());
 
     // Data that does not decode, or a size that rounds to nothing, leaves the
     // last image in place.
-    if (! sourceImage.isValid() || width <= 0 || height <= 0)
+    if (! sourceImage.isValid() || size.x <= 0 || size.y <= 0)
         return;
 
-    scaledImage = sourceImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    if (whole)
+    {
+        scaledImage = sourceImage.rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
+        return;
+    }
+
+    // Between whole scales: the bounds' size times the scale exactly, placed
+    // at the fraction of a pixel where the bounds land.
+    juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+    juce::Graphics g (image);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (
+        sourceImage, juce::AffineTransform::scale (bounds.getWidth() * pixelScale / (float) sourceImage.getWidth(),
+                                                   bounds.getHeight() * pixelScale / (float) sourceImage.getHeight())
+                         .translated (pixelPhase));
+    scaledImage = image;
 }
 
 void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)

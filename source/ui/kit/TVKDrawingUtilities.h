@@ -110,8 +110,11 @@ std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent
 struct TVKScaledImage
 {
     /** Decodes the data once (through the framework's image cache) and
-        resamples it to the bounds' size times the pixel scale. Does nothing
-        without data or with empty bounds. */
+        resamples it to the bounds' size times the pixel scale; between whole
+        scales, or at a fraction of a pixel, to the window's pixels the bounds
+        touch (TVKDevicePixels), with the picture placed at that fraction, to
+        be drawn through fromCache. Does nothing without data or with empty
+        bounds. */
     void rescale();
 
     juce::Image scaledImage;
