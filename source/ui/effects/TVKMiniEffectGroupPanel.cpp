@@ -233,9 +233,21 @@ void TVKMiniEffectGroupPanel::renderIconGlow()
     glowBlurRadius = radius;
     blurAllChannels (glowImage, radius);
 
-    juce::Graphics g (glowImage);
-    g.addTransform (pixels.toCache());
-    drawIcon (g);
+    {
+        juce::Graphics g (glowImage);
+        g.addTransform (pixels.toCache());
+        drawIcon (g);
+    }
+
+    // Where the glow has ink: a paint blends only those pixels, not the
+    // clear rest of the row.
+    glowInk = {};
+    const juce::Image::BitmapData data (glowImage, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+                glowInk = glowInk.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : glowInk.getUnion ({ x, y, 1, 1 });
 }
 
 void TVKMiniEffectGroupPanel::paint (juce::Graphics& g)
@@ -273,12 +285,14 @@ void TVKMiniEffectGroupPanel::paint (juce::Graphics& g)
                                        .getTransformToFit (image.getBounds().toFloat(), rowBackground.bounds)
                                  : pixels.fromCache().translated (rowBackground.bounds.getPosition()));
 
-    if (glowImage.isValid() && effectIcon.getSvgText().isNotEmpty())
-        drawImageWithinClip (g, glowImage,
-                             pixels.isWhole()
+    if (glowImage.isValid() && effectIcon.getSvgText().isNotEmpty() && ! glowInk.isEmpty())
+        drawImageWithinClip (
+            g, glowImage.getClippedImage (glowInk),
+            juce::AffineTransform::translation (glowInk.getPosition().toFloat())
+                .followedBy (pixels.isWhole()
                                  ? juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                                        .getTransformToFit (glowImage.getBounds().toFloat(), getLocalBounds().toFloat())
-                                 : pixels.fromCache());
+                                 : pixels.fromCache()));
 
     if (getIsCopyTarget())
     {

@@ -55,6 +55,8 @@ public:
     TVKScaledImage rowBackground;
     juce::Image glowImage;
     juce::Point<float> iconCentre { 79.0f, 49.5f };
+    /** The glow's pixels that hold ink. */
+    juce::Rectangle<int> glowInk;
     /** The radius of the last glow's blur. */
     int glowBlurRadius = 0;
 
