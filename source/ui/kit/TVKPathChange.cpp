@@ -120,7 +120,7 @@ std::optional<juce::Rectangle<float>> changedAreaOfPaths (const juce::Path& befo
         subpathChanged = subpathChanged || ! same;
         changedLast = ! same;
 
-        if (type == Element::closePath)
+        if (type == Element::closePath || count == 0)
         {
             closeSubpath();
 
