@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/effects/TVKVariableBandpassDisplay.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
+#include "ui/kit/TVKPathChange.h"
 
 namespace
 {
@@ -87,20 +89,29 @@ void TVKFilterResponseBase::vBlankCallback()
         return;
 
     wasActive = isResponseActive();
+    // Only where the curves moved: a change flag whose coefficients give the
+    // same curves, or an idle display cleared again, repaints nothing.
+    juce::Rectangle<float> changed;
 
     if (! wasActive)
     {
+        // Curves that go take the areas beneath them.
+        if (! leftPath.isEmpty() || ! rightPath.isEmpty())
+            changed = getLocalBounds().toFloat();
+
         leftPath.clear();
         rightPath.clear();
-        repaint();
-        return;
+    }
+    else
+    {
+        recomputeCurves (changed);
     }
 
-    recomputeCurves();
-    repaint();
+    if (! changed.isEmpty())
+        repaint (changed.expanded (curveMargin).getSmallestIntegerContainer());
 }
 
-void TVKFilterResponseBase::recomputeCurves()
+void TVKFilterResponseBase::recomputeCurves (juce::Rectangle<float>& changed)
 {
     const auto n = std::max (2, static_cast<int> (plotArea.getWidth()));
     const auto bottom = plotArea.getBottom();
@@ -137,6 +148,12 @@ void TVKFilterResponseBase::recomputeCurves()
         }
     }
 
+    // The area under a curve closes through the plot's bottom corners, so
+    // only its moved segments (and their ends) change it; a curve that comes
+    // or goes takes the area beneath it.
+    for (const auto& [drawn, next] : { std::pair { &leftPath, &left }, std::pair { &rightPath, &right } })
+        changed =
+            changed.getUnion (changedAreaOfPaths (*drawn, *next, 0.0f, false).value_or (getLocalBounds().toFloat()));
     leftPath.swapWithPath (left);
     rightPath.swapWithPath (right);
 }

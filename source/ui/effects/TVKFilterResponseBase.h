@@ -15,7 +15,7 @@
     moves the third parameter). A subclass supplies the magnitudes, whether
     they changed and whether the filter runs; the curves are recomputed once
     per frame only on a change or when the filter starts or stops running, and
-    vanish while it does not run.
+    vanish while it does not run; the display repaints only where they moved.
 
     Threads: message thread only. */
 class TVKFilterResponseBase : public TVKComponent
@@ -65,11 +65,14 @@ public:
 
     static inline const juce::Colour curveColour { TVKColours::violet1 };
     static constexpr float curveThickness = 2.0f;
+    /** How far a curve's stroke and its mitred joints reach past its points, with a pixel of antialiasing. */
+    static constexpr float curveMargin = 4.0f * curveThickness + 1.0f;
     /** Levels under the plot's floor are held this far below it. */
     static constexpr float floorMarginDb = 10.0f;
 
 private:
-    void recomputeCurves();
+    /** New curves, and the box of what moved in them. */
+    void recomputeCurves (juce::Rectangle<float>& changed);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKFilterResponseBase)
 };

@@ -1,5 +1,9 @@
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 
+#include <utility>
+
+#include "ui/kit/TVKPathChange.h"
+
 TVKMiniEffectAnalyzerDisplay::TVKMiniEffectAnalyzerDisplay (TVKProcessorInterface* processorToUse,
                                                             TVKSpectrumAnalyzerFace* underlay,
                                                             TVKSpectrumAnalyzerFace* main)
@@ -47,32 +51,49 @@ void TVKMiniEffectAnalyzerDisplay::vBlankCallback()
         return;
     }
 
-    repaint();
+    takeNewPaths();
+}
+
+void TVKMiniEffectAnalyzerDisplay::takeNewPaths()
+{
+    // A mitred joint reaches out up to a few widths, and a pixel of antialiasing beyond.
+    constexpr float margin = 4.0f * outlineWidth + 1.0f;
+    juce::Rectangle<float> changed;
+
+    for (const auto& [analyzer, drawn] :
+         { std::pair { underlayAnalyzer, &underlayPath }, std::pair { mainAnalyzer, &mainPath } })
+        if (analyzer != nullptr)
+        {
+            analyzer->getSpectrumSnapshot (scratchPath);
+            // Filled as it is: the closing line from the last bin to the first
+            // moves with either, and the fill lies within the path's bounds.
+            const auto area = changedAreaOfPaths (*drawn, scratchPath, margin, true);
+            changed = changed.getUnion (
+                area.has_value() ? *area : drawn->getBounds().getUnion (scratchPath.getBounds()).expanded (margin));
+            drawn->swapWithPath (scratchPath);
+        }
+
+    if (! changed.isEmpty())
+        repaint (changed.getSmallestIntegerContainer());
 }
 
 void TVKMiniEffectAnalyzerDisplay::paint (juce::Graphics& g)
 {
-    if (underlayAnalyzer != nullptr)
-    {
-        underlayAnalyzer->getSpectrumSnapshot (scratchPath);
-
-        if (! scratchPath.isEmpty() && ! g.getClipBounds().isEmpty())
-        {
-            g.setColour (juce::Colour (underlayFillColour));
-            g.fillPath (scratchPath);
-        }
-    }
-
-    if (mainAnalyzer == nullptr)
+    if (g.getClipBounds().isEmpty())
         return;
 
-    mainAnalyzer->getSpectrumSnapshot (scratchPath);
+    if (underlayAnalyzer != nullptr && ! underlayPath.isEmpty())
+    {
+        g.setColour (juce::Colour (underlayFillColour));
+        g.fillPath (underlayPath);
+    }
 
-    if (scratchPath.isEmpty() || g.getClipBounds().isEmpty())
+    if (mainAnalyzer == nullptr || mainPath.isEmpty())
         return;
 
     g.setColour (juce::Colour (mainFillColour));
-    g.fillPath (scratchPath);
+    g.fillPath (mainPath);
     g.setColour (juce::Colour (mainOutlineColour));
-    g.strokePath (scratchPath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (mainPath,
+                  juce::PathStrokeType (outlineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

@@ -8,8 +8,10 @@
 /** The live spectrum behind an effect's response display: an optional
     underlay analyser as a faint area and a main analyser as an area with an
     outline. It reports its bounds and visibility to the analysers every
-    frame, so their threads run only while it shows, and repaints only when
-    every analyser it shows has a new path. It takes no mouse clicks.
+    frame, so their threads run only while it shows. When every analyser it
+    shows has a new path it takes them, and repaints only where they differ
+    from the paths it drew (nothing at all on a spectrum that stands still,
+    as on silence). It takes no mouse clicks.
 
     Threads: message thread only. */
 class TVKMiniEffectAnalyzerDisplay : public TVKComponent
@@ -32,9 +34,17 @@ public:
     static constexpr juce::uint32 mainFillColour = 0x80353D47;
     static constexpr juce::uint32 mainOutlineColour = 0x804E5765;
 
+    /** The paths drawn: the analysers' newest when the display last took them. */
+    juce::Path underlayPath, mainPath;
+
+    /** The main outline's width. */
+    static constexpr float outlineWidth = 1.0f;
+
 private:
     /** Reports this display to a prepared analyser; whether it holds a new path. */
     bool reportTo (TVKSpectrumAnalyzerFace& analyzer);
+    /** Takes the newest paths and repaints where they differ from those drawn. */
+    void takeNewPaths();
 
     juce::Path scratchPath;
 

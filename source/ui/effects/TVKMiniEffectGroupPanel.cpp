@@ -11,6 +11,7 @@
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/TVKStackBlur.h"
 
@@ -210,12 +211,17 @@ void TVKMiniEffectGroupPanel::renderIconGlow()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    glowImage = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * glowScale),
-                             juce::roundToInt ((float) getHeight() * glowScale), true);
+    // At the window's pixels: between whole scales, at the fraction of a
+    // pixel the row lands on, so that a paint copies it unresampled.
+    const TVKDevicePixels pixels { glowScale, glowPhase };
+    const auto size = pixels.isWhole() ? juce::Point<int> (juce::roundToInt ((float) getWidth() * glowScale),
+                                                           juce::roundToInt ((float) getHeight() * glowScale))
+                                       : pixels.cacheSize ((float) getWidth(), (float) getHeight());
+    glowImage = juce::Image (juce::Image::ARGB, std::max (1, size.x), std::max (1, size.y), true);
 
     {
         juce::Graphics g (glowImage);
-        g.addTransform (juce::AffineTransform::scale (glowScale));
+        g.addTransform (pixels.toCache());
         drawIcon (g);
     }
 
@@ -227,9 +233,21 @@ void TVKMiniEffectGroupPanel::renderIconGlow()
     glowBlurRadius = radius;
     blurAllChannels (glowImage, radius);
 
-    juce::Graphics g (glowImage);
-    g.addTransform (juce::AffineTransform::scale (glowScale));
-    drawIcon (g);
+    {
+        juce::Graphics g (glowImage);
+        g.addTransform (pixels.toCache());
+        drawIcon (g);
+    }
+
+    // Where the glow has ink: a paint blends only those pixels, not the
+    // clear rest of the row.
+    glowInk = {};
+    const juce::Image::BitmapData data (glowImage, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+                glowInk = glowInk.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : glowInk.getUnion ({ x, y, 1, 1 });
 }
 
 void TVKMiniEffectGroupPanel::paint (juce::Graphics& g)
@@ -238,25 +256,43 @@ void TVKMiniEffectGroupPanel::paint (juce::Graphics& g)
         return;
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // Where the row lands in the window's pixels; at the scale alone when the
+    // context does not tell.
+    const TVKDevicePixels pixels { scale, TVKDevicePixels::of (g).value_or (TVKDevicePixels {}).phase };
 
-    if (scale != glowScale)
+    if (! pixels.matches ({ glowScale, glowPhase }))
     {
         glowScale = scale;
+        glowPhase = pixels.phase;
         renderIconGlow();
     }
 
-    if (rowBackground.pixelScale != scale || ! rowBackground.scaledImage.isValid())
+    if (! pixels.matches ({ rowBackground.pixelScale, rowBackground.pixelPhase }) ||
+        ! rowBackground.scaledImage.isValid())
     {
         rowBackground.pixelScale = scale;
+        rowBackground.pixelPhase = pixels.phase;
         rowBackground.rescale();
     }
 
-    if (rowBackground.scaledImage.isValid() && rowBackground.bounds.getWidth() > 0.0f &&
-        rowBackground.bounds.getHeight() > 0.0f)
-        g.drawImage (rowBackground.scaledImage, rowBackground.bounds);
+    // Copied onto the window's pixels where they were made for them; at a
+    // whole scale that is the stretch to the bounds.
+    if (const auto& image = rowBackground.scaledImage;
+        image.isValid() && rowBackground.bounds.getWidth() > 0.0f && rowBackground.bounds.getHeight() > 0.0f)
+        drawImageWithinClip (g, image,
+                             pixels.isWhole()
+                                 ? juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                       .getTransformToFit (image.getBounds().toFloat(), rowBackground.bounds)
+                                 : pixels.fromCache().translated (rowBackground.bounds.getPosition()));
 
-    if (glowImage.isValid() && effectIcon.getSvgText().isNotEmpty())
-        g.drawImage (glowImage, getLocalBounds().toFloat());
+    if (glowImage.isValid() && effectIcon.getSvgText().isNotEmpty() && ! glowInk.isEmpty())
+        drawImageWithinClip (
+            g, glowImage.getClippedImage (glowInk),
+            juce::AffineTransform::translation (glowInk.getPosition().toFloat())
+                .followedBy (pixels.isWhole()
+                                 ? juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                       .getTransformToFit (glowImage.getBounds().toFloat(), getLocalBounds().toFloat())
+                                 : pixels.fromCache()));
 
     if (getIsCopyTarget())
     {

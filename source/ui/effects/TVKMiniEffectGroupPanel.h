@@ -49,10 +49,14 @@ public:
     std::unique_ptr<TVKMiniEffectDropdown> effectDropdown;
     std::unique_ptr<TVKMiniEffectPanelBase> effectPanel;
     float glowScale = 1.0f;
+    /** Where the row lands past a whole window pixel when the glow was drawn. */
+    juce::Point<float> glowPhase;
     TVKSVGIcon effectIcon;
     TVKScaledImage rowBackground;
     juce::Image glowImage;
     juce::Point<float> iconCentre { 79.0f, 49.5f };
+    /** The glow's pixels that hold ink. */
+    juce::Rectangle<int> glowInk;
     /** The radius of the last glow's blur. */
     int glowBlurRadius = 0;
 

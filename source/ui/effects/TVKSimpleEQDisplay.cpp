@@ -40,8 +40,9 @@ TVKSimpleEQDisplay::TVKSimpleEQDisplay (TVKProcessorInterface* processorToUse, T
     for (auto& band : bands)
         for (auto* parameter : { band.frequencyParameter, band.qParameter, band.gainParameter })
             if (parameter != nullptr)
+                // A parameter's echo that leaves the handles where they are repaints nothing.
                 attachments.push_back (std::make_unique<TVKParameterAttachment> (*parameter, [this] (float, float)
-                                                                                 { updateNodePositions(); }));
+                                                                                 { updateNodePositions (false); }));
 
     nodeState = node.getState();
     nodeState.addListener (this);
@@ -120,7 +121,7 @@ TVKSimpleEQDisplay::DragParameters TVKSimpleEQDisplay::dragParameters (Band band
     return { controls.frequencyParameter, isGainType (bandType (band)) ? controls.gainParameter : controls.qParameter };
 }
 
-void TVKSimpleEQDisplay::updateNodePositions()
+void TVKSimpleEQDisplay::updateNodePositions (bool repaintAlways)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -128,17 +129,21 @@ void TVKSimpleEQDisplay::updateNodePositions()
     if (w <= 0.0f || h <= 0.0f)
         return;
 
-    nodePositions.clear();
+    positionsBuilt.clear();
 
     for (Band band = 0; band < numBands; ++band)
     {
         TVKSimpleEQ::BandSettings settings;
         bands[static_cast<size_t> (band)].getSettings (settings);
         const auto value = isGainType (settings.type) ? settings.gainDb : 20.0f * std::log10 (settings.q);
-        nodePositions.emplace_back (frequencyToX (settings.frequencyHz, w), valueToY (value, h));
+        positionsBuilt.emplace_back (frequencyToX (settings.frequencyHz, w), valueToY (value, h));
     }
 
-    repaint();
+    const auto moved = positionsBuilt != nodePositions;
+    nodePositions.swap (positionsBuilt);
+
+    if (moved || repaintAlways)
+        repaint();
 }
 
 void TVKSimpleEQDisplay::resized()
@@ -169,7 +174,7 @@ void TVKSimpleEQDisplay::mouseMove (const juce::MouseEvent& e)
         return;
 
     hoveredBand = hit;
-    updateResponsePaths();
+    updateResponsePaths (true);
 }
 
 void TVKSimpleEQDisplay::mouseExit (const juce::MouseEvent&)
@@ -178,7 +183,7 @@ void TVKSimpleEQDisplay::mouseExit (const juce::MouseEvent&)
         return;
 
     hoveredBand.reset();
-    updateResponsePaths();
+    updateResponsePaths (true);
 }
 
 void TVKSimpleEQDisplay::mouseDown (const juce::MouseEvent& e)
@@ -202,7 +207,7 @@ void TVKSimpleEQDisplay::mouseDown (const juce::MouseEvent& e)
             attachment->beginGesture();
 
     eq.setSoloRequest ({ draggedBand, true });
-    updateResponsePaths();
+    updateResponsePaths (true);
 
     if (onBandSelected)
         onBandSelected (selectedBand);
@@ -292,26 +297,35 @@ void TVKSimpleEQDisplay::valueTreePropertyChanged (juce::ValueTree&, const juce:
     updateNodePositions();
 }
 
-void TVKSimpleEQDisplay::updateResponsePaths()
+void TVKSimpleEQDisplay::updateResponsePaths (bool repaintAlways)
 {
+    auto& [response, selected, hovered] = pathsBuilt;
+
     if (! isNodePrepared)
     {
-        responsePath.clear();
-        selectedBandPath.clear();
-        hoveredBandPath.clear();
+        response.clear();
+        selected.clear();
+        hovered.clear();
     }
     else
     {
-        buildPath (responsePath, std::nullopt);
-        buildPath (selectedBandPath, selectedBand);
+        buildPath (response, std::nullopt);
+        buildPath (selected, selectedBand);
 
         if (hoveredBand.has_value())
-            buildPath (hoveredBandPath, hoveredBand);
+            buildPath (hovered, hoveredBand);
         else
-            hoveredBandPath.clear();
+            hovered.clear();
     }
 
-    repaint();
+    // Coefficients that changed to give the same curves repaint nothing.
+    const auto moved = response != responsePath || selected != selectedBandPath || hovered != hoveredBandPath;
+    responsePath.swapWithPath (response);
+    selectedBandPath.swapWithPath (selected);
+    hoveredBandPath.swapWithPath (hovered);
+
+    if (moved || repaintAlways)
+        repaint();
 }
 
 void TVKSimpleEQDisplay::buildPath (juce::Path& path, std::optional<Band> band)
@@ -415,7 +429,7 @@ void TVKSimpleEQDisplay::vBlankCallback()
         return;
 
     isNodePrepared = prepared;
-    updateResponsePaths();
+    updateResponsePaths (false);
 }
 
 void TVKSimpleEQDisplay::paintOverChildren (juce::Graphics& g)

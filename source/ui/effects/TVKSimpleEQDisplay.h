@@ -26,7 +26,8 @@
 
     Handles always come back from the parameters and the node state, so edits
     from anywhere move them. The curves are rebuilt from the coefficients the
-    audio thread publishes, on the first frame after they changed.
+    audio thread publishes, on the first frame after they changed, and the
+    display repaints only when the curves or the handles moved.
 
     Threads: message thread only; the node's change flags are atomics the
     audio thread sets and this display clears. */
@@ -52,8 +53,10 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    /** Handle centres from the bands' parameters and types (with a positive size). */
-    void updateNodePositions();
+    /** Handle centres from the bands' parameters and types (with a positive
+        size); repaints when they moved, or always when asked (the handles'
+        looks may change where they stay). */
+    void updateNodePositions (bool repaintAlways = true);
 
     /** The first band whose 14 px handle square holds the point. */
     [[nodiscard]] std::optional<Band> hitTestHandle (juce::Point<float> position) const;
@@ -112,7 +115,8 @@ private:
     [[nodiscard]] DragParameters dragParameters (Band band) const;
     void moveDraggedHandle (const juce::MouseEvent& e);
     void writeDraggedBand();
-    void updateResponsePaths();
+    /** Rebuilds the curves; repaints when they changed, or always when asked. */
+    void updateResponsePaths (bool repaintAlways);
     void buildPath (juce::Path& path, std::optional<Band> band);
     void drawHandles (juce::Graphics& g);
     [[nodiscard]] TVKParameterAttachment* attachmentFor (const TVKParameter* parameter) const;
@@ -121,6 +125,9 @@ private:
     // Declared after the bands: each ends a gesture still open when it goes.
     std::vector<std::unique_ptr<TVKParameterAttachment>> attachments;
     std::vector<float> frequencies, left, right;
+    // What a rebuild builds, compared with what was drawn before it is kept.
+    std::vector<juce::Point<float>> positionsBuilt;
+    std::array<juce::Path, 3> pathsBuilt;
     juce::ValueTree nodeState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSimpleEQDisplay)

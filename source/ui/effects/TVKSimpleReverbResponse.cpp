@@ -21,6 +21,7 @@ TVKSimpleReverbResponse::TVKSimpleReverbResponse (TVKProcessorInterface* process
     setCallVBlankCallback (true);
     setInterceptsMouseClicks (false, false);
     drawnTaps.reserve (16);
+    newTaps.reserve (16);
 }
 
 TVKSimpleReverbResponse::~TVKSimpleReverbResponse() = default;
@@ -81,6 +82,12 @@ void TVKSimpleReverbResponse::resized()
     barGradient.addColour (0.6, juce::Colour (lastBarColour));
 }
 
+bool TVKSimpleReverbResponse::DrawnTap::operator== (const DrawnTap& other) const noexcept
+{
+    return stage == other.stage && line == other.line && x0 == other.x0 && tailEnd == other.tailEnd &&
+           height == other.height && above == other.above && bend == other.bend;
+}
+
 void TVKSimpleReverbResponse::vBlankCallback()
 {
     if (! isShowingOnDisplay() || node == nullptr)
@@ -94,12 +101,35 @@ void TVKSimpleReverbResponse::vBlankCallback()
 
     node->reverbTapsChanged.set (false);
     shownPrepared = prepared;
-    repaint();
+    layOutTaps (newTaps);
+
+    // Only the taps that moved, where they were and where they go.
+    juce::Rectangle<float> changed;
+    const auto sameCount = newTaps.size() == drawnTaps.size();
+
+    for (size_t i = 0; i < std::max (newTaps.size(), drawnTaps.size()); ++i)
+    {
+        const auto* was = i < drawnTaps.size() ? &drawnTaps[i] : nullptr;
+        const auto* now = i < newTaps.size() ? &newTaps[i] : nullptr;
+
+        if (sameCount && *was == *now)
+            continue;
+
+        for (const auto* tap : { was, now })
+            if (tap != nullptr)
+                changed = changed.getUnion (areaOf (*tap));
+    }
+
+    drawnTaps.swap (newTaps);
+    laidOut = true;
+
+    if (! changed.isEmpty())
+        repaint (changed.getSmallestIntegerContainer());
 }
 
-void TVKSimpleReverbResponse::paint (juce::Graphics& g)
+void TVKSimpleReverbResponse::layOutTaps (std::vector<DrawnTap>& taps)
 {
-    drawnTaps.clear();
+    taps.clear();
 
     if (node == nullptr || ! node->prepared.get())
         return;
@@ -115,24 +145,61 @@ void TVKSimpleReverbResponse::paint (juce::Graphics& g)
 
     for (int k = 0; k < TVKReverbTaps::numStages; ++k)
         for (int j = 0; j < TVKReverbTaps::numLines; j += 2)
-            drawTap (g, k, j, (j / 2) % 2 == 0);
+            taps.push_back (layOutTap (k, j, (j / 2) % 2 == 0));
 }
 
-void TVKSimpleReverbResponse::drawTap (juce::Graphics& g, int k, int j, bool above)
+void TVKSimpleReverbResponse::paint (juce::Graphics& g)
 {
-    const auto position = static_cast<double> ((j + 1) * (k + 1)) / 32.0;
-    const auto colour = barGradient.getColourAtPosition (position).withAlpha (barAlpha);
+    // Laid out here when no frame did it for this paint, and only for a paint
+    // of the whole display: a part would leave the rest showing other taps
+    // than the layout says.
+    if (! laidOut && g.getClipBounds().contains (getLocalBounds()))
+        layOutTaps (drawnTaps);
 
+    laidOut = false;
+
+    for (const auto& tap : drawnTaps)
+        drawTap (g, tap);
+}
+
+float TVKSimpleReverbResponse::midline() const noexcept
+{
+    return static_cast<float> (plotArea.getY()) + static_cast<float> (plotArea.getHeight()) / 2.0f;
+}
+
+TVKSimpleReverbResponse::DrawnTap TVKSimpleReverbResponse::layOutTap (int k, int j, bool above) const noexcept
+{
     const auto e = (1.0f - static_cast<float> (j) / 8.0f) * stageHeight (k, reverbSettings.tilt);
     const auto q = e * static_cast<float> (plotArea.getHeight()) / 2.0f;
-    const auto mid = static_cast<float> (plotArea.getY()) + static_cast<float> (plotArea.getHeight()) / 2.0f;
-    const auto far = above ? mid - q : mid + q;
-
     const auto t = tapTimes[static_cast<size_t> (k)][static_cast<size_t> (j)];
     const auto xs = timeToX (t, timeOrigin, plotArea);
     const auto xe = timeToX (t + tailSeconds (reverbSettings.decay), timeOrigin, plotArea);
     const auto x0 = std::min (xs, xe);
-    const auto length = xe - x0;
+    return { k, j, x0, xe, q, above, 0.5f - 0.5f * reverbSettings.shape };
+}
+
+juce::Rectangle<float> TVKSimpleReverbResponse::areaOf (const DrawnTap& tap) const noexcept
+{
+    // A pixel round for the antialiased edges.
+    const auto mid = midline();
+    return juce::Rectangle<float> (tap.x0, tap.above ? mid - tap.height : mid,
+                                   std::max (tap.tailEnd - tap.x0, barWidth), tap.height)
+        .expanded (1.0f);
+}
+
+void TVKSimpleReverbResponse::drawTap (juce::Graphics& g, const DrawnTap& tap) const
+{
+    const auto k = tap.stage;
+    const auto j = tap.line;
+    const auto above = tap.above;
+    const auto position = static_cast<double> ((j + 1) * (k + 1)) / 32.0;
+    const auto colour = barGradient.getColourAtPosition (position).withAlpha (barAlpha);
+
+    const auto q = tap.height;
+    const auto mid = midline();
+    const auto far = above ? mid - q : mid + q;
+    const auto x0 = tap.x0;
+    const auto length = tap.tailEnd - x0;
     const auto b = std::min (length, barWidth);
     const auto r = length - b;
     const auto x1 = x0 + b;
@@ -140,7 +207,7 @@ void TVKSimpleReverbResponse::drawTap (juce::Graphics& g, int k, int j, bool abo
     // A zero-height plot or tail has no area, and its gradient foot would divide by zero.
     if (q > 0.0f && r > 0.0f)
     {
-        const auto v = 0.5f - 0.5f * reverbSettings.shape;
+        const auto v = tap.bend;
         juce::Path tail;
         tail.startNewSubPath (x1, mid);
         tail.lineTo (x1, far);
@@ -160,5 +227,4 @@ void TVKSimpleReverbResponse::drawTap (juce::Graphics& g, int k, int j, bool abo
 
     g.setColour (colour);
     g.fillRoundedRectangle (x0, above ? mid - q : mid, barWidth, q, barCorner);
-    drawnTaps.push_back ({ k, j, x0, x1 + r, q, above });
 }

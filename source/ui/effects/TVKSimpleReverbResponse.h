@@ -16,8 +16,9 @@
     root over 0.75 s, which spreads the early taps apart.
 
     Built unbound with its frame callback on; the reverb panel points `node`
-    at the reverb's readout. It repaints when the reverb publishes new taps
-    and draws nothing while the reverb is not prepared. It takes no clicks.
+    at the reverb's readout. When the reverb publishes new taps a frame lays
+    them out and repaints only the taps that moved; it draws nothing while
+    the reverb is not prepared. It takes no clicks.
 
     Threads: message thread only. */
 class TVKSimpleReverbResponse : public TVKComponent
@@ -25,13 +26,17 @@ class TVKSimpleReverbResponse : public TVKComponent
 public:
     using TapTimes = std::array<std::array<float, TVKReverbTaps::numLines>, TVKReverbTaps::numStages>;
 
-    /** Where a tap was last drawn: its bar (x0 .. x0 + 2) with its height and
-        side, and the end of its tail. */
+    /** Where a tap was last laid out to be drawn: its bar (x0 .. x0 + 2) with
+        its height and side, the end of its tail and the tail's bend. */
     struct DrawnTap
     {
         int stage = 0, line = 0;
         float x0 = 0.0f, tailEnd = 0.0f, height = 0.0f;
         bool above = true;
+        float bend = 0.0f;
+
+        [[nodiscard]] bool operator== (const DrawnTap& other) const noexcept;
+        [[nodiscard]] bool operator!= (const DrawnTap& other) const noexcept { return ! (*this == other); }
     };
 
     explicit TVKSimpleReverbResponse (TVKProcessorInterface* processorToUse);
@@ -59,7 +64,8 @@ public:
     TVKReverbTaps reverbSettings;
     juce::Rectangle<int> plotArea;
     float timeOrigin = 0.0f;
-    /** The sixteen taps of the last paint; empty when it drew none. */
+    /** The sixteen taps of the last layout (a frame's, or a paint's of its
+        own); empty when there are none to draw. */
     std::vector<DrawnTap> drawnTaps;
 
     static constexpr float axisSeconds = 0.75f;
@@ -69,10 +75,20 @@ public:
     static inline const juce::Colour tailStartColour { TVKColours::violet2 };
     static inline const juce::Colour tailEndColour { TVKColours::blue2 };
 
+    /** The pixels a tap covers. */
+    [[nodiscard]] juce::Rectangle<float> areaOf (const DrawnTap& tap) const noexcept;
+
 private:
-    void drawTap (juce::Graphics& g, int stage, int line, bool above);
+    /** The newest taps the reverb published, as they would be drawn. */
+    void layOutTaps (std::vector<DrawnTap>& taps);
+    [[nodiscard]] DrawnTap layOutTap (int stage, int line, bool above) const noexcept;
+    void drawTap (juce::Graphics& g, const DrawnTap& tap) const;
+    [[nodiscard]] float midline() const noexcept;
 
     bool shownPrepared = false;
+    /** A frame laid the taps out for the paint it asks for. */
+    bool laidOut = false;
+    std::vector<DrawnTap> newTaps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSimpleReverbResponse)
 };

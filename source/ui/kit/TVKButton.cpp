@@ -4,6 +4,7 @@
 
 #include "ui/kit/TVKBS_NeumorphicText.h"
 #include "ui/kit/TVKButtonStyleFactory.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 
 TVKButton::TVKButton (TVKProcessorInterface* processorInterface)
     : TVKParameterControlBase (processorInterface), TVKValueTreeControlBase (processorInterface)
@@ -14,7 +15,7 @@ TVKButton::TVKButton (TVKProcessorInterface* processorInterface)
     style = std::make_unique<TVKBS_NeumorphicText> (this);
     resized();
     repaint();
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
 }
 
 TVKButton::~TVKButton()

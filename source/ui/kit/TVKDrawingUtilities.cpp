@@ -7,6 +7,7 @@
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKFonts.h"
+#include "ui/kit/TVKSoftwareRenderer.h"
 
 namespace
 {
@@ -25,6 +26,9 @@ constexpr float innerShadowMargin = 10.0f;
 // without wrapping.
 constexpr double conicRotationScale = 0.8;
 constexpr double conicLastPosition = 0.99999988;
+
+// A point this little short of a whole device pixel lies on it.
+constexpr float wholePixelTolerance = TVKSoftwareRenderer::wholePixelTolerance;
 
 // The crescent's outline is drawn in steps of a hundredth of a turn.
 constexpr float crescentStep = juce::MathConstants<float>::twoPi / 100.0f;
@@ -237,26 +241,55 @@ void TVKScaledImage::rescale()
         needsLoad = false;
     }
 
-    const auto width = juce::roundToInt (bounds.getWidth() * pixelScale);
-    const auto height = juce::roundToInt (bounds.getHeight() * pixelScale);
+    const TVKDevicePixels pixels { pixelScale, pixelPhase };
+    const auto whole = pixels.isWhole();
+    const auto size = whole ? juce::Point<int> (juce::roundToInt (bounds.getWidth() * pixelScale),
+                                                juce::roundToInt (bounds.getHeight() * pixelScale))
+                            : pixels.cacheSize (bounds.getWidth(), bounds.getHeight());
 
     // Data that does not decode, or a size that rounds to nothing, leaves the
     // last image in place.
-    if (! sourceImage.isValid() || width <= 0 || height <= 0)
+    if (! sourceImage.isValid() || size.x <= 0 || size.y <= 0)
         return;
 
-    scaledImage = sourceImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    if (whole)
+    {
+        scaledImage = sourceImage.rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
+        return;
+    }
+
+    // Between whole scales: the bounds' size times the scale exactly, placed
+    // at the fraction of a pixel where the bounds land.
+    juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+    juce::Graphics g (image);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (
+        sourceImage, juce::AffineTransform::scale (bounds.getWidth() * pixelScale / (float) sourceImage.getWidth(),
+                                                   bounds.getHeight() * pixelScale / (float) sourceImage.getHeight())
+                         .translated (pixelPhase));
+    scaledImage = image;
 }
 
 void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto isWhole = [] (float v) { return v == std::floor (v); };
-    const auto blits = isWhole (scale) && transform.mat01 == 0.0f && transform.mat10 == 0.0f &&
-                       transform.mat00 * scale == 1.0f && transform.mat11 * scale == 1.0f &&
-                       isWhole (transform.mat02 * scale) && isWhole (transform.mat12 * scale);
+    const auto blits = [&]
+    {
+        if (! image.isValid())
+            return false;
 
-    if (! blits || ! image.isValid())
+        if (const auto device = TVKSoftwareRenderer::deviceTransformOf (g))
+            return TVKSoftwareRenderer::landsOnWholePixels (transform.followedBy (*device),
+                                                            { image.getWidth(), image.getHeight() });
+
+        // A context that does not tell where it lands: a whole scale only.
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto isWhole = [] (float v) { return v == std::floor (v); };
+        return isWhole (scale) && transform.mat01 == 0.0f && transform.mat10 == 0.0f &&
+               transform.mat00 * scale == 1.0f && transform.mat11 * scale == 1.0f &&
+               isWhole (transform.mat02 * scale) && isWhole (transform.mat12 * scale);
+    }();
+
+    if (! blits)
     {
         g.drawImageTransformed (image, transform);
         return;
@@ -273,9 +306,61 @@ void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
     if (needed.isEmpty())
         return;
 
+    // At the lowest quality the framework rounds a translation a rounding
+    // error off whole pixels to them and blits; at any other it resamples.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (
         image.getClippedImage (needed),
         juce::AffineTransform::translation ((float) needed.getX(), (float) needed.getY()).followedBy (transform));
+}
+
+std::optional<TVKDevicePixels> TVKDevicePixels::of (juce::Graphics& g, juce::Point<float> point)
+{
+    const auto device = TVKSoftwareRenderer::deviceTransformOf (g);
+
+    if (! device.has_value() || device->mat01 != 0.0f || device->mat10 != 0.0f || ! (device->mat00 > 0.0f) ||
+        std::abs (device->mat00 - device->mat11) > device->mat00 * 1.0e-6f)
+        return std::nullopt;
+
+    auto at = point;
+    device->transformPoint (at.x, at.y);
+    // A point a rounding error short of a whole pixel lies on it.
+    const auto fraction = [] (float v)
+    {
+        const auto whole = std::floor (v + wholePixelTolerance);
+        return std::max (0.0f, v - whole);
+    };
+
+    return TVKDevicePixels { device->mat00, { fraction (at.x), fraction (at.y) } };
+}
+
+juce::AffineTransform TVKDevicePixels::toCache() const noexcept
+{
+    return juce::AffineTransform::scale (scale).translated (phase);
+}
+
+juce::AffineTransform TVKDevicePixels::fromCache() const noexcept
+{
+    return juce::AffineTransform::translation (-phase).scaled (1.0f / scale);
+}
+
+juce::Point<int> TVKDevicePixels::cacheSize (float width, float height) const noexcept
+{
+    const auto extent = [] (float from, float length)
+    { return std::max (0, (int) std::ceil (from + length - wholePixelTolerance)); };
+    return { extent (phase.x, width * scale), extent (phase.y, height * scale) };
+}
+
+bool TVKDevicePixels::matches (const TVKDevicePixels& other) const noexcept
+{
+    return scale == other.scale && std::abs (phase.x - other.phase.x) <= wholePixelTolerance &&
+           std::abs (phase.y - other.phase.y) <= wholePixelTolerance;
+}
+
+bool TVKDevicePixels::isWhole() const noexcept
+{
+    return scale == std::floor (scale) && phase.isOrigin();
 }
 
 void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g)

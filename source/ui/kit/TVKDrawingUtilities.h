@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,11 +62,45 @@ void startDragWithSnapshot (juce::Component& source, const juce::var& descriptio
 void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g);
 
 /** Draws `image` through `transform` as drawImageTransformed does, but where
-    that lands the image's pixels on whole device pixels (a whole pixel scale)
-    it blits only the pixels under the clip: the framework otherwise clips a
+    that lands the image's pixels on whole device pixels (a whole pixel scale,
+    or a cache made for the device pixels at any scale, TVKDevicePixels) it
+    blits only the pixels under the clip: the framework otherwise clips a
     region the size of the whole image at every paint, however little of it
-    is being repainted. The pixels drawn are the same either way. */
+    is being repainted, and resamples an image that lands a rounding error
+    off whole pixels. The pixels drawn are the same either way. */
 void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
+/** Where a paint lands in the pixels of the image it paints (a window's):
+    the scale of the whole transform from the painting component's
+    coordinates to those pixels (the editor's scale times the display's), and
+    the fraction of a pixel by which a point of the component lands past a
+    whole one. A cache drawn at that scale and fraction is copied 1:1 at every
+    paint, at any scale; one drawn at the scale alone lands a fraction off
+    whole pixels between whole scales, and the framework resamples it then. */
+struct TVKDevicePixels
+{
+    float scale = 1.0f;
+    /** Each in [0, 1). */
+    juce::Point<float> phase;
+
+    /** At `point` of `g`'s coordinates, when `g`'s context tells its whole
+        transform (the framework's software renderers do) and that is an
+        upright, even scale with a translation; none otherwise. */
+    [[nodiscard]] static std::optional<TVKDevicePixels> of (juce::Graphics& g, juce::Point<float> point = {});
+
+    /** From `g`'s coordinates less the point to the pixels of a cache whose
+        pixel (0, 0) is the whole device pixel the point lies in. */
+    [[nodiscard]] juce::AffineTransform toCache() const noexcept;
+    /** The inverse: from the cache's pixels to `g`'s coordinates less the point. */
+    [[nodiscard]] juce::AffineTransform fromCache() const noexcept;
+    /** The device pixels an area of `width` x `height` from the point
+        touches: the size of its cache. */
+    [[nodiscard]] juce::Point<int> cacheSize (float width, float height) const noexcept;
+    /** The same scale and fraction, to less than a blit rounds away. */
+    [[nodiscard]] bool matches (const TVKDevicePixels& other) const noexcept;
+    /** A whole scale and no fraction: a cache at the scale alone lands on whole pixels. */
+    [[nodiscard]] bool isWhole() const noexcept;
+};
 
 /** Every descendant of `parent` once, each child after its own descendants. */
 std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent);
@@ -75,8 +110,11 @@ std::vector<juce::Component*> collectAllChildComponents (juce::Component& parent
 struct TVKScaledImage
 {
     /** Decodes the data once (through the framework's image cache) and
-        resamples it to the bounds' size times the pixel scale. Does nothing
-        without data or with empty bounds. */
+        resamples it to the bounds' size times the pixel scale; between whole
+        scales, or at a fraction of a pixel, to the window's pixels the bounds
+        touch (TVKDevicePixels), with the picture placed at that fraction, to
+        be drawn through fromCache. Does nothing without data or with empty
+        bounds. */
     void rescale();
 
     juce::Image scaledImage;
@@ -84,6 +122,9 @@ struct TVKScaledImage
     /** Only the width and height are used. */
     juce::Rectangle<float> bounds;
     float pixelScale = 1.0f;
+    /** Where the bounds' top left corner lands past a whole window pixel
+        (TVKDevicePixels), for an owner that draws the picture there 1:1. */
+    juce::Point<float> pixelPhase;
     /** Constant data that outlives the record; null for no image. */
     const void* data = nullptr;
     int dataSize = 0;

@@ -1,4 +1,5 @@
 #include "ui/kit/TVKDropdown.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 
 TVKDropdown::TVKDropdown (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
@@ -23,7 +24,7 @@ TVKDropdown::TVKDropdown (TVKProcessorInterface* processorToUse) : TVKComponent 
     applyStyle();
 
     addMouseListener (&pressListener, true);
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
 }
 
 TVKDropdown::~TVKDropdown()

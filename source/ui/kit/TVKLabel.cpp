@@ -1,5 +1,6 @@
 #include "ui/kit/TVKLabel.h"
 
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKDropdownBase.h"
 #include "ui/kit/TVKFonts.h"
@@ -42,7 +43,7 @@ TVKLabel::TVKLabel (TVKProcessorInterface* processorToUse)
     : juce::Label (juce::String(), juce::String()), TVKProcessorAccess (processorToUse),
       labelLookAndFeel (processorToUse)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
 
     if (getFont() != TVKFonts::inter10())
     {

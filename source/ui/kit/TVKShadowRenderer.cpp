@@ -171,27 +171,42 @@ void TVKShadowRenderer::drawShadow (juce::Graphics& g, juce::Rectangle<int> area
 
 bool TVKShadowRenderer::drawScaledCopy (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    // Only a whole factor keeps whole component coordinates on whole device
-    // pixels, where the kept picture blits to the pixels a resampling paints.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto factor = static_cast<int> (std::lround (scale));
-
-    if (factor < 2 || scale != static_cast<float> (factor) || area.isEmpty())
+    if (area.isEmpty())
         return false;
+
+    const auto origin = area.getPosition().toFloat();
+    auto pixels = TVKDevicePixels::of (g, origin);
+
+    if (! pixels.has_value())
+    {
+        // A context that does not tell where it lands: only a whole factor
+        // keeps whole component coordinates on whole device pixels.
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+        if (scale < 2.0f || scale != std::floor (scale))
+            return false;
+
+        pixels = TVKDevicePixels { scale, {} };
+    }
+    else if (pixels->scale == 1.0f && pixels->phase.isOrigin())
+    {
+        // The cache itself lands on whole pixels.
+        return false;
+    }
 
     // A clear device pixel all round: the rasteriser covers a picture's last
     // column and row only partly where they meet the image's edge.
     constexpr int border = 1;
-    const auto width = area.getWidth() * factor + 2 * border;
-    const auto height = area.getHeight() * factor + 2 * border;
+    const auto size =
+        pixels->cacheSize ((float) area.getWidth(), (float) area.getHeight()) + juce::Point (2, 2) * border;
 
-    if (! scaledImage.isValid() || scaledFactor != factor || scaledImage.getWidth() != width ||
-        scaledImage.getHeight() != height)
+    if (! scaledImage.isValid() || ! scaledPixels.matches (*pixels) || scaledImage.getWidth() != size.x ||
+        scaledImage.getHeight() != size.y)
     {
-        scaledImage = juce::Image (juce::Image::ARGB, width, height, true);
-        scaledFactor = factor;
+        scaledImage = juce::Image (juce::Image::ARGB, size.x, size.y, true);
+        scaledPixels = *pixels;
         juce::Graphics scaledContext (scaledImage);
-        scaledContext.addTransform (juce::AffineTransform::scale (scale).translated ((float) border, (float) border));
+        scaledContext.addTransform (pixels->toCache().translated ((float) border, (float) border));
         scaledContext.drawImage (cachedImage, 0, 0, area.getWidth(), area.getHeight(), 0, 0, cachedImage.getWidth(),
                                  cachedImage.getHeight());
     }
@@ -199,8 +214,8 @@ bool TVKShadowRenderer::drawScaledCopy (juce::Graphics& g, juce::Rectangle<int> 
     if (g.getInternalContext().clipRegionIntersects (area))
         drawImageWithinClip (g, scaledImage,
                              juce::AffineTransform::translation ((float) -border, (float) -border)
-                                 .scaled (1.0f / scale)
-                                 .translated ((float) area.getX(), (float) area.getY()));
+                                 .followedBy (scaledPixels.fromCache())
+                                 .translated (origin));
 
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/kit/TVKDrawingUtilities.h"
+
 /** One layer of a shadow preset. */
 struct TVKShadowLayer
 {
@@ -26,9 +28,10 @@ struct TVKShadowLayer
     image stretched; owners whose shape changes compare it with lastShape and
     clear cacheValid.
 
-    Drawn through a whole pixel scale of 2 or more (a scaled editor), the cache
-    would be resampled on every paint; the resampled picture is kept instead,
-    for that scale and area size, and blitted.
+    Drawn through any pixel scale but 1 (a scaled editor, a display's scale),
+    the cache would be resampled on every paint; the resampled picture is kept
+    instead, at the window's pixels (TVKDevicePixels), for that scale, the
+    fraction of a pixel the area lands on and the area's size, and blitted.
 
     Threads: message thread (paint routines). */
 class TVKShadowRenderer
@@ -52,7 +55,7 @@ public:
     int getShadowType() const noexcept { return shadowType; }
     const juce::Array<TVKShadowLayer>& getLayers() const noexcept { return layers; }
     const juce::Image& getCachedImage() const noexcept { return cachedImage; }
-    /** The cache as drawn at a whole pixel scale; invalid until one is drawn. */
+    /** The cache as drawn at the window's pixels; invalid until drawn at a scale but 1. */
     const juce::Image& getScaledImage() const noexcept { return scaledImage; }
 
     bool cacheValid = false;
@@ -67,7 +70,7 @@ private:
 
     juce::Image cachedImage;
     juce::Image scaledImage;
-    int scaledFactor = 0;
+    TVKDevicePixels scaledPixels;
     int shadowType = numPresets;
     juce::Array<TVKShadowLayer> layers;
 };

@@ -3,9 +3,41 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The framework's renderers keep their state stack protected; a pointer to
+// that member, formed through a class derived from them, reads it on any of
+// them.
+struct StackAccess : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static constexpr auto stackMember = &StackAccess::stack;
+};
+} // namespace
+
 TVKSoftwareRenderer* TVKSoftwareRenderer::of (juce::Graphics& g) noexcept
 {
     return dynamic_cast<TVKSoftwareRenderer*> (&g.getInternalContext());
+}
+
+std::optional<juce::AffineTransform> TVKSoftwareRenderer::deviceTransformOf (juce::Graphics& g)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (renderer == nullptr)
+        return std::nullopt;
+
+    return (renderer->*StackAccess::stackMember)->transform.getTransform();
+}
+
+bool TVKSoftwareRenderer::landsOnWholePixels (const juce::AffineTransform& total, juce::Point<int> size) noexcept
+{
+    const auto extent = (float) std::max ({ size.x, size.y, 1 });
+    const auto near = [] (float value, float target) { return std::abs (value - target) <= wholePixelTolerance; };
+    const auto nearWhole = [&near] (float value) { return near (value, std::round (value)); };
+
+    return near (total.mat00 * extent, extent) && near (total.mat11 * extent, extent) &&
+           near (total.mat01 * extent, 0.0f) && near (total.mat10 * extent, 0.0f) && nearWhole (total.mat02) &&
+           nearWhole (total.mat12);
 }
 
 bool TVKSoftwareRenderer::copyOpaqueImage (const juce::Image& image, const juce::AffineTransform& transform)
@@ -23,9 +55,8 @@ bool TVKSoftwareRenderer::copyOpaqueImage (const juce::Image& image, const juce:
     const auto source = image.getFormat();
     const auto target = state.image.getFormat();
 
-    if (rectangles == nullptr || ! image.isValid() || state.fillType.colour.getAlpha() != 0xff || total.mat00 != 1.0f ||
-        total.mat11 != 1.0f || total.mat01 != 0.0f || total.mat10 != 0.0f || x != total.getTranslationX() ||
-        y != total.getTranslationY() || source != juce::Image::ARGB ||
+    if (rectangles == nullptr || ! image.isValid() || state.fillType.colour.getAlpha() != 0xff ||
+        ! landsOnWholePixels (total, { image.getWidth(), image.getHeight() }) || source != juce::Image::ARGB ||
         (target != juce::Image::ARGB && target != juce::Image::RGB))
         return false;
 

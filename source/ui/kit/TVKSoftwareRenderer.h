@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The framework's software renderer, as the kit's look and feel makes it
@@ -17,11 +19,25 @@ public:
 
     /** Copies `image` drawn through `transform` within the clip, when every
         pixel of it is opaque (the caller's promise), the transform lands it
-        on whole device pixels unscaled, the clip is rectangles and the fill
-        is fully opaque: the pixels the framework's drawImageTransformed
-        gives then. False, with nothing drawn, otherwise. */
+        on whole device pixels unscaled (landsOnWholePixels), the clip is
+        rectangles and the fill is fully opaque: the pixels the framework's
+        drawImageTransformed gives then. False, with nothing drawn, otherwise. */
     bool copyOpaqueImage (const juce::Image& image, const juce::AffineTransform& transform);
+
+    /** Whether `total` (an image's pixels to device pixels) moves an image of
+        `size` by whole device pixels, unscaled, to within a 64th of a pixel
+        at its far corner: far below what the framework's rasteriser resolves
+        and far above a float's rounding, so that a cache made for the device
+        pixels (TVKDevicePixels) counts as landing on them. */
+    [[nodiscard]] static bool landsOnWholePixels (const juce::AffineTransform& total, juce::Point<int> size) noexcept;
+    static constexpr float wholePixelTolerance = 1.0f / 64.0f;
 
     /** `g`'s context when it is one of these. */
     [[nodiscard]] static TVKSoftwareRenderer* of (juce::Graphics& g) noexcept;
+
+    /** The whole transform from `g`'s coordinates to the pixels of the image
+        it paints (a window's, or an image's), when its context is one of the
+        framework's software renderers (this one among them); none for any
+        other context. */
+    [[nodiscard]] static std::optional<juce::AffineTransform> deviceTransformOf (juce::Graphics& g);
 };

@@ -1,11 +1,12 @@
 #include "ui/kit/TVKTextEditor.h"
 
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
 TVKTextEditor::TVKTextEditor (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
     shadow->setShadowVisible (true, false);
 
     editor.setColour (juce::TextEditor::textColourId, TVKColours::grey5);

@@ -14,6 +14,7 @@
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "parameters/TVKParameterSpec.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/modulation/TVKModulationDragSource.h"
@@ -156,7 +157,7 @@ void TVKModResponse::vBlankCallback()
 
     if (! isActive())
     {
-        setBufferedToImage (true);
+        TVKCachedComponentImage::setBuffered (*this, true);
 
         if (wasActive)
         {
@@ -167,7 +168,7 @@ void TVKModResponse::vBlankCallback()
         return;
     }
 
-    setBufferedToImage (false);
+    TVKCachedComponentImage::setBuffered (*this, false);
     const auto h = static_cast<float> (getHeight());
 
     if (auto* ring = history())

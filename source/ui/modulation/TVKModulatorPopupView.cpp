@@ -16,6 +16,7 @@
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/TVKButtonStyleBase.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 
 namespace
@@ -49,7 +50,7 @@ TVKModulatorPopupView::TVKModulatorPopupView (TVKProcessorInterface* processorTo
         style->colourOffHover = TVKColours::grey3;
     }
 
-    closeButton.setBufferedToImage (false);
+    TVKCachedComponentImage::setBuffered (closeButton, false);
     closeButton.setTooltip ("Close Modulator Popup");
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (closeButton);

@@ -244,8 +244,12 @@ void TVKLPCFilterResponse::resized()
     const auto w = getWidth();
     const auto h = getHeight();
     xMargin = juce::roundToInt ((float) w * 0.5f);
+    waterfallColumn = (int) std::floor ((float) xMargin * displayScale);
+    compositeSize = TVKDevicePixels { displayScale, devicePhase }.cacheSize ((float) w, (float) h);
 
-    const auto imageWidth = juce::roundToInt ((float) (w + xMargin) * displayScale);
+    // Wide enough for every column the composite reads, past the phase too.
+    const auto imageWidth =
+        std::max (juce::roundToInt ((float) (w + xMargin) * displayScale), waterfallColumn + compositeSize.x);
     const auto imageHeight = juce::roundToInt ((float) h * 1.5f * displayScale);
 
     if (! waterfall.isValid() || waterfall.getWidth() != imageWidth || waterfall.getHeight() != imageHeight)
@@ -470,13 +474,12 @@ void TVKLPCFilterResponse::vBlankCallback()
         // framework leaves the last column a little short of whole; that
         // column lies outside the rounded corners and only moves out.
         const auto& newest = snapshots.back();
-        const auto newestBounds =
-            newest.area.getBoundsTransformed (juce::AffineTransform::scale (s).translated ((float) xMargin * s, 0.0f));
+        const auto newestBounds = newest.area.getBoundsTransformed (toWaterfall());
         auto rows = -1;
 
         if (newestBounds.getX() <= 0.0f && newestBounds.getRight() >= iw &&
             newestBounds.getBottom() - cornerRadius * s >= ih)
-            rows = (int) std::ceil ((newest.lowest + cornerRadius + 1.0f) * s);
+            rows = (int) std::ceil ((newest.lowest + cornerRadius + 1.0f) * s + devicePhase.y);
 
         // Rows whose source lies above the ink stay clear.
         const auto dy = juce::roundToInt (stepUp * (float) n * s);
@@ -514,8 +517,7 @@ void TVKLPCFilterResponse::vBlankCallback()
         {
             const auto age = (float) (n - 1 - index);
             const auto alpha = std::pow (decay, age);
-            const auto transform = juce::AffineTransform::scale (s).translated (((float) xMargin + stepRight * age) * s,
-                                                                                -stepUp * age * s);
+            const auto transform = toWaterfall (age);
             const auto& snapshot = snapshots[(size_t) index];
             const auto top = snapshot.outline.getBoundsTransformed (transform)
                                  .getUnion (snapshot.area.getBoundsTransformed (transform))
@@ -769,6 +771,18 @@ void TVKLPCFilterResponse::ClipMask::applyRow (const juce::Image::BitmapData& da
         cut (line[x], row[x]);
 }
 
+juce::AffineTransform TVKLPCFilterResponse::toComposite() const noexcept
+{
+    return TVKDevicePixels { displayScale, devicePhase }.toCache();
+}
+
+juce::AffineTransform TVKLPCFilterResponse::toWaterfall (float age) const noexcept
+{
+    const auto s = displayScale;
+    return juce::AffineTransform::scale (s).translated ((float) waterfallColumn + devicePhase.x + stepRight * age * s,
+                                                        devicePhase.y - stepUp * age * s);
+}
+
 juce::ColourGradient TVKLPCFilterResponse::shadeGradient() const
 {
     const auto w = (float) getWidth();
@@ -783,25 +797,24 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
     // already over it, so a paint is one blit where it was a blit, a gradient
     // over the whole area, two fills and a stroke, each with clips of its
     // own; rebuilt only when the waterfall or the curve has moved. The blend
-    // is the framework's; only a whole-pixel offset keeps the blit exact.
+    // is the framework's. Every layer is drawn at the window's pixels, so the
+    // composite is copied onto them unresampled at any scale.
     const auto s = displayScale;
-    const auto offset = (float) xMargin * s;
-    const auto fw = juce::roundToInt ((float) getWidth() * s);
-    const auto fh = juce::roundToInt ((float) getHeight() * s);
+    const auto fw = compositeSize.x;
+    const auto fh = compositeSize.y;
 
-    if (! waterfall.isValid() || fw <= 0 || fh <= 0 || offset != std::floor (offset) ||
-        (float) fw != (float) getWidth() * s || (float) fh != (float) getHeight() * s)
+    if (! waterfall.isValid() || fw <= 0 || fh <= 0)
         return false;
 
     if (! shade.isValid() || shade.getWidth() != fw || shade.getHeight() != fh)
     {
         shade = juce::Image (juce::Image::ARGB, fw, fh, true);
         juce::Graphics sg (shade);
-        sg.addTransform (juce::AffineTransform::scale (s));
+        sg.addTransform (toComposite());
         sg.setGradientFill (shadeGradient());
         sg.fillAll();
         composite = juce::Image (juce::Image::ARGB, fw, fh, false);
-        cornerMask.build (composite.getBounds(), clipPath, juce::AffineTransform::scale (s));
+        cornerMask.build (composite.getBounds(), clipPath, toComposite());
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
         const auto rowOf = [&pixels] (int y)
         { return reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y)); };
@@ -820,9 +833,13 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         compositeIsCurrent = false;
     }
 
-    // Over what lies beneath only where the backdrop covers whole device
-    // pixels; between whole scales the framework paints beneath each time.
-    const auto overBackdrop = s == std::floor (s);
+    // Over what lies beneath wherever the composite lands on whole window
+    // pixels: where it is drawn at them (any scale, when the context tells
+    // where it lands), or at a whole scale. The window pixels along the edges
+    // that the area covers only in part then take what lies beneath them
+    // whole, which is what they show with nothing over them. Otherwise the
+    // framework paints beneath each time.
+    const auto overBackdrop = TVKDevicePixels { s, devicePhase }.isWhole() || TVKDevicePixels::of (g).has_value();
 
     if (overBackdrop && (! backdropIsCurrent || backdropRowStarts.size() != (size_t) fh + 1u ||
                          (! backdrop.empty() && backdrop.back().end != fw)))
@@ -831,7 +848,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         juce::Image beneath (juce::Image::RGB, fw, fh, true);
         {
             juce::Graphics context (beneath);
-            context.addTransform (juce::AffineTransform::scale (s));
+            context.addTransform (toComposite());
             paintWhatLiesBeneath (*this, context);
         }
         const juce::Image::BitmapData pixels (beneath, juce::Image::BitmapData::readOnly);
@@ -867,13 +884,13 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
         // The live curve on the shaded waterfall within the rounded corners,
         // as the layers took the clip one by one.
-        liveRaster.build (composite.getBounds(), livePath, liveOutline, juce::AffineTransform::scale (s), background,
-                          fillGradient, accent, cornerMask.getTable());
+        liveRaster.build (composite.getBounds(), livePath, liveOutline, toComposite(), background, fillGradient, accent,
+                          cornerMask.getTable());
 
         const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
-        const auto ox = (int) offset;
+        const auto ox = waterfallColumn;
         const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
         const auto rows = std::min (fh, waterfall.getHeight());
         const auto diagonal = ! shadeDiagonal.empty();
@@ -946,7 +963,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         compositeIsCurrent = true;
     }
 
-    const auto toArea = juce::AffineTransform::scale (1.0f / s);
+    const auto toArea = TVKDevicePixels { s, devicePhase }.fromCache();
 
     // The window left out what is beneath for this paint; from the next one
     // it paints it itself.
@@ -955,7 +972,7 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
     if (auto* renderer = TVKSoftwareRenderer::of (g);
         ! overBackdrop || renderer == nullptr || ! renderer->copyOpaqueImage (composite, toArea))
-        g.drawImageTransformed (composite, toArea);
+        drawImageWithinClip (g, composite, toArea);
 
     // Opaque from the next paint: nothing beneath is painted for it then.
     if (isOpaque() != overBackdrop)
@@ -967,10 +984,13 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 void TVKLPCFilterResponse::paint (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // Without a context that tells where it lands, as before: at the scale alone.
+    const auto pixels = TVKDevicePixels::of (g).value_or (TVKDevicePixels { scale, {} });
 
-    if (scale != displayScale)
+    if (scale != displayScale || ! TVKDevicePixels { scale, pixels.phase }.matches ({ displayScale, devicePhase }))
     {
         displayScale = scale;
+        devicePhase = pixels.phase;
         resized();
     }
 
@@ -989,8 +1009,7 @@ void TVKLPCFilterResponse::paint (juce::Graphics& g)
     g.reduceClipRegion (clipPath);
 
     if (waterfall.isValid())
-        g.drawImageTransformed (waterfall,
-                                juce::AffineTransform::scale (1.0f / displayScale).translated (-(float) xMargin, 0.0f));
+        g.drawImageTransformed (waterfall, toWaterfall().inverted());
 
     g.setGradientFill (shadeGradient());
     g.fillAll();

@@ -17,7 +17,9 @@
     1 dB per update. It takes no clicks.
     The curve is rebuilt only when the node has published a new model (its
     readout's feed, of which this is the one reader); the waterfall lives in
-    one image at the display's physical resolution, drawn into once per frame.
+    one image at the window's pixels (its scale, and the fraction of a pixel
+    the area lands on between whole scales), drawn into once per frame, so
+    that a paint copies it without resampling at any scale.
     Threads: message thread only (timer and frame callback). */
 class TVKLPCFilterResponse final : public TVKComponent, public juce::Timer
 {
@@ -180,7 +182,7 @@ public:
         int end = 0;
         juce::PixelARGB colour;
     };
-    /** What lies beneath the area, opaque, at a whole display scale: the
+    /** What lies beneath the area, opaque, at the window's pixels: the
         composite is blended over it once per change and is opaque then, so
         that a paint copies it and nothing beneath is painted. Its rows as
         runs of one colour (the area's is plain), each row from its index in
@@ -201,7 +203,15 @@ public:
     std::vector<juce::Range<int>> uncoveredRuns;
     bool compositeIsCurrent = false;
     float displayScale = 1.0f;
+    /** The fraction of a window pixel by which the area's top left corner
+        lands past a whole one (none at a whole scale): the waterfall and the
+        composite are drawn at it, so that they land on whole pixels. */
+    juce::Point<float> devicePhase;
     int xMargin = 0;
+    /** The waterfall's column under the area's left edge, less the phase. */
+    int waterfallColumn = 0;
+    /** The window pixels the area touches: the composite's size. */
+    juce::Point<int> compositeSize;
     juce::Random random;
 
 private:
@@ -210,10 +220,15 @@ private:
         so the curve is stroked once per update instead of once per drawing. */
     void buildLiveOutline();
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
+    /** The area's coordinates to the composite's pixels. */
+    [[nodiscard]] juce::AffineTransform toComposite() const noexcept;
+    /** The area's coordinates to the waterfall's pixels, for a curve `age` updates old. */
+    [[nodiscard]] juce::AffineTransform toWaterfall (float age = 0.0f) const noexcept;
     /** Draws the whole area from the cached composite (the shaded waterfall,
-        the live curve on it, cut to the rounded corners, and at a whole scale
-        over the backdrop); false when the scale leaves no whole-pixel blit,
-        for the caller to draw it directly. */
+        the live curve on it, cut to the rounded corners, and over the
+        backdrop where it lands on whole window pixels), a copy onto them;
+        false when there is no area to draw, for the caller to draw it
+        directly. */
     bool paintComposite (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKLPCFilterResponse)

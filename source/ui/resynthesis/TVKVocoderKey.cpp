@@ -10,6 +10,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
@@ -211,7 +212,7 @@ TVKVocoderKey::TVKVocoderKey (TVKProcessorInterface* processorToUse, int note) :
     setTooltip ("Scale Note\n\nAdd or remove this note from the current scale.");
 
     // The overlays animate on their own; the key is not drawn through a cached image.
-    setBufferedToImage (false);
+    TVKCachedComponentImage::setBuffered (*this, false);
 
     hoverOverlay = std::make_unique<TVKVocoderKeyHoverAnimation> (processorToUse, *this);
     addAndMakeVisible (*hoverOverlay);

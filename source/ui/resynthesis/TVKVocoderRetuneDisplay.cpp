@@ -9,6 +9,7 @@
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "parameters/TVKParameterManager.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
@@ -203,7 +204,7 @@ TVKVocoderRetuneDisplay::TVKVocoderRetuneDisplay (TVKProcessorInterface* process
     noteDisplay = std::make_unique<TVKVocoderRetuneNoteDisplay> (processorToUse);
     addAndMakeVisible (*noteDisplay);
     centBars = std::make_unique<CentBars> (processorToUse);
-    centBars->setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*centBars, true);
     addAndMakeVisible (*centBars);
 }
 

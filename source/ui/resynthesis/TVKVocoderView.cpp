@@ -232,17 +232,17 @@ TVKVocoderView::~TVKVocoderView() = default;
 
 void TVKVocoderView::renderBackground()
 {
-    // The page's artwork, drawn once per size and pixel scale at the screen's
-    // density so that paints only blit it.
-    const auto width = juce::roundToInt (backgroundImage.bounds.getWidth() * backgroundImage.pixelScale);
-    const auto height = juce::roundToInt (backgroundImage.bounds.getHeight() * backgroundImage.pixelScale);
+    // The page's artwork, drawn once per size and pixel scale at the window's
+    // pixels so that paints only blit it, at any scale.
+    const TVKDevicePixels pixels { backgroundImage.pixelScale, backgroundImage.pixelPhase };
+    const auto size = pixels.cacheSize (backgroundImage.bounds.getWidth(), backgroundImage.bounds.getHeight());
 
-    if (width <= 0 || height <= 0)
+    if (size.x <= 0 || size.y <= 0)
         return;
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, size.x, size.y, true);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (backgroundImage.pixelScale));
+    g.addTransform (pixels.toCache());
     const auto area = backgroundImage.bounds.withZeroOrigin();
     g.setColour (juce::Colour (0xFF1B1E23));
     g.fillRoundedRectangle (area, 8.0f);
@@ -258,17 +258,22 @@ void TVKVocoderView::renderBackground()
 void TVKVocoderView::paint (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto origin = backgroundImage.bounds.getPosition();
+    const auto phase = TVKDevicePixels::of (g, origin).value_or (TVKDevicePixels { scale, {} }).phase;
 
-    if (scale != backgroundImage.pixelScale || backgroundImage.needsLoad || ! backgroundImage.scaledImage.isValid())
+    if (scale != backgroundImage.pixelScale ||
+        ! TVKDevicePixels { scale, phase }.matches ({ scale, backgroundImage.pixelPhase }) ||
+        backgroundImage.needsLoad || ! backgroundImage.scaledImage.isValid())
     {
         backgroundImage.pixelScale = scale;
+        backgroundImage.pixelPhase = phase;
         renderBackground();
     }
 
     if (const auto& image = backgroundImage.scaledImage; image.isValid() && ! backgroundImage.bounds.isEmpty())
-        drawImageWithinClip (g, image,
-                             juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                                 .getTransformToFit (image.getBounds().toFloat(), backgroundImage.bounds));
+        drawImageWithinClip (
+            g, image,
+            TVKDevicePixels { backgroundImage.pixelScale, backgroundImage.pixelPhase }.fromCache().translated (origin));
 
     if (pitchHoldButton->isVisible())
     {

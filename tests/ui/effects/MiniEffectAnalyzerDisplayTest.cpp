@@ -138,7 +138,7 @@ TEST_F (MiniEffectAnalyzerDisplay, WithOnlyAMainAnalyserANewMainPathRepaints)
     ASSERT_TRUE (main.waitUntilRunning());
     main.pushFrame();
     EXPECT_TRUE (repaintsOnAFrame (display));
-    EXPECT_FALSE (main.analyzer.newPath.load()) << "the paint took the path";
+    EXPECT_FALSE (main.analyzer.newPath.load()) << "the frame took the path";
 }
 
 TEST_F (MiniEffectAnalyzerDisplay, WithTwoAnalysersOnlyBothNewPathsRepaint)

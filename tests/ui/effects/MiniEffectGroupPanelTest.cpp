@@ -121,6 +121,57 @@ TEST_F (MiniEffectGroupPanel, TheGlowFollowsThePixelScale)
     }
 }
 
+// Between whole scales, where the row lands a fraction of a window pixel off
+// whole ones, its background and glow are made at the window's pixels, as
+// large as the pixels the row covers, and copied onto them: the row looks as
+// it does with both resampled at every paint (a context that cannot tell
+// where its pixels land) but along a few sharp edges.
+TEST_F (MiniEffectGroupPanel, BetweenWholeScalesTheBackgroundAndGlowAreMadeAtTheWindowsPixels)
+{
+    occupy (0, delayKind);
+    settleGraph();
+    openRackPage();
+    auto& row = rowAt (0);
+    row.getEffectPanel()->setVisible (false);
+
+    struct Case
+    {
+        float scale;
+        juce::Point<float> offset;
+    };
+
+    for (const auto c : { Case { 1.25f, { 0.3f, 0.6f } }, Case { 1.5f, { 0.5f, 0.0f } } })
+    {
+        SCOPED_TRACE (c.scale);
+        const auto width = (int) std::ceil (c.offset.x + 994.0f * c.scale);
+        const auto height = (int) std::ceil (c.offset.y + 76.0f * c.scale);
+        const auto paint = [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.offset));
+            row.paintEntireComponent (g, false);
+        };
+
+        const auto resampled = orvia::test::renderImageUntold (width, height, paint);
+        const auto copied = orvia::test::renderImage (width, height, paint);
+        EXPECT_EQ (row.rowBackground.scaledImage.getWidth(), width);
+        EXPECT_EQ (row.rowBackground.scaledImage.getHeight(), height);
+        EXPECT_EQ (row.glowImage.getWidth(), width);
+        EXPECT_EQ (row.glowImage.getHeight(), height);
+        EXPECT_NEAR (row.glowPhase.x, c.offset.x, 1.0e-4f);
+        EXPECT_GT (orvia::test::countInked (copied), width * height / 2);
+        // The picture resampled at every paint was resampled twice, to a
+        // rounded size and then stretched back: along sharp edges it lies up
+        // to half a pixel off.
+        EXPECT_LE (orvia::test::countDiffering (copied, resampled, 8), width * height / 100);
+
+        const auto* kept = row.rowBackground.scaledImage.getPixelData();
+        (void) orvia::test::renderImage (width, height, paint);
+        EXPECT_EQ (row.rowBackground.scaledImage.getPixelData(), kept) << "kept from paint to paint";
+    }
+
+    row.getEffectPanel()->setVisible (true);
+}
+
 TEST_F (MiniEffectGroupPanel, TheHandleTakesOnlyTheLeftEdgeBelowTheSwitch)
 {
     occupy (0, delayKind);

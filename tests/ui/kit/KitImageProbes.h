@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -16,6 +17,84 @@ inline juce::Image renderImage (int width, int height, const std::function<void 
     juce::Graphics g (image);
     paint (g);
     return image;
+}
+
+// A context that paints through the framework's software renderer without
+// being one: the kit cannot tell where its pixels land, so it draws as it
+// does on such a context (every cache through the framework's transformed
+// draw, resampled between whole scales). The reference that caches made at
+// the window's pixels are held against.
+class UntoldContext final : public juce::LowLevelGraphicsContext
+{
+public:
+    explicit UntoldContext (const juce::Image& image) : inner (image) {}
+
+    bool isVectorDevice() const override { return false; }
+    void setOrigin (juce::Point<int> origin) override { inner.setOrigin (origin); }
+    void addTransform (const juce::AffineTransform& t) override { inner.addTransform (t); }
+    float getPhysicalPixelScaleFactor() override { return inner.getPhysicalPixelScaleFactor(); }
+    bool clipToRectangle (const juce::Rectangle<int>& r) override { return inner.clipToRectangle (r); }
+    bool clipToRectangleList (const juce::RectangleList<int>& r) override { return inner.clipToRectangleList (r); }
+    void excludeClipRectangle (const juce::Rectangle<int>& r) override { inner.excludeClipRectangle (r); }
+    void clipToPath (const juce::Path& p, const juce::AffineTransform& t) override { inner.clipToPath (p, t); }
+    void clipToImageAlpha (const juce::Image& i, const juce::AffineTransform& t) override
+    {
+        inner.clipToImageAlpha (i, t);
+    }
+    bool clipRegionIntersects (const juce::Rectangle<int>& r) override { return inner.clipRegionIntersects (r); }
+    juce::Rectangle<int> getClipBounds() const override { return inner.getClipBounds(); }
+    bool isClipEmpty() const override { return inner.isClipEmpty(); }
+    void saveState() override { inner.saveState(); }
+    void restoreState() override { inner.restoreState(); }
+    void beginTransparencyLayer (float opacity) override { inner.beginTransparencyLayer (opacity); }
+    void endTransparencyLayer() override { inner.endTransparencyLayer(); }
+    void setFill (const juce::FillType& f) override { inner.setFill (f); }
+    void setOpacity (float o) override { inner.setOpacity (o); }
+    void setInterpolationQuality (juce::Graphics::ResamplingQuality q) override { inner.setInterpolationQuality (q); }
+    void fillAll() override { inner.fillAll(); }
+    void fillRect (const juce::Rectangle<int>& r, bool replace) override { inner.fillRect (r, replace); }
+    void fillRect (const juce::Rectangle<float>& r) override { inner.fillRect (r); }
+    void fillRectList (const juce::RectangleList<float>& r) override { inner.fillRectList (r); }
+    void fillPath (const juce::Path& p, const juce::AffineTransform& t) override { inner.fillPath (p, t); }
+    void drawImage (const juce::Image& i, const juce::AffineTransform& t) override { inner.drawImage (i, t); }
+    void drawLine (const juce::Line<float>& l) override { inner.drawLine (l); }
+    void setFont (const juce::Font& f) override { inner.setFont (f); }
+    const juce::Font& getFont() override { return inner.getFont(); }
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override { inner.drawGlyph (glyph, t); }
+    bool drawTextLayout (const juce::AttributedString& s, const juce::Rectangle<float>& r) override
+    {
+        return inner.drawTextLayout (s, r);
+    }
+
+private:
+    juce::LowLevelGraphicsSoftwareRenderer inner;
+};
+
+// renderImage through an UntoldContext.
+inline juce::Image renderImageUntold (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    UntoldContext context (image);
+    juce::Graphics g (context);
+    paint (g);
+    return image;
+}
+
+// The largest difference of two images of one size in alpha, red, green or blue.
+inline int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    auto largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
+                                  std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+        }
+
+    return largest;
 }
 
 inline int alphaAt (const juce::Image& image, int x, int y)

@@ -235,24 +235,32 @@ TEST (ShadowRenderer, CacheKeepsTheImageUntilThePresetChanges)
 
 // Through a scaled context the renderer blits a kept copy of the cache: the
 // same pixels as the cache resampled by the context, kept across paints, built
-// whole whatever the first paint's clip, and dropped with the cache.
+// whole whatever the first paint's clip, and dropped with the cache. Between
+// whole scales too, where the area lands a fraction of a pixel off whole
+// ones: the copy is made at the window's pixels, that fraction included.
 TEST (ShadowRenderer, ScaledPaintsMatchTheResampledCache)
 {
     struct Case
     {
         float scale;
         juce::Rectangle<int> area;
-        bool keepsCopy;
+        // Where the context's origin lands in the image's pixels.
+        juce::Point<float> offset;
     };
     const Case cases[] {
-        { 2.0f, { 0, 0, 80, 60 }, true },  { 2.0f, { 13, 7, 80, 60 }, true },
-        { 2.0f, { 5, 3, 120, 90 }, true }, // the cache stretched
-        { 3.0f, { 9, 4, 80, 60 }, true },  { 1.5f, { 13, 7, 80, 60 }, false },
+        { 2.0f, { 0, 0, 80, 60 }, {} },
+        { 2.0f, { 13, 7, 80, 60 }, {} },
+        { 2.0f, { 5, 3, 120, 90 }, {} }, // the cache stretched
+        { 3.0f, { 9, 4, 80, 60 }, {} },
+        { 1.5f, { 13, 7, 80, 60 }, {} },
+        { 1.25f, { 13, 7, 80, 60 }, {} },
+        { 1.25f, { 13, 7, 80, 60 }, { 0.3f, 0.6f } },
+        { 1.5f, { 5, 3, 120, 90 }, { 0.7f, 0.1f } },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.scale) + " " + c.area.toString());
+        SCOPED_TRACE (juce::String (c.scale) + " " + c.area.toString() + " " + c.offset.toString());
         TVKShadowRenderer renderer;
         renderer.xMargin = 12;
         renderer.yMargin = 12;
@@ -265,7 +273,7 @@ TEST (ShadowRenderer, ScaledPaintsMatchTheResampledCache)
             return renderImage (size, size,
                                 [&] (juce::Graphics& g)
                                 {
-                                    g.addTransform (juce::AffineTransform::scale (c.scale));
+                                    g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.offset));
                                     g.reduceClipRegion (clip);
                                     draw (g);
                                 });
@@ -281,7 +289,15 @@ TEST (ShadowRenderer, ScaledPaintsMatchTheResampledCache)
         // The first paint covers only a corner of the shadow.
         (void) paint (drawShadow, { c.area.getX(), c.area.getY(), 20, 20 });
         const auto* kept = renderer.getScaledImage().getPixelData();
-        EXPECT_EQ (kept != nullptr, c.keepsCopy);
+        ASSERT_NE (kept, nullptr);
+
+        // The copy holds the device pixels the area touches, a clear one all round.
+        const auto x = c.area.getX() * c.scale + c.offset.x;
+        const auto y = c.area.getY() * c.scale + c.offset.y;
+        EXPECT_EQ (renderer.getScaledImage().getWidth(),
+                   (int) std::ceil (x + c.area.getWidth() * c.scale) - (int) std::floor (x) + 2);
+        EXPECT_EQ (renderer.getScaledImage().getHeight(),
+                   (int) std::ceil (y + c.area.getHeight() * c.scale) - (int) std::floor (y) + 2);
 
         const auto shown = paint (drawShadow);
         EXPECT_GT (countInked (shown), 0);
@@ -293,6 +309,36 @@ TEST (ShadowRenderer, ScaledPaintsMatchTheResampledCache)
         EXPECT_FALSE (samePixels (rebuilt, shown));
         EXPECT_TRUE (samePixels (rebuilt, paint (resampled)));
     }
+}
+
+// At scale 1 on whole pixels the cache itself is blitted; a context that
+// cannot tell where its pixels land gets the cache through its own draw
+// between whole scales, as before.
+TEST (ShadowRenderer, KeepsNoCopyWhereTheCacheLandsOnWholePixelsOrCannotTell)
+{
+    TVKShadowRenderer renderer;
+    renderer.setShadowType (9);
+    const auto shape = rectanglePath ({ 12, 12, 56, 36 });
+    const juce::Rectangle<int> area { 3, 4, 80, 60 };
+    const auto drawAt = [&] (float scale, bool told)
+    {
+        const auto paint = [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            renderer.drawShadow (g, area, shape);
+        };
+        const auto size = juce::roundToInt (100.0f * scale);
+        return told ? renderImage (size, size, paint) : orvia::test::renderImageUntold (size, size, paint);
+    };
+
+    const auto atOne = drawAt (1.0f, true);
+    EXPECT_GT (countInked (atOne), 0);
+    EXPECT_FALSE (renderer.getScaledImage().isValid());
+
+    const auto untold = drawAt (1.25f, false);
+    EXPECT_FALSE (renderer.getScaledImage().isValid());
+    EXPECT_TRUE (samePixels (untold, drawAt (1.25f, true))) << "a copy made at the window's pixels, the same pixels";
+    EXPECT_TRUE (renderer.getScaledImage().isValid());
 }
 
 // The layer's rectangle grows by the layer's own radius; only the blur is

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "KitImageProbes.h"
+#include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKLookAndFeel.h"
 #include "ui/kit/TVKSoftwareRenderer.h"
 
@@ -144,6 +146,77 @@ TEST (SoftwareRenderer, LeavesWhatItCannotCopyToTheFramework)
         const auto kit = draw (target, picture, paint, true, &copied);
         EXPECT_FALSE (copied);
         EXPECT_EQ (countDiffering (kit, draw (target, picture, paint, false)), 0);
+    }
+}
+
+// Any of the framework's software contexts tells its whole transform, from
+// the painter's coordinates to the image's pixels; another context does not.
+TEST (SoftwareRenderer, TellsTheWholeTransformOfAFrameworkContext)
+{
+    juce::Image image (juce::Image::ARGB, 64, 48, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (1.25f).translated (0.3f, 0.6f));
+    g.setOrigin ({ 4, 8 });
+    const auto told = TVKSoftwareRenderer::deviceTransformOf (g);
+    ASSERT_TRUE (told.has_value());
+    EXPECT_NEAR (told->mat00, 1.25f, 1.0e-6f);
+    EXPECT_NEAR (told->mat11, 1.25f, 1.0e-6f);
+    EXPECT_NEAR (told->getTranslationX(), 0.3f + 4.0f * 1.25f, 1.0e-5f);
+    EXPECT_NEAR (told->getTranslationY(), 0.6f + 8.0f * 1.25f, 1.0e-5f);
+
+    const auto pixels = TVKDevicePixels::of (g, { 1.0f, 0.0f });
+    ASSERT_TRUE (pixels.has_value());
+    EXPECT_NEAR (pixels->phase.x, 0.55f, 1.0e-5f) << "6.55 lies 0.55 past pixel 6";
+    EXPECT_NEAR (pixels->phase.y, 0.6f, 1.0e-5f);
+
+    orvia::test::UntoldContext context (image);
+    juce::Graphics untold (context);
+    EXPECT_FALSE (TVKSoftwareRenderer::deviceTransformOf (untold).has_value());
+    EXPECT_FALSE (TVKDevicePixels::of (untold).has_value());
+}
+
+// Between whole scales a picture made for the window's pixels where the area
+// lands (TVKDevicePixels) is copied onto them, a float's rounding off whole
+// pixels as its transform lands it: its own pixels, unresampled.
+TEST (SoftwareRenderer, CopiesAPictureMadeForTheWindowsPixelsBetweenWholeScales)
+{
+    for (const auto scale : { 1.25f, 1.5f, 1.2495049f })
+    {
+        SCOPED_TRACE (scale);
+        const Paint paint {
+            juce::Image::RGB, scale, { -3, -2 }, juce::RectangleList<int> ({ 0, 0, 120, 90 }), { 7.0f, 11.0f }
+        };
+        const auto target = noise (paint.format, 120, 90);
+        auto out = target.createCopy();
+        TVKSoftwareRenderer context (out, paint.origin, paint.dirty);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.addTransform (juce::AffineTransform::translation (paint.offset));
+        const auto pixels = TVKDevicePixels::of (g);
+        ASSERT_TRUE (pixels.has_value());
+        const auto size = pixels->cacheSize (40.0f, 30.0f);
+        const auto picture = opaquePicture (size.x, size.y);
+        ASSERT_TRUE (context.copyOpaqueImage (picture, pixels->fromCache()));
+
+        // The picture's pixel (0, 0) on the image's pixel the area's origin lies in.
+        const auto x = (int) std::floor (7.0f * scale) - 3;
+        const auto y = (int) std::floor (11.0f * scale) - 2;
+
+        for (int row = 0; row < size.y; ++row)
+            for (int column = 0; column < size.x; ++column)
+                ASSERT_EQ (out.getPixelAt (x + column, y + row), picture.getPixelAt (column, row))
+                    << column << ", " << row;
+
+        // What drawImageWithinClip does with it: the same copy, blended.
+        auto blended = target.createCopy();
+        {
+            juce::LowLevelGraphicsSoftwareRenderer plain (blended, paint.origin, paint.dirty);
+            juce::Graphics h (plain);
+            h.addTransform (juce::AffineTransform::scale (scale));
+            h.addTransform (juce::AffineTransform::translation (paint.offset));
+            drawImageWithinClip (h, picture, pixels->fromCache());
+        }
+        EXPECT_EQ (countDiffering (blended, out), 0);
     }
 }
 

@@ -395,25 +395,42 @@ TEST (LPCFilterResponseWaterfall, ClipMaskCutsAsTheFrameworksClippedBlit)
 
 // The cached shaded composite paints what the waterfall, the shade over it
 // and the live curve paint drawn one after the other, at rest and while the
-// curve moves, at both editor scales.
+// curve moves, at whole editor scales and between them, where the area lands
+// a fraction of a window pixel off whole ones: the waterfall and the
+// composite are then drawn at the window's pixels, the composite is as large
+// as the pixels the area touches and is copied onto them, and the area is
+// opaque over what lies beneath it.
 TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
 {
     response().tiltAmount = 0.0f;
 
-    for (const auto scale : { 1.0f, 2.0f })
+    struct Case
     {
-        SCOPED_TRACE (scale);
-        const auto paintAt = [this, scale]
+        float scale;
+        // Where the area's origin lands in the image's pixels.
+        juce::Point<float> offset;
+    };
+
+    for (const auto c : { Case { 1.0f, {} }, Case { 2.0f, {} }, Case { 1.25f, { 0.3f, 0.55f } },
+                          Case { 1.5f, { 0.75f, 0.0f } }, Case { 1.2495049f, { 0.0f, 0.4f } } })
+    {
+        const auto scale = c.scale;
+        SCOPED_TRACE (testing::Message() << "scale " << scale << ", offset " << c.offset.toString());
+        const auto width = (int) std::ceil (c.offset.x + areaWidth * scale);
+        const auto height = (int) std::ceil (c.offset.y + areaHeight * scale);
+        const auto toImage = juce::AffineTransform::scale (scale).translated (c.offset);
+        const auto paintAt = [this, width, height, toImage]
         {
-            juce::Image image (juce::Image::ARGB, juce::roundToInt (areaWidth * scale),
-                               juce::roundToInt (areaHeight * scale), true);
+            juce::Image image (juce::Image::ARGB, width, height, true);
             juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
+            g.addTransform (toImage);
             response().paintEntireComponent (g, true);
             return image;
         };
         (void) paintAt();
         ASSERT_EQ (response().displayScale, scale);
+        EXPECT_NEAR (response().devicePhase.x, c.offset.x, 1.0e-4f);
+        EXPECT_NEAR (response().devicePhase.y, c.offset.y, 1.0e-4f);
 
         for (int i = 0; i < 24; ++i)
         {
@@ -430,15 +447,18 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
             const auto h = (float) areaHeight;
             const juce::Colour fill (0xFF1C1F24), accent (0xFF8D7AFF);
             juce::Graphics g (layers);
-            g.addTransform (juce::AffineTransform::scale (scale));
+            g.addTransform (toImage);
             {
-                // At a whole scale the area is opaque, over what lies beneath it.
+                // The area is opaque, over what lies beneath it.
                 juce::Graphics::ScopedSaveState beneath (g);
                 paintWhatLiesBeneath (response(), g);
             }
             g.reduceClipRegion (r.clipPath);
-            g.drawImageTransformed (r.waterfall,
-                                    juce::AffineTransform::scale (1.0f / scale).translated (-(float) r.xMargin, 0.0f));
+            // The waterfall's pixels on the image's: its column under the
+            // area's left edge, the fraction of a pixel included.
+            g.drawImageTransformed (r.waterfall, juce::AffineTransform::translation (
+                                                     -((float) r.waterfallColumn + r.devicePhase.x), -r.devicePhase.y)
+                                                     .scaled (1.0f / scale));
             g.setGradientFill (juce::ColourGradient (fill.withAlpha ((juce::uint8) 0), 0.0f, h,
                                                      fill.withAlpha ((juce::uint8) 0x80), w, h - w, false));
             g.fillAll();
@@ -451,11 +471,17 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
                           juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
 
-        // Away from the rounded corners the two orders of blending differ by
-        // rounding only; in the corners' partly covered pixels the shade and
-        // the waterfall share one coverage instead of taking it twice.
-        int largest = 0, largestInCorners = 0;
-        const auto corner = juce::roundToInt (8.0f * scale);
+        // Where the rounded clip covers a pixel whole, or not at all, the two
+        // orders of blending differ by rounding only; in the pixels it covers
+        // in part (the corners, and between whole scales the edges too) the
+        // shade and the waterfall share one coverage instead of taking it twice.
+        const auto clipCoverage = orvia::test::renderImage (width, height,
+                                                            [&] (juce::Graphics& g)
+                                                            {
+                                                                g.setColour (juce::Colours::white);
+                                                                g.fillPath (response().clipPath, toImage);
+                                                            });
+        int largest = 0, largestInPart = 0;
 
         for (int y = 0; y < painted.getHeight(); ++y)
             for (int x = 0; x < painted.getWidth(); ++x)
@@ -465,18 +491,54 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
                 const auto difference =
                     std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
                                 std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-                const auto inCorner = (x < corner || x >= painted.getWidth() - corner) &&
-                                      (y < corner || y >= painted.getHeight() - corner);
-                auto& worst = inCorner ? largestInCorners : largest;
+                const auto coverage = orvia::test::alphaAt (clipCoverage, x, y);
+                auto& worst = coverage > 0 && coverage < 0xff ? largestInPart : largest;
                 worst = std::max (worst, difference);
             }
 
         EXPECT_LE (largest, 1);
-        EXPECT_LE (largestInCorners, 16);
-        EXPECT_FALSE (response().shadeDiagonal.empty()) << "the shade is read from its diagonal";
+        EXPECT_LE (largestInPart, 16);
+        EXPECT_EQ (response().composite.getWidth(), width) << "the window pixels the area touches";
+        EXPECT_EQ (response().composite.getHeight(), height);
+
+        if (scale == std::floor (scale))
+            EXPECT_FALSE (response().shadeDiagonal.empty()) << "the shade is read from its diagonal";
+
         EXPECT_TRUE (response().isOpaque());
         EXPECT_GT (orvia::test::countInked (response().waterfall), 0);
     }
+}
+
+// Between whole scales, once the curve has moved, a paint copies the kept
+// composite onto the window's pixels as it is: the picture it paints is the
+// composite's, pixel for pixel, nothing resampled.
+TEST_F (LPCFilterResponseTest, BetweenWholeScalesThePaintIsACopyOfTheComposite)
+{
+    constexpr float scale = 1.25f;
+    const juce::Point<float> offset { 0.4f, 0.65f };
+    const auto width = (int) std::ceil (offset.x + areaWidth * scale);
+    const auto height = (int) std::ceil (offset.y + areaHeight * scale);
+    const auto paint = [this, scale, offset] (juce::Graphics& g)
+    {
+        g.addTransform (juce::AffineTransform::scale (scale).translated (offset));
+        response().paintEntireComponent (g, true);
+    };
+
+    (void) orvia::test::renderImage (width, height, paint);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        publishFlat (-30.0f + 4.0f * (float) (i % 7));
+        response().timerCallback();
+        response().vBlankCallback();
+    }
+
+    const auto painted = orvia::test::renderImage (width, height, paint);
+    ASSERT_TRUE (response().compositeIsCurrent);
+    ASSERT_EQ (response().composite.getBounds(), painted.getBounds());
+    EXPECT_TRUE (orvia::test::samePixels (painted, response().composite.convertedToFormat (juce::Image::ARGB)))
+        << "copied, not resampled";
+    EXPECT_GT (orvia::test::countInked (painted), width * height / 2);
 }
 
 // Frame after frame, with one or several curves queued, the waterfall holds
@@ -600,8 +662,24 @@ TEST_F (LPCFilterResponseTest, AtAFractionalScaleTheAreaStillShowsWhatLiesBeneat
         const auto picture = window->createComponentSnapshot (window->getLocalBounds(), true, 1.5f);
         EXPECT_EQ (picture.getPixelAt (0, 0).getARGB(), juce::Colours::black.getARGB())
             << "the window's black outside the rounded corner, paint " << paint;
+        // The analyser paints nothing of its own between whole scales; the
+        // response holds what lies beneath at the window's pixels.
         EXPECT_FALSE (analyzer->isOpaque());
+        EXPECT_TRUE (response().isOpaque());
     }
+
+    // A context that cannot tell where its pixels land gets the area over
+    // what the window paints beneath it.
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (areaWidth * 1.5f), juce::roundToInt (areaHeight * 1.5f),
+                       true);
+    {
+        orvia::test::UntoldContext context (image);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (1.5f));
+        window->paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), juce::Colours::black.getARGB());
+    EXPECT_FALSE (response().isOpaque());
 }
 
 TEST_F (LPCFilterResponseTest, NoNewModelNoNewCurve)

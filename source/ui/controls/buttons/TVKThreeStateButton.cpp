@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 
 namespace
@@ -58,7 +59,7 @@ constexpr int iconAreaHalf = 10000;
 TVKThreeStateButton::TVKThreeStateButton (TVKProcessorInterface* processorToUse)
     : TVKComponent (processorToUse), TVKParameterControlBase (processorToUse), TVKValueTreeControlBase (processorToUse)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
     setOpaque (false);
     setSize (defaultSize, defaultSize);
     shadow->setShadowType (shadowPreset);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKFonts.h"
@@ -227,7 +228,7 @@ void TVKTORB_HorizontalPresetPopup::drawTwoOptionButton (juce::Graphics& g, juce
 TVKTwoOptionRadioButton::TVKTwoOptionRadioButton (TVKProcessorInterface* processorToUse)
     : juce::Button ("Button"), TVKParameterControlBase (processorToUse), TVKValueTreeControlBase (processorToUse)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
     addListener (this);
     setClickingTogglesState (true);
     setWantsKeyboardFocus (false);

@@ -21,6 +21,7 @@
 #include "ui/controls/menus/TVKParameterContextMenu.h"
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKPointer.h"
 
@@ -117,7 +118,7 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
         label->setEditable (true, false, false);
         label->setJustificationType (juce::Justification::centred);
         label->setWantsKeyboardFocus (false);
-        label->setBufferedToImage (true);
+        TVKCachedComponentImage::setBuffered (*label, true);
         addChildComponent (*label);
     }
 
@@ -498,13 +499,13 @@ void TVKKnobContainer::startAnimating()
     if (modulationAnimating)
         return;
 
-    setBufferedToImage (false);
+    TVKCachedComponentImage::setBuffered (*this, false);
     modulationAnimating = true;
 }
 
 void TVKKnobContainer::restoreImageCache()
 {
-    setBufferedToImage (knob.layerGroup != nullptr && knob.layerGroup->isBufferedToImage());
+    TVKCachedComponentImage::setBuffered (*this, knob.layerGroup != nullptr && knob.layerGroup->isBufferedToImage());
     modulationAnimating = false;
 }
 

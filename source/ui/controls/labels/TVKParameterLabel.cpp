@@ -5,6 +5,7 @@
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 
 TVKParameterLabel::TVKParameterLabel (TVKProcessorInterface* processorToUse)
     : TVKLabel (processorToUse), TVKParameterControlBase (processorToUse)
@@ -12,7 +13,7 @@ TVKParameterLabel::TVKParameterLabel (TVKProcessorInterface* processorToUse)
     setEditable (true, false, false);
     setJustificationType (juce::Justification::centred);
     setWantsKeyboardFocus (false);
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
 }
 
 TVKParameterLabel::~TVKParameterLabel() = default;

@@ -2,6 +2,7 @@
 
 #include "constants/TVKMusicalSymbols.h"
 #include "services/TVKTextCase.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKFonts.h"
 
 TVKPropertyLabel::TVKPropertyLabel (TVKProcessorInterface* processorToUse)
@@ -10,7 +11,7 @@ TVKPropertyLabel::TVKPropertyLabel (TVKProcessorInterface* processorToUse)
     setEditable (true, false, false);
     setJustificationType (juce::Justification::centred);
     setWantsKeyboardFocus (false);
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
 }
 
 // The tree binding leaves its trees in its own destructor.

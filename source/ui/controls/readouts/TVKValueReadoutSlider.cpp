@@ -5,6 +5,7 @@
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/controls/menus/TVKParameterContextMenu.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
 
@@ -103,7 +104,7 @@ TVKValueReadoutSlider::TVKValueReadoutSlider (TVKProcessorInterface* processorTo
     setWantsKeyboardFocus (false);
     TVKParameterControlBase::isLockable = true;
     TVKValueTreeControlBase::isLockable = true;
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
 }
 
 TVKValueReadoutSlider::~TVKValueReadoutSlider()

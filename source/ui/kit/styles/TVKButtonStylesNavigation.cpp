@@ -1,6 +1,7 @@
 #include "ui/kit/styles/TVKButtonStylesNavigation.h"
 
 #include "ui/kit/TVKButton.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/styles/TVKButtonStyleIcons.h"
@@ -89,7 +90,7 @@ TVKBSVantor_LeftBarNavButton::TVKBSVantor_LeftBarNavButton (TVKButton* owner) : 
 {
     // The glow reaches outside the button, which an image buffer would cut.
     if (ownerButton != nullptr)
-        ownerButton->setBufferedToImage (false);
+        TVKCachedComponentImage::setBuffered (*ownerButton, false);
 
     setPlain (true);
     font = TVKFonts::inter10();

@@ -6,6 +6,7 @@
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameterSpec.h"
 #include "services/TVKSessionInfo.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/modulation/matrix/TVKModMatrixIcons.h"
@@ -31,7 +32,7 @@ void setStyleColours (TVKButton& button, juce::Colour a, juce::Colour b, juce::C
 TVKModMatrixPanel::Backplate::Backplate (TVKProcessorInterface* processorToUse, TVKModMatrixPanel& owner)
     : TVKComponent (processorToUse), panel (owner)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
     setInterceptsMouseClicks (false, false);
     shadow->setShadowType (21);
     shadow->setShadowVisible (true);

@@ -5,6 +5,7 @@
 #include "graph/modulation/TVKModulationManager.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKTextToValue.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 
@@ -22,7 +23,7 @@ TVKModMatrixPropertySlider::SliderLayer::SliderLayer (TVKProcessorInterface* pro
                                                       TVKModMatrixPropertySlider& owner)
     : TVKComponent (processorToUse), slider (owner)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
     setInterceptsMouseClicks (false, false);
     thumbShadow.setShadowType (18);
 }

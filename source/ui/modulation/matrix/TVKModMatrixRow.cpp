@@ -6,6 +6,7 @@
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
 #include "services/TVKAnalyticsManager.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/modulation/matrix/TVKModMatrixIcons.h"
 #include "ui/modulation/matrix/TVKModMatrixListBox.h"
@@ -42,7 +43,7 @@ bool isSmallerThanNormal (float value)
 //==============================================================================
 TVKModMatrixRow::Backplate::Backplate (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
-    setBufferedToImage (true);
+    TVKCachedComponentImage::setBuffered (*this, true);
     setInterceptsMouseClicks (false, false);
     shadow->setShadowType (20);
     image = getPlateImage (true);

@@ -309,4 +309,70 @@ TEST_F (RotaryFaces, GearOutlineIsAThirtyTwoPixelNotchedDiscTurningWithTheValue)
 
     EXPECT_GT (differing, 0);
 }
+
+// The shadow renderers a face paints with.
+std::vector<const TVKShadowRenderer*> shadowsOf (const TVKRotaryFaceBase& face)
+{
+    if (const auto* macro = dynamic_cast<const TVKRotaryMacroKnobBase*> (&face))
+        return { &macro->faceShadowA, &macro->faceShadowB, &macro->capShadow };
+    if (const auto* steel = dynamic_cast<const TVKRotarySteelMiniKnob*> (&face))
+        return { &steel->faceShadowA, &steel->faceShadowB, &steel->capShadow };
+    if (const auto* gear = dynamic_cast<const TVKRotaryGearKnob*> (&face))
+        return { &gear->baseShadow, &gear->gearShadow };
+    return {};
+}
+
+// Between whole scales, where the knob lands a fraction of a window pixel off
+// whole ones, a face copies its shadows from pictures kept at the window's
+// pixels, each the size of the pixels it covers and kept from paint to paint:
+// the same face as one whose shadows are resampled at every paint (a context
+// that cannot tell where its pixels land, as every context was before).
+TEST_F (RotaryFaces, BetweenWholeScalesTheShadowsAreKeptAtTheWindowsPixels)
+{
+    struct Case
+    {
+        float scale;
+        juce::Point<float> offset;
+    };
+
+    for (const auto style : { 0, 1, 2, 3 })
+        for (const auto c : { Case { 1.25f, { 0.3f, 0.6f } }, Case { 1.5f, { 0.0f, 0.5f } } })
+        {
+            SCOPED_TRACE (testing::Message() << "style " << style << ", scale " << c.scale);
+            auto& face = *build (style).face;
+            knob.setValue (knob.proportionOfLengthToValue (0.3), juce::dontSendNotification);
+            const auto paint = [&] (juce::Graphics& g)
+            {
+                g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.offset));
+                face.paint (g);
+            };
+            const auto width = (int) std::ceil (c.offset.x + (float) knob.getWidth() * c.scale);
+            const auto height = (int) std::ceil (c.offset.y + (float) knob.getHeight() * c.scale);
+
+            const auto resampled = orvia::test::renderImageUntold (width, height, paint);
+            const auto kept = orvia::test::renderImage (width, height, paint);
+            EXPECT_GT (orvia::test::countInked (kept), width * height / 4);
+            // The framework's resampler steps along each run of pixels from
+            // its start: the kept picture's runs start elsewhere, and round a
+            // level or two differently here and there.
+            EXPECT_LE (orvia::test::largestDifference (kept, resampled), 2);
+
+            const auto shadows = shadowsOf (face);
+            ASSERT_FALSE (shadows.empty());
+            std::vector<const void*> pictures;
+
+            for (const auto* shadow : shadows)
+            {
+                // The device pixels of the knob's area, and a clear one all round.
+                EXPECT_EQ (shadow->getScaledImage().getWidth(), width + 2);
+                EXPECT_EQ (shadow->getScaledImage().getHeight(), height + 2);
+                pictures.push_back (shadow->getScaledImage().getPixelData());
+            }
+
+            (void) orvia::test::renderImage (width, height, paint);
+
+            for (size_t i = 0; i < shadows.size(); ++i)
+                EXPECT_EQ (shadows[i]->getScaledImage().getPixelData(), pictures[i]) << "kept, shadow " << i;
+        }
+}
 } // namespace
