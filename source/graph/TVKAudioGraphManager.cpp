@@ -25,13 +25,6 @@ bool isOnMessageThread()
 }
 } // namespace
 
-void resumeGraphRebuilds (TVKProcessorInterface* processorInterface)
-{
-    if (processorInterface != nullptr)
-        if (auto* manager = processorInterface->getAudioGraphManager())
-            manager->setRebuildsEnabled (true);
-}
-
 void performWithNodeHeld (TVKProcessorInterface* processorInterface, int node, const std::function<void()>& change)
 {
     auto* graph = processorInterface->getAudioGraphManager();
@@ -113,6 +106,12 @@ juce::Array<TVKNodeFace*> TVKAudioGraphManager::getAllNodeFaces()
         result.add (node);
 
     return result;
+}
+
+TVKReadout* TVKAudioGraphManager::getNodeReadout (int node)
+{
+    auto* nodeProcessor = getNodeProcessor (node);
+    return nodeProcessor != nullptr ? nodeProcessor->getReadout() : nullptr;
 }
 
 TVKProcessorGroup* TVKAudioGraphManager::getProcessorGroup (int index)
@@ -405,6 +404,23 @@ void TVKAudioGraphManager::setRebuildsEnabled (bool enabled)
         handleAsyncUpdate();
     else
         triggerAsyncUpdate();
+}
+
+void TVKAudioGraphManager::beginEditing()
+{
+    // Only the outermost edit fades: an inner one must not fade in early.
+    if (openEdits++ == 0 && processor != nullptr)
+        processor->beginChangeWithFadeOut();
+
+    setRebuildsEnabled (false);
+}
+
+void TVKAudioGraphManager::endEditing()
+{
+    setRebuildsEnabled (true);
+
+    if (--openEdits == 0 && processor != nullptr)
+        processor->endChangeAndFadeIn();
 }
 
 void TVKAudioGraphManager::resetGraph()

@@ -14,7 +14,8 @@ struct ChannelLinks;
 
 /** The plug-in's audio graph: the graph with node lookup by number, connection
     editing that keeps the nodes' channel links (from which nodes learn which
-    inputs are modulated), node bypass, the rebuild hold, connections saved to
+    inputs are modulated), node bypass, the rebuild hold (and the editor's
+    edits, which also fade the processor's output), connections saved to
     and loaded from a tree of names, the processor groups and the effects bank,
     listeners told after every rebuild (and, while no host has prepared the
     graph, after every change that would rebuild), and the latency flag.
@@ -45,6 +46,7 @@ public:
     TVKNodeFace* getNodeFace (int node) override;
     juce::Array<TVKProcessorNodeBase*> getAllNodeProcessors() override;
     juce::Array<TVKNodeFace*> getAllNodeFaces() override;
+    TVKReadout* getNodeReadout (int node) override;
     void addConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
                         bool stereo) override;
     void removeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel,
@@ -99,6 +101,10 @@ public:
 
     [[nodiscard]] int getRebuildHold() const noexcept { return rebuildHold.load(); }
 
+protected:
+    void beginEditing() override;
+    void endEditing() override;
+
 private:
     // Serves rebuild requests made off the message thread. Those set a flag
     // instead of posting: a post locks the message queue and may grow it.
@@ -114,6 +120,8 @@ private:
     TVKSafeListenerList<GraphListener> graphListeners;
     bool hasBeenPreparedOnce = false;
     bool destroying = false;
+    // Edits under way (message thread).
+    int openEdits = 0;
     std::atomic<bool> rebuildRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKAudioGraphManager)

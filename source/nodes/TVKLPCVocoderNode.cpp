@@ -7,19 +7,12 @@
 
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKNodeNames.h"
-#include "constants/TVKNodePropertyKeys.h"
 #include "dsp/TVKDspMath.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
-#include "parameters/TVKParameter.h"
 #include "services/TVKGlobalInfo.h"
 
 namespace
 {
-namespace CarrierKeys = TVKConstants::CarrierProcessorKeys;
-
-// The carrier's blur row (0..1) maps to 0..2 s with skew 0.2: 2 v^5.
-const juce::NormalisableRange<float> blurRange { 0.0f, 2.0f, 0.0f, 0.2f, false };
-constexpr std::array<bool, TVKLPCVocoderNode::carrierVoices> voiceEnabledDefaults { true, false, false, false };
 constexpr float defaultResolution = 1.0f;
 constexpr int nominalDecimatedBlock = TVKHalfBandDecimator::defaultNominalBlockSize;
 constexpr float panLimit = 1.0f;
@@ -84,23 +77,11 @@ void TVKLPCVocoderNode::findNeighbours()
     if (graph == nullptr)
         return;
 
-    if (carrierNode == nullptr)
-    {
-        auto* candidate = graph->getNodeProcessor (TVKConstants::carrierProcessorNode);
-
-        if (candidate != nullptr && candidate->getNodeKind() == carrierNodeKind)
-        {
-            carrierNode = candidate;
-
-            for (size_t k = 0; k < carrierVoiceEnabled.size(); ++k)
-                carrierVoiceEnabled[k].referTo (carrierNode->getState(), CarrierKeys::oscEnabled[k],
-                                                voiceEnabledDefaults[k]);
-        }
-    }
+    if (carrier == nullptr)
+        carrier = readoutCast<TVKCarrierReadout> (graph->getNodeReadout (TVKConstants::carrierProcessorNode));
 
     if (voiceChain == nullptr)
-        if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
-            voiceChain = readoutCast<TVKVoiceChainReadout> (node->getReadout());
+        voiceChain = readoutCast<TVKVoiceChainReadout> (graph->getNodeReadout (TVKConstants::pitchDetectionNode));
 }
 
 void TVKLPCVocoderNode::refreshSwitches()
@@ -276,54 +257,31 @@ void TVKLPCVocoderNode::pullParametersForBlock (juce::AudioBuffer<float>& buffer
 }
 
 //==============================================================================
-float TVKLPCVocoderNode::readCarrierRow (int row, float fallback) const noexcept
+int TVKLPCVocoderNode::countEnabledVoices (const SettingsInputs& inputs) noexcept
 {
-    if (carrierNode == nullptr)
-        return fallback;
-
-    auto& handler = carrierNode->getParameterHandler();
-    const auto* parameter = handler.getParameter (row);
-
-    if (parameter == nullptr)
-        return fallback;
-
-    // The value node 26 computed this block: its modulated value, else the ramp's position.
-    const auto normalised =
-        handler.rowHasModulation (row) ? handler.getModulatedValue (row) : parameter->getRampCurrent();
-    const auto plain = parameter->convertToPlain (std::clamp (normalised, 0.0f, 1.0f));
-    return std::isfinite (plain) ? plain : fallback;
+    return static_cast<int> (std::count (inputs.voiceEnabled.begin(), inputs.voiceEnabled.end(), true));
 }
 
-int TVKLPCVocoderNode::countEnabledVoices() const noexcept
+TVKLPCVocoderNode::BalanceGains TVKLPCVocoderNode::computeBalanceGains (const SettingsInputs& inputs) const noexcept
 {
-    int n = 0;
-
-    for (const auto& enabled : carrierVoiceEnabled)
-        n += enabled.get() ? 1 : 0;
-
-    return n;
-}
-
-TVKLPCVocoderNode::BalanceGains TVKLPCVocoderNode::computeBalanceGains (int globalMode) const noexcept
-{
-    if (carrierNode == nullptr || ! carrierNode->isPreparedNode())
+    if (carrier == nullptr || ! inputs.carrierPrepared)
         return { 0.0f, 0.0f };
 
-    if (! TVKVoiceChainReadout::isTrackingMode (globalMode))
+    if (! TVKVoiceChainReadout::isTrackingMode (inputs.globalMode))
         return { 1.0f, 1.0f };
 
     auto weightSum = 0.0f;
     auto panSum = 0.0f;
     int n = 0;
 
-    for (int k = 0; k < carrierVoices; ++k)
+    for (size_t k = 0; k < inputs.voiceEnabled.size(); ++k)
     {
-        if (! carrierVoiceEnabled[static_cast<size_t> (k)].get())
+        if (! inputs.voiceEnabled[k])
             continue;
 
-        const auto weight = readCarrierRow (carrierWeightRow (k), 1.0f);
+        const auto weight = inputs.voiceWeight[k];
         weightSum += weight;
-        panSum += weight * readCarrierRow (carrierPanRow (k), 0.0f);
+        panSum += weight * inputs.voicePan[k];
         ++n;
     }
 
@@ -344,10 +302,10 @@ TVKLPCVocoderNode::BalanceGains TVKLPCVocoderNode::computeBalanceGains (int glob
 
 bool TVKLPCVocoderNode::SettingsInputs::operator== (const SettingsInputs& other) const noexcept
 {
-    return resolution == other.resolution && carrierChanges == other.carrierChanges &&
-           carrierPulls == other.carrierPulls && globalMode == other.globalMode && voiceEnabled == other.voiceEnabled &&
-           carrierPrepared == other.carrierPrepared && carrierPassthrough == other.carrierPassthrough &&
-           modulatorPassthrough == other.modulatorPassthrough;
+    return resolution == other.resolution && globalMode == other.globalMode &&
+           carrierPrepared == other.carrierPrepared && blurSeconds == other.blurSeconds &&
+           voiceEnabled == other.voiceEnabled && voiceWeight == other.voiceWeight && voicePan == other.voicePan &&
+           carrierPassthrough == other.carrierPassthrough && modulatorPassthrough == other.modulatorPassthrough;
 }
 
 TVKLPCVocoderNode::SettingsInputs TVKLPCVocoderNode::readSettingsInputs() const noexcept
@@ -355,16 +313,20 @@ TVKLPCVocoderNode::SettingsInputs TVKLPCVocoderNode::readSettingsInputs() const 
     SettingsInputs inputs;
     inputs.resolution = resolution;
     inputs.globalMode = voiceChain != nullptr ? voiceChain->globalMode.get() : -1;
+    // Without a carrier: no voice, level 1, centred, no blur.
+    inputs.voiceWeight.fill (1.0f);
 
-    for (size_t k = 0; k < inputs.voiceEnabled.size(); ++k)
-        inputs.voiceEnabled[k] = carrierVoiceEnabled[k].get();
-
-    // The carrier's rows move only with a change it counts or a pull of its own.
-    if (carrierNode != nullptr)
+    if (carrier != nullptr)
     {
-        inputs.carrierChanges = carrierNode->getParameterHandler().getChangeCount();
-        inputs.carrierPulls = carrierNode->getPullCount();
-        inputs.carrierPrepared = carrierNode->isPreparedNode();
+        inputs.carrierPrepared = carrier->prepared.get();
+        inputs.blurSeconds = carrier->blurSeconds.get();
+
+        for (size_t k = 0; k < inputs.voiceEnabled.size(); ++k)
+        {
+            inputs.voiceEnabled[k] = carrier->voiceEnabled[k].get();
+            inputs.voiceWeight[k] = carrier->voiceWeight[k].get();
+            inputs.voicePan[k] = carrier->voicePan[k].get();
+        }
     }
 
     inputs.carrierPassthrough = carrierPassthrough.load();
@@ -386,14 +348,13 @@ void TVKLPCVocoderNode::updateVocoderSettings (bool immediate) noexcept
     const auto r = resolution;
     const auto voiceOrder = voiceOrderFor (r);
     const auto carrierOrder = carrierOrderFor (r);
-    const auto blurSeconds = blurRange.convertFrom0to1 (std::clamp (readCarrierRow (carrierBlurRow, 0.0f), 0.0f, 1.0f));
 
     TVKLPCVocoder::Settings settings;
     settings.voiceOrderSeconds = voiceOrder / referenceRate;
     settings.carrierOrderSeconds = carrierOrder / referenceRate;
     settings.bandwidthHz = bandwidthExpansionHz;
     settings.lagWindowHz = lagWindowFor (r);
-    settings.smoothing = smoothingForBlur (blurSeconds);
+    settings.smoothing = smoothingForBlur (inputs.blurSeconds);
     settings.stereoMode = 1;
     settings.orderGainLowDb = 0.0f;
     settings.orderGainHighDb = orderGainHighDb;
@@ -401,19 +362,18 @@ void TVKLPCVocoderNode::updateVocoderSettings (bool immediate) noexcept
     settings.voiceSilenceDb = silenceDb;
     vocoder.setSettings (settings, immediate);
 
-    const auto globalMode = voiceChain != nullptr ? voiceChain->globalMode.get() : -1;
-    const auto enabledVoices = countEnabledVoices();
+    const auto enabledVoices = countEnabledVoices (inputs);
     auto voiceCountDb = 0.0f;
 
     // In Pitch Track several voices are mixed at 1 / sqrt((n + 1) / 2): -5 log10 of that.
-    if (carrierNode != nullptr && globalMode == TVKVoiceChainReadout::pitchTrack && enabledVoices >= 2)
+    if (carrier != nullptr && inputs.globalMode == TVKVoiceChainReadout::pitchTrack && enabledVoices >= 2)
         voiceCountDb = voiceCountDbFactor * 0.5f * std::log10 ((static_cast<float> (enabledVoices) + 1.0f) * 0.5f);
 
     const auto makeupDb =
         (voiceOrder - lowestOrder) * makeupSpanDb / orderSpan (highestVoiceOrder) + makeupLowestDb + voiceCountDb;
     makeupGain.setGainDb (makeupDb, immediate);
 
-    const auto balance = computeBalanceGains (globalMode);
+    const auto balance = computeBalanceGains (inputs);
 
     if (immediate)
     {

@@ -8,6 +8,7 @@
 #include "dsp/TVKLPCVocoder.h"
 #include "dsp/TVKParameterSmoother.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKLPCModelReadout.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 
@@ -22,11 +23,10 @@ class TVKGlobalInfo;
     and the make-up gain; the carrier's blur sets the voice model's smoothing.
     The reported latency is the decimation's plus one analysis frame.
 
-    It reads node 26 through the node base: the carrier's prepared flag, the
-    values of its blur, weight and pan rows as node 26 computed them this
-    block, and its "Osc1Enabled" ... "Osc4Enabled" properties through cached
-    values; the global mode comes from node 24. Without a prepared carrier
-    the node is silent.
+    It follows what node 26 publishes in its readout (prepared, the blur in
+    seconds, each voice's switch, level and pan, as the carrier's block
+    applied them; the graph runs node 26 first) and the global mode in node
+    24's. Without a prepared carrier the node is silent.
 
     Threads: construction, destruction and the developer switches' listener
     on the message thread; prepare where the graph prepares nodes (under the
@@ -39,14 +39,8 @@ public:
     static constexpr int numInputs = 44;
     static constexpr int numOutputs = 2;
     static constexpr int carrierChannel = 2;
-    static constexpr int carrierNodeKind = 3;
     static constexpr int resolutionRow = 0;
-
-    // The carrier's rows read here.
-    static constexpr int carrierBlurRow = 0;
-    static constexpr int carrierVoices = 4;
-    static constexpr int carrierPanRow (int voice) noexcept { return 4 * voice + 2; }
-    static constexpr int carrierWeightRow (int voice) noexcept { return 4 * voice + 4; }
+    static constexpr int carrierVoices = TVKCarrierReadout::numVoices;
 
     static constexpr float referenceRate = 44100.0f;
     static constexpr float lowestOrder = 4.0f;
@@ -134,9 +128,6 @@ private:
     void resetProcessing() noexcept;
     /** Sets the latency; announce tells the graph (not while preparing: the graph reads it after). */
     void reportLatency (bool announce) noexcept;
-    [[nodiscard]] float readCarrierRow (int row, float fallback) const noexcept;
-    [[nodiscard]] BalanceGains computeBalanceGains (int globalMode) const noexcept;
-    [[nodiscard]] int countEnabledVoices() const noexcept;
     [[nodiscard]] static float limitedResolution (float value) noexcept;
 
     double decimatedSampleRate = 44100.0;
@@ -150,26 +141,28 @@ private:
     int gainDelaySize = 1;
     TVKHalfBandDecimator carrierLeftDecimator, carrierRightDecimator;
     TVKHalfBandDecimator voiceLeftDecimator, voiceRightDecimator;
-    TVKProcessorNodeBase* carrierNode = nullptr;
+    const TVKCarrierReadout* carrier = nullptr;
     const TVKVoiceChainReadout* voiceChain = nullptr;
-    std::array<TVKReadOnlyCachedValue<TVKAtomicWrapper<bool>>, carrierVoices> carrierVoiceEnabled;
     float resolution = 1.0f;
     // What updateVocoderSettings read when it last derived the settings: the
     // same again would set every part as it is.
     struct SettingsInputs
     {
         float resolution = 0.0f;
-        std::uint32_t carrierChanges = 0;
-        juce::uint64 carrierPulls = 0;
         int globalMode = 0;
-        std::array<bool, carrierVoices> voiceEnabled {};
         bool carrierPrepared = false;
+        float blurSeconds = 0.0f;
+        std::array<bool, carrierVoices> voiceEnabled {};
+        std::array<float, carrierVoices> voiceWeight {};
+        std::array<float, carrierVoices> voicePan {};
         bool carrierPassthrough = false;
         bool modulatorPassthrough = false;
 
         [[nodiscard]] bool operator== (const SettingsInputs& other) const noexcept;
     };
     [[nodiscard]] SettingsInputs readSettingsInputs() const noexcept;
+    [[nodiscard]] BalanceGains computeBalanceGains (const SettingsInputs& inputs) const noexcept;
+    [[nodiscard]] static int countEnabledVoices (const SettingsInputs& inputs) noexcept;
     SettingsInputs appliedInputs;
     bool appliedInputsValid = false;
     double preparedRate = 0.0;

@@ -49,7 +49,7 @@ constexpr int referenceNoteShiftRow = 3;
 void setNodeProperty (TVKAudioGraphManagerInterface& graph, int node, const juce::Identifier& key,
                       const juce::var& value)
 {
-    if (auto* target = graph.getNodeProcessor (node))
+    if (auto* target = graph.getNodeFace (node))
         target->getState().setProperty (key, value, nullptr);
 }
 } // namespace
@@ -273,7 +273,7 @@ void TVKModulatorInputNode::migrateOtherNodes (TVKAudioGraphManagerInterface& gr
 
     if (isOlderThan (version, "0.1.9"))
         for (const auto destination : { TVKConstants::carrierProcessorNode, TVKConstants::pitchCorrectionNode })
-            if (graph.getNodeProcessor (destination) != nullptr &&
+            if (graph.getNodeFace (destination) != nullptr &&
                 ! graph.isConnected (TVKConstants::midiInputNode, midiChannel, destination, midiChannel))
                 graph.addConnection (TVKConstants::midiInputNode, midiChannel, destination, midiChannel, false);
 
@@ -287,7 +287,7 @@ void TVKModulatorInputNode::migrateLoadedState (TVKAudioGraphManagerInterface& g
     using TVKPresetLoadVersion::isOlderThan;
 
     if (isOlderThan (version, "0.1.2"))
-        for (auto* node : graph.getAllNodeProcessors())
+        for (auto* node : graph.getAllNodeFaces())
             if (node != nullptr && node->getNodeKind() == ringShiftKind)
                 migrateRingShiftFrequency (*node);
 
@@ -296,9 +296,9 @@ void TVKModulatorInputNode::migrateLoadedState (TVKAudioGraphManagerInterface& g
 
     ownState.setProperty (Keys::gateSpeedMode, defaultGateSpeedMode, nullptr);
 
-    if (auto* pitchDetection = graph.getNodeProcessor (TVKConstants::pitchDetectionNode))
+    if (auto* pitchDetection = graph.getNodeFace (TVKConstants::pitchDetectionNode))
     {
-        auto* referenceNote = pitchDetection->getParameterHandler().getParameter (referenceNoteShiftRow);
+        auto* referenceNote = pitchDetection->getRowParameter (referenceNoteShiftRow);
 
         if (referenceNote == nullptr || ! referenceNote->getSpec().currentMappingKey.isValid())
             return;
@@ -314,9 +314,9 @@ void TVKModulatorInputNode::migrateLoadedState (TVKAudioGraphManagerInterface& g
     }
 }
 
-void TVKModulatorInputNode::migrateRingShiftFrequency (TVKProcessorNodeBase& ringShiftNode)
+void TVKModulatorInputNode::migrateRingShiftFrequency (TVKNodeFace& ringShiftNode)
 {
-    auto* frequency = ringShiftNode.getParameterHandler().getParameter (ringShiftFrequencyRow);
+    auto* frequency = ringShiftNode.getRowParameter (ringShiftFrequencyRow);
 
     if (frequency == nullptr || ! frequency->getSpec().currentMappingKey.isValid())
         return;

@@ -18,7 +18,8 @@ class TVKAudioGraphManagerInterface;
     input gain on the voice (channels 0 and 1), copies of the result for the
     carrier (2, 3) and the pitch detector (4, 5), the raw input for the dry
     path (6, 7) and the freeze events (8). It also carries the migrations of
-    older presets that reach other nodes' states and the graph's connections.
+    older presets that reach other nodes' states (through their faces) and
+    the graph's connections.
     Its readout holds the output meters of the input gain's knob, which the
     names "OUTPUT_AMP_LEFT" and "OUTPUT_AMP_RIGHT" also reach.
 
@@ -64,7 +65,7 @@ public:
     static void migrateLoadedState (TVKAudioGraphManagerInterface& graph, juce::ValueTree& ownState,
                                     const juce::String& version);
     /** One ring-shift node's frequency row from the older mapping numbering. */
-    static void migrateRingShiftFrequency (TVKProcessorNodeBase& ringShiftNode);
+    static void migrateRingShiftFrequency (TVKNodeFace& ringShiftNode);
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;

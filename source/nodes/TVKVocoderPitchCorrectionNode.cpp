@@ -90,11 +90,8 @@ void TVKVocoderPitchCorrectionNode::findVoiceChain()
     {
         if (auto* graph = processor->getAudioGraphManager())
         {
-            if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
-            {
-                voiceChain = readoutCast<TVKVoiceChainReadout> (node->getReadout());
-                voiceChainNode = voiceChain != nullptr ? node : nullptr;
-            }
+            voiceChain = readoutCast<TVKVoiceChainReadout> (graph->getNodeReadout (TVKConstants::pitchDetectionNode));
+            voiceChainNode = voiceChain != nullptr ? graph->getNodeFace (TVKConstants::pitchDetectionNode) : nullptr;
         }
     }
 }

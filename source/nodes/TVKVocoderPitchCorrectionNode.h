@@ -92,8 +92,8 @@ private:
     void writeEnvelopeSettings() noexcept;
     [[nodiscard]] bool isCorrecting() const noexcept;
 
-    // Node 24: its readout, and its tree while it has published nothing of its present state.
-    TVKProcessorNodeBase* voiceChainNode = nullptr;
+    // Node 24: its readout, and its tree (through its face) while it has published nothing of its present state.
+    TVKNodeFace* voiceChainNode = nullptr;
     const TVKVoiceChainReadout* voiceChain = nullptr;
     TVKPitchCorrectionRetuner retuner;
     TVKPhaseVocoderDoneRight vocoder { true };

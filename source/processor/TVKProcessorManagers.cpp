@@ -96,7 +96,7 @@ TVKProcessorManagers::TVKProcessorManagers() : juce::AudioProcessor (makeBusesPr
 
     // The interface's promise from here on: no getter answers null.
     jassert (getAudioProcessor() != nullptr && getProcessingSettings() != nullptr &&
-             getActionableIssueManager() != nullptr && getAudioGraphManager() != nullptr &&
+             getActionableIssueManager() != nullptr && getAudioGraphManager() != nullptr && getGraphFace() != nullptr &&
              getGlobalInfo() != nullptr && getMessageManager() != nullptr && getModulationManager() != nullptr &&
              getParameterManager() != nullptr && getPresetManager() != nullptr && getRequestManager() != nullptr &&
              getAnalyticsManager() != nullptr && getSessionInfo() != nullptr && getThreadPoolManager() != nullptr &&
@@ -273,6 +273,11 @@ TVKLogger* TVKProcessorManagers::getLogger()
     return logger.get();
 }
 TVKAudioGraphManagerInterface* TVKProcessorManagers::getAudioGraphManager()
+{
+    return audioGraphManager.get();
+}
+
+TVKGraphFace* TVKProcessorManagers::getGraphFace()
 {
     return audioGraphManager.get();
 }

@@ -57,6 +57,7 @@ public:
     TVKProcessingSettings* getProcessingSettings() override;
     TVKActionableIssueManager* getActionableIssueManager() override;
     TVKAudioGraphManagerInterface* getAudioGraphManager() override;
+    TVKGraphFace* getGraphFace() override;
     TVKGlobalInfo* getGlobalInfo() override;
     TVKMessageManagerInterface* getMessageManager() override;
     TVKModulationManager* getModulationManager() override;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "NodeTestSupport.h"
 #include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
@@ -159,6 +162,8 @@ TEST_F (GraphManagerTest, LookupsFailQuietly)
     EXPECT_EQ (manager.getEffectsBank (1), nullptr);
     EXPECT_FALSE (manager.isNodeBypassed (1));
     EXPECT_FALSE (manager.isInputConnected (23, 99));
+    EXPECT_EQ (manager.getNodeReadout (1), nullptr);
+    EXPECT_EQ (manager.getNodeReadout (166), nullptr);
 }
 
 TEST_F (GraphManagerTest, ConnectionsSurviveASaveAndLoadByName)
@@ -357,4 +362,60 @@ TEST (GraphManagerLifetimeTest, ANotificationQueuedBeforeDestructionLogsOnce)
 
     pumpMessages (100);
     EXPECT_GE (countLogLines (line), before + 1);
+}
+
+namespace
+{
+// Notes the processor's fades with the rebuilds the graph has made by then.
+class FadeRecordingProcessor final : public StubProcessorInterface
+{
+public:
+    void beginChangeWithFadeOut() override { fades.push_back ("out after " + std::to_string (rebuilds())); }
+    void endChangeAndFadeIn() override { fades.push_back ("in after " + std::to_string (rebuilds())); }
+
+    int rebuilds() const { return graph != nullptr ? graph->rebuildCount : -1; }
+
+    CountingGraphManager* graph = nullptr;
+    std::vector<std::string> fades;
+};
+} // namespace
+
+// An edit fades out and holds rebuilds while it lasts; its end rebuilds once,
+// then fades in. An edit inside it leaves both to the outer one.
+TEST (GraphEditTest, FadesAndHoldsRebuildsAndRebuildsOnceAtItsEnd)
+{
+    FadeRecordingProcessor processor;
+    CountingGraphManager manager (&processor);
+    processor.graph = &manager;
+    processor.graphManager = &manager;
+    manager.setPlayConfigDetails (2, 2, 44100.0, 512);
+
+    using IO = Graph::AudioGraphIOProcessor;
+    manager.addNode (std::make_unique<IO> (IO::audioInputNode),
+                     static_cast<juce::uint32> (TVKConstants::audioInputNode));
+    for (const int n : { 23, 24 })
+        manager.addNode (std::make_unique<TestNode> (n, TVKChannelMaps::getNodeKind (n), 2, 2, &processor),
+                         static_cast<juce::uint32> (n));
+    manager.prepareToPlay (44100.0, 512);
+    const auto before = manager.rebuildCount;
+    const auto after = [before] (int more) { return std::to_string (before + more); };
+
+    TVKGraphFace& face = *processor.getGraphFace();
+    {
+        const auto edit = face.beginEdit();
+        manager.addConnection (1, 0, 23, 0, true);
+        {
+            const auto inner = face.beginEdit();
+            manager.addConnection (23, 0, 24, 0, true);
+        }
+        manager.removeConnection (1, 0, 23, 0, true);
+        EXPECT_EQ (manager.rebuildCount, before);
+        EXPECT_NE (manager.getRebuildHold(), 0);
+        EXPECT_EQ (processor.fades, (std::vector<std::string> { "out after " + after (0) }));
+    }
+
+    EXPECT_EQ (processor.fades, (std::vector<std::string> { "out after " + after (0), "in after " + after (1) }));
+    EXPECT_EQ (manager.getRebuildHold(), 0);
+    EXPECT_TRUE (manager.isConnected (23, 1, 24, 1));
+    EXPECT_FALSE (manager.isInputConnected (23, 0));
 }

@@ -5,7 +5,7 @@
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/NodeTestSupport.h"
+#include "nodes/CarrierStandIn.h"
 #include "nodes/TVKLPCVocoderNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "orvia_test/NodeTestGraph.h"
@@ -20,18 +20,7 @@ using namespace orvia::test;
 namespace
 {
 constexpr int resolutionIndex = 89;
-constexpr int blurIndex = 63;
 constexpr int sidechainLeft = 2;
-
-int panIndex (int voice)
-{
-    return blurIndex + 4 * voice + 2;
-}
-
-int weightIndex (int voice)
-{
-    return blurIndex + 4 * voice + 4;
-}
 
 /** Node 24 (the global mode), a pass-through stand-in for the carrier at 26
     and node 28: the main input is the voice, the sidechain the carrier. */
@@ -39,11 +28,9 @@ struct VocoderGraph
 {
     explicit VocoderGraph (double rate = 44100.0)
         : detector (graph.add (std::make_unique<TVKPitchDetectionNode> (graph.interface()))),
-          carrier (graph.add (std::make_unique<TestNode> (
-              TVKConstants::carrierProcessorNode, TVKLPCVocoderNode::carrierNodeKind, 926, 2, graph.interface()))),
+          carrier (graph.add (std::make_unique<CarrierStandIn> (graph.interface()))),
           node (graph.add (std::make_unique<TVKLPCVocoderNode> (graph.interface())))
     {
-        carrier.recordEvents = false;
         graph.connectStereo (NodeTestGraph::audioInput, sidechainLeft, TVKConstants::carrierProcessorNode, 0);
         graph.connectStereo (TVKConstants::carrierProcessorNode, 0, TVKConstants::lpcVocoderNode,
                              TVKLPCVocoderNode::carrierChannel);
@@ -63,7 +50,14 @@ struct VocoderGraph
     {
         size_t k = 0;
         for (const auto on : enabled)
-            carrier.getState().setProperty (TVKConstants::CarrierProcessorKeys::oscEnabled[k++], on, nullptr);
+            carrier.readout.voiceEnabled[k++].set (on);
+    }
+
+    /** What the carrier publishes of one voice. */
+    void setVoice (int voice, float weight, float pan)
+    {
+        carrier.readout.voiceWeight[static_cast<size_t> (voice)].set (weight);
+        carrier.readout.voicePan[static_cast<size_t> (voice)].set (pan);
     }
 
     void setMode (int mode)
@@ -91,7 +85,7 @@ struct VocoderGraph
 
     NodeTestGraph graph;
     TVKPitchDetectionNode& detector;
-    TestNode& carrier;
+    CarrierStandIn& carrier;
     TVKLPCVocoderNode& node;
 };
 
@@ -201,12 +195,12 @@ TEST (LPCVocoderNode, LPCResolutionSetsTheOrdersTheLagWindowAndTheMakeupGain)
         EXPECT_EQ (settings.bandwidthHz, 5.0f);
     }
 
-    // The carrier's blur smooths the voice model: none at 0, one hop of 2 s at full blur.
+    // The carrier's blur smooths the voice model: none at 0 s, one hop of 2 s at 2 s.
     VocoderGraph g;
-    g.setPlain (blurIndex, 0.0f);
+    g.carrier.readout.blurSeconds.set (0.0f);
     g.settle();
     EXPECT_EQ (g.node.getVocoder().settings.smoothing, 1.0f);
-    g.setPlain (blurIndex, 1.0f);
+    g.carrier.readout.blurSeconds.set (2.0f);
     g.settle();
     EXPECT_NEAR (g.node.getVocoder().settings.smoothing, 1.0f - std::exp (-0.007739985f / 2.0f), 1.0e-6f);
 }
@@ -262,10 +256,7 @@ TEST (LPCVocoderNode, BalanceGainsFollowTheCarriersEnabledVoicesTheirWeightsAndP
         g.setMode (c.mode);
         g.enableVoices (c.enabled);
         for (int k = 0; k < 4; ++k)
-        {
-            g.setPlain (weightIndex (k), 1.0f);
-            g.setPlain (panIndex (k), c.pan);
-        }
+            g.setVoice (k, 1.0f, c.pan);
         g.settle();
 
         const auto gains = g.node.getBalanceGainTargets();
@@ -299,11 +290,10 @@ TEST (LPCVocoderNode, ABalanceChangeReachesTheOutputExactlyTheGainDelayLater)
         VocoderGraph g;
         g.setMode (TVKPitchDetectionNode::pitchTrack);
         g.enableVoices ({ true, false, false, false });
-        g.setPlain (weightIndex (0), 1.0f);
-        g.setPlain (panIndex (0), 0.0f);
+        g.setVoice (0, 1.0f, 0.0f);
         const auto before = g.render (part (voice, 0, changeAt), part (carrier, 0, changeAt));
         if (moved == 1)
-            g.setPlain (panIndex (0), 1.0f);
+            g.setVoice (0, 1.0f, 1.0f);
         const auto after = g.render (part (voice, changeAt, length), part (carrier, changeAt, length));
         ASSERT_GT (g.node.getGainDelaySamples(), 0);
         outputs[moved].setSize (2, length);

@@ -3,6 +3,7 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/NodeTestSupport.h"
+#include "nodes/CarrierStandIn.h"
 #include "nodes/TVKLPCVocoderNode.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
@@ -44,9 +45,7 @@ void pickPitchSettings (TVKPitchDetectionNode& detector, ParameterPicker& p, boo
     and carrier differ. */
 void wireVocoder (NodeTestGraph& graph, TVKLPCVocoderNode&)
 {
-    auto& carrier = graph.add (std::make_unique<TestNode> (
-        TVKConstants::carrierProcessorNode, TVKLPCVocoderNode::carrierNodeKind, 926, 2, graph.interface()));
-    carrier.recordEvents = false;
+    graph.add (std::make_unique<CarrierStandIn> (graph.interface()));
     graph.connect (NodeTestGraph::audioInput, 1, TVKConstants::carrierProcessorNode, 0);
     graph.connect (NodeTestGraph::audioInput, 0, TVKConstants::carrierProcessorNode, 1);
     graph.connectStereo (TVKConstants::carrierProcessorNode, 0, TVKConstants::lpcVocoderNode,

@@ -1,5 +1,6 @@
 #include "support/StubProcessorInterface.h"
 
+#include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "messaging/TVKMessageManager.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKGlobalInfo.h"
@@ -42,5 +43,10 @@ StubProcessorInterface::~StubProcessorInterface()
     kit->logger.reset();
     kit->settings.reset();
     kit->bus.reset();
+}
+
+TVKGraphFace* StubProcessorInterface::getGraphFace()
+{
+    return graphManager;
 }
 } // namespace orvia::test

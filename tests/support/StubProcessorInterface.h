@@ -44,6 +44,8 @@ public:
     TVKProcessingSettings* getProcessingSettings() override { return processingSettings; }
     TVKActionableIssueManager* getActionableIssueManager() override { return issueManager; }
     TVKAudioGraphManagerInterface* getAudioGraphManager() override { return graphManager; }
+    /** graphManager as the editor sees it. */
+    TVKGraphFace* getGraphFace() override;
     TVKGlobalInfo* getGlobalInfo() override { return globalInfo; }
     TVKMessageManagerInterface* getMessageManager() override { return messageManager; }
     TVKModulationManager* getModulationManager() override { return modulationManager; }

@@ -10,8 +10,10 @@
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
+#include "messaging/TVKMessageManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
+#include "parameters/TVKParameterSpec.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKLogger.h"
 
@@ -314,6 +316,122 @@ TVKDepthModulationConnection TVKModulationManager::disconnectDepthModulator (int
 }
 
 //==============================================================================
+TVKModulationConnection TVKModulationManager::moveConnection (const TVKModulationConnection& from, int m, int p, int d)
+{
+    const auto complete = m >= 0 && p >= 0;
+    const auto withDepth = complete && d >= 0;
+    auto amount = from.amount;
+    auto depthRange = from.depthRange;
+
+    if (from.valid && ! from.hasDepthModulation && withDepth)
+    {
+        amount = 0.0f;
+        depthRange = from.amount;
+    }
+    else if (complete && ! withDepth && from.hasDepthModulation)
+    {
+        amount = from.depthRange;
+        depthRange = 0.0f;
+    }
+
+    if (from.valid && isModulatorConnected (from.parameter, from.modulator))
+        (void) disconnectModulator (from.parameter, from.modulator);
+
+    if (complete)
+    {
+        connectModulator (p, m, false);
+        setModulationBypassed (p, m, from.bypassed);
+        setModulationBipolar (p, m, from.bipolar);
+        setModulationAmount (p, m, amount);
+        setModulationRemapSkew (p, m, from.remapSkew);
+
+        if (withDepth)
+        {
+            connectDepthModulator (p, d, m, false, false);
+            setDepthModulationRange (p, m, depthRange);
+        }
+
+        if (auto* parameter = processor->getParameterManager()->getParameter (p))
+            parameter->sendModulatorConnectionChangedMessage (m);
+    }
+
+    return { complete, m, p, amount, from.bypassed, from.bipolar, from.remapSkew, d, depthRange, withDepth };
+}
+
+void TVKModulationManager::swapModulatorNode (int oldNode, int newNode)
+{
+    const auto h = TVKModulation::modulatorForNode (oldNode);
+    const auto m = TVKModulation::modulatorForNode (newNode);
+
+    graph().setRebuildsEnabled (false);
+
+    if (h >= 0 && m >= 0 && h != m)
+    {
+        for (int i = 0; i < TVKConstants::numHostParameters; ++i)
+        {
+            if (! getParameterSpec (i).isModulatable)
+                continue;
+
+            if (isModulatorConnected (i, h))
+            {
+                const auto old = disconnectModulator (i, h);
+                connectModulator (i, m, true);
+                setModulationAmount (i, m, old.amount);
+                setModulationBypassed (i, m, old.bypassed);
+                setModulationBipolar (i, m, old.bipolar);
+                setModulationRemapSkew (i, m, old.remapSkew);
+
+                if (old.hasDepthModulation && TVKModulation::isModulator (old.depthModulator))
+                {
+                    connectDepthModulator (i, old.depthModulator, m, false, true);
+                    setDepthModulationRange (i, m, old.depthRange);
+                }
+            }
+
+            for (int j = 0; j < TVKModulation::numModulators; ++j)
+            {
+                if (j == h || ! isModulatorConnected (i, j))
+                    continue;
+
+                const auto target = getConnection (i, j);
+
+                if (! target.hasDepthModulation || target.depthModulator != h)
+                    continue;
+
+                // Taking the depth source off moves its range into the amount: put the user's amount back.
+                const auto amount = getModulationAmount (i, j);
+                const auto depth = disconnectDepthModulator (i, h, j);
+                connectDepthModulator (i, m, j, false, true);
+                setDepthModulationRange (i, j, depth.depthRange);
+                setModulationAmount (i, j, amount);
+            }
+        }
+    }
+
+    graph().setRebuildsEnabled (true);
+
+    if (auto* node = graph().getNodeProcessor (oldNode))
+        node->resetToDefaults();
+
+    matrixState->migrateModulator (h, m);
+    processor->getMessageManager()->postMessage (TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED, oldNode, newNode);
+}
+
+bool TVKModulationManager::resetModulator (int m)
+{
+    const auto nodeNumber = TVKModulation::nodeForModulator (m);
+    auto* node = graph().getNodeProcessor (nodeNumber);
+
+    if (node == nullptr)
+        return false;
+
+    processor->beginChangeWithFadeOut();
+    node->resetToDefaults();
+    processor->getMessageManager()->postMessage (TVKMessageNames::MODULATOR_RESET, nodeNumber);
+    processor->endChangeAndFadeIn();
+    return true;
+}
+
 TVKModulationConnection TVKModulationManager::getConnection (int p, int m)
 {
     TVKModulationConnection record;

@@ -129,6 +129,26 @@ public:
     TVKModulationConnection disconnectModulator (int p, int m);
     TVKDepthModulationConnection disconnectDepthModulator (int p, int source, int target);
 
+    /** Makes the connection `from` (possibly one not yet made, as a matrix row
+        being filled in holds it) into modulator m's connection to parameter p
+        with depth source d (-1 for none), keeping its bypass, polarity and
+        skew: the amount becomes the depth range when a depth source comes, and
+        the range the amount when it goes. With m or p -1 it only disconnects.
+        Returns the connection as made (invalid when incomplete). */
+    TVKModulationConnection moveConnection (const TVKModulationConnection& from, int m, int p, int d);
+
+    /** A modulator slot now runs node newNode instead of oldNode: every
+        connection of the old node's modulator (amounts, shape, depth sources,
+        and its place as a depth source) passes to the new one in one rebuild,
+        the old node returns to its defaults, the matrix's view of it moves
+        along, and "MODULATOR_SLOT_NODE_SWAPPED" is posted with both nodes. */
+    void swapModulatorNode (int oldNode, int newNode);
+
+    /** Modulator m's node back to its defaults with the output faded out, and
+        "MODULATOR_RESET" posted with the node. False, doing nothing, for an
+        index that names no node. */
+    bool resetModulator (int m);
+
     [[nodiscard]] TVKModulationConnection getConnection (int p, int m);
     [[nodiscard]] bool canConnect (int p, int m);
     [[nodiscard]] std::vector<int> getConnectedModulators (int p);

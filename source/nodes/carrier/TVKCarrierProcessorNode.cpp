@@ -16,6 +16,7 @@ namespace
 namespace Keys = TVKConstants::CarrierProcessorKeys;
 
 constexpr std::array<bool, TVKCarrierProcessor::numHarmonyVoices> defaultEnabled { true, false, false, false };
+static_assert (TVKCarrierReadout::numVoices == TVKCarrierProcessor::numHarmonyVoices);
 
 // Held well inside int before converting: modulation may push a row anywhere.
 int roundToEven (float x) noexcept
@@ -48,11 +49,8 @@ void TVKCarrierProcessorNode::findVoiceChain()
     {
         if (auto* graph = processor->getAudioGraphManager())
         {
-            if (auto* node = graph->getNodeProcessor (TVKConstants::pitchDetectionNode))
-            {
-                voiceChain = readoutCast<TVKVoiceChainReadout> (node->getReadout());
-                voiceChainNode = voiceChain != nullptr ? node : nullptr;
-            }
+            voiceChain = readoutCast<TVKVoiceChainReadout> (graph->getNodeReadout (TVKConstants::pitchDetectionNode));
+            voiceChainNode = voiceChain != nullptr ? graph->getNodeFace (TVKConstants::pitchDetectionNode) : nullptr;
         }
     }
 }
@@ -89,7 +87,15 @@ void TVKCarrierProcessorNode::prepareToPlay (double sampleRate, int maximumBlock
     findVoiceChain();
     carrier->settings.oscillatorMode = juce::jlimit (1, 15, oscillatorMode.get());
     carrier->prepare (static_cast<float> (sampleRate), static_cast<float> (maximumBlockSize));
+    publishVocoderSettings();
     finishPrepare();
+    readout.prepared.set (true);
+}
+
+void TVKCarrierProcessorNode::releaseResources()
+{
+    readout.prepared.set (false);
+    TVKProcessorNodeBase::releaseResources();
 }
 
 void TVKCarrierProcessorNode::applyParametersImmediately()
@@ -371,6 +377,34 @@ void TVKCarrierProcessorNode::publishReadout() noexcept
 
     readout.heldPitchClasses.set (held);
     readout.soundingPitchClasses.set (sounding);
+    publishVocoderSettings();
+}
+
+float TVKCarrierProcessorNode::appliedRowValue (int row, float fallback) noexcept
+{
+    auto& handler = getParameterHandler();
+    const auto* parameter = handler.getParameter (row);
+
+    if (parameter == nullptr)
+        return fallback;
+
+    const auto normalised =
+        handler.rowHasModulation (row) ? handler.getModulatedValue (row) : parameter->getRampCurrent();
+    const auto plain = parameter->convertToPlain (std::clamp (normalised, 0.0f, 1.0f));
+    return std::isfinite (plain) ? plain : fallback;
+}
+
+void TVKCarrierProcessorNode::publishVocoderSettings() noexcept
+{
+    readout.blurSeconds.set (lpcBlurRange.convertFrom0to1 (std::clamp (appliedRowValue (blurRow, 0.0f), 0.0f, 1.0f)));
+
+    for (int k = 0; k < TVKCarrierReadout::numVoices; ++k)
+    {
+        const auto i = static_cast<size_t> (k);
+        readout.voiceEnabled[i].set (oscEnabled[i].get());
+        readout.voiceWeight[i].set (appliedRowValue (weightRow (k), 1.0f));
+        readout.voicePan[i].set (appliedRowValue (panRow (k), 0.0f));
+    }
 }
 
 void TVKCarrierProcessorNode::renderCarrier (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

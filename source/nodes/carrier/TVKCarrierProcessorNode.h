@@ -20,9 +20,12 @@
     Inputs: 0-1 sidechain (the output is written over them), 2-3 the voice,
     4 the pitch in Hz, 5 freeze events, then the modulation channels of the 23
     parameter rows. The global mode, scale and retune settings come from node
-    24: in its readout on the audio thread, in its state tree on the message
-    thread. Its own readout shows the retune display's notes and the held and
-    sounding pitch classes after every block.
+    24: in its readout on the audio thread, in its state tree (through its
+    face) on the message thread. Its own readout shows the retune display's
+    notes and the held and sounding pitch classes after every block, and what
+    the LPC vocoder follows of it after every prepare and block: the blur in
+    seconds (its range is the carrier's alone) and the voices' switches,
+    levels and pans.
 
     Threads: construction, bindStateValues, handleMessage, the interval-mapping
     validation and destruction on the message thread; prepare where the graph
@@ -63,6 +66,7 @@ public:
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
     void storeStateToTree() override {}
     void prepareForStateLoad() override {}
     void validateLoadedState (bool fromHostSession) override
@@ -89,12 +93,11 @@ public:
     [[nodiscard]] TVKCarrierProcessor& getProcessor() noexcept { return *carrier; }
     [[nodiscard]] const TVKCarrierProcessor& getProcessor() const noexcept { return *carrier; }
     /** Node 24, whose settings the carrier follows; null while the graph holds none. */
-    [[nodiscard]] TVKProcessorNodeBase* getVoiceChainNode() const noexcept { return voiceChainNode; }
+    [[nodiscard]] TVKNodeFace* getVoiceChainNode() const noexcept { return voiceChainNode; }
     [[nodiscard]] bool isOscillatorEnabled (int voice) const noexcept
     {
         return oscEnabled[static_cast<size_t> (voice)].get();
     }
-    [[nodiscard]] const juce::NormalisableRange<float>& getBlurRange() const noexcept { return lpcBlurRange; }
 
 protected:
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -104,14 +107,20 @@ private:
     void findVoiceChain();
     void renderCarrier (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void publishReadout() noexcept;
+    /** What the LPC vocoder follows, into the readout. */
+    void publishVocoderSettings() noexcept;
+    /** A row's plain value as this block applied it: modulated, or the ramp's position. */
+    [[nodiscard]] float appliedRowValue (int row, float fallback) noexcept;
     void scanFreeze (const float* freeze, int numSamples) noexcept;
     void updateMidiVoices (int numSamples, bool modeChanged) noexcept;
 
     std::unique_ptr<TVKCarrierProcessor> carrier;
-    TVKProcessorNodeBase* voiceChainNode = nullptr;
+    // Node 24's readout on the audio thread, its state (through its face) on the message thread.
     const TVKVoiceChainReadout* voiceChain = nullptr;
+    TVKNodeFace* voiceChainNode = nullptr;
     TVKCarrierReadout readout;
-    juce::NormalisableRange<float> lpcBlurRange { 0.0f, 2.0f, 0.0f, 0.2f, false };
+    // The blur row's 0..1 in seconds, with skew 0.2: 2 v^5.
+    const juce::NormalisableRange<float> lpcBlurRange { 0.0f, 2.0f, 0.0f, 0.2f, false };
     // Written by the block and by the preset-load message.
     std::atomic<int> lastScaleType { -1000 };
     std::atomic<int> lastGlobalSynthMode { 4 };

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <array>
+
 #include "nodes/readouts/TVKReadout.h"
 
 /** What the carrier node (26) shows: the retune display's notes and the
     keyboard's lit keys, as of its last block. Notes are MIDI note numbers
-    less the reference shift, -1 when there is none. */
+    less the reference shift, -1 when there is none.
+
+    It also holds what the LPC vocoder (28), which the graph runs after it,
+    follows of the carrier, as of the carrier's last prepare or block:
+    whether it is prepared, its blur in seconds and each voice's switch,
+    level and pan (the values its block applied, modulation included). */
 struct TVKCarrierReadout final : TVKReadout
 {
     static constexpr auto readoutKind = TVKReadoutKind::carrier;
     static constexpr int numPitchClasses = 12;
+    static constexpr int numVoices = 4;
 
     TVKCarrierReadout() noexcept : TVKReadout (readoutKind) {}
 
@@ -33,6 +41,14 @@ struct TVKCarrierReadout final : TVKReadout
     /** Bit p: pitch class p is held in MIDI ("MIDI Track"), or sounds on a synthesiser voice ("MIDI Instrument"). */
     TVKReadoutValue<int> heldPitchClasses { 0 };
     TVKReadoutValue<int> soundingPitchClasses { 0 };
+
+    TVKReadoutValue<bool> prepared { false };
+    /** The voice model's smoothing time, 0 to 2 s. */
+    TVKReadoutValue<float> blurSeconds { 0.0f };
+    std::array<TVKReadoutValue<bool>, numVoices> voiceEnabled { true, false, false, false };
+    /** Each voice's level (0 to 2) and pan (-1 left to 1 right). */
+    std::array<TVKReadoutValue<float>, numVoices> voiceWeight { 1.0f, 1.0f, 1.0f, 1.0f };
+    std::array<TVKReadoutValue<float>, numVoices> voicePan { 0.0f, 0.0f, 0.0f, 0.0f };
 
 private:
     [[nodiscard]] static bool hasBit (int mask, int pitchClass) noexcept

@@ -8,8 +8,9 @@
     with copyLatest) and meter slots, and writes it as it processes: a few
     relaxed stores per block, never per sample. The editor finds them by node
     number through the processor's TVKReadoutProvider and casts them with
-    readoutCast, checked against the kind tag; the nodes that follow node 24's
-    settings read its readout the same way.
+    readoutCast, checked against the kind tag; a node that follows another
+    (node 24's settings, the carrier's for the LPC vocoder) finds that one's
+    readout by number through the graph and reads it the same way.
 
     Threads: the owning node writes its readout on the audio thread (and where
     the graph prepares it, under its lock); any thread may read the values. A

@@ -13,6 +13,7 @@ class AudioFormatManager;
 class TVKProcessingSettings;
 class TVKActionableIssueManager;
 class TVKAudioGraphManagerInterface;
+class TVKGraphFace;
 class TVKGlobalInfo;
 class TVKMessageManagerInterface;
 class TVKModulationManager;
@@ -54,6 +55,8 @@ public:
     virtual TVKProcessingSettings* getProcessingSettings() = 0;
     virtual TVKActionableIssueManager* getActionableIssueManager() = 0;
     virtual TVKAudioGraphManagerInterface* getAudioGraphManager() = 0;
+    /** The same graph as the editor sees and edits it. */
+    virtual TVKGraphFace* getGraphFace() = 0;
     virtual TVKGlobalInfo* getGlobalInfo() = 0;
     virtual TVKMessageManagerInterface* getMessageManager() = 0;
     virtual TVKModulationManager* getModulationManager() = 0;

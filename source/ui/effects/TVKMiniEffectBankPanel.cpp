@@ -30,7 +30,7 @@ TVKMiniEffectBankPanel::TVKMiniEffectBankPanel (TVKProcessorInterface* processor
     bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (scrollThumbColour));
     bar.setLookAndFeel (&scrollBarLook);
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->addGraphListener (this);
 
     rebuildRows();
@@ -42,7 +42,7 @@ TVKMiniEffectBankPanel::~TVKMiniEffectBankPanel()
     // The viewport outlives this panel's members.
     viewport.getVerticalScrollBar().setLookAndFeel (nullptr);
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->removeGraphListener (this);
 
     slots.clear();
@@ -55,7 +55,7 @@ TVKMiniEffectBankPanel::~TVKMiniEffectBankPanel()
 juce::Array<TVKProcessorGroupFace*> TVKMiniEffectBankPanel::groupsInBankOrder() const
 {
     juce::Array<TVKProcessorGroupFace*> groups;
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
 
     if (effectsBank == nullptr || graph == nullptr)
         return groups;
@@ -109,7 +109,7 @@ void TVKMiniEffectBankPanel::releaseChangedRow (TVKMiniEffectGroupPanel& row)
     if (panel == nullptr)
         return;
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         if (auto* node = graph->getNodeFace (panel->nodeID))
             node->resetToDefaults();
 
@@ -246,15 +246,14 @@ void TVKMiniEffectBankPanel::slotsReordered (const std::vector<TVKDraggableSlot*
     if (effectsBank == nullptr)
         return;
 
-    processor->beginChangeWithFadeOut();
     juce::Array<int> order;
 
     for (auto* row : newOrder)
         if (auto* slotRow = dynamic_cast<TVKMiniEffectGroupPanel*> (row); slotRow != nullptr && slotRow->getGroup())
             order.add (slotRow->getGroup()->getGroupIndex());
 
+    const auto edit = processor->getGraphFace()->beginEdit();
     effectsBank->setSlotOrder (order);
-    processor->endChangeAndFadeIn();
 }
 
 void TVKMiniEffectBankPanel::slotCopied (TVKDraggableSlot* target, TVKDraggableSlot* source)
@@ -268,7 +267,7 @@ void TVKMiniEffectBankPanel::slotCopied (TVKDraggableSlot* target, TVKDraggableS
     auto* to = targetRow->getGroup();
     auto* from = sourceRow->getGroup();
 
-    processor->beginChangeWithFadeOut();
+    const auto edit = processor->getGraphFace()->beginEdit();
 
     // Makes the target the source's kind, copies the settings and the bypass
     // and posts "PROCESSOR_GROUP_COPIED_SETTINGS" with the target's index.
@@ -277,13 +276,11 @@ void TVKMiniEffectBankPanel::slotCopied (TVKDraggableSlot* target, TVKDraggableS
         TVKProcessorAccess access (processor);
         (void) to->pasteGroupSettings (access, *from, false);
     }
-
-    processor->endChangeAndFadeIn();
 }
 
 void TVKMiniEffectBankPanel::addEffect (int nodeKind)
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
 
     if (graph == nullptr || effectsBank == nullptr)
         return;
@@ -301,9 +298,7 @@ void TVKMiniEffectBankPanel::addEffect (int nodeKind)
     for (auto* group : groups)
         order.add (group->getGroupIndex());
 
-    processor->beginChangeWithFadeOut();
-    graph->setRebuildsEnabled (false);
-
+    const auto edit = graph->beginEdit();
     const auto& nodes = (*target)->getNodeFaces();
     const auto index =
         std::find_if (nodes.begin(), nodes.end(), [nodeKind] (auto* n) { return n->getNodeKind() == nodeKind; }) -
@@ -314,11 +309,5 @@ void TVKMiniEffectBankPanel::addEffect (int nodeKind)
         (*target)->setActiveSlot ((int) index);
         (*target)->setBypassed (false);
         effectsBank->setSlotOrder (order);
-        graph->setRebuildsEnabled (true);
-        processor->endChangeAndFadeIn();
-        return;
     }
-
-    processor->endChangeAndFadeIn();
-    graph->setRebuildsEnabled (true);
 }

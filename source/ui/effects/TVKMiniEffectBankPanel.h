@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKScrollBar_LookAndFeel.h"
@@ -26,7 +26,7 @@ class TVKProcessorGroupFace;
 
     Threads: message thread only. */
 class TVKMiniEffectBankPanel : public TVKDraggableSlotContainer,
-                               public TVKAudioGraphManagerInterface::GraphListener,
+                               public TVKGraphFace::GraphListener,
                                private juce::AsyncUpdater
 {
 public:

@@ -229,9 +229,8 @@ void TVKMiniEffectDropdown::handleMenuResult (int itemId)
     if (index < 0 || index == group->getActiveSlot())
         return;
 
-    processor->beginChangeWithFadeOut();
+    const auto edit = processor->getGraphFace()->beginEdit();
     group->setActiveSlot (index);
-    processor->endChangeAndFadeIn();
 }
 
 void TVKMiniEffectDropdown::saveIntoChosenFile (const juce::File& file)

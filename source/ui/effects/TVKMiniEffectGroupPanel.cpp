@@ -82,7 +82,7 @@ TVKMiniEffectGroupPanel::TVKMiniEffectGroupPanel (TVKProcessorInterface* process
     onOffButton->onClickWhileFaded = [this] { toggleSlotBypass(); };
     addAndMakeVisible (*onOffButton);
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->addGraphListener (this);
 
     updateFromGroup();
@@ -96,7 +96,7 @@ TVKMiniEffectGroupPanel::TVKMiniEffectGroupPanel (TVKProcessorInterface* process
 
 TVKMiniEffectGroupPanel::~TVKMiniEffectGroupPanel()
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->removeGraphListener (this);
 }
 
@@ -122,7 +122,7 @@ void TVKMiniEffectGroupPanel::updateFromGroup()
     auto* active = group->getActiveNodeFace();
     const auto kind = active != nullptr ? active->getNodeKind() : -1;
     const auto activeId = active != nullptr ? active->getNodeId() : -1;
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
 
     bool needsNewPanel = shownNodeId != activeId;
 

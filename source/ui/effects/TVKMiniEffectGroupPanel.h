@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "ui/controls/slots/TVKDraggableSlot.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
@@ -22,7 +22,7 @@ class TVKProcessorGroupFace;
     of another kind. A kind the panel factory has no panel for shows none.
 
     Threads: message thread only. */
-class TVKMiniEffectGroupPanel : public TVKDraggableSlot, public TVKAudioGraphManagerInterface::GraphListener
+class TVKMiniEffectGroupPanel : public TVKDraggableSlot, public TVKGraphFace::GraphListener
 {
 public:
     TVKMiniEffectGroupPanel (TVKProcessorInterface* processorToUse, TVKDraggableSlotContainer& owner,

@@ -65,7 +65,7 @@ TVKMiniEffectPanelBase::TVKMiniEffectPanelBase (TVKProcessorInterface* processor
     addAndMakeVisible (*outputGainSlider);
     fixLabelText (*outputGainSlider, "Out");
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->addGraphListener (this);
 
     setInterceptsMouseClicks (false, true);
@@ -77,7 +77,7 @@ TVKMiniEffectPanelBase::TVKMiniEffectPanelBase (TVKProcessorInterface* processor
 
 TVKMiniEffectPanelBase::~TVKMiniEffectPanelBase()
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->removeGraphListener (this);
 
     displayToggleButtons[1].reset();
@@ -91,7 +91,7 @@ juce::Identifier TVKMiniEffectPanelBase::displayTabKeyFor (int node)
 
 TVKNodeFace* TVKMiniEffectPanelBase::getNode() const
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     return graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 }
 
@@ -121,7 +121,7 @@ void TVKMiniEffectPanelBase::connectCommonControls()
 
 void TVKMiniEffectPanelBase::audioGraphRebuilt()
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* node = getNode();
 
     if (graph == nullptr || node == nullptr || node->getProcessorGroupIndex() == TVKNodeFace::noProcessorGroup)

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
@@ -37,7 +37,7 @@ class TVKNodeFace;
     wide); only heights follow the panel's height.
 
     Threads: message thread only. */
-class TVKMiniEffectPanelBase : public TVKComponent, public TVKAudioGraphManagerInterface::GraphListener
+class TVKMiniEffectPanelBase : public TVKComponent, public TVKGraphFace::GraphListener
 {
 public:
     using ComponentList = std::vector<juce::Component::SafePointer<juce::Component>>;

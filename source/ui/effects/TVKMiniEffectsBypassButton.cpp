@@ -6,14 +6,10 @@
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 
-namespace
-{
-} // namespace
-
 TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* processorInterface, int bankIndex)
     : TVKButton (processorInterface)
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
     {
         effectsBank = graph->getEffectsBankFace (bankIndex);
         graph->addGraphListener (this);
@@ -46,7 +42,7 @@ TVKMiniEffectsBypassButton::TVKMiniEffectsBypassButton (TVKProcessorInterface* p
 
 TVKMiniEffectsBypassButton::~TVKMiniEffectsBypassButton()
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->removeGraphListener (this);
 }
 
@@ -63,13 +59,9 @@ void TVKMiniEffectsBypassButton::showBankState()
 
 void TVKMiniEffectsBypassButton::toggleRackBypass()
 {
-    auto* graph = processor->getAudioGraphManager();
-
-    if (graph == nullptr || effectsBank == nullptr)
+    if (effectsBank == nullptr)
         return;
 
-    graph->setRebuildsEnabled (false);
     effectsBank->setGloballyBypassed (! effectsBank->isGloballyBypassed());
     effectsBank->updateRouting();
-    graph->setRebuildsEnabled (true);
 }

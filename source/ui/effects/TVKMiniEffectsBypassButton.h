@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "ui/kit/TVKButton.h"
 
 class TVKEffectsBankFace;
@@ -9,11 +9,11 @@ class TVKEffectsBankFace;
     bank's flag is the only state: the button shows it at construction and
     after every graph rebuild, so presets move it without extra messages.
 
-    A click flips the flag and re-routes the bank inside the output fade,
-    with rebuilds held so that one rebuild follows.
+    A click flips the flag and re-routes the bank inside the output fade;
+    the routing holds its own rebuilds, so that one rebuild follows.
 
     Threads: message thread only. */
-class TVKMiniEffectsBypassButton : public TVKButton, public TVKAudioGraphManagerInterface::GraphListener
+class TVKMiniEffectsBypassButton : public TVKButton, public TVKGraphFace::GraphListener
 {
 public:
     TVKMiniEffectsBypassButton (TVKProcessorInterface* processorInterface, int bankIndex = 0);

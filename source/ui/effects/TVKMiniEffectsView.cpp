@@ -4,7 +4,7 @@
 
 TVKMiniEffectsView::TVKMiniEffectsView (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
-    auto* graph = processor != nullptr ? processor->getAudioGraphManager() : nullptr;
+    auto* graph = processor != nullptr ? processor->getGraphFace() : nullptr;
     bankPanel = std::make_unique<TVKMiniEffectBankPanel> (processor,
                                                           graph != nullptr ? graph->getEffectsBankFace (0) : nullptr);
     addAndMakeVisible (*bankPanel);

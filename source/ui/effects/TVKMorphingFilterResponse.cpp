@@ -1,6 +1,6 @@
 #include "ui/effects/TVKMorphingFilterResponse.h"
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
@@ -16,7 +16,7 @@ TVKMorphingFilterResponse::TVKMorphingFilterResponse (TVKProcessorInterface* pro
 bool TVKMorphingFilterResponse::bindToNode (int nodeID)
 {
     node = nullptr;
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* found = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 
     if (found != nullptr && found->getNodeKind() == TVKEffectNodeKinds::filter)

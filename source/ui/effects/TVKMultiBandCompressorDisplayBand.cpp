@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "parameters/TVKParameterManager.h"
@@ -129,7 +129,7 @@ float TVKMultiBandCompressorDisplayBand::yForThreshold (float decibels, float he
 
 TVKMultiBandCompressorDisplayBand::Meter::Band TVKMultiBandCompressorDisplayBand::readMeterLevels() const
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
     auto* readout = node != nullptr ? readoutCast<TVKEffectReadout> (node->getReadout()) : nullptr;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKEffectReadout.h"
 #include "ui/effects/TVKMiniEffectPanelFactory.h"
@@ -34,7 +34,7 @@ void TVKRingShiftResponse::resized()
 
 void TVKRingShiftResponse::vBlankCallback()
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 
     if (node == nullptr || node->getNodeKind() != TVKEffectNodeKinds::shifter)

@@ -1,7 +1,7 @@
 #include "ui/kit/TVKDropdownBase.h"
 
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/TVKComponent.h"

@@ -4,8 +4,6 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
-#include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
@@ -52,13 +50,13 @@ TVKModResponse::TVKModResponse (TVKProcessorInterface* processorToUse)
     setRepaintsOnMouseActivity (true);
     incoming.resize (TVKModulationSourceReadout::historyCapacity);
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->addGraphListener (this);
 }
 
 TVKModResponse::~TVKModResponse()
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->removeGraphListener (this);
 }
 
@@ -457,15 +455,6 @@ void TVKModResponse::handleMenuResult (int result)
     }
     else if (result == resetId)
     {
-        auto* graph = processor->getAudioGraphManager();
-        auto* node = graph != nullptr ? graph->getNodeFace (m + 3) : nullptr;
-
-        if (node == nullptr)
-            return;
-
-        processor->beginChangeWithFadeOut();
-        node->resetToDefaults();
-        bus->postMessage (TVKMessageNames::MODULATOR_RESET, m >= 0 && m < 20 ? m + 3 : -1);
-        processor->endChangeAndFadeIn();
+        manager->resetModulator (m);
     }
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKSVGIcon.h"
 
@@ -19,9 +19,7 @@ class TVKSpscRing;
 
     Threads: message thread only; the trace reads the modulator's first level
     history, which the audio thread fills without waiting for us. */
-class TVKModResponse : public TVKComponent,
-                       public juce::SettableTooltipClient,
-                       public TVKAudioGraphManagerInterface::GraphListener
+class TVKModResponse : public TVKComponent, public juce::SettableTooltipClient, public TVKGraphFace::GraphListener
 {
 public:
     enum MenuIds

@@ -6,7 +6,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
@@ -67,7 +67,7 @@ void TVKModulatorPopupView::showModulator (int m)
         removeChildComponent (modulatorView.get());
 
     const auto node = m >= 0 && m < noModulator ? TVKModulation::nodeForModulator (m) : -1;
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* nodeProcessor = graph != nullptr && node != -1 ? graph->getNodeFace (node) : nullptr;
     const auto kind = nodeProcessor != nullptr ? nodeProcessor->getNodeKind() : -1;
 
@@ -137,7 +137,7 @@ void TVKModulatorPopupView::resized()
 
 int TVKModulatorPopupView::activeNodeOfSlotShown() const
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
 
     if (graph == nullptr)
         return -1;

@@ -1,15 +1,11 @@
 #include "ui/modulation/TVKSingleModDisplay.h"
 
 #include "constants/TVKMessageNames.h"
-#include "constants/TVKParameterIdentifiers.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationManager.h"
-#include "graph/modulation/TVKModulationMatrixState.h"
 #include "messaging/TVKMessage.h"
-#include "messaging/TVKMessageManagerInterface.h"
-#include "parameters/TVKParameterSpec.h"
 #include "services/TVKLogger.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
@@ -135,7 +131,7 @@ TVKSingleModDisplay::~TVKSingleModDisplay()
 
 TVKProcessorGroupFace* TVKSingleModDisplay::group() const
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     return graph != nullptr && groupIndex >= 0 ? graph->getProcessorGroupFace (groupIndex) : nullptr;
 }
 
@@ -180,78 +176,15 @@ void TVKSingleModDisplay::chooseType (int itemId)
     if (itemId - 1 == g->getActiveSlot())
         return;
 
-    processor->beginChangeWithFadeOut();
-    auto* graph = processor->getAudioGraphManager();
     // One rebuild for the new routing and every connection moved with it.
-    graph->setRebuildsEnabled (false);
+    const auto edit = processor->getGraphFace()->beginEdit();
     g->setActiveSlot (itemId - 1);
     swapModulatorNode (oldNode, g->getActiveNodeId(), g->getActiveSlot());
-    graph->setRebuildsEnabled (true);
-    processor->endChangeAndFadeIn();
 }
 
 void TVKSingleModDisplay::swapModulatorNode (int a, int b, int k)
 {
-    const auto h = TVKModulation::modulatorForNode (a);
-    const auto m = TVKModulation::modulatorForNode (b);
-    auto* manager = processor->getModulationManager();
-    auto* graph = processor->getAudioGraphManager();
-
-    if (graph == nullptr)
-        return;
-
-    graph->setRebuildsEnabled (false);
-
-    if (h >= 0 && m >= 0 && h != m)
-    {
-        for (int i = 0; i < TVKConstants::numHostParameters; ++i)
-        {
-            if (! getParameterSpec (i).isModulatable)
-                continue;
-
-            if (manager->isModulatorConnected (i, h))
-            {
-                const auto old = manager->disconnectModulator (i, h);
-                manager->connectModulator (i, m, true);
-                manager->setModulationAmount (i, m, old.amount);
-                manager->setModulationBypassed (i, m, old.bypassed);
-                manager->setModulationBipolar (i, m, old.bipolar);
-                manager->setModulationRemapSkew (i, m, old.remapSkew);
-
-                if (old.hasDepthModulation && TVKModulation::isModulator (old.depthModulator))
-                {
-                    manager->connectDepthModulator (i, old.depthModulator, m, false, true);
-                    manager->setDepthModulationRange (i, m, old.depthRange);
-                }
-            }
-
-            for (int j = 0; j < TVKModulation::numModulators; ++j)
-            {
-                if (j == h || ! manager->isModulatorConnected (i, j))
-                    continue;
-
-                const auto target = manager->getConnection (i, j);
-
-                if (! target.hasDepthModulation || target.depthModulator != h)
-                    continue;
-
-                // Taking the depth source off moves its range into the amount: put the user's amount back.
-                const auto amount = manager->getModulationAmount (i, j);
-                const auto depth = manager->disconnectDepthModulator (i, h, j);
-                manager->connectDepthModulator (i, m, j, false, true);
-                manager->setDepthModulationRange (i, j, depth.depthRange);
-                manager->setModulationAmount (i, j, amount);
-            }
-        }
-    }
-
-    graph->setRebuildsEnabled (true);
-
-    if (auto* oldNode = graph->getNodeFace (a))
-        oldNode->resetToDefaults();
-
-    manager->matrixState->migrateModulator (h, m);
-    processor->getMessageManager()->postMessage (TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED, a, b);
+    processor->getModulationManager()->swapModulatorNode (a, b);
     refreshFromActiveNode();
     chooser->comboBox->setSelectedId (k + 1, juce::dontSendNotification);
 }
@@ -274,7 +207,7 @@ void TVKSingleModDisplay::refreshFromActiveNode()
     dragSource->setSourceIndex (m);
     response->setModulator (m, groupIndex);
 
-    if (auto* node = processor->getAudioGraphManager()->getNodeFace (nodeId))
+    if (auto* node = processor->getGraphFace()->getNodeFace (nodeId))
     {
         const auto kind = node->getNodeKind();
 
@@ -333,7 +266,7 @@ juce::Path TVKSingleModDisplay::getSelectionShape() const
 //==============================================================================
 void TVKSingleModDisplay::updateMouseCursor()
 {
-    auto* node = processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (modulatorIndex));
+    auto* node = processor->getGraphFace()->getNodeFace (TVKModulation::nodeForModulator (modulatorIndex));
 
     if (node == nullptr || node->getProcessorGroupIndex() < 0)
         return;
@@ -402,7 +335,7 @@ void TVKSingleModDisplay::mouseDown (const juce::MouseEvent& e)
     if (! altAlone (e.mods) || dragUnderWay (*this))
         return;
 
-    auto* node = processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (modulatorIndex));
+    auto* node = processor->getGraphFace()->getNodeFace (TVKModulation::nodeForModulator (modulatorIndex));
 
     if (node == nullptr || node->getProcessorGroupIndex() < 0)
         return;
@@ -509,12 +442,12 @@ TVKNodeFace* TVKSingleModDisplay::copySourceNode (const juce::var& description) 
         return nullptr;
 
     const auto s = static_cast<int> (description[1]);
-    return processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (s));
+    return processor->getGraphFace()->getNodeFace (TVKModulation::nodeForModulator (s));
 }
 
 bool TVKSingleModDisplay::paste (TVKNodeFace& source, bool checkOnly)
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* target = group();
 
     if (target == nullptr)
@@ -558,17 +491,12 @@ void TVKSingleModDisplay::itemDropped (const SourceDetails& details)
         source->getNodeId() != TVKModulation::nodeForModulator (modulatorIndex))
     {
         const auto before = target->getActiveNodeId();
-        processor->beginChangeWithFadeOut();
-        auto* graph = processor->getAudioGraphManager();
-        graph->setRebuildsEnabled (false);
+        const auto edit = processor->getGraphFace()->beginEdit();
 
         if (paste (*source, false) && target->getActiveNodeId() != before)
             swapModulatorNode (before, target->getActiveNodeId(), target->getActiveSlot());
         else
             refreshFromActiveNode();
-
-        graph->setRebuildsEnabled (true);
-        processor->endChangeAndFadeIn();
     }
 
     response->dragHover = false;

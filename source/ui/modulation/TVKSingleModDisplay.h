@@ -55,8 +55,8 @@ public:
 
     /** What a user's choice of chooser item `itemId` does. */
     void chooseType (int itemId);
-    /** Moves the connections of node a to node b (slot k now active), inside
-        one fade and one rebuild hold. */
+    /** The slot runs node b instead of node a (slot k now active): the
+        modulation manager moves the connections, the cell shows the new node. */
     void swapModulatorNode (int a, int b, int k);
     void refreshFromActiveNode();
     juce::Path getSelectionShape() const;

@@ -4,7 +4,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "dsp/TVKTempoSync.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
@@ -227,7 +227,7 @@ TVKSingleMorphLFOView::~TVKSingleMorphLFOView() = default;
 
 TVKNodeFace* TVKSingleMorphLFOView::getNode() const
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     return graph != nullptr ? graph->getNodeFace (nodeNumber) : nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKModulationSourceReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
@@ -246,7 +246,7 @@ TVKSynthEnvelopeFollowerContainer::~TVKSynthEnvelopeFollowerContainer() = defaul
 void TVKSynthEnvelopeFollowerContainer::setNodeID (int nodeID)
 {
     nodeNumber = nodeID;
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (nodeID) : nullptr;
 
     if (node == nullptr)
@@ -268,7 +268,7 @@ void TVKSynthEnvelopeFollowerContainer::setNodeID (int nodeID)
 
 juce::ValueTree TVKSynthEnvelopeFollowerContainer::nodeState()
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
 
     if (auto* node = graph != nullptr ? graph->getNodeFace (nodeNumber) : nullptr)
         return node->getState();

@@ -3,7 +3,7 @@
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
@@ -31,7 +31,7 @@ const juce::Colour lineColour { TVKColours::grey6 };
 
 TVKNodeFace* findPitchDetectionNode (TVKProcessorInterface* processor)
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     return graph != nullptr ? graph->getNodeFace (TVKConstants::pitchDetectionNode) : nullptr;
 }
 } // namespace
@@ -126,7 +126,7 @@ void TVKPitchRangeRadioButtons::selectRange (int range)
 
     // The node reports the new range's latency itself at its next block;
     // the rebuild takes the graph's new order of work now.
-    if (auto* graph = interface->getAudioGraphManager())
+    if (auto* graph = interface->getGraphFace())
         graph->rebuildNow();
 
     interface->endChangeAndFadeIn();

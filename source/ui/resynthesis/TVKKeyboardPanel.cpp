@@ -4,7 +4,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
@@ -111,7 +111,7 @@ void TVKKeyboardPanel::LockAnimation::vBlankCallback()
 //==============================================================================
 TVKKeyboardPanel::TVKKeyboardPanel (TVKProcessorInterface* processorToUse) : TVKComponent (processorToUse)
 {
-    if (auto* graph = processorToUse->getAudioGraphManager())
+    if (auto* graph = processorToUse->getGraphFace())
         pitchDetectionNode = graph->getNodeFace (TVKConstants::pitchDetectionNode);
 
     inputControls = std::make_unique<TVKInputControlsPanel> (processorToUse);

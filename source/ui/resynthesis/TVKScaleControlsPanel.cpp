@@ -2,7 +2,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
@@ -38,7 +38,7 @@ void fillPanel (juce::Graphics& g, juce::Rectangle<float> bounds)
 TVKScaleControlsPanel::TVKScaleControlsPanel (TVKProcessorInterface* processorToUse)
     : TVKScaleControlsComponentBase (processorToUse)
 {
-    if (auto* graph = processorToUse->getAudioGraphManager())
+    if (auto* graph = processorToUse->getGraphFace())
         pitchDetectionNode = graph->getNodeFace (nodeId);
 
     rootDropdown->comboBox->attachToValueTree (nodeId, scaleRootProperty);

@@ -2,7 +2,7 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "ui/controls/labels/TVKParameterLabel.h"
 #include "ui/kit/TVKColours.h"
@@ -84,7 +84,7 @@ TVKVocoderDryWetArea::TVKVocoderDryWetArea (TVKProcessorInterface* processorToUs
     addAndMakeVisible (*wetSlider);
     addAndMakeVisible (*dryRetuneButton);
 
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         if (auto* node = graph->getNodeFace (TVKConstants::pitchDetectionNode))
             pitchTree = node->getState();
 

@@ -5,7 +5,7 @@
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "dsp/pitch/TVKScale.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
@@ -219,7 +219,7 @@ TVKVocoderKey::TVKVocoderKey (TVKProcessorInterface* processorToUse, int note) :
     detectedStrip = std::make_unique<TVKVocoderKeyDetectedAnimation> (processorToUse, *this);
     addAndMakeVisible (*detectedStrip);
 
-    if (auto* graph = processorToUse->getAudioGraphManager())
+    if (auto* graph = processorToUse->getGraphFace())
         pitchDetectionNode = graph->getNodeFace (pitchDetectionNodeId);
 
     onClick = [processorToUse] { processorToUse->getMessageManager()->postMessage (TVKMessageNames::SCALE_CHANGED); };

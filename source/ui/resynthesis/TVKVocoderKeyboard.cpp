@@ -4,7 +4,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
@@ -18,7 +18,7 @@ TVKVocoderKeyboard::TVKVocoderKeyboard (TVKProcessorInterface* processorToUse)
     for (size_t k = 0; k < notePropertyNames.size(); ++k)
         notePropertyNames[k] = TVKConstants::PitchDetectionKeys::noteActive[k];
 
-    if (auto* graph = processorToUse->getAudioGraphManager())
+    if (auto* graph = processorToUse->getGraphFace())
         pitchDetectionNode = graph->getNodeFace (nodeId);
 
     if (auto* readouts = processorToUse->getReadoutProvider())

@@ -2,7 +2,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
@@ -77,7 +77,7 @@ TVKVocoderModulationToolbar::~TVKVocoderModulationToolbar()
 
 void TVKVocoderModulationToolbar::refreshDryRetuning()
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
     {
         if (auto* node = graph->getNodeFace (TVKConstants::pitchDetectionNode))
         {

@@ -1,6 +1,6 @@
 #include "ui/resynthesis/TVKVocoderModulatorPopupView.h"
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
 #include "ui/modulation/TVKSingleCurveView.h"
 #include "ui/modulation/TVKSingleEnvFollowView.h"
@@ -13,7 +13,7 @@ TVKVocoderModulatorPopupView::TVKVocoderModulatorPopupView (TVKProcessorInterfac
 
 int TVKVocoderModulatorPopupView::getDefaultNodeID()
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* slotOne = graph != nullptr ? graph->getProcessorGroupFace (0) : nullptr;
     return slotOne != nullptr ? slotOne->getActiveNodeId() : -1;
 }

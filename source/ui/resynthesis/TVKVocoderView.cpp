@@ -2,7 +2,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
@@ -349,7 +349,7 @@ void TVKVocoderView::resized()
 
 int TVKVocoderView::readGlobalSynthMode() const
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         if (auto* node = graph->getNodeFace (pitchDetectionNode))
             return TVKVoiceChainSettings::readGlobalMode (node->getState());
 

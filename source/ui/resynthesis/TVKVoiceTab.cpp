@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "constants/TVKNodePropertyKeys.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
@@ -59,7 +59,7 @@ TVKVoiceTab::TVKVoiceTab (TVKProcessorInterface* processorToUse, int voiceIndex)
         if (parameter != nullptr)
             parameter->addListener (static_cast<TVKParameter::Listener*> (this));
 
-    if (auto* graph = processorToUse->getAudioGraphManager())
+    if (auto* graph = processorToUse->getGraphFace())
         pitchDetectionNode = graph->getNodeFace (pitchDetectionNodeId);
 
     addWatchedValueTree (carrierNode);

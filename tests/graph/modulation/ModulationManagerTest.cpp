@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ModulationTestSupport.h"
+#include "constants/TVKMessageNames.h"
 #include "graph/TVKProcessorGroup.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
@@ -209,6 +210,148 @@ TEST (ModulationManager, DepthDisconnectionFoldsTheRangeIntoTheAmount)
     EXPECT_FLOAT_EQ (manager.getModulationRemapSkew (tone, ModulationGraph::macro1), 1.0f);
     manager.setModulationAmount (tone, ModulationGraph::macro1, 1.5f);
     EXPECT_FLOAT_EQ (manager.getModulationAmount (tone, ModulationGraph::macro1), 1.5f);
+}
+
+// A connection moved to another source, parameter or depth source keeps its
+// amount and shape: a depth source takes the amount into its range and hands
+// it back when it goes. A row not yet connected is made with its own settings.
+TEST (ModulationManager, AMovedConnectionKeepsItsAmountAndShape)
+{
+    constexpr int macro1 = ModulationGraph::macro1, macro2 = ModulationGraph::macro2, none = -1;
+    ModulationGraph g;
+    auto& manager = g.manager();
+    const auto tone = g.tone(), drive = g.drive();
+    manager.connectModulator (tone, macro1, false);
+    manager.setModulationAmount (tone, macro1, 0.4f);
+    manager.setModulationBypassed (tone, macro1, true);
+    manager.setModulationBipolar (tone, macro1, true);
+    manager.setModulationRemapSkew (tone, macro1, 0.3f);
+
+    struct Step
+    {
+        const char* what;
+        int modulator, parameter, depthSource;
+        float amount, depthRange;
+    };
+
+    const Step steps[] {
+        { "to the other macro", macro2, tone, none, 0.4f, 0.0f },
+        { "to another parameter", macro2, drive, none, 0.4f, 0.0f },
+        { "with a depth source", macro2, drive, macro1, 0.0f, 0.4f },
+        { "without it again", macro2, drive, none, 0.4f, 0.0f },
+    };
+
+    auto current = manager.getConnection (tone, macro1);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto before = current;
+        current = manager.moveConnection (before, step.modulator, step.parameter, step.depthSource);
+        const auto live = manager.getConnection (step.parameter, step.modulator);
+
+        if (before.parameter != step.parameter || before.modulator != step.modulator)
+            EXPECT_FALSE (manager.isModulatorConnected (before.parameter, before.modulator));
+
+        for (const auto& connection : { current, live })
+        {
+            EXPECT_TRUE (connection.valid);
+            EXPECT_FLOAT_EQ (connection.amount, step.amount);
+            EXPECT_FLOAT_EQ (connection.depthRange, step.depthRange);
+            EXPECT_TRUE (connection.bypassed);
+            EXPECT_TRUE (connection.bipolar);
+            EXPECT_FLOAT_EQ (connection.remapSkew, 0.3f);
+            EXPECT_EQ (connection.hasDepthModulation, step.depthSource != none);
+            EXPECT_EQ (connection.depthModulator, step.depthSource);
+        }
+    }
+
+    // Half a row: only the disconnection.
+    EXPECT_FALSE (manager.moveConnection (current, none, drive, none).valid);
+    EXPECT_TRUE (manager.getConnectedModulators (drive).empty());
+
+    TVKModulationConnection row;
+    row.amount = -0.6f;
+    row.bipolar = true;
+    row.remapSkew = -0.2f;
+    EXPECT_TRUE (manager.moveConnection (row, macro1, tone, none).valid);
+    const auto made = manager.getConnection (tone, macro1);
+    EXPECT_FLOAT_EQ (made.amount, -0.6f);
+    EXPECT_FALSE (made.bypassed);
+    EXPECT_TRUE (made.bipolar);
+    EXPECT_FLOAT_EQ (made.remapSkew, -0.2f);
+}
+
+// A slot that runs another node gives it every connection of the old one, as
+// a source (amount, shape, its depth source) and as a depth source, resets the
+// old node and names both nodes to the views.
+TEST (ModulationManager, ASwappedSlotNodeTakesOverEveryConnectionOfTheOldOne)
+{
+    constexpr int lfoNode = 5, curveNode = 6;
+    ModulationGraph g;
+    auto& manager = g.manager();
+    auto& lfoOfSlot = g.graph.add (std::make_unique<TVKSynthMorphingLFONode> (lfoNode, g.graph.interface()));
+    g.graph.add (std::make_unique<TVKSynthClickableEnvelopeNode> (curveNode, g.graph.interface()));
+    const auto lfo = TVKModulation::modulatorForNode (lfoNode), curve = TVKModulation::modulatorForNode (curveNode);
+    const auto tone = g.tone(), drive = g.drive();
+
+    manager.connectModulator (tone, lfo, false);
+    manager.setModulationAmount (tone, lfo, -0.5f);
+    manager.setModulationBipolar (tone, lfo, true);
+    manager.setModulationRemapSkew (tone, lfo, 0.3f);
+    manager.connectDepthModulator (tone, ModulationGraph::macro2, lfo, false, false);
+    manager.setDepthModulationRange (tone, lfo, 0.2f);
+    manager.connectModulator (drive, ModulationGraph::macro1, false);
+    manager.setModulationAmount (drive, ModulationGraph::macro1, 0.5f);
+    manager.connectDepthModulator (drive, lfo, ModulationGraph::macro1, false, false);
+    manager.setDepthModulationRange (drive, ModulationGraph::macro1, 0.25f);
+
+    const juce::Identifier probe ("swapResetProbe");
+    lfoOfSlot.getState().setProperty (probe, 1, nullptr);
+    MessageRecorder swapped (g.graph.interface(), TVKMessageNames::MODULATOR_SLOT_NODE_SWAPPED);
+
+    manager.swapModulatorNode (lfoNode, curveNode);
+    NodeTestGraph::pumpMessages();
+
+    EXPECT_FALSE (manager.isModulatorConnected (tone, lfo));
+    const auto moved = manager.getConnection (tone, curve);
+    EXPECT_TRUE (moved.valid);
+    EXPECT_FLOAT_EQ (moved.amount, -0.5f);
+    EXPECT_TRUE (moved.bipolar);
+    EXPECT_FLOAT_EQ (moved.remapSkew, 0.3f);
+    EXPECT_EQ (moved.depthModulator, ModulationGraph::macro2);
+    EXPECT_FLOAT_EQ (moved.depthRange, 0.2f);
+
+    const auto depthMoved = manager.getConnection (drive, ModulationGraph::macro1);
+    EXPECT_EQ (depthMoved.depthModulator, curve);
+    EXPECT_FLOAT_EQ (depthMoved.depthRange, 0.25f);
+    EXPECT_FLOAT_EQ (depthMoved.amount, 0.5f);
+
+    EXPECT_FALSE (lfoOfSlot.getState().hasProperty (probe)) << "the old node is reset";
+    ASSERT_EQ (swapped.names.size(), 1);
+    EXPECT_EQ (static_cast<int> (swapped.firstArguments[0]), lfoNode);
+}
+
+// A reset of modulator m restores node m + 3 and names it; an index that is no
+// modulator changes nothing.
+TEST (ModulationManager, AModulatorResetRestoresItsNodeAndNamesIt)
+{
+    ModulationGraph g;
+    auto& manager = g.manager();
+    auto& macro = *g.connections().getNodeProcessor (TVKModulation::nodeForModulator (ModulationGraph::macro2));
+    const juce::Identifier probe ("resetProbe");
+    macro.getState().setProperty (probe, 1, nullptr);
+    MessageRecorder resets (g.graph.interface(), TVKMessageNames::MODULATOR_RESET);
+
+    for (const int m : { -1, TVKModulation::numModulators })
+        EXPECT_FALSE (manager.resetModulator (m)) << m;
+
+    EXPECT_TRUE (manager.resetModulator (ModulationGraph::macro2));
+    NodeTestGraph::pumpMessages();
+
+    EXPECT_FALSE (macro.getState().hasProperty (probe));
+    ASSERT_EQ (resets.names.size(), 1);
+    EXPECT_EQ (static_cast<int> (resets.firstArguments[0]), TVKModulation::nodeForModulator (ModulationGraph::macro2));
 }
 
 TEST (ModulationManager, CanConnectRefusesLoopsAndHiddenSlotNodes)

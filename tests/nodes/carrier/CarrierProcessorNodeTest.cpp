@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graph/NodeTestSupport.h"
 #include "nodes/carrier/CarrierTestGraph.h"
 #include "orvia_test/NodeRobustness.h"
 #include "orvia_test/Sanitizers.h"
@@ -306,6 +307,51 @@ TEST (CarrierProcessorNode, PitchBendRangeBlurAndIntervalsReachTheEngine)
         (void) t.renderSilence (512);
         EXPECT_EQ (t.carrier.getProcessor().settings.voiceInterval[1], expected) << scaleType;
     }
+}
+
+// What the LPC vocoder follows is what the carrier's block applied: the blur
+// in the carrier's own seconds, modulation included, and the voices' switches,
+// levels and pans; the flag follows the graph's prepare and release.
+TEST (CarrierProcessorNode, ItsReadoutHoldsWhatTheVocoderFollowsAsTheBlockAppliedIt)
+{
+    CarrierTestGraph g (TVKPitchDetectionNode::pitchTrack);
+    const auto* readout = readoutCast<TVKCarrierReadout> (g.carrier.getReadout());
+    ASSERT_NE (readout, nullptr);
+    EXPECT_TRUE (readout->prepared.get());
+
+    g.set (CarrierIndex::blur, 0.5f);
+    g.setCarrierProperty (Keys::oscEnabled[2], true);
+    g.set (CarrierIndex::weight (2), 0.5f);
+    g.set (CarrierIndex::pan (2), -1.0f);
+    (void) g.renderSilence (512);
+    EXPECT_FLOAT_EQ (readout->blurSeconds.get(), 0.0625f);
+    EXPECT_EQ (readout->blurSeconds.get(), g.carrier.getProcessor().settings.voicingHoldSeconds);
+    EXPECT_TRUE (readout->voiceEnabled[0].get());
+    EXPECT_FALSE (readout->voiceEnabled[1].get());
+    EXPECT_TRUE (readout->voiceEnabled[2].get());
+    EXPECT_EQ (readout->voiceWeight[2].get(), 0.5f);
+    EXPECT_EQ (readout->voicePan[2].get(), -1.0f);
+    EXPECT_EQ (readout->voiceWeight[1].get(), 1.0f);
+
+    // A source at half scale on the blur's first modulation input, amount 1.
+    constexpr int sourceNode = TVKConstants::firstMacroNode;
+    auto& source = g.graph.add (
+        std::make_unique<TestNode> (sourceNode, TVKChannelMaps::getNodeKind (sourceNode), 0, 1, g.graph.interface()));
+    source.recordEvents = false;
+    source.sourceValue = 0.5f;
+    auto& blur = g.graph.parameter (CarrierIndex::blur);
+    g.set (CarrierIndex::blur, 0.0f);
+    g.graph.getGraph().addConnection (sourceNode, 0, TVKConstants::carrierProcessorNode,
+                                      blur.getSpec().firstModulationChannel, false);
+    g.setCarrierProperty (blur.getModulationPropertyID (0, 0), 1.0f);
+    g.graph.prepare (g.sampleRate, 512);
+    // Past the delay that aligns the source with node 24's latency.
+    (void) g.renderSilence (16384);
+    EXPECT_FLOAT_EQ (readout->blurSeconds.get(), 0.0625f);
+    EXPECT_EQ (readout->blurSeconds.get(), g.carrier.getProcessor().settings.voicingHoldSeconds);
+
+    g.graph.getGraph().releaseNode (TVKConstants::carrierProcessorNode);
+    EXPECT_FALSE (readout->prepared.get());
 }
 
 TEST (CarrierProcessorNode, AChromaticScaleReExpressesTheIntervalsInSemitonesAndBack)

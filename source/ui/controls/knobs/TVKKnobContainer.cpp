@@ -5,7 +5,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
@@ -136,7 +136,7 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
         for (juce::Label* label : labels())
             label->setColour (juce::Label::textColourId, knob.layerGroup->getLabelColour());
 
-    if (auto* graph = processorToUse->getAudioGraphManager())
+    if (auto* graph = processorToUse->getGraphFace())
         graph->addGraphListener (this);
 
     setCallVBlankCallback (true);
@@ -146,7 +146,7 @@ TVKKnobContainer::TVKKnobContainer (TVKProcessorInterface* processorToUse)
 // taken off first so that no event reaches a half-destroyed container.
 TVKKnobContainer::~TVKKnobContainer()
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         graph->removeGraphListener (this);
 
     removeMouseListener (&mouseWatcher);
@@ -479,7 +479,7 @@ bool TVKKnobContainer::isModulated()
         return modulatedAnswer;
 
     const auto& spec = parameter->getSpec();
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     modulatedAnswer = false;
 
     for (int m = 0; m < numModulators && spec.isModulatable && ! modulatedAnswer; ++m)
@@ -512,7 +512,7 @@ void TVKKnobContainer::restoreImageCache()
 void TVKKnobContainer::fillSnapshot (TVKModulationSnapshot& snapshot)
 {
     auto* manager = processor->getModulationManager();
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     const auto& spec = parameter->getSpec();
 
     snapshot.value = parameter->getValue();

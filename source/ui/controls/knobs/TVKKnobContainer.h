@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/controls/knobs/TVKModulationSnapshot.h"
@@ -46,7 +46,7 @@ class TVKKnobContainer : public TVKComponent,
                          public juce::DragAndDropTarget,
                          public juce::Slider::Listener,
                          public TVKModulationHighlightState::Listener,
-                         private TVKAudioGraphManagerInterface::GraphListener
+                         private TVKGraphFace::GraphListener
 {
 public:
     /** Built with style 3 and unbound. */

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -50,7 +50,7 @@ float TVKSliderModulationLines::barCross() const noexcept
 bool TVKSliderModulationLines::isDepthModulated (int m) const
 {
     const auto& spec = knob->parameter->getSpec();
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     return spec.isModulatable && graph != nullptr &&
            graph->isInputConnected (spec.nodeID, spec.firstModulationChannel + numModulators + m);
 }
@@ -59,7 +59,7 @@ bool TVKSliderModulationLines::isDepthModulated (int m) const
 // when the node or the parameter's row cannot be found.
 float TVKSliderModulationLines::liveAmount (int m) const
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (knob->parameter->getSpec().nodeID) : nullptr;
     if (node == nullptr)
         return 0.0f;
@@ -173,7 +173,7 @@ void TVKSliderModulationLines::paint (juce::Graphics& g)
 
     const auto m = shownModulator;
     const auto& spec = parameter->getSpec();
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     if (! spec.isModulatable || graph == nullptr || modulation == nullptr ||
         ! juce::isPositiveAndBelow (m, numModulators) || ! modulation->isModulatorConnected (p, m))
         return;

@@ -2,7 +2,7 @@
 
 #include "constants/TVKMusicalSymbols.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "services/TVKSessionInfo.h"
 #include "ui/kit/TVKCachedComponentImage.h"
@@ -42,7 +42,7 @@ juce::String TVKParameterLabel::getModulatedValueText (int modulator, float scal
 
     // With a depth input the connection's reach is its depth range, not its amount.
     const auto hasDepthInput = spec.isModulatable && spec.firstModulationChannel >= 0 &&
-                               processor->getAudioGraphManager()->isInputConnected (spec.nodeID, depthChannel);
+                               processor->getGraphFace()->isInputConnected (spec.nodeID, depthChannel);
     const auto offset = hasDepthInput ? modulation->getDepthModulationRange (parameterIndex, modulator)
                                       : modulation->getModulationAmount (parameterIndex, modulator);
 

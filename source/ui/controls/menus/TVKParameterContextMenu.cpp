@@ -4,7 +4,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
@@ -61,9 +61,9 @@ bool TVKParameterContextMenu::isConnected (int modulator) const
         return false;
 
     const auto& spec = parameter->getSpec();
-    return processor->getAudioGraphManager()->isConnected (TVKModulation::nodeForModulator (modulator),
-                                                           TVKModulation::sourceChannel, spec.nodeID,
-                                                           spec.firstModulationChannel + modulator);
+    return processor->getGraphFace()->isConnected (TVKModulation::nodeForModulator (modulator),
+                                                   TVKModulation::sourceChannel, spec.nodeID,
+                                                   spec.firstModulationChannel + modulator);
 }
 
 void TVKParameterContextMenu::buildItems (bool withModulationItems)
@@ -80,7 +80,7 @@ void TVKParameterContextMenu::buildItems (bool withModulationItems)
         }
 
         juce::PopupMenu addMenu, removeMenu;
-        auto* graph = processor->getAudioGraphManager();
+        auto* graph = processor->getGraphFace();
 
         for (int m = 0; m < TVKModulation::numModulators; ++m)
         {
@@ -197,7 +197,7 @@ void TVKParameterContextMenu::resetParameter()
     if (parameter == nullptr)
         return;
 
-    if (auto* node = processor->getAudioGraphManager()->getNodeFace (parameter->getSpec().nodeID))
+    if (auto* node = processor->getGraphFace()->getNodeFace (parameter->getSpec().nodeID))
         node->resetParameter (parameter, false);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 
 #include "constants/TVKMessageNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -32,7 +32,7 @@ void TVKModulationAssignmentDropdown::mouseExit (const juce::MouseEvent&)
 juce::PopupMenu TVKModulationAssignmentDropdown::createMenu()
 {
     auto* manager = processor->getModulationManager();
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     const auto selected = manager->highlightState->getSelectedModulator();
 
     juce::PopupMenu menu;

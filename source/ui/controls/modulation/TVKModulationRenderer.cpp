@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -31,7 +31,7 @@ juce::Path fullyRounded (juce::Rectangle<float> r)
 
 // The live amount the parameter's node applied for modulator m in its latest
 // block; 0 when the node or the parameter's row cannot be found.
-float effectiveAmountOf (TVKAudioGraphManagerInterface& graph, TVKParameter& parameter, int m)
+float effectiveAmountOf (TVKGraphFace& graph, TVKParameter& parameter, int m)
 {
     auto* node = graph.getNodeFace (parameter.getSpec().nodeID);
 
@@ -107,7 +107,7 @@ TVKModulationDisplayState TVKModulationRenderer::buildDisplayState()
     TVKModulationDisplayState state;
     auto* modulation = processor->getModulationManager();
     auto* parameters = processor->getParameterManager();
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     auto* parameter = parameters != nullptr ? parameters->getParameter (parameterIndex) : nullptr;
 
     if (parameter == nullptr || modulation == nullptr || graph == nullptr)

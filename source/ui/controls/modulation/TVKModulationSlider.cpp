@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -29,7 +29,7 @@ constexpr float thinInnerRingFactor = 0.65f;
 constexpr auto amountKind = (int) TVKModulationPropertyKind::amount;
 constexpr auto depthRangeKind = (int) TVKModulationPropertyKind::depthRange;
 
-juce::String nodeName (TVKAudioGraphManagerInterface& graph, int modulator)
+juce::String nodeName (TVKGraphFace& graph, int modulator)
 {
     if (auto* node = graph.getNodeFace (TVKModulation::nodeForModulator (modulator)))
         return node->getDisplayName();
@@ -85,7 +85,7 @@ TVKModulationSlider::Shown TVKModulationSlider::readConnection (int p, int m)
     if (! shown.modulatable || ! TVKModulation::isModulator (m))
         return shown;
 
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     const auto depthChannel = spec.firstModulationChannel + TVKModulation::depthChannelOffset + m;
     shown.depthConnected = graph->isInputConnected (spec.nodeID, depthChannel);
 
@@ -150,7 +150,7 @@ bool TVKModulationSlider::canAddDepthSource (int i)
     if (shown.depthConnected)
         return false;
 
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     const auto parameterNode = shown.parameter->getSpec().nodeID;
     const auto sourceNode = TVKModulation::nodeForModulator (i);
     auto* source = graph->getNodeFace (sourceNode);
@@ -328,7 +328,7 @@ juce::PopupMenu TVKModulationSlider::createMenu()
     const auto p = parameterIndex;
     const auto m = shownModulator;
     auto& modulation = manager();
-    auto& graph = *processor->getAudioGraphManager();
+    auto& graph = *processor->getGraphFace();
     const auto shown = readConnection (p, m);
 
     juce::PopupMenu menu;
@@ -389,7 +389,7 @@ juce::PopupMenu TVKModulationSlider::createMenu()
 
 void TVKModulationSlider::showModulatorPanel (int c)
 {
-    if (processor->getAudioGraphManager()->getNodeFace (TVKModulation::nodeForModulator (c)) == nullptr)
+    if (processor->getGraphFace()->getNodeFace (TVKModulation::nodeForModulator (c)) == nullptr)
         return;
 
     manager().highlightState->setHighlightedModulator (c);

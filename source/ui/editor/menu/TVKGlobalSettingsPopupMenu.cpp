@@ -5,7 +5,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
@@ -26,7 +26,7 @@ namespace
 {
 juce::ValueTree getNodeState (TVKProcessorInterface* processor, int nodeID)
 {
-    if (auto* graph = processor->getAudioGraphManager())
+    if (auto* graph = processor->getGraphFace())
         if (auto* node = graph->getNodeFace (nodeID))
             return node->getState();
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "parameters/TVKTextToValue.h"
 #include "services/TVKSessionInfo.h"
@@ -228,7 +228,7 @@ void TVKClickableWavetableContainer_Synth::store (const juce::String& literal, c
 void TVKClickableWavetableContainer_Synth::setModulatorID (int modulatorIndex)
 {
     nodeNumber = static_cast<unsigned int> (modulatorIndex) < 20u ? modulatorIndex + 3 : -1;
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     node = graph != nullptr && nodeNumber >= 0 ? graph->getNodeFace (nodeNumber) : nullptr;
     auto* curve = node != nullptr ? node->getEditableCurve() : nullptr;
 

@@ -1,6 +1,6 @@
 #include "ui/modulation/curve/TVKClickableWavetableControlBarBase.h"
 
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "services/TVKLogger.h"
 #include "ui/modulation/curve/TVKCurvePresetLoad.h"
@@ -14,7 +14,7 @@ bool TVKClickableWavetableControlBarBase::applyCurvePreset (const juce::ValueTre
 {
     juce::String problem;
     const auto curve = TVKCurvePresetLoad::readCurveTree (loaded, editor->getGeometry(), problem);
-    auto* graph = barProcessor->getAudioGraphManager();
+    auto* graph = barProcessor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr;
 
     if (curve.has_value() && node == nullptr)

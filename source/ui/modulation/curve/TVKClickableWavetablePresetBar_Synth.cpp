@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "constants/TVKMessageNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "presets/TVKSubPresetActions.h"
 #include "processor/interface/TVKPresetManagerInterface.h"
@@ -84,7 +84,7 @@ void TVKClickableWavetablePresetBar_Synth::modulatorChanged (int, int)
 
 void TVKClickableWavetablePresetBar_Synth::refreshName()
 {
-    auto* graph = TVKComponent::processor->getAudioGraphManager();
+    auto* graph = TVKComponent::processor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr;
 
     if (node == nullptr)
@@ -104,7 +104,7 @@ void TVKClickableWavetablePresetBar_Synth::handleMessage (const TVKMessage* mess
     // The name is only the node's once the file is written.
     if (message != nullptr && message->name == TVKMessageNames::SUB_PRESET_SAVED && nameAwaitingSave.isNotEmpty())
     {
-        auto* graph = TVKComponent::processor->getAudioGraphManager();
+        auto* graph = TVKComponent::processor->getGraphFace();
 
         if (auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr)
             node->getState().setProperty (nameProperty, nameAwaitingSave, nullptr);
@@ -130,7 +130,7 @@ void TVKClickableWavetablePresetBar_Synth::loadAdjacent (int step)
 
 bool TVKClickableWavetablePresetBar_Synth::saveToFile (const juce::File& file)
 {
-    auto* graph = TVKComponent::processor->getAudioGraphManager();
+    auto* graph = TVKComponent::processor->getGraphFace();
     auto* node = graph != nullptr ? graph->getNodeFace (nodeId) : nullptr;
     auto* actions = TVKComponent::processor->getPresetManager()->getSubPresetActions();
 

@@ -4,7 +4,7 @@
 
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKParameterIdentifiers.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
 #include "graph/modulation/TVKModulationMatrixState.h"
@@ -118,13 +118,13 @@ bool TVKModMatrixListBox::isNodeTakingPart (TVKNodeFace* node)
     if (group == TVKNodeFace::noProcessorGroup)
         return true;
 
-    auto* processorGroup = processor->getAudioGraphManager()->getProcessorGroupFace (group);
+    auto* processorGroup = processor->getGraphFace()->getProcessorGroupFace (group);
     return processorGroup == nullptr || processorGroup->getActiveNodeId() == node->getNodeId();
 }
 
 bool TVKModMatrixListBox::isModulatorTakingPart (int m)
 {
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     return graph != nullptr && isNodeTakingPart (graph->getNodeFace (TVKModulation::nodeForModulator (m)));
 }
 
@@ -250,7 +250,7 @@ void TVKModMatrixListBox::rebuildSourceMenu()
     menu.addItem (noChoiceId, "---");
     menu.addSeparator();
 
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     for (int m = 0; m < TVKModulation::numModulators; ++m)
     {
         if (auto* node = graph->getNodeFace (TVKModulation::nodeForModulator (m)); isNodeTakingPart (node))
@@ -268,7 +268,7 @@ void TVKModMatrixListBox::rebuildDestinationMenu()
     menu.addItem (noChoiceId, "---");
     menu.addSeparator();
 
-    auto* graph = processor->getAudioGraphManager();
+    auto* graph = processor->getGraphFace();
     using Item = std::pair<int, juce::String>;
     const auto byText = [] (const Item& a, const Item& b) { return a.second.compare (b.second) < 0; };
 

@@ -1,11 +1,10 @@
 #include "ui/modulation/matrix/TVKModMatrixRow.h"
 
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKParameterSpec.h"
-#include "services/TVKAnalyticsManager.h"
 #include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/modulation/matrix/TVKModMatrixIcons.h"
@@ -13,8 +12,6 @@
 
 namespace
 {
-constexpr int depthSourceUsageEvent = 3;
-
 void setColours (TVKButton& button, juce::Colour off, juce::Colour offHover, juce::Colour on, juce::Colour onHover)
 {
     auto* style = button.getStyle();
@@ -399,7 +396,7 @@ bool TVKModMatrixRow::isItemEnabled (Chooser chooser, int id)
             if (! spec.isModulatable)
                 return true;
 
-            return ! processor->getAudioGraphManager()->isInputConnected (
+            return ! processor->getGraphFace()->isInputConnected (
                 spec.nodeID, spec.firstModulationChannel + TVKModulation::depthChannelOffset + value);
         }
     }
@@ -462,7 +459,6 @@ void TVKModMatrixRow::applyMenuResult (Chooser chooser, int result)
 void TVKModMatrixRow::applyConnection (int newModulator, int newParameter, int newDepthSource)
 {
     auto* manager = processor->getModulationManager();
-    auto* graph = processor->getAudioGraphManager();
 
     TVKModulationConnection old;
     if (connection.valid)
@@ -485,58 +481,17 @@ void TVKModMatrixRow::applyConnection (int newModulator, int newParameter, int n
         return;
 
     const auto complete = newModulator >= 0 && newParameter >= 0;
-    const auto withDepth = complete && newDepthSource >= 0;
-    auto amount = old.amount;
-    auto depthRange = old.depthRange;
 
-    if (old.valid && ! old.hasDepthModulation && withDepth)
-    {
-        amount = 0.0f;
-        depthRange = old.amount;
-    }
-    else if (complete && ! withDepth && old.hasDepthModulation)
-    {
-        amount = old.depthRange;
-        depthRange = 0.0f;
-    }
-    else if (isSmallerThanNormal (old.amount) && ! old.valid && complete && ! withDepth)
-    {
-        amount = amountForNewConnection;
-    }
+    // A row filled in without an amount of its own starts at the usual one.
+    if (! old.valid && complete && newDepthSource < 0 && ! old.hasDepthModulation && isSmallerThanNormal (old.amount))
+        old.amount = amountForNewConnection;
 
     ownerListBox.updatesSuppressed = true;
-
-    if (old.valid && manager->isModulatorConnected (old.parameter, old.modulator))
-        (void) manager->disconnectModulator (old.parameter, old.modulator);
-
-    if (complete)
-    {
-        manager->connectModulator (newParameter, newModulator, false);
-        manager->setModulationBypassed (newParameter, newModulator, old.bypassed);
-        manager->setModulationBipolar (newParameter, newModulator, old.bipolar);
-        manager->setModulationAmount (newParameter, newModulator, amount);
-        manager->setModulationRemapSkew (newParameter, newModulator, old.remapSkew);
-
-        if (withDepth)
-        {
-            const auto spec = getParameterSpec (newParameter);
-            processor->getAnalyticsManager()->countEvent (depthSourceUsageEvent);
-            graph->addConnection (
-                TVKModulation::nodeForModulator (newDepthSource), TVKModulation::sourceChannel, spec.nodeID,
-                spec.firstModulationChannel + TVKModulation::depthChannelOffset + newModulator, false);
-            manager->highlightState->setSelectedModulator (newModulator);
-            manager->setDepthModulationRange (newParameter, newModulator, depthRange);
-        }
-
-        if (auto* parameter = processor->getParameterManager()->getParameter (newParameter))
-            parameter->sendModulatorConnectionChangedMessage (newModulator);
-    }
+    const auto made = manager->moveConnection (old, newModulator, newParameter, newDepthSource);
 
     if (juce::isPositiveAndBelow (rowIndex, static_cast<int> (ownerListBox.rows.size())))
     {
-        ownerListBox.rows[static_cast<size_t> (rowIndex)] = { complete,     newModulator, newParameter,  amount,
-                                                              old.bypassed, old.bipolar,  old.remapSkew, newDepthSource,
-                                                              depthRange,   withDepth };
+        ownerListBox.rows[static_cast<size_t> (rowIndex)] = made;
         ownerListBox.refreshRows();
     }
 

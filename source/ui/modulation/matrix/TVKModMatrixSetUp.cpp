@@ -1,7 +1,7 @@
 #include "ui/modulation/matrix/TVKModMatrixSetUp.h"
 
 #include "constants/TVKNodeNames.h"
-#include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -34,7 +34,7 @@ juce::Array<TVKModMatrixSection> TVKModMatrixSetUp::makeSections (TVKProcessorIn
     sections.add (section ("Global", "Global", { 23, 163 }));
     sections.add ({ {}, {}, {}, true });
 
-    const auto nodes = processorInterface->getAudioGraphManager()->getAllNodeFaces();
+    const auto nodes = processorInterface->getGraphFace()->getAllNodeFaces();
     for (auto* node : nodes)
         if (effectKinds.contains (TVKConstants::getNodeKindName (node->getNodeKind())) &&
             ! getCatalogueIndicesForNode (node->getNodeId()).isEmpty())
