@@ -18,9 +18,12 @@
 //
 // ORVIA_BENCH_STANDALONE_SECONDS shortens (or lengthens) the measured window
 // of 15 s for a quick look; ORVIA_BENCH_STANDALONE names another build of the
-// app to run, to compare two. Skipped, with a message, where Xvfb or jackd is
-// missing.
+// app to run, to compare two; ORVIA_BENCH_STANDALONE_PICTURES names a folder
+// that gets a PNG of each shown window after its measurement, to hold two
+// builds' pixels side by side. Skipped, with a message, where Xvfb or jackd
+// is missing.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -309,6 +312,39 @@ public:
         return found;
     }
 
+    // The window's pixels as the X server holds them; false when it could not read them.
+    bool writePicture (Window window, const juce::File& file)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return false;
+
+        auto* pixels = XGetImage (display, window, 0, 0, static_cast<unsigned int> (attributes.width),
+                                  static_cast<unsigned int> (attributes.height), AllPlanes, ZPixmap);
+        if (pixels == nullptr)
+            return false;
+
+        juce::Image picture (juce::Image::RGB, attributes.width, attributes.height, false);
+        {
+            const juce::Image::BitmapData out (picture, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                {
+                    const auto value = XGetPixel (pixels, x, y);
+                    out.setPixelColour (x, y,
+                                        juce::Colour (static_cast<juce::uint8> ((value & pixels->red_mask) >> 16),
+                                                      static_cast<juce::uint8> ((value & pixels->green_mask) >> 8),
+                                                      static_cast<juce::uint8> (value & pixels->blue_mask)));
+                }
+        }
+        XDestroyImage (pixels);
+
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
+    }
+
     // What a window manager does when it iconifies a window (ICCCM 4.1.4):
     // WM_STATE to IconicState, and the window unmapped.
     void iconify (Window window)
@@ -521,6 +557,20 @@ public:
                          percent * (*processAfter - *processBefore) / wall.count() };
     }
 
+    // A PNG of the shown window in the pictures folder, when one is named.
+    void writePicture (const std::string& caseName)
+    {
+        const auto* folderName = std::getenv ("ORVIA_BENCH_STANDALONE_PICTURES");
+        if (folderName == nullptr || *folderName == 0 || theCase.iconified)
+            return;
+
+        const juce::File pictures (juce::String::fromUTF8 (folderName));
+        const auto file = pictures.getChildFile (juce::String (caseName).replaceCharacters ("/:", "__") + ".png");
+
+        if (! pictures.createDirectory() || ! window->writePicture (appWindow, file))
+            std::fprintf (stderr, "no picture of %s could be written to %s\n", caseName.c_str(), folderName);
+    }
+
     [[nodiscard]] const std::string& getError() const noexcept { return error; }
 
 private:
@@ -569,6 +619,7 @@ void standaloneIdle (benchmark::State& state, const Case& c)
         }
     }
 
+    run.writePicture (c.name);
     state.counters["cpu%"] = figures->threadPercent;
     state.counters["app%"] = figures->processPercent;
 }
