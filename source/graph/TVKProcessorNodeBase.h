@@ -16,7 +16,7 @@
 #include "graph/TVKReadOnlyCachedValue.h"
 #include "graph/TVKRenderGate.h"
 #include "graph/interface/TVKNodeFace.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 class TVKParameter;
 struct TVKReadout;
