@@ -22,8 +22,8 @@ static PointerSizedInt dispatcherCB (Effect*, Int32, Int32, PointerSizedInt, voi
 #if JucePlugin_Build_VST
 #undef dispatcherCB
 
+#include "base/TVKLogFile.h"
 #include "parameters/TVKTextInput.h"
-#include "services/base/TVKLogFile.h"
 
 template <typename Effect, typename Int32, typename PointerSizedInt>
 static PointerSizedInt dispatcherCB (Effect* effect, Int32 opCode, Int32 index, PointerSizedInt value, void* ptr,

@@ -9,9 +9,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include "base/TVKAllPoleModel.h"
+#include "base/TVKTripleBuffer.h"
 #include "dsp/TVKFFT.h"
-#include "services/base/TVKAllPoleModel.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** Turns one windowed frame into an all-pole model A(z) = sum a[k] z^-k:
     autocorrelation, an optional Gaussian lag window, Levinson-Durbin with

@@ -6,10 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "base/TVKSpscRing.h"
 #include "dsp/TVKChannelBuffer.h"
 #include "dsp/TVKPitchEstimator.h"
-#include "processor/interface/TVKProcessorInterface.h"
-#include "services/base/TVKSpscRing.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** Background analyser of the pitch detection node: finds which pitch-range
     preset fits the singer and publishes it (1 to 3, -1 for none).

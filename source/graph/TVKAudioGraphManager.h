@@ -5,8 +5,8 @@
 
 #include "graph/TolvaneAudioProcessorGraph.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 class TVKProcessorGroup;
 class TVKEffectsBank;

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TVKLogFile.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
-#include "services/base/TVKLogFile.h"
 
 namespace
 {

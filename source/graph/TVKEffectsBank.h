@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "graph/interface/TVKEffectsBankFace.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 class TVKAudioGraphManagerInterface;
 class TVKProcessorGroup;

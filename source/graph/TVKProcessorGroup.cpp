@@ -1,11 +1,11 @@
 #include "graph/TVKProcessorGroup.h"
 
+#include "base/TVKLogFile.h"
 #include "constants/TVKMessageNames.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/interface/TVKProcessorInterface.h"
-#include "services/base/TVKLogFile.h"
 
 namespace
 {

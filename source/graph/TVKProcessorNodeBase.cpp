@@ -4,13 +4,13 @@
 #include <array>
 #include <stdexcept>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

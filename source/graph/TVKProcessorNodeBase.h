@@ -12,11 +12,12 @@
 
 #include "graph/TVKAtomicWrapper.h"
 #include "graph/TVKChannelLinks.h"
+#include "graph/TVKMeterHandle.h"
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKReadOnlyCachedValue.h"
 #include "graph/TVKRenderGate.h"
 #include "graph/interface/TVKNodeFace.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 class TVKParameter;
 struct TVKReadout;
@@ -106,35 +107,6 @@ public:
     float noValue = -10000.0f;
 
     JUCE_DECLARE_NON_COPYABLE (TVKNodeHandler_VoicedMods)
-};
-
-/** One named meter value of a node. addMeterValue hands it out before
-    processing; the node keeps it and writes through it on the audio thread,
-    where a lookup by name would build a string. A default handle (no such
-    meter) writes nothing and reads 0. */
-class TVKMeterHandle
-{
-public:
-    TVKMeterHandle() noexcept = default;
-
-    [[nodiscard]] bool isValid() const noexcept { return value != nullptr; }
-
-    void set (float newValue) const noexcept
-    {
-        if (value != nullptr)
-            value->store (newValue, std::memory_order_relaxed);
-    }
-
-    [[nodiscard]] float get() const noexcept
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    }
-
-private:
-    friend class TVKProcessorNodeBase;
-    explicit TVKMeterHandle (std::atomic<float>* target) noexcept : value (target) {}
-
-    std::atomic<float>* value = nullptr;
 };
 
 class TVKProcessorNodeBase : public TVKProcessorNodeDeepBase,

@@ -3,9 +3,9 @@
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKSessionInfo.h"
 

@@ -1,7 +1,7 @@
 #include "messaging/TVKMessageListener.h"
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 void addStringIfAbsent (juce::Array<juce::String>& names, const juce::String& text)
 {

@@ -2,9 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** The message bus of one plug-in instance: named messages with four arguments,
     delivered to the subscribers of the name in subscription order.

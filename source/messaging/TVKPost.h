@@ -1,7 +1,7 @@
 #pragma once
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 namespace TVKMessaging
 {

@@ -9,7 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "services/base/TVKLogFile.h"
+#include "base/TVKLogFile.h"
 
 /** The notification list of a shared state object.
 

@@ -1,8 +1,8 @@
 #include "nodes/TVKNodeResetHandler.h"
 
+#include "base/TVKServiceKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 TVKNodeResetHandler::TVKNodeResetHandler (TVKProcessorNodeBase& owner, std::function<void()> callback)
     : processor (owner.getProcessorInterface()), node (owner), resetCallback (std::move (callback))

@@ -1,6 +1,6 @@
 #include "nodes/TVKPresetLoadVersion.h"
 
-#include "processor/interface/TVKPresetManagerInterface.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "services/TVKVersions.h"
 
 namespace TVKPresetLoadVersion

@@ -8,9 +8,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKSafeListenerList.h"
 #include "parameters/TVKParameterSpec.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** One host parameter, built from the catalogue record of its index.
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "interface/TVKProcessorInterface.h"
 #include "parameters/TVKParameterManagerInterface.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** The processor's register of the host parameters: lookup by catalogue index
     and identifier, and the values of all parameters, or of one node's, to and

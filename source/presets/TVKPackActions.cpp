@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKXmlReader.h"
 #include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPresetManager.h"
 #include "services/TVKLogger.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKXmlReader.h"
 
 namespace
 {

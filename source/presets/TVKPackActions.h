@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** Pack types as "metadata.json" names them. */
 enum TVKPackType

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKXmlReader.h"
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
@@ -9,21 +11,19 @@
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "interface/TVKPluginIdentity.h"
+#include "interface/TVKProcessingSettings.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "nodes/TVKPresetLoadVersion.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetManager.h"
-#include "processor/interface/TVKPluginIdentity.h"
-#include "processor/settings/TVKProcessingSettings.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKLogger.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/TVKVersions.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKXmlReader.h"
 
 #include <algorithm>
 #include <string>

@@ -6,9 +6,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "base/TVKXmlReader.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKIssues.h"
-#include "services/base/TVKXmlReader.h"
 
 /** The preset tree of the running state and its road back: building the tree,
     applying one, loading and saving preset files and the default preset.

@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "services/base/TVKAppFolders.h"
+#include "base/TVKAppFolders.h"
 
 /** Name order of every name-keyed container of the browser side: bytes
     compared after folding A to Z only (the C locale's tolower), so names that

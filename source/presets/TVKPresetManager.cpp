@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKSharedFiles.h"
+#include "base/TVKXmlReader.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
@@ -10,9 +13,6 @@
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKSubPresetActions.h"
 #include "services/TVKLogger.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKSharedFiles.h"
-#include "services/base/TVKXmlReader.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TVKAppFolders.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformSharedFiles.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
-#include "services/base/TVKAppFolders.h"
 
 /** Order of full paths as the platform's file names compare (comparePaths):
     two paths differing only in letter case are one key only where names

@@ -1,5 +1,6 @@
 #include "presets/TVKPresetViewDataProvider.h"
 
+#include "base/TVKAppFolders.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
@@ -8,7 +9,6 @@
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKLogger.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "interface/TVKPresetManagerInterface.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetBrowserRecords.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 
 struct TVKTaggedPreset
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKNaturalOrder.h"
 #include "constants/TVKMessageNames.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
@@ -10,8 +12,6 @@
 #include "services/TVKSessionInfo.h"
 #include "services/TVKThreadPoolJobBase.h"
 #include "services/TVKThreadPoolManager.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKNaturalOrder.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKSafeListenerList.h"
 #include "presets/TVKPresetVirtualObjectModel.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 class TVKThreadPoolJobLambda;
 

@@ -1,22 +1,22 @@
 #include "presets/TVKSubPresetActions.h"
 
+#include "base/TVKAppFolders.h"
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKModulationKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKNodeHandler_Parameters.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
+#include "interface/TVKPluginIdentity.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPresetActions.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKLogger.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

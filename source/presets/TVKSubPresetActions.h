@@ -4,7 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** Sub-presets: the settings of one graph node (or a curve editor's curves)
     in files grouped by type and pack under the SubPresets folder.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/TVKServiceKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/effects/TVKEffectAnalyzers.h"
 #include "parameters/TVKParameterManager.h"
@@ -17,7 +18,6 @@
 #include "services/TVKSessionInfo.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateJobs.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

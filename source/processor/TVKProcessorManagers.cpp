@@ -7,12 +7,12 @@
 #include "dsp/samples/TVKTolvaneWavFormat.h"
 #include "graph/TVKAudioGraphManager.h"
 #include "graph/modulation/TVKModulationManager.h"
+#include "interface/TVKPluginIdentity.h"
 #include "messaging/TVKMessageManager.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetManager.h"
 #include "processor/TVKParameterIDs.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKAnalyticsManager.h"
 #include "services/TVKGlobalInfo.h"
@@ -22,9 +22,9 @@
 #include "services/TVKRequestManager.h"
 #include "services/TVKSessionInfo.h"
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKServiceKeys.h"
 #include "services/TVKThreadPoolManager.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKServiceKeys.h"
 #include <mutex>
 #include <utility>
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "processor/TVKProcessingSettings.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessingSettings.h"
+#include "interface/TVKProcessorInterface.h"
 
 class TVKMessageManager;
 class TVKAudioGraphManager;

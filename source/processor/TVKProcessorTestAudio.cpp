@@ -1,8 +1,8 @@
 #include "processor/TVKProcessorTestAudio.h"
 
+#include "base/TVKServiceKeys.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKLogger.h"
-#include "services/base/TVKServiceKeys.h"
 
 std::atomic<juce::int64> TVKProcessorTestAudio::playPosition { 0 };
 

@@ -6,7 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "dsp/samples/TVKInMemorySample.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** The developer's test-sample player of the standalone wrapper: while the
     developer feature PLAY_STANDALONE_TEST_SAMPLE is on, it replaces the main

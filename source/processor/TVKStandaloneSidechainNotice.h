@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** Why "External" is silent in the standalone app. There the sidechain is the
     audio device's inputs 3 and 4: the app turns the processor's sidechain bus

@@ -1,6 +1,6 @@
 #include "processor/TVKStateBlock.h"
 
-#include "services/base/TVKLogFile.h"
+#include "base/TVKLogFile.h"
 
 namespace TVKStateBlock
 {

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "services/base/TVKXmlReader.h"
+#include "base/TVKXmlReader.h"
 
 /** The plug-in state block hosts store: "VC2!", a little-endian 32-bit count
     of XML bytes, the XML text (UTF-8, with declaration and "\r\n" line ends)

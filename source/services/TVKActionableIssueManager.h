@@ -3,7 +3,7 @@
 #include <deque>
 #include <memory>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKIssues.h"
 
 #include <algorithm>

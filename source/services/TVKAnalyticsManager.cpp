@@ -9,15 +9,15 @@
 #include <windows.h>
 #endif
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
-#include "processor/interface/TVKPluginIdentity.h"
+#include "interface/TVKPluginIdentity.h"
 #include "services/TVKLogger.h"
 #include "services/TVKMachineId.h"
 #include "services/TVKRequestManager.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKVersions.h"
 #include "services/TVKWebAddress.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

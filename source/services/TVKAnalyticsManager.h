@@ -9,8 +9,8 @@
 #include <juce_events/juce_events.h>
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
-#include "processor/interface/TVKProcessorInterface.h"
 #include "services/TVKRequestBase.h"
 #include "services/TVKSessionFunnel.h"
 

@@ -2,15 +2,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
+#include "base/TVKServiceKeys.h"
+#include "base/TVKSharedFiles.h"
+#include "base/TVKXmlReader.h"
 #include "platform/TVKPlatformFiles.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/TVKWebAddress.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
-#include "services/base/TVKSharedFiles.h"
-#include "services/base/TVKXmlReader.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <vector>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKGlobalInfoInterface.h"
 
 /** The machine-wide settings: one "GLOBAL_INFO" value tree loaded from and

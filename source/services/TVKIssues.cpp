@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/TVKServiceKeys.h"
 #include "platform/TVKPlatformLauncher.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

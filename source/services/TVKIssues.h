@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** User-facing notices. A notice is held by shared pointers (queue, editor,
     button actions) and never changes after it is queued, so its getters may be

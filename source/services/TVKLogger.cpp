@@ -2,12 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKServiceKeys.h"
+#include "interface/TVKPluginIdentity.h"
 #include "platform/TVKPlatformCrashHandler.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKMachineId.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

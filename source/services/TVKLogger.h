@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "processor/interface/TVKProcessorInterface.h"
-#include "services/base/TVKLogFile.h"
+#include "base/TVKLogFile.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** The framework's name of a plug-in format (juce::AudioProcessor::wrapperType):
     "Undefined", "VST", "VST3", "AU", "AUv3", "AAX", "Standalone", "Unity",

@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TVKAppFolders.h"
+#include "interface/TVKPluginIdentity.h"
 #include "platform/TVKPlatformFiles.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKLogger.h"
 #include "services/TVKRequestManager.h"
 #include "services/TVKWebAddress.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

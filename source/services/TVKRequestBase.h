@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "base/TVKAppFolders.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKThreadPoolJobBase.h"
-#include "services/base/TVKAppFolders.h"
 
 class TVKLogStream;
 

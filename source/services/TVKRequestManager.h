@@ -5,7 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKIssues.h"
 #include "services/TVKRequestBase.h"
 

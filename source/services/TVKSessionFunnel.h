@@ -6,7 +6,7 @@
 #include <juce_events/juce_events.h>
 #include <nlohmann/json_fwd.hpp>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 enum class TVKFunnelEntryPoint : std::int32_t
 {

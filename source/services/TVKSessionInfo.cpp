@@ -1,7 +1,7 @@
 #include "services/TVKSessionInfo.h"
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKNodeNames.h"
-#include "services/base/TVKServiceKeys.h"
 
 TVKSessionInfo::TVKSessionInfo (TVKProcessorInterface* processorInterface)
     : TVKProcessorAccess (processorInterface), sessionTree (juce::Identifier (TVKConstants::sessionInfoName))

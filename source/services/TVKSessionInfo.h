@@ -4,7 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** The "SessionInfo" tree of one plug-in instance: session defaults, parameter
     locks ("PARAM_LOCK_" + parameter identifier) and locked node properties

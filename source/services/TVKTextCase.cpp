@@ -1,8 +1,8 @@
 #include "services/TVKTextCase.h"
 
+#include "base/TVKServiceKeys.h"
+#include "interface/TVKPluginIdentity.h"
 #include "platform/TVKPlatformLauncher.h"
-#include "processor/interface/TVKPluginIdentity.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

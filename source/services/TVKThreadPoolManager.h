@@ -6,7 +6,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKThreadPoolJobBase.h"
 
 /** The background jobs of an instance as the rest of the system sees them.

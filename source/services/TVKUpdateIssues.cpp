@@ -2,17 +2,17 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
 #include "constants/TVKMessageNames.h"
+#include "interface/TVKPluginIdentity.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "platform/TVKPlatformLauncher.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateJobs.h"
 #include "services/TVKVersions.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
 
 namespace
 {

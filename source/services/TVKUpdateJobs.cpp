@@ -4,18 +4,18 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
+#include "interface/TVKPluginIdentity.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "platform/TVKPlatformFiles.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKLogger.h"
 #include "services/TVKUpdateIssues.h"
 #include "services/TVKVersions.h"
 #include "services/TVKWebAddress.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "services/TVKRequestBase.h"
 #include "services/TVKThreadPoolJobBase.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/TVKServiceKeys.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKMusicalSymbols.h"
 #include "constants/TVKPresetStateKeys.h"
-#include "processor/interface/TVKPluginIdentity.h"
+#include "interface/TVKPluginIdentity.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "NodeTestSupport.h"
-#include "services/base/TVKLogFile.h"
+#include "base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
 using namespace orvia::test;

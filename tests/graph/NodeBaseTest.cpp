@@ -5,7 +5,7 @@
 
 #include "GraphTestProcessors.h"
 #include "NodeTestSupport.h"
-#include "services/base/TVKServiceKeys.h"
+#include "base/TVKServiceKeys.h"
 #include "support/AllocationCounter.h"
 
 using namespace orvia::test;

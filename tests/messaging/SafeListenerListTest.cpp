@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKLogFile.h"
 #include "messaging/MessagingTestSupport.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "services/base/TVKLogFile.h"
 
 namespace
 {

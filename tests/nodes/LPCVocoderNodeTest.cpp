@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKConverterAndSessionKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
@@ -12,7 +13,6 @@
 #include "orvia_test/Sanitizers.h"
 #include "orvia_test/Signals.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/StubProcessorInterface.h"
 
 using namespace orvia::test;

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "base/TVKServiceKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "nodes/TVKNodeResetHandler.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/StubProcessorInterface.h"
 
 namespace

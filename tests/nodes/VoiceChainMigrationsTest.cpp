@@ -8,6 +8,7 @@
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/NodeTestSupport.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "nodes/TVKModulatorInputNode.h"
 #include "nodes/TVKPitchDetectionNode.h"
 #include "nodes/TVKPresetLoadVersion.h"
@@ -15,7 +16,6 @@
 #include "orvia_test/Sanitizers.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/TVKStateBlock.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 
 using namespace orvia::test;
 

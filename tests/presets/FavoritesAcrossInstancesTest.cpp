@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "base/TVKAppFolders.h"
 #include "presets/PresetsTestSupport.h"
 #include "presets/TVKPresetViewDataProvider.h"
 #include "presets/TVKPresetViewModel.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKAppFolders.h"
 #include "support/HostileNames.h"
 #include "support/StubProcessorInterface.h"
 

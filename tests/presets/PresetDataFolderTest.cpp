@@ -3,10 +3,10 @@
 // loop, and a case-sensitive disk. Each case runs in a fresh data folder.
 #include <sys/stat.h>
 
+#include "base/TVKAppFolders.h"
 #include "presets/PresetsTestSupport.h"
 #include "presets/TVKPresetViewDataProvider.h"
 #include "presets/TVKPresetViewModel.h"
-#include "services/base/TVKAppFolders.h"
 #include "support/HostileNames.h"
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "nodes/modulators/TVKSynthClickableEnvelopeNode.h"
 #include "parameters/TVKParameter.h"
@@ -12,7 +13,6 @@
 #include "services/ServicesTestSupport.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
 #include "constants/TVKParameterIdentifiers.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameter.h"
@@ -11,8 +13,6 @@
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKIssues.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
 #include "support/TestEnvironment.h"
 
 namespace

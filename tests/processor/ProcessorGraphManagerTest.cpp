@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/TVKServiceKeys.h"
 #include "graph/NodeTestSupport.h"
 #include "orvia_test/StraightThroughProcessor.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "interface/TVKPluginIdentity.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "processor/TVKParameterIDs.h"
-#include "processor/interface/TVKPluginIdentity.h"
 
 namespace
 {

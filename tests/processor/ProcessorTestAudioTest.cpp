@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKContentFileExtensions.h"
 #include "dsp/samples/TVKContentScrambler.h"
 #include "dsp/samples/TVKStandardAudioFormats.h"
@@ -10,7 +11,6 @@
 #include "processor/TVKProcessorTestAudio.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/AllocationCounter.h"
 
 namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -21,7 +22,6 @@
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/TestEnvironment.h"
 
 // What the editor reads of the engine, and from which thread: the readouts by

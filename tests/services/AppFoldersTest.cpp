@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/TVKAppFolders.h"
 #include "services/ServicesTestSupport.h"
-#include "services/base/TVKAppFolders.h"
 #include "support/HostileNames.h"
 
 namespace

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/HostileNames.h"
 
 namespace

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "platform/TVKPlatformCrashHandler.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKLogger.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

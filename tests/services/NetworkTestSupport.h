@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKMessageManager.h"
@@ -15,7 +16,6 @@
 #include "services/TVKRequestManager.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKThreadPoolManager.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace orvia::test

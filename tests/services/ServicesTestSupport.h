@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
 #include "support/StubProcessorInterface.h"
 #include "support/TestEnvironment.h"
 

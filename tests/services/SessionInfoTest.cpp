@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

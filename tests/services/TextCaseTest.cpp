@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "services/TVKTextCase.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "services/ServicesTestSupport.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKVersions.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

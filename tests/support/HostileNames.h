@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "base/TVKSharedFiles.h"
 #include "platform/TVKPlatformFiles.h"
-#include "services/base/TVKSharedFiles.h"
 
 namespace orvia::test
 {

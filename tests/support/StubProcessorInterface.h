@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 namespace orvia::test
 {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "TVKOfflineRender.h"
+#include "base/TVKLogFile.h"
 #include "orvia_test/Signals.h"
 #include "processor/TVKStateBlock.h"
-#include "services/base/TVKLogFile.h"
 #include "support/HostileNames.h"
 #include "support/TestEnvironment.h"
 

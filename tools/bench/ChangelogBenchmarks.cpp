@@ -13,9 +13,9 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "BenchDisplay.h"
+#include "base/TVKAppFolders.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKUpdateJobs.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/editor/panels/TVKChangelogViewport.h"
 #pragma GCC diagnostic pop
 

@@ -18,13 +18,13 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "BenchDisplay.h"
+#include "base/TVKServiceKeys.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "orvia_test/BlockThread.h"
 #include "parameters/TVKParameterManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #include "ui/kit/TVKFrameClock.h"
 #pragma GCC diagnostic pop

@@ -18,10 +18,10 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "BenchDisplay.h"
+#include "base/TVKServiceKeys.h"
 #include "orvia_test/BlockThread.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #pragma GCC diagnostic pop
 

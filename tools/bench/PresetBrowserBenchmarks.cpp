@@ -23,12 +23,12 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "BenchDisplay.h"
+#include "base/TVKAppFolders.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #pragma GCC diagnostic pop
 

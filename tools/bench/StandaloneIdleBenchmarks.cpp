@@ -45,6 +45,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "BenchDisplay.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -52,7 +53,6 @@
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKOrviaMainView.h"
 #pragma GCC diagnostic pop
 

@@ -46,8 +46,8 @@
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/TVKProcessorGroup.h"
 #include "graph/TVKProcessorNodeBase.h"
+#include "interface/TVKProcessingSettings.h"
 #include "processor/OrviaAudioProcessor.h"
-#include "processor/settings/TVKProcessingSettings.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "TVKFuzzHost.h"
+#include "base/TVKAppFolders.h"
 #include "presets/TVKPresetManager.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "TVKFuzzHost.h"
+#include "base/TVKAppFolders.h"
 #include "platform/TVKPlatformFiles.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKSubPresetActions.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

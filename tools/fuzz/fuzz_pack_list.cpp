@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "TVKFuzzHost.h"
+#include "base/TVKAppFolders.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetManager.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

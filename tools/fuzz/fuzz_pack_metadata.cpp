@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "TVKFuzzHost.h"
+#include "base/TVKAppFolders.h"
 #include "presets/TVKPackActions.h"
-#include "services/base/TVKAppFolders.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

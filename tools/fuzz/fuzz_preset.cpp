@@ -9,9 +9,9 @@
 
 #include "TVKFuzzHost.h"
 #include "TVKFuzzTreeCompare.h"
+#include "base/TVKAppFolders.h"
 #include "presets/TVKPresetActions.h"
 #include "presets/TVKPresetManager.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

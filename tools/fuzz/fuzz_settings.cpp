@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "TVKFuzzTreeCompare.h"
+#include "base/TVKServiceKeys.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

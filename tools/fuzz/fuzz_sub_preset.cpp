@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "TVKFuzzHost.h"
+#include "base/TVKAppFolders.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKProcessorNodeBase.h"
 #include "graph/interface/TVKAudioGraphManagerInterface.h"
 #include "presets/TVKPresetManager.h"
 #include "presets/TVKSubPresetActions.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

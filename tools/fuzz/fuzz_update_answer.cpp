@@ -9,10 +9,10 @@
 #include <limits>
 
 #include "TVKFuzzHost.h"
+#include "base/TVKAppFolders.h"
 #include "services/TVKUpdateJobs.h"
 #include "services/TVKVersions.h"
 #include "services/TVKWebAddress.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

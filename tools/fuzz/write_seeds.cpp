@@ -13,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "base/TVKAppFolders.h"
 #include "constants/TVKNodeNames.h"
 #include "constants/TVKPresetStateKeys.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -22,7 +23,6 @@
 #include "presets/TVKSubPresetActions.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "processor/TVKStateBlock.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

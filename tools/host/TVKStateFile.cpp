@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "TVKHostedPlugin.h"
+#include "interface/TVKPluginIdentity.h"
 #include "presets/TVKPresetActions.h"
 #include "processor/TVKStateBlock.h"
-#include "processor/interface/TVKPluginIdentity.h"
 
 namespace TVKStateFile
 {

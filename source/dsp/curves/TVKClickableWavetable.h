@@ -8,9 +8,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "base/TVKTripleBuffer.h"
 #include "dsp/TVKDSPBase.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** One point of a drawn curve: x 0 (start) .. 1 (end), y 0 (top) .. 1
     (bottom), so the curve's value is 1 - y; the control point belongs to the

@@ -4,8 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "base/TVKTripleBuffer.h"
 #include "dsp/filters/TVKMultiFilter.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** Crossover bank of up to four bands from fourth-order Linkwitz-Riley
     splits (two cascaded Butterworth biquads per side). The bands leave the

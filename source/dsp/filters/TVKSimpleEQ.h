@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/TVKTripleBuffer.h"
 #include "dsp/TVKDSPBase.h"
 #include "dsp/filters/TVKFilterMath.h"
 #include "dsp/filters/TVKIIRFilter.h"
 #include "dsp/filters/TVKMultiFilter.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** The band bank of the EQ: one stereo biquad per band, run in series, each
     ramping its own cut-off, Q and gain. Solo outputs only what one band

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "base/TVKTripleBuffer.h"
 #include "dsp/TVKDSPBase.h"
 #include "dsp/effects/TVKSimpleChorus.h"
 #include "dsp/effects/TVKSimpleDelay.h"
@@ -14,7 +15,6 @@
 #include "dsp/filters/TVKMultiFilter.h"
 #include "dsp/reverb/TVKFixedDiffuser.h"
 #include "dsp/reverb/TVKPlateReverb.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** The reverb of the reverb node. One stereo sample passes a short
     pre-delay, a four-voice chorus faded in by the modulation amount, a

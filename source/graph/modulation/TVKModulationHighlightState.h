@@ -1,7 +1,7 @@
 #pragma once
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** Which of the twenty modulators the editor emphasises: the highlighted one
     (under the mouse), the shown one (the last highlighted, kept after the mouse

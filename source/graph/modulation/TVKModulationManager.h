@@ -7,9 +7,9 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "constants/TVKNodeNames.h"
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 class TVKParameter;
 class TVKProcessorNodeBase;

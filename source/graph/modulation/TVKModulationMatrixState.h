@@ -2,8 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKSafeListenerList.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** The selection state of the modulation matrix view: the whole matrix, one
     modulator or one parameter (catalogue index) selected, with the selected

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** Which modulators open in the editor's quick view and which one it shows
     (-1 when it is closed); after a new connection it asks the open quick view

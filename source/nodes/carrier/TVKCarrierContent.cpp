@@ -10,7 +10,7 @@ constexpr int firstMode = 1;
 constexpr int lastMode = 15;
 
 // A scan of a couple of dozen constant entries: no allocation, no lock.
-TVKEmbeddedFile find (int oscillatorMode, Kind kind) noexcept
+TVKEmbeddedFile findEntry (int oscillatorMode, Kind kind) noexcept
 {
     for (size_t i = 0; i < TVKCarrierContentIndex::numEntries; ++i)
     {
@@ -32,7 +32,7 @@ TVKEmbeddedFile TVKCarrierContent::getSample (int oscillatorMode, SampleRateFami
     if (! isMode (oscillatorMode))
         return {};
 
-    return find (oscillatorMode, family == SampleRateFamily::rate44100 ? Kind::sample44100 : Kind::sample48000);
+    return findEntry (oscillatorMode, family == SampleRateFamily::rate44100 ? Kind::sample44100 : Kind::sample48000);
 }
 
 TVKEmbeddedFile TVKCarrierContent::getWavetable (int oscillatorMode) noexcept
@@ -40,6 +40,6 @@ TVKEmbeddedFile TVKCarrierContent::getWavetable (int oscillatorMode) noexcept
     if (! isMode (oscillatorMode))
         return {};
 
-    const auto own = find (oscillatorMode, Kind::wavetable);
-    return own.isEmpty() ? find (TVKCarrierContentIndex::defaultWavetableMode, Kind::wavetable) : own;
+    const auto own = findEntry (oscillatorMode, Kind::wavetable);
+    return own.isEmpty() ? findEntry (TVKCarrierContentIndex::defaultWavetableMode, Kind::wavetable) : own;
 }

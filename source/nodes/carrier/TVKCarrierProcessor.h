@@ -11,6 +11,7 @@
 #include "dsp/TVKLevelFollower.h"
 #include "dsp/filters/TVKTiltShelf.h"
 #include "dsp/pitch/TVKPitchCorrectionRetuner.h"
+#include "interface/TVKProcessorInterface.h"
 #include "nodes/carrier/TVKCarrierEffects.h"
 #include "nodes/carrier/TVKCarrierSourceData.h"
 #include "nodes/carrier/TVKFixedNoteMPEInstrument.h"
@@ -18,7 +19,6 @@
 #include "nodes/carrier/TVKOrviaMidiSynthVoice.h"
 #include "nodes/carrier/TVKRealTimePitchHarmonizer.h"
 #include "nodes/carrier/TVKResynthVoice.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** Holds the synthesiser's instrument so that it exists before the
     synthesiser's framework base, which keeps a reference to it. */

@@ -7,11 +7,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "base/TVKReleasePool.h"
+#include "base/TVKTripleBuffer.h"
 #include "dsp/oscillators/TVKRawWavetableFrames.h"
 #include "dsp/samples/TVKInMemorySample.h"
 #include "nodes/carrier/TVKCarrierContent.h"
-#include "services/base/TVKReleasePool.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** The carrier's sample and wavetable for the current oscillator mode, decoded
     from the built-in content and converted to the running rate.

@@ -23,7 +23,7 @@
 #include "dsp/reverb/TVKFixedDiffuser.h"
 #include "dsp/samples/TVKInMemorySample.h"
 #include "dsp/samples/TVKSampleOscillator.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** One oscillator voice of the carrier. Fifteen oscillator modes wire its
     sources (wavetable oscillator, sample oscillator, sine modulator, breath

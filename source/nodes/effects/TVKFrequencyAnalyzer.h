@@ -7,11 +7,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "base/TVKSpscRing.h"
 #include "dsp/TVKFFT.h"
 #include "dsp/TVKSpectralTiltTable.h"
+#include "interface/TVKProcessorInterface.h"
 #include "nodes/readouts/TVKSpectrumAnalyzerFace.h"
-#include "processor/interface/TVKProcessorInterface.h"
-#include "services/base/TVKSpscRing.h"
 
 /** Spectrum analyser behind the rack's response displays: a node pushes its
     signal into a feed (pushMid), and the analyser that a display holds for

@@ -6,12 +6,12 @@
 #include <complex>
 #include <functional>
 
+#include "base/TVKSpscRing.h"
+#include "base/TVKTripleBuffer.h"
 #include "nodes/readouts/TVKDelayReverbRecords.h"
 #include "nodes/readouts/TVKEffectDisplayValues.h"
 #include "nodes/readouts/TVKFilterShifterRecords.h"
 #include "nodes/readouts/TVKReadout.h"
-#include "services/base/TVKSpscRing.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** The band filter of the delay, distortion and reverb as a display draws it:
     the left channel's biquads of its upper edge (a low-pass) and its lower

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/TVKAllPoleModel.h"
+#include "base/TVKTripleBuffer.h"
 #include "nodes/readouts/TVKReadout.h"
-#include "services/base/TVKAllPoleModel.h"
-#include "services/base/TVKTripleBuffer.h"
 
 /** What the LPC vocoder node (28) shows: the voice model its analyser
     published at its latest analysis, with the gain the response view uses,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/TVKSpscRing.h"
 #include "nodes/readouts/TVKReadout.h"
-#include "services/base/TVKSpscRing.h"
 
 /** What a modulation source (nodes 3 to 22) shows: the level history of its
     output, one peak per 10 ms of audio, oldest first. Each history has one

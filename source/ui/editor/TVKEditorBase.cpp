@@ -3,15 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "base/TVKLogFile.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
+#include "interface/TVKPluginIdentity.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
-#include "processor/interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKEditorEnvironment.h"
 
 namespace

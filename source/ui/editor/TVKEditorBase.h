@@ -6,8 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
-#include "processor/interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKFrameClock.h"

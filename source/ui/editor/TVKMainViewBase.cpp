@@ -1,10 +1,10 @@
 #include "ui/editor/TVKMainViewBase.h"
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/panels/TVKOnboardingView.h"
 
 namespace

@@ -1,5 +1,6 @@
 #include "ui/editor/TVKOrviaMainView.h"
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -7,7 +8,6 @@
 #include "presets/TVKPresetViewDataProvider.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKShellIcons.h"
 #include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/modulation/matrix/TVKModMatrixSetUp.h"

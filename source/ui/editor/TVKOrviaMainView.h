@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "presets/TVKPresetViewModel.h"
-#include "processor/interface/TVKProcessorInterface.h"
 #include "ui/editor/TVKGlobalModeDropdown.h"
 #include "ui/editor/TVKMainViewBase.h"
 #include "ui/editor/TVKPlayView.h"

@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** Shows one page of several in the same area, by view id: exactly one page
     is visible, components shared by some pages show while one of theirs is

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/TVKAppFolders.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "graph/interface/TVKProcessorGroupFace.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKSubPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/effects/TVKMiniEffectGroupPanel.h"
 #include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/kit/TVKButtonStyleBase.h"

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "ui/controls/knobs/TVKKnobStyleLayouts.h"
 #include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"

@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "messaging/TVKMessageListener.h"
-#include "processor/interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKComponentShadow.h"
 #include "ui/kit/TVKFrameClock.h"
 

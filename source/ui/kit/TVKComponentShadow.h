@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKShadowRenderer.h"
 
 /** The shadow of one component, drawn by a sibling that follows it: it lives

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/TVKFonts.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKShadowRenderer.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "interface/TVKProcessorInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterAttachment.h"
-#include "processor/interface/TVKProcessorInterface.h"
 
 /** Binds a control to one host parameter by catalogue index through one
     TVKParameterAttachment, which the base owns. The parameter's notifications

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** Binds a control to one property of one or more value trees, each chosen by
     number: sessionInfoTreeId the instance's session tree, globalSettingsTreeId

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "services/base/TVKSpscRing.h"
+#include "base/TVKSpscRing.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKColours.h"

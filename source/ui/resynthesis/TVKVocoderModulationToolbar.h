@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "ui/controls/knobs/TVKKnobContainer.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/modulation/TVKModMatrixButton.h"

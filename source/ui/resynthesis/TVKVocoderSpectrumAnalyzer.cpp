@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/TVKServiceKeys.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKHelpText.h"
 

@@ -1,5 +1,6 @@
 #include "ui/resynthesis/TVKVocoderView.h"
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKGraphFace.h"
@@ -8,7 +9,6 @@
 #include "nodes/readouts/TVKVoiceChainReadout.h"
 #include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/controls/modulation/TVKModulationContainer.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKNodePropertyKeys.h"
 #include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
@@ -11,7 +12,6 @@
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKScaleDegreeNames.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"

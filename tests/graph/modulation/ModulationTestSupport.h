@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/TVKLogFile.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "graph/modulation/TVKModulatorQuickViewState.h"
@@ -11,7 +12,6 @@
 #include "nodes/effects/TVKCrushDistortionNode.h"
 #include "nodes/modulators/TVKMacroNode.h"
 #include "orvia_test/NodeTestGraph.h"
-#include "services/base/TVKLogFile.h"
 
 namespace orvia::test
 {

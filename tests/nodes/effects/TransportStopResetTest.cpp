@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "EffectNodeTestSupport.h"
+#include "base/TVKServiceKeys.h"
 #include "nodes/effects/TVKCrushDistortionNode.h"
 #include "nodes/effects/TVKRingShiftNode.h"
 #include "orvia_test/Sanitizers.h"
 #include "orvia_test/Spectrum.h"
-#include "services/base/TVKServiceKeys.h"
 
 using namespace orvia::test;
 

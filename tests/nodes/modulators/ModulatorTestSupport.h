@@ -6,8 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "interface/TVKProcessingSettings.h"
 #include "orvia_test/NodeTestGraph.h"
-#include "processor/TVKProcessingSettings.h"
 
 namespace orvia::test
 {

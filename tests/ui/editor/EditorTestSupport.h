@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "messaging/TVKMessageManager.h"
 #include "processor/OrviaAudioProcessor.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Screen.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/ShellTestSupport.h"
 #include "ui/editor/TVKPlayView.h"
 #include "ui/editor/TVKViewHandler.h"

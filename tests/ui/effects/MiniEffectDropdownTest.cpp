@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "EffectRackTestSupport.h"
+#include "base/TVKAppFolders.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKSubPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
-#include "services/base/TVKAppFolders.h"
 #include "support/HostileNames.h"
 #include "ui/effects/TVKMiniEffectDropdown.h"
 

@@ -7,10 +7,10 @@
 #include "KitImageProbes.h"
 #include "StubProcessorInterface.h"
 #include "TestEnvironment.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKEditorInterface.h"
 

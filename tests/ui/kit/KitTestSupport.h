@@ -5,8 +5,8 @@
 
 #include "DisplayForTests.h"
 #include "TestEnvironment.h"
+#include "base/TVKServiceKeys.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/EditorTestSupport.h"
 
 // What the kit's control tests share: one real processor per suite in the

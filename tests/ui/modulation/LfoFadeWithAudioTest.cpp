@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "base/TVKServiceKeys.h"
 #include "dsp/TVKTempoSync.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "orvia_test/BlockThread.h"
 #include "services/TVKSessionInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/KitProcessorForTests.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/modulation/TVKSingleMorphLFOView.h"

@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "interface/TVKProcessorInterface.h"
 #include "parameters/TVKParameterAttachment.h"
-#include "processor/interface/TVKProcessorInterface.h"
 #include "ui/kit/TVKComponent.h"
 
 namespace orvia::test

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "SpectrumAreaTestSupport.h"
+#include "base/TVKServiceKeys.h"
 #include "nodes/readouts/TVKLPCModelReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "orvia_test/SungVowels.h"
 #include "services/TVKGlobalInfo.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/TVKColours.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "interface/TVKPresetManagerInterface.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterManager.h"
 #include "presets/TVKPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKScaleControlsPanel.h"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "orvia_test/FramePitch.h"
 #include "orvia_test/ProcessorRender.h"
 #include "orvia_test/Signals.h"
 #include "orvia_test/Spectrum.h"
 #include "parameters/TVKParameterManager.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKVocoderView.h"
 #include "ui/resynthesis/TVKVoiceControls.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "parameters/TVKParameterManager.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"
 #include "ui/resynthesis/TVKSpectrumPanel.h"
 #include "ui/resynthesis/TVKVocoderView.h"

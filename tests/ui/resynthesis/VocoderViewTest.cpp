@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
-#include "services/base/TVKServiceKeys.h"
 #include "support/DisplayForTests.h"
 #include "ui/controls/modulation/TVKModulationContainer.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"

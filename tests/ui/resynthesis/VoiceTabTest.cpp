@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKServiceKeys.h"
 #include "dsp/pitch/TVKScale.h"
 #include "parameters/TVKParameterManager.h"
 #include "parameters/TVKScaleDegreeNames.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/resynthesis/KeyboardPanelTestSupport.h"

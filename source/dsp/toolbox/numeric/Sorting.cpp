@@ -30,7 +30,7 @@ int partition (float* values, int* indices, int first, int last) noexcept
         while (values[i] > pivot);
         if (i >= j)
             return j;
-        exchange (values, indices, i, j);
+        swapWithIndex (values, indices, i, j);
     }
 }
 
@@ -62,7 +62,7 @@ void sortDescendingWithIndexRange (float* values, int* indices, int last, int fi
         }
     }
     if (last - first == 1 && values[last] > values[first])
-        exchange (values, indices, first, last);
+        swapWithIndex (values, indices, first, last);
 }
 
 } // namespace toolbox

@@ -3,22 +3,22 @@
 #include <cmath>
 #include <set>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "messaging/TVKPost.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKLogger.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKTextCase.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/menu/TVKSupportPackage.h"
 #include "ui/kit/TVKEditorInterface.h"
 

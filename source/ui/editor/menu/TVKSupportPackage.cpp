@@ -2,20 +2,20 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
+#include "base/TVKServiceKeys.h"
+#include "interface/TVKPluginIdentity.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformConfinedFiles.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPresetActions.h"
-#include "processor/interface/TVKPluginIdentity.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKIssues.h"
 #include "services/TVKLogger.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 
 /** The zip a user sends to support: the instance's log, the machine-wide
     settings and the current preset, gathered in a package folder inside the

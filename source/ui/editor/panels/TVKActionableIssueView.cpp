@@ -1,7 +1,7 @@
 #include "ui/editor/panels/TVKActionableIssueView.h"
 
 #include "constants/TVKMessageNames.h"
-#include "processor/interface/TVKPluginIdentity.h"
+#include "interface/TVKPluginIdentity.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateIssues.h"

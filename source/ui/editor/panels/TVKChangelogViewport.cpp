@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TVKAppFolders.h"
 #include "platform/TVKPlatformFiles.h"
 #include "services/TVKUpdateJobs.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKFonts.h"
 

@@ -1,5 +1,6 @@
 #include "ui/editor/panels/TVKOnboardingView.h"
 
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "graph/modulation/TVKModulationHighlightState.h"
 #include "graph/modulation/TVKModulationManager.h"
@@ -8,7 +9,6 @@
 #include "services/TVKGlobalInfo.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKTextCase.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/TVKShellIcons.h"
 #include "ui/views/presets/TVKJsonWrap.h"
 

@@ -4,7 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"
 #include "ui/modulation/curve/TVKClickableWavetableComponent.h"
 
 /** What the curve control bars share: the editor they act on, the

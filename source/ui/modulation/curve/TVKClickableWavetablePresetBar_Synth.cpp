@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "base/TVKAppFolders.h"
 #include "constants/TVKMessageNames.h"
 #include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "presets/TVKSubPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKTextCase.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/kit/TVKButtonStyleBase.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDropdownStyles.h"

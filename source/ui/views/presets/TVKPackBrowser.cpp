@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformLauncher.h"
 #include "presets/TVKPackActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKActionableIssueManager.h"
 #include "services/TVKIssues.h"
 #include "services/TVKTextCase.h"

@@ -1,8 +1,8 @@
 #include "ui/views/presets/TVKPresetSelector.h"
 
 #include "constants/TVKMessageNames.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKTextCase.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/views/presets/TVKPresetIcons.h"

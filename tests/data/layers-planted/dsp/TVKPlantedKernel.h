@@ -3,4 +3,4 @@
 // Allowed: a DSP kernel on juce_audio_basics and the bottom layers.
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKProcessorInterface.h"

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
+#include "base/TVKServiceKeys.h"
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKProcessorNodeBase.h"
@@ -13,9 +16,6 @@
 #include "services/TVKLogger.h"
 #include "services/TVKSessionInfo.h"
 #include "services/TVKTextCase.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/ShellTestSupport.h"
 #include "ui/editor/menu/TVKGlobalSettingsPopupMenu.h"
 

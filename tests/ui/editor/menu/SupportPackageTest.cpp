@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
+#include "base/TVKServiceKeys.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "platform/TVKPlatformFiles.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKLogger.h"
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKServiceKeys.h"
 #include "ui/editor/ShellTestSupport.h"
 #include "ui/editor/menu/TVKSupportPackage.h"
 

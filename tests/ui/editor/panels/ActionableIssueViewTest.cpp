@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKAppFolders.h"
 #include "constants/TVKMessageNames.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "messaging/TVKMessageManagerInterface.h"
 #include "presets/TVKPackActions.h"
 #include "presets/TVKPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKRequestManager.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/editor/ShellTestSupport.h"
 #include "ui/editor/panels/TVKActionableIssueView.h"
 #include "ui/editor/topbar/TVKTopBarButtons.h"

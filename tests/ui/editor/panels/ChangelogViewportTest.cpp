@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base/TVKAppFolders.h"
+#include "base/TVKAppFolders.h"
 #include "ui/editor/ShellTestSupport.h"
 #include "ui/editor/panels/TVKChangelogViewport.h"
 #include "ui/kit/TVKFonts.h"

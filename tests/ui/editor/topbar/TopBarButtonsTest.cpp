@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
+#include "base/TVKAppFolders.h"
 #include "constants/TVKMessageNames.h"
+#include "interface/TVKPresetManagerInterface.h"
 #include "presets/TVKPresetActions.h"
-#include "processor/interface/TVKPresetManagerInterface.h"
 #include "services/TVKThreadPoolManager.h"
 #include "services/TVKUpdateJobs.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/editor/ShellTestSupport.h"
 #include "ui/editor/topbar/TVKTopBarButtons.h"
 #include "ui/kit/KitImageProbes.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKAppFolders.h"
 #include "constants/TVKMessageNames.h"
 #include "dsp/curves/TVKClickableWavetable.h"
 #include "services/TVKUpdateIssues.h"
-#include "services/base/TVKAppFolders.h"
 #include "ui/modulation/ModulatorViewTestSupport.h"
 #include "ui/modulation/TVKSingleCurveView.h"
 

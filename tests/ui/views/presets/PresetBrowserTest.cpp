@@ -1,4 +1,4 @@
-#include "services/base/TVKAppFolders.h"
+#include "base/TVKAppFolders.h"
 #include "ui/views/presets/PresetViewsTestSupport.h"
 #include "ui/views/presets/TVKPresetBrowser.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base/TVKAllPoleModel.h"
+#include "base/TVKAllPoleModel.h"
 
 namespace
 {

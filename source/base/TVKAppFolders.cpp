@@ -1,4 +1,4 @@
-#include "services/base/TVKAppFolders.h"
+#include "base/TVKAppFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/TVKLogFile.h"
+#include "base/TVKNaturalOrder.h"
 #include "platform/TVKPlatformAccess.h"
 #include "platform/TVKPlatformFiles.h"
 #include "platform/TVKPlatformFolders.h"
-#include "services/base/TVKLogFile.h"
-#include "services/base/TVKNaturalOrder.h"
 
 namespace
 {

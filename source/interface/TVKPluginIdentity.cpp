@@ -1,4 +1,4 @@
-#include "processor/interface/TVKPluginIdentity.h"
+#include "interface/TVKPluginIdentity.h"
 
 juce::String getPluginVersionString()
 {

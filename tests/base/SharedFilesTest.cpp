@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TVKSharedFiles.h"
 #include "services/ServicesTestSupport.h"
-#include "services/base/TVKSharedFiles.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/interface/TVKPluginIdentity.h"
-#include "processor/interface/TVKProcessorInterface.h"
+#include "interface/TVKPluginIdentity.h"
+#include "interface/TVKProcessorInterface.h"
 
 class TVKPresetActions;
 class TVKPresetTagIndex;

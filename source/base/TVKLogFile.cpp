@@ -1,4 +1,4 @@
-#include "services/base/TVKLogFile.h"
+#include "base/TVKLogFile.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/TVKAppFolders.h"
 #include "platform/TVKPlatformConfinedFiles.h"
 #include "platform/TVKPlatformCrashHandler.h"
 #include "platform/TVKPlatformFiles.h"
-#include "services/base/TVKAppFolders.h"
 
 namespace
 {

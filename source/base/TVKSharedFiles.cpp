@@ -1,7 +1,7 @@
-#include "services/base/TVKSharedFiles.h"
+#include "base/TVKSharedFiles.h"
 
-#include "services/base/TVKAppFolders.h"
-#include "services/base/TVKLogFile.h"
+#include "base/TVKAppFolders.h"
+#include "base/TVKLogFile.h"
 
 namespace TVKSharedFiles
 {

@@ -1,4 +1,4 @@
-#include "services/base/TVKXmlReader.h"
+#include "base/TVKXmlReader.h"
 
 #include <algorithm>
 #include <cstring>

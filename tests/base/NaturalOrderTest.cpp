@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/base/TVKNaturalOrder.h"
+#include "base/TVKNaturalOrder.h"
 
 // The sort key orders as juce::String::compareNatural does, case aside.
 namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base/TVKSpscRing.h"
+#include "base/TVKSpscRing.h"
 #include "support/AllocationCounter.h"
 
 namespace

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base/TVKReleasePool.h"
-#include "services/base/TVKTripleBuffer.h"
+#include "base/TVKReleasePool.h"
+#include "base/TVKTripleBuffer.h"
 #include "support/AllocationCounter.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "services/base/TVKNaturalOrder.h"
+#include "base/TVKNaturalOrder.h"
 
 #include <cwctype>
 

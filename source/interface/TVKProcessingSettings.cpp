@@ -1,4 +1,4 @@
-#include "processor/TVKProcessingSettings.h"
+#include "interface/TVKProcessingSettings.h"
 
 #include <array>
 

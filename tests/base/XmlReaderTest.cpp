@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base/TVKXmlReader.h"
+#include "base/TVKXmlReader.h"
 
 namespace
 {

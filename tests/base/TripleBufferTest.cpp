@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base/TVKTripleBuffer.h"
+#include "base/TVKTripleBuffer.h"
 #include "support/AllocationCounter.h"
 
 namespace
