@@ -7,7 +7,7 @@ namespace toolbox
 namespace
 {
 
-void exchange (float* values, int* indices, int a, int b) noexcept
+void swapWithIndex (float* values, int* indices, int a, int b) noexcept
 {
     std::swap (values[a], values[b]);
     std::swap (indices[a], indices[b]);
