@@ -74,6 +74,8 @@ public:
     bool hasLatencyChanged() override;
     void addGraphListener (GraphListener* listener) override;
     void removeGraphListener (GraphListener* listener) override;
+    /** Message thread: how many listen, so that a view's teardown can be checked. */
+    [[nodiscard]] int getNumGraphListeners() const { return graphListeners.size(); }
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;

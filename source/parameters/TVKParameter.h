@@ -155,6 +155,9 @@ public:
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
+    /** Message thread: how many of the listeners above (not the framework's) there
+        are, so that a control's teardown can be checked. */
+    [[nodiscard]] int getNumListeners() const { return listeners.size(); }
 
     void sendModulatorConnectionChangedMessage (int modulatorIndex);
     void sendLockStateChangedMessage();

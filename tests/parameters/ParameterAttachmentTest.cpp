@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "orvia_test/WrapperRecorder.h"
 #include "parameters/TVKParameter.h"
 #include "parameters/TVKParameterAttachment.h"
 #include "parameters/TVKParameterManager.h"
@@ -95,39 +96,6 @@ struct Control
 
     std::vector<Shown> shown;
     std::unique_ptr<TVKParameterAttachment> attachment;
-};
-
-// What a plug-in wrapper hears of one parameter through the processor, as it
-// tells the host: "begin", "end" and each value.
-class WrapperRecorder final : public juce::AudioProcessorListener
-{
-public:
-    explicit WrapperRecorder (int parameterIndexToWatch) : parameterIndex (parameterIndexToWatch) {}
-
-    std::vector<juce::String> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        if (index == parameterIndex)
-            events.push_back (juce::String (value, 2));
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        if (index == parameterIndex)
-            events.push_back ("begin");
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        if (index == parameterIndex)
-            events.push_back ("end");
-    }
-
-private:
-    const int parameterIndex;
 };
 
 class ParameterAttachment : public ::testing::Test

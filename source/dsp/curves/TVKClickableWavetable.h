@@ -127,6 +127,8 @@ public:
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
+    /** Message thread: how many listen, so that an editor's teardown can be checked. */
+    [[nodiscard]] int getNumListeners() const { return listeners.size(); }
 
     PlaybackSettings playback;
     double phase = 0.0;

@@ -13,7 +13,9 @@
 #include "ui/controls/modulation/ModulationControlTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/kit/TVKDrawingUtilities.h"
+#include "ui/kit/ViewRegistrations.h"
 
+#include <optional>
 #include <set>
 
 // The modulation toolbar inside the assembled plug-in's editor window, where
@@ -341,7 +343,9 @@ TEST_F (ModulationToolbarTest, AltDragFromASlotCarriesACopyDescription)
 }
 
 // A toolbar that goes while its messages and a preset's tree change are
-// still on their way leaves nothing behind that they could reach.
+// still on their way leaves nothing behind that they could reach: every
+// listener it and its knobs, handles and slots registered is gone, and its
+// window with them.
 class ModulationToolbarLifetime : public EditorSuite
 {
 };
@@ -351,13 +355,16 @@ TEST_F (ModulationToolbarLifetime, MessagesAfterTheToolbarWentReachNothing)
     ORVIA_SKIP_WITHOUT_DISPLAY();
     auto& tree = processor().getAudioGraphManager()->getNodeProcessor (TVKConstants::pitchDetectionNode)->getState();
     auto* bus = processor().getMessageManager();
+    const auto before = ViewRegistrations::of (processor());
 
     for (int round = 0; round < 2; ++round)
     {
-        DesktopWindow window ({ 0, 0, 1010, 80 });
+        SCOPED_TRACE (round);
+        std::optional<DesktopWindow> window;
+        window.emplace (juce::Rectangle<int> { 0, 0, 1010, 80 });
         auto toolbar = std::make_unique<TVKVocoderModulationToolbar> (&processor());
         toolbar->setBounds (0, 0, 1010, 70);
-        window.addAndMakeVisible (*toolbar);
+        window->addAndMakeVisible (*toolbar);
         dispatchPendingMessages();
         const auto m = toolbar->modulatorSlots->getCell (0).getModulatorIndex();
 
@@ -366,12 +373,13 @@ TEST_F (ModulationToolbarLifetime, MessagesAfterTheToolbarWentReachNothing)
         bus->postMessage (TVKMessageNames::PRESET_LOAD_FINISHED);
         bus->postMessage (TVKMessageNames::GLOBAL_DRAG_FINISHED);
         toolbar.reset();
+        window.reset();
         tree.setProperty (PitchKeys::dryPitchCorrectionActive, round == 0, nullptr);
         dispatchPendingMessages();
+        ASSERT_TRUE (sameRegistrations (before, ViewRegistrations::of (processor())));
     }
 
     tree.setProperty (PitchKeys::dryPitchCorrectionActive, false, nullptr);
     dispatchPendingMessages();
-    SUCCEED();
 }
 } // namespace orvia::test::toolbar

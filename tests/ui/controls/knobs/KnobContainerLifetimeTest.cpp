@@ -5,14 +5,18 @@
 #include "KnobContainerTestSupport.h"
 #include "constants/TVKMessageNames.h"
 #include "messaging/TVKMessageManagerInterface.h"
+#include "ui/kit/ViewRegistrations.h"
 
 // Knob containers going while their menus are open, their parameter keeps
-// changing and the modulation state and the bus go on; the sanitized run
-// reports any use after release.
+// changing and the modulation state and the bus go on: each leaves no
+// listener and no menu behind (the sanitized run also reports any use after
+// release).
 namespace
 {
 using orvia::test::dispatchPendingMessages;
 using orvia::test::KnobContainer;
+using orvia::test::sameRegistrations;
+using orvia::test::ViewRegistrations;
 
 TEST_F (KnobContainer, LifetimeContainerGoneWhileAMenuIsOpenLeavesTheChoiceHarmless)
 {
@@ -23,6 +27,7 @@ TEST_F (KnobContainer, LifetimeContainerGoneWhileAMenuIsOpenLeavesTheChoiceHarml
     for (const bool onSlider : { false, true })
     {
         SCOPED_TRACE (onSlider ? "modulation slider menu" : "parameter menu");
+        const auto before = ViewRegistrations::of (processor());
         auto container = takeContainer (3, p);
         connect (p, 0);
         auto& target = onSlider ? (juce::Component&) *container->modulationSlider : (juce::Component&) container->knob;
@@ -33,6 +38,7 @@ TEST_F (KnobContainer, LifetimeContainerGoneWhileAMenuIsOpenLeavesTheChoiceHarml
         // The menu closes after its owner went; nothing it would act on is touched.
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         dispatchPendingMessages();
+        ASSERT_TRUE (sameRegistrations (before, ViewRegistrations::of (processor())));
         EXPECT_TRUE (manager().isModulatorConnected (p, 0));
         (void) manager().disconnectModulator (p, 0);
     }
@@ -43,10 +49,12 @@ TEST_F (KnobContainer, LifetimeDestroyedContainerHearsNothingMoreFromItsParamete
     const auto targets = connectableParameters (0, 1);
     ASSERT_EQ (targets.size(), 1u);
     const auto p = targets[0];
+    const auto before = ViewRegistrations::of (processor());
     auto container = takeContainer (0, p);
     container->setMacroNodeID (TVKModulation::nodeForModulator (1));
     connect (p, 0);
     container.reset();
+    ASSERT_TRUE (sameRegistrations (before, ViewRegistrations::of (processor())));
 
     parameterAt (p).setValue (0.7f);
     connect (p, 1);
@@ -60,6 +68,6 @@ TEST_F (KnobContainer, LifetimeDestroyedContainerHearsNothingMoreFromItsParamete
     dispatchPendingMessages();
     (void) manager().disconnectModulator (p, 0);
     dispatchPendingMessages();
-    SUCCEED();
+    ASSERT_TRUE (sameRegistrations (before, ViewRegistrations::of (processor())));
 }
 } // namespace

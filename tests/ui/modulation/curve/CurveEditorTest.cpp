@@ -4,6 +4,7 @@
 
 #include "CurveEditorTestSupport.h"
 #include "X11Screen.h"
+#include "ui/kit/ViewRegistrations.h"
 #include "ui/modulation/curve/TVKCurveStepShapes.h"
 
 using namespace orvia::test;
@@ -317,19 +318,26 @@ class CurveEditorLifetime : public CurveEditorSuite
 
 TEST_F (CurveEditorLifetime, TheWavetableOutlivesItsEditorsAndTellsNoneThatIsGone)
 {
+    const auto wavetableListeners = wavetable().getNumListeners();
+    const auto before = ViewRegistrations::of (processor());
+
     for (int round = 0; round < 2; ++round)
     {
+        SCOPED_TRACE (round);
         auto& curveEditor = openEditor();
         curveEditor.mouseDown (curveEvent (curveEditor, { 30.0f, 10.0f }));
         curveEditor.mouseDrag (curveEvent (curveEditor, { 90.0f, 90.0f }, juce::Point<float> (30.0f, 10.0f)));
         // Closed mid-lasso, with a selection change still on its way.
         editor.reset();
+        ASSERT_EQ (wavetable().getNumListeners(), wavetableListeners) << "an editor that went still listens";
         wavetable().setHorizontalGridDivisions (8);
         wavetable().generateLiveWavetable();
         wavetable().dispatchPendingNotifications();
         dispatchPendingMessages();
+        ASSERT_TRUE (sameRegistrations (before, ViewRegistrations::of (processor())));
     }
 
     busOf (processor()).postMessage ("PRESET_LOAD_FINISHED");
-    SUCCEED();
+    dispatchPendingMessages();
+    EXPECT_EQ (wavetable().getNumListeners(), wavetableListeners);
 }

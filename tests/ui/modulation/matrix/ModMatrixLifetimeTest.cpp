@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "MatrixTestSupport.h"
+#include "ui/kit/ViewRegistrations.h"
 #include "ui/modulation/matrix/TVKModMatrixRow.h"
 #include "ui/modulation/matrix/TVKModMatrixSetUp.h"
 #include "ui/modulation/matrix/TVKModMatrixView.h"
@@ -31,24 +34,29 @@ TEST_F (ModMatrixLifetime, RowPastTheEndOfAShortenedListAppliesWithoutBeingDelet
     EXPECT_EQ (row->connection.parameter, p) << "the row is still there";
 }
 
+// The view and its rows leave no listener behind, and its menus and window close.
 TEST_F (ModMatrixLifetime, ViewDeletedWhileItsMenusAreOpen)
 {
+    const auto before = ViewRegistrations::of (realProcessor());
     auto view = std::make_unique<TVKModMatrixView> (realInterface());
     view->setBounds (0, 0, 1010, 720);
     view->subscribeToMessages();
     TVKModMatrixSetUp::apply (*view, realInterface());
-    QuietWindow window ({ 1010, 720 });
-    window.addAndMakeVisible (*view);
+    std::optional<QuietWindow> window;
+    window.emplace (juce::Point<int> { 1010, 720 });
+    window->addAndMakeVisible (*view);
     realProcessor().getMessageManager()->postMessage (TVKMessageNames::OPEN_MOD_MATRIX);
     view->panel->sourceFilterButton.onClick();
     if (auto* row = dynamic_cast<TVKModMatrixRow*> (view->getListBox().listBox.getComponentForRowNumber (0)))
         row->showMenu (TVKModMatrixRow::Chooser::destination);
     dispatchPendingMessages();
 
-    window.removeChildComponent (view.get());
+    window->removeChildComponent (view.get());
     view.reset();
     closeOpenMenus();
     realProcessor().getMessageManager()->postMessage (TVKMessageNames::CLOSE_MOD_MATRIX);
-    SUCCEED();
+    window.reset();
+    dispatchPendingMessages();
+    ASSERT_TRUE (sameRegistrations (before, ViewRegistrations::of (realProcessor())));
 }
 } // namespace orvia::test

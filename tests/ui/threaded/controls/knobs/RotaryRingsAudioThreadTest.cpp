@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "KnobTestSupport.h"
 #include "TestEnvironment.h"
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
 #include "support/BlockCounts.h"
+#include "ui/controls/knobs/KnobTestSupport.h"
 #include "ui/controls/knobs/TVKKnobLayerGroupBuilders.h"
 #include "ui/controls/knobs/TVKRotaryLayerGroups.h"
 #include "ui/kit/KitImageProbes.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "orvia_test/WrapperRecorder.h"
 #include "ui/controls/knobs/TVKParameterKnob.h"
 #include "ui/controls/readouts/TVKValueReadoutSlider.h"
 #include "ui/kit/KitProcessorForTests.h"
@@ -19,39 +20,9 @@
 // controls of the same parameter follow it. Needs no display.
 namespace
 {
+using orvia::test::WrapperRecorder;
+
 constexpr int macroIndex = 0;
-
-// "begin", "end" and each value of one parameter, as a wrapper tells the host.
-class WrapperRecorder final : public juce::AudioProcessorListener
-{
-public:
-    explicit WrapperRecorder (int parameterIndexToWatch) : parameterIndex (parameterIndexToWatch) {}
-
-    std::vector<juce::String> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        if (index == parameterIndex)
-            events.push_back (juce::String (value, 2));
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        if (index == parameterIndex)
-            events.push_back ("begin");
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        if (index == parameterIndex)
-            events.push_back ("end");
-    }
-
-private:
-    const int parameterIndex;
-};
 
 // A bare control: the values it is shown.
 class Probe final : public TVKParameterControlBase

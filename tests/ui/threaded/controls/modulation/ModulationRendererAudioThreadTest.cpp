@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ModulationTestSupport.h"
 #include "TestEnvironment.h"
 #include "support/BlockCounts.h"
+#include "ui/controls/modulation/ModulationTestSupport.h"
 #include "ui/controls/modulation/TVKModulationRenderer.h"
 #include "ui/kit/KitImageProbes.h"
 
