@@ -95,3 +95,35 @@ bool TVKSoftwareRenderer::copyOpaqueImage (const juce::Image& image, const juce:
 
     return true;
 }
+
+std::unique_ptr<juce::Image::BitmapData> TVKSoftwareRenderer::wholeOpaqueTarget (juce::Point<int> size,
+                                                                                 const juce::AffineTransform& transform)
+{
+    auto& state = *stack;
+    using Rectangles = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
+
+    if (rectangles == nullptr || size.x <= 0 || size.y <= 0 || state.fillType.colour.getAlpha() != 0xff ||
+        state.image.getFormat() != juce::Image::ARGB)
+        return nullptr;
+
+    const auto total = state.transform.getTransformWith (transform);
+
+    if (! landsOnWholePixels (total, size))
+        return nullptr;
+
+    const juce::Rectangle<int> placed ((int) std::round (total.getTranslationX()),
+                                       (int) std::round (total.getTranslationY()), size.x, size.y);
+
+    if (! state.image.getBounds().contains (placed) || ! rectangles->clip.containsRectangle (placed))
+        return nullptr;
+
+    auto target =
+        std::make_unique<juce::Image::BitmapData> (state.image, placed.getX(), placed.getY(), placed.getWidth(),
+                                                   placed.getHeight(), juce::Image::BitmapData::readWrite);
+
+    if (target->pixelStride != (int) sizeof (juce::PixelARGB))
+        return nullptr;
+
+    return target;
+}

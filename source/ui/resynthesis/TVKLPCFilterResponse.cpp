@@ -980,6 +980,15 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         compositeIsCurrent = false;
     }
 
+    const auto toArea = TVKDevicePixels { s, devicePhase }.fromCache();
+    auto* renderer = TVKSoftwareRenderer::of (g);
+    // A composite made anew for a paint of the whole area is made straight
+    // in the window's pixels: one pass over them instead of a second image
+    // written and then copied.
+    const auto target = overBackdrop && ! compositeIsCurrent && renderer != nullptr
+                            ? renderer->wholeOpaqueTarget (compositeSize, toArea)
+                            : nullptr;
+
     if (! compositeIsCurrent)
     {
         if (liveOutlineScale != displayScale)
@@ -992,7 +1001,11 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
         const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
+        const auto made =
+            target == nullptr
+                ? std::make_unique<juce::Image::BitmapData> (composite, juce::Image::BitmapData::readWrite)
+                : nullptr;
+        const auto& out = target != nullptr ? *target : *made;
         const auto ox = waterfallColumn;
         const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
         const auto rows = std::min (fh, waterfall.getHeight());
@@ -1063,18 +1076,16 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             }
         }
 
-        compositeIsCurrent = true;
+        // Made in the window, the composite image holds an older one.
+        compositeIsCurrent = target == nullptr;
     }
-
-    const auto toArea = TVKDevicePixels { s, devicePhase }.fromCache();
 
     // The window left out what is beneath for this paint; from the next one
     // it paints it itself.
     if (! overBackdrop && isOpaque())
         paintWhatLiesBeneath (*this, g);
 
-    if (auto* renderer = TVKSoftwareRenderer::of (g);
-        ! overBackdrop || renderer == nullptr || ! renderer->copyOpaqueImage (composite, toArea))
+    if (target == nullptr && (! overBackdrop || renderer == nullptr || ! renderer->copyOpaqueImage (composite, toArea)))
         drawImageWithinClip (g, composite, toArea);
 
     // Opaque from the next paint: nothing beneath is painted for it then.
