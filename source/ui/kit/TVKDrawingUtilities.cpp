@@ -295,6 +295,10 @@ void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
         return;
     }
 
+    // In the kit's window contexts the blend runs several pixels at a time.
+    if (auto* renderer = TVKSoftwareRenderer::of (g); renderer != nullptr && renderer->blendImage (image, transform))
+        return;
+
     // A pixel of margin: the clip's bounds round outwards, the blit must not fall short.
     const auto needed = g.getClipBounds()
                             .toFloat()

@@ -3,8 +3,73 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#include <immintrin.h>
+#define TVK_KIT_WIDE_BLENDS 1
+#endif
+
 namespace
 {
+#if defined(__SSE2__)
+// The framework's blend of `over` onto `under` on four pixels, per byte
+// over + under * (256 - over's alpha) / 256 at most 255.
+inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto whole = _mm_set1_epi16 (0x100);
+    auto alpha = _mm_srli_epi32 (over, 24);
+    alpha = _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16));
+    const auto keepLow = _mm_sub_epi16 (whole, _mm_unpacklo_epi16 (alpha, alpha));
+    const auto keepHigh = _mm_sub_epi16 (whole, _mm_unpackhi_epi16 (alpha, alpha));
+    const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (over, zero),
+                                    _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keepLow), 8));
+    const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (over, zero),
+                                     _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keepHigh), 8));
+    return _mm_packus_epi16 (low, high);
+}
+#endif
+
+#if TVK_KIT_WIDE_BLENDS
+// blendOver4 on eight pixels in AVX2's lanes: the same bytes.
+__attribute__ ((target ("avx2"))) int blendPixelsWide (const juce::PixelARGB* over, juce::PixelARGB* onto,
+                                                       int count) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto whole = _mm256_set1_epi16 (0x100);
+    auto i = 0;
+
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto o = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + i));
+        const auto u = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (onto + i));
+        auto alpha = _mm256_srli_epi32 (o, 24);
+        alpha = _mm256_or_si256 (alpha, _mm256_slli_epi32 (alpha, 16));
+        const auto keepLow = _mm256_sub_epi16 (whole, _mm256_unpacklo_epi16 (alpha, alpha));
+        const auto keepHigh = _mm256_sub_epi16 (whole, _mm256_unpackhi_epi16 (alpha, alpha));
+        const auto low =
+            _mm256_add_epi16 (_mm256_unpacklo_epi8 (o, zero),
+                              _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (u, zero), keepLow), 8));
+        const auto high =
+            _mm256_add_epi16 (_mm256_unpackhi_epi8 (o, zero),
+                              _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (u, zero), keepHigh), 8));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (onto + i), _mm256_packus_epi16 (low, high));
+    }
+
+    return i;
+}
+
+bool kitBlendsWide() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool blendsWide = kitBlendsWide();
+#endif
+
 // The framework's renderers keep their state stack protected; a pointer to
 // that member, formed through a class derived from them, reads it on any of
 // them.
@@ -91,6 +156,94 @@ bool TVKSoftwareRenderer::copyOpaqueImage (const juce::Image& image, const juce:
                     out[i].set (in[i]);
             }
         }
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::Image::BitmapData> TVKSoftwareRenderer::wholeOpaqueTarget (juce::Point<int> size,
+                                                                                 const juce::AffineTransform& transform)
+{
+    auto& state = *stack;
+    using Rectangles = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
+
+    if (rectangles == nullptr || size.x <= 0 || size.y <= 0 || state.fillType.colour.getAlpha() != 0xff ||
+        state.image.getFormat() != juce::Image::ARGB)
+        return nullptr;
+
+    const auto total = state.transform.getTransformWith (transform);
+
+    if (! landsOnWholePixels (total, size))
+        return nullptr;
+
+    const juce::Rectangle<int> placed ((int) std::round (total.getTranslationX()),
+                                       (int) std::round (total.getTranslationY()), size.x, size.y);
+
+    if (! state.image.getBounds().contains (placed) || ! rectangles->clip.containsRectangle (placed))
+        return nullptr;
+
+    auto target =
+        std::make_unique<juce::Image::BitmapData> (state.image, placed.getX(), placed.getY(), placed.getWidth(),
+                                                   placed.getHeight(), juce::Image::BitmapData::readWrite);
+
+    if (target->pixelStride != (int) sizeof (juce::PixelARGB))
+        return nullptr;
+
+    return target;
+}
+
+void TVKSoftwareRenderer::blendPixels (const juce::PixelARGB* over, juce::PixelARGB* onto, int count) noexcept
+{
+    auto i = 0;
+#if TVK_KIT_WIDE_BLENDS
+    if (blendsWide)
+        i = blendPixelsWide (over, onto, count);
+#endif
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + i));
+        auto* at = reinterpret_cast<__m128i*> (onto + i);
+        _mm_storeu_si128 (at, blendOver4 (_mm_loadu_si128 (at), o));
+    }
+#endif
+    for (; i < count; ++i)
+        onto[i].blend (over[i]);
+}
+
+bool TVKSoftwareRenderer::blendImage (const juce::Image& image, const juce::AffineTransform& transform)
+{
+    auto& state = *stack;
+
+    if (state.clip == nullptr)
+        return true;
+
+    using Rectangles = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
+    const auto total = state.transform.getTransformWith (transform);
+
+    if (rectangles == nullptr || ! image.isValid() || state.fillType.colour.getAlpha() != 0xff ||
+        image.getFormat() != juce::Image::ARGB || state.image.getFormat() != juce::Image::ARGB ||
+        ! landsOnWholePixels (total, { image.getWidth(), image.getHeight() }))
+        return false;
+
+    const auto placed = image.getBounds().translated ((int) std::round (total.getTranslationX()),
+                                                      (int) std::round (total.getTranslationY()));
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+
+    if (from.pixelStride != (int) sizeof (juce::PixelARGB) || to.pixelStride != (int) sizeof (juce::PixelARGB))
+        return false;
+
+    for (const auto& rectangle : rectangles->clip)
+    {
+        const auto area = rectangle.getIntersection (placed).getIntersection (state.image.getBounds());
+
+        for (int row = area.getY(); row < area.getBottom(); ++row)
+            blendPixels (reinterpret_cast<const juce::PixelARGB*> (
+                             from.getPixelPointer (area.getX() - placed.getX(), row - placed.getY())),
+                         reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (area.getX(), row)), area.getWidth());
     }
 
     return true;

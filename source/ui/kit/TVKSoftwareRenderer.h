@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,6 +24,25 @@ public:
         rectangles and the fill is fully opaque: the pixels the framework's
         drawImageTransformed gives then. False, with nothing drawn, otherwise. */
     bool copyOpaqueImage (const juce::Image& image, const juce::AffineTransform& transform);
+
+    /** Blends `image` drawn through `transform` within the clip onto the
+        window's ARGB pixels, when the transform lands it on whole device
+        pixels unscaled, the clip is rectangles and the fill is fully opaque:
+        the framework's own blend of each pixel, several pixels at a time.
+        False, with nothing drawn, otherwise. */
+    bool blendImage (const juce::Image& image, const juce::AffineTransform& transform);
+
+    /** Each of `over` blended onto `onto`, as the framework's pixel blend does. */
+    static void blendPixels (const juce::PixelARGB* over, juce::PixelARGB* onto, int count) noexcept;
+
+    /** The window's pixels that an opaque ARGB image of `size` drawn through
+        `transform` would be copied onto, as a bitmap of that size, when
+        copyOpaqueImage would copy such an image, the clip takes every one of
+        those pixels and the window's are ARGB too: a caller that makes the
+        image row by row writes its rows there, every pixel opaque, instead
+        of making it elsewhere to be copied. Null otherwise. */
+    [[nodiscard]] std::unique_ptr<juce::Image::BitmapData> wholeOpaqueTarget (juce::Point<int> size,
+                                                                              const juce::AffineTransform& transform);
 
     /** Whether `total` (an image's pixels to device pixels) moves an image of
         `size` by whole device pixels, unscaled, to within a 64th of a pixel

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#include <immintrin.h>
+#define TVK_LPC_WIDE_BLENDS 1
+#endif
 
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/kit/TVKColours.h"
@@ -41,10 +45,106 @@ inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
 }
 #endif
 
+#if TVK_LPC_WIDE_BLENDS
+// blendOver4 on eight pixels, in AVX2's lanes: the same operations, so the
+// same bytes.
+__attribute__ ((target ("avx2"), always_inline)) inline __m256i blendOver8 (__m256i under, __m256i over) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto whole = _mm256_set1_epi16 (0x100);
+    auto alpha = _mm256_srli_epi32 (over, 24);
+    alpha = _mm256_or_si256 (alpha, _mm256_slli_epi32 (alpha, 16));
+    const auto keepLow = _mm256_sub_epi16 (whole, _mm256_unpacklo_epi16 (alpha, alpha));
+    const auto keepHigh = _mm256_sub_epi16 (whole, _mm256_unpackhi_epi16 (alpha, alpha));
+    const auto low =
+        _mm256_add_epi16 (_mm256_unpacklo_epi8 (over, zero),
+                          _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (under, zero), keepLow), 8));
+    const auto high =
+        _mm256_add_epi16 (_mm256_unpackhi_epi8 (over, zero),
+                          _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (under, zero), keepHigh), 8));
+    return _mm256_packus_epi16 (low, high);
+}
+
+// The whole groups of eight of blendRow and blendRowOnto; the number of pixels done.
+__attribute__ ((target ("avx2"))) int blendRowWide (const juce::PixelARGB* over, const juce::PixelARGB* under,
+                                                    juce::PixelARGB* out, int count) noexcept
+{
+    auto i = 0;
+
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto o = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + i));
+        const auto u = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + i), blendOver8 (u, o));
+    }
+
+    return i;
+}
+
+__attribute__ ((target ("avx2"))) int blendRowOntoWide (juce::PixelARGB* pixels, juce::PixelARGB under,
+                                                        int count) noexcept
+{
+    const auto u = _mm256_set1_epi32 ((int) under.getNativeARGB());
+    auto i = 0;
+
+    for (; i + 8 <= count; i += 8)
+    {
+        auto* at = reinterpret_cast<__m256i*> (pixels + i);
+        _mm256_storeu_si256 (at, blendOver8 (u, _mm256_loadu_si256 (at)));
+    }
+
+    return i;
+}
+
+bool blendsRunWide() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+const bool blendsWide = blendsRunWide();
+#endif
+
+// A row's bytes faded as the framework's alpha multiply rounds them, from
+// another row (never the same one).
+inline void fadeBytesPlain (const juce::uint8* __restrict source, juce::uint8* __restrict target, size_t count,
+                            unsigned multiplier) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        target[i] = (juce::uint8) ((multiplier * source[i]) >> 8);
+}
+
+#if TVK_LPC_WIDE_BLENDS
+// The same loop, which the compiler vectorises in AVX2's wider lanes.
+__attribute__ ((target ("avx2"))) void fadeBytesWide (const juce::uint8* __restrict source,
+                                                      juce::uint8* __restrict target, size_t count,
+                                                      unsigned multiplier) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        target[i] = (juce::uint8) ((multiplier * source[i]) >> 8);
+}
+#endif
+
+void fadeBytes (const juce::uint8* source, juce::uint8* target, size_t count, unsigned multiplier) noexcept
+{
+#if TVK_LPC_WIDE_BLENDS
+    if (blendsWide)
+    {
+        fadeBytesWide (source, target, count, multiplier);
+        return;
+    }
+#endif
+    fadeBytesPlain (source, target, count, multiplier);
+}
+
 // out[i] is over[i] blended onto under[i].
 void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::PixelARGB* out, int count) noexcept
 {
     auto i = 0;
+#if TVK_LPC_WIDE_BLENDS
+    if (blendsWide)
+        i = blendRowWide (over, under, out, count);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4)
     {
@@ -65,6 +165,10 @@ void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::
 void blendRowOnto (juce::PixelARGB* pixels, juce::PixelARGB under, int count) noexcept
 {
     auto i = 0;
+#if TVK_LPC_WIDE_BLENDS
+    if (blendsWide)
+        i = blendRowOntoWide (pixels, under, count);
+#endif
 #if defined(__SSE2__)
     const auto u = _mm_set1_epi32 ((int) under.getNativeARGB());
 
@@ -432,8 +536,7 @@ void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx
 
         if (dy > 0)
         {
-            for (size_t i = 0; i < keptBytes; ++i)
-                target[i] = fade (source[i]);
+            fadeBytes (source, target, keptBytes, multiplier);
         }
         else
         {
@@ -877,6 +980,15 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         compositeIsCurrent = false;
     }
 
+    const auto toArea = TVKDevicePixels { s, devicePhase }.fromCache();
+    auto* renderer = TVKSoftwareRenderer::of (g);
+    // A composite made anew for a paint of the whole area is made straight
+    // in the window's pixels: one pass over them instead of a second image
+    // written and then copied.
+    const auto target = overBackdrop && ! compositeIsCurrent && renderer != nullptr
+                            ? renderer->wholeOpaqueTarget (compositeSize, toArea)
+                            : nullptr;
+
     if (! compositeIsCurrent)
     {
         if (liveOutlineScale != displayScale)
@@ -889,7 +1001,11 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
         const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData out (composite, juce::Image::BitmapData::readWrite);
+        const auto made =
+            target == nullptr
+                ? std::make_unique<juce::Image::BitmapData> (composite, juce::Image::BitmapData::readWrite)
+                : nullptr;
+        const auto& out = target != nullptr ? *target : *made;
         const auto ox = waterfallColumn;
         const auto columns = std::clamp (waterfall.getWidth() - ox, 0, fw);
         const auto rows = std::min (fh, waterfall.getHeight());
@@ -960,18 +1076,16 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
             }
         }
 
-        compositeIsCurrent = true;
+        // Made in the window, the composite image holds an older one.
+        compositeIsCurrent = target == nullptr;
     }
-
-    const auto toArea = TVKDevicePixels { s, devicePhase }.fromCache();
 
     // The window left out what is beneath for this paint; from the next one
     // it paints it itself.
     if (! overBackdrop && isOpaque())
         paintWhatLiesBeneath (*this, g);
 
-    if (auto* renderer = TVKSoftwareRenderer::of (g);
-        ! overBackdrop || renderer == nullptr || ! renderer->copyOpaqueImage (composite, toArea))
+    if (target == nullptr && (! overBackdrop || renderer == nullptr || ! renderer->copyOpaqueImage (composite, toArea)))
         drawImageWithinClip (g, composite, toArea);
 
     // Opaque from the next paint: nothing beneath is painted for it then.

@@ -226,9 +226,10 @@ private:
     [[nodiscard]] juce::AffineTransform toWaterfall (float age = 0.0f) const noexcept;
     /** Draws the whole area from the cached composite (the shaded waterfall,
         the live curve on it, cut to the rounded corners, and over the
-        backdrop where it lands on whole window pixels), a copy onto them;
-        false when there is no area to draw, for the caller to draw it
-        directly. */
+        backdrop where it lands on whole window pixels), a copy onto them,
+        or, when the composite is made anew for a paint of the whole area,
+        made in them; false when there is no area to draw, for the caller to
+        draw it directly. */
     bool paintComposite (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKLPCFilterResponse)

@@ -174,12 +174,21 @@ float TVKVocoderKeyDetectedAnimation::currentBrightness() const
     return static_cast<float> ((1.0 - progress) * (1.0 - progress)) * peak;
 }
 
-void TVKVocoderKeyDetectedAnimation::paint (juce::Graphics& g)
+bool TVKVocoderKeyDetectedAnimation::hasFaded() const
 {
     const auto elapsed = juce::jlimit (0.0, longestFadeSeconds, secondsSince (lastChangeMs));
-    const auto progress = juce::jlimit (0.0, 1.0, elapsed / fadeSeconds);
+    return juce::jlimit (0.0, 1.0, elapsed / fadeSeconds) >= 1.0;
+}
 
-    if (progress >= 1.0)
+void TVKVocoderKeyDetectedAnimation::vBlankCallback()
+{
+    if (hasFaded() || paintedGlow != glowColour.withMultipliedAlpha (currentBrightness()).getARGB())
+        repaint();
+}
+
+void TVKVocoderKeyDetectedAnimation::paint (juce::Graphics& g)
+{
+    if (hasFaded())
     {
         setCallVBlankCallback (false);
         fadeSeconds = shortestFadeSeconds;
@@ -195,9 +204,17 @@ void TVKVocoderKeyDetectedAnimation::paint (juce::Graphics& g)
     shape.addRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), 2.0f * juce::jmax (h - 1.0f, 0.0f), 8.0f, 8.0f,
                                first, last, false, false);
 
+    const auto glow = glowColour.withMultipliedAlpha (currentBrightness());
+
+    // A paint of part of the strip leaves the rest showing an older colour.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        paintedGlow = glow.getARGB();
+    else
+        paintedGlow.reset();
+
     if (! g.getClipBounds().isEmpty() && ! shape.isEmpty())
     {
-        g.setColour (glowColour.withMultipliedAlpha (currentBrightness()));
+        g.setColour (glow);
         g.fillPath (shape);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKColours.h"
@@ -44,7 +45,10 @@ public:
     TVKVocoderKeyDetectedAnimation (TVKProcessorInterface* processorToUse, TVKVocoderKey& keyToUse);
 
     void paint (juce::Graphics& g) override;
-    void vBlankCallback() override { repaint(); }
+    /** Repaints only when the glow's colour has moved from what was last
+        painted, or its fade is over: a long fade keeps one colour for many
+        frames near its end. */
+    void vBlankCallback() override;
 
     /** Semitones from the detected pitch to the key (the keyboard, every frame). */
     void setPitchDistance (float semitones);
@@ -52,6 +56,8 @@ public:
     void reset();
     /** The glow's opacity now: (1 - progress)^2 times the peak. */
     [[nodiscard]] float currentBrightness() const;
+    /** Whether the fade has run its course: nothing is drawn. */
+    [[nodiscard]] bool hasFaded() const;
 
     static constexpr float noDetection = 0.5f;
     static constexpr double shortestFadeSeconds = 0.05;
@@ -63,6 +69,8 @@ public:
     juce::int64 lastChangeMs = 0;
     juce::int64 detectionStartMs = 0;
     float peak = 0.0f;
+    /** The glow's colour at the last paint that covered the whole strip. */
+    std::optional<juce::uint32> paintedGlow;
 };
 
 /** One key of the vocoder keyboard: a toggle for one note of the scale (the

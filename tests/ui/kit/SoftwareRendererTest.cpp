@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "KitImageProbes.h"
@@ -146,6 +147,161 @@ TEST (SoftwareRenderer, LeavesWhatItCannotCopyToTheFramework)
         const auto kit = draw (target, picture, paint, true, &copied);
         EXPECT_FALSE (copied);
         EXPECT_EQ (countDiffering (kit, draw (target, picture, paint, false)), 0);
+    }
+}
+
+// `picture` written row by row into the pixels the kit's renderer hands out
+// for it, or, where it hands out none, drawn by the framework; `took` says
+// whether it handed them out.
+juce::Image writeInPlace (const juce::Image& target, const juce::Image& picture, const Paint& paint, bool& took)
+{
+    auto out = target.createCopy();
+    TVKSoftwareRenderer context (out, paint.origin, paint.dirty);
+    juce::Graphics g (context);
+    g.addTransform (juce::AffineTransform::scale (paint.scale));
+    g.addTransform (juce::AffineTransform::translation (paint.offset));
+    g.setOpacity (paint.opacity);
+
+    if (paint.pathClip)
+    {
+        juce::Path circle;
+        circle.addEllipse (0.0f, 0.0f, 30.0f, 20.0f);
+        g.reduceClipRegion (circle);
+    }
+
+    const auto toArea = juce::AffineTransform::scale (1.0f / paint.scale);
+    const auto rows =
+        TVKSoftwareRenderer::of (g)->wholeOpaqueTarget ({ picture.getWidth(), picture.getHeight() }, toArea);
+    took = rows != nullptr;
+
+    if (rows == nullptr)
+    {
+        g.drawImageTransformed (picture, toArea);
+        return out;
+    }
+
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        std::copy_n (from.getLinePointer (y), (size_t) picture.getWidth() * sizeof (juce::PixelARGB),
+                     rows->getLinePointer (y));
+
+    return out;
+}
+
+// Where the clip takes every pixel an opaque image lands on unscaled, the
+// kit's renderer hands those pixels out, and an image written into them
+// gives what the framework's drawing gives; anywhere else it hands out none.
+TEST (SoftwareRenderer, HandsOutTheWindowPixelsAnOpaqueImageCoversWhole)
+{
+    juce::RectangleList<int> around;
+    around.addWithoutMerging ({ 0, 0, 120, 40 });
+    around.addWithoutMerging ({ 0, 40, 120, 50 });
+    juce::RectangleList<int> partly;
+    partly.addWithoutMerging ({ 10, 6, 50, 9 });
+    partly.addWithoutMerging ({ 25, 30, 70, 40 });
+    const juce::RectangleList<int> all ({ 0, 0, 120, 90 });
+
+    struct Case
+    {
+        Paint paint;
+        bool handsOut;
+    };
+
+    const Case cases[] {
+        { { juce::Image::ARGB, 1.0f, {}, all, { 7.0f, 11.0f } }, true },
+        { { juce::Image::ARGB, 2.0f, { -4, -3 }, around, { 5.0f, 9.0f } }, true },
+        { { juce::Image::ARGB, 2.0f, { -4, -3 }, partly, { 5.0f, 9.0f } }, false },
+        { { juce::Image::RGB, 1.0f, {}, all, { 7.0f, 11.0f } }, false },
+        { { juce::Image::ARGB, 1.0f, {}, all, { 100.0f, 11.0f } }, false },
+        { { juce::Image::ARGB, 1.5f, {}, all, { 2.0f, 3.0f } }, false },
+        { { juce::Image::ARGB, 1.0f, {}, all, { 2.0f, 3.0f }, 0.5f }, false },
+        { { juce::Image::ARGB, 1.0f, {}, all, { 2.0f, 3.0f }, 1.0f, true }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << c.paint.scale << ", offset " << c.paint.offset.toString());
+        const auto target = noise (c.paint.format, 120, 90);
+        const auto picture =
+            opaquePicture (juce::roundToInt (40 * c.paint.scale), juce::roundToInt (30 * c.paint.scale));
+        bool took = false;
+        const auto written = writeInPlace (target, picture, c.paint, took);
+        EXPECT_EQ (took, c.handsOut);
+        EXPECT_EQ (countDiffering (written, draw (target, picture, c.paint, false)), 0);
+    }
+}
+
+// A translucent picture, every pixel a different colour and alpha.
+juce::Image translucentPicture (int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Random random (19);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    return image;
+}
+
+// A translucent image the kit's renderer blends gives the framework's pixels
+// wherever it lands on whole ones unscaled; anywhere else it leaves the
+// drawing to the framework.
+TEST (SoftwareRenderer, BlendsAnImageAsTheFrameworkBlendsIt)
+{
+    juce::RectangleList<int> dirty;
+    dirty.addWithoutMerging ({ 10, 6, 50, 9 });
+    dirty.addWithoutMerging ({ 25, 30, 70, 40 });
+    const juce::RectangleList<int> all ({ 0, 0, 120, 90 });
+
+    struct Case
+    {
+        Paint paint;
+        bool blends;
+    };
+
+    const Case cases[] {
+        { { juce::Image::ARGB, 1.0f, {}, all, { 7.0f, 11.0f } }, true },
+        { { juce::Image::ARGB, 2.0f, { -4, -3 }, dirty, { 5.0f, 9.0f } }, true },
+        { { juce::Image::ARGB, 1.0f, {}, dirty, { -12.0f, -20.0f } }, true },
+        { { juce::Image::RGB, 1.0f, {}, all, { 7.0f, 11.0f } }, false },
+        { { juce::Image::ARGB, 1.5f, {}, all, { 2.0f, 3.0f } }, false },
+        { { juce::Image::ARGB, 1.0f, {}, all, { 2.0f, 3.0f }, 0.5f }, false },
+        { { juce::Image::ARGB, 1.0f, {}, all, { 2.0f, 3.0f }, 1.0f, true }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << c.paint.scale << ", offset " << c.paint.offset.toString());
+        const auto target = noise (c.paint.format, 120, 90);
+        const auto picture =
+            translucentPicture (juce::roundToInt (40 * c.paint.scale), juce::roundToInt (30 * c.paint.scale));
+        auto out = target.createCopy();
+        bool blended = false;
+        {
+            TVKSoftwareRenderer context (out, c.paint.origin, c.paint.dirty);
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (c.paint.scale));
+            g.addTransform (juce::AffineTransform::translation (c.paint.offset));
+            g.setOpacity (c.paint.opacity);
+
+            if (c.paint.pathClip)
+            {
+                juce::Path circle;
+                circle.addEllipse (0.0f, 0.0f, 30.0f, 20.0f);
+                g.reduceClipRegion (circle);
+            }
+
+            const auto toArea = juce::AffineTransform::scale (1.0f / c.paint.scale);
+            blended = context.blendImage (picture, toArea);
+
+            if (! blended)
+                g.drawImageTransformed (picture, toArea);
+        }
+
+        EXPECT_EQ (blended, c.blends);
+        EXPECT_EQ (countDiffering (out, draw (target, picture, c.paint, false)), 0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
+#include "ui/kit/TVKSoftwareRenderer.h"
 #include "ui/resynthesis/TVKVocoderSpectrumAnalyzer.h"
 
 // The spectrum analyser of the resynthesis view in a window, on the real
@@ -539,6 +540,53 @@ TEST_F (LPCFilterResponseTest, BetweenWholeScalesThePaintIsACopyOfTheComposite)
     EXPECT_TRUE (orvia::test::samePixels (painted, response().composite.convertedToFormat (juce::Image::ARGB)))
         << "copied, not resampled";
     EXPECT_GT (orvia::test::countInked (painted), width * height / 2);
+}
+
+// A paint of the whole area through the window's context makes the
+// composite straight in the window's pixels, and they show what a copy of
+// the composite shows; a paint of part of it copies the composite.
+TEST_F (LPCFilterResponseTest, AWholePaintMakesTheCompositeInTheWindowsPixels)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto width = juce::roundToInt (areaWidth * scale);
+        const auto height = juce::roundToInt (areaHeight * scale);
+        const auto paint = [this, scale] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            response().paintEntireComponent (g, true);
+        };
+        const auto paintInWindow = [&paint, width, height] (const juce::RectangleList<int>& dirty)
+        {
+            juce::Image pixels (juce::Image::ARGB, width, height, true);
+            TVKSoftwareRenderer context (pixels, {}, dirty);
+            juce::Graphics g (context);
+            paint (g);
+            return pixels;
+        };
+
+        (void) orvia::test::renderImage (width, height, paint);
+
+        for (int i = 0; i < 12; ++i)
+        {
+            publishFlat (-30.0f + 4.0f * (float) (i % 7));
+            response().timerCallback();
+            response().vBlankCallback();
+        }
+
+        const auto copied = orvia::test::renderImage (width, height, paint);
+        ASSERT_TRUE (response().compositeIsCurrent);
+        response().compositeIsCurrent = false;
+        const auto inWindow = paintInWindow (juce::RectangleList<int> ({ 0, 0, width, height }));
+        EXPECT_FALSE (response().compositeIsCurrent) << "made in the window's pixels";
+        EXPECT_TRUE (orvia::test::samePixels (inWindow, copied));
+
+        const juce::Rectangle<int> part (0, 0, width / 2, height);
+        const auto partly = paintInWindow (juce::RectangleList<int> (part));
+        EXPECT_TRUE (response().compositeIsCurrent) << "made in the composite and copied";
+        EXPECT_TRUE (orvia::test::samePixels (partly.getClippedImage (part), copied.getClippedImage (part)));
+    }
 }
 
 // Frame after frame, with one or several curves queued, the waterfall holds

@@ -6,6 +6,7 @@
 
 #include "nodes/readouts/TVKCarrierReadout.h"
 #include "nodes/readouts/TVKReadoutProvider.h"
+#include "ui/kit/FramePaintProbe.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TVKComponentShadow.h"
@@ -284,6 +285,59 @@ TEST_F (VocoderKeyboardTest, GlowPeaksAtHalfAtDistanceZeroAndFadesOut)
     EXPECT_NEAR (strip.currentBrightness(), 0.125f, 1.0e-5f);
     clock.advance (4.0);
     EXPECT_EQ (strip.currentBrightness(), 0.0f);
+}
+
+// Frame after frame of a long fade, the strip asks a paint only when the
+// glow's colour moves from what it last painted (near the end of the fade it
+// keeps one colour for many frames), and once more when the fade is over.
+TEST_F (VocoderKeyboardTest, AFadingStripRepaintsOnlyWhenItsGlowChanges)
+{
+    orvia::test::PaintCounter over, sentinel;
+    keyboard->addToDesktop (0);
+    keyboard->setVisible (true);
+    auto& strip = *key (7).detectedStrip;
+    strip.addAndMakeVisible (over);
+    over.setBounds (strip.getLocalBounds());
+    keyboard->addAndMakeVisible (sentinel);
+    sentinel.setBounds (0, 0, 4, 4);
+
+    // Held 1 s, then an 8 s fade.
+    strip.setPitchDistance (0.0f);
+    clock.advance (1.0);
+    const auto frame = [&strip] { strip.vBlankCallback(); };
+    ASSERT_TRUE (orvia::test::frameAsksPaint (over, sentinel, [&strip] { strip.setPitchDistance (0.5f); }));
+
+    constexpr double frameSeconds = 1.0 / 60.0;
+    const auto colourNow = [&strip]
+    { return juce::Colour (TVKColours::grey1).withMultipliedAlpha (strip.currentBrightness()); };
+    auto painted = colourNow();
+    int asked = 0, skipped = 0;
+
+    for (int f = 0;; ++f)
+    {
+        clock.advance (frameSeconds);
+
+        if (strip.hasFaded())
+            break;
+
+        const auto moved = colourNow() != painted;
+        SCOPED_TRACE (f);
+        EXPECT_EQ (orvia::test::frameAsksPaint (over, sentinel, frame), moved);
+
+        if (moved)
+            painted = colourNow();
+
+        (moved ? asked : skipped) += 1;
+    }
+
+    EXPECT_GT (asked, 0);
+    EXPECT_GT (skipped, 0);
+    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "the fade is over";
+    EXPECT_EQ (strip.currentBrightness(), 0.0f);
+
+    keyboard->removeChildComponent (&sentinel);
+    strip.removeChildComponent (&over);
+    keyboard->removeFromDesktop();
 }
 
 // A key lit or put out repaints only where its fill lies, clear of the black
