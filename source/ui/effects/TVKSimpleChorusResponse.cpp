@@ -34,21 +34,37 @@ std::optional<TVKChorusVoices> TVKSimpleChorusResponse::readVoices() const
     return readout->readChorusVoices();
 }
 
-bool TVKSimpleChorusResponse::sameVoices (const std::optional<TVKChorusVoices>& a,
-                                          const std::optional<TVKChorusVoices>& b) noexcept
+bool TVKSimpleChorusResponse::looksLike (const std::optional<TVKChorusVoices>& a,
+                                         const std::optional<TVKChorusVoices>& b) const noexcept
 {
     if (a.has_value() != b.has_value())
         return false;
 
-    return ! a.has_value() || (a->feedback == b->feedback && a->voiceCount == b->voiceCount &&
-                               a->delayLeft == b->delayLeft && a->delayRight == b->delayRight);
+    if (! a.has_value())
+        return true;
+
+    if (a->feedback != b->feedback || a->voiceCount != b->voiceCount)
+        return false;
+
+    // A voice's bar and tail move with its delay: less than visibleMovePx is
+    // a move nobody sees, and the chorus's sweep makes one at every block.
+    const auto pixelsPerSecond = std::max (static_cast<float> (plotArea.getWidth()) - 2.0f, 0.0f) / delaySpan;
+    const auto count = std::min<std::uint64_t> (a->voiceCount, TVKChorusVoices::maximumVoices);
+    const auto near = [pixelsPerSecond] (float x, float y)
+    { return std::abs (x - y) * pixelsPerSecond < visibleMovePx; };
+
+    for (size_t v = 0; v < count; ++v)
+        if (! near (a->delayLeft[v], b->delayLeft[v]) || ! near (a->delayRight[v], b->delayRight[v]))
+            return false;
+
+    return true;
 }
 
 void TVKSimpleChorusResponse::vBlankCallback()
 {
     // The voices move while the chorus runs; a stopped or unprepared one
-    // leaves them where they were drawn.
-    if (isShowingOnDisplay() && (! hasDrawn || ! sameVoices (readVoices(), drawnVoices)))
+    // leaves them where they were drawn, and so does a move too small to see.
+    if (isShowingOnDisplay() && (! hasDrawn || ! looksLike (readVoices(), drawnVoices)))
         repaint();
 }
 

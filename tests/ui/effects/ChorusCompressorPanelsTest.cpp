@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,64 @@ TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyWhenItsVoicesMove)
     panel->removeChildComponent (&sentinel);
     setSlotBypassed (false);
     settleGraph();
+}
+
+// The chorus's sweep moves its voices at every block, mostly by a fraction of
+// a pixel: a frame repaints only for a move of a visible step from where a
+// voice is drawn, or a change of feedback or voice count.
+TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyForAVisibleMove)
+{
+    activate (chorusIndex);
+    auto panel = makeBound<TVKMiniChorusPanel> (chorusNode);
+    showInEditor (*panel);
+    auto& response = *panel->response;
+    auto& readout = readoutOf (chorusNode);
+    const auto saved = readout.readChorusVoices;
+    TVKChorusVoices voices;
+    voices.voiceCount = 2;
+    voices.delayLeft.fill (0.02f);
+    voices.delayRight.fill (0.03f);
+    readout.readChorusVoices = [&voices] { return voices; };
+
+    orvia::test::PaintCounter over, sentinel;
+    over.setBounds (response.getLocalBounds());
+    response.addAndMakeVisible (over);
+    sentinel.setBounds (0, 0, 4, 4);
+    panel->addAndMakeVisible (sentinel);
+    const auto frame = [&] { response.vBlankCallback(); };
+    (void) orvia::test::frameAsksPaint (over, sentinel, frame);
+    ASSERT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame));
+
+    const auto secondsPerPixel = TVKSimpleChorusResponse::delaySpan / (response.plotArea.getWidth() - 2.0f);
+    const auto step = TVKSimpleChorusResponse::visibleMovePx * secondsPerPixel;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool repaints;
+    };
+
+    const Case cases[] {
+        { "a fifth of the step", [&] { voices.delayLeft[1] += step / 5.0f; }, false },
+        { "four fifths of the step, from where it is drawn", [&] { voices.delayLeft[1] += 0.6f * step; }, false },
+        { "past the step", [&] { voices.delayLeft[1] += 0.5f * step; }, true },
+        { "the right voice a little back", [&] { voices.delayRight[0] -= step / 2.0f; }, false },
+        { "the right voice a whole pixel", [&] { voices.delayRight[0] -= 4.0f * step; }, true },
+        { "the feedback", [&] { voices.feedback = 0.25f; }, true },
+        { "a voice more", [&] { voices.voiceCount = 3; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.change();
+        EXPECT_EQ (orvia::test::frameAsksPaint (over, sentinel, frame), c.repaints);
+    }
+
+    response.removeChildComponent (&over);
+    panel->removeChildComponent (&sentinel);
+    readout.readChorusVoices = saved;
 }
 
 // What a new user sees: audio through a chorus slot moves its drawn voices.
