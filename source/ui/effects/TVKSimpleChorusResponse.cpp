@@ -64,20 +64,60 @@ void TVKSimpleChorusResponse::vBlankCallback()
 {
     // The voices move while the chorus runs; a stopped or unprepared one
     // leaves them where they were drawn, and so does a move too small to see.
-    if (isShowingOnDisplay() && (! hasDrawn || ! looksLike (readVoices(), drawnVoices)))
+    if (! isShowingOnDisplay())
+        return;
+
+    auto read = readVoices();
+
+    if (hasDrawn && looksLike (read, drawnVoices))
+        return;
+
+    const auto sameKind = hasDrawn && read.has_value() && drawnVoices.has_value() &&
+                          read->voiceCount == drawnVoices->voiceCount && read->feedback == drawnVoices->feedback;
+    frameVoices = read;
+    laidOut = true;
+
+    if (! sameKind)
+    {
         repaint();
+        return;
+    }
+
+    // Only the voices that moved, where they were and where they go.
+    juce::Rectangle<float> changed;
+    const auto count = std::min<std::uint64_t> (read->voiceCount, TVKChorusVoices::maximumVoices);
+
+    for (size_t v = 0; v < count; ++v)
+        for (const auto right : { false, true })
+        {
+            const auto was = right ? drawnVoices->delayRight[v] : drawnVoices->delayLeft[v];
+            const auto now = right ? read->delayRight[v] : read->delayLeft[v];
+
+            if (was != now)
+                changed = changed.getUnion (voiceArea (*read, was, right)).getUnion (voiceArea (*read, now, right));
+        }
+
+    if (! changed.isEmpty())
+        repaint (changed.getSmallestIntegerContainer());
 }
 
 void TVKSimpleChorusResponse::paint (juce::Graphics& g)
 {
-    const auto read = readVoices();
-    drawnVoices = read;
+    // A frame's voices for the paint it asked for; read afresh only for a
+    // paint of the whole display, as a part would show other voices than the
+    // rest keeps.
+    if (laidOut)
+        drawnVoices = frameVoices;
+    else if (! hasDrawn || g.getClipBounds().contains (getLocalBounds()))
+        drawnVoices = readVoices();
+
+    laidOut = false;
     hasDrawn = true;
 
-    if (! read.has_value())
+    if (! drawnVoices.has_value())
         return;
 
-    const auto& voices = *read;
+    const auto voices = *drawnVoices;
     voiceWeight = weightForVoices (voices.voiceCount);
     const auto count = std::min<std::uint64_t> (voices.voiceCount, TVKChorusVoices::maximumVoices);
 
@@ -88,11 +128,30 @@ void TVKSimpleChorusResponse::paint (juce::Graphics& g)
     }
 }
 
+float TVKSimpleChorusResponse::voiceX (float delaySeconds) const noexcept
+{
+    const auto plot = plotArea.toFloat();
+    return plot.getX() + (delaySeconds - shortestDelay) / delaySpan * (plot.getWidth() - 2.0f);
+}
+
+juce::Rectangle<float> TVKSimpleChorusResponse::voiceArea (const TVKChorusVoices& voices, float delaySeconds,
+                                                           bool rightChannel) const noexcept
+{
+    const auto plot = plotArea.toFloat();
+    const auto x = voiceX (delaySeconds);
+    const auto halfHeight = static_cast<float> (plotArea.getHeight() / 2);
+    const auto y0 = rightChannel ? plot.getY() + halfHeight + 2.0f : plot.getY();
+    const auto tail =
+        voices.feedback > 0.0f ? voices.feedback * (static_cast<float> (getWidth()) / 2.0f - 2.0f) + 2.0f : 0.0f;
+    // The tail starts a pixel left of the bar; a pixel round for the antialiased edges.
+    return juce::Rectangle<float> (x - 1.0f, y0, std::max (tail, 3.0f), halfHeight - 2.0f).expanded (1.0f);
+}
+
 void TVKSimpleChorusResponse::drawVoice (juce::Graphics& g, const TVKChorusVoices& voices, float delaySeconds,
                                          bool rightChannel)
 {
     const auto plot = plotArea.toFloat();
-    const auto x = plot.getX() + (delaySeconds - shortestDelay) / delaySpan * (plot.getWidth() - 2.0f);
+    const auto x = voiceX (delaySeconds);
     const auto halfHeight = static_cast<float> (plotArea.getHeight() / 2);
     const auto y0 = rightChannel ? plot.getY() + halfHeight + 2.0f : plot.getY();
     const auto h = halfHeight - 2.0f;

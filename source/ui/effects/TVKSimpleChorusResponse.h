@@ -14,7 +14,8 @@ class TVKNodeFace;
     delay, the left channel above, the right below, each trailing a fading
     tail to the right while the feedback is positive. Each frame compares the
     voices with those last drawn and repaints when one moved visibly (by
-    visibleMovePx or more) or the feedback or voice count changed.
+    visibleMovePx or more), there only the voices that moved, or everything
+    when the feedback or voice count changed.
 
     Threads: message thread; the voices are read from the node's readout,
     without a lock. */
@@ -53,8 +54,17 @@ private:
     [[nodiscard]] bool looksLike (const std::optional<TVKChorusVoices>& a,
                                   const std::optional<TVKChorusVoices>& b) const noexcept;
 
+    /** A voice's bar at a delay. */
+    [[nodiscard]] float voiceX (float delaySeconds) const noexcept;
+    /** The pixels a voice's bar and tail cover. */
+    [[nodiscard]] juce::Rectangle<float> voiceArea (const TVKChorusVoices& voices, float delaySeconds,
+                                                    bool rightChannel) const noexcept;
+
     std::optional<TVKChorusVoices> drawnVoices;
+    /** The voices a frame asked a paint for. */
+    std::optional<TVKChorusVoices> frameVoices;
     bool hasDrawn = false;
+    bool laidOut = false;
 
     JUCE_DECLARE_NON_COPYABLE (TVKSimpleChorusResponse)
 };
