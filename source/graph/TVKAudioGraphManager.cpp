@@ -15,8 +15,11 @@ bool isMidi (int channel) noexcept
     return channel == TolvaneAudio::AudioProcessorGraph::midiChannelIndex;
 }
 
-// How often the message thread looks for a rebuild that another thread asked for.
-constexpr int rebuildPollMilliseconds = 10;
+// How often the message thread looks for a rebuild that another thread asked
+// for (the audio thread, after a latency change): a few blocks late is soon
+// enough for a host to hear of the new latency, and an idle editor's message
+// thread wakes for it only twenty times a second.
+constexpr int rebuildPollMilliseconds = 50;
 
 bool isOnMessageThread()
 {

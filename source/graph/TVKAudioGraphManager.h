@@ -24,7 +24,7 @@ struct ChannelLinks;
     group access and listener registration run on the message thread; a rebuild
     requested elsewhere is posted there, except that rebuildNow off the message
     thread (the audio thread after a latency change) only raises a flag that the
-    message thread serves within a few milliseconds. prepareNode and
+    message thread serves within 50 ms. prepareNode and
     releaseNode hold the node's render gate and may run on the audio thread
     from within the node's own rendering, where the hold costs nothing. The latency flag is atomic. Listeners are
     always told on the message thread, through a weak reference to the list. */

@@ -43,7 +43,9 @@ public:
     static constexpr int numRows = 23;
     static constexpr int pitchInputChannel = 4;
     static constexpr int freezeInputChannel = 5;
-    static constexpr int validationPollMs = 20;
+    /** A scale or mode change is rare; a check twenty times a second keeps
+        an idle message thread from waking for it more often. */
+    static constexpr int validationPollMs = 50;
 
     enum Row
     {

@@ -34,34 +34,90 @@ std::optional<TVKChorusVoices> TVKSimpleChorusResponse::readVoices() const
     return readout->readChorusVoices();
 }
 
-bool TVKSimpleChorusResponse::sameVoices (const std::optional<TVKChorusVoices>& a,
-                                          const std::optional<TVKChorusVoices>& b) noexcept
+bool TVKSimpleChorusResponse::looksLike (const std::optional<TVKChorusVoices>& a,
+                                         const std::optional<TVKChorusVoices>& b) const noexcept
 {
     if (a.has_value() != b.has_value())
         return false;
 
-    return ! a.has_value() || (a->feedback == b->feedback && a->voiceCount == b->voiceCount &&
-                               a->delayLeft == b->delayLeft && a->delayRight == b->delayRight);
+    if (! a.has_value())
+        return true;
+
+    if (a->feedback != b->feedback || a->voiceCount != b->voiceCount)
+        return false;
+
+    // A voice's bar and tail move with its delay: less than visibleMovePx is
+    // a move nobody sees, and the chorus's sweep makes one at every block.
+    const auto pixelsPerSecond = std::max (static_cast<float> (plotArea.getWidth()) - 2.0f, 0.0f) / delaySpan;
+    const auto count = std::min<std::uint64_t> (a->voiceCount, TVKChorusVoices::maximumVoices);
+    const auto near = [pixelsPerSecond] (float x, float y)
+    { return std::abs (x - y) * pixelsPerSecond < visibleMovePx; };
+
+    for (size_t v = 0; v < count; ++v)
+        if (! near (a->delayLeft[v], b->delayLeft[v]) || ! near (a->delayRight[v], b->delayRight[v]))
+            return false;
+
+    return true;
 }
 
 void TVKSimpleChorusResponse::vBlankCallback()
 {
     // The voices move while the chorus runs; a stopped or unprepared one
-    // leaves them where they were drawn.
-    if (isShowingOnDisplay() && (! hasDrawn || ! sameVoices (readVoices(), drawnVoices)))
+    // leaves them where they were drawn, and so does a move too small to see.
+    if (! isShowingOnDisplay())
+        return;
+
+    auto read = readVoices();
+
+    if (hasDrawn && looksLike (read, drawnVoices))
+        return;
+
+    const auto sameKind = hasDrawn && read.has_value() && drawnVoices.has_value() &&
+                          read->voiceCount == drawnVoices->voiceCount && read->feedback == drawnVoices->feedback;
+    frameVoices = read;
+    laidOut = true;
+
+    if (! sameKind)
+    {
         repaint();
+        return;
+    }
+
+    // Only the voices that moved, where they were and where they go.
+    juce::Rectangle<float> changed;
+    const auto count = std::min<std::uint64_t> (read->voiceCount, TVKChorusVoices::maximumVoices);
+
+    for (size_t v = 0; v < count; ++v)
+        for (const auto right : { false, true })
+        {
+            const auto was = right ? drawnVoices->delayRight[v] : drawnVoices->delayLeft[v];
+            const auto now = right ? read->delayRight[v] : read->delayLeft[v];
+
+            if (was != now)
+                changed = changed.getUnion (voiceArea (*read, was, right)).getUnion (voiceArea (*read, now, right));
+        }
+
+    if (! changed.isEmpty())
+        repaint (changed.getSmallestIntegerContainer());
 }
 
 void TVKSimpleChorusResponse::paint (juce::Graphics& g)
 {
-    const auto read = readVoices();
-    drawnVoices = read;
+    // A frame's voices for the paint it asked for; read afresh only for a
+    // paint of the whole display, as a part would show other voices than the
+    // rest keeps.
+    if (laidOut)
+        drawnVoices = frameVoices;
+    else if (! hasDrawn || g.getClipBounds().contains (getLocalBounds()))
+        drawnVoices = readVoices();
+
+    laidOut = false;
     hasDrawn = true;
 
-    if (! read.has_value())
+    if (! drawnVoices.has_value())
         return;
 
-    const auto& voices = *read;
+    const auto voices = *drawnVoices;
     voiceWeight = weightForVoices (voices.voiceCount);
     const auto count = std::min<std::uint64_t> (voices.voiceCount, TVKChorusVoices::maximumVoices);
 
@@ -72,11 +128,30 @@ void TVKSimpleChorusResponse::paint (juce::Graphics& g)
     }
 }
 
+float TVKSimpleChorusResponse::voiceX (float delaySeconds) const noexcept
+{
+    const auto plot = plotArea.toFloat();
+    return plot.getX() + (delaySeconds - shortestDelay) / delaySpan * (plot.getWidth() - 2.0f);
+}
+
+juce::Rectangle<float> TVKSimpleChorusResponse::voiceArea (const TVKChorusVoices& voices, float delaySeconds,
+                                                           bool rightChannel) const noexcept
+{
+    const auto plot = plotArea.toFloat();
+    const auto x = voiceX (delaySeconds);
+    const auto halfHeight = static_cast<float> (plotArea.getHeight() / 2);
+    const auto y0 = rightChannel ? plot.getY() + halfHeight + 2.0f : plot.getY();
+    const auto tail =
+        voices.feedback > 0.0f ? voices.feedback * (static_cast<float> (getWidth()) / 2.0f - 2.0f) + 2.0f : 0.0f;
+    // The tail starts a pixel left of the bar; a pixel round for the antialiased edges.
+    return juce::Rectangle<float> (x - 1.0f, y0, std::max (tail, 3.0f), halfHeight - 2.0f).expanded (1.0f);
+}
+
 void TVKSimpleChorusResponse::drawVoice (juce::Graphics& g, const TVKChorusVoices& voices, float delaySeconds,
                                          bool rightChannel)
 {
     const auto plot = plotArea.toFloat();
-    const auto x = plot.getX() + (delaySeconds - shortestDelay) / delaySpan * (plot.getWidth() - 2.0f);
+    const auto x = voiceX (delaySeconds);
     const auto halfHeight = static_cast<float> (plotArea.getHeight() / 2);
     const auto y0 = rightChannel ? plot.getY() + halfHeight + 2.0f : plot.getY();
     const auto h = halfHeight - 2.0f;

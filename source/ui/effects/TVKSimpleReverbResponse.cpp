@@ -88,6 +88,13 @@ bool TVKSimpleReverbResponse::DrawnTap::operator== (const DrawnTap& other) const
            height == other.height && above == other.above && bend == other.bend;
 }
 
+bool TVKSimpleReverbResponse::DrawnTap::looksLike (const DrawnTap& other) const noexcept
+{
+    const auto near = [] (float a, float b) { return std::abs (a - b) < visibleMovePx; };
+    return stage == other.stage && line == other.line && above == other.above && bend == other.bend &&
+           near (x0, other.x0) && near (tailEnd, other.tailEnd) && near (height, other.height);
+}
+
 void TVKSimpleReverbResponse::vBlankCallback()
 {
     if (! isShowingOnDisplay() || node == nullptr)
@@ -102,10 +109,17 @@ void TVKSimpleReverbResponse::vBlankCallback()
     node->reverbTapsChanged.set (false);
     shownPrepared = prepared;
     layOutTaps (newTaps);
+    const auto sameCount = newTaps.size() == drawnTaps.size();
+
+    // The reverb's modulation moves its lines a little at every block: taps
+    // that would land within a fraction of a pixel of where they are drawn
+    // stay there, so the display repaints only for a move one can see.
+    if (sameCount && std::equal (newTaps.begin(), newTaps.end(), drawnTaps.begin(),
+                                 [] (const DrawnTap& now, const DrawnTap& was) { return now.looksLike (was); }))
+        return;
 
     // Only the taps that moved, where they were and where they go.
     juce::Rectangle<float> changed;
-    const auto sameCount = newTaps.size() == drawnTaps.size();
 
     for (size_t i = 0; i < std::max (newTaps.size(), drawnTaps.size()); ++i)
     {

@@ -17,7 +17,8 @@
 
     Built unbound with its frame callback on; the reverb panel points `node`
     at the reverb's readout. When the reverb publishes new taps a frame lays
-    them out and repaints only the taps that moved; it draws nothing while
+    them out and repaints only the taps that moved, once one of them has
+    moved visibly (visibleMovePx); it draws nothing while
     the reverb is not prepared. It takes no clicks.
 
     Threads: message thread only. */
@@ -37,6 +38,8 @@ public:
 
         [[nodiscard]] bool operator== (const DrawnTap& other) const noexcept;
         [[nodiscard]] bool operator!= (const DrawnTap& other) const noexcept { return ! (*this == other); }
+        /** The same tap with its edges less than visibleMovePx apart. */
+        [[nodiscard]] bool looksLike (const DrawnTap& other) const noexcept;
     };
 
     explicit TVKSimpleReverbResponse (TVKProcessorInterface* processorToUse);
@@ -69,6 +72,8 @@ public:
     std::vector<DrawnTap> drawnTaps;
 
     static constexpr float axisSeconds = 0.75f;
+    /** A move of a tap's edge smaller than this (in pixels) is not redrawn. */
+    static constexpr float visibleMovePx = 0.25f;
     static inline const juce::Colour firstBarColour { TVKColours::violet1 };
     static inline const juce::Colour lastBarColour { TVKColours::purple1 };
     static constexpr juce::uint8 barAlpha = 0xE6;

@@ -27,7 +27,7 @@ void TVKComponent::setCallVBlankCallback (bool shouldCall)
     if (shouldCall)
         frameHook = std::make_unique<TVKFrameHook> (
             *this, [this] (double nowMs) { handleDisplayRefresh (nowMs); },
-            [this] (double nowMs) { return isHookDue (nowMs); });
+            [this] (double nowMs) { return isHookDue (nowMs); }, true);
     else
         frameHook.reset();
 

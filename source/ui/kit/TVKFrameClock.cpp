@@ -19,13 +19,20 @@ TVKFrameClock::TVKFrameClock (juce::Component& shellToUse) : shell (shellToUse)
 
 TVKFrameClock::~TVKFrameClock()
 {
+    stopTimer();
+    stopWatchingWindow();
     attachment.reset();
 }
 
 void TVKFrameClock::subscribe (Subscriber& subscriber)
 {
     if (std::find (subscribers.begin(), subscribers.end(), &subscriber) == subscribers.end())
+    {
         subscribers.push_back (&subscriber);
+
+        if (! subscriber.runsOnlyOnFrames())
+            ++everyRefreshSubscribers;
+    }
 
     updateAttachment();
 }
@@ -36,6 +43,9 @@ void TVKFrameClock::unsubscribe (Subscriber& subscriber)
 
     if (found == subscribers.end())
         return;
+
+    if (! subscriber.runsOnlyOnFrames())
+        --everyRefreshSubscribers;
 
     // While ticking the list is being walked: the slot is emptied now and
     // compacted after the walk.
@@ -64,6 +74,8 @@ bool TVKFrameClock::isFrameDue (double intervalMs, double toleranceMs)
     if (! ticking)
         return true;
 
+    frameInterval.emplace (intervalMs, toleranceMs);
+
     if (decidedTick != ticks)
     {
         decidedTick = ticks;
@@ -81,6 +93,7 @@ bool TVKFrameClock::isFrameDue (double intervalMs, double toleranceMs)
 void TVKFrameClock::tick (double nowMs)
 {
     runLastTick = 0;
+    walkedLastTick = 0;
 
     if (! shell.isVisible())
         return;
@@ -95,6 +108,16 @@ void TVKFrameClock::tick (double nowMs)
     ticking = true;
     tickMs = nowMs;
     ++ticks;
+
+    // Between frames only a subscriber that may run on any refresh has
+    // anything to do: with none, no walk at all.
+    if (everyRefreshSubscribers == 0 && frameInterval.has_value() &&
+        ! isFrameDue (frameInterval->first, frameInterval->second))
+    {
+        ticking = false;
+        return;
+    }
+
     // Asked of the window system (round trips on Linux) only on a refresh
     // where some hook is due, and at most every minimisedRecheckMs: between
     // frames nobody asks, and a window's hooks stop within that time of its
@@ -104,6 +127,7 @@ void TVKFrameClock::tick (double nowMs)
     // By index: a hook may add subscribers (they start with the next tick)
     // or delete itself and others (their slots read null).
     const auto count = subscribers.size();
+    walkedLastTick = static_cast<int> (count);
 
     for (size_t i = 0; i < count && self != nullptr; ++i)
         if (auto* subscriber = subscribers[i];
@@ -124,7 +148,13 @@ void TVKFrameClock::tick (double nowMs)
                     }
 
                     if (*windowMinimised)
+                    {
+                        stopForHiddenWindow();
                         break;
+                    }
+
+                    if (stoppedForHiddenWindow)
+                        resume();
                 }
             }
 
@@ -152,17 +182,83 @@ void TVKFrameClock::updateAttachment()
     if (ticking)
         return;
 
-    if (subscribers.empty())
+    // With nobody to run there is nothing to look again for.
+    if (subscribers.empty() && stoppedForHiddenWindow)
+    {
+        stoppedForHiddenWindow = false;
+        stopTimer();
+        stopWatchingWindow();
+    }
+
+    if (subscribers.empty() || stoppedForHiddenWindow)
         attachment.reset();
     else if (attachment == nullptr)
         attachment = std::make_unique<juce::VBlankAttachment> (&shell, [this]
                                                                { tick (juce::Time::getMillisecondCounterHiRes()); });
 }
 
+void TVKFrameClock::stopForHiddenWindow()
+{
+    if (stoppedForHiddenWindow)
+        return;
+
+    // The attachment goes at the tick's end (updateAttachment), not from
+    // inside its own callback.
+    stoppedForHiddenWindow = true;
+    startTimer (hiddenRecheckMs);
+
+    if (auto* window = shell.getTopLevelComponent(); window != watchedWindow)
+    {
+        stopWatchingWindow();
+        watchedWindow = window;
+        watchedWindow->addComponentListener (this);
+    }
+}
+
+void TVKFrameClock::recheckHiddenWindow()
+{
+    if (! stoppedForHiddenWindow)
+        return;
+
+    auto* peer = shell.getPeer();
+
+    // Without a window there is nothing to watch: the next one starts afresh.
+    if (peer != nullptr && TVKWindowVisibility::isHidden (*peer))
+        return;
+
+    // Asked again at the next refresh that has a hook due.
+    windowMinimised.reset();
+    askedPeer = nullptr;
+    resume();
+}
+
+void TVKFrameClock::resume()
+{
+    stoppedForHiddenWindow = false;
+    stopTimer();
+    stopWatchingWindow();
+    updateAttachment();
+}
+
+void TVKFrameClock::componentBeingDeleted (juce::Component& component)
+{
+    if (&component == watchedWindow)
+        watchedWindow = nullptr;
+}
+
+void TVKFrameClock::stopWatchingWindow()
+{
+    if (watchedWindow != nullptr)
+        watchedWindow->removeComponentListener (this);
+
+    watchedWindow = nullptr;
+}
+
 //==============================================================================
 TVKFrameHook::TVKFrameHook (juce::Component& ownerToUse, std::function<void (double)> onFrameToUse,
-                            std::function<bool (double)> isDueToUse)
-    : owner (ownerToUse), onFrame (std::move (onFrameToUse)), isDue (std::move (isDueToUse))
+                            std::function<bool (double)> isDueToUse, bool onlyOnFramesToUse)
+    : owner (ownerToUse), onFrame (std::move (onFrameToUse)), isDue (std::move (isDueToUse)),
+      onlyOnFrames (onlyOnFramesToUse && isDue != nullptr)
 {
     owner.addComponentListener (this);
     follow();

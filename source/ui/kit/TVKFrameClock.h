@@ -12,13 +12,16 @@
     animates. Components subscribe while their per-frame hook is on; at each
     display refresh the clock runs the subscribers that are showing, so a
     hidden page or a minimised window runs no hook at all, and with no
-    subscriber the clock keeps no attachment.
+    subscriber the clock keeps no attachment. Once a refresh finds the window
+    minimised the clock lets go of its attachment too, so the window's
+    refreshes can stop: it looks again every hiddenRecheckMs, and at once
+    when the window is brought to the front (as it is when mapped again).
 
     `tick` is the refresh itself, public so tests can pump frames without
     waiting on the display.
 
     Threads: message thread only. */
-class TVKFrameClock final
+class TVKFrameClock final : private juce::Timer, private juce::ComponentListener
 {
 public:
     class Subscriber
@@ -39,11 +42,15 @@ public:
             juce::ignoreUnused (nowMs);
             return true;
         }
+        /** Whether the subscriber is due only on refreshes the clock keeps as
+            frames (isFrameDue): between frames the clock then passes it by
+            unasked. Fixed for the subscription's life. */
+        [[nodiscard]] virtual bool runsOnlyOnFrames() const { return false; }
     };
 
     /** `shell` is the editor's component; it must outlive the clock. */
     explicit TVKFrameClock (juce::Component& shell);
-    ~TVKFrameClock();
+    ~TVKFrameClock() override;
 
     /** Adding one twice keeps one subscription. */
     void subscribe (Subscriber& subscriber);
@@ -61,7 +68,9 @@ public:
         that did. Decided once per refresh, so every hook on the clock that
         keeps to the frame rate runs on the same refreshes and the window
         paints once per frame, not once per refresh in turns. True outside
-        a tick. */
+        a tick. The last interval asked decides the refreshes after it before
+        any subscriber is walked: on one that starts no frame, with every
+        subscriber running only on frames, the clock walks none. */
     [[nodiscard]] bool isFrameDue (double intervalMs, double toleranceMs);
 
     [[nodiscard]] int getNumSubscribers() const noexcept;
@@ -69,7 +78,19 @@ public:
     /** How long an answer of the window system about the window's minimised
         state serves: a minimised window's hooks stop within this time. */
     static constexpr double minimisedRecheckMs = 100.0;
+    /** How often a clock stopped for a minimised window asks whether it is
+        shown again, for window managers that restore a window without
+        mapping it again. */
+    static constexpr int hiddenRecheckMs = 250;
     [[nodiscard]] bool isAttached() const noexcept { return attachment != nullptr; }
+    /** Whether the clock has stopped for a minimised window. */
+    [[nodiscard]] bool isStoppedForHiddenWindow() const noexcept { return stoppedForHiddenWindow; }
+    /** Asks the window system whether the stopped clock's window is shown
+        again, and if so starts the clock again; what the recheck timer and
+        the window's coming to the front run. */
+    void recheckHiddenWindow();
+    /** How many subscribers the last tick walked over (0 when it walked none). */
+    [[nodiscard]] int getNumWalkedLastTick() const noexcept { return walkedLastTick; }
     /** How many hooks the last tick ran. */
     [[nodiscard]] int getNumRunLastTick() const noexcept { return runLastTick; }
     /** Whether the window was minimised when a tick last asked the window
@@ -80,6 +101,12 @@ public:
 
 private:
     void updateAttachment();
+    void stopForHiddenWindow();
+    void resume();
+    void timerCallback() override { recheckHiddenWindow(); }
+    void componentBroughtToFront (juce::Component&) override { recheckHiddenWindow(); }
+    void componentBeingDeleted (juce::Component&) override;
+    void stopWatchingWindow();
 
     juce::Component& shell;
     std::unique_ptr<juce::VBlankAttachment> attachment;
@@ -87,9 +114,17 @@ private:
     bool ticking = false;
     bool hasRemovals = false;
     std::optional<bool> windowMinimised;
+    bool stoppedForHiddenWindow = false;
+    /** The top-level component watched for coming to the front while stopped. */
+    juce::Component* watchedWindow = nullptr;
     const juce::ComponentPeer* askedPeer = nullptr;
     double askedAtMs = 0.0;
     int runLastTick = 0;
+    int walkedLastTick = 0;
+    /** Subscribers that may be due between frames. */
+    int everyRefreshSubscribers = 0;
+    /** The frame interval and tolerance last asked of isFrameDue. */
+    std::optional<std::pair<double, double>> frameInterval;
     double tickMs = 0.0;
     /** Refreshes counted, and the one whose frame decision `frameDue` holds. */
     juce::uint64 ticks = 0;
@@ -112,9 +147,11 @@ class TVKFrameHook final : private juce::ComponentListener, private TVKFrameCloc
 {
 public:
     /** `isDue`, when given, says whether `onFrame` has anything to do at a
-        refresh (the clock's isDueForFrameClock); without it every refresh is. */
-    TVKFrameHook (juce::Component& owner, std::function<void (double)> onFrame,
-                  std::function<bool (double)> isDue = {});
+        refresh (the clock's isDueForFrameClock); without it every refresh is.
+        `onlyOnFrames` says `isDue` is true only where the clock's isFrameDue
+        is (the clock's runsOnlyOnFrames). */
+    TVKFrameHook (juce::Component& owner, std::function<void (double)> onFrame, std::function<bool (double)> isDue = {},
+                  bool onlyOnFrames = false);
     ~TVKFrameHook() override;
 
     /** Whether the hook runs on an editor's clock (not on its own attachment). */
@@ -131,10 +168,12 @@ private:
     void frameClockTick (double nowMs) override { onFrame (nowMs); }
     [[nodiscard]] bool isShowingForFrameClock() const override;
     [[nodiscard]] bool isDueForFrameClock (double nowMs) override;
+    [[nodiscard]] bool runsOnlyOnFrames() const override { return onlyOnFrames; }
 
     juce::Component& owner;
     std::function<void (double)> onFrame;
     std::function<bool (double)> isDue;
+    bool onlyOnFrames = false;
     juce::WeakReference<TVKFrameClock> clock;
     std::unique_ptr<juce::VBlankAttachment> ownAttachment;
 

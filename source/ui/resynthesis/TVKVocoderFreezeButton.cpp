@@ -6,9 +6,11 @@
 
 #include "graph/modulation/TVKModulationManager.h"
 #include "parameters/TVKParameterManager.h"
+#include "services/TVKGlobalInfo.h"
 #include "ui/controls/modulation/TVKModulationAssignmentDropdown.h"
 #include "ui/controls/modulation/TVKModulationSlider.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKComponent.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/kit/TVKStackBlur.h"
@@ -58,7 +60,16 @@ TVKVocoderFreezeButton::TVKVocoderFreezeButton (TVKProcessorInterface* processor
       snowflake (TVKResynthesisIcons::snowflake, TVKResynthesisIcons::sizeOf (TVKResynthesisIcons::snowflake))
 {
     snowflake.recolourMode = TVKSVGIcon::strokeOnly;
-    vBlank = std::make_unique<TVKFrameHook> (*this, [this] (double) { animateGlow(); });
+    // On the clock's frames, not every refresh: the glow steps by the time
+    // passed, and a clock whose hooks all keep to frames walks none between.
+    vBlank = std::make_unique<TVKFrameHook> (
+        *this, [this] (double) { animateGlow(); },
+        [this] (double)
+        {
+            const auto interval = TVKValueTreeControlBase::processor->getGlobalInfo()->getMsPerFrame();
+            return vBlank != nullptr && vBlank->isFrameDue (interval, TVKComponent::vBlankToleranceMs);
+        },
+        true);
 
     setStyle (TVKButtonStyles::flatSvgText);
     getStyle()->icon =

@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "X11Screen.h"
+#include "services/TVKGlobalInfo.h"
 #include "ui/editor/OrviaAudioProcessorEditor.h"
 #include "ui/kit/TVKFrameClock.h"
 #include "ui/resynthesis/TVKLPCFilterResponse.h"
@@ -72,6 +73,22 @@ TEST_F (EditorFrameClock, AHiddenPageAndAHiddenWindowRunNoHook)
     editor->setVisible (false);
     clock->tick (now += tickStepMs);
     EXPECT_EQ (clock->getNumRunLastTick(), 0);
+}
+
+// Every animating component of the editor keeps to the clock's frames: a
+// refresh between two frames walks none of them, on either page.
+TEST_F (EditorFrameClock, ARefreshBetweenFramesWalksNoHook)
+{
+    const auto halfFrame = processor().getGlobalInfo()->getMsPerFrame() / 2.0;
+
+    for (const auto view : { TVKOrviaMainView::resynthesisViewId, TVKOrviaMainView::effectsViewId })
+    {
+        SCOPED_TRACE (view);
+        runOnPage (view);
+        EXPECT_GT (clock->getNumWalkedLastTick(), 0) << "a frame";
+        clock->tick (now += halfFrame);
+        EXPECT_EQ (clock->getNumWalkedLastTick(), 0) << "between frames";
+    }
 }
 
 // Iconified as a window manager iconifies it (WM_STATE IconicState, the

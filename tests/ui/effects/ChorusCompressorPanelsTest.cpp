@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,73 @@ TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyWhenItsVoicesMove)
     panel->removeChildComponent (&sentinel);
     setSlotBypassed (false);
     settleGraph();
+}
+
+// The chorus's sweep moves its voices at every block, mostly by a fraction of
+// a pixel: a frame repaints only for a move of a visible step from where a
+// voice is drawn, and there only the voices that moved; a change of feedback
+// or voice count repaints it all.
+TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyForAVisibleMove)
+{
+    activate (chorusIndex);
+    auto panel = makeBound<TVKMiniChorusPanel> (chorusNode);
+    showInEditor (*panel);
+    auto& response = *panel->response;
+    auto& readout = readoutOf (chorusNode);
+    const auto saved = readout.readChorusVoices;
+    TVKChorusVoices voices;
+    voices.voiceCount = 2;
+    voices.delayLeft.fill (0.02f);
+    voices.delayRight.fill (0.03f);
+    readout.readChorusVoices = [&voices] { return voices; };
+
+    // Over the whole display, over its right end where no voice goes, and the sentinel.
+    orvia::test::PaintCounter over, farRight, sentinel;
+    over.setBounds (response.getLocalBounds());
+    response.addAndMakeVisible (over);
+    const auto plot = response.plotArea;
+    farRight.setBounds (plot.getRight() - 20, plot.getY(), 16, plot.getHeight());
+    response.addAndMakeVisible (farRight);
+    sentinel.setBounds (0, 0, 4, 4);
+    panel->addAndMakeVisible (sentinel);
+    const auto frame = [&] { response.vBlankCallback(); };
+    (void) orvia::test::frameAsksPaint (over, sentinel, frame);
+    ASSERT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame));
+
+    const auto secondsPerPixel = TVKSimpleChorusResponse::delaySpan / (plot.getWidth() - 2.0f);
+    const auto step = TVKSimpleChorusResponse::visibleMovePx * secondsPerPixel;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool repaints, whole;
+    };
+
+    const Case cases[] {
+        { "a fifth of the step", [&] { voices.delayLeft[1] += step / 5.0f; }, false, false },
+        { "four fifths of the step, from where it is drawn", [&] { voices.delayLeft[1] += 0.6f * step; }, false,
+          false },
+        { "past the step", [&] { voices.delayLeft[1] += 0.5f * step; }, true, false },
+        { "the right voice a little back", [&] { voices.delayRight[0] -= step / 2.0f; }, false, false },
+        { "the right voice a whole pixel", [&] { voices.delayRight[0] -= 4.0f * step; }, true, false },
+        { "the feedback", [&] { voices.feedback = 0.25f; }, true, true },
+        { "a voice more", [&] { voices.voiceCount = 3; }, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto farBefore = farRight.paints;
+        c.change();
+        EXPECT_EQ (orvia::test::frameAsksPaint (over, sentinel, frame), c.repaints);
+        EXPECT_EQ (farRight.paints != farBefore, c.whole);
+    }
+
+    response.removeChildComponent (&over);
+    response.removeChildComponent (&farRight);
+    panel->removeChildComponent (&sentinel);
+    readout.readChorusVoices = saved;
 }
 
 // What a new user sees: audio through a chorus slot moves its drawn voices.

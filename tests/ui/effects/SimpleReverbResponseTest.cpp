@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,95 @@ TEST_F (SimpleReverbResponse, AnUnboundOrBypassedReverbShowsNothingAndClicksPass
     response.vBlankCallback();
     EXPECT_EQ (orvia::test::countInked (paintResponse (response)), 0);
     EXPECT_TRUE (response.drawnTaps.empty());
+}
+
+// Catches the repaints the response asks for; the window never hears of them.
+class RepaintCatcher final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintCatcher (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> asked;
+};
+
+// The modulation moves the reverb's lines by a fraction of a pixel per frame:
+// such a move asks for no paint, while the taps stay where they are drawn and
+// the moves add up until one shows.
+TEST_F (SimpleReverbResponse, TapsMovingLessThanAVisibleStepAskForNoPaint)
+{
+    auto panel = boundPanel();
+    showInEditor (*panel);
+    auto& response = *panel->response;
+    paintResponse (response);
+    ASSERT_NE (response.node, nullptr);
+    ASSERT_EQ (response.drawnTaps.size(), 16u);
+    const auto drawn = response.drawnTaps;
+    const auto published = response.reverbSettings;
+
+    auto* catcher = new RepaintCatcher (response);
+    response.setCachedComponentImage (catcher);
+    // Setting the image repaints the whole component.
+    catcher->asked.clear();
+
+    // The taps' largest move for a decay, from where they are drawn.
+    const auto tailMoveFor = [&] (float decay)
+    {
+        const auto times = Response::tapTimesOf (published);
+        auto most = 0.0f;
+
+        for (const auto& tap : drawn)
+        {
+            const auto t = times[static_cast<size_t> (tap.stage)][static_cast<size_t> (tap.line)];
+            const auto x =
+                Response::timeToX (t + Response::tailSeconds (decay), response.timeOrigin, response.plotArea);
+            most = std::max (most, std::abs (x - tap.tailEnd));
+        }
+
+        return most;
+    };
+
+    const auto publish = [&] (float decay)
+    {
+        auto taps = published;
+        taps.decay = decay;
+        response.node->reverbTaps.write (taps);
+        response.node->reverbTapsChanged.set (true);
+        response.vBlankCallback();
+    };
+
+    constexpr float step = 1.0e-4f;
+    const auto perStep = tailMoveFor (published.decay + step);
+    ASSERT_GT (perStep, 0.0f);
+    ASSERT_LT (perStep, Response::visibleMovePx / 4.0f);
+
+    publish (published.decay + step);
+    EXPECT_TRUE (catcher->asked.isEmpty()) << "asked for " << catcher->asked.getBounds().toString();
+    EXPECT_TRUE (response.drawnTaps == drawn) << "the taps stay where they are drawn";
+
+    // Small moves in one direction: the one that takes a tap a visible step
+    // from where it is drawn repaints it.
+    auto decay = published.decay + step;
+
+    while (catcher->asked.isEmpty() && tailMoveFor (decay) < 2.0f * Response::visibleMovePx)
+    {
+        decay += step;
+        publish (decay);
+    }
+
+    EXPECT_FALSE (catcher->asked.isEmpty()) << "the moves add up";
+    EXPECT_GE (tailMoveFor (decay), Response::visibleMovePx);
+    EXPECT_FALSE (response.drawnTaps == drawn);
+
+    response.setCachedComponentImage (nullptr);
 }
 
 class MiniReverbPanel : public BandFilterSuite

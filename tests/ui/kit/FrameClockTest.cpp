@@ -241,6 +241,57 @@ TEST_F (FrameClockTest, HooksStartedOnDifferentRefreshesRunOnTheSameOnes)
     EXPECT_EQ (ranSecond, (std::vector<int> { 2, 4, 6, 8 }));
 }
 
+// Refreshes twice a frame: between frames, with every subscriber running
+// only on frames (as every animating component does), the clock walks none of
+// them; a subscriber that may run on any refresh has it walk them all again.
+TEST_F (FrameClockTest, BetweenFramesTheClockWalksNoSubscriberThatRunsOnlyOnFrames)
+{
+    struct AnyRefresh final : TVKFrameClock::Subscriber
+    {
+        void frameClockTick (double) override { ++ticks; }
+        bool isShowingForFrameClock() const override { return true; }
+        int ticks = 0;
+    };
+
+    const auto halfFrame = processor.globalInfo->getMsPerFrame() / 2.0;
+    std::vector<int> walked, ran;
+    const auto refreshes = [&] (int count)
+    {
+        walked.clear();
+        ran.clear();
+
+        for (int refresh = 0; refresh < count; ++refresh)
+        {
+            editor.clock.tick (now += halfFrame);
+            walked.push_back (editor.clock.getNumWalkedLastTick());
+            ran.push_back (editor.clock.getNumRunLastTick());
+        }
+    };
+
+    auto& first = addHooked (page);
+    auto& second = addHooked (page);
+    editor.clock.tick (now);
+    ASSERT_EQ (first.hooks, 1);
+    ASSERT_EQ (second.hooks, 1);
+
+    refreshes (4);
+    EXPECT_EQ (walked, (std::vector<int> { 0, 2, 0, 2 }));
+    EXPECT_EQ (ran, (std::vector<int> { 0, 2, 0, 2 }));
+    EXPECT_EQ (first.hooks, 3);
+
+    AnyRefresh any;
+    editor.clock.subscribe (any);
+    refreshes (4);
+    EXPECT_EQ (walked, (std::vector<int> { 3, 3, 3, 3 }));
+    EXPECT_EQ (ran, (std::vector<int> { 1, 3, 1, 3 }));
+    EXPECT_EQ (any.ticks, 4);
+    EXPECT_EQ (first.hooks, 5) << "the hooks kept their frames";
+
+    editor.clock.unsubscribe (any);
+    refreshes (2);
+    EXPECT_EQ (walked, (std::vector<int> { 0, 2 }));
+}
+
 // Between frames nothing is due, and the clock asks nothing of the window
 // system (on Linux a round trip to the X server per ask).
 TEST_F (FrameClockTest, ARefreshWithNothingDueAsksNotWhetherTheWindowIsMinimised)
@@ -308,5 +359,67 @@ TEST_F (FrameClockTest, AnIconifiedWindowRunsNoHookUntilItIsShownAgain)
     EXPECT_EQ (hooked.hooks, ranBefore + 1) << "the window shown again ran no hook";
     EXPECT_EQ (editor.clock.wasWindowMinimised(), std::optional<bool> (false));
     EXPECT_TRUE (hooked.isShowingOnDisplay());
+}
+// A refresh that finds the window iconified stops the clock: no attachment,
+// so the window's refreshes can stop too, and only a slow recheck timer runs.
+// The clock starts again when a recheck finds the window shown, or at once
+// when the window comes to the front (as a window that is mapped again does).
+TEST_F (FrameClockTest, AnIconifiedWindowStopsTheClockUntilItIsShownAgain)
+{
+    orvia::test::X11Screen screen;
+    ASSERT_TRUE (screen.isOpen());
+    auto& hooked = addHooked (page);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto window = reinterpret_cast<unsigned long> (peer->getNativeHandle());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> show;
+    };
+
+    const Case cases[] {
+        { "a recheck", [this] { editor.clock.recheckHiddenWindow(); } },
+        { "brought to the front", [peer] { peer->handleBroughtToFront(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        tick();
+        ASSERT_TRUE (editor.clock.isAttached());
+
+        screen.setWindowManagerState (window, true);
+        screen.setMapped (window, false);
+        tick();
+        EXPECT_TRUE (editor.clock.isStoppedForHiddenWindow());
+        EXPECT_FALSE (editor.clock.isAttached()) << "the hidden window kept the clock's attachment";
+
+        editor.clock.recheckHiddenWindow();
+        EXPECT_TRUE (editor.clock.isStoppedForHiddenWindow()) << "still hidden";
+        peer->handleBroughtToFront();
+        EXPECT_TRUE (editor.clock.isStoppedForHiddenWindow()) << "in front, but still hidden";
+
+        screen.setMapped (window, true);
+        screen.setWindowManagerState (window, false);
+        c.show();
+        EXPECT_FALSE (editor.clock.isStoppedForHiddenWindow());
+        EXPECT_TRUE (editor.clock.isAttached());
+
+        const auto ranBefore = hooked.hooks;
+        tick();
+        EXPECT_EQ (hooked.hooks, ranBefore + 1) << "the window shown again ran no hook";
+    }
+
+    // With nobody subscribed a stopped clock stops looking.
+    screen.setWindowManagerState (window, true);
+    screen.setMapped (window, false);
+    tick();
+    ASSERT_TRUE (editor.clock.isStoppedForHiddenWindow());
+    hooked.setCallVBlankCallback (false);
+    EXPECT_FALSE (editor.clock.isStoppedForHiddenWindow());
+    screen.setMapped (window, true);
+    screen.setWindowManagerState (window, false);
 }
 } // namespace
