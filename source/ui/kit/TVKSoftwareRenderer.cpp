@@ -3,59 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#include <immintrin.h>
-#define TVK_KIT_WIDE_BLENDS 1
-#endif
+#include "ui/kit/TVKPixelBlends.h"
 
 namespace
 {
-#if defined(__SSE2__)
-// The framework's blend of `over` onto `under` on four pixels, per byte
-// over + under * (256 - over's alpha) / 256 at most 255.
-inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
-{
-    const auto zero = _mm_setzero_si128();
-    const auto whole = _mm_set1_epi16 (0x100);
-    auto alpha = _mm_srli_epi32 (over, 24);
-    alpha = _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16));
-    const auto keepLow = _mm_sub_epi16 (whole, _mm_unpacklo_epi16 (alpha, alpha));
-    const auto keepHigh = _mm_sub_epi16 (whole, _mm_unpackhi_epi16 (alpha, alpha));
-    const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (over, zero),
-                                    _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keepLow), 8));
-    const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (over, zero),
-                                     _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keepHigh), 8));
-    return _mm_packus_epi16 (low, high);
-}
-#endif
-
-#if TVK_KIT_WIDE_BLENDS
-// blendOver4 on eight pixels in AVX2's lanes: the same bytes.
+#if TVK_WIDE_PIXEL_BLENDS
+// The whole groups of eight of blendPixels; the number of pixels done.
 __attribute__ ((target ("avx2"))) int blendPixelsWide (const juce::PixelARGB* over, juce::PixelARGB* onto,
                                                        int count) noexcept
 {
-    const auto zero = _mm256_setzero_si256();
-    const auto whole = _mm256_set1_epi16 (0x100);
     auto i = 0;
 
     for (; i + 8 <= count; i += 8)
     {
         const auto o = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + i));
-        const auto u = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (onto + i));
-        auto alpha = _mm256_srli_epi32 (o, 24);
-        alpha = _mm256_or_si256 (alpha, _mm256_slli_epi32 (alpha, 16));
-        const auto keepLow = _mm256_sub_epi16 (whole, _mm256_unpacklo_epi16 (alpha, alpha));
-        const auto keepHigh = _mm256_sub_epi16 (whole, _mm256_unpackhi_epi16 (alpha, alpha));
-        const auto low =
-            _mm256_add_epi16 (_mm256_unpacklo_epi8 (o, zero),
-                              _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (u, zero), keepLow), 8));
-        const auto high =
-            _mm256_add_epi16 (_mm256_unpackhi_epi8 (o, zero),
-                              _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (u, zero), keepHigh), 8));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (onto + i), _mm256_packus_epi16 (low, high));
+        auto* at = reinterpret_cast<__m256i*> (onto + i);
+        _mm256_storeu_si256 (at, TVKPixelBlends::blendOver8 (_mm256_loadu_si256 (at), o));
     }
 
     return i;
@@ -196,7 +159,7 @@ std::unique_ptr<juce::Image::BitmapData> TVKSoftwareRenderer::wholeOpaqueTarget 
 void TVKSoftwareRenderer::blendPixels (const juce::PixelARGB* over, juce::PixelARGB* onto, int count) noexcept
 {
     auto i = 0;
-#if TVK_KIT_WIDE_BLENDS
+#if TVK_WIDE_PIXEL_BLENDS
     if (blendsWide)
         i = blendPixelsWide (over, onto, count);
 #endif
@@ -205,7 +168,7 @@ void TVKSoftwareRenderer::blendPixels (const juce::PixelARGB* over, juce::PixelA
     {
         const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + i));
         auto* at = reinterpret_cast<__m128i*> (onto + i);
-        _mm_storeu_si128 (at, blendOver4 (_mm_loadu_si128 (at), o));
+        _mm_storeu_si128 (at, TVKPixelBlends::blendOver4 (_mm_loadu_si128 (at), o));
     }
 #endif
     for (; i < count; ++i)

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#include <immintrin.h>
-#define TVK_LPC_WIDE_BLENDS 1
-#endif
-
 #include "nodes/readouts/TVKReadoutProvider.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKDrawingUtilities.h"
+#include "ui/kit/TVKPixelBlends.h"
 #include "ui/kit/TVKSoftwareRenderer.h"
 #include "ui/resynthesis/TVKSpectrumAxis.h"
 
@@ -25,46 +18,7 @@ const juce::Colour background { TVKColours::grey10 };
 const juce::Colour accent { TVKColours::violet2 };
 constexpr juce::uint16 wholeWeight = 256;
 
-#if defined(__SSE2__)
-// The framework's blend of `over` onto `under` on four pixels, per byte
-// over + under * (256 - over's alpha) / 256 at most 255: bytes widened to 16 bits, where under * keep (at most
-// 255 * 256) fits, and packed back with saturation.
-inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
-{
-    const auto zero = _mm_setzero_si128();
-    const auto whole = _mm_set1_epi16 (0x100);
-    auto alpha = _mm_srli_epi32 (over, 24);
-    alpha = _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16));
-    const auto keepLow = _mm_sub_epi16 (whole, _mm_unpacklo_epi16 (alpha, alpha));
-    const auto keepHigh = _mm_sub_epi16 (whole, _mm_unpackhi_epi16 (alpha, alpha));
-    const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (over, zero),
-                                    _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keepLow), 8));
-    const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (over, zero),
-                                     _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keepHigh), 8));
-    return _mm_packus_epi16 (low, high);
-}
-#endif
-
-#if TVK_LPC_WIDE_BLENDS
-// blendOver4 on eight pixels, in AVX2's lanes: the same operations, so the
-// same bytes.
-__attribute__ ((target ("avx2"), always_inline)) inline __m256i blendOver8 (__m256i under, __m256i over) noexcept
-{
-    const auto zero = _mm256_setzero_si256();
-    const auto whole = _mm256_set1_epi16 (0x100);
-    auto alpha = _mm256_srli_epi32 (over, 24);
-    alpha = _mm256_or_si256 (alpha, _mm256_slli_epi32 (alpha, 16));
-    const auto keepLow = _mm256_sub_epi16 (whole, _mm256_unpacklo_epi16 (alpha, alpha));
-    const auto keepHigh = _mm256_sub_epi16 (whole, _mm256_unpackhi_epi16 (alpha, alpha));
-    const auto low =
-        _mm256_add_epi16 (_mm256_unpacklo_epi8 (over, zero),
-                          _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (under, zero), keepLow), 8));
-    const auto high =
-        _mm256_add_epi16 (_mm256_unpackhi_epi8 (over, zero),
-                          _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (under, zero), keepHigh), 8));
-    return _mm256_packus_epi16 (low, high);
-}
-
+#if TVK_WIDE_PIXEL_BLENDS
 // The whole groups of eight of blendRow and blendRowOnto; the number of pixels done.
 __attribute__ ((target ("avx2"))) int blendRowWide (const juce::PixelARGB* over, const juce::PixelARGB* under,
                                                     juce::PixelARGB* out, int count) noexcept
@@ -75,7 +29,7 @@ __attribute__ ((target ("avx2"))) int blendRowWide (const juce::PixelARGB* over,
     {
         const auto o = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + i));
         const auto u = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + i), blendOver8 (u, o));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + i), TVKPixelBlends::blendOver8 (u, o));
     }
 
     return i;
@@ -90,7 +44,7 @@ __attribute__ ((target ("avx2"))) int blendRowOntoWide (juce::PixelARGB* pixels,
     for (; i + 8 <= count; i += 8)
     {
         auto* at = reinterpret_cast<__m256i*> (pixels + i);
-        _mm256_storeu_si256 (at, blendOver8 (u, _mm256_loadu_si256 (at)));
+        _mm256_storeu_si256 (at, TVKPixelBlends::blendOver8 (u, _mm256_loadu_si256 (at)));
     }
 
     return i;
@@ -114,7 +68,7 @@ inline void fadeBytesPlain (const juce::uint8* __restrict source, juce::uint8* _
         target[i] = (juce::uint8) ((multiplier * source[i]) >> 8);
 }
 
-#if TVK_LPC_WIDE_BLENDS
+#if TVK_WIDE_PIXEL_BLENDS
 // The same loop, which the compiler vectorises in AVX2's wider lanes.
 __attribute__ ((target ("avx2"))) void fadeBytesWide (const juce::uint8* __restrict source,
                                                       juce::uint8* __restrict target, size_t count,
@@ -127,7 +81,7 @@ __attribute__ ((target ("avx2"))) void fadeBytesWide (const juce::uint8* __restr
 
 void fadeBytes (const juce::uint8* source, juce::uint8* target, size_t count, unsigned multiplier) noexcept
 {
-#if TVK_LPC_WIDE_BLENDS
+#if TVK_WIDE_PIXEL_BLENDS
     if (blendsWide)
     {
         fadeBytesWide (source, target, count, multiplier);
@@ -141,7 +95,7 @@ void fadeBytes (const juce::uint8* source, juce::uint8* target, size_t count, un
 void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::PixelARGB* out, int count) noexcept
 {
     auto i = 0;
-#if TVK_LPC_WIDE_BLENDS
+#if TVK_WIDE_PIXEL_BLENDS
     if (blendsWide)
         i = blendRowWide (over, under, out, count);
 #endif
@@ -150,7 +104,7 @@ void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::
     {
         const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + i));
         const auto u = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), blendOver4 (u, o));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), TVKPixelBlends::blendOver4 (u, o));
     }
 #endif
     for (; i < count; ++i)
@@ -165,7 +119,7 @@ void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::
 void blendRowOnto (juce::PixelARGB* pixels, juce::PixelARGB under, int count) noexcept
 {
     auto i = 0;
-#if TVK_LPC_WIDE_BLENDS
+#if TVK_WIDE_PIXEL_BLENDS
     if (blendsWide)
         i = blendRowOntoWide (pixels, under, count);
 #endif
@@ -175,7 +129,7 @@ void blendRowOnto (juce::PixelARGB* pixels, juce::PixelARGB under, int count) no
     for (; i + 4 <= count; i += 4)
     {
         auto* at = reinterpret_cast<__m128i*> (pixels + i);
-        _mm_storeu_si128 (at, blendOver4 (u, _mm_loadu_si128 (at)));
+        _mm_storeu_si128 (at, TVKPixelBlends::blendOver4 (u, _mm_loadu_si128 (at)));
     }
 #endif
     for (; i < count; ++i)
