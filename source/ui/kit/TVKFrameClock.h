@@ -76,8 +76,9 @@ public:
     [[nodiscard]] int getNumSubscribers() const noexcept;
 
     /** How long an answer of the window system about the window's minimised
-        state serves: a minimised window's hooks stop within this time. */
-    static constexpr double minimisedRecheckMs = 100.0;
+        state serves (each answer is two X round trips, so asked rarely): a
+        minimised window's hooks stop within this time. */
+    static constexpr double minimisedRecheckMs = 500.0;
     /** How often a clock stopped for a minimised window asks whether it is
         shown again, for window managers that restore a window without
         mapping it again. */

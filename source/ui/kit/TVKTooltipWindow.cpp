@@ -15,6 +15,9 @@ bool isPopupMenuOpen()
 
     return false;
 }
+
+// The framework's own poll interval.
+constexpr int frameworkPollMs = 123;
 } // namespace
 
 TVKTooltipWindow::TVKTooltipWindow (juce::Component* editor, int delayMs)
@@ -24,6 +27,10 @@ TVKTooltipWindow::TVKTooltipWindow (juce::Component* editor, int delayMs)
 {
     // The look-and-feel's box leaves its outer half-pixel edge uncovered.
     setOpaque (false);
+
+    // The framework's constructor starts its poll; tips start switched off.
+    polling = asFrameworkPoll().isTimerRunning();
+    setPolling (tooltipsEnabled);
 }
 
 TVKTooltipWindow::~TVKTooltipWindow()
@@ -37,6 +44,33 @@ void TVKTooltipWindow::setTipsEnabled (bool shouldShowTips)
 
     if (! tooltipsEnabled)
         hideTip();
+
+    setPolling (tooltipsEnabled);
+}
+
+void TVKTooltipWindow::setPolling (bool shouldPoll)
+{
+    // A pointer that cannot hover has nothing to poll (the framework's rule).
+    shouldPoll = shouldPoll && juce::Desktop::getInstance().getMainMouseSource().canHover();
+
+    if (shouldPoll == polling)
+        return;
+
+    polling = shouldPoll;
+    auto& desktop = juce::Desktop::getInstance();
+
+    if (polling)
+    {
+        desktop.addGlobalMouseListener (this);
+        asFrameworkPoll().startTimer (frameworkPollMs);
+    }
+    else
+    {
+        // The desktop's pointer watch asks the X server every 100 ms while
+        // any listener is on it.
+        desktop.removeGlobalMouseListener (this);
+        asFrameworkPoll().stopTimer();
+    }
 }
 
 bool TVKTooltipWindow::mayShowFor (juce::Component& c)

@@ -35,9 +35,13 @@ public:
     bool tooltipsEnabled = false;
 
     /** Sets tooltipsEnabled; switching off also hides a tip shown now rather
-        than at the next poll. */
+        than at the next poll. The framework's poll (its timer and the
+        desktop's pointer watch) runs only while tips are switched on here:
+        an idle editor with tips off asks the window system nothing. */
     void setTipsEnabled (bool shouldShowTips);
     [[nodiscard]] bool areTipsEnabled() const noexcept { return tooltipsEnabled; }
+    /** Whether the framework's poll for the component under the pointer runs. */
+    [[nodiscard]] bool isPolling() const noexcept { return polling; }
 
     /** Whether this process is in the foreground for `c`; by default the
         framework's own test. Tests replace it. */
@@ -57,6 +61,10 @@ public:
 private:
     [[nodiscard]] bool mayShowFor (juce::Component& c);
     void checkShownTip();
+    void setPolling (bool shouldPoll);
+    /** The framework's poll timer: a private base of its window, reached
+        through the one cast that may name an inaccessible base. */
+    juce::Timer& asFrameworkPoll() noexcept { return *(juce::Timer*) this; } // NOLINT
 
     struct Watch final : juce::Timer
     {
@@ -67,6 +75,7 @@ private:
 
     juce::Component::SafePointer<juce::Component> tipOwner;
     Watch watch { *this };
+    bool polling = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKTooltipWindow)
 };

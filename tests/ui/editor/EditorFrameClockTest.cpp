@@ -48,7 +48,8 @@ protected:
         return clock->getNumRunLastTick();
     }
 
-    static constexpr double tickStepMs = 100.0;
+    // Each tick a frame that asks the window system afresh.
+    static constexpr double tickStepMs = TVKFrameClock::minimisedRecheckMs;
     double now = 1.0e6;
     orvia::test::X11Screen screen;
     std::unique_ptr<OrviaAudioProcessorEditor> editor;

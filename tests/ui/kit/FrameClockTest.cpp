@@ -19,8 +19,9 @@
 namespace
 {
 constexpr int fastestFrameRateIndex = 2;
-// Far enough apart that every tick is a due frame at any frame rate.
-constexpr double tickStepMs = 100.0;
+// Far enough apart that every tick is a due frame at any frame rate, and
+// that each one that runs a hook asks the window system afresh.
+constexpr double tickStepMs = TVKFrameClock::minimisedRecheckMs;
 
 class Hooked final : public TVKComponent
 {

@@ -50,6 +50,21 @@ TEST_F (TooltipWindowTest, IsTheEditorsChildAndStartsSwitchedOff)
     EXPECT_EQ (tooltips.getTipFor (client), juce::String());
 }
 
+// With tips off the framework's poll and the desktop's pointer watch (an X
+// round trip each) stop; switched on they run again, and the same switch
+// twice changes nothing.
+TEST_F (TooltipWindowTest, PollsThePointerOnlyWhileTipsAreOn)
+{
+    const auto canHover = juce::Desktop::getInstance().getMainMouseSource().canHover();
+    EXPECT_FALSE (tooltips.isPolling());
+
+    for (const auto on : { true, true, false, false, true, false })
+    {
+        tooltips.setTipsEnabled (on);
+        EXPECT_EQ (tooltips.isPolling(), on && canHover) << "tips " << (on ? "on" : "off");
+    }
+}
+
 // A tip shows only with the switch on, this process in front and no mouse
 // button held.
 struct RuleCase
@@ -162,7 +177,7 @@ protected:
         window->addAndMakeVisible (topLeft);
         window->addAndMakeVisible (bottomRight);
         tooltips = std::make_unique<TVKTooltipWindow> (window.get());
-        tooltips->tooltipsEnabled = true;
+        tooltips->setTipsEnabled (true);
         // The keyboard focus of a shared display belongs to whichever case
         // took it last; the default test is the framework's, tested alone.
         tooltips->isForegroundProcess = [] (juce::Component&) { return true; };
@@ -223,7 +238,7 @@ TEST_F (TooltipOnScreenTest, TipPopsUpBesideThePointerAndFollowsTheSwitch)
     // new window.
     tooltips->setTipsEnabled (false);
     EXPECT_FALSE (tooltips->isVisible());
-    tooltips->tooltipsEnabled = true;
+    tooltips->setTipsEnabled (true);
     ASSERT_TRUE (waitForTip (true));
 
     // Before the centre: right of and below the pointer.
