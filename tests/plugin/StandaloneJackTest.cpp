@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,11 +55,8 @@ public:
         installed = true;
         ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-        // Named after this process too: test binaries run side by side, and a
-        // server another one started under the same name would pass for ours
-        // until it went away with that binary's case.
         for (int slot = 0; slot < 6 && ! started; ++slot)
-            start (jackd, "orvia-test-" + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (slot));
+            start (jackd, "orvia-test-" + juce::String (slot));
 
         if (started)
             ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
@@ -163,16 +161,34 @@ private:
         if (! spawned)
             return;
 
-        // Up when its socket appears; refused when it exits first.
-        const auto socket = juce::File ("/dev/shm/jack_" + serverName + "_" + juce::String ((int) ::getuid()) + "_0");
+        // Up when it has made its socket; refused when it exits first. A
+        // socket that was there before it started is another binary's live
+        // server (test binaries run side by side) or a killed one's: the name
+        // is ours only once our server has made it anew.
+        const auto socket = "/dev/shm/jack_" + serverName + "_" + juce::String ((int) ::getuid()) + "_0";
+        const auto inodeOfSocket = [&socket]
+        {
+            struct stat info
+            {
+            };
+            return ::stat (socket.toRawUTF8(), &info) == 0 ? info.st_ino : ino_t {};
+        };
+        const auto earlier = inodeOfSocket();
 
-        for (int waited = 0; waited < serverTimeoutMs; waited += 10)
+        for (int waited = 0;; waited += 10)
         {
             if (::waitpid (pid, nullptr, WNOHANG) != 0)
                 return;
 
-            if (socket.exists())
+            if (const auto now = inodeOfSocket(); now != ino_t {} && now != earlier)
                 break;
+
+            if (waited >= serverTimeoutMs)
+            {
+                ::kill (pid, SIGTERM);
+                ::waitpid (pid, nullptr, 0);
+                return;
+            }
 
             juce::Thread::sleep (10);
         }
