@@ -45,6 +45,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "BenchDisplay.h"
+#include "base/TVKAppFolders.h"
 #include "base/TVKServiceKeys.h"
 #include "constants/TVKNodeNames.h"
 #include "graph/TVKProcessorGroup.h"
@@ -340,9 +341,9 @@ public:
         }
         XDestroyImage (pixels);
 
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
+        juce::MemoryOutputStream png;
+        return juce::PNGImageFormat().writeImageToStream (picture, png) &&
+               replaceFileContentAtomically (file, png.getData(), png.getDataSize());
     }
 
     // What a window manager does when it iconifies a window (ICCCM 4.1.4):

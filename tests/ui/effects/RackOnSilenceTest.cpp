@@ -13,33 +13,16 @@
 #include "ui/effects/TVKMiniReverbPanel.h"
 #include "ui/effects/TVKSimpleEQDisplay.h"
 #include "ui/effects/TVKSimpleReverbResponse.h"
+#include "ui/kit/KitImageProbes.h"
 
 // The rack page with eight effects (one of each kind, slots A to H) in an
 // editor window, its frames driven here on the editor's clock while the
 // processor's blocks run on silence.
 namespace
 {
+using orvia::test::RepaintCatcher;
 constexpr int firstSlotGroup = 6;
 constexpr int numEffects = 8;
-
-// Catches the repaints a component (or anything inside it) asks for, and
-// paints nothing: the window never hears of them.
-class RepaintCatcher final : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintCatcher (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        asked.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> asked;
-};
 
 template <typename Type>
 Type* findShowing (juce::Component& root)

@@ -165,23 +165,7 @@ TEST_F (SimpleReverbResponse, AnUnboundOrBypassedReverbShowsNothingAndClicksPass
     EXPECT_TRUE (response.drawnTaps.empty());
 }
 
-// Catches the repaints the response asks for; the window never hears of them.
-class RepaintCatcher final : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintCatcher (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        asked.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> asked;
-};
+using orvia::test::RepaintCatcher;
 
 // The modulation moves the reverb's lines by a fraction of a pixel per frame:
 // such a move asks for no paint, while the taps stay where they are drawn and

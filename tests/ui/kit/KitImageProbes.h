@@ -10,6 +10,25 @@
 // window, no display.
 namespace orvia::test
 {
+// Catches the repaints a component (or anything inside it) asks for, and
+// paints nothing: the window never hears of them.
+class RepaintCatcher final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintCatcher (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> asked;
+};
+
 // A cleared ARGB image of the given size, painted by `paint`.
 inline juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& paint)
 {
