@@ -214,10 +214,14 @@ TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyWhenItsVoicesMove)
     EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame));
 
     // Bypassed: nothing is drawn, and once that is shown no frame asks for more.
-    setSlotBypassed (true);
-    settleGraph();
+    const auto bypass = [&]
+    {
+        setSlotBypassed (true);
+        settleGraph();
+    };
+
+    EXPECT_TRUE (orvia::test::changeShownByNextFrame (over, sentinel, bypass, frame)) << "the voices went";
     ASSERT_FALSE (readoutOf (chorusNode).prepared.get());
-    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "the voices went";
     EXPECT_EQ (countInked (paintOf (*panel->response)), 0);
 
     for (int f = 0; f < 3; ++f)

@@ -213,18 +213,25 @@ TEST_F (SimpleDelayResponse, UnpreparedItShowsTheGridOnceAndFramesAskNoMore)
     const auto frame = [&] { response().vBlankCallback(); };
     (void) orvia::test::frameAsksPaint (over, sentinel, frame);
 
-    setSlotBypassed (true);
-    settleGraph();
+    const auto bypass = [&] (bool bypassed)
+    {
+        setSlotBypassed (bypassed);
+        settleGraph();
+    };
+
+    EXPECT_TRUE (orvia::test::changeShownByNextFrame (
+        over, sentinel, [&] { bypass (true); }, frame))
+        << "the echoes go";
     ASSERT_FALSE (readout (delay).prepared.get());
-    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "the echoes go";
     EXPECT_TRUE (response().drawnEchoes[0].empty());
 
     for (int f = 0; f < 3; ++f)
         EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame)) << f;
 
-    setSlotBypassed (false);
-    settleGraph();
-    EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame)) << "prepared again";
+    EXPECT_TRUE (orvia::test::changeShownByNextFrame (
+        over, sentinel, [&] { bypass (false); }, frame))
+        << "prepared again";
+    EXPECT_FALSE (response().drawnEchoes[0].empty());
 
     response().removeChildComponent (&over);
     panel->removeChildComponent (&sentinel);

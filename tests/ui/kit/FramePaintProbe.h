@@ -34,4 +34,17 @@ inline bool frameAsksPaint (const PaintCounter& watched, PaintCounter& sentinel,
 
     return watched.paints != before;
 }
+
+// Whether what `change` did is on screen over `watched` once the next frame
+// has run. A repaint the change caused itself (a graph listener, say) counts
+// as much as one the frame asks for: which of the two lands first depends on
+// when the window happens to paint.
+inline bool changeShownByNextFrame (const PaintCounter& watched, PaintCounter& sentinel,
+                                    const std::function<void()>& change, const std::function<void()>& frame)
+{
+    const auto before = watched.paints;
+    change();
+    (void) frameAsksPaint (watched, sentinel, frame);
+    return watched.paints != before;
+}
 } // namespace orvia::test
