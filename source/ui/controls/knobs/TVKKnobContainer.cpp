@@ -345,6 +345,8 @@ bool TVKKnobContainer::isMacroPart (const juce::Component* source) const
 
 void TVKKnobContainer::containerMouseEnter (const juce::MouseEvent& event)
 {
+    joinFrameClock();
+
     if (! isEnabled())
         return;
 
@@ -491,7 +493,32 @@ bool TVKKnobContainer::isModulated()
 
 void TVKKnobContainer::audioGraphRebuilt()
 {
+    joinFrameClock();
+
     modulatedAnswerFor = nullptr;
+}
+
+void TVKKnobContainer::leaveFrameClockWhenQuiet()
+{
+    // The caption follows the pointer and a preview; a modulation that was
+    // just taken off settles on the audio thread, with no notice.
+    const auto settled = ! isListening || ! parameter->getSpec().isModulatable ||
+                         processor->getParameterManager()->getModulatedValue (parameterIndex) == parameter->getValue();
+
+    if (parameterLabel->displayMode != nameMode || modulationPreviewActive || isMouseOverOrDragging (true) || ! settled)
+    {
+        quietFrames = 0;
+        return;
+    }
+
+    if (++quietFrames >= quietFramesBeforeLeaving)
+        setCallVBlankCallback (false);
+}
+
+void TVKKnobContainer::joinFrameClock()
+{
+    quietFrames = 0;
+    setCallVBlankCallback (true);
 }
 
 void TVKKnobContainer::startAnimating()
@@ -576,6 +603,7 @@ void TVKKnobContainer::vBlankCallback()
         if (modulationAnimating)
             restoreImageCache();
 
+        leaveFrameClockWhenQuiet();
         return;
     }
 
@@ -591,11 +619,14 @@ void TVKKnobContainer::vBlankCallback()
             if (modulationAnimating)
                 restoreImageCache();
 
+            leaveFrameClockWhenQuiet();
             return;
         }
 
         startAnimating();
     }
+
+    quietFrames = 0;
 
     fillSnapshot (freshSnapshot);
 
@@ -618,6 +649,8 @@ void TVKKnobContainer::vBlankCallback()
 
 void TVKKnobContainer::parameterValueChanged (float, float)
 {
+    joinFrameClock();
+
     repaint();
 
     if (isMouseOverOrDragging (true))
@@ -637,6 +670,8 @@ void TVKKnobContainer::parameterValueChanged (float, float)
 
 void TVKKnobContainer::parameterTextChanged()
 {
+    joinFrameClock();
+
     knob.setParameter (parameterIndex);
     parameterLabel->setParameter (parameterIndex);
     modulationDropdown->parameterIndex = parameterIndex;
@@ -646,6 +681,8 @@ void TVKKnobContainer::parameterTextChanged()
 
 void TVKKnobContainer::parameterModulatorConnectionChanged()
 {
+    joinFrameClock();
+
     modulatedAnswerFor = nullptr;
 
     if (! isListening)
@@ -716,6 +753,8 @@ void TVKKnobContainer::modulationHighlightChanged()
 
 void TVKKnobContainer::handleMessage (const TVKMessage* message)
 {
+    joinFrameClock();
+
     if (message == nullptr)
         return;
 
@@ -777,11 +816,15 @@ void TVKKnobContainer::itemDropped (const SourceDetails& details)
 
 void TVKKnobContainer::sliderValueChanged (juce::Slider*)
 {
+    joinFrameClock();
+
     parameterLabel->setDisplayMode (modulationMode, modulationSlider->shownModulator, 1.0f);
 }
 
 void TVKKnobContainer::sliderDragStarted (juce::Slider*)
 {
+    joinFrameClock();
+
     parameterLabel->setDisplayMode (modulationMode, modulationSlider->shownModulator, 1.0f);
 }
 

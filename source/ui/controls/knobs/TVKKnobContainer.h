@@ -119,6 +119,9 @@ public:
     static constexpr int miniXYDryWetStyle = TVKKnobStyles::sliderHorizontalMiniXYDryWet;
     /** The analytics kind of a macro edit. */
     static constexpr int macroEditEvent = 1;
+    /** Frames in a row with nothing to do before the container leaves the
+        frame clock: a second at the default frame rate. */
+    static constexpr int quietFramesBeforeLeaving = 60;
 
 private:
     std::array<juce::Label*, 2> labels() const;
@@ -126,6 +129,11 @@ private:
     /** Whether a modulator reaches the parameter, kept until the topology changes. */
     bool isModulated();
     void audioGraphRebuilt() override;
+    /** At a frame with nothing to do: once quietFramesBeforeLeaving such
+        frames have passed in a row, the container leaves the frame clock
+        until a notice, a value change or the pointer brings it back. */
+    void leaveFrameClockWhenQuiet();
+    void joinFrameClock();
     void startAnimating();
     void restoreImageCache();
     void fillSnapshot (TVKModulationSnapshot& snapshot);
@@ -133,6 +141,7 @@ private:
     void showModulatorOnLayers();
     void layOutLabels();
 
+    int quietFrames = 0;
     const TVKParameter* modulatedAnswerFor = nullptr;
     bool modulatedAnswer = false;
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "KnobContainerTestSupport.h"
@@ -343,6 +345,57 @@ TEST_F (KnobContainer, FramesAnimateOnlyWhileModulatedAndRestoreTheCacheAfter)
     container.vBlankCallback();
     EXPECT_FALSE (container.modulationAnimating);
     EXPECT_NE (container.getCachedComponentImage(), nullptr);
+}
+
+// An idle knob costs its editor's frames nothing: it leaves the frame clock
+// after a second of quiet frames, and a value change, a connection or the
+// pointer brings it back; a modulated knob keeps its frames.
+TEST_F (KnobContainer, AQuietKnobLeavesTheFrameClockUntilSomethingChanges)
+{
+    // A parameter whose modulation has settled: earlier cases leave live sums
+    // that only audio would clear, and a knob waits for those.
+    const auto targets = connectableParameters (0, 64);
+    const auto settled = std::find_if (
+        targets.begin(), targets.end(),
+        [] (int i) { return processor().getParameterManager()->getModulatedValue (i) == parameterAt (i).getValue(); });
+    ASSERT_NE (settled, targets.end());
+    const auto p = *settled;
+    auto& container = addContainer (3, p);
+    hover (editor, { 700, 450 });
+    const auto quietFrames = [&]
+    {
+        // One more for the frame that takes a changed value in.
+        for (int f = 0; f <= TVKKnobContainer::quietFramesBeforeLeaving && container.isCallingVBlankCallback(); ++f)
+            container.vBlankCallback();
+    };
+
+    ASSERT_TRUE (container.isCallingVBlankCallback());
+    quietFrames();
+    EXPECT_FALSE (container.isCallingVBlankCallback()) << "quiet";
+
+    parameterAt (p).setValue (parameterAt (p).getValue() > 0.5f ? 0.2f : 0.8f);
+    dispatchPendingMessages();
+    EXPECT_TRUE (container.isCallingVBlankCallback()) << "a value change";
+    quietFrames();
+    EXPECT_FALSE (container.isCallingVBlankCallback());
+
+    connect (p, 0);
+    manager().setModulationAmount (p, 0, 0.3f);
+    dispatchPendingMessages();
+    EXPECT_TRUE (container.isCallingVBlankCallback()) << "a connection";
+    quietFrames();
+    quietFrames();
+    EXPECT_TRUE (container.isCallingVBlankCallback()) << "modulated";
+    EXPECT_TRUE (container.modulationAnimating);
+
+    (void) manager().disconnectModulator (p, 0);
+    dispatchPendingMessages();
+    quietFrames();
+    EXPECT_FALSE (container.isCallingVBlankCallback()) << "unmodulated again";
+    EXPECT_FALSE (container.modulationAnimating);
+
+    hoverCentre (container.knob);
+    EXPECT_TRUE (container.isCallingVBlankCallback()) << "the pointer";
 }
 
 TEST_F (KnobContainer, BackplateLiesBehindTheShownSliderAndArrowOnly)
