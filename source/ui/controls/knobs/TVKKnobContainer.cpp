@@ -527,12 +527,23 @@ void TVKKnobContainer::startAnimating()
         return;
 
     TVKCachedComponentImage::setBuffered (*this, false);
+
+    // What moves is the modulation alone: a knob kept as a picture keeps its
+    // other layers as pictures meanwhile.
+    if (knob.layerGroup != nullptr && knob.layerGroup->isBufferedToImage())
+        knob.layerGroup->setStillLayersBuffered (true);
+
     modulationAnimating = true;
 }
 
 void TVKKnobContainer::restoreImageCache()
 {
-    TVKCachedComponentImage::setBuffered (*this, knob.layerGroup != nullptr && knob.layerGroup->isBufferedToImage());
+    const auto buffered = knob.layerGroup != nullptr && knob.layerGroup->isBufferedToImage();
+
+    if (buffered)
+        knob.layerGroup->setStillLayersBuffered (false);
+
+    TVKCachedComponentImage::setBuffered (*this, buffered);
     modulationAnimating = false;
 }
 

@@ -1,5 +1,9 @@
 #include "ui/controls/knobs/TVKKnobLayerGroupBase.h"
 
+#include <algorithm>
+
+#include "ui/kit/TVKCachedComponentImage.h"
+
 TVKKnobLayerGroupBase::TVKKnobLayerGroupBase (int styleToUse)
     : layout (getKnobStyleLayout (styleToUse)), style (styleToUse)
 {
@@ -49,6 +53,13 @@ void TVKKnobLayerGroupBase::repaintLayers()
 {
     for (auto& layer : layers)
         layer->repaint();
+}
+
+void TVKKnobLayerGroupBase::setStillLayersBuffered (bool shouldBeBuffered)
+{
+    for (auto& layer : layers)
+        if (std::find (modulationLayers.begin(), modulationLayers.end(), layer.get()) == modulationLayers.end())
+            TVKCachedComponentImage::setBuffered (*layer, shouldBeBuffered);
 }
 
 juce::Slider::SliderStyle TVKKnobLayerGroupBase::getSliderStyle() const

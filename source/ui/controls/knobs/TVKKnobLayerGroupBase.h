@@ -43,6 +43,10 @@ public:
     virtual void repaintModulationLayer();
     /** Repaints every layer. */
     virtual void repaintLayers();
+    /** Keeps a picture of each layer that shows no modulation (on), or of
+        none (off): while the modulation animates, the layers beneath and
+        above it are then copied, not drawn again, at every frame. */
+    void setStillLayersBuffered (bool shouldBeBuffered);
     virtual juce::Slider::SliderStyle getSliderStyle() const;
     virtual juce::Rectangle<int> getFixedBounds() const;
     virtual juce::Rectangle<int> getKnobBounds() const;

@@ -339,12 +339,40 @@ TEST_F (KnobContainer, FramesAnimateOnlyWhileModulatedAndRestoreTheCacheAfter)
     EXPECT_FLOAT_EQ (snapshot.depthSources[0], -1.0f);
     EXPECT_FLOAT_EQ (snapshot.value, parameterAt (p).getValue());
 
+    // Meanwhile only the layers that show modulation are drawn at each frame;
+    // the others keep pictures, which a value change still makes anew.
+    auto& group = *container.knob.layerGroup;
+    ASSERT_TRUE (group.isBufferedToImage());
+    const auto stillLayer = [&]() -> juce::Component*
+    {
+        for (int i = 0; i < group.getNumLayers(); ++i)
+            if (group.getLayer (i)->getCachedComponentImage() != nullptr)
+                return group.getLayer (i);
+
+        return nullptr;
+    }();
+    ASSERT_NE (stillLayer, nullptr);
+    // Painted through the group, whose layers paint from their pictures.
+    const auto picture = [&]
+    {
+        return orvia::test::renderImage (group.getWidth(), group.getHeight(),
+                                         [&] (juce::Graphics& g) { group.paintEntireComponent (g, true); });
+    };
+    const auto before = picture();
+    parameterAt (p).setValue (parameterAt (p).getValue() > 0.5f ? 0.1f : 0.9f);
+    dispatchPendingMessages();
+    EXPECT_FALSE (orvia::test::samePixels (before, picture())) << "the face follows the value";
+
     (void) manager().disconnectModulator (p, 0);
     dispatchPendingMessages();
     // Without audio the modulated value stays where the snapshot saw it.
     container.vBlankCallback();
+    container.vBlankCallback();
     EXPECT_FALSE (container.modulationAnimating);
     EXPECT_NE (container.getCachedComponentImage(), nullptr);
+
+    for (int i = 0; i < group.getNumLayers(); ++i)
+        EXPECT_EQ (group.getLayer (i)->getCachedComponentImage(), nullptr) << i;
 }
 
 // An idle knob costs its editor's frames nothing: it leaves the frame clock
