@@ -723,14 +723,13 @@ void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, cons
             filled[(size_t) y].blend (shades[(size_t) y]);
         }
 
-        // The edge tables the framework's clip to the area and its fills of
-        // the clip build: the fills' rectangle is a float one under a scale.
+        // The edge table the framework's clip to the area builds. Its fills
+        // of the clip intersect that with their rectangle, whole pixels over
+        // the clip's bounds at any scale: the same levels at the same edges,
+        // so the clip's table stands for theirs.
         auto within = clip != nullptr ? *clip : juce::EdgeTable { juce::RectangleList<int> (bounds) };
         within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), areaPath, transform));
-        auto covered = transform.isOnlyTranslation() ? juce::EdgeTable (within.getMaximumBounds())
-                                                     : juce::EdgeTable (within.getMaximumBounds().toFloat());
-        covered.clipToEdgeTable (within);
-        area.record (covered);
+        area.record (within);
     }
 
     if (! outlinePath.isEmpty())
