@@ -37,6 +37,13 @@ inline __m128i blendOver4 (__m128i under, __m128i over) noexcept
 #if TVK_WIDE_PIXEL_BLENDS
 // blendOver4 on eight pixels: the same operations in AVX2's lanes, so the
 // same bytes. Only for callers built for AVX2.
+/** Whether this processor runs the AVX2 forms; asked once. */
+inline const bool runsWide = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
 __attribute__ ((target ("avx2"), always_inline)) inline __m256i blendOver8 (__m256i under, __m256i over) noexcept
 {
     const auto zero = _mm256_setzero_si256();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ui/kit/TVKPixelBlends.h"
 
@@ -24,14 +25,37 @@ __attribute__ ((target ("avx2"))) int blendPixelsWide (const juce::PixelARGB* ov
     return i;
 }
 
-bool kitBlendsWide() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}
-
-const bool blendsWide = kitBlendsWide();
 #endif
+
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using Rectangles = SavedState::RectangleListRegionType;
+
+// Where `size` pixels drawn through `transform` land in the state's image,
+// when an opaque draw there can be done as plain pixel work: a rectangle-list
+// clip and whole device pixels, unscaled.
+struct WholePixelPlacement
+{
+    const Rectangles& rectangles;
+    juce::Rectangle<int> placed;
+};
+
+std::optional<WholePixelPlacement> placeOnWholePixels (const SavedState& state, juce::Point<int> size,
+                                                       const juce::AffineTransform& transform)
+{
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
+
+    if (rectangles == nullptr || size.x <= 0 || size.y <= 0 || state.fillType.colour.getAlpha() != 0xff)
+        return std::nullopt;
+
+    const auto total = state.transform.getTransformWith (transform);
+
+    if (! TVKSoftwareRenderer::landsOnWholePixels (total, size))
+        return std::nullopt;
+
+    return WholePixelPlacement { *rectangles,
+                                 { (int) std::round (total.getTranslationX()),
+                                   (int) std::round (total.getTranslationY()), size.x, size.y } };
+}
 
 // The framework's renderers keep their state stack protected; a pointer to
 // that member, formed through a class derived from them, reads it on any of
@@ -75,20 +99,15 @@ bool TVKSoftwareRenderer::copyOpaqueImage (const juce::Image& image, const juce:
     if (state.clip == nullptr)
         return true;
 
-    using Rectangles = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
-    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
-    const auto total = state.transform.getTransformWith (transform);
-    const auto x = std::round (total.getTranslationX());
-    const auto y = std::round (total.getTranslationY());
     const auto source = image.getFormat();
     const auto target = state.image.getFormat();
+    const auto placement = placeOnWholePixels (state, { image.getWidth(), image.getHeight() }, transform);
 
-    if (rectangles == nullptr || ! image.isValid() || state.fillType.colour.getAlpha() != 0xff ||
-        ! landsOnWholePixels (total, { image.getWidth(), image.getHeight() }) || source != juce::Image::ARGB ||
+    if (! placement.has_value() || ! image.isValid() || source != juce::Image::ARGB ||
         (target != juce::Image::ARGB && target != juce::Image::RGB))
         return false;
 
-    const auto placed = image.getBounds().translated ((int) x, (int) y);
+    const auto placed = placement->placed;
     const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
 
@@ -97,7 +116,7 @@ bool TVKSoftwareRenderer::copyOpaqueImage (const juce::Image& image, const juce:
             (target == juce::Image::ARGB ? (int) sizeof (juce::PixelARGB) : (int) sizeof (juce::PixelRGB)))
         return false;
 
-    for (const auto& rectangle : rectangles->clip)
+    for (const auto& rectangle : placement->rectangles.clip)
     {
         const auto area = rectangle.getIntersection (placed).getIntersection (state.image.getBounds());
 
@@ -128,22 +147,14 @@ std::unique_ptr<juce::Image::BitmapData> TVKSoftwareRenderer::wholeOpaqueTarget 
                                                                                  const juce::AffineTransform& transform)
 {
     auto& state = *stack;
-    using Rectangles = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
-    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
+    const auto placement = placeOnWholePixels (state, size, transform);
 
-    if (rectangles == nullptr || size.x <= 0 || size.y <= 0 || state.fillType.colour.getAlpha() != 0xff ||
-        state.image.getFormat() != juce::Image::ARGB)
+    if (! placement.has_value() || state.image.getFormat() != juce::Image::ARGB)
         return nullptr;
 
-    const auto total = state.transform.getTransformWith (transform);
+    const auto placed = placement->placed;
 
-    if (! landsOnWholePixels (total, size))
-        return nullptr;
-
-    const juce::Rectangle<int> placed ((int) std::round (total.getTranslationX()),
-                                       (int) std::round (total.getTranslationY()), size.x, size.y);
-
-    if (! state.image.getBounds().contains (placed) || ! rectangles->clip.containsRectangle (placed))
+    if (! state.image.getBounds().contains (placed) || ! placement->rectangles.clip.containsRectangle (placed))
         return nullptr;
 
     auto target =
@@ -160,7 +171,7 @@ void TVKSoftwareRenderer::blendPixels (const juce::PixelARGB* over, juce::PixelA
 {
     auto i = 0;
 #if TVK_WIDE_PIXEL_BLENDS
-    if (blendsWide)
+    if (TVKPixelBlends::runsWide)
         i = blendPixelsWide (over, onto, count);
 #endif
 #if defined(__SSE2__)
@@ -182,24 +193,20 @@ bool TVKSoftwareRenderer::blendImage (const juce::Image& image, const juce::Affi
     if (state.clip == nullptr)
         return true;
 
-    using Rectangles = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
-    const auto* rectangles = dynamic_cast<const Rectangles*> (state.clip.get());
-    const auto total = state.transform.getTransformWith (transform);
+    const auto placement = placeOnWholePixels (state, { image.getWidth(), image.getHeight() }, transform);
 
-    if (rectangles == nullptr || ! image.isValid() || state.fillType.colour.getAlpha() != 0xff ||
-        image.getFormat() != juce::Image::ARGB || state.image.getFormat() != juce::Image::ARGB ||
-        ! landsOnWholePixels (total, { image.getWidth(), image.getHeight() }))
+    if (! placement.has_value() || ! image.isValid() || image.getFormat() != juce::Image::ARGB ||
+        state.image.getFormat() != juce::Image::ARGB)
         return false;
 
-    const auto placed = image.getBounds().translated ((int) std::round (total.getTranslationX()),
-                                                      (int) std::round (total.getTranslationY()));
+    const auto placed = placement->placed;
     const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
 
     if (from.pixelStride != (int) sizeof (juce::PixelARGB) || to.pixelStride != (int) sizeof (juce::PixelARGB))
         return false;
 
-    for (const auto& rectangle : rectangles->clip)
+    for (const auto& rectangle : placement->rectangles.clip)
     {
         const auto area = rectangle.getIntersection (placed).getIntersection (state.image.getBounds());
 

@@ -50,13 +50,6 @@ __attribute__ ((target ("avx2"))) int blendRowOntoWide (juce::PixelARGB* pixels,
     return i;
 }
 
-bool blendsRunWide() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}
-
-const bool blendsWide = blendsRunWide();
 #endif
 
 // A row's bytes faded as the framework's alpha multiply rounds them, from
@@ -82,7 +75,7 @@ __attribute__ ((target ("avx2"))) void fadeBytesWide (const juce::uint8* __restr
 void fadeBytes (const juce::uint8* source, juce::uint8* target, size_t count, unsigned multiplier) noexcept
 {
 #if TVK_WIDE_PIXEL_BLENDS
-    if (blendsWide)
+    if (TVKPixelBlends::runsWide)
     {
         fadeBytesWide (source, target, count, multiplier);
         return;
@@ -96,7 +89,7 @@ void blendRow (const juce::PixelARGB* over, const juce::PixelARGB* under, juce::
 {
     auto i = 0;
 #if TVK_WIDE_PIXEL_BLENDS
-    if (blendsWide)
+    if (TVKPixelBlends::runsWide)
         i = blendRowWide (over, under, out, count);
 #endif
 #if defined(__SSE2__)
@@ -120,7 +113,7 @@ void blendRowOnto (juce::PixelARGB* pixels, juce::PixelARGB under, int count) no
 {
     auto i = 0;
 #if TVK_WIDE_PIXEL_BLENDS
-    if (blendsWide)
+    if (TVKPixelBlends::runsWide)
         i = blendRowOntoWide (pixels, under, count);
 #endif
 #if defined(__SSE2__)
