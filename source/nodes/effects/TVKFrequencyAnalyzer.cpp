@@ -14,6 +14,9 @@ constexpr int frameWaitMs = 16;
 constexpr float releasePerFrameDb = 1.5f; // how fast a falling bin sinks
 constexpr float tiltDbPerOctave = 1.5f;
 constexpr int pushChunk = 256; // samples mixed on the stack per ring write
+// Path numbers unique across analysers, so that a display handed another
+// analyser never takes its path for the one it holds.
+std::atomic<std::uint64_t> nextVersion { 0 };
 } // namespace
 
 TVKFrequencyAnalyzer::TVKFrequencyAnalyzer (TVKProcessorInterface* processorInterface, TVKSpscRing<float>& feed)
@@ -150,11 +153,17 @@ bool TVKFrequencyAnalyzer::getConsumerFlag (const void* consumer, juce::Rectangl
     return anyVisible;
 }
 
-void TVKFrequencyAnalyzer::getSpectrumSnapshot (juce::Path& destination)
+bool TVKFrequencyAnalyzer::getSpectrumSnapshot (juce::Path& destination, std::uint64_t& version)
 {
     const juce::ScopedLock scopedLock (lock);
-    destination = currentPath;
     newPath = false;
+
+    if (version == currentVersion)
+        return false;
+
+    destination = currentPath;
+    version = currentVersion;
+    return true;
 }
 
 bool TVKFrequencyAnalyzer::analyseLatest()
@@ -206,7 +215,14 @@ bool TVKFrequencyAnalyzer::analyseLatest()
             path.lineTo (x, y);
     }
 
-    currentPath.swapWithPath (path);
+    // Compared here, on the analyser's thread, so that a display shown a
+    // spectrum standing still copies and compares nothing.
+    if (path != currentPath)
+    {
+        currentPath.swapWithPath (path);
+        currentVersion = nextVersion.fetch_add (1) + 1;
+    }
+
     newPath = true;
 
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,8 +53,7 @@ public:
         the thread for the first visible display and stops it after the last. */
     bool getConsumerFlag (const void* consumer, juce::Rectangle<int> bounds, bool visible) override;
 
-    /** Copies the newest spectrum path and clears the new-path flag. */
-    void getSpectrumSnapshot (juce::Path& destination) override;
+    bool getSpectrumSnapshot (juce::Path& destination, std::uint64_t& version) override;
 
     /** One analysis step (what the thread runs): takes what is queued and
         analyses the newest frame; false when too little has arrived since
@@ -92,4 +92,6 @@ private:
     TVKFFT fft { fftOrder };
     std::vector<float> window, frame, smoothedDb, binX;
     juce::Path currentPath;
+    /** currentPath's number: a new one only when an analysis changes the path. */
+    std::uint64_t currentVersion = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "nodes/readouts/TVKEffectReadout.h"
@@ -24,8 +26,13 @@ public:
 
     /** Records a display's visibility (and, when visible, its bounds); true while any display shows. */
     virtual bool getConsumerFlag (const void* consumer, juce::Rectangle<int> bounds, bool visible) = 0;
-    /** Copies the newest spectrum path and clears the new-path flag. */
-    virtual void getSpectrumSnapshot (juce::Path& destination) = 0;
+    /** Clears the new-path flag and, unless the newest spectrum path is the
+        one numbered `version`, copies it into `destination` and its number
+        into `version`: false when the caller holds that path already (a
+        spectrum standing still, as on silence, is analysed again and again
+        into the same path). Numbers are unique across analysers; 0 is the
+        empty path an analyser starts with. */
+    virtual bool getSpectrumSnapshot (juce::Path& destination, std::uint64_t& version) = 0;
 };
 
 /** The analysers of an effect's spectrum feeds as its panel sees them: the

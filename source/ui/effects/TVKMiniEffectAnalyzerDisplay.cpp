@@ -1,6 +1,6 @@
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 
-#include <utility>
+#include <tuple>
 
 #include "ui/kit/TVKPathChange.h"
 
@@ -60,11 +60,10 @@ void TVKMiniEffectAnalyzerDisplay::takeNewPaths()
     constexpr float margin = 4.0f * outlineWidth + 1.0f;
     juce::Rectangle<float> changed;
 
-    for (const auto& [analyzer, drawn] :
-         { std::pair { underlayAnalyzer, &underlayPath }, std::pair { mainAnalyzer, &mainPath } })
-        if (analyzer != nullptr)
+    for (const auto& [analyzer, drawn, version] : { std::tuple { underlayAnalyzer, &underlayPath, &underlayVersion },
+                                                    std::tuple { mainAnalyzer, &mainPath, &mainVersion } })
+        if (analyzer != nullptr && analyzer->getSpectrumSnapshot (scratchPath, *version))
         {
-            analyzer->getSpectrumSnapshot (scratchPath);
             // Filled as it is: the closing line from the last bin to the first
             // moves with either, and the fill lies within the path's bounds.
             const auto area = changedAreaOfPaths (*drawn, scratchPath, margin, true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKSpectrumAnalyzerFace.h"
@@ -9,9 +11,9 @@
     underlay analyser as a faint area and a main analyser as an area with an
     outline. It reports its bounds and visibility to the analysers every
     frame, so their threads run only while it shows. When every analyser it
-    shows has a new path it takes them, and repaints only where they differ
-    from the paths it drew (nothing at all on a spectrum that stands still,
-    as on silence). It takes no mouse clicks.
+    shows has a new path it takes those that changed, and repaints only
+    where they differ from the paths it drew (nothing at all, and nothing
+    copied, on a spectrum that stands still, as on silence). It takes no mouse clicks.
 
     Threads: message thread only. */
 class TVKMiniEffectAnalyzerDisplay : public TVKComponent
@@ -47,6 +49,8 @@ private:
     void takeNewPaths();
 
     juce::Path scratchPath;
+    /** The analysers' numbers of the paths drawn. */
+    std::uint64_t underlayVersion = 0, mainVersion = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKMiniEffectAnalyzerDisplay)
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "nodes/effects/TVKFrequencyAnalyzer.h"
@@ -54,9 +55,11 @@ TEST (FrequencyAnalyzer, PeakOfAToneLandsOnItsFrequency)
     EXPECT_TRUE (analyzer.newPath);
 
     juce::Path path;
-    analyzer.getSpectrumSnapshot (path);
+    std::uint64_t version = 0;
+    EXPECT_TRUE (analyzer.getSpectrumSnapshot (path, version));
     EXPECT_FALSE (analyzer.newPath);
     ASSERT_FALSE (path.isEmpty());
+    EXPECT_NE (version, 0u);
 
     // Highest point of the path: x of 1 kHz on the log axis, level about 0 dB.
     juce::Path::Iterator iterator (path);
@@ -144,13 +147,66 @@ TEST (FrequencyAnalyzer, TheAnalyserThreadDrawsWhatAnAudioThreadPushes)
         });
 
     juce::Path path;
+    std::uint64_t version = 0;
     for (int i = 0; i < 20000 && ! analyzer.newPath.load(); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    analyzer.getSpectrumSnapshot (path);
+    analyzer.getSpectrumSnapshot (path, version);
     drawn = true;
     audio.join();
 
     EXPECT_FALSE (path.isEmpty());
     analyzer.getConsumerFlag (&bounds, bounds, false);
     EXPECT_FALSE (analyzer.isRunning());
+}
+
+// A spectrum standing still (silence, here) is analysed frame after frame
+// into the same path: the display holding it is told so and copies nothing,
+// and a changed spectrum gets a number no other analyser's path has.
+TEST (FrequencyAnalyzer, AStandingSpectrumIsNotHandedOutAgain)
+{
+    TVKSpscRing<float> feed (feedCapacity);
+    TVKFrequencyAnalyzer analyzer (nullptr, feed), other (nullptr, feed);
+    analyzer.prepare (48000.0f);
+    other.prepare (48000.0f);
+    const juce::Rectangle<int> bounds (0, 0, 300, 100);
+    analyzer.getConsumerFlag (&bounds, bounds, true); // takes the bounds
+    analyzer.getConsumerFlag (&bounds, bounds, false);
+    analyzer.active = true; // analysed on this thread
+    const std::vector<float> silence (TVKFrequencyAnalyzer::fftSize, 0.0f);
+    const float* channels[] = { silence.data(), nullptr };
+
+    juce::Path path;
+    std::uint64_t version = 0;
+    TVKFrequencyAnalyzer::pushMid (feed, TVKFrequencyAnalyzer::fftSize, channels);
+    ASSERT_TRUE (analyzer.analyseLatest());
+    ASSERT_TRUE (analyzer.getSpectrumSnapshot (path, version));
+    const auto held = version;
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        TVKFrequencyAnalyzer::pushMid (feed, TVKFrequencyAnalyzer::fftSize, channels);
+        ASSERT_TRUE (analyzer.analyseLatest());
+        EXPECT_TRUE (analyzer.newPath) << "analysed again";
+        juce::Path untouched;
+        EXPECT_FALSE (analyzer.getSpectrumSnapshot (untouched, version));
+        EXPECT_FALSE (analyzer.newPath);
+        EXPECT_TRUE (untouched.isEmpty());
+        EXPECT_EQ (version, held);
+    }
+
+    const auto tone = renderSine ([] (double) { return 1000.0; }, 48000.0, TVKFrequencyAnalyzer::fftSize, 0.5f);
+    const float* toneChannels[] = { tone.data(), nullptr };
+    TVKFrequencyAnalyzer::pushMid (feed, TVKFrequencyAnalyzer::fftSize, toneChannels);
+    ASSERT_TRUE (analyzer.analyseLatest());
+    juce::Path changed;
+    EXPECT_TRUE (analyzer.getSpectrumSnapshot (changed, version));
+    EXPECT_NE (version, held);
+    EXPECT_FALSE (changed.isEmpty());
+    EXPECT_FALSE (changed == path);
+
+    // Another analyser's empty start is not the path held.
+    juce::Path fromOther;
+    EXPECT_TRUE (other.getSpectrumSnapshot (fromOther, version));
+    EXPECT_EQ (version, 0u);
+    EXPECT_TRUE (fromOther.isEmpty());
 }
