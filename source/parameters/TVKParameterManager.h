@@ -38,6 +38,10 @@ public:
 
     void setLockQuery (LockQuery query) { lockQuery = std::move (query); }
     void setModulationOffsetQuery (ModulationOffsetQuery query) { modulationOffsetQuery = std::move (query); }
+    [[nodiscard]] const ModulationOffsetQuery& getModulationOffsetQuery() const noexcept
+    {
+        return modulationOffsetQuery;
+    }
     void setNodeTreeQuery (NodeTreeQuery query) { nodeTreeQuery = std::move (query); }
 
     [[nodiscard]] bool isParameterLocked (const juce::String& parameterID) const;

@@ -6,6 +6,7 @@
 
 #include "constants/TVKMessageNames.h"
 #include "parameters/TVKParameterManager.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKHelpText.h"
 #include "ui/resynthesis/TVKResynthesisIcons.h"
@@ -450,6 +451,7 @@ TVKSpectralEqWidget::TVKSpectralEqWidget (TVKProcessorInterface* processorToUse)
         resized();
 
     attachToValueTree (eqNode, activeProperty);
+    TVKCachedComponentImage::setBuffered (*this, true);
 }
 
 TVKSpectralEqWidget::~TVKSpectralEqWidget() = default;
@@ -457,6 +459,54 @@ TVKSpectralEqWidget::~TVKSpectralEqWidget() = default;
 bool TVKSpectralEqWidget::isEqActive()
 {
     return (bool) getPropertyValue();
+}
+
+juce::uint32 TVKSpectralEqWidget::highlightedBands()
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        if (source.getComponentUnderMouse() != this || (source.isTouch() && ! source.isDragging()))
+            continue;
+
+        const auto position = getLocalPoint (nullptr, source.getScreenPosition());
+        juce::uint32 held = 0;
+
+        for (size_t i = 0; i < bands.size() && i < (size_t) numBands; ++i)
+        {
+            const auto& area = bands[i]->bounds;
+
+            if (area.contains (position) ||
+                (lastBand >= 0 && position.x >= area.getX() && position.x < area.getRight()))
+                held |= 1u << i;
+        }
+
+        return held;
+    }
+
+    return 0;
+}
+
+bool TVKSpectralEqWidget::Look::operator== (const Look& other) const noexcept
+{
+    return modulation == other.modulation && bandDb == other.bandDb && active == other.active &&
+           highlighted == other.highlighted;
+}
+
+TVKSpectralEqWidget::Look TVKSpectralEqWidget::currentLook()
+{
+    Look look;
+    auto* parameters = TVKComponent::processor->getParameterManager();
+    auto next = look.modulation.begin();
+
+    for (const auto parameter : { resolutionParameter, tiltParameter, offsetParameter, scaleParameter })
+        *next++ = parameters->getModulatedValue (parameter);
+
+    for (size_t i = 0; i < bands.size() && i < look.bandDb.size(); ++i)
+        look.bandDb[i] = (float) (double) bands[i]->getPropertyValue();
+
+    look.active = isEqActive();
+    look.highlighted = highlightedBands();
+    return look;
 }
 
 void TVKSpectralEqWidget::restartAnimation (float hoverTarget, float curveTarget, float barTarget)
@@ -513,8 +563,16 @@ void TVKSpectralEqWidget::vBlankCallback()
     else if (hoverState == pointerOver && ! over)
         applyHover (idle);
 
-    if (animating)
+    // The picture is kept, so the display beneath no longer repaints the
+    // widget: it repaints itself, whole, when what it reads has changed (a
+    // part repainted in between may have read the new state already).
+    auto look = currentLook();
+
+    if (animating || look != painted)
+    {
+        painted = look;
         repaint();
+    }
 }
 
 void TVKSpectralEqWidget::handleMessage (const TVKMessage* message)
@@ -608,6 +666,7 @@ std::vector<juce::Point<float>> TVKSpectralEqWidget::computeCurvePoints (bool wi
 
 juce::Path TVKSpectralEqWidget::updateCurvePath (bool withShaping)
 {
+    ++curveBuilds;
     points = computeCurvePoints (withShaping);
     juce::Path path;
 
@@ -648,32 +707,21 @@ void TVKSpectralEqWidget::paint (juce::Graphics& g)
         g.strokePath (outlinePath, curveStroke());
     }
 
-    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    const auto highlighted = highlightedBands();
+
+    for (size_t i = 0; i < bands.size() && i < (size_t) numBands; ++i)
     {
-        if (source.getComponentUnderMouse() != this || (source.isTouch() && ! source.isDragging()))
+        if ((highlighted & (1u << i)) == 0)
             continue;
 
-        const auto position = getLocalPoint (nullptr, source.getScreenPosition());
-
-        for (auto& band : bands)
-        {
-            const auto& area = band->bounds;
-            const auto holds = area.contains (position) ||
-                               (lastBand >= 0 && position.x >= area.getX() && position.x < area.getRight());
-
-            if (! holds)
-                continue;
-
-            juce::ColourGradient gradient (lineColour.withAlpha ((juce::uint8) 0), area.getX() - 2.0f, 0.0f,
-                                           lineColour.withAlpha ((juce::uint8) 0), area.getRight() + 2.0f, 0.0f, false);
-            gradient.addColour (0.333, lineColour.withAlpha (alphaByte (hover.value * 0.15f)));
-            gradient.addColour (0.5, lineColour.withAlpha (alphaByte (hover.value * 0.2f)));
-            gradient.addColour (0.667, lineColour.withAlpha (alphaByte (hover.value * 0.15f)));
-            g.setGradientFill (gradient);
-            g.fillRect (area.getX() - 2.0f, area.getY(), area.getWidth() + 4.0f, area.getHeight());
-        }
-
-        break;
+        const auto& area = bands[i]->bounds;
+        juce::ColourGradient gradient (lineColour.withAlpha ((juce::uint8) 0), area.getX() - 2.0f, 0.0f,
+                                       lineColour.withAlpha ((juce::uint8) 0), area.getRight() + 2.0f, 0.0f, false);
+        gradient.addColour (0.333, lineColour.withAlpha (alphaByte (hover.value * 0.15f)));
+        gradient.addColour (0.5, lineColour.withAlpha (alphaByte (hover.value * 0.2f)));
+        gradient.addColour (0.667, lineColour.withAlpha (alphaByte (hover.value * 0.15f)));
+        g.setGradientFill (gradient);
+        g.fillRect (area.getX() - 2.0f, area.getY(), area.getWidth() + 4.0f, area.getHeight());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -74,6 +75,12 @@ private:
     band settings, a 0 dB line and a highlight column under the pointer fade
     in with the control bar; while the spectrum controls are used the shaped
     curve shows at full strength.
+
+    The display beneath repaints every frame, so the widget keeps its picture
+    (with the bar's) at the window's pixels and paints only when what it
+    draws changes: its frame callback compares what a paint reads (the
+    modulated parameters, the bands, the switch, the column under the
+    pointer) with what it last repainted for.
     Threads: message thread only. */
 class TVKSpectralEqWidget final : public TVKSpectrumWidgetBase,
                                   public TVKValueTreeControlBase,
@@ -97,6 +104,8 @@ public:
     /** The path through computeCurvePoints, rounded. */
     juce::Path updateCurvePath (bool withShaping);
     [[nodiscard]] bool isEqActive();
+    /** A bit for each band whose column is highlighted under a pointer. */
+    [[nodiscard]] juce::uint32 highlightedBands();
 
     enum HoverState
     {
@@ -118,6 +127,7 @@ public:
     void updateAnimation();
 
     static constexpr int numBands = 30;
+    static_assert (numBands <= 32, "the highlighted bands are one bit each");
     static constexpr float minDb = -24.0f;
     static constexpr float maxDb = 12.0f;
     static constexpr float restingCurve = 0.25f;
@@ -129,6 +139,23 @@ public:
     static constexpr int tiltParameter = 88;
     static constexpr int offsetParameter = 86;
     static constexpr int scaleParameter = 87;
+
+    /** What a paint reads besides the animation: while it stays as the frame
+        callback last repainted for, the kept picture shows it. */
+    struct Look
+    {
+        std::array<float, 4> modulation {};
+        std::array<float, numBands> bandDb {};
+        bool active = false;
+        juce::uint32 highlighted = 0;
+
+        bool operator== (const Look& other) const noexcept;
+        bool operator!= (const Look& other) const noexcept { return ! operator== (other); }
+    };
+    /** Reads what a paint would read now, without building anything. */
+    [[nodiscard]] Look currentLook();
+    /** Curve paths built so far: a paint from the kept picture builds none. */
+    [[nodiscard]] int getCurveBuilds() const noexcept { return curveBuilds; }
 
     std::unique_ptr<TVKSpectralEqControlBar> controlBar;
     float zeroLineY = 0.0f;
@@ -147,6 +174,9 @@ public:
 
 private:
     void applyHover (int newState);
+
+    Look painted;
+    int curveBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSpectralEqWidget)
 };

@@ -9,6 +9,7 @@
 #include "SpectrumAreaTestSupport.h"
 #include "ui/kit/KitImageProbes.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/resynthesis/TVKSpectralEqWidget.h"
 #include "ui/resynthesis/TVKSpectrumAxis.h"
 
@@ -38,6 +39,7 @@ protected:
         if (IsSkipped())
             return;
 
+        savedModulation = processor().getParameterManager()->getModulationOffsetQuery();
         widget = std::make_unique<TVKSpectralEqWidget> (&processor());
         widget->clock = [this] { return now; };
         widget->isPointerOver = [this] { return pointerOver; };
@@ -49,6 +51,7 @@ protected:
     void TearDown() override
     {
         widget.reset();
+        processor().getParameterManager()->setModulationOffsetQuery (savedModulation);
         SpectrumAreaSuite::TearDown();
     }
 
@@ -68,6 +71,24 @@ protected:
 
     juce::Image render() { return widget->createComponentSnapshot (widget->getLocalBounds(), true, 1.0f); }
 
+    // The widget as a window at `scale` paints it, its origin `offset` into
+    // the pixels: through its kept picture, or painted afresh.
+    juce::Image paintAt (float scale, juce::Point<float> offset, bool throughPicture)
+    {
+        const auto width = (int) std::ceil (offset.x + (float) areaWidth * scale) + 1;
+        const auto height = (int) std::ceil (offset.y + (float) areaHeight * scale) + 1;
+        return orvia::test::renderImage (width, height,
+                                         [&] (juce::Graphics& g)
+                                         {
+                                             g.addTransform (juce::AffineTransform::scale (scale).translated (offset));
+
+                                             if (throughPicture)
+                                                 widget->getCachedComponentImage()->paint (g);
+                                             else
+                                                 widget->paintEntireComponent (g, true);
+                                         });
+    }
+
     // dB of a drawn height (the inverse of the widget's mapping).
     static float dbAt (float y)
     {
@@ -78,6 +99,7 @@ protected:
     juce::int64 now = 1000000;
     bool pointerOver = false;
     std::unique_ptr<TVKSpectralEqWidget> widget;
+    TVKParameterManager::ModulationOffsetQuery savedModulation;
 };
 
 // The axis, its inverse and the bands' places on it, as one table.
@@ -280,6 +302,88 @@ TEST_F (SpectralEqWidgetTest, RightPressChangesNothing)
 
     EXPECT_FALSE (orvia::test::closeMenus());
 }
+
+// The display beneath repaints the widget every frame: at a whole scale
+// and between, the widget's kept picture (with the bar) shows what a fresh
+// paint shows, and a frame in which nothing it draws changed neither builds
+// the curve again nor touches the picture.
+TEST_F (SpectralEqWidgetTest, RepaintsFromBeneathCopyTheKeptPicture)
+{
+    ASSERT_NE (dynamic_cast<TVKCachedComponentImage*> (widget->getCachedComponentImage()), nullptr);
+
+    for (int i = 0; i < 30; ++i)
+        setBand (i, (float) ((i * 7) % 19) * 2.0f - 24.0f);
+
+    pointerOver = true;
+    advance (0);
+    advance (125);
+
+    for (const auto& [scale, offset] :
+         { std::pair { 1.0f, juce::Point<float>() }, std::pair { 1.25f, juce::Point<float> (0.25f, 0.5f) } })
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << scale);
+        const auto kept = paintAt (scale, offset, true);
+        const auto builds = widget->getCurveBuilds();
+        EXPECT_GT (orvia::test::alphaAt (kept, (int) (520 * scale), (int) (20 * scale)), 200) << "the bar";
+
+        advance (16);
+        EXPECT_TRUE (orvia::test::samePixels (paintAt (scale, offset, true), kept));
+        EXPECT_EQ (widget->getCurveBuilds(), builds) << "copied, not built again";
+
+        EXPECT_LE (orvia::test::largestDifference (kept, paintAt (scale, offset, false)), 1);
+    }
+}
+
+// What a paint reads but nothing repaints for (the modulators, a band set
+// through the tree, a parameter set by the host) repaints the widget on the
+// next frame, and the picture shows the new curve.
+// Each case changes one of them from the resting state.
+struct ChangeCase
+{
+    const char* name;
+    float tiltModulation = 0.0f;
+    float band20Db = -12.0f;
+    float scale = 1.0f;
+    float resolution = 1.0f;
+};
+
+class SpectralEqChangeTest : public SpectralEqWidgetTest, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P (SpectralEqChangeTest, RepaintsOnTheNextFrame)
+{
+    const auto& c = GetParam();
+    auto tiltModulation = 0.0f;
+    const auto& spec = parameterAt (tiltParameter).getSpec();
+    processor().getParameterManager()->setModulationOffsetQuery (
+        [&tiltModulation, node = spec.nodeID, row = spec.indexInNode] (int n, int r)
+        { return n == node && r == row ? tiltModulation : 0.0f; });
+
+    for (int i = 0; i < 30; ++i)
+        setBand (i, i < 15 ? 6.0f : -12.0f);
+
+    advance (16);
+    const auto before = paintAt (1.0f, {}, true);
+    const auto builds = widget->getCurveBuilds();
+
+    tiltModulation = c.tiltModulation;
+    setBand (20, c.band20Db);
+    setPlain (scaleParameter, c.scale);
+    setPlain (resolutionParameter, c.resolution);
+    advance (16);
+    const auto after = paintAt (1.0f, {}, true);
+    EXPECT_GT (widget->getCurveBuilds(), builds);
+    EXPECT_GT (orvia::test::countDiffering (after, before, 8), 50);
+    EXPECT_LE (orvia::test::largestDifference (after, paintAt (1.0f, {}, false)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Causes, SpectralEqChangeTest,
+                          ::testing::Values (ChangeCase { "TiltModulation", 0.3f },
+                                             ChangeCase { "BandThroughTheTree", 0.0f, 12.0f },
+                                             ChangeCase { "ScaleFromTheHost", 0.0f, -12.0f, 0.25f },
+                                             ChangeCase { "ResolutionFromTheHost", 0.0f, -12.0f, 1.0f, 0.0f }),
+                          caseName<ChangeCase>);
 
 // The settings menu's shapes over the bands.
 struct MenuCase
