@@ -444,6 +444,7 @@ TVKSpectralEqWidget::TVKSpectralEqWidget (TVKProcessorInterface* processorToUse)
         band->range = juce::NormalisableRange<float> (minDb, maxDb, 0.0f, 1.0f, false);
         band->defaultValue = 0.0f;
         band->attachToValueTree (eqNode, bandProperty (i));
+        band->onChange = [this] { bandsChanged = true; };
         bands.push_back (std::move (band));
     }
 
@@ -488,8 +489,7 @@ juce::uint32 TVKSpectralEqWidget::highlightedBands()
 
 bool TVKSpectralEqWidget::Look::operator== (const Look& other) const noexcept
 {
-    return modulation == other.modulation && bandDb == other.bandDb && active == other.active &&
-           highlighted == other.highlighted;
+    return modulation == other.modulation && highlighted == other.highlighted;
 }
 
 TVKSpectralEqWidget::Look TVKSpectralEqWidget::currentLook()
@@ -501,10 +501,6 @@ TVKSpectralEqWidget::Look TVKSpectralEqWidget::currentLook()
     for (const auto parameter : { resolutionParameter, tiltParameter, offsetParameter, scaleParameter })
         *next++ = parameters->getModulatedValue (parameter);
 
-    for (size_t i = 0; i < bands.size() && i < look.bandDb.size(); ++i)
-        look.bandDb[i] = (float) (double) bands[i]->getPropertyValue();
-
-    look.active = isEqActive();
     look.highlighted = highlightedBands();
     return look;
 }
@@ -566,11 +562,12 @@ void TVKSpectralEqWidget::vBlankCallback()
     // The picture is kept, so the display beneath no longer repaints the
     // widget: it repaints itself, whole, when what it reads has changed (a
     // part repainted in between may have read the new state already).
-    auto look = currentLook();
+    const auto look = currentLook();
 
-    if (animating || look != painted)
+    if (animating || bandsChanged || look != painted)
     {
         painted = look;
+        bandsChanged = false;
         repaint();
     }
 }

@@ -78,9 +78,9 @@ private:
 
     The display beneath repaints every frame, so the widget keeps its picture
     (with the bar's) at the window's pixels and paints only when what it
-    draws changes: its frame callback compares what a paint reads (the
-    modulated parameters, the bands, the switch, the column under the
-    pointer) with what it last repainted for.
+    draws changes: the bands and the switch tell it of their changes, and its
+    frame callback compares the modulated parameters and the column under the
+    pointer with what it last repainted for.
     Threads: message thread only. */
 class TVKSpectralEqWidget final : public TVKSpectrumWidgetBase,
                                   public TVKValueTreeControlBase,
@@ -140,13 +140,12 @@ public:
     static constexpr int offsetParameter = 86;
     static constexpr int scaleParameter = 87;
 
-    /** What a paint reads besides the animation: while it stays as the frame
-        callback last repainted for, the kept picture shows it. */
+    /** What a paint reads that nothing tells the widget of (the bands and
+        the switch do): while it stays as the frame callback last repainted
+        for, the kept picture shows it. */
     struct Look
     {
         std::array<float, 4> modulation {};
-        std::array<float, numBands> bandDb {};
-        bool active = false;
         juce::uint32 highlighted = 0;
 
         bool operator== (const Look& other) const noexcept;
@@ -176,6 +175,7 @@ private:
     void applyHover (int newState);
 
     Look painted;
+    bool bandsChanged = true;
     int curveBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSpectralEqWidget)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/TVKValueTreeControlBase.h"
@@ -9,8 +11,8 @@
     range. Every value it writes is snapped to the range first, so a range
     with an interval only ever stores multiples of it.
 
-    The band does not follow its property; the widget that owns it reads the
-    value when it paints.
+    The widget that owns the band reads the value when it paints; onChange
+    tells it that the property changed.
 
     Threads: message thread only. */
 class TVKSpectrumWidgetBand final : public TVKValueTreeControlBase
@@ -19,7 +21,11 @@ public:
     explicit TVKSpectrumWidgetBand (TVKProcessorInterface* processorToUse);
     ~TVKSpectrumWidgetBand() override;
 
-    void propertyChangedOnMessageThread (const juce::Identifier&) override {}
+    void propertyChangedOnMessageThread (const juce::Identifier&) override
+    {
+        if (onChange != nullptr)
+            onChange();
+    }
 
     /** Writes the plain value that `value01` stands for, snapped. */
     void setNormalisedValue (float value01);
@@ -37,6 +43,8 @@ public:
     juce::NormalisableRange<float> range { 0.0f, 1.0f };
     /** The band's strip in the widget, set by the widget's layout. */
     juce::Rectangle<float> bounds;
+    /** Called on the message thread when the property changes. */
+    std::function<void()> onChange;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKSpectrumWidgetBand)
