@@ -221,51 +221,6 @@ struct SolidFill
     }
 };
 
-// The framework's fill of a vertical gradient, as its gradient filler blends
-// it: the gradient's colour of each row, from `shades`.
-struct RowShadeFill
-{
-    const juce::Image::BitmapData& data;
-    const juce::PixelARGB* shades;
-    juce::PixelARGB* line = nullptr;
-    juce::PixelARGB shade;
-
-    void setEdgeTableYPos (int y) noexcept
-    {
-        line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        shade = shades[y];
-    }
-
-    void handleEdgeTablePixel (int x, int level) noexcept { line[x].blend (shade, (juce::uint32) level); }
-    void handleEdgeTablePixelFull (int x) noexcept { line[x].blend (shade); }
-
-    void handleEdgeTableLine (int x, int width, int level) noexcept
-    {
-        if (level < 0xff)
-            for (auto* p = line + x; p < line + x + width; ++p)
-                p->blend (shade, (juce::uint32) level);
-        else
-            handleEdgeTableLineFull (x, width);
-    }
-
-    void handleEdgeTableLineFull (int x, int width) noexcept
-    {
-        for (auto* p = line + x; p < line + x + width; ++p)
-            p->blend (shade);
-    }
-};
-
-// The rows of `height` that a path through `transform` can touch, within
-// [from, to): a fill's edge table grows for all the rows of its clip when one
-// row needs more edges, so it is kept to these, which hold the same pixels.
-juce::Range<int> rowsTouched (const juce::Path& path, const juce::AffineTransform& transform, int from, int to)
-{
-    const auto bounds = path.getBoundsTransformed (transform);
-    from = std::max (from, (int) std::floor (bounds.getY()) - 1);
-    to = std::min (to, (int) std::ceil (bounds.getBottom()) + 1);
-    return { from, std::max (from, to) };
-}
-
 // The weight the framework's untransformed blit gives each pixel of an edge
 // table: the level, or whole where it copies.
 struct WeightRecorder
@@ -357,7 +312,6 @@ void TVKLPCFilterResponse::resized()
     }
 
     shade = {};
-    liveRasterIsCurrent = false;
     invalidateBackdrop();
     frequencies.clear();
     pointX.clear();
@@ -435,7 +389,6 @@ void TVKLPCFilterResponse::timerCallback()
     const auto lowest =
         std::max_element (curvePoints.begin(), curvePoints.end(), [] (auto a, auto b) { return a.y < b.y; });
     snapshots.push_back ({ livePath, liveOutline, lowest != curvePoints.end() ? lowest->y : 0.0f });
-    liveRasterIsCurrent = false;
     compositeIsCurrent = false;
 }
 
@@ -497,7 +450,6 @@ void TVKLPCFilterResponse::buildLiveOutline()
     juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createStrokedPath (liveOutline, livePath, {}, displayScale);
     liveOutlineScale = displayScale;
-    liveRasterIsCurrent = false;
 }
 
 void TVKLPCFilterResponse::fadeAndMove (juce::Image& image, float amount, int dx, int dy, int from, int to)
@@ -586,24 +538,28 @@ void TVKLPCFilterResponse::vBlankCallback()
                      rows);
 
         juce::Graphics g (waterfall);
-        std::optional<juce::EdgeTable> areaTable, outlineTable;
         const auto width = waterfall.getWidth();
         const auto height = waterfall.getHeight();
         // The rows the newest area covers whole are one rectangle; older
         // curves stay out of them, since it would only cover them again.
         const auto covered = rows >= 0 ? std::min (rows, height) : height;
 
+        // A fill's edge table spans its clip's rows, and grows for all of them
+        // when one row needs more edges: clipped to the rows the path can
+        // touch, it holds the same rows and builds the same pixels.
         const auto fillWithinRows =
             [&g, width] (const juce::Path& path, const juce::AffineTransform& transform, int from, int to)
         {
-            const auto touched = rowsTouched (path, transform, from, to);
+            const auto bounds = path.getBoundsTransformed (transform);
+            from = std::max (from, (int) std::floor (bounds.getY()) - 1);
+            to = std::min (to, (int) std::ceil (bounds.getBottom()) + 1);
 
-            if (touched.isEmpty())
+            if (from >= to)
                 return;
 
             juce::Graphics::ScopedSaveState saved (g);
 
-            if (g.reduceClipRegion (juce::Rectangle<int> (0, touched.getStart(), width, touched.getLength())))
+            if (g.reduceClipRegion (juce::Rectangle<int> (0, from, width, to - from)))
                 g.fillPath (path, transform);
         };
 
@@ -618,119 +574,28 @@ void TVKLPCFilterResponse::vBlankCallback()
                                  .getY();
             inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
             const auto isNewest = index == n - 1;
-
-            if (! isNewest)
-            {
-                g.setColour (background);
-                fillWithinRows (snapshot.area, transform, 0, covered);
-                g.setGradientFill (juce::ColourGradient::vertical (
-                    TVKColours::grey5.withAlpha (alpha), 0.0f, TVKColours::grey8.withAlpha (alpha), (float) height));
-                fillWithinRows (snapshot.outline, transform, 0, covered);
-                continue;
-            }
-
-            {
-                const juce::Image::BitmapData data (waterfall, juce::Image::BitmapData::readWrite);
-                areaTable = fillNewestArea (data, snapshot, covered);
-            }
-
-            // The rectangle need only fill the left edge of the rows the last
-            // frame's rectangle filled too: elsewhere they still hold that
-            // fill, which nothing has drawn over since.
-            const auto leftEdge = (int) std::ceil (s) + 1;
             g.setColour (background);
-            g.fillRect (0, covered, covered >= solidFrom ? std::min (leftEdge, width) : width, height - covered);
-            solidFrom = covered;
+            fillWithinRows (snapshot.area, transform, 0, covered);
 
-            const juce::Image::BitmapData data (waterfall, juce::Image::BitmapData::readWrite);
-            outlineTable = fillNewestOutline (data, snapshot);
-        }
+            if (isNewest)
+            {
+                // The rectangle need only fill the left edge of the rows the
+                // last frame's rectangle filled too: elsewhere they still hold
+                // that fill, which nothing has drawn over since.
+                const auto leftEdge = (int) std::ceil (s) + 1;
+                g.fillRect (0, covered, covered >= solidFrom ? std::min (leftEdge, width) : width, height - covered);
+                solidFrom = covered;
+            }
 
-        // The newest curve is the live one: its tables, moved onto the
-        // composite's pixels, give the composite's raster of it.
-        // (Not for pixels the outline or the corners' cut were not made for.)
-        if (liveOutlineScale == displayScale && shade.isValid() && cornerMask.fits (composite) &&
-            composite.getBounds().getBottomRight() == compositeSize)
-        {
-            for (auto* table : { &areaTable, &outlineTable })
-                if (table->has_value())
-                    (*table)->translate ((float) -waterfallColumn, 0);
-
-            const juce::EdgeTable nothing { juce::Rectangle<int>() };
-            const CurveRaster::Made made { areaTable ? &*areaTable : &nothing, covered,
-                                           outlineTable ? &*outlineTable : &nothing };
-            buildLiveRaster (&made);
+            g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
+                                                               TVKColours::grey8.withAlpha (alpha), (float) height));
+            fillWithinRows (snapshot.outline, transform, 0, isNewest ? height : covered);
         }
     }
 
     snapshots.clear();
     compositeIsCurrent = false;
     repaint();
-}
-
-std::optional<juce::EdgeTable> TVKLPCFilterResponse::fillNewestArea (const juce::Image::BitmapData& data,
-                                                                     const Snapshot& newest, int covered)
-{
-    // The framework's fill of the area within the rows above `covered`.
-    const auto transform = toWaterfall();
-    const auto rows = rowsTouched (newest.area, transform, 0, covered);
-
-    if (rows.isEmpty())
-        return std::nullopt;
-
-    std::optional<juce::EdgeTable> table;
-    table.emplace (juce::Rectangle<int> (0, rows.getStart(), waterfall.getWidth(), rows.getLength()), newest.area,
-                   transform);
-    SolidFill fill { data, background.getPixelARGB(), nullptr };
-    table->iterate (fill);
-    return table;
-}
-
-std::optional<juce::EdgeTable> TVKLPCFilterResponse::fillNewestOutline (const juce::Image::BitmapData& data,
-                                                                        const Snapshot& newest)
-{
-    const auto transform = toWaterfall();
-    const auto height = waterfall.getHeight();
-    const auto rows = rowsTouched (newest.outline, transform, 0, height);
-
-    if (rows.isEmpty())
-        return std::nullopt;
-
-    if ((int) outlineShades.size() != height)
-    {
-        // The gradient's colour of each row, as the framework's fill gives it over nothing.
-        juce::Image column (juce::Image::ARGB, 1, height, true);
-        {
-            juce::Graphics g (column);
-            g.setGradientFill (
-                juce::ColourGradient::vertical (TVKColours::grey5, 0.0f, TVKColours::grey8, (float) height));
-            g.fillAll();
-        }
-        const juce::Image::BitmapData columnData (column, juce::Image::BitmapData::readOnly);
-        outlineShades.resize ((size_t) height);
-
-        for (int y = 0; y < height; ++y)
-            outlineShades[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (columnData.getLinePointer (y));
-    }
-
-    std::optional<juce::EdgeTable> table;
-    table.emplace (juce::Rectangle<int> (0, rows.getStart(), waterfall.getWidth(), rows.getLength()), newest.outline,
-                   transform);
-    RowShadeFill fill { data, outlineShades.data(), nullptr, {} };
-    table->iterate (fill);
-    return table;
-}
-
-void TVKLPCFilterResponse::buildLiveRaster (const CurveRaster::Made* made)
-{
-    if (liveOutlineScale != displayScale)
-        buildLiveOutline();
-
-    // The live curve on the shaded waterfall within the rounded corners, as
-    // the layers took the clip one by one.
-    liveRaster.build (composite.getBounds(), livePath, liveOutline, toComposite(), background, fillGradient, accent,
-                      cornerMask.getTable(), made);
-    liveRasterIsCurrent = true;
 }
 
 void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area, const juce::Path& outline,
@@ -749,7 +614,7 @@ void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area
         raster.drawRow (data, y);
 }
 
-void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& table, bool append)
+void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& table)
 {
     struct Recorder
     {
@@ -767,14 +632,9 @@ void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& tab
         void handleEdgeTableLineFull (int x, int width) { rows.spans.push_back ({ x, width, 256 }); }
     };
 
+    clear();
     const auto bounds = table.getMaximumBounds();
-
-    if (! append)
-    {
-        clear();
-        firstRow = bounds.getY();
-    }
-
+    firstRow = bounds.getY();
     Recorder recorder { *this };
     table.iterate (recorder);
     recorder.setEdgeTableYPos (bounds.getBottom());
@@ -821,7 +681,7 @@ void TVKLPCFilterResponse::CurveRaster::Rows::replay (int y, Filler& filler) con
 void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, const juce::Path& areaPath,
                                                const juce::Path& outlinePath, const juce::AffineTransform& transform,
                                                juce::Colour fill, const juce::ColourGradient& gradient,
-                                               juce::Colour stroke, const juce::EdgeTable* clip, const Made* made)
+                                               juce::Colour stroke, const juce::EdgeTable* clip)
 {
     // Cleared rather than replaced, so that a frame's curve reuses the last one's storage.
     area.clear();
@@ -860,45 +720,12 @@ void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, cons
         // of the clip intersect that with their rectangle, whole pixels over
         // the clip's bounds at any scale: the same levels at the same edges,
         // so the clip's table stands for theirs.
-        const auto clipOrBounds = [clip, bounds]
-        { return clip != nullptr ? *clip : juce::EdgeTable { juce::RectangleList<int> (bounds) }; };
-        auto within = clipOrBounds();
-
-        if (made == nullptr)
-        {
-            within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), areaPath, transform));
-            area.record (within);
-        }
-        else
-        {
-            // Where the area covers every pixel whole, the clip alone.
-            const auto coveredFrom = std::max (made->coveredFrom, bounds.getY());
-            within.clipToEdgeTable (*made->area);
-            within.clipToRectangle (bounds.withBottom (coveredFrom));
-            area.record (within);
-
-            if (coveredFrom < bounds.getBottom())
-            {
-                auto whole = clipOrBounds();
-                whole.clipToRectangle (bounds.withTop (coveredFrom));
-                area.record (whole, true);
-            }
-        }
+        auto within = clip != nullptr ? *clip : juce::EdgeTable { juce::RectangleList<int> (bounds) };
+        within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), areaPath, transform));
+        area.record (within);
     }
 
-    if (made != nullptr)
-    {
-        // Clipped as the framework clips a fill to its clip's table.
-        auto shape = *made->outline;
-
-        if (clip != nullptr)
-            shape.clipToEdgeTable (*clip);
-        else
-            shape.clipToRectangle (bounds);
-
-        outline.record (shape);
-    }
-    else if (! outlinePath.isEmpty())
+    if (! outlinePath.isEmpty())
     {
         juce::EdgeTable shape (clip != nullptr ? clip->getMaximumBounds() : bounds, outlinePath, transform);
 
@@ -1037,7 +864,6 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
         sg.fillAll();
         composite = juce::Image (juce::Image::ARGB, fw, fh, false);
         cornerMask.build (composite.getBounds(), clipPath, toComposite());
-        liveRasterIsCurrent = false;
         const juce::Image::BitmapData pixels (shade, juce::Image::BitmapData::readOnly);
         const auto rowOf = [&pixels] (int y)
         { return reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y)); };
@@ -1111,8 +937,13 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
     if (! compositeIsCurrent)
     {
-        if (liveOutlineScale != displayScale || ! liveRasterIsCurrent)
-            buildLiveRaster();
+        if (liveOutlineScale != displayScale)
+            buildLiveOutline();
+
+        // The live curve on the shaded waterfall within the rounded corners,
+        // as the layers took the clip one by one.
+        liveRaster.build (composite.getBounds(), livePath, liveOutline, toComposite(), background, fillGradient, accent,
+                          cornerMask.getTable());
 
         const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);

@@ -66,21 +66,9 @@ public:
     class CurveRaster
     {
     public:
-        /** The curve's edge tables through the same transform, made
-            already: they stand for the paths, which are then not rasterised
-            again. */
-        struct Made
-        {
-            /** The area's, down to row `coveredFrom`, from which on it covers the bounds whole. */
-            const juce::EdgeTable* area = nullptr;
-            int coveredFrom = 0;
-            /** The outline's, over at least the rows of the bounds that it touches. */
-            const juce::EdgeTable* outline = nullptr;
-        };
-
         void build (juce::Rectangle<int> bounds, const juce::Path& area, const juce::Path& outline,
                     const juce::AffineTransform& transform, juce::Colour fill, const juce::ColourGradient& gradient,
-                    juce::Colour stroke, const juce::EdgeTable* clip = nullptr, const Made* made = nullptr);
+                    juce::Colour stroke, const juce::EdgeTable* clip = nullptr);
         void drawRow (const juce::Image::BitmapData& data, int y) const;
         /** Calls `run (start, end)` for each run of row `y` that the area
             covers whole with an opaque fill, left to right: drawRow replaces
@@ -104,8 +92,7 @@ public:
             int firstRow = 0;
             std::vector<int> starts;
             std::vector<Span> spans;
-            /** After what it holds when appending, for rows below them. */
-            void record (const juce::EdgeTable& table, bool append = false);
+            void record (const juce::EdgeTable& table);
             void clear() noexcept;
             template <class Filler>
             void replay (int y, Filler& filler) const;
@@ -210,14 +197,8 @@ public:
     std::vector<juce::PixelARGB> shadeDiagonal;
     /** The rounded corners' cut, for the composite. */
     ClipMask cornerMask;
-    /** The live curve as the composite's rows take it: made by the
-        waterfall's frame from the edge tables it drew the newest curve with,
-        or by the composite from the paths when there was none for these
-        pixels. */
+    /** The live curve as the composite's rows take it. */
     CurveRaster liveRaster;
-    bool liveRasterIsCurrent = false;
-    /** The waterfall's outline gradient at full strength, one colour per row. */
-    std::vector<juce::PixelARGB> outlineShades;
     /** A composite row's runs outside the live area's whole runs. */
     std::vector<juce::Range<int>> uncoveredRuns;
     bool compositeIsCurrent = false;
@@ -241,15 +222,6 @@ private:
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
     /** The area's coordinates to the composite's pixels. */
     [[nodiscard]] juce::AffineTransform toComposite() const noexcept;
-    /** The newest curve's area above row `covered`, and its outline, filled
-        into the waterfall as the framework fills them; the edge tables they
-        were filled from. */
-    std::optional<juce::EdgeTable> fillNewestArea (const juce::Image::BitmapData& data, const Snapshot& newest,
-                                                   int covered);
-    std::optional<juce::EdgeTable> fillNewestOutline (const juce::Image::BitmapData& data, const Snapshot& newest);
-    /** liveRaster for the composite's pixels, from the waterfall's tables of
-        the live curve (moved onto those pixels) or, without them, its paths. */
-    void buildLiveRaster (const CurveRaster::Made* made = nullptr);
     /** The area's coordinates to the waterfall's pixels, for a curve `age` updates old. */
     [[nodiscard]] juce::AffineTransform toWaterfall (float age = 0.0f) const noexcept;
     /** Draws the whole area from the cached composite (the shaded waterfall,

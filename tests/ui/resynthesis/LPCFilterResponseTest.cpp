@@ -440,9 +440,6 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
             response().vBlankCallback();
         }
 
-        // From the edge tables the frame drew the newest curve into the
-        // waterfall with: the composite rasterises no path of its own.
-        EXPECT_TRUE (response().liveRasterIsCurrent);
         const auto painted = paintAt();
         juce::Image layers (juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true);
         {
