@@ -58,11 +58,38 @@ void TVKCachedComponentImage::paint (juce::Graphics& g)
         }
 
         owner.paintEntireComponent (imageContext, true);
+        findInkedColumns();
     }
 
     validArea = bounds;
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-    drawImageWithinClip (g, image, pixels.fromCache());
+    drawImageWithinClip (g, image, pixels.fromCache(),
+                         image.getFormat() == juce::Image::ARGB ? &inkedColumns : nullptr);
+}
+
+void TVKCachedComponentImage::findInkedColumns()
+{
+    inkedColumns.assign ((size_t) image.getHeight(), {});
+
+    if (image.getFormat() != juce::Image::ARGB)
+        return;
+
+    // Whole words: a clear pixel is all zero bits, premultiplied.
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto inked = [] (juce::uint32 word) { return word != 0; };
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
+        const auto* end = row + image.getWidth();
+        const auto* first = std::find_if (row, end, inked);
+
+        if (first == end)
+            continue;
+
+        const auto last = std::find_if (std::make_reverse_iterator (end), std::make_reverse_iterator (first), inked);
+        inkedColumns[(size_t) y] = { (int) (first - row), (int) (last.base() - row) };
+    }
 }
 
 bool TVKCachedComponentImage::invalidateAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/kit/TVKDrawingUtilities.h"
@@ -32,10 +34,15 @@ public:
     [[nodiscard]] const juce::Image& getImage() const noexcept { return image; }
 
 private:
+    void findInkedColumns();
+
     juce::Component& owner;
     juce::Image image;
     TVKDevicePixels pixels;
     juce::RectangleList<int> validArea;
+    /** Per row of a transparent picture, the columns with anything in them:
+        a paint blends only those. */
+    std::vector<juce::Range<int>> inkedColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKCachedComponentImage)
 };

@@ -270,7 +270,8 @@ void TVKScaledImage::rescale()
     scaledImage = image;
 }
 
-void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+                          const std::vector<juce::Range<int>>* inkedColumns)
 {
     const auto blits = [&]
     {
@@ -296,7 +297,8 @@ void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juc
     }
 
     // In the kit's window contexts the blend runs several pixels at a time.
-    if (auto* renderer = TVKSoftwareRenderer::of (g); renderer != nullptr && renderer->blendImage (image, transform))
+    if (auto* renderer = TVKSoftwareRenderer::of (g);
+        renderer != nullptr && renderer->blendImage (image, transform, inkedColumns))
         return;
 
     // A pixel of margin: the clip's bounds round outwards, the blit must not fall short.

@@ -67,8 +67,10 @@ void paintWhatLiesBeneath (juce::Component& component, juce::Graphics& g);
     blits only the pixels under the clip: the framework otherwise clips a
     region the size of the whole image at every paint, however little of it
     is being repainted, and resamples an image that lands a rounding error
-    off whole pixels. The pixels drawn are the same either way. */
-void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+    off whole pixels. The pixels drawn are the same either way.
+    `inkedColumns`: as TVKSoftwareRenderer::blendImage takes them. */
+void drawImageWithinClip (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+                          const std::vector<juce::Range<int>>* inkedColumns = nullptr);
 
 /** Where a paint lands in the pixels of the image it paints (a window's):
     the scale of the whole transform from the painting component's

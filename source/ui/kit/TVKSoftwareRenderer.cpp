@@ -18,6 +18,12 @@ __attribute__ ((target ("avx2"))) int blendPixelsWide (const juce::PixelARGB* ov
     for (; i + 8 <= count; i += 8)
     {
         const auto o = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + i));
+
+        // Nothing over them leaves the pixels as they are: a picture that is
+        // mostly clear (a curve, a bar faded out) costs little more than a read.
+        if (_mm256_testz_si256 (o, o))
+            continue;
+
         auto* at = reinterpret_cast<__m256i*> (onto + i);
         _mm256_storeu_si256 (at, TVKPixelBlends::blendOver8 (_mm256_loadu_si256 (at), o));
     }
@@ -178,6 +184,10 @@ void TVKSoftwareRenderer::blendPixels (const juce::PixelARGB* over, juce::PixelA
     for (; i + 4 <= count; i += 4)
     {
         const auto o = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + i));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (o, _mm_setzero_si128())) == 0xffff)
+            continue;
+
         auto* at = reinterpret_cast<__m128i*> (onto + i);
         _mm_storeu_si128 (at, TVKPixelBlends::blendOver4 (_mm_loadu_si128 (at), o));
     }
@@ -186,7 +196,8 @@ void TVKSoftwareRenderer::blendPixels (const juce::PixelARGB* over, juce::PixelA
         onto[i].blend (over[i]);
 }
 
-bool TVKSoftwareRenderer::blendImage (const juce::Image& image, const juce::AffineTransform& transform)
+bool TVKSoftwareRenderer::blendImage (const juce::Image& image, const juce::AffineTransform& transform,
+                                      const std::vector<juce::Range<int>>* inkedColumns)
 {
     auto& state = *stack;
 
@@ -211,9 +222,21 @@ bool TVKSoftwareRenderer::blendImage (const juce::Image& image, const juce::Affi
         const auto area = rectangle.getIntersection (placed).getIntersection (state.image.getBounds());
 
         for (int row = area.getY(); row < area.getBottom(); ++row)
-            blendPixels (reinterpret_cast<const juce::PixelARGB*> (
-                             from.getPixelPointer (area.getX() - placed.getX(), row - placed.getY())),
-                         reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (area.getX(), row)), area.getWidth());
+        {
+            auto columns = juce::Range<int> (area.getX(), area.getRight()) - placed.getX();
+
+            if (inkedColumns != nullptr)
+                columns = columns.getIntersectionWith ((*inkedColumns)[(size_t) (row - placed.getY())]);
+
+            if (columns.isEmpty())
+                continue;
+
+            blendPixels (
+                reinterpret_cast<const juce::PixelARGB*> (
+                    from.getPixelPointer (columns.getStart(), row - placed.getY())),
+                reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (columns.getStart() + placed.getX(), row)),
+                columns.getLength());
+        }
     }
 
     return true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,8 +30,12 @@ public:
         window's ARGB pixels, when the transform lands it on whole device
         pixels unscaled, the clip is rectangles and the fill is fully opaque:
         the framework's own blend of each pixel, several pixels at a time.
-        False, with nothing drawn, otherwise. */
-    bool blendImage (const juce::Image& image, const juce::AffineTransform& transform);
+        False, with nothing drawn, otherwise. `inkedColumns`, when given,
+        holds for each of the image's rows the columns with anything in
+        them: the clear rest of the row would leave the pixels as they are,
+        and is not read. */
+    bool blendImage (const juce::Image& image, const juce::AffineTransform& transform,
+                     const std::vector<juce::Range<int>>* inkedColumns = nullptr);
 
     /** Each of `over` blended onto `onto`, as the framework's pixel blend does. */
     static void blendPixels (const juce::PixelARGB* over, juce::PixelARGB* onto, int count) noexcept;

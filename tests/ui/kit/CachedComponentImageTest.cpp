@@ -4,6 +4,7 @@
 
 #include "KitImageProbes.h"
 #include "ui/kit/TVKCachedComponentImage.h"
+#include "ui/kit/TVKSoftwareRenderer.h"
 
 namespace
 {
@@ -81,6 +82,58 @@ TEST (CachedComponentImage, IsMadeAtTheWindowsPixelsAndCopiedOntoThem)
         drawing.repaint (2, 2, 4, 4);
         (void) paintAt (drawing, at, true);
         EXPECT_EQ (drawing.paints, paints + 1) << "an invalid part is painted again";
+    }
+}
+
+// A picture that is mostly clear is blended onto the window only where it
+// holds anything, row by row: over any pixels, what the component painted
+// straight onto them gives, and after a repaint moves its ink, the new ink.
+TEST (CachedComponentImage, AMostlyClearPictureBlendsWhatItHolds)
+{
+    struct Sparse final : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.setColour (juce::Colour (0xC08D7AFF));
+            g.drawLine (2.0f, row + 0.5f, 37.0f, row + 0.5f, 1.5f);
+            g.fillRect (0, 15, 1, 1);
+            g.fillRect (39, 15, 1, 1);
+        }
+
+        float row = 4.0f;
+    };
+
+    Sparse sparse;
+    sparse.setSize (40, 20);
+    sparse.setVisible (true);
+    TVKCachedComponentImage::setBuffered (sparse, true);
+    juce::Random random (7);
+    juce::Image beneath (juce::Image::ARGB, 40, 20, false);
+
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            beneath.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xFF000000u));
+
+    const auto paintOnto = [&] (bool throughCache)
+    {
+        auto pixels = beneath.createCopy();
+        TVKSoftwareRenderer context (pixels, {}, juce::RectangleList<int> (pixels.getBounds()));
+        juce::Graphics g (context);
+
+        if (throughCache)
+            sparse.getCachedComponentImage()->paint (g);
+        else
+            sparse.paintEntireComponent (g, true);
+
+        return pixels;
+    };
+
+    for (const auto row : { 4.0f, 11.0f })
+    {
+        SCOPED_TRACE (row);
+        sparse.row = row;
+        sparse.repaint();
+        EXPECT_TRUE (orvia::test::samePixels (paintOnto (true), paintOnto (false)));
     }
 }
 
