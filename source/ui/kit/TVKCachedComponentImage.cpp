@@ -63,16 +63,18 @@ void TVKCachedComponentImage::paint (juce::Graphics& g)
 
     validArea = bounds;
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-    drawImageWithinClip (g, image, pixels.fromCache(),
-                         image.getFormat() == juce::Image::ARGB ? &inkedColumns : nullptr);
+    drawImageWithinClip (g, image, pixels.fromCache(), inkedColumns.empty() ? nullptr : &inkedColumns);
 }
 
 void TVKCachedComponentImage::findInkedColumns()
 {
-    inkedColumns.assign ((size_t) image.getHeight(), {});
+    // An opaque picture has no clear pixels: it keeps none.
+    inkedColumns.clear();
 
     if (image.getFormat() != juce::Image::ARGB)
         return;
+
+    inkedColumns.resize ((size_t) image.getHeight());
 
     // Whole words: a clear pixel is all zero bits, premultiplied.
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);

@@ -41,7 +41,7 @@ private:
     TVKDevicePixels pixels;
     juce::RectangleList<int> validArea;
     /** Per row of a transparent picture, the columns with anything in them:
-        a paint blends only those. */
+        a paint blends only those. Empty for an opaque one. */
     std::vector<juce::Range<int>> inkedColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKCachedComponentImage)
