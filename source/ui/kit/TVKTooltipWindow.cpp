@@ -23,19 +23,37 @@ constexpr int frameworkPollMs = 123;
 TVKTooltipWindow::TVKTooltipWindow (juce::Component* editor, int delayMs)
     : juce::TooltipWindow (editor, delayMs),
       isForegroundProcess ([] (juce::Component&) { return juce::Process::isForegroundProcess(); }),
-      isPointerOver ([] (juce::Component& c) { return TVKPointer::isOver (c); })
+      isPointerOver ([] (juce::Component& c) { return TVKPointer::isOver (c); }), editorComponent (editor),
+      delayBeforeTipMs (delayMs)
 {
     // The look-and-feel's box leaves its outer half-pixel edge uncovered.
     setOpaque (false);
 
-    // The framework's constructor starts its poll; tips start switched off.
-    polling = asFrameworkPoll().isTimerRunning();
+    // The framework's constructor starts its poll and joins the desktop's
+    // pointer watch, which polls the X server every 100 ms while anyone is
+    // on it; tips start switched off.
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    asFrameworkPoll().stopTimer();
     setPolling (tooltipsEnabled);
 }
 
 TVKTooltipWindow::~TVKTooltipWindow()
 {
     watch.stopTimer();
+    rest.stopTimer();
+
+    if (editorComponent != nullptr)
+        editorComponent->removeMouseListener (&pointerEvents);
+}
+
+int TVKTooltipWindow::getRestAfterMs() const noexcept
+{
+    return delayBeforeTipMs + 4 * frameworkPollMs;
+}
+
+bool TVKTooltipWindow::isPollRunning() const noexcept
+{
+    return const_cast<TVKTooltipWindow*> (this)->asFrameworkPoll().isTimerRunning();
 }
 
 void TVKTooltipWindow::setTipsEnabled (bool shouldShowTips)
@@ -57,20 +75,91 @@ void TVKTooltipWindow::setPolling (bool shouldPoll)
         return;
 
     polling = shouldPoll;
-    auto& desktop = juce::Desktop::getInstance();
 
     if (polling)
     {
-        desktop.addGlobalMouseListener (this);
-        asFrameworkPoll().startTimer (frameworkPollMs);
+        if (editorComponent != nullptr)
+            editorComponent->addMouseListener (&pointerEvents, true);
+
+        wakePoll();
     }
     else
     {
-        // The desktop's pointer watch asks the X server every 100 ms while
-        // any listener is on it.
-        desktop.removeGlobalMouseListener (this);
+        if (editorComponent != nullptr)
+            editorComponent->removeMouseListener (&pointerEvents);
+
         asFrameworkPoll().stopTimer();
+        rest.stopTimer();
     }
+}
+
+void TVKTooltipWindow::wakePoll()
+{
+    if (! polling)
+        return;
+
+    lastPointerEventMs = juce::Time::getMillisecondCounter();
+
+    if (! asFrameworkPoll().isTimerRunning())
+        asFrameworkPoll().startTimer (frameworkPollMs);
+
+    if (! rest.isTimerRunning())
+        rest.startTimer (getRestAfterMs());
+}
+
+void TVKTooltipWindow::restIfStill()
+{
+    // A resting pointer over a still editor gives the poll nothing to find:
+    // the next pointer event wakes it.
+    const auto restedMs = juce::Time::getMillisecondCounter() - lastPointerEventMs;
+
+    if (restedMs + 1 >= static_cast<juce::uint32> (getRestAfterMs()))
+    {
+        asFrameworkPoll().stopTimer();
+        rest.stopTimer();
+    }
+}
+
+void TVKTooltipWindow::PointerEvents::mouseEnter (const juce::MouseEvent& e)
+{
+    owner.wakePoll();
+    window().mouseEnter (e);
+}
+
+void TVKTooltipWindow::PointerEvents::mouseExit (const juce::MouseEvent& e)
+{
+    owner.wakePoll();
+    window().mouseExit (e);
+}
+
+void TVKTooltipWindow::PointerEvents::mouseMove (const juce::MouseEvent& e)
+{
+    owner.wakePoll();
+    window().mouseMove (e);
+}
+
+void TVKTooltipWindow::PointerEvents::mouseDown (const juce::MouseEvent& e)
+{
+    owner.wakePoll();
+    window().mouseDown (e);
+}
+
+void TVKTooltipWindow::PointerEvents::mouseDrag (const juce::MouseEvent& e)
+{
+    owner.wakePoll();
+    window().mouseDrag (e);
+}
+
+void TVKTooltipWindow::PointerEvents::mouseUp (const juce::MouseEvent& e)
+{
+    owner.wakePoll();
+    window().mouseUp (e);
+}
+
+void TVKTooltipWindow::PointerEvents::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    owner.wakePoll();
+    window().mouseWheelMove (e, wheel);
 }
 
 bool TVKTooltipWindow::mayShowFor (juce::Component& c)

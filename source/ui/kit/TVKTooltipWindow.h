@@ -21,6 +21,12 @@
     pointer is no longer over the component it belongs to, wherever the
     pointer went.
 
+    The poll (an X round trip each on Linux) runs only from a pointer event
+    in the editor until the pointer has rested long enough for any tip to
+    have shown; a pointer resting over the window costs nothing. The
+    framework's desktop-wide pointer watch is not used: the editor's own
+    mouse events reach the window instead, so the desktop polls nothing.
+
     Threads: message thread only. */
 class TVKTooltipWindow : public juce::TooltipWindow
 {
@@ -35,13 +41,18 @@ public:
     bool tooltipsEnabled = false;
 
     /** Sets tooltipsEnabled; switching off also hides a tip shown now rather
-        than at the next poll. The framework's poll (its timer and the
-        desktop's pointer watch) runs only while tips are switched on here:
-        an idle editor with tips off asks the window system nothing. */
+        than at the next poll. The framework's poll and the watch on the
+        editor's pointer events run only while tips are switched on here: an
+        idle editor with tips off asks the window system nothing. Switching
+        on starts the poll as a pointer event would. */
     void setTipsEnabled (bool shouldShowTips);
     [[nodiscard]] bool areTipsEnabled() const noexcept { return tooltipsEnabled; }
-    /** Whether the framework's poll for the component under the pointer runs. */
+    /** Whether the editor's pointer events are watched, so that the
+        framework's poll may run. */
     [[nodiscard]] bool isPolling() const noexcept { return polling; }
+    /** Whether the framework's poll runs now: from a pointer event until
+        the pointer has rested for restAfterMs. */
+    [[nodiscard]] bool isPollRunning() const noexcept;
 
     /** Whether this process is in the foreground for `c`; by default the
         framework's own test. Tests replace it. */
@@ -56,12 +67,20 @@ public:
 
     static constexpr int defaultDelayMs = 750;
 
+    /** How long the pointer rests before the poll stops: past the delay by
+        a few polls, so a tip due for a resting pointer has shown. */
+    [[nodiscard]] int getRestAfterMs() const noexcept;
+
     void visibilityChanged() override;
 
 private:
     [[nodiscard]] bool mayShowFor (juce::Component& c);
     void checkShownTip();
     void setPolling (bool shouldPoll);
+    /** A pointer event in the editor (or tips switched on): the poll runs
+        until the pointer has rested again. */
+    void wakePoll();
+    void restIfStill();
     /** The framework's poll timer: a private base of its window, reached
         through the one cast that may name an inaccessible base. */
     juce::Timer& asFrameworkPoll() noexcept { return *(juce::Timer*) this; } // NOLINT
@@ -73,8 +92,37 @@ private:
         TVKTooltipWindow& owner;
     };
 
+    // The editor's pointer events, handed to the window as the desktop's
+    // watch handed them (its handlers are the framework's), and waking the
+    // poll.
+    struct PointerEvents final : juce::MouseListener
+    {
+        explicit PointerEvents (TVKTooltipWindow& ownerToUse) : owner (ownerToUse) {}
+        juce::MouseListener& window() noexcept { return owner; }
+        void mouseEnter (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseMove (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+        TVKTooltipWindow& owner;
+    };
+
+    struct Rest final : juce::Timer
+    {
+        explicit Rest (TVKTooltipWindow& ownerToUse) : owner (ownerToUse) {}
+        void timerCallback() override { owner.restIfStill(); }
+        TVKTooltipWindow& owner;
+    };
+
     juce::Component::SafePointer<juce::Component> tipOwner;
+    juce::Component::SafePointer<juce::Component> editorComponent;
     Watch watch { *this };
+    PointerEvents pointerEvents { *this };
+    Rest rest { *this };
+    juce::uint32 lastPointerEventMs = 0;
+    int delayBeforeTipMs;
     bool polling = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKTooltipWindow)

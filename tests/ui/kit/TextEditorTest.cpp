@@ -142,4 +142,21 @@ TEST_F (TextEditorLifetime, FieldDestroyedWhileEditingLeavesNoGlobalListener)
     mouse.click (first.editor);
     EXPECT_TRUE (first.editor.hasKeyboardFocus (false));
 }
+
+// The desktop polls the pointer (an X round trip) every 100 ms while any
+// listener is on it for the whole desktop; a text field joins only to let
+// clicks elsewhere dismiss a virtual keyboard.
+TEST (TextFieldDesktopListener, OnlyAFieldDismissingAVirtualKeyboardKeepsTheDesktopPolling)
+{
+    // The desktop's poll is a private base; only this cast may name it.
+    auto& desktopPoll = (juce::Timer&) juce::Desktop::getInstance(); // NOLINT
+    ASSERT_FALSE (desktopPoll.isTimerRunning()) << "another listener is on the desktop";
+
+    juce::TextEditor field;
+    EXPECT_FALSE (desktopPoll.isTimerRunning());
+    field.setClicksOutsideDismissVirtualKeyboard (true);
+    EXPECT_TRUE (desktopPoll.isTimerRunning());
+    field.setClicksOutsideDismissVirtualKeyboard (false);
+    EXPECT_FALSE (desktopPoll.isTimerRunning());
+}
 } // namespace

@@ -50,9 +50,9 @@ TEST_F (TooltipWindowTest, IsTheEditorsChildAndStartsSwitchedOff)
     EXPECT_EQ (tooltips.getTipFor (client), juce::String());
 }
 
-// With tips off the framework's poll and the desktop's pointer watch (an X
-// round trip each) stop; switched on they run again, and the same switch
-// twice changes nothing.
+// With tips off the framework's poll (an X round trip each) and the watch on
+// the editor's pointer events stop; switched on they run again, and the same
+// switch twice changes nothing.
 TEST_F (TooltipWindowTest, PollsThePointerOnlyWhileTipsAreOn)
 {
     const auto canHover = juce::Desktop::getInstance().getMainMouseSource().canHover();
@@ -62,7 +62,13 @@ TEST_F (TooltipWindowTest, PollsThePointerOnlyWhileTipsAreOn)
     {
         tooltips.setTipsEnabled (on);
         EXPECT_EQ (tooltips.isPolling(), on && canHover) << "tips " << (on ? "on" : "off");
+        EXPECT_EQ (tooltips.isPollRunning(), on && canHover) << "tips " << (on ? "on" : "off");
     }
+
+    // With no pointer event the poll rests once a tip would have shown.
+    tooltips.setTipsEnabled (true);
+    EXPECT_TRUE (orvia::test::pumpUntil ([&] { return ! tooltips.isPollRunning(); }, 3 * tooltips.getRestAfterMs()));
+    EXPECT_EQ (tooltips.isPolling(), canHover);
 }
 
 // A tip shows only with the switch on, this process in front and no mouse
@@ -240,6 +246,11 @@ TEST_F (TooltipOnScreenTest, TipPopsUpBesideThePointerAndFollowsTheSwitch)
     EXPECT_FALSE (tooltips->isVisible());
     tooltips->setTipsEnabled (true);
     ASSERT_TRUE (waitForTip (true));
+
+    // A resting pointer stops the poll; moving it wakes the poll, so the tip
+    // still follows it.
+    ASSERT_TRUE (orvia::test::pumpUntil ([&] { return ! tooltips->isPollRunning(); }, 3 * tooltips->getRestAfterMs()));
+    EXPECT_TRUE (tooltips->isVisible());
 
     // Before the centre: right of and below the pointer.
     const auto other = pointAt (topLeft, { 20, 20 });

@@ -78,3 +78,33 @@ TEST (WindowRepaint, AnOpaqueWindowPaintsOverTheOldPictureAnOtherIsClearedFirst)
     }
 }
 } // namespace
+
+// A display that gives no refresh rate (the virtual display) refreshes a
+// window at 50 Hz: every refresh can start one of the editor's frames, at
+// most 60 a second, where 100 woke the message thread twice per frame.
+TEST (WindowRefresh, ADisplayWithoutARateRefreshesAtFiftyHertz)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+
+    if (juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) != 0)
+        GTEST_SKIP() << "the display gives a rate of its own";
+
+    Painted window;
+    window.setBounds (100, 300, 60, 40);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    int refreshes = 0;
+    juce::VBlankAttachment attachment (&window, [&] { ++refreshes; });
+    orvia::test::pumpMessages (200);
+
+    refreshes = 0;
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    orvia::test::pumpMessages (1000);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+
+    // Late timers only lower the count.
+    EXPECT_LE (refreshes, juce::roundToInt (55 * seconds));
+    EXPECT_GE (refreshes, 10);
+}
