@@ -108,3 +108,41 @@ TEST (WindowRefresh, ADisplayWithoutARateRefreshesAtFiftyHertz)
     EXPECT_LE (refreshes, juce::roundToInt (55 * seconds));
     EXPECT_GE (refreshes, 10);
 }
+
+// A window repainted at every refresh paints at every refresh: its picture
+// goes to the X server at once, so the next refresh finds the server done
+// with it. Sent only when the connection was next flushed, every other
+// refresh found it still pending and skipped its paint.
+TEST (WindowRefresh, AWindowRepaintedAtEveryRefreshPaintsAtEveryRefresh)
+{
+    ORVIA_SKIP_WITHOUT_DISPLAY();
+
+    struct Counted final : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colour (0xff000000u | (juce::uint32) (paints * 0x10203)));
+        }
+
+        int paints = 0;
+    } window;
+
+    window.setOpaque (true);
+    window.setBounds (200, 300, 160, 120);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    int refreshes = 0;
+    juce::VBlankAttachment attachment (&window,
+                                       [&]
+                                       {
+                                           ++refreshes;
+                                           window.repaint();
+                                       });
+    orvia::test::pumpMessages (300);
+
+    refreshes = window.paints = 0;
+    orvia::test::pumpMessages (1000);
+    ASSERT_GE (refreshes, 10);
+    EXPECT_GE (window.paints, refreshes * 4 / 5) << refreshes << " refreshes";
+}
