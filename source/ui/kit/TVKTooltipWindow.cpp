@@ -126,34 +126,10 @@ void TVKTooltipWindow::PointerEvents::mouseEnter (const juce::MouseEvent& e)
     window().mouseEnter (e);
 }
 
-void TVKTooltipWindow::PointerEvents::mouseExit (const juce::MouseEvent& e)
-{
-    owner.wakePoll();
-    window().mouseExit (e);
-}
-
-void TVKTooltipWindow::PointerEvents::mouseMove (const juce::MouseEvent& e)
-{
-    owner.wakePoll();
-    window().mouseMove (e);
-}
-
 void TVKTooltipWindow::PointerEvents::mouseDown (const juce::MouseEvent& e)
 {
     owner.wakePoll();
     window().mouseDown (e);
-}
-
-void TVKTooltipWindow::PointerEvents::mouseDrag (const juce::MouseEvent& e)
-{
-    owner.wakePoll();
-    window().mouseDrag (e);
-}
-
-void TVKTooltipWindow::PointerEvents::mouseUp (const juce::MouseEvent& e)
-{
-    owner.wakePoll();
-    window().mouseUp (e);
 }
 
 void TVKTooltipWindow::PointerEvents::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

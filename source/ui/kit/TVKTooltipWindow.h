@@ -92,20 +92,19 @@ private:
         TVKTooltipWindow& owner;
     };
 
-    // The editor's pointer events, handed to the window as the desktop's
-    // watch handed them (its handlers are the framework's), and waking the
-    // poll.
+    // The editor's pointer events wake the poll; the three the framework's
+    // window handles are handed to it, as the desktop's watch handed them.
     struct PointerEvents final : juce::MouseListener
     {
         explicit PointerEvents (TVKTooltipWindow& ownerToUse) : owner (ownerToUse) {}
         juce::MouseListener& window() noexcept { return owner; }
         void mouseEnter (const juce::MouseEvent& e) override;
-        void mouseExit (const juce::MouseEvent& e) override;
-        void mouseMove (const juce::MouseEvent& e) override;
         void mouseDown (const juce::MouseEvent& e) override;
-        void mouseDrag (const juce::MouseEvent& e) override;
-        void mouseUp (const juce::MouseEvent& e) override;
         void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+        void mouseExit (const juce::MouseEvent&) override { owner.wakePoll(); }
+        void mouseMove (const juce::MouseEvent&) override { owner.wakePoll(); }
+        void mouseDrag (const juce::MouseEvent&) override { owner.wakePoll(); }
+        void mouseUp (const juce::MouseEvent&) override { owner.wakePoll(); }
         TVKTooltipWindow& owner;
     };
 
