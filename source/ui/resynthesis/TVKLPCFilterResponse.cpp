@@ -221,6 +221,65 @@ struct SolidFill
     }
 };
 
+// The framework's fill of a vertical gradient, as its filler blends it: one
+// colour per row, from `shades`.
+struct ShadedFill
+{
+    const juce::Image::BitmapData& data;
+    const juce::PixelARGB* shades;
+    juce::PixelARGB* line = nullptr;
+    juce::PixelARGB shade;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        shade = shades[y];
+    }
+
+    void handleEdgeTablePixel (int x, int level) noexcept { line[x].blend (shade, (juce::uint32) level); }
+    void handleEdgeTablePixelFull (int x) noexcept { line[x].blend (shade); }
+
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        if (level < 0xff)
+            for (auto* p = line + x; p < line + x + width; ++p)
+                p->blend (shade, (juce::uint32) level);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        for (auto* p = line + x; p < line + x + width; ++p)
+            p->blend (shade);
+    }
+};
+
+// A vertical gradient's colour on each of `rows` rows of an image, as the
+// framework's fill of it gives them: what it gives over nothing in a
+// one-pixel column.
+void shadesOfGradient (const juce::ColourGradient& gradient, const juce::AffineTransform& transform, int rows,
+                       std::vector<juce::PixelARGB>& shades)
+{
+    shades.resize ((size_t) std::max (0, rows));
+
+    if (rows <= 0)
+        return;
+
+    juce::Image column (juce::Image::ARGB, 1, rows, true);
+    {
+        juce::Graphics g (column);
+        g.addTransform (transform);
+        g.setGradientFill (gradient);
+        g.fillAll();
+    }
+
+    const juce::Image::BitmapData columnData (column, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < rows; ++y)
+        shades[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (columnData.getLinePointer (y));
+}
+
 // The weight the framework's untransformed blit gives each pixel of an edge
 // table: the level, or whole where it copies.
 struct WeightRecorder
@@ -312,6 +371,7 @@ void TVKLPCFilterResponse::resized()
     }
 
     shade = {};
+    liveRowsAreCurrent = false;
     invalidateBackdrop();
     frequencies.clear();
     pointX.clear();
@@ -390,6 +450,7 @@ void TVKLPCFilterResponse::timerCallback()
         std::max_element (curvePoints.begin(), curvePoints.end(), [] (auto a, auto b) { return a.y < b.y; });
     snapshots.push_back ({ livePath, liveOutline, lowest != curvePoints.end() ? lowest->y : 0.0f });
     compositeIsCurrent = false;
+    liveRowsAreCurrent = false;
 }
 
 void TVKLPCFilterResponse::buildLivePath()
@@ -537,59 +598,77 @@ void TVKLPCFilterResponse::vBlankCallback()
         fadeAndMove (waterfall, std::pow (decay, (float) n), juce::roundToInt (stepRight * (float) n * s), dy, inkedTop,
                      rows);
 
-        juce::Graphics g (waterfall);
         const auto width = waterfall.getWidth();
         const auto height = waterfall.getHeight();
+        const juce::Image::BitmapData data (waterfall, juce::Image::BitmapData::readWrite);
         // The rows the newest area covers whole are one rectangle; older
         // curves stay out of them, since it would only cover them again.
         const auto covered = rows >= 0 ? std::min (rows, height) : height;
 
-        // A fill's edge table spans its clip's rows, and grows for all of them
-        // when one row needs more edges: clipped to the rows the path can
-        // touch, it holds the same rows and builds the same pixels.
-        const auto fillWithinRows =
-            [&g, width] (const juce::Path& path, const juce::AffineTransform& transform, int from, int to)
+        // The framework's fill of the path within the rows it can touch, in
+        // its edge table's pixels; the table is kept from fill to fill. The
+        // newest curve's tables are built for the composite too, in its
+        // pixels over the waterfall's (whole pixels to the left of them).
+        const auto column = waterfallColumn;
+        const auto liveRows = std::max (compositeSize.y, covered);
+        const auto fillWithinRows = [this, width, column, liveRows] (const juce::Path& path, int age, int from, int to,
+                                                                     TVKEdgeRows* live, auto& filler)
         {
-            const auto bounds = path.getBoundsTransformed (transform);
+            const auto transform = live != nullptr ? toComposite() : toWaterfall ((float) age);
+            const auto dx = live != nullptr ? column : 0;
+            const auto bounds = path.getBoundsTransformed (transform).translated ((float) dx, 0.0f);
             from = std::max (from, (int) std::floor (bounds.getY()) - 1);
             to = std::min (to, (int) std::ceil (bounds.getBottom()) + 1);
 
-            if (from >= to)
-                return;
-
-            juce::Graphics::ScopedSaveState saved (g);
-
-            if (g.reduceClipRegion (juce::Rectangle<int> (0, from, width, to - from)))
-                g.fillPath (path, transform);
+            if (live != nullptr)
+            {
+                live->build ({ -dx, 0, width, std::max (liveRows, to) }, path, transform);
+                live->iterate (filler, dx, from, to);
+            }
+            else if (from < to)
+            {
+                waterfallShape.build ({ 0, from, width, to - from }, path, transform);
+                waterfallShape.iterate (filler);
+            }
         };
+        // Only at the scale the live outline was made for.
+        const auto shareLive = liveOutlineScale == displayScale;
+
+        SolidFill areaFiller { data, background.getPixelARGB(), nullptr };
 
         for (int index = 0; index < n; ++index)
         {
-            const auto age = (float) (n - 1 - index);
-            const auto alpha = std::pow (decay, age);
-            const auto transform = toWaterfall (age);
+            const auto age = n - 1 - index;
+            const auto transform = toWaterfall ((float) age);
             const auto& snapshot = snapshots[(size_t) index];
             const auto top = snapshot.outline.getBoundsTransformed (transform)
                                  .getUnion (snapshot.area.getBoundsTransformed (transform))
                                  .getY();
             inkedTop = std::min (inkedTop, std::max (0, (int) std::floor (top) - 1));
             const auto isNewest = index == n - 1;
-            g.setColour (background);
-            fillWithinRows (snapshot.area, transform, 0, covered);
+            const auto live = isNewest && shareLive;
+            fillWithinRows (snapshot.area, age, 0, covered, live ? &liveAreaRows : nullptr, areaFiller);
 
             if (isNewest)
             {
                 // The rectangle need only fill the left edge of the rows the
                 // last frame's rectangle filled too: elsewhere they still hold
-                // that fill, which nothing has drawn over since.
+                // that fill, which nothing has drawn over since. The fill is
+                // opaque: it replaces the pixels.
                 const auto leftEdge = (int) std::ceil (s) + 1;
-                g.fillRect (0, covered, covered >= solidFrom ? std::min (leftEdge, width) : width, height - covered);
+                const auto filledWidth = covered >= solidFrom ? std::min (leftEdge, width) : width;
+
+                for (int y = covered; y < height; ++y)
+                    std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), filledWidth,
+                                 areaFiller.colour);
+
                 solidFrom = covered;
             }
 
-            g.setGradientFill (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
-                                                               TVKColours::grey8.withAlpha (alpha), (float) height));
-            fillWithinRows (snapshot.outline, transform, 0, isNewest ? height : covered);
+            ShadedFill strokeFiller { data, strokeShadesFor (age, height), nullptr, {} };
+            fillWithinRows (snapshot.outline, age, 0, isNewest ? height : covered, live ? &liveOutlineRows : nullptr,
+                            strokeFiller);
+            liveRowsAreCurrent = live;
         }
     }
 
@@ -598,10 +677,34 @@ void TVKLPCFilterResponse::vBlankCallback()
     repaint();
 }
 
+const juce::PixelARGB* TVKLPCFilterResponse::strokeShadesFor (int age, int height)
+{
+    if (strokeShadesHeight != height)
+    {
+        strokeShades.clear();
+        strokeShadesHeight = height;
+    }
+
+    if ((int) strokeShades.size() <= age)
+        strokeShades.resize ((size_t) age + 1);
+
+    auto& shades = strokeShades[(size_t) age];
+
+    if (shades.size() != (size_t) height)
+    {
+        const auto alpha = std::pow (decay, (float) age);
+        shadesOfGradient (juce::ColourGradient::vertical (TVKColours::grey5.withAlpha (alpha), 0.0f,
+                                                          TVKColours::grey8.withAlpha (alpha), (float) height),
+                          {}, height, shades);
+    }
+
+    return shades.data();
+}
+
 void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area, const juce::Path& outline,
                                       const juce::AffineTransform& transform, juce::Colour fill,
                                       const juce::ColourGradient& gradient, juce::Colour stroke,
-                                      const juce::EdgeTable* clip)
+                                      const TVKEdgeRows* clip)
 {
     if (image.getBounds().isEmpty())
         return;
@@ -614,7 +717,7 @@ void TVKLPCFilterResponse::fillCurve (juce::Image& image, const juce::Path& area
         raster.drawRow (data, y);
 }
 
-void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& table)
+void TVKLPCFilterResponse::CurveRaster::Rows::record (const TVKEdgeRows& table)
 {
     struct Recorder
     {
@@ -633,7 +736,7 @@ void TVKLPCFilterResponse::CurveRaster::Rows::record (const juce::EdgeTable& tab
     };
 
     clear();
-    const auto bounds = table.getMaximumBounds();
+    const auto bounds = table.getBounds();
     firstRow = bounds.getY();
     Recorder recorder { *this };
     table.iterate (recorder);
@@ -678,10 +781,56 @@ void TVKLPCFilterResponse::CurveRaster::Rows::replay (int y, Filler& filler) con
     }
 }
 
+void TVKLPCFilterResponse::CurveRaster::setColours (juce::Colour fill, juce::Colour stroke,
+                                                    const juce::ColourGradient& gradient,
+                                                    const juce::AffineTransform& transform, int rows)
+{
+    fillPixel = fill.getPixelARGB();
+    strokePixel = stroke.getPixelARGB();
+
+    if (rows == shadedRows && gradient == shadedGradient && transform == shadedTransform &&
+        fillPixel.getNativeARGB() == shadedFill.getNativeARGB())
+        return;
+
+    // The gradient is vertical: its colour for each row is what it gives
+    // over nothing in a one-pixel column.
+    shadesOfGradient (gradient, transform, rows, shades);
+    filled.resize ((size_t) rows);
+
+    for (int y = 0; y < rows; ++y)
+    {
+        filled[(size_t) y] = fillPixel;
+        filled[(size_t) y].blend (shades[(size_t) y]);
+    }
+
+    shadedRows = rows;
+    shadedGradient = gradient;
+    shadedTransform = transform;
+    shadedFill = fillPixel;
+}
+
+void TVKLPCFilterResponse::CurveRaster::build (const TVKEdgeRows& areaRows, const TVKEdgeRows& outlineRows,
+                                               const juce::AffineTransform& transform, juce::Colour fill,
+                                               const juce::ColourGradient& gradient, juce::Colour stroke,
+                                               const TVKEdgeRows& clip)
+{
+    area.clear();
+    outline.clear();
+    setColours (fill, stroke, gradient, transform, clip.getBounds().getBottom());
+
+    // The framework's tables for the clip's bounds hold the same rows; the
+    // points they hold to the clip's edges lie outside the clip, where these
+    // hold them further out, and the clip leaves neither.
+    within.buildClipped (clip, areaRows);
+    area.record (within);
+    outlineShape.buildClipped (outlineRows, clip);
+    outline.record (outlineShape);
+}
+
 void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, const juce::Path& areaPath,
                                                const juce::Path& outlinePath, const juce::AffineTransform& transform,
                                                juce::Colour fill, const juce::ColourGradient& gradient,
-                                               juce::Colour stroke, const juce::EdgeTable* clip)
+                                               juce::Colour stroke, const TVKEdgeRows* clip)
 {
     // Cleared rather than replaced, so that a frame's curve reuses the last one's storage.
     area.clear();
@@ -694,45 +843,33 @@ void TVKLPCFilterResponse::CurveRaster::build (juce::Rectangle<int> bounds, cons
 
     if (! areaPath.isEmpty())
     {
-        // The gradient is vertical: its colour for each row is what it gives
-        // over nothing in a one-pixel column.
-        const auto rows = bounds.getBottom();
-        juce::Image column (juce::Image::ARGB, 1, rows, true);
-        {
-            juce::Graphics g (column);
-            g.addTransform (transform);
-            g.setGradientFill (gradient);
-            g.fillAll();
-        }
-
-        const juce::Image::BitmapData columnData (column, juce::Image::BitmapData::readOnly);
-        shades.resize ((size_t) rows);
-        filled.resize ((size_t) rows);
-
-        for (int y = 0; y < rows; ++y)
-        {
-            shades[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (columnData.getLinePointer (y));
-            filled[(size_t) y] = fillPixel;
-            filled[(size_t) y].blend (shades[(size_t) y]);
-        }
+        setColours (fill, stroke, gradient, transform, bounds.getBottom());
 
         // The edge table the framework's clip to the area builds. Its fills
         // of the clip intersect that with their rectangle, whole pixels over
         // the clip's bounds at any scale: the same levels at the same edges,
         // so the clip's table stands for theirs.
-        auto within = clip != nullptr ? *clip : juce::EdgeTable { juce::RectangleList<int> (bounds) };
-        within.clipToEdgeTable (juce::EdgeTable (within.getMaximumBounds(), areaPath, transform));
+        const auto* region = clip;
+
+        if (region == nullptr)
+        {
+            within.build (bounds);
+            region = &within;
+        }
+
+        areaShape.build (region->getBounds(), areaPath, transform);
+        within.buildClipped (*region, areaShape);
         area.record (within);
     }
 
     if (! outlinePath.isEmpty())
     {
-        juce::EdgeTable shape (clip != nullptr ? clip->getMaximumBounds() : bounds, outlinePath, transform);
+        outlineShape.build (clip != nullptr ? clip->getBounds() : bounds, outlinePath, transform);
 
         if (clip != nullptr)
-            shape.clipToEdgeTable (*clip);
+            outlineShape.clipTo (*clip);
 
-        outline.record (shape);
+        outline.record (outlineShape);
     }
 }
 
@@ -764,15 +901,18 @@ void TVKLPCFilterResponse::ClipMask::build (juce::Rectangle<int> area, const juc
     bounds = area;
     weights.assign ((size_t) area.getWidth() * (size_t) area.getHeight(), 0);
     wholeRuns.assign ((size_t) area.getHeight(), {});
-    table.reset();
 
     if (area.isEmpty())
         return;
 
-    table.emplace (juce::RectangleList<int> (area));
-    table->clipToEdgeTable (juce::EdgeTable (area, path, transform));
+    // The framework's clip of a rectangle to the path.
+    TVKEdgeRows shape;
+    shape.build (area, path, transform);
+    TVKEdgeRows rectangle;
+    rectangle.build (area);
+    table.buildClipped (rectangle, shape);
     WeightRecorder recorder { weights.data(), area.getWidth() };
-    table->iterate (recorder);
+    table.iterate (recorder);
 
     for (int y = 0; y < area.getHeight(); ++y)
     {
@@ -942,8 +1082,11 @@ bool TVKLPCFilterResponse::paintComposite (juce::Graphics& g)
 
         // The live curve on the shaded waterfall within the rounded corners,
         // as the layers took the clip one by one.
-        liveRaster.build (composite.getBounds(), livePath, liveOutline, toComposite(), background, fillGradient, accent,
-                          cornerMask.getTable());
+        if (const auto* clip = cornerMask.getTable(); liveRowsAreCurrent && clip != nullptr)
+            liveRaster.build (liveAreaRows, liveOutlineRows, toComposite(), background, fillGradient, accent, *clip);
+        else
+            liveRaster.build (composite.getBounds(), livePath, liveOutline, toComposite(), background, fillGradient,
+                              accent, cornerMask.getTable());
 
         const juce::Image::BitmapData over (shade, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData under (waterfall, juce::Image::BitmapData::readOnly);

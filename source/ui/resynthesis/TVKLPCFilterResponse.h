@@ -2,13 +2,13 @@
 
 #include <complex>
 #include <deque>
-#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "nodes/readouts/TVKLPCModelReadout.h"
 #include "ui/kit/TVKComponent.h"
+#include "ui/kit/TVKEdgeRows.h"
 
 /** The vocal-modelling filter that the LPC vocoder node (28) estimates from
     the voice: the magnitude response of its all-pole model over the spectrum
@@ -58,7 +58,7 @@ public:
     static void fillCurve (juce::Image& image, const juce::Path& area, const juce::Path& outline,
                            const juce::AffineTransform& transform, juce::Colour fill,
                            const juce::ColourGradient& gradient, juce::Colour stroke,
-                           const juce::EdgeTable* clip = nullptr);
+                           const TVKEdgeRows* clip = nullptr);
 
     /** The pixels fillCurve draws, kept row by row as the edge tables hand
         them out, so that one row of the image can be drawn while it is at
@@ -68,7 +68,13 @@ public:
     public:
         void build (juce::Rectangle<int> bounds, const juce::Path& area, const juce::Path& outline,
                     const juce::AffineTransform& transform, juce::Colour fill, const juce::ColourGradient& gradient,
-                    juce::Colour stroke, const juce::EdgeTable* clip = nullptr);
+                    juce::Colour stroke, const TVKEdgeRows* clip = nullptr);
+        /** The same from the area's and the outline's edge tables, built
+            already through `transform` over at least the clip's rows and
+            columns, and clipped to `clip`. */
+        void build (const TVKEdgeRows& areaRows, const TVKEdgeRows& outlineRows, const juce::AffineTransform& transform,
+                    juce::Colour fill, const juce::ColourGradient& gradient, juce::Colour stroke,
+                    const TVKEdgeRows& clip);
         void drawRow (const juce::Image::BitmapData& data, int y) const;
         /** Calls `run (start, end)` for each run of row `y` that the area
             covers whole with an opaque fill, left to right: drawRow replaces
@@ -77,6 +83,9 @@ public:
         void forEachWholeRun (int y, Run&& run) const;
 
     private:
+        void setColours (juce::Colour fill, juce::Colour stroke, const juce::ColourGradient& gradient,
+                         const juce::AffineTransform& transform, int rows);
+
         /** One call of an edge table's iteration on its row: a pixel when
             `width` is 0, whole coverage at level 256. */
         struct Span
@@ -92,15 +101,22 @@ public:
             int firstRow = 0;
             std::vector<int> starts;
             std::vector<Span> spans;
-            void record (const juce::EdgeTable& table);
+            void record (const TVKEdgeRows& table);
             void clear() noexcept;
             template <class Filler>
             void replay (int y, Filler& filler) const;
         };
 
         Rows area, outline;
+        /** The edge tables of the last build, kept for their storage. */
+        TVKEdgeRows within, areaShape, outlineShape;
         std::vector<juce::PixelARGB> shades, filled;
         juce::PixelARGB fillPixel, strokePixel;
+        /** What the shades were made for. */
+        int shadedRows = -1;
+        juce::ColourGradient shadedGradient;
+        juce::AffineTransform shadedTransform;
+        juce::PixelARGB shadedFill;
     };
 
     /** A path's coverage of an image's pixels, kept to cut images to that
@@ -115,10 +131,10 @@ public:
         void applyRow (const juce::Image::BitmapData& data, int y) const;
         [[nodiscard]] bool fits (const juce::Image& image) const noexcept { return image.getBounds() == bounds; }
         /** The clip's edge table, as the framework's clip to the path keeps it. */
-        [[nodiscard]] const juce::EdgeTable* getTable() const noexcept { return table ? &*table : nullptr; }
+        [[nodiscard]] const TVKEdgeRows* getTable() const noexcept { return bounds.isEmpty() ? nullptr : &table; }
 
     private:
-        std::optional<juce::EdgeTable> table;
+        TVKEdgeRows table;
         /** Per pixel, the weight the framework's blit gives it (256 for whole
             coverage); per row, the run it covers whole. */
         std::vector<juce::uint16> weights;
@@ -199,6 +215,17 @@ public:
     ClipMask cornerMask;
     /** The live curve as the composite's rows take it. */
     CurveRaster liveRaster;
+    /** The edge table of the waterfall's last fill, kept for its storage. */
+    TVKEdgeRows waterfallShape;
+    /** The newest curve's area and outline as the waterfall took them, in
+        the composite's pixels over the waterfall's columns and rows: the
+        waterfall lies whole pixels to their right, so the composite takes
+        the live curve from them instead of rasterising it again. */
+    TVKEdgeRows liveAreaRows, liveOutlineRows;
+    bool liveRowsAreCurrent = false;
+    /** The stroke's gradient on each row of the waterfall, by the age of the curve it strokes. */
+    std::vector<std::vector<juce::PixelARGB>> strokeShades;
+    int strokeShadesHeight = 0;
     /** A composite row's runs outside the live area's whole runs. */
     std::vector<juce::Range<int>> uncoveredRuns;
     bool compositeIsCurrent = false;
@@ -220,6 +247,8 @@ private:
         so the curve is stroked once per update instead of once per drawing. */
     void buildLiveOutline();
     [[nodiscard]] juce::ColourGradient shadeGradient() const;
+    /** The stroke's gradient colours on the waterfall's rows for a curve `age` updates old. */
+    const juce::PixelARGB* strokeShadesFor (int age, int height);
     /** The area's coordinates to the composite's pixels. */
     [[nodiscard]] juce::AffineTransform toComposite() const noexcept;
     /** The area's coordinates to the waterfall's pixels, for a curve `age` updates old. */

@@ -282,6 +282,24 @@ int countDiffering (const juce::Image& a, const juce::Image& b)
     return differing;
 }
 
+// The largest difference of one channel between two images' pixels.
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y).getARGB();
+            const auto q = b.getPixelAt (x, y).getARGB();
+
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max (largest, std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)));
+        }
+
+    return largest;
+}
+
 juce::Image randomPixels (int width, int height, int seed)
 {
     juce::Random random (seed);
@@ -440,6 +458,8 @@ TEST_F (LPCFilterResponseTest, CompositePaintsWhatTheLayersPaint)
             response().vBlankCallback();
         }
 
+        // The live curve comes from the waterfall's tables of it.
+        EXPECT_TRUE (response().liveRowsAreCurrent);
         const auto painted = paintAt();
         juce::Image layers (juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true);
         {
@@ -652,8 +672,15 @@ TEST_F (LPCFilterResponseTest, WaterfallFramesMatchTheFrameworksPlainSequence)
             // area covers whole are filled as one rectangle. That column lies
             // outside the rounded corners and only moves out of the image.
             const auto lastColumn = juce::Rectangle<int> (0, 0, w - 1, h);
-            ASSERT_EQ (countDiffering (r.waterfall.getClippedImage (lastColumn), expected.getClippedImage (lastColumn)),
-                       0);
+            const auto actualPart = r.waterfall.getClippedImage (lastColumn);
+            const auto expectedPart = expected.getClippedImage (lastColumn);
+            // The newest curve is rasterised once, in the composite's pixels,
+            // and drawn here whole pixels to the right; the framework's own
+            // rasterisation through the moved transform rounds an edge here
+            // and there to the next 1/256 of a pixel. Everything else is the
+            // framework's to the bit.
+            ASSERT_LE (largestChannelDifference (actualPart, expectedPart), 3);
+            ASSERT_LE (countDiffering (actualPart, expectedPart) * 10000, w * h);
         }
 
         EXPECT_GT (orvia::test::countInked (r.waterfall), 0);
