@@ -12,6 +12,7 @@
 #include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
+#include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
 
@@ -353,6 +354,7 @@ void TVKVocoderKey::resized()
     outline.closeSubPath();
     outline.setUsingNonZeroWinding (true);
     strokeScale = 0.0f;
+    faces = {};
 
     normalFill = juce::ColourGradient::vertical ((isBlack ? TVKColours::grey9 : TVKColours::grey6), 0.0f,
                                                  (isBlack ? TVKColours::grey10 : TVKColours::grey8), h);
@@ -414,6 +416,45 @@ bool TVKVocoderKey::showsScaleBar() const
 }
 
 void TVKVocoderKey::paint (juce::Graphics& g)
+{
+    const auto pixels = TVKDevicePixels::of (g);
+
+    if (! pixels.has_value())
+    {
+        paintFace (g);
+        return;
+    }
+
+    const FaceState state { showsScaleBar() ? barColour (*this).getARGB() : 0u, isMouseButtonDown (false),
+                            pixels->scale, pixels->phase };
+    auto& face = faces[isLit ? 1 : 0];
+    const auto size = pixels->cacheSize (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto fits = face.image.getWidth() == size.x && face.image.getHeight() == size.y;
+
+    if (! fits || ! face.state.has_value() || face.state->bar != state.bar || face.state->pressed != state.pressed ||
+        ! pixels->matches ({ face.state->scale, face.state->phase }))
+    {
+        if (! fits)
+            face.image =
+                size.x > 0 && size.y > 0 ? juce::Image (juce::Image::ARGB, size.x, size.y, true) : juce::Image();
+        else if (face.image.isValid())
+            face.image.clear (face.image.getBounds());
+
+        if (face.image.isValid())
+        {
+            juce::Graphics faceGraphics (face.image);
+            faceGraphics.addTransform (pixels->toCache());
+            paintFace (faceGraphics);
+        }
+
+        face.state = state;
+    }
+
+    if (face.image.isValid())
+        drawImageWithinClip (g, face.image, pixels->fromCache());
+}
+
+void TVKVocoderKey::paintFace (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());

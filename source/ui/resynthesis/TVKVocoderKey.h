@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -126,6 +127,26 @@ public:
 
 private:
     [[nodiscard]] bool showsScaleBar() const;
+    /** The key's own drawing: its fill, outline, scale bar and press. */
+    void paintFace (juce::Graphics& g);
+
+    /** What a picture of the face shows, and where it lands. */
+    struct FaceState
+    {
+        juce::uint32 bar = 0;
+        bool pressed = false;
+        float scale = 0.0f;
+        juce::Point<float> phase;
+    };
+    /** Pictures of the face at the window's pixels, unlit and lit: an
+        overlay that animates over the key repaints it every frame, and the
+        face then costs a copy instead of its paths' rasterisation. */
+    struct Face
+    {
+        juce::Image image;
+        std::optional<FaceState> state;
+    };
+    std::array<Face, 2> faces;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TVKVocoderKey)
 };
