@@ -367,6 +367,36 @@ TEST_F (VocoderKeyboardTest, LightingAKeyRepaintsItsFillAsAFullRepaintWouldShow)
     EXPECT_EQ (key (1).getFillArea().getBounds(), key (1).getLocalBounds());
 }
 
+// A key draws its face from a picture it keeps: the picture follows the
+// scale bar's colour and the scale it lands at, as a new keyboard shows them.
+TEST_F (VocoderKeyboardTest, AKeysKeptFaceFollowsItsBarAndScale)
+{
+    setMode (0);
+    post ("CARRIER_MODE_CHANGED");
+
+    for (const auto scale : { 1.0f, 1.25f, 2.0f })
+        for (const auto toggled : { true, false })
+        {
+            SCOPED_TRACE (juce::String (scale) + (toggled ? " in the scale" : " out of it"));
+            (void) keyboard->createComponentSnapshot (keyboard->getLocalBounds(), true, scale);
+            key (4).setToggleState (toggled, juce::dontSendNotification);
+            key (4).setLit (toggled);
+            const auto kept = keyboard->createComponentSnapshot (keyboard->getLocalBounds(), true, scale);
+
+            TVKVocoderKeyboard fresh (interface());
+            fresh.setBounds (keyboard->getBounds());
+            fresh.keys[4]->setToggleState (toggled, juce::dontSendNotification);
+            fresh.keys[4]->setLit (toggled);
+            const auto made = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, scale);
+
+            auto differing = 0;
+            for (int y = 0; y < made.getHeight(); ++y)
+                for (int x = 0; x < made.getWidth(); ++x)
+                    differing += kept.getPixelAt (x, y) != made.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0);
+        }
+}
+
 TEST_F (VocoderKeyboardTest, HoverFadesInTheNameAndNothingShowsOnADisabledKey)
 {
     auto& k = key (7);
