@@ -485,10 +485,14 @@ void TVKLPCFilterResponse::buildLivePath()
         curvePoints.emplace_back (x, b * (1.0f - u));
     }
 
-    juce::Path path;
+    // Cleared rather than made anew, so that its storage serves every update.
+    auto& path = sharpPath;
+    path.clear();
 
     if (! curvePoints.empty())
     {
+        // Three coordinates a vertex, and room for the closing edges.
+        path.preallocateSpace (3 * ((int) curvePoints.size() + 4));
         path.startNewSubPath (curvePoints.front().x, h + halfWidth);
 
         for (const auto& point : curvePoints)

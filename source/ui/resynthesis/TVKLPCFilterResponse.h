@@ -167,6 +167,8 @@ public:
     /** The live curve's vertices, one per display point. */
     std::vector<juce::Point<float>> curvePoints;
     juce::Path clipPath;
+    /** The live curve before its corners are rounded. */
+    juce::Path sharpPath;
     juce::Path livePath;
     /** livePath's 1 px stroke as an outline to fill, in component coordinates,
         flattened for the display scale it was built at. */
