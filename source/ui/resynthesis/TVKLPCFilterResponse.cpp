@@ -448,7 +448,7 @@ void TVKLPCFilterResponse::timerCallback()
     buildLiveOutline();
     const auto lowest =
         std::max_element (curvePoints.begin(), curvePoints.end(), [] (auto a, auto b) { return a.y < b.y; });
-    snapshots.push_back ({ livePath, liveOutline, lowest != curvePoints.end() ? lowest->y : 0.0f });
+    snapshots.push_back ({ livePath, liveOutline, lowest != curvePoints.end() ? lowest->y : 0.0f, liveOutlineScale });
     compositeIsCurrent = false;
     liveRowsAreCurrent = false;
 }
@@ -635,8 +635,8 @@ void TVKLPCFilterResponse::vBlankCallback()
                 waterfallShape.iterate (filler);
             }
         };
-        // Only at the scale the live outline was made for.
-        const auto shareLive = liveOutlineScale == displayScale;
+        // Only when the newest outline is the live one, made for this scale.
+        const auto shareLive = liveOutlineScale == displayScale && snapshots.back().outlineScale == displayScale;
 
         SolidFill areaFiller { data, background.getPixelARGB(), nullptr };
 

@@ -182,6 +182,8 @@ public:
         juce::Path area;
         juce::Path outline;
         float lowest = 0.0f;
+        /** The display scale the outline was flattened for. */
+        float outlineScale = 0.0f;
     };
     std::deque<Snapshot> snapshots;
     juce::ColourGradient fillGradient;
