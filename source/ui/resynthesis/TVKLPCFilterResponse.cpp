@@ -613,13 +613,12 @@ void TVKLPCFilterResponse::vBlankCallback()
         // its edge table's pixels; the table is kept from fill to fill. The
         // newest curve's tables are built for the composite too, in its
         // pixels over the waterfall's (whole pixels to the left of them).
-        const auto column = waterfallColumn;
         const auto liveRows = std::max (compositeSize.y, covered);
-        const auto fillWithinRows = [this, width, column, liveRows] (const juce::Path& path, int age, int from, int to,
-                                                                     TVKEdgeRows* live, auto& filler)
+        const auto fillWithinRows =
+            [this, width, liveRows] (const juce::Path& path, int age, int from, int to, TVKEdgeRows* live, auto& filler)
         {
             const auto transform = live != nullptr ? toComposite() : toWaterfall ((float) age);
-            const auto dx = live != nullptr ? column : 0;
+            const auto dx = live != nullptr ? waterfallColumn : 0;
             const auto bounds = path.getBoundsTransformed (transform).translated ((float) dx, 0.0f);
             from = std::max (from, (int) std::floor (bounds.getY()) - 1);
             to = std::min (to, (int) std::ceil (bounds.getBottom()) + 1);

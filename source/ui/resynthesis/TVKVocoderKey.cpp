@@ -12,7 +12,6 @@
 #include "nodes/readouts/TVKVoiceChainSettings.h"
 #include "ui/kit/TVKCachedComponentImage.h"
 #include "ui/kit/TVKColours.h"
-#include "ui/kit/TVKDrawingUtilities.h"
 #include "ui/kit/TVKFonts.h"
 #include "ui/resynthesis/TVKAnimationClock.h"
 
@@ -425,14 +424,12 @@ void TVKVocoderKey::paint (juce::Graphics& g)
         return;
     }
 
-    const FaceState state { showsScaleBar() ? barColour (*this).getARGB() : 0u, isMouseButtonDown (false),
-                            pixels->scale, pixels->phase };
+    const FaceState state { showsScaleBar() ? barColour (*this).getARGB() : 0u, isMouseButtonDown (false), *pixels };
     auto& face = faces[isLit ? 1 : 0];
     const auto size = pixels->cacheSize (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto fits = face.image.getWidth() == size.x && face.image.getHeight() == size.y;
 
-    if (! fits || ! face.state.has_value() || face.state->bar != state.bar || face.state->pressed != state.pressed ||
-        ! pixels->matches ({ face.state->scale, face.state->phase }))
+    if (! fits || ! face.state.has_value() || ! face.state->matches (state))
     {
         if (! fits)
             face.image =

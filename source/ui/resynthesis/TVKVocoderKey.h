@@ -7,6 +7,7 @@
 #include "ui/kit/TVKButton.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
+#include "ui/kit/TVKDrawingUtilities.h"
 
 class TVKNodeFace;
 class TVKVocoderKey;
@@ -135,8 +136,12 @@ private:
     {
         juce::uint32 bar = 0;
         bool pressed = false;
-        float scale = 0.0f;
-        juce::Point<float> phase;
+        TVKDevicePixels pixels;
+
+        [[nodiscard]] bool matches (const FaceState& other) const noexcept
+        {
+            return bar == other.bar && pressed == other.pressed && pixels.matches (other.pixels);
+        }
     };
     /** Pictures of the face at the window's pixels, unlit and lit: an
         overlay that animates over the key repaints it every frame, and the

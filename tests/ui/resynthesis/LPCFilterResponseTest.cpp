@@ -282,24 +282,6 @@ int countDiffering (const juce::Image& a, const juce::Image& b)
     return differing;
 }
 
-// The largest difference of one channel between two images' pixels.
-int largestChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y).getARGB();
-            const auto q = b.getPixelAt (x, y).getARGB();
-
-            for (int shift = 0; shift < 32; shift += 8)
-                largest = std::max (largest, std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)));
-        }
-
-    return largest;
-}
-
 juce::Image randomPixels (int width, int height, int seed)
 {
     juce::Random random (seed);
@@ -679,7 +661,7 @@ TEST_F (LPCFilterResponseTest, WaterfallFramesMatchTheFrameworksPlainSequence)
             // rasterisation through the moved transform rounds an edge here
             // and there to the next 1/256 of a pixel. Everything else is the
             // framework's to the bit.
-            ASSERT_LE (largestChannelDifference (actualPart, expectedPart), 3);
+            ASSERT_LE (orvia::test::largestDifference (actualPart, expectedPart), 3);
             ASSERT_LE (countDiffering (actualPart, expectedPart) * 10000, w * h);
         }
 

@@ -388,12 +388,7 @@ TEST_F (VocoderKeyboardTest, AKeysKeptFaceFollowsItsBarAndScale)
             fresh.keys[4]->setToggleState (toggled, juce::dontSendNotification);
             fresh.keys[4]->setLit (toggled);
             const auto made = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, scale);
-
-            auto differing = 0;
-            for (int y = 0; y < made.getHeight(); ++y)
-                for (int x = 0; x < made.getWidth(); ++x)
-                    differing += kept.getPixelAt (x, y) != made.getPixelAt (x, y) ? 1 : 0;
-            EXPECT_EQ (differing, 0);
+            EXPECT_EQ (orvia::test::countDiffering (kept, made), 0);
         }
 }
 
