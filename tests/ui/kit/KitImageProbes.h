@@ -99,16 +99,30 @@ inline juce::Image renderImageUntold (int width, int height, const std::function
     return image;
 }
 
-// The largest difference of two images of one size in alpha, red, green or blue.
+// A pixel as the image holds it: premultiplied, so that a level of coverage
+// at a faint edge stays one level (unpremultiplied, a pixel of alpha 5 turns
+// one level of its red into fifty).
+inline juce::PixelARGB storedPixel (const juce::Image::BitmapData& data, int x, int y)
+{
+    if (data.pixelFormat == juce::Image::ARGB)
+        return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
+
+    return data.getPixelColour (x, y).getPixelARGB();
+}
+
+// The largest difference of two images of one size in alpha, red, green or
+// blue, as they hold them.
 inline int largestDifference (const juce::Image& a, const juce::Image& b)
 {
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
     auto largest = 0;
 
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
+            const auto p = storedPixel (da, x, y);
+            const auto q = storedPixel (db, x, y);
             largest = std::max ({ largest, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
                                   std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
         }
@@ -168,17 +182,19 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 // Pixels of two images of one size that differ by more than `tolerance` in
-// alpha, red, green or blue.
+// alpha, red, green or blue, as they hold them.
 inline int countDiffering (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
     const auto near = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) <= tolerance; };
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
     auto differing = 0;
 
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
+            const auto p = storedPixel (da, x, y);
+            const auto q = storedPixel (db, x, y);
             differing += near (p.getAlpha(), q.getAlpha()) && near (p.getRed(), q.getRed()) &&
                                  near (p.getGreen(), q.getGreen()) && near (p.getBlue(), q.getBlue())
                              ? 0

@@ -271,16 +271,7 @@ TEST (LPCFilterResponseWaterfall, FadeAndMoveMatchesTheFrameworksTwoPasses)
     }
 }
 
-int countDiffering (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB() ? 1 : 0;
-
-    return differing;
-}
+using orvia::test::countDiffering;
 
 juce::Image randomPixels (int width, int height, int seed)
 {
@@ -609,6 +600,9 @@ TEST_F (LPCFilterResponseTest, WaterfallFramesMatchTheFrameworksPlainSequence)
         }
         ASSERT_EQ (response().displayScale, scale);
         auto& r = response();
+        // The foot of each curve trembles at random: the same trembling run
+        // to run, one that puts faint pixels on the moved edges.
+        r.random.setSeed (23);
 
         for (int frame = 0; frame < 40; ++frame)
         {
