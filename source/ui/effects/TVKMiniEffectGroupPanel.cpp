@@ -301,6 +301,11 @@ void TVKMiniEffectGroupPanel::paint (juce::Graphics& g)
                                 std::max (0.0f, (float) getHeight() - 1.0f), 8.5f, 1.0f);
     }
 
+    // The handle's dots are paths: drawn only when a paint reaches them, not
+    // for each frame of a display in the row.
+    if (! g.clipRegionIntersects ({ 8, 38, 9, 32 }))
+        return;
+
     g.setColour (juce::Colour (isHandleHovered() ? handleHoverColour : handleColour));
 
     for (const auto x : { 9.0f, 14.0f })

@@ -33,7 +33,8 @@ void fixLabelText (TVKKnobContainer& slider, const juce::String& text)
 void drawSection (juce::Graphics& g, const juce::String& title, const std::array<juce::String, 2>& rows, int x,
                   int width)
 {
-    if (title.isEmpty())
+    // A display's frame repaints only its strip: the sections beside it stay.
+    if (title.isEmpty() || ! g.clipRegionIntersects ({ x, 1, width, secondRowY + rowHeight - 1 }))
         return;
 
     const auto start = juce::Colour (TVKMiniEffectPanelBase::underlineColour);
@@ -163,7 +164,8 @@ void TVKMiniEffectPanelBase::paint (juce::Graphics& g)
     g.setColour (isBypassed ? box.withAlpha (bypassedBoxAlpha) : box);
 
     for (const auto& rectangle : controlBoxes)
-        g.fillRoundedRectangle (rectangle.toFloat(), boxCornerSize);
+        if (g.clipRegionIntersects (rectangle))
+            g.fillRoundedRectangle (rectangle.toFloat(), boxCornerSize);
 
     if (areDisplayTogglesValid())
     {
@@ -177,7 +179,9 @@ void TVKMiniEffectPanelBase::paint (juce::Graphics& g)
     for (const auto& [draw, x] :
          { std::pair { hasLeftDivider(), leftScrewX }, std::pair { hasRightDivider(), rightScrewX } })
     {
-        if (! draw)
+        // Each screw's ring is a path: drawn only when a paint reaches it.
+        if (! draw || ! g.clipRegionIntersects (
+                          juce::Rectangle<float> (x - 1.0f, 0.0f, screwSize + 2.0f, h).getSmallestIntegerContainer()))
             continue;
 
         g.drawEllipse (x, 4.5f, screwSize, screwSize, 1.0f);

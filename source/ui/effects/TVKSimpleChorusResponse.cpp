@@ -83,7 +83,8 @@ void TVKSimpleChorusResponse::vBlankCallback()
         return;
     }
 
-    // Only the voices that moved, where they were and where they go.
+    // Only the voices that moved, where they were and where they go: one
+    // area, since the window sends each area of a repaint apart.
     juce::Rectangle<float> changed;
     const auto count = std::min<std::uint64_t> (read->voiceCount, TVKChorusVoices::maximumVoices);
 
@@ -121,11 +122,13 @@ void TVKSimpleChorusResponse::paint (juce::Graphics& g)
     voiceWeight = weightForVoices (voices.voiceCount);
     const auto count = std::min<std::uint64_t> (voices.voiceCount, TVKChorusVoices::maximumVoices);
 
+    // A voice wholly outside the clip is not drawn: a frame's paint covers only
+    // the voices that moved.
     for (size_t v = 0; v < count; ++v)
-    {
-        drawVoice (g, voices, voices.delayLeft[v], false);
-        drawVoice (g, voices, voices.delayRight[v], true);
-    }
+        for (const auto right : { false, true })
+            if (const auto delay = right ? voices.delayRight[v] : voices.delayLeft[v];
+                g.clipRegionIntersects (voiceArea (voices, delay, right).getSmallestIntegerContainer()))
+                drawVoice (g, voices, delay, right);
 }
 
 float TVKSimpleChorusResponse::voiceX (float delaySeconds) const noexcept

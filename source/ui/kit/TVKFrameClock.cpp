@@ -261,12 +261,14 @@ TVKFrameHook::TVKFrameHook (juce::Component& ownerToUse, std::function<void (dou
       onlyOnFrames (onlyOnFramesToUse && isDue != nullptr)
 {
     owner.addComponentListener (this);
+    watchParents();
     follow();
 }
 
 TVKFrameHook::~TVKFrameHook()
 {
     owner.removeComponentListener (this);
+    stopWatchingParents();
 
     if (clock != nullptr)
         clock->unsubscribe (*this);
@@ -304,7 +306,7 @@ bool TVKFrameHook::isOwnerShowing() const
     if (*minimised || ! isShowingForFrameClock())
         return false;
 
-    return owner.getTopLevelComponent()->getPeer() != nullptr;
+    return topLevel->getPeer() != nullptr;
 }
 
 bool TVKFrameHook::isDueForFrameClock (double nowMs)
@@ -319,11 +321,50 @@ bool TVKFrameHook::isFrameDue (double intervalMs, double toleranceMs)
 
 bool TVKFrameHook::isShowingForFrameClock() const
 {
+    return shown;
+}
+
+void TVKFrameHook::componentParentHierarchyChanged (juce::Component& component)
+{
+    // The owner hears of every change above it, after the parent it came from.
+    if (&component != &owner)
+        return;
+
+    watchParents();
+    follow();
+}
+
+void TVKFrameHook::watchParents()
+{
+    stopWatchingParents();
+    topLevel = &owner;
+
+    for (auto* c = owner.getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        c->addComponentListener (this);
+        watchedParents.emplace_back (c);
+        topLevel = c;
+    }
+
+    updateShown();
+}
+
+void TVKFrameHook::stopWatchingParents()
+{
+    // A parent already gone took its listeners with it.
+    for (auto& parent : watchedParents)
+        if (auto* c = parent.get())
+            c->removeComponentListener (this);
+
+    watchedParents.clear();
+}
+
+void TVKFrameHook::updateShown()
+{
     // Not Component::isShowing: that asks the window system whether the
     // window is minimised, once per component; the clock asks once per tick.
-    for (const auto* c = &owner; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
+    shown = true;
 
-    return true;
+    for (const auto* c = &owner; c != nullptr && shown; c = c->getParentComponent())
+        shown = c->isVisible();
 }

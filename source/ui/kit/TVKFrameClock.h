@@ -165,7 +165,13 @@ public:
 
 private:
     void follow();
-    void componentParentHierarchyChanged (juce::Component&) override { follow(); }
+    /** Listens to every parent, so that a parent shown or hidden updates
+        `shown` instead of every refresh climbing to the top. */
+    void watchParents();
+    void stopWatchingParents();
+    void updateShown();
+    void componentParentHierarchyChanged (juce::Component& component) override;
+    void componentVisibilityChanged (juce::Component&) override { updateShown(); }
     void frameClockTick (double nowMs) override { onFrame (nowMs); }
     [[nodiscard]] bool isShowingForFrameClock() const override;
     [[nodiscard]] bool isDueForFrameClock (double nowMs) override;
@@ -177,6 +183,11 @@ private:
     bool onlyOnFrames = false;
     juce::WeakReference<TVKFrameClock> clock;
     std::unique_ptr<juce::VBlankAttachment> ownAttachment;
+    std::vector<juce::WeakReference<juce::Component>> watchedParents;
+    /** The owner and all its parents are visible. */
+    bool shown = false;
+    /** The owner's outermost parent (the owner itself without one). */
+    juce::Component* topLevel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TVKFrameHook)
 };

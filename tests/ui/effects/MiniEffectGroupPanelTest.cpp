@@ -204,6 +204,42 @@ TEST_F (MiniEffectGroupPanel, TheHandleTakesOnlyTheLeftEdgeBelowTheSwitch)
     EXPECT_GT (dots().getBrightness(), plain.getBrightness());
 }
 
+// A display's frame repaints a strip of its row: what a paint of part of the
+// row draws there is what a paint of the whole row does, where the strip cuts
+// the handle's dots or the screws.
+TEST_F (MiniEffectGroupPanel, APaintOfPartOfTheRowDrawsThereWhatAWholePaintDoes)
+{
+    occupy (0, reverbKind);
+    settleGraph();
+    openRackPage();
+    auto& row = rowAt (0);
+    auto* panel = row.getEffectPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto at = panel->getPosition();
+    const auto leftScrew = juce::Rectangle<int> ((int) TVKMiniEffectPanelBase::leftScrewX, 4, 6, 6) + at;
+    const auto rightScrew =
+        juce::Rectangle<int> ((int) TVKMiniEffectPanelBase::rightScrewX, panel->getHeight() - 10, 6, 6) + at;
+
+    const juce::Rectangle<int> strips[] {
+        { 15, 40, 4, 10 },              // the handle's right dots
+        { 5, 62, 5, 6 },                // its lowest left dot
+        leftScrew.withWidth (1),        // a screw's left edge
+        rightScrew.withTrimmedLeft (5), // another's right edge
+    };
+
+    const auto whole = paintRow (row);
+
+    for (const auto& strip : strips)
+    {
+        SCOPED_TRACE (strip.toString());
+        // The strip holds some of what it cuts, not only the row's background.
+        EXPECT_GT (orvia::test::countDiffering (whole.getClippedImage (strip),
+                                                whole.getClippedImage (strip.withPosition (400, 30))),
+                   0);
+        EXPECT_EQ (orvia::test::differingWhereOnlyPartIsPainted (row, strip), 0);
+    }
+}
+
 TEST_F (MiniEffectGroupPanel, AKindWithoutAPanelShowsUnknownAndKeepsItsRow)
 {
     TVKMiniEffectPanelFactory::setCreator (reverbKind, nullptr);

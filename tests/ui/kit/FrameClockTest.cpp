@@ -156,6 +156,28 @@ TEST_F (FrameClockTest, TheShowingCheckAnswersAsTheFrameworksDoes)
     tick();
     agrees ("window shown again");
     EXPECT_TRUE (hooked.isShowingOnDisplay());
+
+    // Moved under a hidden group, that group shown, its own parent hidden and
+    // shown, and the group deleted from around it.
+    auto group = std::make_unique<juce::Component>();
+    group->setBounds (page.getLocalBounds());
+    page.addChildComponent (*group);
+    group->addAndMakeVisible (hooked);
+    agrees ("under a hidden group");
+    group->setVisible (true);
+    agrees ("the group shown");
+    page.setVisible (false);
+    agrees ("the group's parent hidden");
+    page.setVisible (true);
+    agrees ("the group's parent shown again");
+    EXPECT_TRUE (hooked.isShowingOnDisplay());
+    group.reset();
+    agrees ("the group deleted");
+    page.setVisible (false);
+    page.setVisible (true);
+    page.addAndMakeVisible (hooked);
+    agrees ("back on the page");
+    EXPECT_TRUE (hooked.isShowingOnDisplay());
 }
 
 // A component follows its editor: on the enclosing clock inside one, on its
