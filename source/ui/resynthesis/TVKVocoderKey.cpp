@@ -4,7 +4,6 @@
 
 #include "constants/TVKMessageNames.h"
 #include "constants/TVKNodeNames.h"
-#include "dsp/pitch/TVKScale.h"
 #include "graph/interface/TVKGraphFace.h"
 #include "graph/interface/TVKNodeFace.h"
 #include "messaging/TVKMessageManagerInterface.h"
@@ -199,7 +198,7 @@ void TVKVocoderKeyDetectedAnimation::paint (juce::Graphics& g)
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto first = key.noteIndex == 0;
-    const auto last = key.noteIndex == TVKScale::numNotes - 1;
+    const auto last = key.noteIndex == TVKVoiceChainReadout::numNotes - 1;
     juce::Path shape;
     shape.addRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), 2.0f * juce::jmax (h - 1.0f, 0.0f), 8.0f, 8.0f,
                                first, last, false, false);

@@ -204,25 +204,6 @@ inline int countDiffering (const juce::Image& a, const juce::Image& b, int toler
     return differing;
 }
 
-// Pixels in `area` where a paint of `component` clipped to that area differs
-// from a paint of the whole by more than a level or two at the clip's edge:
-// what a repaint of only that area would show wrongly.
-inline int differingWhereOnlyPartIsPainted (juce::Component& component, juce::Rectangle<int> area)
-{
-    const auto paint = [&component] (juce::Rectangle<int> clip)
-    {
-        return renderImage (component.getWidth(), component.getHeight(),
-                            [&] (juce::Graphics& g)
-                            {
-                                g.reduceClipRegion (clip);
-                                component.paintEntireComponent (g, false);
-                            });
-    };
-
-    return countDiffering (paint (area).getClippedImage (area),
-                           paint (component.getLocalBounds()).getClippedImage (area), 2);
-}
-
 // What a window shows of `root` after `change` when it repaints only the
 // areas asked of it, against a full repaint: the areas are caught at the
 // root, then painted again over the picture from before, as a window's
@@ -241,6 +222,25 @@ struct PartialRepaint
 
 // A level or two of coverage at a clip's edge.
 constexpr int clipEdgeTolerance = 2;
+
+// Pixels in `area` where a paint of `component` clipped to that area differs
+// from a paint of the whole by more than a level or two at the clip's edge:
+// what a repaint of only that area would show wrongly.
+inline int differingWhereOnlyPartIsPainted (juce::Component& component, juce::Rectangle<int> area)
+{
+    const auto paint = [&component] (juce::Rectangle<int> clip)
+    {
+        return renderImage (component.getWidth(), component.getHeight(),
+                            [&] (juce::Graphics& g)
+                            {
+                                g.reduceClipRegion (clip);
+                                component.paintEntireComponent (g, false);
+                            });
+    };
+
+    return countDiffering (paint (area).getClippedImage (area),
+                           paint (component.getLocalBounds()).getClippedImage (area), clipEdgeTolerance);
+}
 
 inline PartialRepaint repaintOnlyWhatIsAsked (juce::Component& root, int scale, const std::function<void()>& change)
 {
