@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ui/effects/TVKMiniEffectAnalyzerDisplay.h"
 #include "ui/effects/TVKMiniEffectBankPanel.h"
 #include "ui/effects/TVKMiniEffectGroupPanel.h"
+#include "ui/effects/TVKMiniEffectPanelBase.h"
 #include "ui/effects/TVKMiniEffectsView.h"
 #include "ui/effects/TVKMiniReverbPanel.h"
 #include "ui/effects/TVKSimpleEQDisplay.h"
@@ -99,28 +101,41 @@ protected:
     }
 
     // One frame: the blocks of a frame's time, each showing analyser's take
-    // of them, then the editor's clock.
+    // of them, then the editor's clock. An analyser has taken the blocks once
+    // it has emptied its node's feed. Its path is not awaited: a refresh of
+    // the window may hand it to the display first, and the path stays unset
+    // until the next blocks.
     void frame (bool tone = false)
     {
         runBlocks (4, tone);
-
-        for (auto* analyzer : analysers())
-            if (analyzer->isRunning())
-                (void) orvia::test::pumpUntil ([analyzer] { return analyzer->hasNewPath(); }, 2000);
+        const auto feeds = analysedFeeds();
+        (void) orvia::test::pumpUntil (
+            [&feeds]
+            { return std::all_of (feeds.begin(), feeds.end(), [] (auto* f) { return f->getNumReady() == 0; }); },
+            2000);
 
         now += 40.0;
         clock->tick (now);
     }
 
-    std::vector<TVKSpectrumAnalyzerFace*> analysers()
+    // The spectrum feeds of the nodes whose showing displays' analysers run.
+    std::vector<TVKSpscRing<float>*> analysedFeeds()
     {
-        std::vector<TVKSpectrumAnalyzerFace*> found;
+        std::vector<TVKSpscRing<float>*> found;
         std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
         {
             if (auto* display = dynamic_cast<TVKMiniEffectAnalyzerDisplay*> (&c); display != nullptr && c.isShowing())
-                for (auto* analyzer : { display->underlayAnalyzer, display->mainAnalyzer })
-                    if (analyzer != nullptr)
-                        found.push_back (analyzer);
+            {
+                const auto running = [] (TVKSpectrumAnalyzerFace* a) { return a == nullptr || a->isRunning(); };
+                auto* panel = c.findParentComponentOfClass<TVKMiniEffectPanelBase>();
+                auto* readout = panel != nullptr
+                                    ? processor().getReadoutProvider()->getReadout<TVKEffectReadout> (panel->nodeID)
+                                    : nullptr;
+
+                if (readout != nullptr && running (display->underlayAnalyzer) && running (display->mainAnalyzer))
+                    for (int feed = 0; feed < readout->numFeeds; ++feed)
+                        found.push_back (readout->getSpectrumFeed (static_cast<TVKEffectReadout::Feed> (feed)));
+            }
 
             for (auto* child : c.getChildren())
                 visit (*child);
