@@ -77,7 +77,128 @@ TEST (WindowRepaint, AnOpaqueWindowPaintsOverTheOldPictureAnOtherIsClearedFirst)
         window.removeFromDesktop();
     }
 }
+
+// A component that claims to be opaque and paints nothing: where a paint
+// beneath it was left out, the picture keeps what was there before.
+struct ClaimsOpaque final : juce::Component
+{
+    ClaimsOpaque() { setOpaque (true); }
+};
+
+// Red over the whole of it; counts its paints.
+struct RedBeneath final : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::red);
+    }
+
+    int paints = 0;
+};
+
+// The parent painted into a blue picture: blue where its paint was left out.
+juce::Image paintOverBlue (juce::Component& parent)
+{
+    juce::Image picture (juce::Image::ARGB, parent.getWidth(), parent.getHeight(), true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colours::blue);
+    parent.paintEntireComponent (g, false);
+    return picture;
+}
+
+// The pixels of a picture that are blue: the parent's paint left them out.
+juce::RectangleList<int> leftOut (const juce::Image& picture)
+{
+    juce::RectangleList<int> area;
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (picture.getPixelAt (x, y) == juce::Colours::blue)
+                area.add ({ x, y, 1, 1 });
+
+    return area;
+}
+
+bool sameArea (juce::RectangleList<int> a, const juce::RectangleList<int>& b)
+{
+    auto onlyB = b;
+    onlyB.subtract (a);
+    a.subtract (b);
+    return a.isEmpty() && onlyB.isEmpty();
+}
 } // namespace
+
+// A component's paint leaves out what the opaque components over it cover,
+// as far as their parents' bounds reach, and nothing that a hidden or
+// transformed parent carries, or a see-through one, or one in another window.
+TEST (ComponentPaint, LeavesOutWhatTheOpaqueComponentsWithinItCover)
+{
+    RedBeneath parent;
+    parent.setBounds (0, 0, 100, 80);
+    juce::Component holder, hiddenHolder, turnedHolder;
+    ClaimsOpaque direct, inHolder, underHidden, underTurned, seeThrough, inSeeThrough, elsewhere;
+    juce::Component otherWindow;
+
+    parent.addAndMakeVisible (direct);
+    direct.setBounds (5, 5, 10, 10);
+    parent.addAndMakeVisible (holder);
+    holder.setBounds (40, 10, 20, 20);
+    holder.addAndMakeVisible (inHolder);
+    inHolder.setBounds (10, 10, 30, 30); // reaches out of its holder
+    parent.addChildComponent (hiddenHolder);
+    hiddenHolder.setBounds (0, 50, 20, 20);
+    hiddenHolder.addAndMakeVisible (underHidden);
+    underHidden.setBounds (0, 0, 20, 20);
+    parent.addAndMakeVisible (turnedHolder);
+    turnedHolder.setBounds (30, 50, 20, 20);
+    turnedHolder.setTransform (juce::AffineTransform::translation (1.0f, 0.0f));
+    turnedHolder.addAndMakeVisible (underTurned);
+    underTurned.setBounds (0, 0, 20, 20);
+    parent.addAndMakeVisible (seeThrough);
+    seeThrough.setBounds (70, 50, 20, 20);
+    seeThrough.setAlpha (0.5f);
+    seeThrough.addAndMakeVisible (inSeeThrough);
+    inSeeThrough.setBounds (5, 5, 5, 5);
+    otherWindow.addAndMakeVisible (elsewhere);
+    elsewhere.setBounds (0, 0, 100, 80);
+
+    juce::RectangleList<int> expected;
+    expected.add ({ 5, 5, 10, 10 });
+    expected.add ({ 50, 20, 10, 10 });
+    expected.add ({ 75, 55, 5, 5 });
+    EXPECT_TRUE (sameArea (leftOut (paintOverBlue (parent)), expected));
+    EXPECT_EQ (parent.paints, 1);
+
+    // No longer opaque, and gone: nothing of either is left out.
+    direct.setOpaque (false);
+    {
+        ClaimsOpaque passing;
+        parent.addAndMakeVisible (passing);
+        passing.setBounds (0, 0, 100, 80);
+    }
+    expected.clear();
+    expected.add ({ 50, 20, 10, 10 });
+    expected.add ({ 75, 55, 5, 5 });
+    EXPECT_TRUE (sameArea (leftOut (paintOverBlue (parent)), expected));
+}
+
+// A component wholly covered by an opaque one within it is not painted.
+TEST (ComponentPaint, AComponentCoveredByAnOpaqueOneIsNotPainted)
+{
+    RedBeneath parent;
+    parent.setBounds (0, 0, 40, 30);
+    juce::Component holder;
+    ClaimsOpaque cover;
+    parent.addAndMakeVisible (holder);
+    holder.setBounds (parent.getLocalBounds());
+    holder.addAndMakeVisible (cover);
+    cover.setBounds (-5, -5, 50, 40);
+
+    const auto picture = paintOverBlue (parent);
+    EXPECT_EQ (parent.paints, 0);
+    EXPECT_EQ (leftOut (picture).getBounds(), parent.getLocalBounds());
+}
 
 // A display that gives no refresh rate (the virtual display) refreshes a
 // window at 50 Hz: every refresh can start one of the editor's frames, at
