@@ -116,6 +116,16 @@ juce::CaretComponent* TVKLookAndFeel::createCaretComponent (juce::Component* key
 
 void TVKLookAndFeel::drawCornerResizer (juce::Graphics&, int, int, bool, bool) {}
 
+void TVKLookAndFeel::drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border)
+{
+    // Everything the frame draws lies outside the centre; a paint within it
+    // would only save, cut and restore the clip for nothing.
+    if (border.subtractedFrom (juce::Rectangle<int> (w, h)).contains (g.getClipBounds()))
+        return;
+
+    juce::LookAndFeel_V4::drawResizableFrame (g, w, h, border);
+}
+
 juce::TextLayout TVKLookAndFeel::createTooltipLayout (const juce::String& text) const
 {
     juce::AttributedString attributed;

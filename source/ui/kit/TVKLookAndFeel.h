@@ -67,6 +67,10 @@ public:
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
 
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+    /** The framework's frame, left out when the paint does not reach the
+        border: the window's border component covers the whole window, so
+        every repaint anywhere in it comes here. */
+    void drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border) override;
 
     /** Beside the pointer: right of and below it, or left of / above it when
         it lies past the centre of the parent area; kept inside the area. */

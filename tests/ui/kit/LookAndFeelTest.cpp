@@ -189,6 +189,43 @@ TEST_F (LookAndFeelTest, NoResizeCornerIsDrawn)
     EXPECT_EQ (countInked (image), 0);
 }
 
+// The window's frame as the framework draws it, whatever part of the window
+// the paint reaches: all of it, the centre alone, across the border, the
+// border alone.
+TEST_F (LookAndFeelTest, ResizableFrameIsTheFrameworksForEveryClip)
+{
+    const juce::BorderSize<int> border (4);
+    juce::LookAndFeel_V4 framework;
+
+    for (const auto clip : { juce::Rectangle<int> (0, 0, 40, 30), juce::Rectangle<int> (10, 8, 12, 10),
+                             juce::Rectangle<int> (2, 6, 20, 10), juce::Rectangle<int> (36, 0, 4, 30) })
+    {
+        const auto draw = [&] (juce::LookAndFeel& look)
+        {
+            juce::Image image (juce::Image::ARGB, 40, 30, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::white);
+            g.reduceClipRegion (clip);
+            look.drawResizableFrame (g, 40, 30, border);
+            return image;
+        };
+
+        const auto ours = draw (lookAndFeel);
+        const auto theirs = draw (framework);
+        auto inked = 0;
+
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                ASSERT_EQ (ours.getPixelAt (x, y), theirs.getPixelAt (x, y))
+                    << "at " << x << ", " << y << " with the clip " << clip.toString();
+                inked += theirs.getPixelAt (x, y) != juce::Colours::white ? 1 : 0;
+            }
+
+        EXPECT_EQ (inked == 0, border.subtractedFrom ({ 40, 30 }).contains (clip)) << clip.toString();
+    }
+}
+
 TEST_F (LookAndFeelTest, LassoIsTranslucentRedWithARedEdge)
 {
     juce::Component lasso;
