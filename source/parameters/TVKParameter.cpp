@@ -77,6 +77,9 @@ class TVKParameter::ValueChangeNotifier final : private juce::Timer
 {
 public:
     static constexpr int pollHz = 30;
+    // A driver's ticks deliver; the poll stands by for ticks that stop
+    // without the driver going (a window not yet on screen).
+    static constexpr int standbyMs = 250;
 
     ~ValueChangeNotifier() override { stopTimer(); }
 
@@ -86,7 +89,7 @@ public:
         ++changes;
 
         if (! isTimerRunning())
-            startTimerHz (pollHz);
+            restartPoll();
     }
 
     void remove (TVKParameter* parameter)
@@ -98,11 +101,22 @@ public:
             stopTimer();
     }
 
+    void addDriver()
+    {
+        ++drivers;
+        restartPoll();
+    }
+
+    void removeDriver()
+    {
+        --drivers;
+        restartPoll();
+    }
+
     // After a parameter's own flag: the next tick looks through the flags.
     static void flagRaised() noexcept { anyRaised.store (true, std::memory_order_release); }
 
-private:
-    void timerCallback() override
+    void deliver()
     {
         // Most ticks nothing was raised, and the walk over every parameter's
         // flag is what an idle editor would pay for.
@@ -119,10 +133,42 @@ private:
             flagRaised();
     }
 
+private:
+    void timerCallback() override { deliver(); }
+
+    void restartPoll()
+    {
+        if (parameters.isEmpty())
+            stopTimer();
+        else if (drivers > 0)
+            startTimer (standbyMs);
+        else
+            startTimerHz (pollHz);
+    }
+
     juce::Array<TVKParameter*> parameters;
     unsigned int changes = 0;
+    int drivers = 0;
     static inline std::atomic<bool> anyRaised { false };
 };
+
+TVKParameter::NotificationDriver::NotificationDriver()
+    : notifier (std::make_unique<juce::SharedResourcePointer<ValueChangeNotifier>>())
+{
+    (*notifier)->addDriver();
+}
+
+TVKParameter::NotificationDriver::~NotificationDriver()
+{
+    (*notifier)->removeDriver();
+}
+
+void TVKParameter::NotificationDriver::deliver()
+{
+    // A listener may end this driver; the notifier outlives the call.
+    const juce::SharedResourcePointer<ValueChangeNotifier> held (*notifier);
+    held->deliver();
+}
 
 TVKParameter::~TVKParameter()
 {

@@ -171,6 +171,30 @@ public:
     [[nodiscard]] const LastMapping& getLastMapping() const noexcept { return lastMapping; }
 
 private:
+    class ValueChangeNotifier;
+
+public:
+    /** Held by what delivers the listeners' value notifications at ticks of its
+        own (an editor's frame clock, at the display's refreshes). While one is
+        held the notifier's poll only stands by, every 250 ms, in case the ticks
+        stop before their owner lets go; with none held it polls at 30 Hz.
+        Message thread. */
+    class NotificationDriver
+    {
+    public:
+        NotificationDriver();
+        ~NotificationDriver();
+
+        /** The value notifications raised since the last delivery, now. */
+        void deliver();
+
+    private:
+        std::unique_ptr<juce::SharedResourcePointer<ValueChangeNotifier>> notifier;
+
+        JUCE_DECLARE_NON_COPYABLE (NotificationDriver)
+    };
+
+private:
     [[nodiscard]] const TVKParameterMapping& getMapping (int index) const noexcept;
     [[nodiscard]] float toPlain (const TVKParameterMapping& mapping, float normalised) const noexcept;
     [[nodiscard]] float snapInMapping (const TVKParameterMapping& mapping, double plain) const noexcept;
@@ -194,8 +218,6 @@ private:
             listeners.callExcludingOnMessageThread (listenerToExclude, std::forward<Call> (call), true);
     }
     void deliverPendingValueNotification();
-
-    class ValueChangeNotifier;
 
     const int catalogueIndex;
     std::atomic<float> plainValue { 0.0f };

@@ -331,6 +331,36 @@ TEST (Parameter, ChangesFromOtherThreadsArePosted)
     parameter.removeListener (&listener);
 }
 
+// An editor's frame clock hands the changes out at its refreshes. While it
+// holds the notifier the notifier's own poll stands by, and still hands a
+// change out should the clock stop calling.
+TEST (Parameter, ADriverHandsOutChangesAndThePollStandsByForIt)
+{
+    TVKParameter parameter (0, makeUnitSpec(), nullptr);
+    RecordingParameterListener listener;
+    parameter.addListener (&listener);
+    const auto changeOnTheAudioThread = [&parameter] (float value)
+    {
+        std::thread audio ([&parameter, value] { parameter.setValue (value); });
+        audio.join();
+    };
+
+    {
+        TVKParameter::NotificationDriver driver;
+        changeOnTheAudioThread (0.6f);
+        EXPECT_TRUE (listener.events.empty());
+        driver.deliver();
+        EXPECT_EQ (listener.count ("value"), 1);
+
+        changeOnTheAudioThread (0.3f);
+        EXPECT_TRUE (pumpUntil ([&listener] { return listener.count ("value") == 2; }));
+    }
+
+    changeOnTheAudioThread (0.8f);
+    EXPECT_TRUE (pumpUntil ([&listener] { return listener.count ("value") == 3; }));
+    parameter.removeListener (&listener);
+}
+
 // The host's automation reaches setValue on the audio thread; with nobody
 // listening nothing is made or posted.
 TEST (Parameter, ChangesWithNobodyListeningAllocateNothing)

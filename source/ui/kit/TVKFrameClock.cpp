@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "parameters/TVKParameter.h"
 #include "ui/kit/TVKEditorInterface.h"
 #include "ui/kit/TVKWindowVisibility.h"
 
@@ -11,6 +12,11 @@ namespace
 // editor opens does not regrow the list.
 constexpr size_t expectedSubscribers = 64;
 } // namespace
+
+struct TVKFrameClock::ParameterNotifications
+{
+    TVKParameter::NotificationDriver driver;
+};
 
 TVKFrameClock::TVKFrameClock (juce::Component& shellToUse) : shell (shellToUse)
 {
@@ -22,6 +28,7 @@ TVKFrameClock::~TVKFrameClock()
     stopTimer();
     stopWatchingWindow();
     attachment.reset();
+    parameterNotifications.reset();
 }
 
 void TVKFrameClock::subscribe (Subscriber& subscriber)
@@ -92,6 +99,16 @@ bool TVKFrameClock::isFrameDue (double intervalMs, double toleranceMs)
 
 void TVKFrameClock::tick (double nowMs)
 {
+    if (parameterNotifications != nullptr)
+    {
+        // A listener may take the editor, and this clock, down with it.
+        const juce::WeakReference<TVKFrameClock> alive (this);
+        parameterNotifications->driver.deliver();
+
+        if (alive == nullptr)
+            return;
+    }
+
     runLastTick = 0;
     walkedLastTick = 0;
 
@@ -191,10 +208,16 @@ void TVKFrameClock::updateAttachment()
     }
 
     if (subscribers.empty() || stoppedForHiddenWindow)
+    {
         attachment.reset();
+        parameterNotifications.reset();
+    }
     else if (attachment == nullptr)
+    {
         attachment = std::make_unique<juce::VBlankAttachment> (&shell, [this]
                                                                { tick (juce::Time::getMillisecondCounterHiRes()); });
+        parameterNotifications = std::make_unique<ParameterNotifications>();
+    }
 }
 
 void TVKFrameClock::stopForHiddenWindow()

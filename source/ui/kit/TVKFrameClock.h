@@ -111,6 +111,10 @@ private:
 
     juce::Component& shell;
     std::unique_ptr<juce::VBlankAttachment> attachment;
+    /** While attached, the parameters' value notifications go out at each
+        refresh, so their poll does not wake the thread at a phase of its own. */
+    struct ParameterNotifications;
+    std::unique_ptr<ParameterNotifications> parameterNotifications;
     std::vector<Subscriber*> subscribers;
     bool ticking = false;
     bool hasRemovals = false;
