@@ -44,8 +44,10 @@ public:
         frame clock, without asking the window system: on Linux the
         framework's isShowing asks the X server whether the window is
         minimised, a round trip per call, and the clock asks that once per
-        refresh. At most one refresh stale; the framework's isShowing for any
-        other component. */
+        refresh. At most one refresh stale. Also false while the component
+        lies wholly outside the parents that clip it (a rack row scrolled out
+        of view), which the framework's isShowing does not tell. The
+        framework's isShowing for any other component. */
     [[nodiscard]] bool isShowingOnDisplay() const;
 
     /** The per-frame hook: at most once per frame interval while switched on.

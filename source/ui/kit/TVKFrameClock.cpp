@@ -324,7 +324,7 @@ bool TVKFrameHook::isOwnerShowing() const
     const auto minimised = clock != nullptr ? clock->wasWindowMinimised() : std::nullopt;
 
     if (! minimised.has_value())
-        return owner.isShowing();
+        return shown && owner.isShowing();
 
     if (*minimised || ! isShowingForFrameClock())
         return false;
@@ -390,4 +390,38 @@ void TVKFrameHook::updateShown()
 
     for (const auto* c = &owner; c != nullptr && shown; c = c->getParentComponent())
         shown = c->isVisible();
+
+    shown = shown && ! isClippedAway();
+}
+
+bool TVKFrameHook::isClippedAway() const
+{
+    // A component with no area, or one that paints outside itself, is not
+    // taken for hidden by where it lies: some hold a hook for others.
+    if (owner.getLocalBounds().isEmpty() || owner.isPaintingUnclipped())
+        return false;
+
+    auto area = owner.getLocalBounds();
+
+    for (const auto* c = &owner;;)
+    {
+        // Where a transform moves it is not worked out here.
+        if (c->isTransformed())
+            return false;
+
+        // A component's paint is cut to its bounds unless it paints unclipped.
+        if (! c->isPaintingUnclipped())
+            area = area.getIntersection (c->getLocalBounds());
+
+        if (area.isEmpty())
+            return true;
+
+        const auto* parent = c->getParentComponent();
+
+        if (parent == nullptr)
+            return false;
+
+        area += c->getPosition();
+        c = parent;
+    }
 }

@@ -32,7 +32,8 @@ public:
             millisecond counter), given only while the subscriber is showing. */
         virtual void frameClockTick (double nowMs) = 0;
         /** Whether the subscriber's component and all its parents are
-            visible; the clock itself checks the window. */
+            visible and some of it lies within them; the clock itself checks
+            the window. */
         [[nodiscard]] virtual bool isShowingForFrameClock() const = 0;
         /** Whether the subscriber has anything to do at the refresh at
             `nowMs`: a refresh where none has asks nothing of the window
@@ -162,7 +163,8 @@ public:
     /** Whether the hook runs on an editor's clock (not on its own attachment). */
     [[nodiscard]] bool isOnFrameClock() const noexcept { return clock != nullptr; }
     /** The framework's isShowing, with the window's minimised state as the
-        clock last asked it, when on a clock that has asked. */
+        clock last asked it, when on a clock that has asked; false while the
+        owner lies wholly outside the parents that clip it. */
     [[nodiscard]] bool isOwnerShowing() const;
     /** The clock's isFrameDue; true on an attachment of the hook's own. */
     [[nodiscard]] bool isFrameDue (double intervalMs, double toleranceMs);
@@ -176,6 +178,10 @@ private:
     void updateShown();
     void componentParentHierarchyChanged (juce::Component& component) override;
     void componentVisibilityChanged (juce::Component&) override { updateShown(); }
+    void componentMovedOrResized (juce::Component&, bool, bool) override { updateShown(); }
+    /** Whether none of the owner lies within the parents that clip it: a
+        display scrolled out of the rack's view, say. */
+    [[nodiscard]] bool isClippedAway() const;
     void frameClockTick (double nowMs) override { onFrame (nowMs); }
     [[nodiscard]] bool isShowingForFrameClock() const override;
     [[nodiscard]] bool isDueForFrameClock (double nowMs) override;
@@ -188,7 +194,8 @@ private:
     juce::WeakReference<TVKFrameClock> clock;
     std::unique_ptr<juce::VBlankAttachment> ownAttachment;
     std::vector<juce::WeakReference<juce::Component>> watchedParents;
-    /** The owner and all its parents are visible. */
+    /** The owner and all its parents are visible, and some of the owner lies
+        within them. */
     bool shown = false;
     /** The owner's outermost parent (the owner itself without one). */
     juce::Component* topLevel = nullptr;

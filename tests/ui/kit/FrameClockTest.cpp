@@ -130,6 +130,60 @@ TEST_F (FrameClockTest, OnlyShowingSubscribersRun)
     editor.removeChildComponent (&hiddenPage);
 }
 
+// A display scrolled out of the rack's view costs nothing until it is
+// scrolled back; one that paints outside itself, or lies under a transform,
+// is never taken for hidden by where it lies.
+TEST_F (FrameClockTest, AHookScrolledOutOfViewRestsUntilScrolledBack)
+{
+    juce::Viewport viewport;
+    viewport.setBounds (page.getLocalBounds());
+    juce::Component content;
+    content.setBounds (0, 0, 200, 400);
+    viewport.setViewedComponent (&content, false);
+    page.addAndMakeVisible (viewport);
+
+    auto& top = addHooked (content);
+    auto& bottom = addHooked (content);
+    bottom.setTopLeftPosition (0, 300);
+    auto& bottomUnclipped = addHooked (content);
+    bottomUnclipped.setPaintingIsUnclipped (true);
+    bottomUnclipped.setTopLeftPosition (0, 300);
+
+    tick();
+    EXPECT_EQ (top.hooks, 1);
+    EXPECT_EQ (bottom.hooks, 0);
+    EXPECT_FALSE (bottom.isShowingOnDisplay());
+    EXPECT_EQ (bottomUnclipped.hooks, 1);
+
+    viewport.setViewPosition (0, 295);
+    tick();
+    EXPECT_EQ (top.hooks, 1);
+    EXPECT_FALSE (top.isShowingOnDisplay());
+    EXPECT_EQ (bottom.hooks, 1);
+    EXPECT_TRUE (bottom.isShowingOnDisplay());
+
+    // A row's edge in view is enough.
+    viewport.setViewPosition (0, 209);
+    tick();
+    EXPECT_EQ (bottom.hooks, 2);
+
+    // Under a transform, where it lands is not worked out: it runs.
+    viewport.setViewPosition (0, 0);
+    juce::Component group;
+    group.setBounds (0, 200, 200, 200);
+    content.addAndMakeVisible (group);
+    auto& underGroup = addHooked (group);
+    underGroup.setTopLeftPosition (0, 100);
+    tick();
+    EXPECT_EQ (underGroup.hooks, 0);
+    group.setTransform (juce::AffineTransform::scale (0.5f));
+    tick();
+    EXPECT_EQ (underGroup.hooks, 1);
+
+    hookeds.clear();
+    viewport.setViewedComponent (nullptr, false);
+}
+
 // The cheap check a hook makes of itself answers as the framework's does, as
 // pages and the window are hidden and shown again, before and after a tick.
 TEST_F (FrameClockTest, TheShowingCheckAnswersAsTheFrameworksDoes)
