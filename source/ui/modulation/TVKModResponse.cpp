@@ -63,6 +63,21 @@ TVKModResponse::~TVKModResponse()
 void TVKModResponse::audioGraphRebuilt()
 {
     connectionsChanged = true;
+    resumeFrames();
+}
+
+void TVKModResponse::popupOpenChanged()
+{
+    resumeFrames();
+}
+
+void TVKModResponse::resumeFrames()
+{
+    if (! restingOffClock)
+        return;
+
+    restingOffClock = false;
+    setCallVBlankCallback (true);
 }
 
 void TVKModResponse::setModulator (int m, int group)
@@ -70,6 +85,7 @@ void TVKModResponse::setModulator (int m, int group)
     modulatorIndex = m;
     groupIndex = group;
     connectionsChanged = true;
+    resumeFrames();
 
     // A new node's history holds values from before we looked: start afresh.
     if (auto* ring = history())
@@ -161,6 +177,14 @@ void TVKModResponse::vBlankCallback()
         {
             wasActive = false;
             repaint();
+        }
+
+        // The icon stands still: nothing to read until the connections, the
+        // modulator or the popup change, which each take the clock up again.
+        if (isCallingVBlankCallback())
+        {
+            restingOffClock = true;
+            setCallVBlankCallback (false);
         }
 
         return;

@@ -52,6 +52,9 @@ public:
 
     bool isActive() const;
     int getConnectionCount() const noexcept { return connectionCount; }
+    /** The owning display's popup opened or closed: a response resting off
+        the frame clock takes it up again. */
+    void popupOpenChanged();
     const std::deque<float>& getTrace() const noexcept { return trace; }
 
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -78,6 +81,7 @@ private:
     juce::Colour traceColour() const;
     void selectInMatrix();
     TVKSpscRing<float>* history() const;
+    void resumeFrames();
 
     juce::Path outline;
     std::deque<float> trace, paintedTrace;
@@ -87,6 +91,9 @@ private:
     int modulatorIndex = -1;
     int groupIndex = -1;
     bool wasActive = false;
+    /** Left the frame clock while showing the still icon; taken up again by
+        a graph change, a new modulator or the popup. */
+    bool restingOffClock = false;
     bool pendingQuickView = false;
     bool draggingSource = false;
     TVKSVGIcon icon;

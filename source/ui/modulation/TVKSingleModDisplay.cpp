@@ -397,6 +397,7 @@ void TVKSingleModDisplay::setPopupOpen (bool open)
         return;
 
     popupOpen = open;
+    response->popupOpenChanged();
 
     if (open && onPopupOpened)
         onPopupOpened();

@@ -140,6 +140,46 @@ TEST_F (ModResponseTest, OpenPopupShowsTheTraceWithoutDestinations)
     EXPECT_TRUE (response->isActive());
 }
 
+// Showing the still icon it leaves the frame clock; a connection, a new
+// modulator and the popup each take it up again.
+TEST_F (ModResponseTest, AnIdleResponseRestsOffTheFrameClockUntilSomethingMayChangeIt)
+{
+    auto open = false;
+    response->isPopupOpen = [&open] { return open; };
+    response->setCallVBlankCallback (true);
+    const auto rests = [this]
+    {
+        response->vBlankCallback();
+        return ! response->isCallingVBlankCallback();
+    };
+
+    ASSERT_TRUE (rests());
+    const auto p = findParameter ({ m });
+    ASSERT_GE (p, 0);
+    connect (p, m);
+    dispatchPendingMessages();
+    EXPECT_TRUE (response->isCallingVBlankCallback()) << "a connection";
+    EXPECT_FALSE (rests());
+    EXPECT_TRUE (response->isActive());
+
+    (void) manager().disconnectModulator (p, m);
+    dispatchPendingMessages();
+    EXPECT_TRUE (rests());
+    EXPECT_FALSE (response->isActive());
+
+    response->setModulator (m, 0);
+    EXPECT_TRUE (response->isCallingVBlankCallback()) << "a new modulator";
+    EXPECT_TRUE (rests());
+
+    open = true;
+    response->popupOpenChanged();
+    EXPECT_TRUE (response->isCallingVBlankCallback()) << "the popup";
+    EXPECT_FALSE (rests());
+    EXPECT_TRUE (response->isActive());
+    open = false;
+    EXPECT_TRUE (rests());
+}
+
 TEST_F (ModResponseTest, TraceScrollsInTheHistoryValuesAtTheirHeights)
 {
     response->isPopupOpen = [] { return true; };
