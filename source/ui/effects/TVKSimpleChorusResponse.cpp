@@ -79,7 +79,7 @@ void TVKSimpleChorusResponse::vBlankCallback()
 
     if (! sameKind)
     {
-        repaint();
+        backdrop.repaint();
         return;
     }
 
@@ -99,11 +99,13 @@ void TVKSimpleChorusResponse::vBlankCallback()
         }
 
     if (! changed.isEmpty())
-        repaint (changed.getSmallestIntegerContainer());
+        backdrop.repaint (changed.getSmallestIntegerContainer());
 }
 
 void TVKSimpleChorusResponse::paint (juce::Graphics& g)
 {
+    backdrop.paint (g);
+
     // A frame's voices for the paint it asked for; read afresh only for a
     // paint of the whole display, as a part would show other voices than the
     // rest keeps.

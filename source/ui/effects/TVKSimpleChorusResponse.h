@@ -7,6 +7,7 @@
 #include "nodes/readouts/TVKEffectDisplayValues.h"
 #include "ui/kit/TVKColours.h"
 #include "ui/kit/TVKComponent.h"
+#include "ui/kit/TVKOpaqueBackdrop.h"
 
 class TVKNodeFace;
 
@@ -15,7 +16,9 @@ class TVKNodeFace;
     tail to the right while the feedback is positive. Each frame compares the
     voices with those last drawn and repaints when one moved visibly (by
     visibleMovePx or more), there only the voices that moved, or everything
-    when the feedback or voice count changed.
+    when the feedback or voice count changed. Opaque over a picture of what
+    lies beneath it (TVKOpaqueBackdrop): a frame paints the voices' strip
+    without the page, row and panel beneath.
 
     Threads: message thread; the voices are read from the node's readout,
     without a lock. */
@@ -60,6 +63,7 @@ private:
     [[nodiscard]] juce::Rectangle<float> voiceArea (const TVKChorusVoices& voices, float delaySeconds,
                                                     bool rightChannel) const noexcept;
 
+    TVKOpaqueBackdrop backdrop { *this };
     std::optional<TVKChorusVoices> drawnVoices;
     /** The voices a frame asked a paint for. */
     std::optional<TVKChorusVoices> frameVoices;

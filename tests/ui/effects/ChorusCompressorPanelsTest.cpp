@@ -18,6 +18,7 @@
 namespace
 {
 using namespace orvia::test::comppanel;
+using orvia::test::countDiffering;
 using orvia::test::countInked;
 using orvia::test::dispatchPendingMessages;
 using orvia::test::renderImage;
@@ -213,6 +214,15 @@ TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyWhenItsVoicesMove)
     EXPECT_TRUE (orvia::test::frameAsksPaint (over, sentinel, frame));
     EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame));
 
+    // Opaque over its picture of what lies beneath, it shows what it shows
+    // when everything beneath paints.
+    const auto shown = [this, &panel] { return editor->createComponentSnapshot (panel->getBounds()); };
+    ASSERT_TRUE (panel->response->isOpaque());
+    const auto overPicture = shown();
+    panel->response->setOpaque (false);
+    EXPECT_EQ (countDiffering (overPicture, shown()), 0);
+    EXPECT_TRUE (panel->response->isOpaque());
+
     // Bypassed: nothing is drawn, and once that is shown no frame asks for more.
     const auto bypass = [&]
     {
@@ -222,10 +232,18 @@ TEST_F (ChorusCompressorPanels, TheChorusRepaintsOnlyWhenItsVoicesMove)
 
     EXPECT_TRUE (orvia::test::changeShownByNextFrame (over, sentinel, bypass, frame)) << "the voices went";
     ASSERT_FALSE (readoutOf (chorusNode).prepared.get());
-    EXPECT_EQ (countInked (paintOf (*panel->response)), 0);
+    // Faded with its slot, the display gives its opacity up, which repaints it once.
+    (void) orvia::test::frameAsksPaint (over, sentinel, [] {});
+    EXPECT_FALSE (panel->response->isOpaque());
 
     for (int f = 0; f < 3; ++f)
         EXPECT_FALSE (orvia::test::frameAsksPaint (over, sentinel, frame)) << f;
+
+    // The window shows with the display what it shows without it.
+    const auto withDisplay = shown();
+    panel->response->setVisible (false);
+    EXPECT_EQ (countDiffering (withDisplay, shown()), 0);
+    panel->response->setVisible (true);
 
     panel->response->removeChildComponent (&over);
     panel->removeChildComponent (&sentinel);

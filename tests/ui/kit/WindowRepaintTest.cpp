@@ -130,8 +130,10 @@ bool sameArea (juce::RectangleList<int> a, const juce::RectangleList<int>& b)
 } // namespace
 
 // A component's paint leaves out what the opaque components over it cover,
-// as far as their parents' bounds reach, and nothing that a hidden or
-// transformed parent carries, or a see-through one, or one in another window.
+// as far as their parents' bounds reach, and nothing that a hidden,
+// transformed or see-through parent carries (laid over this paint with that
+// parent's layer, it would blend with pixels nobody painted), nor a
+// see-through one, nor one in another window.
 TEST (ComponentPaint, LeavesOutWhatTheOpaqueComponentsWithinItCover)
 {
     RedBeneath parent;
@@ -166,7 +168,6 @@ TEST (ComponentPaint, LeavesOutWhatTheOpaqueComponentsWithinItCover)
     juce::RectangleList<int> expected;
     expected.add ({ 5, 5, 10, 10 });
     expected.add ({ 50, 20, 10, 10 });
-    expected.add ({ 75, 55, 5, 5 });
     EXPECT_TRUE (sameArea (leftOut (paintOverBlue (parent)), expected));
     EXPECT_EQ (parent.paints, 1);
 
@@ -179,7 +180,6 @@ TEST (ComponentPaint, LeavesOutWhatTheOpaqueComponentsWithinItCover)
     }
     expected.clear();
     expected.add ({ 50, 20, 10, 10 });
-    expected.add ({ 75, 55, 5, 5 });
     EXPECT_TRUE (sameArea (leftOut (paintOverBlue (parent)), expected));
 }
 
