@@ -352,7 +352,8 @@ TVK_LPC_BODY void synthesiseBlocks (const float* a, size_t taps, const float* co
                     std::clamp (nextReach - std::min (nextReach, blockWidth), shareFrom, std::max (reach, shareFrom));
                 addPast<V, together> (past, a, 0, std::min (reach, shareFrom), y, s);
                 addPastPair<V, together> (past, following, a, shareFrom, shared, y, s);
-                addPast<V, together> (past, a, shared, reach, y, s);
+                // Below shareFrom taps the first run held every lag: this one is empty, not reversed.
+                addPast<V, together> (past, a, shared, std::max (shared, reach), y, s);
 
                 for (size_t c = 0; c < together; ++c)
                     solveBlock<V> (past[c], columns, e[c], ratios[c], y[c], s);

@@ -273,7 +273,9 @@ TEST (LPCVocoder, EachFrameIsTheVoiceModelsAllPoleFilterOfTheScaledExcitationFro
     int count = 0;
     const auto& vowel = getVowels (count)[0];
 
-    for (const auto order : { 4.0f, 20.0f, 61.0f, 128.0f })
+    // Orders on both sides of where the filter's blocks split their lags
+    // (16 and 32 taps, which wide vector units take in pairs of blocks).
+    for (const auto order : { 4.0f, 12.0f, 16.0f, 20.0f, 32.0f, 33.0f, 61.0f, 128.0f })
     {
         TVKLPCVocoder vocoder;
         vocoder.prepare (rate, 257.0f);
